@@ -1,0 +1,103 @@
+#include "kit/foundation/Config.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "kit/foundation/Log.h"
+
+namespace kit {
+namespace {
+
+const char* const kDefaults =
+#include "kit/DefaultConfig.inc"
+    ;
+
+Json::json_pointer pointerFor(std::string_view path) {
+  std::string p = "/";
+  for (char c : path) p += (c == '.') ? '/' : c;
+  return Json::json_pointer(p);
+}
+
+}  // namespace
+
+Config& Config::shared() {
+  static Config config;
+  return config;
+}
+
+Config::Config() { reset(); }
+
+void Config::reset() { m_settings = Json::parse(kDefaults); }
+
+bool Config::loadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log::print("config: cannot read ", path);
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  Json patch = Json::parse(text.str(), nullptr, false);
+  if (patch.is_discarded() || !patch.is_object()) {
+    log::print("config: ", path, " is not a JSON object; keeping the defaults");
+    return false;
+  }
+  m_settings.merge_patch(patch);
+  return true;
+}
+
+bool Config::loadFromEnvironment(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--config" && i + 1 < argc) return loadFile(argv[i + 1]);
+    if (arg.starts_with("--config=")) return loadFile(std::string(arg.substr(9)));
+  }
+  if (const char* env = std::getenv("HEARTHLINE_CONFIG"); env && *env) return loadFile(env);
+  return true;
+}
+
+const Json* Config::find(std::string_view path) const {
+  const Json* node = &m_settings;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t dot = path.find('.', start);
+    std::string key(path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    if (!node->is_object()) return nullptr;
+    auto it = node->find(key);
+    if (it == node->end()) return nullptr;
+    node = &*it;
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  return node;
+}
+
+std::string Config::string(std::string_view path, std::string fallback) const {
+  const Json* v = find(path);
+  return v && v->is_string() ? v->get<std::string>() : fallback;
+}
+
+std::int64_t Config::integer(std::string_view path, std::int64_t fallback) const {
+  const Json* v = find(path);
+  return v && v->is_number() ? v->get<std::int64_t>() : fallback;
+}
+
+double Config::number(std::string_view path, double fallback) const {
+  const Json* v = find(path);
+  return v && v->is_number() ? v->get<double>() : fallback;
+}
+
+bool Config::boolean(std::string_view path, bool fallback) const {
+  const Json* v = find(path);
+  return v && v->is_boolean() ? v->get<bool>() : fallback;
+}
+
+Json Config::value(std::string_view path) const {
+  const Json* v = find(path);
+  return v ? *v : Json();
+}
+
+void Config::set(std::string_view path, Json value) { m_settings[pointerFor(path)] = std::move(value); }
+
+}  // namespace kit
