@@ -1,0 +1,200 @@
+#include "kit/foundation/Dispatch.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "kit/foundation/Log.h"
+#include "kit/foundation/RunLoop.h"
+
+namespace kit::dispatch {
+namespace {
+
+// A job that throws must not take the whole process down from a worker thread; the
+// failure is logged and the queue goes on with its next job.
+void runJob(const std::function<void()>& fn, const std::string& where) {
+  if (!fn) return;
+  try {
+    fn();
+  } catch (const std::exception& e) {
+    log::print("dispatch: job on ", where, " threw: ", e.what());
+  } catch (...) {
+    log::print("dispatch: job on ", where, " threw");
+  }
+}
+
+void nameThread(const std::string& label) {
+  // Linux allows 15 characters; the name only helps debuggers and `top -H`.
+  pthread_setname_np(pthread_self(), label.substr(0, 15).c_str());
+}
+
+// The global concurrent queue: a few workers sharing one FIFO. Created on first use;
+// at exit the workers finish what was queued and are joined.
+class GlobalPool {
+ public:
+  static GlobalPool& shared() {
+    static GlobalPool pool;
+    return pool;
+  }
+
+  void push(std::function<void()> fn) {
+    std::lock_guard lock(m_mutex);
+    m_jobs.push_back(std::move(fn));
+    m_work.notify_one();
+  }
+
+  void waitIdle() {
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_jobs.empty() && m_busy == 0; });
+  }
+
+  ~GlobalPool() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_stopping = true;
+      m_work.notify_all();
+    }
+    for (auto& t : m_workers) t.join();
+  }
+
+ private:
+  GlobalPool() {
+    unsigned n = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+    for (unsigned i = 0; i < n; ++i) m_workers.emplace_back([this] { work(); });
+  }
+
+  void work() {
+    nameThread("hl-global");
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+      m_work.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+      if (m_jobs.empty()) return;  // stopping, and nothing left to do
+      auto fn = std::move(m_jobs.front());
+      m_jobs.pop_front();
+      ++m_busy;
+      lock.unlock();
+      runJob(fn, "the global queue");
+      fn = nullptr;  // captures die before the pool counts the job done
+      lock.lock();
+      --m_busy;
+      if (m_jobs.empty() && m_busy == 0) m_idle.notify_all();
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_work;
+  std::condition_variable m_idle;
+  std::deque<std::function<void()>> m_jobs;
+  int m_busy = 0;
+  bool m_stopping = false;
+  std::vector<std::thread> m_workers;
+};
+
+}  // namespace
+
+void main(std::function<void()> fn) { RunLoop::main().post(std::move(fn)); }
+
+void global(std::function<void()> fn) { GlobalPool::shared().push(std::move(fn)); }
+
+void waitGlobalIdle() { GlobalPool::shared().waitIdle(); }
+
+// The queue's jobs and thread-facing state live in Core, shared with the thread, so a
+// queue destroyed from one of its own jobs can let its thread finish on its own.
+struct SerialQueue::State {
+  struct Core {
+    std::string label;
+    std::mutex mutex;
+    std::condition_variable work;
+    std::deque<std::function<void()>> jobs;
+    bool stopping = false;
+    std::thread::id thread;
+  };
+  std::shared_ptr<Core> core;
+  std::thread thread;
+
+  static void work(const std::shared_ptr<Core>& core) {
+    nameThread(core->label);
+    std::unique_lock lock(core->mutex);
+    for (;;) {
+      core->work.wait(lock, [&] { return core->stopping || !core->jobs.empty(); });
+      if (core->jobs.empty()) return;
+      auto fn = std::move(core->jobs.front());
+      core->jobs.pop_front();
+      lock.unlock();
+      runJob(fn, core->label);
+      fn = nullptr;
+      lock.lock();
+    }
+  }
+};
+
+SerialQueue::SerialQueue(std::string label) : m_state(std::make_unique<State>()) {
+  m_state->core = std::make_shared<State::Core>();
+  m_state->core->label = std::move(label);
+  // The thread id is known before any job can ask isCurrent().
+  std::lock_guard lock(m_state->core->mutex);
+  m_state->thread = std::thread([core = m_state->core] { State::work(core); });
+  m_state->core->thread = m_state->thread.get_id();
+}
+
+SerialQueue::~SerialQueue() {
+  {
+    std::lock_guard lock(m_state->core->mutex);
+    m_state->core->stopping = true;
+    m_state->core->work.notify_all();
+  }
+  if (isCurrent()) {
+    // Destroyed by one of its own jobs: the thread cannot join itself. It finishes the
+    // queued jobs after this one and ends; Core lives as long as it does.
+    m_state->thread.detach();
+  } else {
+    m_state->thread.join();
+  }
+}
+
+void SerialQueue::async(std::function<void()> fn) {
+  std::lock_guard lock(m_state->core->mutex);
+  m_state->core->jobs.push_back(std::move(fn));
+  m_state->core->work.notify_one();
+}
+
+void SerialQueue::sync(const std::function<void()>& fn) {
+  if (isCurrent()) {
+    fn();
+    return;
+  }
+  std::mutex doneMutex;
+  std::condition_variable doneSignal;
+  bool done = false;
+  std::exception_ptr failure;
+  async([&] {
+    try {
+      fn();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    std::lock_guard lock(doneMutex);
+    done = true;
+    doneSignal.notify_one();
+  });
+  std::unique_lock lock(doneMutex);
+  doneSignal.wait(lock, [&] { return done; });
+  lock.unlock();
+  // The caller sees the job's exception, as if it had run the job itself.
+  if (failure) std::rethrow_exception(failure);
+}
+
+const std::string& SerialQueue::label() const { return m_state->core->label; }
+
+bool SerialQueue::isCurrent() const {
+  std::lock_guard lock(m_state->core->mutex);
+  return std::this_thread::get_id() == m_state->core->thread;
+}
+
+}  // namespace kit::dispatch
