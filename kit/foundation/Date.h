@@ -4,6 +4,7 @@
 // time zone. Default time zone: the machine's; settable for the whole process
 // (tests) and per formatter.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,8 @@ class TimeZone {
 // Unicode date patterns: y yyyy, M MM MMM(1..12 as "1月".. in zh) , d dd, H HH,
 // h hh, m mm, s ss, SSS, a, E EEE EEEE (weekday names; Chinese with locale "zh_CN":
 // "星期一"/"周一"), literal text in 'quotes'. Parsing is strict: the whole text
-// must match, or nullopt.
+// must match, or nullopt. Without a time zone of its own, a formatter follows the
+// process default at each call. Copies share one formatter; safe on any thread.
 class DateFormatter {
  public:
   explicit DateFormatter(std::string pattern, std::string timeZone = {}, std::string locale = "zh_CN");
@@ -37,7 +39,10 @@ class DateFormatter {
   std::optional<Date> parse(std::string_view text) const;
 
  private:
+  struct Engine;  // the ICU formatter behind a lock
+
   std::string m_pattern, m_timeZone, m_locale;
+  std::shared_ptr<Engine> m_engine;
 };
 
 // Calendar helpers in a time zone (empty = default).
@@ -52,9 +57,11 @@ Date startOfDay(Date date, const std::string& timeZone = {});
 bool isSameDay(Date a, Date b, const std::string& timeZone = {});
 bool isToday(Date date, const std::string& timeZone = {});
 bool isYesterday(Date date, const std::string& timeZone = {});
-// Whole calendar days from `from` to `to` (negative when `to` is earlier).
+// Whole calendar days from `from` to `to` (negative when `to` is earlier): the
+// midnights between their days, so 23:00 to 01:00 the next day is 1, and a day
+// that daylight saving shortens still counts as one.
 int daysBetween(Date from, Date to, const std::string& timeZone = {});
-int daysInMonth(int year, int month);
+int daysInMonth(int year, int month);  // 0 for a month outside 1…12
 }  // namespace calendar
 
 }  // namespace kit

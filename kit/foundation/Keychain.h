@@ -10,8 +10,11 @@ namespace kit {
 
 class Keychain {
  public:
+  // nullopt when there is no such item.
   static std::optional<std::string> get(const std::string& service, const std::string& account);
+  // Adds or replaces; false when the file cannot be written (or the secret holds a NUL).
   static bool set(const std::string& service, const std::string& account, const std::string& secret);
+  // True when an item was removed; false when there was none or the file cannot be written.
   static bool remove(const std::string& service, const std::string& account);
 };
 
