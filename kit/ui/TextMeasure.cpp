@@ -1,0 +1,178 @@
+#include "kit/ui/TextMeasure.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <string>
+
+namespace kit {
+namespace {
+
+constexpr const char* kSystemFamily = "WenQuanYi Micro Hei";
+
+// One font map and context for the process. Pango objects are not thread-safe, so
+// every use goes through the lock; they live until exit on purpose (fontconfig's
+// caches stay reachable from them).
+struct Engine {
+  std::mutex lock;
+  PangoFontMap* fontMap = nullptr;
+  PangoContext* context = nullptr;
+
+  Engine() {
+    fontMap = pango_cairo_font_map_new();
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap), 72.0);
+    context = pango_font_map_create_context(fontMap);
+    cairo_font_options_t* options = cairo_font_options_create();
+    // No hinting of metrics or outlines: advances stay the font's own, fractional.
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    pango_context_set_language(context, pango_language_from_string("zh-cn"));
+    pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+  }
+};
+
+Engine& engine() {
+  static Engine* e = new Engine();  // never destroyed: see Engine
+  return *e;
+}
+
+PangoFontDescription* describe(const Font& font) {
+  PangoFontDescription* desc = pango_font_description_new();
+  std::string family = font.family.empty() ? std::string(kSystemFamily) : font.family + "," + kSystemFamily;
+  pango_font_description_set_family(desc, family.c_str());
+  pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  double size = font.pointSize > 0 ? font.pointSize : 0.0;
+  pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
+  return desc;
+}
+
+bool wraps(double maxWidth) { return maxWidth > 0 && maxWidth < kUnboundedWidth; }
+
+// A layout of `text`; the caller holds the engine's lock and unrefs the result.
+PangoLayout* makeLayout(std::string_view text, const Font& font, double maxWidth, LineBreak mode) {
+  PangoLayout* layout = pango_layout_new(engine().context);
+  PangoFontDescription* desc = describe(font);
+  pango_layout_set_font_description(layout, desc);
+  pango_font_description_free(desc);
+  pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+  if (wraps(maxWidth)) {
+    pango_layout_set_width(layout, static_cast<int>(std::floor(maxWidth * PANGO_SCALE)));
+    pango_layout_set_wrap(layout, mode == LineBreak::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+  } else {
+    pango_layout_set_width(layout, -1);
+  }
+  return layout;
+}
+
+Size logicalSize(PangoLayout* layout) {
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  return {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
+}
+
+}  // namespace
+
+Size measureTextExact(std::string_view text, const Font& font, double maxWidth, LineBreak mode) {
+  if (text.empty()) return {0, 0};
+  std::lock_guard guard(engine().lock);
+  PangoLayout* layout = makeLayout(text, font, maxWidth, mode);
+  Size size = logicalSize(layout);
+  g_object_unref(layout);
+  return size;
+}
+
+Size measureText(std::string_view text, const Font& font, double maxWidth, LineBreak mode) {
+  Size exact = measureTextExact(text, font, maxWidth, mode);
+  return {std::ceil(exact.width), std::ceil(exact.height)};
+}
+
+Size measureTextInSize(std::string_view text, const Font& font, Size maxSize, LineBreak mode, int maxLines) {
+  if (text.empty()) return {0, 0};
+  std::lock_guard guard(engine().lock);
+  PangoLayout* layout = makeLayout(text, font, maxSize.width, mode);
+  const bool boundedHeight = maxSize.height > 0 && maxSize.height < kUnboundedWidth;
+
+  // How many whole lines fit (at least one).
+  int total = pango_layout_get_line_count(layout);
+  int fitting = total;
+  if (maxLines > 0) fitting = std::min(fitting, maxLines);
+  if (boundedHeight) {
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    int index = 0;
+    do {
+      PangoRectangle line;
+      pango_layout_iter_get_line_extents(iter, nullptr, &line);
+      if (index > 0 && static_cast<double>(line.y + line.height) / PANGO_SCALE > maxSize.height) break;
+      ++index;
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    fitting = std::min(fitting, std::max(index, 1));
+  }
+
+  if (fitting < total) {
+    PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+    switch (mode) {
+      case LineBreak::TruncateHead: ellipsize = PANGO_ELLIPSIZE_START; break;
+      case LineBreak::TruncateTail: ellipsize = PANGO_ELLIPSIZE_END; break;
+      case LineBreak::TruncateMiddle: ellipsize = PANGO_ELLIPSIZE_MIDDLE; break;
+      default: break;
+    }
+    if (ellipsize != PANGO_ELLIPSIZE_NONE && wraps(maxSize.width)) {
+      // Pango cuts the layout to that many lines and ellipsizes the last one.
+      pango_layout_set_ellipsize(layout, ellipsize);
+      pango_layout_set_height(layout, -fitting);
+      Size size = logicalSize(layout);
+      g_object_unref(layout);
+      return size;
+    }
+    // Clipping: the first `fitting` lines as they were laid out.
+    double width = 0, bottom = 0;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    for (int index = 0; index < fitting; ++index) {
+      PangoRectangle line;
+      pango_layout_iter_get_line_extents(iter, nullptr, &line);
+      width = std::max(width, static_cast<double>(line.x + line.width) / PANGO_SCALE);
+      bottom = static_cast<double>(line.y + line.height) / PANGO_SCALE;
+      if (!pango_layout_iter_next_line(iter)) break;
+    }
+    pango_layout_iter_free(iter);
+    g_object_unref(layout);
+    return {width, bottom};
+  }
+  Size size = logicalSize(layout);
+  g_object_unref(layout);
+  return size;
+}
+
+int lineCount(std::string_view text, const Font& font, double maxWidth, LineBreak mode) {
+  if (text.empty()) return 0;
+  std::lock_guard guard(engine().lock);
+  PangoLayout* layout = makeLayout(text, font, maxWidth, mode);
+  int count = pango_layout_get_line_count(layout);
+  g_object_unref(layout);
+  return count;
+}
+
+double lineHeight(const Font& font) {
+  std::lock_guard guard(engine().lock);
+  // The one line of an empty layout has the primary font's ascent + descent.
+  PangoLayout* layout = makeLayout("", font, 0, LineBreak::WordWrap);
+  double height = logicalSize(layout).height;
+  g_object_unref(layout);
+  return height;
+}
+
+}  // namespace kit
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its caches behind encoded offsets that the leak checker cannot
+// follow, so every process that lays out text would report them as leaks at exit.
+// Any binary that measures text links this file and gets the suppression with it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
