@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "kit/foundation/Log.h"
@@ -13,11 +14,6 @@ const char* const kDefaults =
 #include "kit/DefaultConfig.inc"
     ;
 
-Json::json_pointer pointerFor(std::string_view path) {
-  std::string p = "/";
-  for (char c : path) p += (c == '.') ? '/' : c;
-  return Json::json_pointer(p);
-}
 
 }  // namespace
 
@@ -50,7 +46,11 @@ bool Config::loadFile(const std::string& path) {
 bool Config::loadFromEnvironment(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg == "--config" && i + 1 < argc) return loadFile(argv[i + 1]);
+    if (arg == "--config") {
+      if (i + 1 < argc) return loadFile(argv[i + 1]);
+      log::line("config: --config needs a file name");
+      return false;
+    }
     if (arg.starts_with("--config=")) return loadFile(std::string(arg.substr(9)));
   }
   if (const char* env = std::getenv("HEARTHLINE_CONFIG"); env && *env) return loadFile(env);
@@ -80,7 +80,19 @@ std::string Config::string(std::string_view path, std::string fallback) const {
 
 std::int64_t Config::integer(std::string_view path, std::int64_t fallback) const {
   const Json* v = find(path);
-  return v && v->is_number() ? v->get<std::int64_t>() : fallback;
+  if (!v || !v->is_number()) return fallback;
+  // Settings come from a file: a number out of range reads as missing rather than
+  // wrapping (or, for a double, being undefined to convert).
+  if (v->is_number_unsigned()) {
+    auto u = v->get<std::uint64_t>();
+    return u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? fallback
+                                                                                   : static_cast<std::int64_t>(u);
+  }
+  if (v->is_number_float()) {
+    double d = v->get<double>();
+    return d >= -9.2e18 && d <= 9.2e18 ? static_cast<std::int64_t>(d) : fallback;
+  }
+  return v->get<std::int64_t>();
 }
 
 double Config::number(std::string_view path, double fallback) const {
@@ -98,6 +110,20 @@ Json Config::value(std::string_view path) const {
   return v ? *v : Json();
 }
 
-void Config::set(std::string_view path, Json value) { m_settings[pointerFor(path)] = std::move(value); }
+void Config::set(std::string_view path, Json value) {
+  // Walks the same dotted keys as find(); a key may hold any character but '.', and a
+  // step that is not an object yet becomes one.
+  Json* node = &m_settings;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t dot = path.find('.', start);
+    std::string key(path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    if (!node->is_object()) *node = Json::object();
+    node = &(*node)[key];
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  *node = std::move(value);
+}
 
 }  // namespace kit
