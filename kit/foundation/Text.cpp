@@ -111,6 +111,16 @@ std::string fromUtf16(std::u16string_view utf16) {
   return out;
 }
 
+bool isValidUtf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t at = i;
+    char32_t cp = decodeUtf8(bytes, i);
+    // decodeUtf8 consumes one byte for every invalid sequence; a real U+FFFD takes three.
+    if (cp == kReplacement && i - at != 3) return false;
+  }
+  return true;
+}
+
 std::size_t length(std::string_view utf8) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < utf8.size();) n += decodeUtf8(utf8, i) >= 0x10000 ? 2 : 1;

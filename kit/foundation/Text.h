@@ -13,6 +13,9 @@ namespace kit::text {
 // Invalid UTF-8 bytes count (and convert) as U+FFFD.
 std::u16string toUtf16(std::string_view utf8);
 std::string fromUtf16(std::u16string_view utf16);
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code
+// points above U+10FFFF), as the platform required to make a text from data.
+bool isValidUtf8(std::string_view bytes);
 // Length in UTF-16 units ("😀" is 2, "中" is 1).
 std::size_t length(std::string_view utf8);
 // Substring by UTF-16 units, clamped to the text. A surrogate pair cut in half

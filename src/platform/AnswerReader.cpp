@@ -1,0 +1,77 @@
+#include "platform/AnswerReader.h"
+
+#include "kit/foundation/Text.h"
+#include "platform/DES3Util.h"
+
+namespace hl {
+namespace {
+
+// "Text/HTML; charset=UTF-8" -> "text/html".
+std::string mimeType(std::string_view contentType) {
+  return kit::text::toLowerAscii(kit::text::trim(contentType.substr(0, contentType.find(';'))));
+}
+
+PlatformError statusError(int status) {
+  return PlatformError{std::string(kClientErrorDomain), kBadServerResponse,
+                       "request failed: status " + std::to_string(status), "the answer's status is not 2xx", status};
+}
+
+PlatformError contentTypeError(int status, const std::string& type) {
+  return PlatformError{std::string(kClientErrorDomain), kCannotDecodeContentData,
+                       "request failed: unacceptable content type: " + (type.empty() ? "(none)" : type),
+                       "the answer's content type is not one the reader accepts", status};
+}
+
+}  // namespace
+
+AnswerReader::AnswerReader(bool allowFragments) : m_allowFragments(allowFragments) {}
+
+AnswerReader::Result AnswerReader::read(int status, std::string_view contentType, std::string_view body) const {
+  Result result;
+
+  // An empty answer without a content type is acceptable; any other answer must
+  // declare a type the reader knows, or it is not deciphered at all.
+  std::string type = mimeType(contentType);
+  if (!(type.empty() && body.empty()) && !m_acceptableContentTypes.contains(type)) {
+    result.error = contentTypeError(status, type);
+    return result;
+  }
+  if (!acceptableStatus(status)) result.error = statusError(status);
+
+  // Body bytes as text, deciphered: anything that is not Base64 of ciphertext under
+  // key B, or does not give UTF-8, gives no text.
+  std::optional<std::string> text = DES3Util::decrypt(body);
+  if (!text || *text == " ") return result;
+
+  if (!kit::text::isValidUtf8(*text)) {
+    // DES3Util only returns UTF-8, so this guards the contract rather than data.
+    result.error = PlatformError{std::string(kClientErrorDomain), kCannotDecodeContentData,
+                                 "Data failed decoding as a UTF-8 string", "Could not decode the deciphered string",
+                                 status};
+    return result;
+  }
+  if (text->empty()) return result;
+
+  // A status error stays the request's error; the reader's own error is kept only
+  // when there is none.
+  auto fail = [&](std::string reason) {
+    if (!result.error) {
+      result.error = PlatformError{std::string(kJsonErrorDomain), kJsonReadCorrupt, "the answer is not JSON",
+                                   std::move(reason), status};
+    }
+    return result;
+  };
+  kit::Json envelope;
+  try {
+    envelope = kit::Json::parse(*text);
+  } catch (const kit::Json::parse_error& e) {
+    return fail(e.what());
+  }
+  if (!m_allowFragments && !envelope.is_object() && !envelope.is_array()) {
+    return fail("the JSON text is no object or array and fragments are not allowed");
+  }
+  result.envelope = std::move(envelope);
+  return result;
+}
+
+}  // namespace hl

@@ -1,0 +1,121 @@
+#include "platform/valueCheck.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "kit/foundation/Text.h"
+#include "platform/CipherSettings.h"
+#include "platform/Description.h"
+#include "platform/ZUVEncrypt.h"
+
+namespace hl::valueCheck {
+namespace {
+
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+
+// Compares two digit runs as numbers of any length.
+int compareDigitRuns(std::u16string_view a, std::u16string_view b) {
+  auto significant = [](std::u16string_view run) {
+    std::size_t zeros = 0;
+    while (zeros + 1 < run.size() && run[zeros] == u'0') ++zeros;
+    return run.substr(zeros);
+  };
+  a = significant(a);
+  b = significant(b);
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  int c = a.compare(b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+std::string sign(const kit::Json& form, std::string_view salt) {
+  return ZUVEncrypt::ZUVmd5(escapeForSignature(signatureText(form, salt)));
+}
+
+kit::Json signedCopy(const kit::Json& form, std::string_view salt) {
+  kit::Json copy = dictionarySort(form);
+  copy["sig"] = sign(copy, salt);
+  return copy;
+}
+
+}  // namespace
+
+int numericCompare(std::string_view a, std::string_view b) {
+  std::u16string ua = kit::text::toUtf16(a), ub = kit::text::toUtf16(b);
+  std::size_t i = 0, j = 0;
+  while (i < ua.size() && j < ub.size()) {
+    if (isDigit(ua[i]) && isDigit(ub[j])) {
+      std::size_t ie = i, je = j;
+      while (ie < ua.size() && isDigit(ua[ie])) ++ie;
+      while (je < ub.size() && isDigit(ub[je])) ++je;
+      int c = compareDigitRuns(std::u16string_view(ua).substr(i, ie - i), std::u16string_view(ub).substr(j, je - j));
+      if (c != 0) return c;
+      i = ie;
+      j = je;
+      continue;
+    }
+    if (ua[i] != ub[j]) return ua[i] < ub[j] ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < ua.size()) return 1;
+  if (j < ub.size()) return -1;
+  int c = a.compare(b);
+  return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+std::string signatureText(const kit::Json& form, std::string_view salt) {
+  std::vector<const std::string*> keys;
+  if (form.is_object()) {
+    keys.reserve(form.size());
+    for (auto it = form.begin(); it != form.end(); ++it) keys.push_back(&it.key());
+  }
+  std::sort(keys.begin(), keys.end(),
+            [](const std::string* a, const std::string* b) { return numericCompare(*a, *b) < 0; });
+  std::string out;
+  for (const std::string* key : keys) {
+    out += *key;
+    out += '=';
+    out += description::text(form.at(*key));
+  }
+  out += salt;
+  return out;
+}
+
+std::string escapeForSignature(std::string_view text) {
+  std::string escaped = kit::text::percentEscape(text, "-._*");
+  std::string out;
+  out.reserve(escaped.size());
+  for (std::size_t i = 0; i < escaped.size(); ++i) {
+    if (escaped.compare(i, 3, "%20") == 0) {
+      out += '+';
+      i += 2;
+    } else {
+      out += escaped[i];
+    }
+  }
+  return out;
+}
+
+kit::Json addSigdic(const kit::Json& form) { return signedCopy(form, CipherSettings::signatureSalt()); }
+
+std::string inputStrWithDic(const kit::Json& form) {
+  return escapeForSignature(signatureText(form, CipherSettings::signatureSalt()));
+}
+
+kit::Json addAdsSigdic(const kit::Json& form) { return signedCopy(form, CipherSettings::advertSalt()); }
+
+std::string inputStrWithAdsDic(const kit::Json& form) {
+  return escapeForSignature(signatureText(form, CipherSettings::advertSalt()));
+}
+
+kit::Json dictionarySort(const kit::Json& form) { return form.is_object() ? form : kit::Json::object(); }
+
+std::optional<kit::Json> stringWithFilted(const kit::Json& dictionary, std::string_view key) {
+  if (!dictionary.is_object()) return std::nullopt;
+  auto it = dictionary.find(key);
+  if (it == dictionary.end()) return std::nullopt;
+  if (it->is_null()) return kit::Json("");
+  return *it;
+}
+
+}  // namespace hl::valueCheck
