@@ -14,7 +14,6 @@ const char* const kDefaults =
 #include "kit/DefaultConfig.inc"
     ;
 
-
 }  // namespace
 
 Config& Config::shared() {
@@ -86,7 +85,7 @@ std::int64_t Config::integer(std::string_view path, std::int64_t fallback) const
   if (v->is_number_unsigned()) {
     auto u = v->get<std::uint64_t>();
     return u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? fallback
-                                                                                   : static_cast<std::int64_t>(u);
+                                                                                    : static_cast<std::int64_t>(u);
   }
   if (v->is_number_float()) {
     double d = v->get<double>();

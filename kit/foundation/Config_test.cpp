@@ -89,7 +89,7 @@ TEST_F(ConfigTest, AFileIsMergedOverTheDefaults) {
   ASSERT_TRUE(config.loadFile(path));
 
   EXPECT_EQ(config.integer("device.screenWidth"), 375);
-  EXPECT_EQ(config.integer("device.screenHeight"), 568);  // untouched neighbours stay
+  EXPECT_EQ(config.integer("device.screenHeight"), 568);              // untouched neighbours stay
   EXPECT_EQ(config.value("platform.hosts"), Json{"school.example"});  // lists are replaced whole
   EXPECT_EQ(config.integer("im.port"), 1883);
 

@@ -57,9 +57,9 @@ TEST_F(NotificationCenterTest, RemovalByObserverByNameAndById) {
   auto cx = center.addObserver(&c, "x", log("c"));
   center.addObserver(&c, "y", log("c"));
 
-  center.removeObserver(&a);            // every name of a
-  center.removeObserver(&b, "x");       // only b's "x"
-  center.removeObservation(cx);         // one observation
+  center.removeObserver(&a);             // every name of a
+  center.removeObserver(&b, "x");        // only b's "x"
+  center.removeObservation(cx);          // one observation
   center.removeObserver(&b, "unknown");  // nothing to remove
   center.removeObserver(nullptr);
 

@@ -17,16 +17,16 @@ TEST(TextTest, LengthCountsUtf16Units) {
       {"", 0},
       {"abc", 3},
       {"中文", 2},
-      {"😀", 2},                      // outside the BMP: a surrogate pair
+      {"😀", 2},  // outside the BMP: a surrogate pair
       {"a😀中", 4},
-      {"👨‍👩‍👧", 8},                  // three people and two joiners
-      {"é", 1},                       // precomposed
-      {"e\xCC\x81", 2},               // e + combining acute
-      {"\xFF", 1},                    // a stray byte reads as U+FFFD
-      {"\xE4\xB8", 2},                // a cut-off sequence: one U+FFFD per byte
-      {"\xC0\xAF", 2},                // an overlong '/' is not a '/'
-      {"\xED\xA0\x80", 3},            // an encoded surrogate is invalid UTF-8
-      {std::string("a\0b", 3), 3},    // NUL is an ordinary character
+      {"👨‍👩‍👧", 8},    // three people and two joiners
+      {"é", 1},                     // precomposed
+      {"e\xCC\x81", 2},             // e + combining acute
+      {"\xFF", 1},                  // a stray byte reads as U+FFFD
+      {"\xE4\xB8", 2},              // a cut-off sequence: one U+FFFD per byte
+      {"\xC0\xAF", 2},              // an overlong '/' is not a '/'
+      {"\xED\xA0\x80", 3},          // an encoded surrogate is invalid UTF-8
+      {std::string("a\0b", 3), 3},  // NUL is an ordinary character
   };
   for (const auto& c : cases) EXPECT_EQ(length(c.text), c.units) << c.text;
 }
@@ -99,8 +99,13 @@ TEST(TextTest, PercentUnescapeReversesEscapingAndRejectsBrokenEscapes) {
 TEST(TextTest, Base64MatchesTheStandardVectors) {
   // RFC 4648, section 10.
   const std::pair<std::string, std::string> vectors[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
   };
   for (const auto& [plain, coded] : vectors) {
     EXPECT_EQ(base64Encode(plain), coded);
