@@ -6,6 +6,8 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +19,8 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Text.h"
@@ -24,8 +28,8 @@
 namespace kit::plist {
 namespace {
 
-// Files nest a handful of levels; anything deeper is treated as damage rather than
-// risking the stack in the recursive conversions below.
+// Containers nested in one another. Files nest a handful of levels; anything deeper
+// is treated as damage rather than risking the stack (see the nesting checks).
 constexpr int kMaxDepth = 256;
 // Seconds between 1970-01-01 and 2001-01-01, the epoch of plist dates.
 constexpr std::int64_t kPlistEpoch = 978307200;
@@ -47,7 +51,6 @@ std::string isoText(std::int32_t sec) {
 
 // libplist node → Json. False when the tree is too deep or holds an unknown node.
 bool toJson(plist_t node, Json& out, int depth) {
-  if (depth > kMaxDepth) return false;
   switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
       std::uint8_t v = 0;
@@ -100,6 +103,7 @@ bool toJson(plist_t node, Json& out, int depth) {
       return true;
     }
     case PLIST_ARRAY: {
+      if (depth >= kMaxDepth) return false;
       out = Json::array();
       std::uint32_t n = plist_array_get_size(node);
       for (std::uint32_t i = 0; i < n; ++i) {
@@ -110,6 +114,7 @@ bool toJson(plist_t node, Json& out, int depth) {
       return true;
     }
     case PLIST_DICT: {
+      if (depth >= kMaxDepth) return false;
       out = Json::object();
       plist_dict_iter it = nullptr;
       plist_dict_new_iter(node, &it);
@@ -140,9 +145,13 @@ bool toJson(plist_t node, Json& out, int depth) {
   }
 }
 
-// Json → libplist node; nullptr for null (dropped by the caller).
-plist_t fromJson(const Json& value, int depth) {
-  if (depth > kMaxDepth) return nullptr;
+// Json → libplist node; nullptr for null (dropped by the caller). Sets `tooDeep`
+// instead of silently cutting a subtree the reader would refuse anyway.
+plist_t fromJson(const Json& value, int depth, bool& tooDeep) {
+  if (value.is_structured() && depth >= kMaxDepth) {
+    tooDeep = true;
+    return nullptr;
+  }
   switch (value.type()) {
     case Json::value_t::boolean:
       return plist_new_bool(value.get<bool>() ? 1 : 0);
@@ -168,14 +177,14 @@ plist_t fromJson(const Json& value, int depth) {
     case Json::value_t::array: {
       plist_t array = plist_new_array();
       for (const auto& item : value) {
-        if (plist_t node = fromJson(item, depth + 1)) plist_array_append_item(array, node);
+        if (plist_t node = fromJson(item, depth + 1, tooDeep)) plist_array_append_item(array, node);
       }
       return array;
     }
     case Json::value_t::object: {
       plist_t dict = plist_new_dict();
       for (auto it = value.begin(); it != value.end(); ++it) {
-        if (plist_t node = fromJson(it.value(), depth + 1)) plist_dict_set_item(dict, it.key().c_str(), node);
+        if (plist_t node = fromJson(it.value(), depth + 1, tooDeep)) plist_dict_set_item(dict, it.key().c_str(), node);
       }
       return dict;
     }
@@ -184,10 +193,138 @@ plist_t fromJson(const Json& value, int depth) {
   }
 }
 
+// --- Nesting checks -------------------------------------------------------------------
+// libplist recurses once per nesting level while reading and freeing, so a crafted
+// file with enough nested containers overflows the stack. These scans measure the
+// nesting before libplist sees the bytes.
+
+// XML: counts open <array>/<dict> elements. Text inside comments counts too, which can
+// only make a deep document look deeper.
+bool xmlNestingWithin(std::string_view xml, int limit) {
+  int depth = 0;
+  for (std::size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
+    std::size_t name = at + 1;
+    bool closing = name < xml.size() && xml[name] == '/';
+    if (closing) ++name;
+    std::size_t end = name;
+    while (end < xml.size() && std::isalpha(static_cast<unsigned char>(xml[end]))) ++end;
+    std::string_view tag = xml.substr(name, end - name);
+    if (tag != "array" && tag != "dict") continue;
+    std::size_t close = xml.find('>', end);
+    if (close == std::string_view::npos) break;  // unterminated: libplist refuses it
+    if (closing) {
+      --depth;
+    } else if (xml[close - 1] != '/' && ++depth > limit) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::uint64_t bigEndian(const unsigned char* p, std::size_t size) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < size; ++i) v = (v << 8) | p[i];
+  return v;
+}
+
+// Binary: walks the object graph from the top object (each object once, iteratively)
+// and measures the longest chain of containers. False for a chain longer than
+// `limit`, a cycle, or a table that points outside the file; whatever else is wrong
+// is left for libplist to refuse.
+bool binaryNestingWithin(std::string_view bytes, int limit) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  if (size < 8 + 32) return true;
+  const unsigned char* trailer = data + size - 32;
+  const std::size_t offsetSize = trailer[6];
+  const std::size_t refSize = trailer[7];
+  const std::uint64_t count = bigEndian(trailer + 8, 8);
+  const std::uint64_t top = bigEndian(trailer + 16, 8);
+  const std::uint64_t tableAt = bigEndian(trailer + 24, 8);
+  if (offsetSize == 0 || offsetSize > 8 || refSize == 0 || refSize > 8) return true;
+  if (count == 0 || top >= count || tableAt >= size || count > (size - tableAt) / offsetSize) return true;
+
+  auto offsetOf = [&](std::uint64_t index) { return bigEndian(data + tableAt + index * offsetSize, offsetSize); };
+  enum class Kind { bad, leaf, container };
+  // Reads the references of container `index` into `out`.
+  auto children = [&](std::uint64_t index, std::vector<std::uint64_t>& out) {
+    out.clear();
+    std::uint64_t at = offsetOf(index);
+    if (at >= size) return Kind::bad;
+    unsigned char marker = data[at];
+    unsigned kind = marker >> 4;
+    if (kind != 0xA && kind != 0xC && kind != 0xD) return Kind::leaf;  // not an array, set or dict
+    std::uint64_t n = marker & 0x0F;
+    std::uint64_t refs = at + 1;
+    if (n == 0x0F) {
+      if (refs >= size || (data[refs] >> 4) != 0x1) return Kind::bad;
+      std::size_t intSize = std::size_t(1) << (data[refs] & 0x0F);
+      if (intSize > 8 || refs + 1 + intSize > size) return Kind::bad;
+      n = bigEndian(data + refs + 1, intSize);
+      refs += 1 + intSize;
+    }
+    if (refs > size) return Kind::bad;
+    if (kind == 0xD) {
+      if (n > (size - refs) / refSize / 2) return Kind::bad;
+      refs += n * refSize;  // keys are texts; only values nest
+    }
+    if (n > (size - refs) / refSize) return Kind::bad;
+    for (std::uint64_t i = 0; i < n; ++i) out.push_back(bigEndian(data + refs + i * refSize, refSize));
+    return Kind::container;
+  };
+
+  // Containers nested at and below each object: -2 not yet known, -1 being measured.
+  std::vector<int> depth(count, -2);
+  struct Frame {
+    std::uint64_t index;
+    std::vector<std::uint64_t> refs;
+    std::size_t next = 0;
+    int deepest = 0;  // of the children measured so far
+  };
+  std::vector<Frame> stack;
+  // Starts measuring `index`: false when it is damaged or nests too deep.
+  auto enter = [&](std::uint64_t index) {
+    Frame frame{index, {}, 0, 0};
+    Kind kind = children(index, frame.refs);
+    if (kind == Kind::bad) return false;
+    if (kind == Kind::leaf) {
+      depth[index] = 0;
+      return true;
+    }
+    depth[index] = -1;
+    stack.push_back(std::move(frame));
+    return static_cast<int>(stack.size()) <= limit;
+  };
+  if (!enter(top)) return false;
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next == frame.refs.size()) {
+      int mine = frame.deepest + 1;
+      depth[frame.index] = mine;
+      stack.pop_back();
+      if (!stack.empty()) stack.back().deepest = std::max(stack.back().deepest, mine);
+      continue;
+    }
+    std::uint64_t child = frame.refs[frame.next++];
+    if (child >= count || depth[child] == -1) return false;  // out of range, or a cycle
+    if (depth[child] == -2 && !enter(child)) return false;
+    if (depth[child] >= 0) {
+      // Known already (a leaf, or shared with an earlier branch).
+      Frame& parent = stack.back();
+      parent.deepest = std::max(parent.deepest, depth[child]);
+      if (static_cast<int>(stack.size()) + depth[child] > limit) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<Json> parse(const std::string& bytes) {
   if (bytes.empty() || bytes.size() > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  std::string_view view(bytes);
+  bool binary = view.substr(0, 8) == "bplist00";
+  if (!(binary ? binaryNestingWithin(view, kMaxDepth) : xmlNestingWithin(view, kMaxDepth))) return std::nullopt;
   plist_t raw = nullptr;
   plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &raw);
   if (!raw) return std::nullopt;
@@ -206,8 +343,13 @@ std::optional<Json> readFile(const std::string& path) {
 }
 
 std::string toXml(const Json& value) {
-  plist_t raw = fromJson(value, 0);
+  bool tooDeep = false;
+  plist_t raw = fromJson(value, 0, tooDeep);
   if (!raw) return {};
+  if (tooDeep) {
+    plist_free(raw);
+    return {};
+  }
   Node root(raw);
   char* xml = nullptr;
   std::uint32_t length = 0;
