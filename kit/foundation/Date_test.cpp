@@ -167,6 +167,7 @@ TEST_F(DateTest, DayArithmeticAcrossMonthAndYearEnds) {
     const char* to;
     int days;
   };
+  // clang-format off
   const Case cases[] = {
       {"2014-12-31 23:59", "2015-01-01 00:01", 1},
       {"2015-01-01 00:01", "2014-12-31 23:59", -1},
@@ -176,6 +177,7 @@ TEST_F(DateTest, DayArithmeticAcrossMonthAndYearEnds) {
       {"2014-01-01 00:00", "2014-01-01 23:59", 0},
       {"2014-01-01 00:00", "2015-01-01 00:00", 365},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " → " + c.to);
     EXPECT_EQ(calendar::daysBetween(at(c.from), at(c.to), utc), c.days);
@@ -189,8 +191,8 @@ TEST_F(DateTest, DayArithmeticAcrossMonthAndYearEnds) {
   EXPECT_FALSE(calendar::isSameDay(a, b, "Asia/Shanghai"));
   EXPECT_EQ(calendar::daysBetween(a, b, "Asia/Shanghai"), 1);
 
-  const int months[][3] = {{2016, 2, 29}, {2015, 2, 28}, {2000, 2, 29}, {1900, 2, 28}, {2015, 4, 30},
-                           {2015, 12, 31}, {2015, 1, 31}, {2015, 0, 0}, {2015, 13, 0}};
+  const int months[][3] = {{2016, 2, 29},  {2015, 2, 28}, {2000, 2, 29}, {1900, 2, 28}, {2015, 4, 30},
+                           {2015, 12, 31}, {2015, 1, 31}, {2015, 0, 0},  {2015, 13, 0}};
   for (const auto& m : months) EXPECT_EQ(calendar::daysInMonth(m[0], m[1]), m[2]) << m[0] << "-" << m[1];
 }
 

@@ -23,8 +23,8 @@ class KeychainTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_original = paths::home();
-    std::string root = paths::join(m_original, std::string("tmp/keychain-") +
-                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string root = paths::join(
+        m_original, std::string("tmp/keychain-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
     paths::setHome(root);
     m_file = paths::join(paths::library(), "Keychain.plist");
@@ -56,7 +56,8 @@ TEST_F(KeychainTest, KeepsSecretsByServiceAndAccount) {
   struct stat st {};
   ASSERT_EQ(::stat(m_file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600);
-  EXPECT_EQ(plist::readFile(m_file), (Json{{"login", {{"13900000000", "secret-2"}}}, {"im", {{"13800000000", "口令"}}}}));
+  EXPECT_EQ(plist::readFile(m_file),
+            (Json{{"login", {{"13900000000", "secret-2"}}}, {"im", {{"13800000000", "口令"}}}}));
 }
 
 TEST_F(KeychainTest, ASecretWithANulIsRefused) {
@@ -81,7 +82,9 @@ TEST_F(KeychainTest, ConcurrentWritersLoseNothing) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([t] {
-      for (int i = 0; i < 10; ++i) Keychain::set("svc" + std::to_string(t), "acct" + std::to_string(i), std::to_string(t * 100 + i));
+      for (int i = 0; i < 10; ++i) {
+        Keychain::set("svc" + std::to_string(t), "acct" + std::to_string(i), std::to_string(t * 100 + i));
+      }
     });
   }
   for (auto& thread : threads) thread.join();

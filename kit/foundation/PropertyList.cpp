@@ -1,10 +1,9 @@
 #include "kit/foundation/PropertyList.h"
 
 #include <fcntl.h>
+#include <plist/plist.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <plist/plist.h>
 
 #include <algorithm>
 #include <cctype>

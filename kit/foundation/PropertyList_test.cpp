@@ -66,8 +66,8 @@ Json sample() {
 
 // Same value and same kinds all the way down (nlohmann's == treats 2 and 2.0 as equal).
 void expectSameTypes(const Json& expected, const Json& actual, const std::string& where = "$") {
-  ASSERT_EQ(expected.type(), actual.type() == Json::value_t::number_unsigned ? Json::value_t::number_integer
-                                                                             : actual.type())
+  ASSERT_EQ(expected.type(),
+            actual.type() == Json::value_t::number_unsigned ? Json::value_t::number_integer : actual.type())
       << where;
   if (expected.is_object()) {
     ASSERT_EQ(expected.size(), actual.size()) << where;
@@ -77,7 +77,8 @@ void expectSameTypes(const Json& expected, const Json& actual, const std::string
     }
   } else if (expected.is_array()) {
     ASSERT_EQ(expected.size(), actual.size()) << where;
-    for (std::size_t i = 0; i < expected.size(); ++i) expectSameTypes(expected[i], actual[i], where + "[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      expectSameTypes(expected[i], actual[i], where + "[" + std::to_string(i) + "]");
   } else {
     EXPECT_EQ(expected, actual) << where;
   }
