@@ -117,7 +117,16 @@ struct RunLoop::State {
     while (!batch.empty()) {
       auto fn = std::move(batch.front());
       batch.pop_front();
-      if (fn) fn();
+      if (!fn) continue;
+      try {
+        fn();
+      } catch (...) {
+        // The exception goes to whoever runs the loop; the rest of the batch stays
+        // queued, ahead of anything posted since.
+        std::lock_guard lock(mutex);
+        posted.insert(posted.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+        throw;
+      }
     }
     return true;
   }

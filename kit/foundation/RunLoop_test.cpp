@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,6 +150,15 @@ TEST_F(RunLoopTest, PostedWorkRunsBeforeTimersAndDrainRunsWhatItPosts) {
   loop.post([this] { fired.push_back("p3"); });
   loop.advance(0);
   EXPECT_EQ(fired, (std::vector<std::string>{"p1", "p2", "p3", "t@0.00"}));
+}
+
+TEST_F(RunLoopTest, WorkThatThrowsLosesNoOtherWork) {
+  loop.post([] { throw std::runtime_error("bad job"); });
+  loop.post([this] { fired.push_back("after"); });
+  EXPECT_THROW(loop.drain(), std::runtime_error);
+  EXPECT_TRUE(fired.empty());
+  loop.drain();
+  EXPECT_EQ(fired, (std::vector<std::string>{"after"}));
 }
 
 TEST_F(RunLoopTest, ResetForgetsTimersAndWorkAndRewindsTheClock) {
