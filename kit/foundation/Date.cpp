@@ -147,7 +147,7 @@ DateFormatter::DateFormatter(std::string pattern, std::string timeZone, std::str
 }
 
 std::string DateFormatter::format(Date date) const {
-  if (!std::isfinite(date.sinceEpoch)) return {};
+  if (!m_engine || !std::isfinite(date.sinceEpoch)) return {};
   std::lock_guard lock(m_engine->mutex);
   if (!m_engine->prepare(m_timeZone)) return {};
   icu::UnicodeString out;
@@ -156,7 +156,7 @@ std::string DateFormatter::format(Date date) const {
 }
 
 std::optional<Date> DateFormatter::parse(std::string_view text) const {
-  if (text.empty()) return std::nullopt;
+  if (!m_engine || text.empty()) return std::nullopt;
   icu::UnicodeString input = unicode(text);
   std::lock_guard lock(m_engine->mutex);
   if (!m_engine->prepare(m_timeZone)) return std::nullopt;
