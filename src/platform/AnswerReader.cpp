@@ -61,6 +61,9 @@ AnswerReader::Result AnswerReader::read(int status, std::string_view contentType
     }
     return result;
   };
+  // A raw NUL is never valid JSON, but the parser would take it for the end of the
+  // text and accept whatever came before it.
+  if (text->find('\0') != std::string::npos) return fail("the text holds a NUL character");
   kit::Json envelope;
   try {
     envelope = kit::Json::parse(*text);
