@@ -1,0 +1,155 @@
+#include "kit/ui/Application.h"
+
+#include <algorithm>
+
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/View.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+
+namespace kit {
+
+Application& Application::shared() {
+  static Application* app = new Application();  // lives for the process
+  return *app;
+}
+
+void Application::setKeyWindow(std::shared_ptr<Window> window) {
+  if (window && std::find(m_windows.begin(), m_windows.end(), window) == m_windows.end()) m_windows.push_back(window);
+  m_keyWindow = std::move(window);
+}
+
+// --- Life cycle -----------------------------------------------------------------------------
+
+bool Application::launch(const Json& launchOptions) {
+  m_state = ApplicationState::Inactive;
+  bool ok = true;
+  if (auto d = m_delegate) ok = d->didFinishLaunching(*this, launchOptions);
+  NotificationCenter::defaultCenter().post(DidFinishLaunchingNotification, this, launchOptions);
+  becomeActive();
+  return ok;
+}
+
+void Application::resignActive() {
+  if (m_state != ApplicationState::Active) return;
+  if (auto d = m_delegate) d->willResignActive(*this);
+  NotificationCenter::defaultCenter().post(WillResignActiveNotification, this);
+  m_state = ApplicationState::Inactive;
+}
+
+void Application::enterBackground() {
+  if (m_state == ApplicationState::Background) return;
+  resignActive();
+  m_state = ApplicationState::Background;
+  if (auto d = m_delegate) d->didEnterBackground(*this);
+  NotificationCenter::defaultCenter().post(DidEnterBackgroundNotification, this);
+}
+
+void Application::enterForeground() {
+  if (m_state != ApplicationState::Background) return;
+  if (auto d = m_delegate) d->willEnterForeground(*this);
+  NotificationCenter::defaultCenter().post(WillEnterForegroundNotification, this);
+  m_state = ApplicationState::Inactive;
+}
+
+void Application::becomeActive() {
+  if (m_state == ApplicationState::Active) return;
+  if (m_state == ApplicationState::Background) enterForeground();
+  m_state = ApplicationState::Active;
+  if (auto d = m_delegate) d->didBecomeActive(*this);
+  NotificationCenter::defaultCenter().post(DidBecomeActiveNotification, this);
+}
+
+void Application::terminate() {
+  if (auto d = m_delegate) d->willTerminate(*this);
+  NotificationCenter::defaultCenter().post(WillTerminateNotification, this);
+}
+
+bool Application::openURLFromOtherApp(const std::string& url, const std::string& sourceApplication) {
+  if (auto d = m_delegate) return d->openURL(*this, url, sourceApplication);
+  return false;
+}
+
+void Application::receiveRemoteNotification(const Json& payload) {
+  if (auto d = m_delegate) d->didReceiveRemoteNotification(*this, payload);
+}
+
+// --- Outgoing URLs --------------------------------------------------------------------------
+
+bool Application::canOpenURL(const std::string& url) const {
+  auto colon = url.find(':');
+  if (colon == std::string::npos || colon == 0) return false;
+  return std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+           c == '.';
+  });
+}
+
+bool Application::openURL(const std::string& url) {
+  if (!canOpenURL(url)) return false;
+  m_openedURLs.push_back(url);
+  return true;
+}
+
+// --- Remote notifications ---------------------------------------------------------------------
+
+void Application::registerUserNotificationSettings(unsigned types) {
+  m_notificationTypes = types;
+  if (auto d = m_delegate) d->didRegisterUserNotificationSettings(*this, types);
+}
+
+void Application::registerForRemoteNotificationTypes(unsigned types) {
+  m_notificationTypes = types;
+  registerForRemoteNotifications();
+}
+
+void Application::registerForRemoteNotifications() {
+  auto d = m_delegate;
+  if (m_deviceToken.empty()) {
+    m_registeredForRemote = false;
+    if (d) d->didFailToRegisterForRemoteNotifications(*this, "remote notifications are not available");
+    return;
+  }
+  m_registeredForRemote = true;
+  if (d) d->didRegisterForRemoteNotifications(*this, m_deviceToken);
+}
+
+// --- Status bar -------------------------------------------------------------------------------
+
+void Application::setStatusBarHidden(bool hidden, bool animated) {
+  (void)animated;
+  m_statusBarHidden = hidden;
+}
+
+void Application::setStatusBarStyle(StatusBarStyle style, bool animated) {
+  (void)animated;
+  m_statusBarStyle = style;
+}
+
+void Application::reset() {
+  ViewController::finishPendingTransitions();
+  m_delegate.reset();
+  auto windows = std::move(m_windows);
+  m_windows.clear();
+  m_keyWindow.reset();
+  for (auto& w : windows) {
+    w->setRootViewController(nullptr);
+  }
+  windows.clear();
+  m_state = ApplicationState::Inactive;
+  m_openedURLs.clear();
+  m_notificationTypes = 0;
+  m_registeredForRemote = false;
+  m_deviceToken.clear();
+  m_statusBarHidden = false;
+  m_statusBarStyle = StatusBarStyle::Default;
+  m_orientation = InterfaceOrientation::Portrait;
+  m_badge = 0;
+  m_networkActivity = false;
+  m_idleTimerDisabled = false;
+  Keyboard::reset();
+  View::resetAnimations();
+}
+
+}  // namespace kit

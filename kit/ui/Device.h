@@ -1,0 +1,20 @@
+#pragma once
+// The device the app runs on, as the platform described it: the system version (a
+// setting, "device.systemVersion", default "8.0") and the kind of device (the
+// setting "device.idiom": "phone", the default, or "pad").
+#include <string>
+
+namespace kit {
+
+class Device {
+ public:
+  static std::string systemVersion();
+  // The version read as a number ("7.1.2" → 7.1), as the screens' float checks did.
+  static double systemVersionNumber();
+  // Compares two dotted versions numerically piece by piece: <0, 0, >0.
+  static int compareVersions(const std::string& a, const std::string& b);
+  static bool isPad();
+  static std::string model();
+};
+
+}  // namespace kit

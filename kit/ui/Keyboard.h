@@ -1,0 +1,49 @@
+#pragma once
+// The on-screen keyboard. It comes up when a text input becomes first responder
+// and goes when the last one resigns; each change is announced through
+// kit::NotificationCenter::defaultCenter() as on the platform: will-show, did-show,
+// will-hide, did-hide. The userInfo holds the keyboard's frame before and after
+// (screen coordinates, 216 points high, along the bottom of the main screen) and the
+// animation's duration. Main thread only.
+#include "kit/foundation/Json.h"
+#include "kit/ui/Geometry.h"
+
+namespace kit {
+
+struct Notification;
+
+class Keyboard {
+ public:
+  static constexpr const char* WillShowNotification = "KeyboardWillShowNotification";
+  static constexpr const char* DidShowNotification = "KeyboardDidShowNotification";
+  static constexpr const char* WillHideNotification = "KeyboardWillHideNotification";
+  static constexpr const char* DidHideNotification = "KeyboardDidHideNotification";
+  // userInfo keys: frames as {"x","y","width","height"} objects, duration in seconds.
+  static constexpr const char* FrameBeginKey = "KeyboardFrameBegin";
+  static constexpr const char* FrameEndKey = "KeyboardFrameEnd";
+  static constexpr const char* AnimationDurationKey = "KeyboardAnimationDuration";
+
+  static constexpr double kHeight = 216;
+  static constexpr double kAnimationDuration = 0.25;
+
+  // The keyboard's frame on screen when shown.
+  static Rect shownFrame();
+  static bool isVisible();
+
+  // Reads a frame out of a keyboard notification's userInfo ("" key → FrameEndKey).
+  static Rect frameEnd(const Notification& notification);
+  static Rect frameBegin(const Notification& notification);
+
+  // --- Used by text inputs -----------------------------------------------------------
+  // Posts will-show and did-show (also when already shown: a new input took over).
+  static void show();
+  // Posts will-hide and did-hide when shown.
+  static void hide();
+  // Forgets the shown state without posting (tests).
+  static void reset();
+
+  static Json frameToJson(const Rect& rect);
+  static Rect frameFromJson(const Json& json);
+};
+
+}  // namespace kit

@@ -1,0 +1,249 @@
+#include "kit/ui/Window.h"
+
+#include <cmath>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Control.h"
+#include "kit/ui/LongPressGestureRecognizer.h"
+#include "kit/ui/PanGestureRecognizer.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/SwipeGestureRecognizer.h"
+#include "kit/ui/TapGestureRecognizer.h"
+#include "kit/ui/ViewController.h"
+
+namespace kit {
+
+Window::Window() : Window(Screen::mainBounds()) {}
+
+Window::Window(const Rect& frame) : View(frame) {}
+
+Window::~Window() = default;
+
+// --- Controllers ----------------------------------------------------------------------------
+
+void Window::rootAppear(const std::shared_ptr<ViewController>& controller, bool appearing) {
+  if (!controller) return;
+  controller->beginAppearanceTransition(appearing, false);
+  controller->endAppearanceTransition();
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+  if (controller == m_root) return;
+  auto old = m_root;
+  if (old && m_shown) old->beginAppearanceTransition(false, false);
+  if (old && old->isViewLoaded()) old->view()->removeFromSuperview();
+  if (old && m_shown) old->endAppearanceTransition();
+  m_root = std::move(controller);
+  if (!m_root) return;
+  auto view = m_root->view();
+  view->setFrame(bounds());
+  view->setAutoresizingMask(autoresizing::FlexibleWidth | autoresizing::FlexibleHeight);
+  insertSubview(view, 0);
+  if (m_shown) rootAppear(m_root, true);
+}
+
+std::shared_ptr<ViewController> Window::topViewController() const {
+  auto top = m_root;
+  while (top && top->presentedViewController()) top = top->presentedViewController();
+  return top;
+}
+
+// --- Key state ------------------------------------------------------------------------------
+
+void Window::makeKeyAndVisible() {
+  makeKeyWindow();
+  setHidden(false);
+  if (!m_shown) {
+    m_shown = true;
+    rootAppear(m_root, true);
+  }
+}
+
+void Window::makeKeyWindow() {
+  Application::shared().setKeyWindow(std::static_pointer_cast<Window>(shared_from_this()));
+}
+
+bool Window::isKeyWindow() const { return Application::shared().keyWindow().get() == this; }
+
+// --- First responder --------------------------------------------------------------------------
+
+bool Window::makeFirstResponder(View* view) {
+  auto current = m_firstResponder.lock();
+  if (current.get() == view) return true;
+  if (current) {
+    m_handingOver = true;
+    bool resigned = current->resignFirstResponder();
+    m_handingOver = false;
+    if (!resigned) return false;
+  }
+  m_firstResponder = view->weak_from_this();
+  return true;
+}
+
+void Window::clearFirstResponder(View* view) {
+  if (m_firstResponder.lock().get() == view) m_firstResponder.reset();
+}
+
+// --- Touches and gestures -----------------------------------------------------------------------
+
+namespace {
+
+// The recogniser of kind R that a gesture starting in `target` belongs to: the
+// deepest one that matches, walking up from the touched view. A control that
+// handles touches keeps the gestures of its ancestors' recognisers from starting,
+// as the platform lets buttons and switches win over a tap on their superview.
+template <class R, class Match>
+std::shared_ptr<R> findRecognizer(View* target, const Touch& touch, Match match) {
+  bool passedControl = false;
+  for (View* v = target; v; v = v->superviewPtr()) {
+    if (!passedControl) {
+      for (auto& r : v->gestureRecognizers()) {
+        auto typed = std::dynamic_pointer_cast<R>(r);
+        if (typed && match(*typed) && typed->canBegin(touch)) return typed;
+      }
+    }
+    if (auto control = dynamic_cast<Control*>(v); control && control->isEnabled()) passedControl = true;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool Window::sendTap(Point point, int tapCount) {
+  layoutPass();
+  auto target = hitTest(point);
+  if (!target) return false;
+  Touch touch{point, tapCount, target.get()};
+  auto recognizer = findRecognizer<TapGestureRecognizer>(target.get(), touch, [&](TapGestureRecognizer& r) {
+    return r.numberOfTapsRequired() == tapCount && r.numberOfTouchesRequired() == 1;
+  });
+  target->touchesBegan(touch);
+  if (recognizer) {
+    recognizer->report(GestureState::Ended, point);
+    recognizer->reset();
+    if (recognizer->cancelsTouchesInView()) {
+      target->touchesCancelled(touch);
+      return true;
+    }
+  }
+  target->touchesEnded(touch);
+  return true;
+}
+
+bool Window::sendLongPress(Point point, double seconds) {
+  layoutPass();
+  auto target = hitTest(point);
+  if (!target) return false;
+  Touch touch{point, 1, target.get()};
+  auto recognizer = findRecognizer<LongPressGestureRecognizer>(
+      target.get(), touch, [&](LongPressGestureRecognizer& r) { return seconds >= r.minimumPressDuration(); });
+  target->touchesBegan(touch);
+  if (recognizer) {
+    recognizer->report(GestureState::Began, point);
+    recognizer->report(GestureState::Ended, point);
+    recognizer->reset();
+    if (recognizer->cancelsTouchesInView()) {
+      target->touchesCancelled(touch);
+      return true;
+    }
+  }
+  target->touchesEnded(touch);
+  return true;
+}
+
+bool Window::sendSwipe(Point point, unsigned direction) {
+  layoutPass();
+  auto target = hitTest(point);
+  if (!target) return false;
+  Touch touch{point, 1, target.get()};
+  auto recognizer = findRecognizer<SwipeGestureRecognizer>(
+      target.get(), touch, [&](SwipeGestureRecognizer& r) { return (r.direction() & direction) != 0; });
+  target->touchesBegan(touch);
+  double distance = 100;
+  Point end{point.x + ((direction & swipe::Right) ? distance : (direction & swipe::Left) ? -distance : 0),
+            point.y + ((direction & swipe::Down) ? distance : (direction & swipe::Up) ? -distance : 0)};
+  Touch moved{end, 1, target.get()};
+  target->touchesMoved(moved);
+  if (recognizer) {
+    recognizer->report(GestureState::Ended, end);
+    recognizer->reset();
+    if (recognizer->cancelsTouchesInView()) {
+      target->touchesCancelled(moved);
+      return true;
+    }
+  }
+  target->touchesEnded(moved);
+  return true;
+}
+
+bool Window::sendPan(Point point, Point translation, int steps) {
+  layoutPass();
+  auto target = hitTest(point);
+  if (!target) return false;
+  steps = std::max(1, steps);
+  Touch touch{point, 1, target.get()};
+  auto recognizer =
+      findRecognizer<PanGestureRecognizer>(target.get(), touch, [](PanGestureRecognizer&) { return true; });
+  target->touchesBegan(touch);
+  if (!recognizer) {
+    for (int i = 1; i <= steps; ++i) {
+      Touch moved{{point.x + translation.x * i / steps, point.y + translation.y * i / steps}, 1, target.get()};
+      target->touchesMoved(moved);
+    }
+    Touch last{{point.x + translation.x, point.y + translation.y}, 1, target.get()};
+    target->touchesEnded(last);
+    return true;
+  }
+  recognizer->setTranslation({0, 0});
+  recognizer->report(GestureState::Began, point);
+  if (recognizer->cancelsTouchesInView()) target->touchesCancelled(touch);
+  Point previous{0, 0};
+  Point accumulated = recognizer->translation();
+  for (int i = 1; i <= steps; ++i) {
+    Point now{translation.x * i / steps, translation.y * i / steps};
+    // Translation adds up from whatever the action last set (often zero).
+    accumulated = recognizer->translation();
+    accumulated.x += now.x - previous.x;
+    accumulated.y += now.y - previous.y;
+    recognizer->setTranslation(accumulated);
+    recognizer->setVelocity({(now.x - previous.x) * 60, (now.y - previous.y) * 60});
+    previous = now;
+    recognizer->report(GestureState::Changed, {point.x + now.x, point.y + now.y});
+  }
+  recognizer->report(GestureState::Ended, {point.x + translation.x, point.y + translation.y});
+  recognizer->reset();
+  if (!recognizer->cancelsTouchesInView()) target->touchesEnded(touch);
+  return true;
+}
+
+// --- Layout -------------------------------------------------------------------------------------
+
+void Window::scheduleLayout() {
+  if (m_layoutScheduled) return;
+  m_layoutScheduled = true;
+  std::weak_ptr<View> weak = weak_from_this();
+  RunLoop::main().post([weak] {
+    if (auto self = std::static_pointer_cast<Window>(weak.lock())) self->layoutPass();
+  });
+}
+
+void Window::layoutPass() {
+  m_layoutScheduled = false;
+  // Layout may ask for more layout (a table adding cells); a few rounds settle it.
+  for (int round = 0; round < 4; ++round) {
+    layoutIfNeeded();
+    bool again = false;
+    std::vector<View*> stack{this};
+    while (!stack.empty() && !again) {
+      View* v = stack.back();
+      stack.pop_back();
+      if (v->needsLayout()) again = true;
+      for (auto& child : v->subviews()) stack.push_back(child.get());
+    }
+    if (!again) break;
+  }
+  m_layoutScheduled = false;
+}
+
+}  // namespace kit
