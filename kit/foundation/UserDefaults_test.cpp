@@ -184,6 +184,8 @@ TEST(UserDefaultsStandard, FollowsTheSandbox) {
   const std::string original = paths::home();
   const std::string first = paths::join(original, "tmp/sandbox-a");
   const std::string second = paths::join(original, "tmp/sandbox-b");
+  fs::remove_all(first);
+  fs::remove_all(second);
 
   paths::setHome(first);
   UserDefaults::standard().setString("KEY_WHERE", "a");
