@@ -189,8 +189,6 @@ std::string base64Encode(std::string_view bytes) {
 }
 
 std::optional<std::string> base64Decode(std::string_view text) {
-  static constexpr std::string_view kAlphabet =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string clean;
   clean.reserve(text.size());
   for (char c : text) {
@@ -201,7 +199,9 @@ std::optional<std::string> base64Decode(std::string_view text) {
   std::size_t pad = 0;
   while (pad < 2 && pad < clean.size() && clean[clean.size() - 1 - pad] == '=') ++pad;
   for (std::size_t i = 0; i < clean.size() - pad; ++i) {
-    if (kAlphabet.find(clean[i]) == std::string_view::npos) return std::nullopt;
+    // A direct test, not a search of the alphabet: answers run to hundreds of KB.
+    unsigned char c = static_cast<unsigned char>(clean[i]);
+    if (!isAsciiAlnum(c) && c != '+' && c != '/') return std::nullopt;
   }
   std::string out(clean.size() / 4 * 3, '\0');
   if (clean.empty()) return out;

@@ -33,7 +33,12 @@ std::uint32_t randomNumber() {
   return r % ZUVEncrypt::kRandomBound;
 }
 
-std::string nowText() { return kit::DateFormatter("yyyyMMddHHmmss").format(kit::Date::now()); }
+// One formatter for the process: making one costs far more than enciphering the
+// token, and it is safe to share (it locks itself and follows the default zone).
+std::string nowText() {
+  static const kit::DateFormatter formatter("yyyyMMddHHmmss");
+  return formatter.format(kit::Date::now());
+}
 
 std::string paddedToBlock(std::string_view text) {
   std::string out(text);

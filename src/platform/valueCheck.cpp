@@ -1,6 +1,7 @@
 #include "platform/valueCheck.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 #include "kit/foundation/Text.h"
@@ -11,13 +12,17 @@
 namespace hl::valueCheck {
 namespace {
 
-bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+template <class Char>
+bool isDigit(Char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Compares two digit runs as numbers of any length.
-int compareDigitRuns(std::u16string_view a, std::u16string_view b) {
-  auto significant = [](std::u16string_view run) {
+template <class Char>
+int compareDigitRuns(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+  auto significant = [](std::basic_string_view<Char> run) {
     std::size_t zeros = 0;
-    while (zeros + 1 < run.size() && run[zeros] == u'0') ++zeros;
+    while (zeros + 1 < run.size() && run[zeros] == '0') ++zeros;
     return run.substr(zeros);
   };
   a = significant(a);
@@ -25,6 +30,39 @@ int compareDigitRuns(std::u16string_view a, std::u16string_view b) {
   if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
   int c = a.compare(b);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+// The comparison on code units: bytes for ASCII texts, UTF-16 units otherwise (the
+// platform's order of non-ASCII characters).
+template <class Char>
+int compareUnits(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+  using Unit = std::make_unsigned_t<Char>;
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (isDigit(a[i]) && isDigit(b[j])) {
+      std::size_t ie = i, je = j;
+      while (ie < a.size() && isDigit(a[ie])) ++ie;
+      while (je < b.size() && isDigit(b[je])) ++je;
+      int c = compareDigitRuns(a.substr(i, ie - i), b.substr(j, je - j));
+      if (c != 0) return c;
+      i = ie;
+      j = je;
+      continue;
+    }
+    if (a[i] != b[j]) return static_cast<Unit>(a[i]) < static_cast<Unit>(b[j]) ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < a.size()) return 1;
+  if (j < b.size()) return -1;
+  return 0;
+}
+
+bool isAscii(std::string_view s) {
+  for (unsigned char c : s) {
+    if (c >= 0x80) return false;
+  }
+  return true;
 }
 
 std::string sign(const kit::Json& form, std::string_view salt) {
@@ -40,26 +78,15 @@ kit::Json signedCopy(const kit::Json& form, std::string_view salt) {
 }  // namespace
 
 int numericCompare(std::string_view a, std::string_view b) {
-  std::u16string ua = kit::text::toUtf16(a), ub = kit::text::toUtf16(b);
-  std::size_t i = 0, j = 0;
-  while (i < ua.size() && j < ub.size()) {
-    if (isDigit(ua[i]) && isDigit(ub[j])) {
-      std::size_t ie = i, je = j;
-      while (ie < ua.size() && isDigit(ua[ie])) ++ie;
-      while (je < ub.size() && isDigit(ub[je])) ++je;
-      int c = compareDigitRuns(std::u16string_view(ua).substr(i, ie - i), std::u16string_view(ub).substr(j, je - j));
-      if (c != 0) return c;
-      i = ie;
-      j = je;
-      continue;
-    }
-    if (ua[i] != ub[j]) return ua[i] < ub[j] ? -1 : 1;
-    ++i;
-    ++j;
+  int c = 0;
+  if (isAscii(a) && isAscii(b)) {
+    c = compareUnits(a, b);
+  } else {
+    std::u16string ua = kit::text::toUtf16(a), ub = kit::text::toUtf16(b);
+    c = compareUnits(std::u16string_view(ua), std::u16string_view(ub));
   }
-  if (i < ua.size()) return 1;
-  if (j < ub.size()) return -1;
-  int c = a.compare(b);
+  if (c != 0) return c;
+  c = a.compare(b);
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
