@@ -118,10 +118,17 @@ Size measureTextInSize(std::string_view text, const Font& font, Size maxSize, Li
   if (fitting < total) {
     PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
     switch (mode) {
-      case LineBreak::TruncateHead: ellipsize = PANGO_ELLIPSIZE_START; break;
-      case LineBreak::TruncateTail: ellipsize = PANGO_ELLIPSIZE_END; break;
-      case LineBreak::TruncateMiddle: ellipsize = PANGO_ELLIPSIZE_MIDDLE; break;
-      default: break;
+      case LineBreak::TruncateHead:
+        ellipsize = PANGO_ELLIPSIZE_START;
+        break;
+      case LineBreak::TruncateTail:
+        ellipsize = PANGO_ELLIPSIZE_END;
+        break;
+      case LineBreak::TruncateMiddle:
+        ellipsize = PANGO_ELLIPSIZE_MIDDLE;
+        break;
+      default:
+        break;
     }
     if (ellipsize != PANGO_ELLIPSIZE_NONE && wraps(maxSize.width)) {
       // Pango cuts the layout to that many lines and ellipsizes the last one.

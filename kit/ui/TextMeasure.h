@@ -30,8 +30,7 @@ inline constexpr double kUnboundedWidth = 1.0e6;
 Size measureText(std::string_view text, const Font& font, double maxWidth, LineBreak mode = LineBreak::WordWrap);
 
 // The same, unrounded (the bounding rectangle's size as laid out).
-Size measureTextExact(std::string_view text, const Font& font, double maxWidth,
-                      LineBreak mode = LineBreak::WordWrap);
+Size measureTextExact(std::string_view text, const Font& font, double maxWidth, LineBreak mode = LineBreak::WordWrap);
 
 // Size of `text` within `maxSize` (a height at or below zero is unbounded) and at most
 // `maxLines` lines (0: any number). Only whole lines that fit are counted (at least

@@ -24,7 +24,8 @@ TEST(FontSizeUtilTest, WrapsAtCharactersWithinTheWidth) {
   kit::Size size = FontSizeUtil::sizeOfString(std::string("ab abcdefghijklmnopqrstuvwxyz"), font, 100);
   EXPECT_LE(size.width, 100);
   EXPECT_GT(size.width, 90);
-  EXPECT_EQ(size.height, std::ceil(kit::lineCount("ab abcdefghijklmnopqrstuvwxyz", font, 100, kit::LineBreak::CharWrap) * line));
+  EXPECT_EQ(size.height,
+            std::ceil(kit::lineCount("ab abcdefghijklmnopqrstuvwxyz", font, 100, kit::LineBreak::CharWrap) * line));
   // 25 ideographs at 320 points: 20 on the first line.
   std::string chinese;
   for (int i = 0; i < 25; ++i) chinese += "字";

@@ -17,7 +17,8 @@ class NameTable {
  public:
   bool contains(const std::string& name) {
     if (!m_table) {
-      std::optional<kit::Json> read = kit::plist::readFile(kit::paths::join(kit::paths::resources(), "emotionImage.plist"));
+      std::optional<kit::Json> read =
+          kit::plist::readFile(kit::paths::join(kit::paths::resources(), "emotionImage.plist"));
       m_table = read && read->is_object() ? std::move(*read) : kit::Json::object();
     }
     return m_table->contains(name);
@@ -75,8 +76,8 @@ int LabelContentHeightTool::getLineNum(std::string_view text, unsigned long Char
   return lines + (width != 0.0 ? 1 : 0);
 }
 
-double LabelContentHeightTool::getContentHeight(std::string_view text, double Lineheight, unsigned long CharNumInOneline,
-                                                bool considerEmoji) {
+double LabelContentHeightTool::getContentHeight(std::string_view text, double Lineheight,
+                                                unsigned long CharNumInOneline, bool considerEmoji) {
   return getLineNum(text, CharNumInOneline, considerEmoji) * Lineheight;
 }
 

@@ -18,8 +18,8 @@ class LabelContentHeightToolTest : public ::testing::Test {
   void SetUp() override {
     std::string dir = kit::paths::join(kit::paths::tmp(), "emoji-resources");
     std::filesystem::create_directories(dir);
-    ASSERT_TRUE(kit::plist::writeFile(kit::paths::join(dir, "emotionImage.plist"),
-                                      kit::Json{{"微笑", "smile"}, {"ok", "ok"}}));
+    ASSERT_TRUE(
+        kit::plist::writeFile(kit::paths::join(dir, "emotionImage.plist"), kit::Json{{"微笑", "smile"}, {"ok", "ok"}}));
     kit::Config::shared().set("resources.dir", dir);
   }
   void TearDown() override { kit::Config::shared().reset(); }
@@ -46,7 +46,7 @@ TEST_F(LabelContentHeightToolTest, GetLineNum) {
       {"a\nb", false, 2},
       {"a\n", false, 1},
       {"\n", false, 1},
-      {"a\r\nb", false, 3},  // each break counts
+      {"a\r\nb", false, 3},                 // each break counts
       {repeat("中", 16) + "\n", false, 1},  // a full line that a line feed ends wraps once
       // ...but text after that line feed finds the line still full and counts it again
       {repeat("中", 16) + "\nb", false, 3},
@@ -56,8 +56,8 @@ TEST_F(LabelContentHeightToolTest, GetLineNum) {
       {repeat("[微笑]", 16), true, 1},
       {repeat("[微笑]", 16), false, 3},  // 16 × (0.5 + 2 + 0.5) wide characters
       {repeat("[ok]", 16), true, 1},
-      {repeat("[no]", 16), true, 2},  // 16 × 2 = 32
-      {repeat("a", 31) + "[", true, 1},  // a "[" as the last character counts half
+      {repeat("[no]", 16), true, 2},         // 16 × 2 = 32
+      {repeat("a", 31) + "[", true, 1},      // a "[" as the last character counts half
       {"[微笑" + repeat("a", 30), true, 2},  // no "]": 0.5 + 2 + 15
   };
   for (const Case& c : cases) {

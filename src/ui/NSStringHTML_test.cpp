@@ -19,13 +19,13 @@ TEST(NSStringHTMLTest, DecodeHTMLCharacterEntities) {
       {"&#20013;&#x6587;", "中文"},
       {"&#xD83D;&#xDE00;", "😀"},  // two units that pair up
       {"&lt;b&gt; &amp; &quot;q&quot; &apos;", "<b> & \"q\" '"},
-      {"&amp;lt;", "&lt;"},           // the original text holds no "&lt;"
-      {"&#38;#65;", "A"},             // a decoded "&" starts the next reference
-      {"x; &#66;", "x; B"},           // a ";" before the reference
-      {"&#66", "&#66"},               // no ";"
+      {"&amp;lt;", "&lt;"},  // the original text holds no "&lt;"
+      {"&#38;#65;", "A"},    // a decoded "&" starts the next reference
+      {"x; &#66;", "x; B"},  // a ";" before the reference
+      {"&#66", "&#66"},      // no ";"
       {"&unknown; &", "&unknown; &"},
       {"&#xZZ;", std::string("\0", 1)},  // no digits read as 0
-      {"&#99999999999;", "\uFFFF"},   // saturates, cut to 16 bits
+      {"&#99999999999;", "\uFFFF"},      // saturates, cut to 16 bits
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -96,23 +96,39 @@ std::optional<std::u16string> parseQuoted(std::u16string_view s) {
     if (i >= s.size()) return std::nullopt;
     c = s[i++];
     switch (c) {
-      case u'a': out.push_back(u'\a'); break;
-      case u'b': out.push_back(u'\b'); break;
-      case u'f': out.push_back(u'\f'); break;
-      case u'n': out.push_back(u'\n'); break;
-      case u'r': out.push_back(u'\r'); break;
-      case u't': out.push_back(u'\t'); break;
-      case u'v': out.push_back(u'\v'); break;
+      case u'a':
+        out.push_back(u'\a');
+        break;
+      case u'b':
+        out.push_back(u'\b');
+        break;
+      case u'f':
+        out.push_back(u'\f');
+        break;
+      case u'n':
+        out.push_back(u'\n');
+        break;
+      case u'r':
+        out.push_back(u'\r');
+        break;
+      case u't':
+        out.push_back(u'\t');
+        break;
+      case u'v':
+        out.push_back(u'\v');
+        break;
       case u'U': {
         unsigned value = 0;
-        for (int digits = 0; digits < 4 && i < s.size() && hexValue(s[i]) >= 0; ++digits) value = value * 16 + hexValue(s[i++]);
+        for (int digits = 0; digits < 4 && i < s.size() && hexValue(s[i]) >= 0; ++digits)
+          value = value * 16 + hexValue(s[i++]);
         out.push_back(static_cast<char16_t>(value));
         break;
       }
       default:
         if (c >= u'0' && c <= u'7') {
           unsigned value = c - u'0';
-          for (int digits = 1; digits < 3 && i < s.size() && s[i] >= u'0' && s[i] <= u'7'; ++digits) value = value * 8 + (s[i++] - u'0');
+          for (int digits = 1; digits < 3 && i < s.size() && s[i] >= u'0' && s[i] <= u'7'; ++digits)
+            value = value * 8 + (s[i++] - u'0');
           out.push_back(static_cast<char16_t>(value & 0xFF));
         } else {
           out.push_back(c);

@@ -42,6 +42,7 @@ TEST(NSStringStringTest, SubstringFromAndToFirstAppearance) {
     std::optional<std::string> from, to;
     std::string fromLast, toLast;
   };
+  // clang-format off
   const Case cases[] = {
       {"2015-03-07", "03-07", "2015", "07", "2015-03-"},
       {"2015-", "", "2015", "", "2015-"},
@@ -50,6 +51,7 @@ TEST(NSStringStringTest, SubstringFromAndToFirstAppearance) {
       {"", std::nullopt, std::nullopt, "", ""},
       {"名字-张三-李四", "张三-李四", "名字", "李四", "名字-张三-"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(string::substringFromFirstAppearanceOf(c.text, u'-'), c.from);

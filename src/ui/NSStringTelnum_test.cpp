@@ -12,6 +12,7 @@ TEST(NSStringTelnumTest, IsMobileNum) {
     std::string text;
     bool mobile;
   };
+  // clang-format off
   const Case cases[] = {
       {"13800138000", true},  {"10000000000", true},  {"19999999999", true},
       {"23800138000", false},  // eleven digits beginning with 2
@@ -21,6 +22,7 @@ TEST(NSStringTelnumTest, IsMobileNum) {
       {"1380013800０", false},  // a full-width digit is no digit
       {"138 0013 80", false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Telnum::isMobileNum(c.text), c.mobile);

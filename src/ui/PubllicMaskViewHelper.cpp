@@ -107,7 +107,8 @@ void PubllicMaskViewHelper::showTipViewWith(const std::optional<std::string>& te
 
 void PubllicMaskViewHelper::removeCurrentTipView(const std::shared_ptr<kit::View>& view) {
   if (!view) return;
-  kit::View::animate(1.0, [view] { view->setAlpha(0); }, [view](bool) { view->removeFromSuperview(); });
+  kit::View::animate(
+      1.0, [view] { view->setAlpha(0); }, [view](bool) { view->removeFromSuperview(); });
 }
 
 }  // namespace hl

@@ -41,8 +41,7 @@ class PubllicMaskViewHelper {
   // Shows the text in a grey box on the key window, centred across the screen with
   // its top edge at `WhenChattingWithCenter`; fully visible for 0.5 s, then faded out
   // over 1.0 s and removed, whatever `withDuration` says.
-  static void showTipViewWith(const std::optional<std::string>& text, double WhenChattingWithCenter,
-                              long withDuration);
+  static void showTipViewWith(const std::optional<std::string>& text, double WhenChattingWithCenter, long withDuration);
   // Fades the chat tip out over 1.0 s and removes it.
   static void removeCurrentTipView(const std::shared_ptr<kit::View>& view);
 };

@@ -26,15 +26,15 @@ TEST(UIColorExpandedTest, ColorWithHexString) {
       {"  #66CCFF\n", 0x66CCFF},
       {"\t0x000000 ", 0x000000},
       {"#FFFFFF", 0xFFFFFF},
-      {"#fff", kClear},         // three digits
-      {"#12345", kClear},       // five digits after "#"
-      {"12345", kClear},        // fewer than six characters
+      {"#fff", kClear},    // three digits
+      {"#12345", kClear},  // five digits after "#"
+      {"12345", kClear},   // fewer than six characters
       {"", kClear},
-      {"66CCFF00", kClear},     // eight digits
-      {"#0X66CCFF", kClear},    // prefixes in the wrong order leave eight characters
-      {"G6CCFF", kNil},         // first character no hexadecimal digit
+      {"66CCFF00", kClear},   // eight digits
+      {"#0X66CCFF", kClear},  // prefixes in the wrong order leave eight characters
+      {"G6CCFF", kNil},       // first character no hexadecimal digit
       {"#ZZZZZZ", kNil},
-      {"12XXXX", 0x000012},     // only the leading run is read: blue only
+      {"12XXXX", 0x000012},  // only the leading run is read: blue only
       {"00FF@@", 0x0000FF},
   };
   for (const HexCase& c : cases) {
