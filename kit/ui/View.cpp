@@ -185,8 +185,10 @@ void View::detachFromSuperview(bool notify) {
   auto keep = shared_from_this();
   Window* oldWindow = windowPtr();
   if (oldWindow) {
-    if (auto responder = oldWindow->firstResponder(); responder && responder->isDescendantOf(this))
-      responder->resignFirstResponder();
+    // A view leaving the window cannot keep the focus, whatever its delegate says.
+    if (auto responder = oldWindow->firstResponder(); responder && responder->isDescendantOf(this)) {
+      if (!responder->resignFirstResponder()) oldWindow->clearFirstResponder(responder.get());
+    }
   }
   if (notify) {
     willMoveToSuperview(nullptr);
@@ -215,8 +217,9 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
   Window* newWindow = windowPtr();
   if (view->m_superview) {
     if (oldWindow && oldWindow != newWindow) {
-      if (auto responder = oldWindow->firstResponder(); responder && responder->isDescendantOf(view.get()))
-        responder->resignFirstResponder();
+      if (auto responder = oldWindow->firstResponder(); responder && responder->isDescendantOf(view.get())) {
+        if (!responder->resignFirstResponder()) oldWindow->clearFirstResponder(responder.get());
+      }
     }
     View* old = view->m_superview;
     old->willRemoveSubview(view.get());
