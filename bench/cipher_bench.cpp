@@ -47,9 +47,14 @@ const EVP_MD* md5() {
 
 // A typical terminal form: the three fixed keys and five of the command's own.
 kit::Json typicalForm(const std::string& extend) {
-  return {{"commandtype", "getMessageList"}, {"extend", extend},        {"origin", "l76s73w82"},
-          {"searchPage", "1"},               {"month", "202405"},       {"smsMessageType", "2,3,10"},
-          {"childrenId", "1032457"},         {"pageSize", "20"}};
+  return {{"commandtype", "getMessageList"},
+          {"extend", extend},
+          {"origin", "l76s73w82"},
+          {"searchPage", "1"},
+          {"month", "202405"},
+          {"smsMessageType", "2,3,10"},
+          {"childrenId", "1032457"},
+          {"pageSize", "20"}};
 }
 
 const std::string kToken = "8d1f0c3e-5b7a-4a2e-9c61-2f4d3b8e7a90";
@@ -69,8 +74,7 @@ BENCHMARK(BM_SignForm);
 void BM_SignForm_BareEvp(benchmark::State& state) {
   const std::string key = hl::CipherSettings::keyA(), iv = hl::CipherSettings::iv();
   const std::string plain = kToken + ",20240518093012,123456";
-  const std::string escaped =
-      hl::valueCheck::inputStrWithDic(typicalForm(hl::ZUVEncrypt::extendDES(kToken)));
+  const std::string escaped = hl::valueCheck::inputStrWithDic(typicalForm(hl::ZUVEncrypt::extendDES(kToken)));
   for (auto _ : state) {
     std::string cipherText = bareDes3(des3(), plain, key, iv, true);
     std::string b64(4 * ((cipherText.size() + 2) / 3) + 1, '\0');

@@ -24,6 +24,13 @@ PlatformError contentTypeError(int status, const std::string& type) {
 
 }  // namespace
 
+std::optional<PlatformError> AnswerReader::Result::failure() const {
+  if (error) return error;
+  if (envelope) return std::nullopt;
+  return PlatformError{std::string(kClientErrorDomain), kCannotDecodeContentData, "the answer could not be decoded",
+                       "the body is not an enciphered JSON text", 0};
+}
+
 AnswerReader::AnswerReader(bool allowFragments) : m_allowFragments(allowFragments) {}
 
 AnswerReader::Result AnswerReader::read(int status, std::string_view contentType, std::string_view body) const {
@@ -45,9 +52,9 @@ AnswerReader::Result AnswerReader::read(int status, std::string_view contentType
 
   if (!kit::text::isValidUtf8(*text)) {
     // DES3Util only returns UTF-8, so this guards the contract rather than data.
-    result.error = PlatformError{std::string(kClientErrorDomain), kCannotDecodeContentData,
-                                 "Data failed decoding as a UTF-8 string", "Could not decode the deciphered string",
-                                 status};
+    result.error =
+        PlatformError{std::string(kClientErrorDomain), kCannotDecodeContentData,
+                      "Data failed decoding as a UTF-8 string", "Could not decode the deciphered string", status};
     return result;
   }
   if (text->empty()) return result;

@@ -28,6 +28,11 @@ class AnswerReader {
     // error and no envelope is an answer that could not be decoded; it must not
     // read as success (ret 0).
     bool decoded() const { return envelope.has_value() && !error; }
+
+    // What the failure callback receives: the error when there is one, an
+    // undecodable-answer error (code -1016) when there is no envelope, nullopt when
+    // the answer decoded.
+    std::optional<PlatformError> failure() const;
   };
 
   // allowFragments: accept a JSON text whose top level is no object or array (the

@@ -39,8 +39,7 @@ TEST(AnswerReaderTest, Cases) {
       {"enciphered half an object", 200, "text/plain", enciphered(R"({"ret":0,)"), kJsonError},
       {"enciphered fragment", 200, "application/json", enciphered("12"), kJsonError},
       {"text/html", 200, "text/html", enciphered(kEnvelopeText), kContentTypeError},
-      {"text/html with an error page", 502, "text/html; charset=utf-8", "<html>bad gateway</html>",
-       kContentTypeError},
+      {"text/html with an error page", 502, "text/html; charset=utf-8", "<html>bad gateway</html>", kContentTypeError},
       {"no type but a body", 200, "", enciphered(kEnvelopeText), kContentTypeError},
   };
   AnswerReader reader;
@@ -53,11 +52,15 @@ TEST(AnswerReaderTest, Cases) {
         EXPECT_EQ(*r.envelope, kit::Json::parse(kEnvelopeText));
         EXPECT_FALSE(r.error.has_value());
         EXPECT_TRUE(r.decoded());
+        EXPECT_FALSE(r.failure().has_value());
         break;
       case kNilWithoutError:
         EXPECT_FALSE(r.envelope.has_value());
         EXPECT_FALSE(r.error.has_value());
         EXPECT_FALSE(r.decoded());
+        // Still a failure for the request: nil must not read as ret 0.
+        ASSERT_TRUE(r.failure().has_value());
+        EXPECT_EQ(r.failure()->code, kCannotDecodeContentData);
         break;
       case kJsonError:
         EXPECT_FALSE(r.envelope.has_value());
@@ -65,6 +68,7 @@ TEST(AnswerReaderTest, Cases) {
         EXPECT_EQ(r.error->domain, kJsonErrorDomain);
         EXPECT_EQ(r.error->code, kJsonReadCorrupt);
         EXPECT_FALSE(r.error->failureReason.empty());
+        EXPECT_EQ(r.failure(), r.error);
         break;
       case kContentTypeError:
         EXPECT_FALSE(r.envelope.has_value());

@@ -1,13 +1,13 @@
 #include "platform/DES3Util.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Text.h"
@@ -114,8 +114,8 @@ class DES3UtilOpensslTest : public DES3UtilTest {
   // Runs `openssl enc` on `input`; nullopt when it fails.
   std::optional<std::string> openssl(const std::string& args, const std::string& input) {
     write(dir / "in", input);
-    std::string cmd = "openssl enc " + args + " -in " + (dir / "in").string() + " -out " + (dir / "out").string() +
-                      " 2>/dev/null";
+    std::string cmd =
+        "openssl enc " + args + " -in " + (dir / "in").string() + " -out " + (dir / "out").string() + " 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) return std::nullopt;
     return read(dir / "out");
   }
@@ -127,11 +127,7 @@ TEST_F(DES3UtilOpensslTest, AgreesWithTheOpensslCommandBothWays) {
   const std::string key = CipherSettings::keyB(), iv = CipherSettings::iv();
   const std::string keyArgs = " -des-ede3-cbc -K " + hex(key) + " -iv " + hex(iv) + " -a -A";
   const std::string texts[] = {
-      "",
-      "abc",
-      "12345678",
-      "{\"ret\":0,\"msg\":\"操作成功\",\"data\":[{\"id\":\"1\"}]}",
-      std::string(300, 'q') + "尾",
+      "", "abc", "12345678", "{\"ret\":0,\"msg\":\"操作成功\",\"data\":[{\"id\":\"1\"}]}", std::string(300, 'q') + "尾",
   };
   for (const std::string& text : texts) {
     // Ours to openssl.

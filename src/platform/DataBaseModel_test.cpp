@@ -29,17 +29,15 @@ struct PostDTO : DataBaseModel {
 };
 
 TEST(DataBaseModelTest, DictStringForKey) {
-  const kit::Json d = {{"text", "x"}, {"empty", ""},  {"twelve", 12},     {"negative", -3},
-                       {"float", 1.5}, {"yes", true}, {"array", {1, 2}}, {"dict", {{"a", 1}}},
-                       {"null", nullptr}};
+  const kit::Json d = {{"text", "x"}, {"empty", ""},     {"twelve", 12},       {"negative", -3}, {"float", 1.5},
+                       {"yes", true}, {"array", {1, 2}}, {"dict", {{"a", 1}}}, {"null", nullptr}};
   struct Case {
     const char* key;
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"text", "x"},          {"empty", ""},    {"twelve", "12"},           {"negative", "-3"},
-      {"float", "1.5"},       {"yes", "1"},     {"array", std::nullopt},    {"dict", std::nullopt},
-      {"null", std::nullopt}, {"missing", std::nullopt},
+      {"text", "x"}, {"empty", ""},           {"twelve", "12"},       {"negative", "-3"},     {"float", "1.5"},
+      {"yes", "1"},  {"array", std::nullopt}, {"dict", std::nullopt}, {"null", std::nullopt}, {"missing", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(DictStringForKey(d, c.key), c.expected) << c.key;
   EXPECT_EQ(DictStringForKey(kit::Json(), "text"), std::nullopt);
@@ -59,9 +57,8 @@ TEST(DataBaseModelTest, DictArrayForKey) {
 
 TEST(DataBaseModelTest, FillsTextsAndNestedLists) {
   PostDTO post;
-  post.encodeFromDictionary({{"id", 7},
-                             {"title", nullptr},
-                             {"photos", {{{"url", "a.jpg"}}, {{"url", 3}}, "not a record", {{"x", 1}}}}});
+  post.encodeFromDictionary(
+      {{"id", 7}, {"title", nullptr}, {"photos", {{{"url", "a.jpg"}}, {{"url", 3}}, "not a record", {{"x", 1}}}}});
   EXPECT_EQ(post.postId, "7");
   EXPECT_EQ(post.title, "");        // null
   EXPECT_EQ(post.praiseCount, "");  // missing

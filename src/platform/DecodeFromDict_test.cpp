@@ -10,8 +10,8 @@ namespace hl {
 namespace {
 
 TEST(DecodeFromDictTest, FromDict) {
-  const kit::Json d = {{"text", "x"},     {"num", 12},        {"null", nullptr}, {"nullText", "<null>"},
-                       {"float", 0.25},   {"list", {1, "a b"}}, {"dict", {{"k", "v"}}}};
+  const kit::Json d = {{"text", "x"},   {"num", 12},          {"null", nullptr},     {"nullText", "<null>"},
+                       {"float", 0.25}, {"list", {1, "a b"}}, {"dict", {{"k", "v"}}}};
   struct Case {
     const char* key;
     std::string expected;
@@ -101,11 +101,8 @@ class ChildrenClient : public RequestClient<ChildrenClient> {
 };
 
 TEST(RequestPairTest, ListAnswers) {
-  kit::Json envelope = {{"ret", 0},
-                        {"msg", ""},
-                        {"user_type", 2},
-                        {"count", "2"},
-                        {"data", {{{"name", "小明"}}, {{"name", 5}}}}};
+  kit::Json envelope = {
+      {"ret", 0}, {"msg", ""}, {"user_type", 2}, {"count", "2"}, {"data", {{{"name", "小明"}}, {{"name", 5}}}}};
   ChildrenRet r = ChildrenRet::fromDict(envelope);
   EXPECT_EQ(r.ret, "0");
   EXPECT_EQ(r.user_type, "2");

@@ -38,7 +38,7 @@ TEST(DesUtilTest, RoundTripAndFailures) {
   EXPECT_EQ(hex, DesUtil::encryptUseDES("31.2304,121.4737", std::string("mibek\0\0\0", 8)));
 
   EXPECT_EQ(DesUtil::encryptUseDES("", "mibek"), "");
-  EXPECT_EQ(DesUtil::encryptUseDES("1234567", "mibek"), std::nullopt);            // not whole blocks
+  EXPECT_EQ(DesUtil::encryptUseDES("1234567", "mibek"), std::nullopt);               // not whole blocks
   EXPECT_TRUE(DesUtil::encryptUseDES(std::string(1024, 'a'), "mibek").has_value());  // the output limit
   EXPECT_EQ(DesUtil::encryptUseDES(std::string(1032, 'a'), "mibek"), std::nullopt);
   EXPECT_EQ(DesUtil::decryptUseDES("zz", "mibek"), std::nullopt);
@@ -85,13 +85,8 @@ TEST(ConverUtilTest, HexAndBase64) {
   };
   const std::string b60(60, 'B');
   const Case cases[] = {
-      {0, ""},
-      {3, "BBBB"},
-      {42, std::string(56, 'B')},
-      {44, b60 + " "},
-      {45, b60 + " "},
-      {46, b60 + " BBBB"},
-      {90, b60 + " " + b60 + " "},
+      {0, ""},         {3, "BBBB"},         {42, std::string(56, 'B')},  {44, b60 + " "},
+      {45, b60 + " "}, {46, b60 + " BBBB"}, {90, b60 + " " + b60 + " "},
   };
   for (const Case& c : cases) {
     std::string data(c.bytes, '\x5a');

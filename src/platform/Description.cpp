@@ -16,8 +16,8 @@ std::string indent(int level) { return std::string(static_cast<std::size_t>(leve
 bool needsQuotes(const std::string& s) {
   if (s.empty()) return true;
   for (unsigned char c : s) {
-    bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-                 c == '$' || c == '/' || c == ':' || c == '.' || c == '-';
+    bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$' ||
+                 c == '/' || c == ':' || c == '.' || c == '-';
     if (!plain) return true;
   }
   return false;
@@ -29,11 +29,21 @@ std::string quoted(const std::string& s) {
   std::string out = "\"";
   for (char16_t u : kit::text::toUtf16(s)) {
     switch (u) {
-      case u'"': out += "\\\""; break;
-      case u'\\': out += "\\\\"; break;
-      case u'\n': out += "\\n"; break;
-      case u'\t': out += "\\t"; break;
-      case u'\r': out += "\\r"; break;
+      case u'"':
+        out += "\\\"";
+        break;
+      case u'\\':
+        out += "\\\\";
+        break;
+      case u'\n':
+        out += "\\n";
+        break;
+      case u'\t':
+        out += "\\t";
+        break;
+      case u'\r':
+        out += "\\r";
+        break;
       default:
         if (u >= 0x20 && u < 0x7F) {
           out += static_cast<char>(u);

@@ -13,9 +13,21 @@ TEST(EnvelopeTest, CodesReadFromNumbersAndTexts) {
     long long expected;
   };
   const Case cases[] = {
-      {0, 0},          {1, 1},           {-10000, -10000}, {"0", 0},         {"1", 1},
-      {"-10000", -10000}, {" 12abc", 12}, {"abc", 0},       {"", 0},          {1.9, 1},
-      {-1.9, -1},      {true, 1},        {false, 0},       {nullptr, 0},     {kit::Json::array({1}), 0},
+      {0, 0},
+      {1, 1},
+      {-10000, -10000},
+      {"0", 0},
+      {"1", 1},
+      {"-10000", -10000},
+      {" 12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {1.9, 1},
+      {-1.9, -1},
+      {true, 1},
+      {false, 0},
+      {nullptr, 0},
+      {kit::Json::array({1}), 0},
       {"99999999999999999999", std::numeric_limits<long long>::max()},
   };
   for (const Case& c : cases) {

@@ -43,7 +43,9 @@ using FailureBlock = std::function<void(const PlatformError& error)>;
 // DataBaseModel).
 template <class Record>
 Record recordFromDict(const kit::Json& element) {
-  if constexpr (requires { { Record::fromDict(element) } -> std::convertible_to<Record>; }) {
+  if constexpr (requires {
+                  { Record::fromDict(element) } -> std::convertible_to<Record>;
+                }) {
     return Record::fromDict(element);
   } else {
     Record record;

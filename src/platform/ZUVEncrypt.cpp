@@ -87,4 +87,3 @@ std::string ZUVEncrypt::getUDID() {
 }
 
 }  // namespace hl
-

@@ -54,10 +54,23 @@ TEST(ValueCheckOrderTest, DigitRunsCompareAsNumbers) {
   };
   // a sorts strictly before b.
   const Case cases[] = {
-      {"k2", "k10"},       {"page9", "page10"}, {"page10", "pagea"}, {"Z", "a"},       {"Page", "page"},
-      {"a", "b"},          {"abc", "abcd"},     {"", "a"},           {"x9y", "x10a"},  {"a2b3", "a2b10"},
-      {"k1", "kA"},        {"9", "10"},         {"k01", "k1"},       {"k007", "k8"},   {"commandtype", "extend"},
-      {"a", "中"},         {"k99999999999999999999", "k100000000000000000000"},
+      {"k2", "k10"},
+      {"page9", "page10"},
+      {"page10", "pagea"},
+      {"Z", "a"},
+      {"Page", "page"},
+      {"a", "b"},
+      {"abc", "abcd"},
+      {"", "a"},
+      {"x9y", "x10a"},
+      {"a2b3", "a2b10"},
+      {"k1", "kA"},
+      {"9", "10"},
+      {"k01", "k1"},
+      {"k007", "k8"},
+      {"commandtype", "extend"},
+      {"a", "中"},
+      {"k99999999999999999999", "k100000000000000000000"},
   };
   for (const Case& c : cases) {
     EXPECT_LT(valueCheck::numericCompare(c.a, c.b), 0) << c.a << " < " << c.b;
@@ -76,20 +89,11 @@ TEST(ValueCheckEscapeTest, EscapesAllButLettersDigitsAndFourMarks) {
     const char *text, *escaped;
   };
   const Case cases[] = {
-      {"a b", "a+b"},
-      {"a=b", "a%3Db"},
-      {"-._*", "-._*"},
-      {"~", "%7E"},
-      {"+", "%2B"},
-      {"&", "%26"},
-      {"%20", "%2520"},
-      {"%", "%25"},
-      {"()!'/:;?@,$#[]", "%28%29%21%27%2F%3A%3B%3F%40%2C%24%23%5B%5D"},
-      {"中", "%E4%B8%AD"},
-      {"😀", "%F0%9F%98%80"},
-      {"\n\t", "%0A%09"},
-      {"  ", "++"},
-      {"AZaz09", "AZaz09"},
+      {"a b", "a+b"},      {"a=b", "a%3Db"},      {"-._*", "-._*"},
+      {"~", "%7E"},        {"+", "%2B"},          {"&", "%26"},
+      {"%20", "%2520"},    {"%", "%25"},          {"()!'/:;?@,$#[]", "%28%29%21%27%2F%3A%3B%3F%40%2C%24%23%5B%5D"},
+      {"中", "%E4%B8%AD"}, {"😀", "%F0%9F%98%80"}, {"\n\t", "%0A%09"},
+      {"  ", "++"},        {"AZaz09", "AZaz09"},
   };
   for (const Case& c : cases) EXPECT_EQ(valueCheck::escapeForSignature(c.text), c.escaped) << c.text;
 }
@@ -100,8 +104,8 @@ TEST(ValueCheckValuesTest, ValuesAreWrittenAsThePlatformPrintedThem) {
 
   // The usage upload's list of records: the platform's indented description.
   kit::Json usage = {{"data", kit::Json::array({{{"key", "1"}, {"num", "0"}},
-                                                 {{"key", "8"}, {"data", kit::Json::array()}},
-                                                 {{"key", "9"}, {"data", {{{"subid", "3"}}}}}})}};
+                                                {{"key", "8"}, {"data", kit::Json::array()}},
+                                                {{"key", "9"}, {"data", {{{"subid", "3"}}}}}})}};
   EXPECT_EQ(valueCheck::signatureText(usage, ""),
             "data=(\n"
             "        {\n"
@@ -136,8 +140,12 @@ TEST(ValueCheckValuesTest, SortedCopyAndFilteredValue) {
 }
 
 TEST_F(ValueCheckTest, SigIsTheMd5OfTheEscapedText) {
-  kit::Json form = {{"commandtype", "getMessageList"}, {"extend", "Ab+/c=="}, {"origin", "l76s73w82"},
-                    {"searchPage", "1"},               {"pageSize", 20},      {"smsMessageType", "2,3,10"}};
+  kit::Json form = {{"commandtype", "getMessageList"},
+                    {"extend", "Ab+/c=="},
+                    {"origin", "l76s73w82"},
+                    {"searchPage", "1"},
+                    {"pageSize", 20},
+                    {"smsMessageType", "2,3,10"}};
   EXPECT_EQ(valueCheck::addSigdic(form)["sig"], ZUVEncrypt::ZUVmd5(valueCheck::inputStrWithDic(form)));
 }
 
