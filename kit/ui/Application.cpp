@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/ActionSheet.h"
+#include "kit/ui/AlertView.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
@@ -148,6 +150,8 @@ void Application::reset() {
   m_badge = 0;
   m_networkActivity = false;
   m_idleTimerDisabled = false;
+  AlertView::removeAll();
+  ActionSheet::removeAll();
   Keyboard::reset();
   View::resetAnimations();
 }

@@ -158,6 +158,16 @@ ImagePtr Image::blank(Size size, std::string name) {
   return image;
 }
 
+ImagePtr Image::withBitmap(std::shared_ptr<const Bitmap> bitmap, Size size, double scale, std::string name) {
+  if (!bitmap) return nullptr;
+  auto image = std::make_shared<Image>();
+  image->m_bitmap = std::move(bitmap);
+  image->m_size = size;
+  image->m_scale = scale > 0 ? scale : 1.0;
+  image->m_name = std::move(name);
+  return image;
+}
+
 void Image::clearCache() {
   std::lock_guard lock(g_cacheLock);
   cache().clear();

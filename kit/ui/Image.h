@@ -17,6 +17,7 @@
 namespace kit {
 
 class Image;
+class Bitmap;  // decoded pixels (kit/image/Bitmap.h)
 using ImagePtr = std::shared_ptr<const Image>;
 
 class Image {
@@ -35,6 +36,9 @@ class Image {
   static ImagePtr fromData(std::string bytes, double scale = 1.0);
   // An image of a size with no pixels of its own (drawn images, generated codes).
   static ImagePtr blank(Size size, std::string name = {});
+  // An image over decoded pixels (kit/image makes these); `size` is in points.
+  static ImagePtr withBitmap(std::shared_ptr<const Bitmap> bitmap, Size size, double scale = 1.0,
+                             std::string name = {});
   // Forgets the cache of named images (tests that add resource files).
   static void clearCache();
 
@@ -46,6 +50,9 @@ class Image {
   // Encoded bytes of an image made from data.
   const std::string& data() const { return m_data; }
   bool isPlaceholder() const { return m_placeholder; }
+  // The decoded pixels, when the image carries them (kit/image reads them; images
+  // from files and data are decoded there on demand).
+  const std::shared_ptr<const Bitmap>& bitmap() const { return m_bitmap; }
 
   // Stretchable copy: the cap insets stay fixed when the image is stretched.
   ImagePtr resizable(const EdgeInsets& capInsets) const;
@@ -64,6 +71,7 @@ class Image {
   std::string m_data;
   bool m_placeholder = false;
   EdgeInsets m_capInsets;
+  std::shared_ptr<const Bitmap> m_bitmap;
 };
 
 }  // namespace kit

@@ -87,7 +87,6 @@ void NavigationController::updateBar() {
 void NavigationController::show(const std::shared_ptr<ViewController>& from, const std::shared_ptr<ViewController>& to,
                                 bool animated, std::vector<std::shared_ptr<ViewController>> removed) {
   for (auto& c : removed) c->willMoveToParentViewController(nullptr);
-  auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
   auto finishRemoval = [removed] {
     for (auto& c : removed) c->removeFromParentViewController();
   };
@@ -95,6 +94,7 @@ void NavigationController::show(const std::shared_ptr<ViewController>& from, con
     finishRemoval();
     return;
   }
+  auto self = std::static_pointer_cast<NavigationController>(shared_from_this());
   updateBar();
   if (auto d = m_delegate.lock(); d && to) d->willShowViewController(*this, *to, animated);
   auto before = [self, to] {

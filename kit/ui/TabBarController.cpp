@@ -10,13 +10,16 @@ namespace kit {
 
 TabBarController::TabBarController() = default;
 
+TabBarController::~TabBarController() {
+  if (m_tabBar) m_tabBar->setOnSelect(nullptr);
+}
+
 std::shared_ptr<TabBar> TabBarController::tabBar() {
   if (!m_tabBar) {
     m_tabBar = std::make_shared<TabBar>();
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    m_tabBar->setOnSelect([weak](int index) {
-      if (auto self = std::static_pointer_cast<TabBarController>(weak.lock())) self->selectTab(index);
-    });
+    // Raw: the bar may be made inside a subclass's constructor; the destructor
+    // unhooks it.
+    m_tabBar->setOnSelect([this](int index) { selectTab(index); });
   }
   return m_tabBar;
 }

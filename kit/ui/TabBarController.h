@@ -31,6 +31,7 @@ class TabBarControllerDelegate {
 class TabBarController : public ViewController {
  public:
   TabBarController();
+  ~TabBarController() override;
 
   void loadView() override;
   std::vector<std::shared_ptr<ViewController>> appearanceChildren() const override;

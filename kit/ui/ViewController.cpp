@@ -31,7 +31,11 @@ std::shared_ptr<View> ViewController::view() {
     loadView();
     if (!m_view) ViewController::loadView();
     m_loadingView = false;
+    if (m_view && !m_view->viewController()) m_view->setViewController(weak_from_this());
     viewDidLoad();
+  } else if (m_view && !m_view->viewController()) {
+    // Set inside a constructor, before a weak link to this controller existed.
+    m_view->setViewController(weak_from_this());
   }
   return m_view;
 }

@@ -60,6 +60,14 @@ void Window::makeKeyAndVisible() {
   }
 }
 
+void Window::makeVisible() {
+  setHidden(false);
+  if (!m_shown) {
+    m_shown = true;
+    rootAppear(m_root, true);
+  }
+}
+
 void Window::makeKeyWindow() {
   Application::shared().setKeyWindow(std::static_pointer_cast<Window>(shared_from_this()));
 }

@@ -30,6 +30,8 @@ class Window : public View {
   // Makes this the application's key window and shows it (the root appears).
   void makeKeyAndVisible();
   void makeKeyWindow();
+  // Shows the window without making it key (alert and sheet windows); the root appears.
+  void makeVisible();
   bool isKeyWindow() const;
   bool isShown() const { return m_shown; }
   double windowLevel() const { return m_level; }

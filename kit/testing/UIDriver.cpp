@@ -1,0 +1,381 @@
+#include "kit/testing/UIDriver.h"
+
+#include <algorithm>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/ui/ActionSheet.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/CollectionView.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/TextView.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+
+namespace kit {
+namespace {
+
+// The characters of a UTF-8 text, one code point each (what one key press types).
+std::vector<std::string> characters(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < text.size();) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
+    n = std::min(n, text.size() - i);
+    out.push_back(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+Point centreInWindow(const View& view) {
+  Rect b = view.bounds();
+  return view.convertToWindow({b.midX(), b.midY()});
+}
+
+}  // namespace
+
+UIDriver::UIDriver() = default;
+
+UIDriver::UIDriver(std::shared_ptr<View> root) : m_root(std::move(root)) {}
+
+std::shared_ptr<View> UIDriver::root() const {
+  if (m_root) return m_root;
+  return Application::shared().keyWindow();
+}
+
+std::shared_ptr<Window> UIDriver::window() const {
+  auto r = root();
+  return r ? r->window() : nullptr;
+}
+
+std::vector<std::shared_ptr<View>> UIDriver::roots() const {
+  // Front first: sheets and alerts lie over the app's window.
+  std::vector<std::shared_ptr<View>> out;
+  if (!m_root) {
+    auto alerts = AlertView::visibleAlerts();
+    for (auto it = alerts.rbegin(); it != alerts.rend(); ++it)
+      if (auto w = (*it)->alertWindow()) out.push_back(w);
+    auto sheets = ActionSheet::visibleSheets();
+    for (auto it = sheets.rbegin(); it != sheets.rend(); ++it)
+      if (auto w = (*it)->sheetWindow()) out.push_back(w);
+  }
+  if (auto r = root()) out.push_back(r);
+  for (auto& r : out)
+    if (auto w = std::dynamic_pointer_cast<Window>(r)) w->layoutPass();
+  return out;
+}
+
+// --- Finding ----------------------------------------------------------------------------------
+
+void UIDriver::collect(View& view, const std::function<bool(View&)>& match,
+                       std::vector<std::shared_ptr<View>>& out) const {
+  if (view.isHidden() || view.alpha() < 0.01) return;
+  auto children = view.subviews();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) collect(**it, match, out);
+  if (match(view)) out.push_back(view.shared_from_this());
+}
+
+std::vector<std::shared_ptr<View>> UIDriver::findAll(const std::function<bool(View&)>& match) const {
+  std::vector<std::shared_ptr<View>> out;
+  for (auto& r : roots()) collect(*r, match, out);
+  return out;
+}
+
+std::shared_ptr<View> UIDriver::find(const std::function<bool(View&)>& match) const {
+  auto all = findAll(match);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::vector<std::shared_ptr<View>> UIDriver::findAllByText(const std::string& text) const {
+  return findAll([&](View& v) {
+    auto texts = v.displayedTexts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  });
+}
+
+std::shared_ptr<View> UIDriver::findByText(const std::string& text) const {
+  auto all = findAllByText(text);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::shared_ptr<View> UIDriver::findByTextContaining(const std::string& part) const {
+  return find([&](View& v) {
+    for (auto& t : v.displayedTexts())
+      if (t.find(part) != std::string::npos) return true;
+    return false;
+  });
+}
+
+std::shared_ptr<View> UIDriver::findByTag(int tag) const {
+  return find([tag](View& v) { return v.tag() == tag; });
+}
+
+std::shared_ptr<View> UIDriver::findByAccessibilityLabel(const std::string& label) const {
+  return find([&](View& v) { return v.accessibilityLabel() == label; });
+}
+
+std::vector<std::string> UIDriver::visibleTexts() const {
+  std::vector<std::string> texts;
+  auto views = findAll([](View& v) { return !v.displayedTexts().empty(); });
+  // Tree order reads better back to front.
+  for (auto it = views.rbegin(); it != views.rend(); ++it)
+    for (auto& t : (*it)->displayedTexts()) texts.push_back(t);
+  return texts;
+}
+
+// --- Acting ---------------------------------------------------------------------------------------
+
+bool UIDriver::tap(const std::shared_ptr<View>& view, int tapCount) {
+  if (!view) return false;
+  auto w = view->window();
+  if (!w || !view->isVisibleOnScreen()) return false;
+  w->layoutPass();
+  bool ok = w->sendTap(centreInWindow(*view), tapCount);
+  settle();
+  return ok;
+}
+
+bool UIDriver::tapText(const std::string& text) { return tap(findByText(text)); }
+
+bool UIDriver::longPress(const std::shared_ptr<View>& view, double seconds) {
+  if (!view) return false;
+  auto w = view->window();
+  if (!w || !view->isVisibleOnScreen()) return false;
+  w->layoutPass();
+  bool ok = w->sendLongPress(centreInWindow(*view), seconds);
+  settle();
+  return ok;
+}
+
+bool UIDriver::swipe(const std::shared_ptr<View>& view, unsigned direction) {
+  if (!view) return false;
+  auto w = view->window();
+  if (!w || !view->isVisibleOnScreen()) return false;
+  w->layoutPass();
+  bool ok = w->sendSwipe(centreInWindow(*view), direction);
+  settle();
+  return ok;
+}
+
+bool UIDriver::pan(const std::shared_ptr<View>& view, Point translation, int steps) {
+  if (!view) return false;
+  auto w = view->window();
+  if (!w || !view->isVisibleOnScreen()) return false;
+  w->layoutPass();
+  bool ok = w->sendPan(centreInWindow(*view), translation, steps);
+  settle();
+  return ok;
+}
+
+bool UIDriver::tapRow(const std::shared_ptr<TableView>& table, const IndexPath& indexPath) {
+  if (!table || !table->isVisibleOnScreen()) return false;
+  if (indexPath.section >= table->numberOfSections() || indexPath.row >= table->numberOfRowsInSection(indexPath.section))
+    return false;
+  table->scrollToRowAtIndexPath(indexPath, TableViewScrollPosition::None, false);
+  if (auto w = table->window()) w->layoutPass();
+  auto cell = table->cellForRowAtIndexPath(indexPath);
+  return cell && tap(cell);
+}
+
+bool UIDriver::deleteRow(const std::shared_ptr<TableView>& table, const IndexPath& indexPath) {
+  if (!table || !table->isVisibleOnScreen()) return false;
+  bool ok = table->userDeletedRow(indexPath);
+  settle();
+  return ok;
+}
+
+bool UIDriver::tapItem(const std::shared_ptr<CollectionView>& collection, const IndexPath& indexPath) {
+  if (!collection || !collection->isVisibleOnScreen()) return false;
+  if (indexPath.section >= collection->numberOfSections() ||
+      indexPath.row >= collection->numberOfItemsInSection(indexPath.section))
+    return false;
+  collection->scrollToItemAtIndexPath(indexPath, CollectionViewScrollPosition::None, false);
+  if (auto w = collection->window()) w->layoutPass();
+  auto cell = collection->cellForItemAtIndexPath(indexPath);
+  return cell && tap(cell);
+}
+
+bool UIDriver::typeText(const std::shared_ptr<TextField>& field, const std::string& text, int* typed) {
+  if (typed) *typed = 0;
+  if (!field) return false;
+  if (!field->isFirstResponder()) tap(field);
+  if (!field->isFirstResponder()) return false;
+  for (const auto& c : characters(text))
+    if (field->insertText(c) && typed) ++*typed;
+  settle();
+  return true;
+}
+
+bool UIDriver::typeText(const std::shared_ptr<TextView>& view, const std::string& text, int* typed) {
+  if (typed) *typed = 0;
+  if (!view) return false;
+  if (!view->isFirstResponder()) tap(view);
+  if (!view->isFirstResponder()) return false;
+  for (const auto& c : characters(text))
+    if (view->insertText(c) && typed) ++*typed;
+  settle();
+  return true;
+}
+
+bool UIDriver::deleteBackward(const std::shared_ptr<TextField>& field, int count) {
+  if (!field || !field->isFirstResponder()) return false;
+  bool any = false;
+  for (int i = 0; i < count; ++i) any = field->deleteBackward() || any;
+  settle();
+  return any;
+}
+
+bool UIDriver::pressReturn(const std::shared_ptr<TextField>& field) {
+  if (!field || !field->isFirstResponder()) return false;
+  bool ok = field->pressReturn();
+  settle();
+  return ok;
+}
+
+bool UIDriver::drag(const std::shared_ptr<ScrollView>& scrollView, Point distance) {
+  if (!scrollView) return false;
+  if (auto w = scrollView->window()) w->layoutPass();
+  bool ok = scrollView->drag(distance);
+  settle();
+  return ok;
+}
+
+bool UIDriver::scrollTo(const std::shared_ptr<ScrollView>& scrollView, Point offset) {
+  if (!scrollView) return false;
+  Point now = scrollView->contentOffset();
+  return drag(scrollView, {now.x - offset.x, now.y - offset.y});
+}
+
+void UIDriver::dismissKeyboard() {
+  if (auto w = window()) w->endEditing(true);
+}
+
+// --- Alerts, sheets and HUDs -------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<AlertView>> UIDriver::alerts() const { return AlertView::visibleAlerts(); }
+
+std::shared_ptr<AlertView> UIDriver::topAlert() const {
+  auto all = alerts();
+  return all.empty() ? nullptr : all.back();
+}
+
+bool UIDriver::tapAlertButton(const std::string& title) {
+  auto alert = topAlert();
+  if (!alert) return false;
+  // Through the alert's window, as a finger would.
+  UIDriver inAlert(alert->alertWindow());
+  auto buttons = inAlert.findAll([&](View& v) {
+    auto* b = dynamic_cast<Button*>(&v);
+    return b && b->currentTitle() == title;
+  });
+  if (buttons.empty()) return false;
+  return tap(buttons.front());
+}
+
+std::vector<std::shared_ptr<ActionSheet>> UIDriver::actionSheets() const { return ActionSheet::visibleSheets(); }
+
+bool UIDriver::tapSheetButton(const std::string& title) {
+  auto sheets = actionSheets();
+  if (sheets.empty()) return false;
+  UIDriver inSheet(sheets.back()->sheetWindow());
+  auto buttons = inSheet.findAll([&](View& v) {
+    auto* b = dynamic_cast<Button*>(&v);
+    return b && b->currentTitle() == title;
+  });
+  if (buttons.empty()) return false;
+  return tap(buttons.front());
+}
+
+std::vector<std::string> UIDriver::hudTexts() const {
+  std::vector<std::string> texts;
+  for (auto& hud : findAllOf<ProgressHUD>()) {
+    if (hud->isHiding()) continue;
+    if (!hud->labelText().empty()) texts.push_back(hud->labelText());
+    if (!hud->detailsLabelText().empty()) texts.push_back(hud->detailsLabelText());
+  }
+  return texts;
+}
+
+// --- Controllers ----------------------------------------------------------------------------------------
+
+std::shared_ptr<ViewController> UIDriver::topViewController() const {
+  auto w = window();
+  return w ? w->topViewController() : nullptr;
+}
+
+std::shared_ptr<NavigationController> UIDriver::navigationController() const {
+  auto top = topViewController();
+  for (int depth = 0; top && depth < 8; ++depth) {
+    if (auto nav = std::dynamic_pointer_cast<NavigationController>(top)) {
+      // A navigation controller whose top is a tab bar hands over to the tab's.
+      if (auto tabs = std::dynamic_pointer_cast<TabBarController>(nav->topViewController())) {
+        if (auto inner = std::dynamic_pointer_cast<NavigationController>(tabs->selectedViewController())) return inner;
+      }
+      return nav;
+    }
+    if (auto tabs = std::dynamic_pointer_cast<TabBarController>(top)) {
+      top = tabs->selectedViewController();
+      continue;
+    }
+    return top->navigationController();
+  }
+  return nullptr;
+}
+
+std::vector<std::shared_ptr<ViewController>> UIDriver::navigationStack() const {
+  auto nav = navigationController();
+  return nav ? nav->viewControllers() : std::vector<std::shared_ptr<ViewController>>{};
+}
+
+std::shared_ptr<ViewController> UIDriver::visibleViewController() const {
+  auto top = topViewController();
+  for (int depth = 0; top && depth < 8; ++depth) {
+    if (auto nav = std::dynamic_pointer_cast<NavigationController>(top)) {
+      top = nav->topViewController();
+    } else if (auto tabs = std::dynamic_pointer_cast<TabBarController>(top)) {
+      top = tabs->selectedViewController();
+    } else {
+      break;
+    }
+  }
+  return top;
+}
+
+bool UIDriver::tapTab(int index) {
+  std::shared_ptr<TabBarController> tabs;
+  for (auto top = topViewController(); top;) {
+    if ((tabs = std::dynamic_pointer_cast<TabBarController>(top))) break;
+    auto nav = std::dynamic_pointer_cast<NavigationController>(top);
+    top = nav ? nav->topViewController() : nullptr;
+  }
+  if (!tabs) return false;
+  bool ok = tabs->selectTab(index);
+  settle();
+  return ok;
+}
+
+// --- Time -------------------------------------------------------------------------------------------------
+
+void UIDriver::settle() {
+  RunLoop::main().drain();
+  for (auto& r : roots()) (void)r;  // roots() lays each window out
+}
+
+void UIDriver::advance(double seconds) {
+  RunLoop::main().advance(seconds);
+  settle();
+}
+
+bool UIDriver::runUntil(const std::function<bool()>& condition, double realSeconds) {
+  bool ok = RunLoop::main().runUntil(condition, realSeconds);
+  settle();
+  return ok;
+}
+
+}  // namespace kit

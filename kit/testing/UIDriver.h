@@ -1,0 +1,131 @@
+#pragma once
+// Drives the screens in tests as a person would: finds what is shown (by text,
+// class, tag or accessibility label, visible views only), taps buttons, views with
+// tap recognisers and table rows, types into fields through their delegates,
+// scrolls, and reads the visible alerts, action sheets, HUD texts and the
+// navigation stack. Taps go through the window's hit-testing, so a hidden, covered
+// or disabled control is not reached. Time moves only when the test advances the
+// main run loop's manual clock. Main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/ui/IndexPath.h"
+#include "kit/ui/View.h"
+
+namespace kit {
+
+class ActionSheet;
+class AlertView;
+class CollectionView;
+class NavigationController;
+class ScrollView;
+class TableView;
+class TextField;
+class TextView;
+class ViewController;
+class Window;
+
+class UIDriver {
+ public:
+  // Works on the application's key window (looked up at each call).
+  UIDriver();
+  // Works on the tree under `root` (a window or any view).
+  explicit UIDriver(std::shared_ptr<View> root);
+
+  // The tree searched: the given root, else the key window.
+  std::shared_ptr<View> root() const;
+  std::shared_ptr<Window> window() const;
+
+  // --- Finding (visible views only, back to front, depth first) ------------------------------
+  std::vector<std::shared_ptr<View>> findAll(const std::function<bool(View&)>& match) const;
+  std::shared_ptr<View> find(const std::function<bool(View&)>& match) const;
+  // Views showing `text` exactly (a label, a button's title, a field's text or
+  // placeholder, a segment).
+  std::vector<std::shared_ptr<View>> findAllByText(const std::string& text) const;
+  std::shared_ptr<View> findByText(const std::string& text) const;
+  // Views whose shown text contains `part`.
+  std::shared_ptr<View> findByTextContaining(const std::string& part) const;
+  std::shared_ptr<View> findByTag(int tag) const;
+  std::shared_ptr<View> findByAccessibilityLabel(const std::string& label) const;
+  template <class T>
+  std::vector<std::shared_ptr<T>> findAllOf() const {
+    std::vector<std::shared_ptr<T>> out;
+    for (auto& v : findAll([](View& view) { return dynamic_cast<T*>(&view) != nullptr; }))
+      out.push_back(std::static_pointer_cast<T>(v));
+    return out;
+  }
+  template <class T>
+  std::shared_ptr<T> findOf() const {
+    auto all = findAllOf<T>();
+    return all.empty() ? nullptr : all.front();
+  }
+  // Every text shown, in tree order (for failure messages).
+  std::vector<std::string> visibleTexts() const;
+
+  // --- Acting ----------------------------------------------------------------------------------
+  // Taps the centre of `view` through its window (the view, or whatever covers that
+  // point, gets it). False when the view is not shown or nothing takes the touch.
+  bool tap(const std::shared_ptr<View>& view, int tapCount = 1);
+  // Taps the (front-most) view showing `text`; false when there is none.
+  bool tapText(const std::string& text);
+  bool longPress(const std::shared_ptr<View>& view, double seconds = 1.0);
+  bool swipe(const std::shared_ptr<View>& view, unsigned direction);
+  bool pan(const std::shared_ptr<View>& view, Point translation, int steps = 1);
+  // Scrolls the row into view if needed and taps its cell.
+  bool tapRow(const std::shared_ptr<TableView>& table, const IndexPath& indexPath);
+  // Swipe-to-delete and confirm.
+  bool deleteRow(const std::shared_ptr<TableView>& table, const IndexPath& indexPath);
+  bool tapItem(const std::shared_ptr<CollectionView>& collection, const IndexPath& indexPath);
+  // Focuses the field (a tap) and types `text` one character at a time, each through
+  // the delegate's should-change. True when the field took focus; `typed` counts
+  // the characters that the delegate let in.
+  bool typeText(const std::shared_ptr<TextField>& field, const std::string& text, int* typed = nullptr);
+  bool typeText(const std::shared_ptr<TextView>& view, const std::string& text, int* typed = nullptr);
+  // Deletes `count` characters before the caret.
+  bool deleteBackward(const std::shared_ptr<TextField>& field, int count = 1);
+  bool pressReturn(const std::shared_ptr<TextField>& field);
+  // Drags the content by `distance` (a finger moving up scrolls down: negative y).
+  bool drag(const std::shared_ptr<ScrollView>& scrollView, Point distance);
+  // Drags until the content offset is `offset` (no bounce past the edges unless asked).
+  bool scrollTo(const std::shared_ptr<ScrollView>& scrollView, Point offset);
+  // Ends editing in the window: the keyboard goes down.
+  void dismissKeyboard();
+
+  // --- Alerts, sheets and HUDs -------------------------------------------------------------------
+  std::vector<std::shared_ptr<AlertView>> alerts() const;
+  std::shared_ptr<AlertView> topAlert() const;
+  bool tapAlertButton(const std::string& title);
+  std::vector<std::shared_ptr<ActionSheet>> actionSheets() const;
+  bool tapSheetButton(const std::string& title);
+  // The label and details texts of the shown, not yet hiding progress HUDs.
+  std::vector<std::string> hudTexts() const;
+
+  // --- Controllers -------------------------------------------------------------------------------
+  // The window's topmost controller (presented ones included).
+  std::shared_ptr<ViewController> topViewController() const;
+  // The navigation controller that shows the current screen: the top presented one
+  // if it is one, else the root, else the one in the selected tab.
+  std::shared_ptr<NavigationController> navigationController() const;
+  std::vector<std::shared_ptr<ViewController>> navigationStack() const;
+  // The controller on screen: the top of the visible navigation stack, or the top one.
+  std::shared_ptr<ViewController> visibleViewController() const;
+  // Selects tab `index` as a tap on the tab bar would (the delegate is asked).
+  bool tapTab(int index);
+
+  // --- Time ----------------------------------------------------------------------------------------
+  // Moves the manual clock on, then lays out what changed.
+  void advance(double seconds);
+  // Runs posted work and lays out, without moving the clock.
+  void settle();
+  bool runUntil(const std::function<bool()>& condition, double realSeconds = 5.0);
+
+ private:
+  void collect(View& view, const std::function<bool(View&)>& match, std::vector<std::shared_ptr<View>>& out) const;
+  std::vector<std::shared_ptr<View>> roots() const;
+
+  std::shared_ptr<View> m_root;
+};
+
+}  // namespace kit
