@@ -1,0 +1,70 @@
+#pragma once
+// Downloads pictures over kit/net and decodes them off the main thread. One
+// transfer per URL however many ask for it at the same time: a second request for
+// a URL already on its way joins the first. The transfer is aborted when every
+// request for it has been cancelled. Only http and https URLs are fetched.
+//
+// Main thread only (requests, cancels and callbacks); the transfer and the decoding
+// run elsewhere. One per process (shared()).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "kit/net/Http.h"
+#include "kit/ui/Image.h"
+
+namespace kit::net {
+class RequestOperation;
+}
+
+namespace kit::image {
+
+class ImageFetcher {
+ public:
+  struct Result {
+    ImagePtr image;                  // null on failure
+    std::string bytes;               // the downloaded bytes (for the disk cache)
+    std::optional<net::Error> error;  // set on failure
+  };
+  using Done = std::function<void(const Result& result)>;
+  using Ticket = std::uint64_t;
+
+  static ImageFetcher& shared();
+
+  // Starts (or joins) the download of `url`; `done` runs once on the main run loop
+  // unless the ticket is cancelled first.
+  Ticket fetch(const std::string& url, Done done);
+  void cancel(Ticket ticket);
+
+  bool isFetching(const std::string& url) const { return m_jobs.count(url) != 0; }
+  // Transfers begun since the process started (tests and benchmarks).
+  std::uint64_t transfersStarted() const { return m_transfersStarted; }
+
+  ImageFetcher() = default;
+  ImageFetcher(const ImageFetcher&) = delete;
+  ImageFetcher& operator=(const ImageFetcher&) = delete;
+
+ private:
+  struct Job {
+    std::uint64_t id = 0;
+    std::shared_ptr<net::RequestOperation> operation;
+    std::vector<std::pair<Ticket, Done>> waiters;
+  };
+  void finish(const std::string& url, std::uint64_t jobId, const Result& result);
+  void decodeAndFinish(const std::string& url, std::uint64_t jobId, std::string bytes);
+
+  std::unordered_map<std::string, Job> m_jobs;
+  std::unordered_map<Ticket, std::string> m_ticketURL;
+  Ticket m_nextTicket = 1;
+  std::uint64_t m_nextJob = 1;
+  std::uint64_t m_transfersStarted = 0;
+};
+
+// True for absolute http and https URLs (the only ones pictures are fetched from).
+bool isFetchableURL(const std::string& url);
+
+}  // namespace kit::image

@@ -1,0 +1,64 @@
+#include "kit/image/VipsSupport.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "kit/foundation/Log.h"
+
+namespace kit::image::detail {
+
+void ensureVips() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    if (VIPS_INIT("hearthline") != 0) {
+      kit::log::line("image library failed to start: " + std::string(vips_error_buffer()));
+      vips_error_clear();
+      return;
+    }
+    vips_cache_set_max(0);
+    vips_block_untrusted_set(TRUE);
+  });
+}
+
+vips::VImage toVips(const Bitmap& bitmap) {
+  return vips::VImage::new_from_memory(const_cast<std::uint8_t*>(bitmap.pixels().data()), bitmap.pixels().size(),
+                                       bitmap.width(), bitmap.height(), Bitmap::kBytesPerPixel, VIPS_FORMAT_UCHAR);
+}
+
+vips::VImage toRgba8(vips::VImage image) {
+  VipsInterpretation interpretation = image.interpretation();
+  bool isSrgb = interpretation == VIPS_INTERPRETATION_sRGB && image.format() == VIPS_FORMAT_UCHAR;
+  if (!isSrgb) {
+    // Greyscale, CMYK, 16-bit and the rest: libvips knows the way to sRGB. An
+    // interpretation it cannot convert from is read as plain sRGB bands.
+    if (vips_colourspace_issupported(image.get_image())) {
+      image = image.colourspace(VIPS_INTERPRETATION_sRGB);
+    }
+    if (image.format() != VIPS_FORMAT_UCHAR) image = image.cast(VIPS_FORMAT_UCHAR);
+  }
+  int bands = image.bands();
+  if (bands == 1) image = vips::VImage::bandjoin(std::vector<vips::VImage>{image, image, image});
+  if (bands == 2) image = vips::VImage::bandjoin(std::vector<vips::VImage>{image[0], image[0], image[0], image[1]});
+  if (image.bands() == 3) image = image.bandjoin_const({255});
+  if (image.bands() > 4) image = image.extract_band(0, vips::VImage::option()->set("n", 4));
+  return image;
+}
+
+BitmapPtr fromVips(vips::VImage image, bool hasAlpha, Orientation orientation) {
+  image = toRgba8(image);
+  std::size_t size = 0;
+  void* memory = image.write_to_memory(&size);
+  std::vector<std::uint8_t> pixels(size);
+  if (size) std::memcpy(pixels.data(), memory, size);
+  g_free(memory);
+  return Bitmap::make(image.width(), image.height(), std::move(pixels), hasAlpha, orientation);
+}
+
+std::string takeError(const vips::VError& error) {
+  std::string text = error.what();
+  vips_error_clear();
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text.empty() ? "image library error" : text;
+}
+
+}  // namespace kit::image::detail
