@@ -1,0 +1,60 @@
+#include "kit/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+namespace kit::net {
+
+HttpClient::HttpClient(std::string baseURL) : m_baseURL(std::move(baseURL)) {}
+
+HttpClient::~HttpClient() = default;
+
+std::string HttpClient::resolveURL(const std::string& urlString) const {
+  if (m_baseURL.empty()) return urlString;
+  CURLU* url = curl_url();
+  if (!url) return urlString;
+  std::string resolved = urlString;
+  if (curl_url_set(url, CURLUPART_URL, m_baseURL.c_str(), 0) == CURLUE_OK &&
+      curl_url_set(url, CURLUPART_URL, urlString.c_str(), 0) == CURLUE_OK) {
+    char* text = nullptr;
+    if (curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK && text) resolved = text;
+    curl_free(text);
+  }
+  curl_url_cleanup(url);
+  return resolved;
+}
+
+std::shared_ptr<RequestOperation> HttpClient::HTTPRequestOperation(HttpRequest request, Success success,
+                                                                   Failure failure) const {
+  auto operation = RequestOperation::create(std::move(request), m_responseSerializer);
+  operation->setCompletionBlock(std::move(success), std::move(failure));
+  return operation;
+}
+
+std::shared_ptr<RequestOperation> HttpClient::GET(const std::string& urlString, const Json& parameters,
+                                                  Success success, Failure failure) {
+  auto operation = HTTPRequestOperation(m_requestSerializer.requestWithMethod("GET", resolveURL(urlString), parameters),
+                                        std::move(success), std::move(failure));
+  m_queue.addOperation(operation);
+  return operation;
+}
+
+std::shared_ptr<RequestOperation> HttpClient::POST(const std::string& urlString, const Json& parameters,
+                                                   Success success, Failure failure) {
+  auto operation = HTTPRequestOperation(
+      m_requestSerializer.requestWithMethod("POST", resolveURL(urlString), parameters), std::move(success),
+      std::move(failure));
+  m_queue.addOperation(operation);
+  return operation;
+}
+
+std::shared_ptr<RequestOperation> HttpClient::POST(const std::string& urlString, const Json& parameters,
+                                                   const std::vector<FileData>& files, Success success,
+                                                   Failure failure) {
+  auto operation =
+      HTTPRequestOperation(m_requestSerializer.multipartFormRequest(resolveURL(urlString), parameters, files),
+                           std::move(success), std::move(failure));
+  m_queue.addOperation(operation);
+  return operation;
+}
+
+}  // namespace kit::net

@@ -1,0 +1,324 @@
+#include "kit/net/TransferEngine.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "kit/foundation/Log.h"
+#include "kit/foundation/Text.h"
+
+namespace kit::net {
+namespace {
+
+// One transfer in flight; owned by the network thread.
+struct Transfer {
+  std::uint64_t id = 0;
+  HttpRequest request;
+  TransferEngine::Done done;
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  curl_mime* mime = nullptr;
+  HttpResponse response;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (mime) curl_mime_free(mime);
+    if (headerList) curl_slist_free_all(headerList);
+  }
+};
+
+size_t writeBody(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  transfer->response.body.append(data, size * count);
+  return size * count;
+}
+
+size_t writeHeader(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    // A new status line (after "100 Continue" or the like): forget earlier fields.
+    transfer->response.headers = HeaderFields();
+  } else if (auto colon = line.find(':'); colon != std::string_view::npos) {
+    transfer->response.headers.set(text::trim(line.substr(0, colon)), text::trim(line.substr(colon + 1)));
+  }
+  return size * count;
+}
+
+Error errorFromCurl(CURLcode code, const char* detail) {
+  int mapped = kErrorUnknown;
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      mapped = kErrorCannotFindHost;
+      break;
+    case CURLE_COULDNT_CONNECT:
+      mapped = kErrorCannotConnectToHost;
+      break;
+    case CURLE_OPERATION_TIMEDOUT:
+      mapped = kErrorTimedOut;
+      break;
+    case CURLE_URL_MALFORMAT:
+      mapped = kErrorBadURL;
+      break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      mapped = kErrorUnsupportedURL;
+      break;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+      mapped = kErrorNetworkConnectionLost;
+      break;
+    default:
+      break;
+  }
+  std::string reason = detail && *detail ? detail : curl_easy_strerror(code);
+  return Error::make(kURLErrorDomain, mapped, curl_easy_strerror(code), std::move(reason));
+}
+
+std::string lowerMimeType(const char* contentType) {
+  if (!contentType) return {};
+  std::string_view value(contentType);
+  value = value.substr(0, value.find(';'));
+  return text::toLowerAscii(text::trim(value));
+}
+
+}  // namespace
+
+struct TransferEngine::State {
+  CURLM* multi = nullptr;
+
+  mutable std::mutex mutex;  // guards the inbox, the cancel list and `stopping`
+  std::deque<std::unique_ptr<Transfer>> inbox;
+  std::vector<std::uint64_t> cancels;
+  bool stopping = false;
+  std::uint64_t nextId = 1;
+  std::atomic<std::size_t> active{0};
+
+  // Network thread only.
+  std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> running;
+
+  // Worker thread.
+  std::mutex workMutex;
+  std::condition_variable workReady;
+  std::deque<std::function<void()>> work;
+  bool workStopping = false;
+
+  std::thread network;
+  std::thread worker;
+
+  void runNetwork();
+  void runWorker();
+  bool begin(Transfer& transfer);
+  void finish(std::uint64_t id, std::optional<HttpResponse> response, std::optional<Error> error);
+};
+
+TransferEngine& TransferEngine::shared() {
+  static TransferEngine engine;
+  return engine;
+}
+
+TransferEngine::TransferEngine() : m_state(std::make_unique<State>()) {
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  m_state->multi = curl_multi_init();
+  m_state->network = std::thread([s = m_state.get()] { s->runNetwork(); });
+  m_state->worker = std::thread([s = m_state.get()] { s->runWorker(); });
+}
+
+TransferEngine::~TransferEngine() {
+  {
+    std::lock_guard lock(m_state->mutex);
+    m_state->stopping = true;
+  }
+  curl_multi_wakeup(m_state->multi);
+  m_state->network.join();
+  {
+    std::lock_guard lock(m_state->workMutex);
+    m_state->workStopping = true;
+  }
+  m_state->workReady.notify_all();
+  m_state->worker.join();
+  curl_multi_cleanup(m_state->multi);
+  curl_global_cleanup();
+}
+
+std::uint64_t TransferEngine::submit(HttpRequest request, Done done) {
+  auto transfer = std::make_unique<Transfer>();
+  transfer->request = std::move(request);
+  transfer->done = std::move(done);
+  std::uint64_t id;
+  {
+    std::lock_guard lock(m_state->mutex);
+    id = m_state->nextId++;
+    transfer->id = id;
+    m_state->inbox.push_back(std::move(transfer));
+  }
+  m_state->active++;
+  curl_multi_wakeup(m_state->multi);
+  return id;
+}
+
+void TransferEngine::cancel(std::uint64_t id) {
+  {
+    std::lock_guard lock(m_state->mutex);
+    m_state->cancels.push_back(id);
+  }
+  curl_multi_wakeup(m_state->multi);
+}
+
+void TransferEngine::process(std::function<void()> job) {
+  {
+    std::lock_guard lock(m_state->workMutex);
+    m_state->work.push_back(std::move(job));
+  }
+  m_state->workReady.notify_one();
+}
+
+std::size_t TransferEngine::activeTransfers() const { return m_state->active.load(); }
+
+bool TransferEngine::State::begin(Transfer& t) {
+  t.easy = curl_easy_init();
+  if (!t.easy) return false;
+  CURL* e = t.easy;
+  const HttpRequest& r = t.request;
+  curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+  curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, writeHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  // The platform's request time-out: a request fails after this long without progress.
+  long seconds = std::max(1L, static_cast<long>(r.timeoutInterval));
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, seconds);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, seconds);
+
+  for (const auto& [name, value] : r.headers.fields()) {
+    t.headerList = curl_slist_append(t.headerList, (name + ": " + value).c_str());
+  }
+  // No "Expect: 100-continue" round trip before bodies.
+  t.headerList = curl_slist_append(t.headerList, "Expect:");
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+
+  if (r.multipart) {
+    t.mime = curl_mime_init(e);
+    for (const auto& part : *r.multipart) {
+      curl_mimepart* p = curl_mime_addpart(t.mime);
+      curl_mime_name(p, part.name.c_str());
+      curl_mime_data(p, part.data.data(), part.data.size());
+      if (part.fileName) curl_mime_filename(p, part.fileName->c_str());
+      if (part.mimeType) curl_mime_type(p, part.mimeType->c_str());
+    }
+    curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
+    if (r.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+  } else if (r.method == "GET") {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  } else if (r.method == "HEAD") {
+    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+  } else {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+    if (r.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+  }
+  return curl_multi_add_handle(multi, e) == CURLM_OK;
+}
+
+void TransferEngine::State::finish(std::uint64_t id, std::optional<HttpResponse> response,
+                                   std::optional<Error> error) {
+  auto it = running.find(id);
+  if (it == running.end()) return;
+  std::unique_ptr<Transfer> transfer = std::move(it->second);
+  running.erase(it);
+  if (transfer->easy) curl_multi_remove_handle(multi, transfer->easy);
+  active--;
+  Done done = std::move(transfer->done);
+  transfer.reset();
+  if (done) done(std::move(response), std::move(error));
+}
+
+void TransferEngine::State::runNetwork() {
+  for (;;) {
+    std::deque<std::unique_ptr<Transfer>> added;
+    std::vector<std::uint64_t> cancelled;
+    {
+      std::lock_guard lock(mutex);
+      if (stopping) break;
+      added.swap(inbox);
+      cancelled.swap(cancels);
+    }
+    for (auto& transfer : added) {
+      std::uint64_t id = transfer->id;
+      bool ok = begin(*transfer);
+      running.emplace(id, std::move(transfer));
+      if (!ok) {
+        finish(id, std::nullopt, Error::make(kURLErrorDomain, kErrorUnknown, "The transfer could not start."));
+      }
+    }
+    for (std::uint64_t id : cancelled) {
+      finish(id, std::nullopt, Error::make(kURLErrorDomain, kErrorCancelled, "cancelled"));
+    }
+
+    int stillRunning = 0;
+    curl_multi_perform(multi, &stillRunning);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      Transfer* transfer = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
+      if (!transfer) continue;
+      CURLcode code = message->data.result;
+      if (code == CURLE_OK) {
+        long status = 0;
+        char* contentType = nullptr;
+        char* effectiveURL = nullptr;
+        curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(transfer->easy, CURLINFO_CONTENT_TYPE, &contentType);
+        curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &effectiveURL);
+        HttpResponse response = std::move(transfer->response);
+        response.statusCode = static_cast<int>(status);
+        response.mimeType = lowerMimeType(contentType);
+        response.url = effectiveURL ? effectiveURL : transfer->request.url;
+        finish(transfer->id, std::move(response), std::nullopt);
+      } else {
+        Error error = errorFromCurl(code, transfer->errorBuffer);
+        finish(transfer->id, std::nullopt, std::move(error));
+      }
+    }
+    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+  }
+  // Shutting down: transfers still in flight end without a report.
+  for (auto& [id, transfer] : running) {
+    if (transfer->easy) curl_multi_remove_handle(multi, transfer->easy);
+  }
+  running.clear();
+  inbox.clear();
+}
+
+void TransferEngine::State::runWorker() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock lock(workMutex);
+      workReady.wait(lock, [&] { return workStopping || !work.empty(); });
+      if (work.empty()) return;
+      job = std::move(work.front());
+      work.pop_front();
+    }
+    job();
+  }
+}
+
+}  // namespace kit::net
