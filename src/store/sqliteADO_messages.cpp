@@ -6,6 +6,7 @@
 #include "store/StoreAccess.h"
 #include "store/StoreText.h"
 #include "store/sqliteADO.h"
+#include "ui/LocalTimeUtil.h"
 
 namespace hl {
 namespace {
@@ -79,9 +80,8 @@ bool sqliteADO::insertMessage(ADTChatMessage message) {
   return store::run(false, [&](SqliteDataManager& db) {
     const std::string& time = message.m_strTime;
     if (kit::text::length(time) == 19) {  // "yyyy-MM-dd HH:mm:ss"
-      std::int32_t minute = storetext::intValue(kit::text::substring(time, 14, 2));
-      std::int32_t second = storetext::intValue(kit::text::substring(time, 17, 2));
-      std::string bucket = kit::text::substringTo(time, 14) + std::to_string(second > 0 ? minute + 1 : minute);
+      // The same minute bucket the chat screens ask about (LocalTimeUtil).
+      std::string bucket = LocalTimeUtil::timeLabelKey(time);
       message.m_strBelongToDuration = bucket;
       message.m_timeLabState = isHaveExistedShowtimeLabelMsg(bucket) ? 0 : 1;
     } else {

@@ -1,0 +1,75 @@
+#pragma once
+// The view that shows chat and message-centre texts with emoji: it lays out a text in
+// a font and line spacing, draws each "[name]" that is a display name of the emoji
+// table as that emoji's picture, and lets run kinds (emoji codes) style the rest.
+//
+// Analysis happens when the text is set, in two passes: the emoji pass turns each
+// known "[name]" into a one-space picture run, then each run analyser (by default the
+// emoji code run) reads the text the emoji pass produced. Main thread only.
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/ui/AttributedString.h"
+#include "kit/ui/Font.h"
+#include "kit/ui/View.h"
+#include "ui/RichTextRun.h"
+
+namespace hl {
+
+class RichTextView : public kit::View {
+ public:
+  // Appends the runs it finds in a text and returns the text it leaves.
+  using RunAnalyzer = std::function<std::string(std::string_view, std::vector<RichTextRunPtr>&)>;
+
+  RichTextView();
+  explicit RichTextView(const kit::Rect& frame);
+
+  // --- Content ------------------------------------------------------------------------
+  const std::string& text() const { return m_text; }
+  // Sets the text and analyses it.
+  void setText(std::string text);
+  // The display names drawn as pictures; set before the text (setting them again
+  // analyses the current text again).
+  const std::set<std::string>& emojiNames() const { return m_emojiNames; }
+  void setEmojiNames(std::set<std::string> names);
+  void setRunAnalyzers(std::vector<RunAnalyzer> analyzers);
+
+  // --- Style ----------------------------------------------------------------------------
+  const kit::Font& font() const { return m_font; }
+  void setFont(const kit::Font& font);
+  const kit::Color& textColor() const { return m_textColor; }
+  void setTextColor(const kit::Color& color);
+  double lineSpacing() const { return m_lineSpacing; }
+  void setLineSpacing(double spacing);
+
+  // --- The analysed result ------------------------------------------------------------
+  // The text as laid out: each picture stands as one space.
+  const std::string& shownText() const { return m_shownText; }
+  // Picture runs first, then the runs of the analysers, each group in text order.
+  const std::vector<RichTextRunPtr>& runs() const { return m_runs; }
+  // The shown text in the font and colour, styled by every run.
+  const kit::AttributedString& attributedText() const { return m_attributed; }
+  // The names of the pictures drawn, in text order.
+  std::vector<std::string> pictureNames() const;
+
+  std::vector<std::string> displayedTexts() const override;
+
+ private:
+  void analyse();
+
+  std::string m_text;
+  std::set<std::string> m_emojiNames;
+  std::vector<RunAnalyzer> m_analyzers;
+  kit::Font m_font = kit::Font::system(15);
+  kit::Color m_textColor = kit::Color::black();
+  double m_lineSpacing = 0;
+
+  std::string m_shownText;
+  std::vector<RichTextRunPtr> m_runs;
+  kit::AttributedString m_attributed;
+};
+
+}  // namespace hl
