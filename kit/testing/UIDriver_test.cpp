@@ -1,0 +1,177 @@
+#include "kit/testing/UIDriver.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/TabBarController.h"
+#include "kit/ui/TapGestureRecognizer.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/Window.h"
+
+namespace kit {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A screen with a title label, a "next" button that pushes another screen and a
+// "wait" button that shows a message HUD for one second.
+class ListScreen : public ViewController {
+ public:
+  ListScreen(std::string name, Log& log) : m_name(std::move(name)), m_log(log) {}
+
+  void viewDidLoad() override {
+    auto title = std::make_shared<Label>(Rect(100, 25, 120, 34));
+    title->setText(m_name);
+    title->setAccessibilityLabel("title");
+    view()->addSubview(title);
+    next = std::make_shared<Button>(Rect(20, 100, 120, 44));
+    next->setTitle("下一页");
+    next->addAction(controlEvent::TouchUpInside, [this](Control&) {
+      navigationController()->pushViewController(std::make_shared<ListScreen>(m_name + "+", m_log), true);
+    });
+    view()->addSubview(next);
+    auto wait = std::make_shared<Button>(Rect(20, 160, 120, 44));
+    wait->setTitle("提交");
+    wait->setTag(7);
+    wait->addAction(controlEvent::TouchUpInside, [this](Control&) {
+      auto hud = ProgressHUD::showHUDAddedTo(view(), true);
+      hud->setMode(HUDMode::Text);
+      hud->setLabelText("提交成功");
+      hud->setRemoveFromSuperViewOnHide(true);
+      hud->hide(true, 1.0);
+    });
+    view()->addSubview(wait);
+    auto banner = std::make_shared<Label>(Rect(0, 300, 320, 40));
+    banner->setText("横幅");
+    banner->setUserInteractionEnabled(true);
+    banner->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([this](GestureRecognizer&) {
+      m_log.push_back(m_name + ".banner");
+    }));
+    view()->addSubview(banner);
+  }
+  void viewWillAppear(bool) override { m_log.push_back(m_name + ".willAppear"); }
+  void viewDidAppear(bool) override { m_log.push_back(m_name + ".didAppear"); }
+  void viewWillDisappear(bool) override { m_log.push_back(m_name + ".willDisappear"); }
+  void viewDidDisappear(bool) override { m_log.push_back(m_name + ".didDisappear"); }
+
+  std::shared_ptr<Button> next;
+
+ private:
+  std::string m_name;
+  Log& m_log;
+};
+
+class UIDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunLoop::main().reset();
+    Application::shared().reset();
+    window = std::make_shared<Window>();
+    home = std::make_shared<ListScreen>("首页", log);
+    nav = std::make_shared<NavigationController>(home);
+    nav->setNavigationBarHidden(true);
+    window->setRootViewController(nav);
+    window->makeKeyAndVisible();
+  }
+  void TearDown() override { Application::shared().reset(); }
+
+  std::shared_ptr<Window> window;
+  std::shared_ptr<ListScreen> home;
+  std::shared_ptr<NavigationController> nav;
+  Log log;
+  UIDriver driver;
+};
+
+TEST_F(UIDriverTest, TappingAButtonPushesAndTheStackAndLifeCycleFollow) {
+  log.clear();
+  EXPECT_TRUE(driver.tapText("下一页"));
+  EXPECT_EQ(driver.navigationStack().size(), 2u);
+  EXPECT_EQ(log, (Log{"首页.willDisappear", "首页+.willAppear"}));
+  driver.advance(ViewController::kTransitionDuration);
+  EXPECT_EQ(log, (Log{"首页.willDisappear", "首页+.willAppear", "首页.didDisappear", "首页+.didAppear"}));
+  EXPECT_EQ(driver.visibleViewController(), nav->topViewController());
+  // Only the pushed screen's views are on screen now.
+  auto title = std::dynamic_pointer_cast<Label>(driver.findByAccessibilityLabel("title"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->text(), "首页+");
+  EXPECT_EQ(driver.findAllByText("下一页").size(), 2u);  // the button and its title label
+}
+
+TEST_F(UIDriverTest, HiddenOrNonInteractiveButtonsDoNotFire) {
+  home->next->setHidden(true);
+  EXPECT_FALSE(driver.tapText("下一页"));  // not found: hidden views are not shown
+  EXPECT_FALSE(driver.tap(home->next));
+  home->next->setHidden(false);
+  home->next->setUserInteractionEnabled(false);
+  driver.tap(home->next);
+  EXPECT_EQ(driver.navigationStack().size(), 1u);
+  home->next->setUserInteractionEnabled(true);
+  // Covered by another view: the cover takes the tap.
+  auto cover = std::make_shared<View>(Rect(0, 0, 320, 568));
+  home->view()->addSubview(cover);
+  driver.tap(home->next);
+  EXPECT_EQ(driver.navigationStack().size(), 1u);
+}
+
+TEST_F(UIDriverTest, HudTextsComeAndGoWithTheClock) {
+  EXPECT_TRUE(driver.tap(driver.findByTag(7)));
+  EXPECT_EQ(driver.hudTexts(), (std::vector<std::string>{"提交成功"}));
+  driver.advance(1.0);
+  EXPECT_TRUE(driver.hudTexts().empty());  // fading out
+  driver.advance(ProgressHUD::kAnimationDuration);
+  EXPECT_EQ(driver.findOf<ProgressHUD>(), nullptr);
+}
+
+TEST_F(UIDriverTest, TapRecognizerOnALabelAndFindingByClass) {
+  EXPECT_TRUE(driver.tapText("横幅"));
+  EXPECT_EQ(log.back(), "首页.banner");
+  EXPECT_EQ(driver.findAllOf<Button>().size(), 2u);
+  auto texts = driver.visibleTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "提交"), texts.end());
+}
+
+TEST_F(UIDriverTest, TabsAndNavigationInsideThem) {
+  auto tabs = std::make_shared<TabBarController>();
+  auto second = std::make_shared<ListScreen>("消息", log);
+  second->setTitle("消息");
+  auto innerNav = std::make_shared<NavigationController>(second);
+  tabs->setViewControllers({std::make_shared<ListScreen>("班级", log), innerNav});
+  nav->pushViewController(tabs, false);
+  log.clear();
+  EXPECT_TRUE(driver.tapTab(1));
+  EXPECT_EQ(log, (Log{"班级.willDisappear", "消息.willAppear", "班级.didDisappear", "消息.didAppear"}));
+  EXPECT_EQ(driver.navigationController(), innerNav);
+  EXPECT_EQ(driver.visibleViewController(), second);
+  EXPECT_FALSE(driver.tapTab(5));
+}
+
+TEST_F(UIDriverTest, ModalScreenCoversTheStack) {
+  auto modal = std::make_shared<ListScreen>("弹出", log);
+  home->presentViewController(modal, false);
+  EXPECT_EQ(driver.topViewController(), modal);
+  EXPECT_EQ(driver.visibleViewController(), modal);
+  auto title = std::dynamic_pointer_cast<Label>(driver.findByAccessibilityLabel("title"));
+  EXPECT_EQ(title->text(), "弹出");
+  modal->dismissViewController(false);
+  EXPECT_EQ(driver.visibleViewController(), home);
+}
+
+TEST_F(UIDriverTest, TypingNeedsAFieldThatCanBeTapped) {
+  auto field = std::make_shared<TextField>(Rect(20, 400, 280, 30));
+  field->setPlaceholder("手机号");
+  home->view()->addSubview(field);
+  auto found = std::dynamic_pointer_cast<TextField>(driver.findByText("手机号"));
+  ASSERT_EQ(found, field);
+  EXPECT_TRUE(driver.typeText(found, "你好"));
+  EXPECT_EQ(field->text(), "你好");
+  driver.dismissKeyboard();
+  EXPECT_FALSE(field->isFirstResponder());
+}
+
+}  // namespace
+}  // namespace kit

@@ -1,0 +1,135 @@
+#include "kit/ui/Control.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/LongPressGestureRecognizer.h"
+#include "kit/ui/PageControl.h"
+#include "kit/ui/PanGestureRecognizer.h"
+#include "kit/ui/SegmentedControl.h"
+#include "kit/ui/SwipeGestureRecognizer.h"
+#include "kit/ui/Switch.h"
+#include "kit/ui/Window.h"
+
+namespace kit {
+namespace {
+
+class ControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunLoop::main().reset();
+    Application::shared().reset();
+    window = std::make_shared<Window>(Rect(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+  }
+  void TearDown() override { Application::shared().reset(); }
+
+  std::shared_ptr<Window> window;
+  UIDriver driver;
+};
+
+TEST_F(ControlTest, ButtonShowsPerStateValuesFallingBackToNormal) {
+  auto button = std::make_shared<Button>(Rect(0, 0, 70, 64));
+  button->setTitle("关注");
+  button->setTitle("已关注", controlState::Selected);
+  button->setTitleColor(Color::black());
+  button->setBackgroundImage(Image::named("setting"));
+  EXPECT_EQ(button->currentTitle(), "关注");
+  button->setSelected(true);
+  EXPECT_EQ(button->currentTitle(), "已关注");
+  EXPECT_EQ(button->titleLabel()->text(), "已关注");
+  EXPECT_EQ(button->currentTitleColor(), Color::black());
+  button->setEnabled(false);
+  EXPECT_EQ(button->state(), controlState::Selected | controlState::Disabled);
+  EXPECT_EQ(button->currentTitle(), "关注");  // no value for that exact state
+  EXPECT_EQ(button->currentBackgroundImage()->name(), "setting");
+}
+
+TEST_F(ControlTest, ButtonLaysOutItsImageInsideTheInsets) {
+  auto button = std::make_shared<Button>(Rect(0, 0, 70, 64));
+  button->setImage(Image::blank({12, 20}, "back"));
+  button->setImageEdgeInsets({30, 10, 10, 34});
+  window->addSubview(button);
+  window->layoutPass();
+  // The area (10, 30, 26, 24) holds the 12 x 20 image in its middle.
+  EXPECT_EQ(button->imageRect(), Rect(17, 32, 12, 20));
+}
+
+TEST_F(ControlTest, ActionsRunPerEventInOrderAndCanBeRemoved) {
+  auto button = std::make_shared<Button>(Rect(0, 0, 100, 44));
+  window->addSubview(button);
+  std::vector<std::string> log;
+  auto first = button->addAction(controlEvent::TouchUpInside, [&](Control&) { log.push_back("first"); });
+  button->addAction(controlEvent::TouchUpInside | controlEvent::TouchDown, [&](Control& sender) {
+    log.push_back(sender.isHighlighted() ? "second(down)" : "second(up)");
+  });
+  driver.tap(button);
+  EXPECT_EQ(log, (std::vector<std::string>{"second(down)", "first", "second(up)"}));
+  button->removeAction(first);
+  button->removeActions(controlEvent::TouchDown);
+  log.clear();
+  driver.tap(button);
+  EXPECT_EQ(log, (std::vector<std::string>{"second(up)"}));
+}
+
+TEST_F(ControlTest, SwitchSegmentsAndPagesChangeOnTapsOnly) {
+  auto toggle = std::make_shared<Switch>(Rect(10, 10, 100, 100));
+  auto segments = std::make_shared<SegmentedControl>(std::vector<std::string>{"作业", "通知"});
+  segments->setFrame(Rect(10, 100, 200, 30));
+  auto pages = std::make_shared<PageControl>(Rect(10, 200, 100, 37));
+  pages->setNumberOfPages(3);
+  for (auto v : std::vector<std::shared_ptr<View>>{toggle, segments, pages}) window->addSubview(v);
+  int changes = 0;
+  for (auto c : std::vector<std::shared_ptr<Control>>{toggle, segments, pages})
+    c->addAction(controlEvent::ValueChanged, [&](Control&) { ++changes; });
+
+  EXPECT_EQ(toggle->frame().size, Switch::kSize);
+  toggle->setOn(true);
+  EXPECT_EQ(changes, 0);
+  driver.tap(toggle);
+  EXPECT_FALSE(toggle->isOn());
+
+  EXPECT_EQ(segments->selectedSegmentIndex(), SegmentedControl::kNoSegment);
+  window->sendTap({160, 115});  // the second half
+  EXPECT_EQ(segments->selectedSegmentIndex(), 1);
+  window->sendTap({160, 115});  // already selected: no change
+  EXPECT_EQ(changes, 2);
+
+  window->sendTap({100, 218});  // right half: next page
+  EXPECT_EQ(pages->currentPage(), 1);
+  pages->setCurrentPage(7);
+  EXPECT_EQ(pages->currentPage(), 2);
+  EXPECT_EQ(changes, 3);
+}
+
+TEST_F(ControlTest, GesturesReachTheirRecognizers) {
+  auto view = std::make_shared<ImageView>(Rect(0, 0, 320, 300));
+  view->setUserInteractionEnabled(true);
+  window->addSubview(view);
+  std::vector<std::string> log;
+  auto swipe = std::make_shared<SwipeGestureRecognizer>([&](GestureRecognizer&) { log.push_back("swipe"); });
+  auto press = std::make_shared<LongPressGestureRecognizer>([&](GestureRecognizer& r) {
+    log.push_back(r.state() == GestureState::Began ? "press began" : "press ended");
+  });
+  auto pan = std::make_shared<PanGestureRecognizer>([&](GestureRecognizer& r) {
+    if (r.state() == GestureState::Ended)
+      log.push_back("pan " + std::to_string(static_cast<int>(static_cast<PanGestureRecognizer&>(r).translation().x)));
+  });
+  view->addGestureRecognizer(swipe);
+  view->addGestureRecognizer(press);
+  view->addGestureRecognizer(pan);
+  driver.swipe(view, swipe::Left);  // wrong direction
+  driver.swipe(view, swipe::Right);
+  driver.longPress(view, 0.2);  // too short
+  driver.longPress(view, 0.6);
+  driver.pan(view, {40, 0}, 4);
+  EXPECT_EQ(log, (std::vector<std::string>{"swipe", "press began", "press ended", "pan 40"}));
+}
+
+}  // namespace
+}  // namespace kit
