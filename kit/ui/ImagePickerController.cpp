@@ -1,0 +1,40 @@
+#include "kit/ui/ImagePickerController.h"
+
+#include <atomic>
+
+#include "kit/foundation/Config.h"
+
+namespace kit {
+namespace {
+
+// -1: follow the setting; 0 or 1: a test's override.
+std::atomic<int> g_cameraOverride{-1};
+
+}  // namespace
+
+bool ImagePickerController::isSourceTypeAvailable(SourceType type) {
+  if (type != SourceType::Camera) return true;
+  int override = g_cameraOverride.load();
+  if (override >= 0) return override == 1;
+  return Config::shared().boolean("device.hasCamera", false);
+}
+
+std::vector<std::string> ImagePickerController::availableMediaTypesForSourceType(SourceType type) {
+  if (!isSourceTypeAvailable(type)) return {};
+  if (type == SourceType::Camera) return {kMediaTypeImage, kMediaTypeMovie};
+  return {kMediaTypeImage};
+}
+
+void ImagePickerController::setCameraAvailableOverride(std::optional<bool> available) {
+  g_cameraOverride.store(available ? (*available ? 1 : 0) : -1);
+}
+
+void ImagePickerController::finishPicking(const ImagePickerControllerDelegate::MediaInfo& info) {
+  if (auto delegate = m_delegate.lock()) delegate->didFinishPickingMediaWithInfo(*this, info);
+}
+
+void ImagePickerController::cancel() {
+  if (auto delegate = m_delegate.lock()) delegate->imagePickerControllerDidCancel(*this);
+}
+
+}  // namespace kit

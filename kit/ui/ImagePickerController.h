@@ -1,0 +1,79 @@
+#pragma once
+// The platform's image picker: a screen presented modally that lets the user pick a
+// photo from the library or take one with the camera and hands the result to its
+// delegate. It keeps what the caller asked of it (source, media types, editing,
+// video quality); which pictures it offers is up to the media layer that feeds it
+// (tests and headless runs hand it a picture with finishPicking()). Whether the
+// device has a camera is the setting "device.hasCamera" (default false) unless a
+// test overrides it. Main thread only; the delegate is weak.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/ui/Image.h"
+#include "kit/ui/ViewController.h"
+
+namespace kit {
+
+class ImagePickerController;
+
+// The media type names the platform used.
+inline constexpr const char* kMediaTypeImage = "public.image";
+inline constexpr const char* kMediaTypeMovie = "public.movie";
+
+class ImagePickerControllerDelegate {
+ public:
+  virtual ~ImagePickerControllerDelegate() = default;
+  // What was picked: the media type, and the original (and, with editing, the
+  // edited) picture, or a movie's file path.
+  struct MediaInfo {
+    std::string mediaType;
+    ImagePtr originalImage;
+    ImagePtr editedImage;
+    std::string mediaURL;
+  };
+  virtual void didFinishPickingMediaWithInfo(ImagePickerController& picker, const MediaInfo& info) {
+    (void)picker;
+    (void)info;
+  }
+  virtual void imagePickerControllerDidCancel(ImagePickerController& picker) { (void)picker; }
+};
+
+class ImagePickerController : public ViewController {
+ public:
+  enum class SourceType { PhotoLibrary, Camera, SavedPhotosAlbum };
+  enum class QualityType { High, Medium, Low };
+
+  // Whether the device offers a source: the library always, the camera by setting.
+  static bool isSourceTypeAvailable(SourceType type);
+  // The media types a source offers (images; the camera also movies).
+  static std::vector<std::string> availableMediaTypesForSourceType(SourceType type);
+  // Tests: pretend the device has (or has not) a camera; nullopt goes back to the setting.
+  static void setCameraAvailableOverride(std::optional<bool> available);
+
+  SourceType sourceType() const { return m_sourceType; }
+  void setSourceType(SourceType type) { m_sourceType = type; }
+  const std::vector<std::string>& mediaTypes() const { return m_mediaTypes; }
+  void setMediaTypes(std::vector<std::string> types) { m_mediaTypes = std::move(types); }
+  bool allowsEditing() const { return m_allowsEditing; }
+  void setAllowsEditing(bool allows) { m_allowsEditing = allows; }
+  QualityType videoQuality() const { return m_videoQuality; }
+  void setVideoQuality(QualityType quality) { m_videoQuality = quality; }
+  std::weak_ptr<ImagePickerControllerDelegate> delegate() const { return m_delegate; }
+  void setDelegate(std::weak_ptr<ImagePickerControllerDelegate> delegate) { m_delegate = std::move(delegate); }
+
+  // What the picker's own controls do: hand a picked item, or the cancel, to the
+  // delegate. The delegate dismisses the picker, as on the platform.
+  void finishPicking(const ImagePickerControllerDelegate::MediaInfo& info);
+  void cancel();
+
+ private:
+  SourceType m_sourceType = SourceType::PhotoLibrary;
+  std::vector<std::string> m_mediaTypes{kMediaTypeImage};
+  bool m_allowsEditing = false;
+  QualityType m_videoQuality = QualityType::Medium;
+  std::weak_ptr<ImagePickerControllerDelegate> m_delegate;
+};
+
+}  // namespace kit
