@@ -1,0 +1,476 @@
+#include "standin/Platform.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "kit/foundation/Config.h"
+#include "kit/foundation/Log.h"
+#include "platform/CipherSettings.h"
+#include "platform/DES3Util.h"
+#include "platform/valueCheck.h"
+#include "standin/StandinCommands.h"
+
+namespace standin {
+namespace {
+
+constexpr std::string_view kTerminalPath = "/marlipo/api/terminal";
+constexpr std::string_view kTerminalClientPrefix = "/marlipo/api/terminalClient/";
+constexpr int kExpiredToken = -10000;
+
+// Threads per server: enough for the app's five queued requests, the GETs beside
+// them and the idle keep-alive connections of a few clients.
+constexpr std::size_t kThreadsPerServer = 24;
+
+struct Registered {
+  Handler handler;
+  CommandOptions options;
+};
+
+// The session part of a deciphered `extend`: "token,yyyyMMddHHmmss,random".
+std::optional<std::string> tokenFromExtend(const std::string& extend) {
+  std::optional<std::string> text = hl::DES3Util::decryptWithKey(extend, hl::CipherSettings::keyA());
+  if (!text) return std::nullopt;
+  std::size_t last = text->rfind(',');
+  if (last == std::string::npos || last == 0) return std::nullopt;
+  std::size_t middle = text->rfind(',', last - 1);
+  if (middle == std::string::npos) return std::nullopt;
+  std::string_view time = std::string_view(*text).substr(middle + 1, last - middle - 1);
+  std::string_view random = std::string_view(*text).substr(last + 1);
+  auto digits = [](std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (time.size() != 14 || !digits(time) || !digits(random) || random.size() > 6) return std::nullopt;
+  return text->substr(0, middle);
+}
+
+kit::Json defaultSignedForm(const kit::net::FormPairs& pairs) {
+  kit::Json form = kit::Json::object();
+  for (const auto& [key, value] : pairs) {
+    if (key != "sig") form[key] = value;
+  }
+  return form;
+}
+
+std::optional<std::string> firstValue(const kit::net::FormPairs& pairs, std::string_view key) {
+  for (const auto& [k, v] : pairs) {
+    if (k == key) return v;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view serviceName(Service service) {
+  switch (service) {
+    case Service::Terminal:
+      return "terminal";
+    case Service::ClassServer:
+      return "class server";
+    case Service::ClassServerSecond:
+      return "class server (second service)";
+    case Service::Content:
+      return "content server";
+  }
+  return "?";
+}
+
+std::optional<std::string> ReceivedRequest::field(std::string_view key) const {
+  if (auto value = firstValue(form, key)) return value;
+  return firstValue(query, key);
+}
+
+std::string CommandRequest::param(std::string_view key) const {
+  auto it = params.find(std::string(key));
+  return it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// --- State ----------------------------------------------------------------------------------
+
+struct Platform::State {
+  explicit State(const std::string& path) : store(path) {}
+
+  StandinStore store;
+
+  mutable std::mutex mutex;  // everything below but the servers
+  mutable std::condition_variable changed;
+  std::map<std::pair<Service, std::string>, Registered> commands;
+  std::vector<ReceivedRequest> received;
+  std::function<bool(const ReceivedRequest&)> holdWhich;
+  std::size_t held = 0;
+  std::size_t releases = 0;
+  bool stopping = false;
+
+  struct Server {
+    Service service;
+    std::unique_ptr<httplib::Server> http;
+    std::thread thread;
+    int port = 0;
+  };
+  std::vector<Server> servers;
+
+  void handle(Service service, const httplib::Request& req, httplib::Response& res,
+              const httplib::ContentReader* reader);
+  std::size_t record(ReceivedRequest request);
+  void finish(std::size_t index, Outcome outcome, int status, const std::optional<Session>& session);
+  void holdIfAsked(std::size_t index);
+  void answer(Service service, httplib::Response& res, const kit::Json& envelope, int status);
+};
+
+std::size_t Platform::State::record(ReceivedRequest request) {
+  std::lock_guard lock(mutex);
+  received.push_back(std::move(request));
+  changed.notify_all();
+  return received.size() - 1;
+}
+
+void Platform::State::finish(std::size_t index, Outcome outcome, int status, const std::optional<Session>& session) {
+  std::lock_guard lock(mutex);
+  if (index < received.size()) {
+    received[index].outcome = outcome;
+    received[index].status = status;
+    received[index].session = session;
+  }
+  changed.notify_all();
+}
+
+void Platform::State::holdIfAsked(std::size_t index) {
+  std::unique_lock lock(mutex);
+  if (stopping || !holdWhich || index >= received.size() || !holdWhich(received[index])) return;
+  ++held;
+  changed.notify_all();
+  changed.wait(lock, [&] { return releases > 0 || stopping; });
+  if (releases > 0) --releases;
+  --held;
+  changed.notify_all();
+}
+
+void Platform::State::answer(Service service, httplib::Response& res, const kit::Json& envelope, int status) {
+  res.status = status;
+  std::string json = envelope.dump(-1, ' ', false, kit::Json::error_handler_t::replace);
+  if (service == Service::Content) {
+    res.set_content(json, "application/json; charset=utf-8");
+  } else {
+    res.set_content(hl::DES3Util::encryptWithKey(json, hl::CipherSettings::keyB()), "text/plain; charset=utf-8");
+  }
+}
+
+void Platform::State::handle(Service service, const httplib::Request& req, httplib::Response& res,
+                             const httplib::ContentReader* reader) {
+  ReceivedRequest in;
+  in.service = service;
+  in.method = req.method;
+  in.path = req.path;
+  in.contentType = req.get_header_value("Content-Type");
+  if (auto q = req.target.find('?'); q != std::string::npos) in.query = kit::net::parseQueryString(req.target.substr(q + 1));
+
+  bool readable = true;
+  if (reader) {
+    if (req.is_multipart_form_data()) {
+      std::vector<httplib::MultipartFormData> parts;
+      readable = (*reader)(
+          [&](const httplib::MultipartFormData& header) {
+            parts.push_back(header);
+            return true;
+          },
+          [&](const char* data, std::size_t size) {
+            if (!parts.empty()) parts.back().content.append(data, size);
+            return true;
+          });
+      for (auto& part : parts) {
+        if (part.filename.empty()) {
+          in.form.emplace_back(part.name, std::move(part.content));
+        } else {
+          in.files.push_back({part.name, part.filename, part.content_type, std::move(part.content)});
+        }
+      }
+    } else {
+      // Bodies are form-encoded whatever Content-Type the client names (the app's
+      // requests say "application/json").
+      std::string body;
+      readable = (*reader)([&](const char* data, std::size_t size) {
+        body.append(data, size);
+        return true;
+      });
+      in.form = kit::net::parseQueryString(body);
+    }
+  }
+
+  // Which command.
+  if (service == Service::Terminal) {
+    if (req.path == kTerminalPath) {
+      in.command = firstValue(in.form, "commandtype").value_or("");
+    } else if (req.path.starts_with(kTerminalClientPrefix)) {
+      in.command = req.path.substr(kTerminalClientPrefix.size());
+    }
+  } else {
+    in.command = req.path;
+  }
+
+  std::size_t index = record(in);
+  holdIfAsked(index);
+
+  auto refuse = [&](Outcome outcome, int status, std::string msg) {
+    finish(index, outcome, status, std::nullopt);
+    answer(service, res, kit::Json{{"ret", -1}, {"result", -1}, {"msg", std::move(msg)}}, status);
+  };
+
+  if (!readable) return refuse(Outcome::BadRequest, 400, "请求格式错误");
+  bool terminal = service == Service::Terminal;
+  if (terminal) {
+    if (in.command.empty() || in.command.find('/') != std::string::npos) {
+      return refuse(Outcome::BadRequest, 400, "缺少命令");
+    }
+    // On the client address the path names the command; the form must agree.
+    auto named = firstValue(in.form, "commandtype");
+    if (req.path != kTerminalPath && named && *named != in.command) {
+      return refuse(Outcome::BadRequest, 400, "命令不一致");
+    }
+  }
+
+  std::optional<Registered> entry;
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = commands.find({service, in.command}); it != commands.end()) entry = it->second;
+  }
+  CommandOptions options = entry ? entry->options : CommandOptions{};
+
+  // The signature, over every field but `sig`.
+  Signature rule = options.signature;
+  if (rule == Signature::Default) rule = terminal ? Signature::Required : Signature::CheckedWhenPresent;
+  if (rule != Signature::Ignored && service != Service::Content) {
+    auto sig = firstValue(in.form, "sig");
+    if (!sig && rule == Signature::Required) return refuse(Outcome::BadSignature, 403, "签名验证失败");
+    if (sig) {
+      kit::Json form = options.signedForm ? options.signedForm(in.form) : defaultSignedForm(in.form);
+      kit::Json signedForm = hl::valueCheck::addSigdic(form);
+      if (!signedForm.contains("sig") || signedForm["sig"] != *sig) {
+        return refuse(Outcome::BadSignature, 403, "签名验证失败");
+      }
+    }
+  }
+
+  if (!entry) {
+    finish(index, Outcome::UnknownCommand, 404, std::nullopt);
+    return answer(service, res, kit::Json{{"ret", -1}, {"result", -1}, {"msg", "未知命令"}}, 404);
+  }
+
+  // The session. Only `extend` is deciphered; nothing else in the form is.
+  std::optional<std::string> token;
+  bool badExtend = false;
+  if (auto extend = in.field("extend")) {
+    token = tokenFromExtend(*extend);
+    badExtend = !token;
+  }
+  if (!terminal && !token) {
+    if (auto plain = in.field("token")) token = *plain;
+  }
+  if (terminal && (badExtend || !in.field("extend")) && options.access == Access::Public) {
+    return refuse(Outcome::BadRequest, 400, "缺少有效的extend");
+  }
+  std::optional<Session> session = token ? store.sessionForToken(*token) : std::nullopt;
+  if (options.access == Access::Session && !session) {
+    finish(index, Outcome::ExpiredToken, 200, std::nullopt);
+    return answer(service, res, kit::Json{{"result", kExpiredToken}, {"ret", kExpiredToken}, {"msg", "用户身份失效"}},
+                  200);
+  }
+
+  kit::Json params = kit::Json::object();
+  for (const auto& [key, value] : in.query) params[key] = value;
+  for (const auto& [key, value] : in.form) params[key] = value;
+  CommandRequest request{service, in.command, in.method, in.path, std::move(params), in.files, session, store};
+  try {
+    Reply reply = entry->handler(request);
+    finish(index, Outcome::Answered, reply.status, session);
+    answer(service, res, reply.envelope, reply.status);
+  } catch (const std::exception& e) {
+    kit::log::print("standin: command ", in.command, " failed: ", e.what());
+    finish(index, Outcome::HandlerFailed, 500, session);
+    answer(service, res, kit::Json{{"ret", -1}, {"result", -1}, {"msg", "服务器内部错误"}}, 500);
+  }
+}
+
+// --- Platform -------------------------------------------------------------------------------
+
+Platform::Platform(const std::string& databasePath) : m_state(std::make_unique<State>(databasePath)) {}
+
+Platform::~Platform() { stop(); }
+
+bool Platform::start() {
+  if (!m_state->servers.empty()) return true;
+  {
+    std::lock_guard lock(m_state->mutex);
+    m_state->stopping = false;
+  }
+  struct Plan {
+    Service service;
+    const char* hostKey;
+    const char* portKey;
+  };
+  const Plan plans[] = {
+      {Service::Terminal, "servers.terminal.host", "servers.terminal.port"},
+      {Service::ClassServer, "servers.classServer.host", "servers.classServer.port"},
+      {Service::ClassServerSecond, "servers.classServer.host", "servers.classServer.secondPort"},
+      {Service::Content, "servers.content.host", "servers.content.port"},
+  };
+  kit::Config& config = kit::Config::shared();
+  for (const Plan& plan : plans) {
+    State::Server server;
+    server.service = plan.service;
+    server.http = std::make_unique<httplib::Server>();
+    server.http->new_task_queue = [] { return new httplib::ThreadPool(kThreadsPerServer); };
+    server.http->set_keep_alive_timeout(2);
+    server.http->set_tcp_nodelay(true);
+    httplib::Server& http = *server.http;
+    Service service = plan.service;
+    State* state = m_state.get();
+    http.Post(".*", [state, service](const httplib::Request& req, httplib::Response& res,
+                                     const httplib::ContentReader& reader) {
+      state->handle(service, req, res, &reader);
+    });
+    http.Get(".*", [state, service](const httplib::Request& req, httplib::Response& res) {
+      state->handle(service, req, res, nullptr);
+    });
+
+    std::string host = config.string(plan.hostKey, "127.0.0.1");
+    int port = static_cast<int>(config.integer(plan.portKey, 0));
+    if (port == 0) {
+      port = http.bind_to_any_port(host);
+      if (port > 0) config.set(plan.portKey, port);
+    } else if (!http.bind_to_port(host, port)) {
+      port = -1;
+    }
+    if (port <= 0) {
+      kit::log::print("standin: the ", serviceName(plan.service), " cannot listen on ", host, ":",
+                      std::to_string(config.integer(plan.portKey, 0)));
+      stop();
+      return false;
+    }
+    server.port = port;
+    server.thread = std::thread([&http] { http.listen_after_bind(); });
+    m_state->servers.push_back(std::move(server));
+  }
+  return true;
+}
+
+void Platform::stop() {
+  {
+    std::lock_guard lock(m_state->mutex);
+    m_state->stopping = true;
+  }
+  m_state->changed.notify_all();
+  for (auto& server : m_state->servers) {
+    server.http->stop();
+    if (server.thread.joinable()) server.thread.join();
+  }
+  m_state->servers.clear();
+}
+
+Platform::Ports Platform::ports() const {
+  Ports ports;
+  for (const auto& server : m_state->servers) {
+    switch (server.service) {
+      case Service::Terminal:
+        ports.terminal = server.port;
+        break;
+      case Service::ClassServer:
+        ports.classServer = server.port;
+        break;
+      case Service::ClassServerSecond:
+        ports.classServerSecond = server.port;
+        break;
+      case Service::Content:
+        ports.content = server.port;
+        break;
+    }
+  }
+  return ports;
+}
+
+void Platform::registerCommand(Service service, const std::string& name, Handler handler, CommandOptions options) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->commands[{service, name}] = Registered{std::move(handler), std::move(options)};
+}
+
+void Platform::removeCommand(Service service, const std::string& name) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->commands.erase({service, name});
+}
+
+StandinStore& Platform::store() { return m_state->store; }
+
+std::vector<ReceivedRequest> Platform::received() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->received;
+}
+
+void Platform::clearReceived() {
+  std::lock_guard lock(m_state->mutex);
+  m_state->received.clear();
+}
+
+bool Platform::waitForReceived(std::size_t count, double seconds) const {
+  std::unique_lock lock(m_state->mutex);
+  return m_state->changed.wait_for(lock, std::chrono::duration<double>(seconds),
+                                   [&] { return m_state->received.size() >= count; });
+}
+
+void Platform::holdRequests(std::function<bool(const ReceivedRequest&)> which) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->holdWhich = std::move(which);
+}
+
+std::size_t Platform::heldCount() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->held;
+}
+
+bool Platform::waitForHeld(std::size_t count, double seconds) const {
+  std::unique_lock lock(m_state->mutex);
+  return m_state->changed.wait_for(lock, std::chrono::duration<double>(seconds),
+                                   [&] { return m_state->held >= count; });
+}
+
+void Platform::releaseHeld(std::size_t count) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->releases = std::min(m_state->releases + count, m_state->held);
+  m_state->changed.notify_all();
+}
+
+void Platform::releaseAllHeld() {
+  std::lock_guard lock(m_state->mutex);
+  m_state->releases = m_state->held;
+  m_state->changed.notify_all();
+}
+
+void Platform::reset() {
+  {
+    std::lock_guard lock(m_state->mutex);
+    m_state->holdWhich = nullptr;
+    m_state->releases = m_state->held;
+    m_state->received.clear();
+    m_state->changed.notify_all();
+  }
+  m_state->store.removeAllSessions();
+}
+
+Platform& testPlatform() {
+  static Platform platform;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    kit::Config& config = kit::Config::shared();
+    for (const char* key : {"servers.terminal.port", "servers.classServer.port", "servers.classServer.secondPort",
+                            "servers.content.port"}) {
+      config.set(key, 0);
+    }
+    installCommands(platform);
+    if (!platform.start()) kit::log::line("standin: the test platform did not start");
+  });
+  return platform;
+}
+
+}  // namespace standin

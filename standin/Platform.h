@@ -1,0 +1,177 @@
+#pragma once
+// The stand-in school platform: the terminal interface, the class server with its
+// second service, and the content server, each an HTTP server on a loopback port
+// from the settings ("servers.*"). It speaks the platform's wire protocol for real:
+// it checks `sig` with the shared salt, deciphers `extend` (key A) to find the
+// session, answers `result` -10000 to an unknown or expired token, and enciphers
+// every answer of the terminal and class servers with key B as Base64 text. The
+// content server answers plain JSON.
+//
+// Commands are handlers registered by service and name (the terminal's command
+// name, or the request path on the other servers). Tests register their own, read
+// back every request received, and can hold requests open.
+//
+// Threads: each server answers on its own pool of threads; every public method is
+// thread-safe. Owned by the test or by the stand-in executable's main.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/foundation/Json.h"
+#include "kit/net/FormEncoding.h"
+#include "standin/StandinStore.h"
+
+namespace standin {
+
+enum class Service { Terminal, ClassServer, ClassServerSecond, Content };
+std::string_view serviceName(Service service);
+
+struct UploadedFile {
+  std::string name;
+  std::string fileName;
+  std::string contentType;
+  std::string data;
+};
+
+// What became of a request.
+enum class Outcome {
+  Pending,         // received, not answered yet (or held)
+  Answered,        // a handler answered
+  BadRequest,      // no command, an `extend` that does not decipher, a malformed body
+  BadSignature,    // `sig` missing where required, or wrong: refused with status 403
+  ExpiredToken,    // no live session for the token: answered `result` -10000
+  UnknownCommand,  // no handler: status 404
+  HandlerFailed,   // the handler threw: status 500
+};
+
+// A request as the stand-in received it, in arrival order.
+struct ReceivedRequest {
+  Service service = Service::Terminal;
+  std::string method;
+  std::string path;
+  std::string command;
+  kit::net::FormPairs query;  // in order
+  kit::net::FormPairs form;   // body fields in order (multipart fields included)
+  std::vector<UploadedFile> files;
+  std::string contentType;
+  std::optional<Session> session;
+  Outcome outcome = Outcome::Pending;
+  int status = 0;
+  // The first form field, else query field, of that name.
+  std::optional<std::string> field(std::string_view key) const;
+};
+
+// What a handler is given.
+struct CommandRequest {
+  Service service;
+  std::string command;
+  std::string method;
+  std::string path;
+  kit::Json params;  // the query and form fields as an object of texts
+  std::vector<UploadedFile> files;
+  std::optional<Session> session;  // set for commands that need one
+  StandinStore& store;
+  // The parameter's text, "" when missing.
+  std::string param(std::string_view key) const;
+};
+
+// A handler's answer: the envelope (enciphered on the terminal and class servers)
+// and the HTTP status.
+struct Reply {
+  Reply(kit::Json envelope = kit::Json::object(), int status = 200) : envelope(std::move(envelope)), status(status) {}
+  kit::Json envelope;
+  int status;
+};
+
+using Handler = std::function<Reply(const CommandRequest&)>;
+
+enum class Access {
+  Public,   // answered without a session (login, registration, SMS codes, articles)
+  Session,  // needs a live session: from `extend` on the terminal, from `token` (or
+            // `extend`) on the class server
+};
+
+enum class Signature {
+  Default,             // required on the terminal, checked when present elsewhere
+  Required,            // missing or wrong: refused
+  CheckedWhenPresent,  // wrong: refused; missing: accepted
+  Ignored,
+};
+
+struct CommandOptions {
+  Access access = Access::Session;
+  Signature signature = Signature::Default;
+  // The form the signature covers, rebuilt from the fields received; by default
+  // every field but `sig` as a text. Commands whose forms hold lists (sent in the
+  // bracket convention) supply their own.
+  std::function<kit::Json(const kit::net::FormPairs&)> signedForm;
+};
+
+// The options of a command answered without a session.
+inline CommandOptions publicCommand() {
+  CommandOptions options;
+  options.access = Access::Public;
+  return options;
+}
+
+class Platform {
+ public:
+  struct Ports {
+    int terminal = 0;
+    int classServer = 0;
+    int classServerSecond = 0;
+    int content = 0;
+  };
+
+  explicit Platform(const std::string& databasePath = ":memory:");
+  ~Platform();  // stops the servers
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  // --- Serving ------------------------------------------------------------------------
+  // Listens on the hosts and ports of the settings. A port of 0 picks a free one and
+  // writes it back into the settings, so the app in the same process finds it.
+  // False (and a log line) when a server cannot listen.
+  bool start();
+  void stop();
+  Ports ports() const;
+
+  // --- Commands ------------------------------------------------------------------------
+  // Registers (or replaces) the handler of `name` on `service`. Terminal names are
+  // command names ("login"); other services use the request path
+  // ("/api2/user/login", "/articles").
+  void registerCommand(Service service, const std::string& name, Handler handler, CommandOptions options = {});
+  void removeCommand(Service service, const std::string& name);
+  StandinStore& store();
+
+  // --- Inspection (tests) ------------------------------------------------------------------
+  std::vector<ReceivedRequest> received() const;
+  void clearReceived();
+  // Waits (real time) until at least `count` requests have arrived.
+  bool waitForReceived(std::size_t count, double seconds = 5.0) const;
+
+  // Requests matching `which` wait after being recorded until released; an empty
+  // predicate holds nothing more (those already held stay until released).
+  void holdRequests(std::function<bool(const ReceivedRequest&)> which);
+  std::size_t heldCount() const;
+  bool waitForHeld(std::size_t count, double seconds = 5.0) const;
+  void releaseHeld(std::size_t count);
+  void releaseAllHeld();
+
+  // Clears received requests, holds and sessions; registered commands stay.
+  void reset();
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
+// The process's stand-in for tests: started once on free ports (the settings then
+// point the app at it) with every command installed. Start it before the request
+// manager is first used.
+Platform& testPlatform();
+
+}  // namespace standin
