@@ -94,6 +94,9 @@ void Canvas::drawBitmap(const Bitmap& bitmap, double x, double y, double width, 
     cairo_scale(cr, width / bitmap.width(), height / bitmap.height());
     cairo_set_source_surface(cr, source, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    // The picture's edge pixels reach its edges (filtering would fade them into
+    // the transparency beyond).
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_rectangle(cr, 0, 0, bitmap.width(), bitmap.height());
     cairo_fill(cr);
     cairo_restore(cr);

@@ -17,6 +17,9 @@ void ensureVips() {
     }
     vips_cache_set_max(0);
     vips_block_untrusted_set(TRUE);
+    // Bad pictures make the decoders warn on stderr; the callers get the failure
+    // as a value, so the warnings only add noise.
+    g_log_set_handler("VIPS", G_LOG_LEVEL_WARNING, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
   });
 }
 
