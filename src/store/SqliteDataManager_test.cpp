@@ -119,7 +119,13 @@ TEST_F(FreshStoreTest, FreshLaunchCreatesTheTwentyThreeTablesAndTheAddedColumn) 
 }
 
 TEST_F(StoreTest, SecondLaunchLogsTheFailedAlterAndStillCreatesTheLaterTables) {
-  SqliteDataManager::sharedInstance()->execSql("DROP TABLE bPushModelTable");
+  // The six tables created after the ALTER are gone, as if an older version had made
+  // the file.
+  for (const char* table : {"userAllClassRoomTable", "installedInternalAppManageTable", "classMembersTable",
+                            "homeAndSchoolSendInfoTable", "chatConnectPeerTable", "bPushModelTable"}) {
+    ASSERT_TRUE(SqliteDataManager::sharedInstance()->execSql(std::string("DROP TABLE ") + table));
+  }
+  ASSERT_EQ(tableNames().size(), 17u);
   clearLog();
   SqliteDataManager::resetSharedInstance();
   ASSERT_NE(SqliteDataManager::sharedInstance(), nullptr);
