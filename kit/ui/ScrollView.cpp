@@ -14,6 +14,7 @@ ScrollView::ScrollView(const Rect& frame) : View(frame) { setClipsToBounds(true)
 void ScrollView::setContentSize(Size size) {
   m_contentSize = size;
   setNeedsLayout();
+  notifyObservers();
 }
 
 void ScrollView::setContentInset(const EdgeInsets& insets) {
@@ -40,6 +41,7 @@ void ScrollView::moveTo(Point offset) {
   setBounds(Rect(offset, bounds().size));
   setNeedsLayout();
   contentOffsetDidChange();
+  notifyObservers();
   if (auto d = m_delegate.lock()) d->scrollViewDidScroll(*this);
 }
 
@@ -120,6 +122,26 @@ void ScrollView::scrollToTop() {
   if (d && !d->scrollViewShouldScrollToTop(*this)) return;
   moveTo({contentOffset().x, minimumContentOffset().y});
   if (auto del = m_delegate.lock()) del->scrollViewDidScrollToTop(*this);
+}
+
+std::uint64_t ScrollView::addChangeObserver(ChangeObserver observer) {
+  std::uint64_t id = m_nextObserverId++;
+  m_observers.emplace_back(id, std::move(observer));
+  return id;
+}
+
+void ScrollView::removeChangeObserver(std::uint64_t id) {
+  std::erase_if(m_observers, [id](const auto& entry) { return entry.first == id; });
+}
+
+void ScrollView::notifyObservers() {
+  if (m_observers.empty()) return;
+  // An observer may remove itself (or others) while being told.
+  auto observers = m_observers;
+  for (auto& [id, observer] : observers) {
+    bool stillThere = std::any_of(m_observers.begin(), m_observers.end(), [id = id](const auto& e) { return e.first == id; });
+    if (stillThere) observer(*this);
+  }
 }
 
 }  // namespace kit

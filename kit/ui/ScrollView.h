@@ -5,7 +5,10 @@
 // did-scroll on every move, will-begin / did-end dragging around a drag, and
 // deceleration when a drag ends past an edge (bouncing back) or between pages.
 // Main thread only.
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "kit/ui/View.h"
 
@@ -96,6 +99,13 @@ class ScrollView : public View {
   // The status bar tap: back to the top.
   void scrollToTop();
 
+  // --- Observers (controls attached to the content, such as pull-to-refresh) -----------------
+  // Called after every change of the content offset (before the delegate hears of it)
+  // and of the content size, until removed. Ids are never 0.
+  using ChangeObserver = std::function<void(ScrollView& scrollView)>;
+  std::uint64_t addChangeObserver(ChangeObserver observer);
+  void removeChangeObserver(std::uint64_t id);
+
  protected:
   // Called after every change of the offset (before the delegate hears of it).
   virtual void contentOffsetDidChange() {}
@@ -125,6 +135,10 @@ class ScrollView : public View {
   bool m_dragging = false;
   bool m_decelerating = false;
   std::weak_ptr<ScrollViewDelegate> m_delegate;
+  std::vector<std::pair<std::uint64_t, ChangeObserver>> m_observers;
+  std::uint64_t m_nextObserverId = 1;
+
+  void notifyObservers();
 };
 
 }  // namespace kit
