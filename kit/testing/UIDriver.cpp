@@ -175,7 +175,8 @@ bool UIDriver::pan(const std::shared_ptr<View>& view, Point translation, int ste
 
 bool UIDriver::tapRow(const std::shared_ptr<TableView>& table, const IndexPath& indexPath) {
   if (!table || !table->isVisibleOnScreen()) return false;
-  if (indexPath.section >= table->numberOfSections() || indexPath.row >= table->numberOfRowsInSection(indexPath.section))
+  if (indexPath.section >= table->numberOfSections() ||
+      indexPath.row >= table->numberOfRowsInSection(indexPath.section))
     return false;
   table->scrollToRowAtIndexPath(indexPath, TableViewScrollPosition::None, false);
   if (auto w = table->window()) w->layoutPass();

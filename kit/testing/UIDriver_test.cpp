@@ -49,9 +49,8 @@ class ListScreen : public ViewController {
     auto banner = std::make_shared<Label>(Rect(0, 300, 320, 40));
     banner->setText("横幅");
     banner->setUserInteractionEnabled(true);
-    banner->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([this](GestureRecognizer&) {
-      m_log.push_back(m_name + ".banner");
-    }));
+    banner->addGestureRecognizer(
+        std::make_shared<TapGestureRecognizer>([this](GestureRecognizer&) { m_log.push_back(m_name + ".banner"); }));
     view()->addSubview(banner);
   }
   void viewWillAppear(bool) override { m_log.push_back(m_name + ".willAppear"); }

@@ -21,9 +21,8 @@ std::vector<std::shared_ptr<ActionSheet>>& shown() {
 
 }  // namespace
 
-ActionSheet::ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
-                         std::string cancelButtonTitle, std::string destructiveButtonTitle,
-                         std::vector<std::string> otherButtonTitles)
+ActionSheet::ActionSheet(std::string title, std::weak_ptr<ActionSheetDelegate> delegate, std::string cancelButtonTitle,
+                         std::string destructiveButtonTitle, std::vector<std::string> otherButtonTitles)
     : View(Rect(0, 0, Screen::mainBounds().width(), 100)), m_title(std::move(title)), m_delegate(std::move(delegate)) {
   setBackgroundColor(Color::white(0.97));
   m_titleLabel = std::make_shared<Label>();

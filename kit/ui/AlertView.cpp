@@ -74,7 +74,9 @@ std::string AlertView::buttonTitleAtIndex(int index) const {
   return index >= 0 && index < numberOfButtons() ? m_buttons[static_cast<std::size_t>(index)] : std::string();
 }
 
-void AlertView::setCancelButtonIndex(int index) { m_cancelIndex = index >= 0 && index < numberOfButtons() ? index : -1; }
+void AlertView::setCancelButtonIndex(int index) {
+  m_cancelIndex = index >= 0 && index < numberOfButtons() ? index : -1;
+}
 
 int AlertView::firstOtherButtonIndex() const {
   for (int i = 0; i < numberOfButtons(); ++i)
@@ -90,7 +92,8 @@ void AlertView::setAlertViewStyle(AlertViewStyle style) {
   for (int i = 0; i < count; ++i) {
     auto field = std::make_shared<TextField>(Rect(0, 0, kWidth - 30, 24));
     field->setBorderStyle(TextBorderStyle::Line);
-    bool secure = style == AlertViewStyle::SecureTextInput || (style == AlertViewStyle::LoginAndPasswordInput && i == 1);
+    bool secure =
+        style == AlertViewStyle::SecureTextInput || (style == AlertViewStyle::LoginAndPasswordInput && i == 1);
     field->setSecureTextEntry(secure);
     addSubview(field);
     m_fields.push_back(field);

@@ -92,7 +92,8 @@ TEST_F(AlertViewTest, ActionSheetOrdersDestructiveOthersCancelAndCancelsOnOutsid
     void clickedButtonAtIndex(ActionSheet&, int i) override { clicked.push_back(i); }
   };
   auto delegate = std::make_shared<Sheet>();
-  auto sheet = std::make_shared<ActionSheet>("选择", delegate, "取消", "删除", std::vector<std::string>{"拍照", "相册"});
+  auto sheet =
+      std::make_shared<ActionSheet>("选择", delegate, "取消", "删除", std::vector<std::string>{"拍照", "相册"});
   EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
   EXPECT_EQ(sheet->buttonTitleAtIndex(2), "相册");
   EXPECT_EQ(sheet->cancelButtonIndex(), 3);

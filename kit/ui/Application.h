@@ -98,10 +98,10 @@ class Application {
   ApplicationState state() const { return m_state; }
   // didFinishLaunching, then becomes active.
   bool launch(const Json& launchOptions = Json::object());
-  void resignActive();        // willResignActive; Inactive
-  void enterBackground();     // (resigns first when active) didEnterBackground; Background
-  void enterForeground();     // willEnterForeground; Inactive
-  void becomeActive();        // didBecomeActive; Active
+  void resignActive();     // willResignActive; Inactive
+  void enterBackground();  // (resigns first when active) didEnterBackground; Background
+  void enterForeground();  // willEnterForeground; Inactive
+  void becomeActive();     // didBecomeActive; Active
   void terminate();
   // Another app opens `url` in this one; the delegate's answer.
   bool openURLFromOtherApp(const std::string& url, const std::string& sourceApplication = {});

@@ -73,7 +73,8 @@ TEST_F(ApplicationTest, LifeCycleEventsReachTheDelegateInOrder) {
   app.enterBackground();
   app.enterBackground();  // already there
   app.becomeActive();
-  EXPECT_EQ(delegate->log, (std::vector<std::string>{"launch", "active", "resign", "background", "foreground", "active"}));
+  EXPECT_EQ(delegate->log,
+            (std::vector<std::string>{"launch", "active", "resign", "background", "foreground", "active"}));
   EXPECT_EQ(notified, 1);
   NotificationCenter::defaultCenter().removeObserver(this);
 

@@ -152,7 +152,8 @@ void Button::layoutSubviews() {
     }
     return area.y() + (area.height() - height) / 2;
   };
-  m_imageView->setFrame(Rect(startX(imageArea), placeY(imageArea, imageSize.height), imageSize.width, imageSize.height));
+  m_imageView->setFrame(
+      Rect(startX(imageArea), placeY(imageArea, imageSize.height), imageSize.width, imageSize.height));
   m_titleLabel->setFrame(
       Rect(startX(titleArea) + imageSize.width, placeY(titleArea, title.height), title.width, title.height));
 }

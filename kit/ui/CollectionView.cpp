@@ -65,7 +65,7 @@ void CollectionView::registerSupplementaryView(const std::string& kind, const st
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& identifier,
-                                                                       const IndexPath& ip) {
+                                                                        const IndexPath& ip) {
   (void)ip;
   auto& pool = m_pool[identifier];
   while (!pool.empty()) {
@@ -86,8 +86,9 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
   return cell;
 }
 
-std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryView(
-    const std::string& kind, const std::string& identifier, const IndexPath& ip) {
+std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplementaryView(const std::string& kind,
+                                                                                         const std::string& identifier,
+                                                                                         const IndexPath& ip) {
   (void)ip;
   std::string key = supplementaryKey(kind, identifier);
   auto& pool = m_pool[key];

@@ -126,8 +126,7 @@ class CollectionView : public ScrollView {
 
   // --- Cells -----------------------------------------------------------------------------
   void registerCell(const std::string& identifier, CellFactory factory);
-  void registerSupplementaryView(const std::string& kind, const std::string& identifier,
-                                 SupplementaryFactory factory);
+  void registerSupplementaryView(const std::string& kind, const std::string& identifier, SupplementaryFactory factory);
   // A pooled cell, else a new one from the registered factory (a plain cell when none
   // is registered).
   std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier, const IndexPath& indexPath);

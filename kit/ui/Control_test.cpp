@@ -65,9 +65,8 @@ TEST_F(ControlTest, ActionsRunPerEventInOrderAndCanBeRemoved) {
   window->addSubview(button);
   std::vector<std::string> log;
   auto first = button->addAction(controlEvent::TouchUpInside, [&](Control&) { log.push_back("first"); });
-  button->addAction(controlEvent::TouchUpInside | controlEvent::TouchDown, [&](Control& sender) {
-    log.push_back(sender.isHighlighted() ? "second(down)" : "second(up)");
-  });
+  button->addAction(controlEvent::TouchUpInside | controlEvent::TouchDown,
+                    [&](Control& sender) { log.push_back(sender.isHighlighted() ? "second(down)" : "second(up)"); });
   driver.tap(button);
   EXPECT_EQ(log, (std::vector<std::string>{"second(down)", "first", "second(up)"}));
   button->removeAction(first);
@@ -113,9 +112,8 @@ TEST_F(ControlTest, GesturesReachTheirRecognizers) {
   window->addSubview(view);
   std::vector<std::string> log;
   auto swipe = std::make_shared<SwipeGestureRecognizer>([&](GestureRecognizer&) { log.push_back("swipe"); });
-  auto press = std::make_shared<LongPressGestureRecognizer>([&](GestureRecognizer& r) {
-    log.push_back(r.state() == GestureState::Began ? "press began" : "press ended");
-  });
+  auto press = std::make_shared<LongPressGestureRecognizer>(
+      [&](GestureRecognizer& r) { log.push_back(r.state() == GestureState::Began ? "press began" : "press ended"); });
   auto pan = std::make_shared<PanGestureRecognizer>([&](GestureRecognizer& r) {
     if (r.state() == GestureState::Ended)
       log.push_back("pan " + std::to_string(static_cast<int>(static_cast<PanGestureRecognizer&>(r).translation().x)));

@@ -14,9 +14,7 @@ void GestureRecognizer::addAction(Action action) {
   if (action) m_actions.push_back(std::move(action));
 }
 
-std::shared_ptr<View> GestureRecognizer::view() const {
-  return m_view ? m_view->weak_from_this().lock() : nullptr;
-}
+std::shared_ptr<View> GestureRecognizer::view() const { return m_view ? m_view->weak_from_this().lock() : nullptr; }
 
 Point GestureRecognizer::locationInView(const View* view) const {
   return view ? view->convertFromWindow(m_windowLocation) : m_windowLocation;

@@ -46,7 +46,8 @@ std::string findResource(const std::string& name) {
     std::string base = *folder ? paths::join(paths::join(root, folder), name) : paths::join(root, name);
     std::vector<std::string> candidates{base};
     if (!hasExtension) {
-      for (const char* suffix : {".png", "@2x.png", "@3x.png", ".jpg", ".jpeg", ".gif"}) candidates.push_back(base + suffix);
+      for (const char* suffix : {".png", "@2x.png", "@3x.png", ".jpg", ".jpeg", ".gif"})
+        candidates.push_back(base + suffix);
     }
     for (const auto& candidate : candidates) {
       std::error_code ec;

@@ -44,7 +44,7 @@ Rect Keyboard::frameEnd(const Notification& n) {
 
 Rect Keyboard::frameBegin(const Notification& n) {
   return n.userInfo.is_object() && n.userInfo.contains(FrameBeginKey) ? frameFromJson(n.userInfo[FrameBeginKey])
-                                                                       : Rect();
+                                                                      : Rect();
 }
 
 void Keyboard::show() {

@@ -181,8 +181,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootView
   return popToViewController(m_stack.front(), animated);
 }
 
-void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
-                                              bool animated) {
+void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated) {
   controllers.erase(std::remove(controllers.begin(), controllers.end(), nullptr), controllers.end());
   finishPendingTransitions();
   auto from = topViewController();

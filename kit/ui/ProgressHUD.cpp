@@ -110,7 +110,8 @@ void ProgressHUD::hide(bool animated) {
     return;
   }
   auto self = std::static_pointer_cast<ProgressHUD>(shared_from_this());
-  animate(kAnimationDuration, [self] { self->setAlpha(0); }, [self](bool) { self->done(); });
+  animate(
+      kAnimationDuration, [self] { self->setAlpha(0); }, [self](bool) { self->done(); });
 }
 
 void ProgressHUD::hide(bool animated, double delay) {

@@ -20,7 +20,8 @@ void TabBar::setItems(const std::vector<TabBarItem*>& items) {
     if (item->selectedImage()) button->setImage(item->selectedImage(), controlState::Selected);
     button->setEnabled(item->isEnabled());
     button->setTag(item->tag());
-    button->setAccessibilityLabel(item->badgeValue().empty() ? item->title() : item->title() + " " + item->badgeValue());
+    button->setAccessibilityLabel(item->badgeValue().empty() ? item->title()
+                                                             : item->title() + " " + item->badgeValue());
     int index = static_cast<int>(i);
     std::weak_ptr<View> weak = weak_from_this();
     button->addAction(controlEvent::TouchUpInside, [weak, index](Control&) {

@@ -56,7 +56,7 @@ void TabBarController::refreshBar() {
 
 std::shared_ptr<ViewController> TabBarController::selectedViewController() const {
   return m_selected >= 0 && m_selected < static_cast<int>(m_tabs.size()) ? m_tabs[static_cast<std::size_t>(m_selected)]
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated) {

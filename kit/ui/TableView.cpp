@@ -257,8 +257,8 @@ std::shared_ptr<View> TableView::makeSectionView(int section, bool footer) {
   if (title.empty()) return nullptr;
   auto v = std::make_shared<View>();
   v->setBackgroundColor(Color::rgb255(247, 247, 247));
-  auto label = std::make_shared<Label>(Rect(15, 0, bounds().width() - 30, footer ? m_sectionFooterHeight
-                                                                                 : m_sectionHeaderHeight));
+  auto label = std::make_shared<Label>(
+      Rect(15, 0, bounds().width() - 30, footer ? m_sectionFooterHeight : m_sectionHeaderHeight));
   label->setText(title);
   label->setFont(Font::boldSystem(14));
   label->setAutoresizingMask(autoresizing::FlexibleWidth | autoresizing::FlexibleHeight);
@@ -277,8 +277,8 @@ void TableView::tile() {
     m_tableHeaderView->setFrame(Rect(0, 0, width, m_tableHeaderView->frame().height()));
   }
   if (m_tableFooterView) {
-    double top = m_sections.empty() ? (m_tableHeaderView ? m_tableHeaderView->frame().height() : 0)
-                                    : m_sections.back().bottom;
+    double top =
+        m_sections.empty() ? (m_tableHeaderView ? m_tableHeaderView->frame().height() : 0) : m_sections.back().bottom;
     m_tableFooterView->setFrame(Rect(0, top, width, m_tableFooterView->frame().height()));
   }
 

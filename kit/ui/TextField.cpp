@@ -122,7 +122,8 @@ bool TextField::pressReturn() {
 }
 
 std::vector<std::string> TextField::displayedTexts() const {
-  if (m_text.empty()) return m_placeholder.empty() ? std::vector<std::string>{} : std::vector<std::string>{m_placeholder};
+  if (m_text.empty())
+    return m_placeholder.empty() ? std::vector<std::string>{} : std::vector<std::string>{m_placeholder};
   if (m_traits.secureTextEntry) {
     std::string bullets;
     for (std::size_t i = 0; i < kit::text::length(m_text); ++i) bullets += "\u2022";

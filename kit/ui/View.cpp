@@ -36,9 +36,7 @@ void View::setBounds(const Rect& bounds) {
   if (oldSize != bounds.size) resizeSubviews(oldSize);
 }
 
-void View::setCenter(Point c) {
-  m_frame.origin = {c.x - m_frame.size.width / 2, c.y - m_frame.size.height / 2};
-}
+void View::setCenter(Point c) { m_frame.origin = {c.x - m_frame.size.width / 2, c.y - m_frame.size.height / 2}; }
 
 void View::resizeSubviews(Size oldSize) {
   frameSizeDidChange(oldSize);
@@ -53,8 +51,7 @@ namespace {
 
 // Spreads `delta` over the flexible parts of one axis in proportion to their sizes
 // (evenly when they are all zero), as the platform's autoresizing does.
-void distribute(double delta, bool flexLead, bool flexSize, bool flexTrail, double& lead, double& size,
-                double trail) {
+void distribute(double delta, bool flexLead, bool flexSize, bool flexTrail, double& lead, double& size, double trail) {
   double parts[3] = {flexLead ? lead : 0, flexSize ? size : 0, flexTrail ? trail : 0};
   bool flexible[3] = {flexLead, flexSize, flexTrail};
   int count = flexLead + flexSize + flexTrail;
@@ -144,9 +141,7 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
 
 // --- The tree -----------------------------------------------------------------------------
 
-std::shared_ptr<View> View::superview() const {
-  return m_superview ? m_superview->weak_from_this().lock() : nullptr;
-}
+std::shared_ptr<View> View::superview() const { return m_superview ? m_superview->weak_from_this().lock() : nullptr; }
 
 Window* View::windowPtr() const {
   const View* v = this;
@@ -247,8 +242,8 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sib
     if (m_subviews[i].get() == sibling) {
       // Moving a view inside the list shifts the index of those after it.
       bool movingFromBelow = view->m_superview == this &&
-                             std::find(m_subviews.begin(), m_subviews.begin() + static_cast<std::ptrdiff_t>(i),
-                                       view) != m_subviews.begin() + static_cast<std::ptrdiff_t>(i);
+                             std::find(m_subviews.begin(), m_subviews.begin() + static_cast<std::ptrdiff_t>(i), view) !=
+                                 m_subviews.begin() + static_cast<std::ptrdiff_t>(i);
       attach(view, movingFromBelow ? i : i + 1);
       return;
     }
@@ -260,8 +255,8 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sib
   for (std::size_t i = 0; i < m_subviews.size(); ++i) {
     if (m_subviews[i].get() == sibling) {
       bool movingFromBelow = view->m_superview == this &&
-                             std::find(m_subviews.begin(), m_subviews.begin() + static_cast<std::ptrdiff_t>(i),
-                                       view) != m_subviews.begin() + static_cast<std::ptrdiff_t>(i);
+                             std::find(m_subviews.begin(), m_subviews.begin() + static_cast<std::ptrdiff_t>(i), view) !=
+                                 m_subviews.begin() + static_cast<std::ptrdiff_t>(i);
       attach(view, movingFromBelow ? i - 1 : i);
       return;
     }

@@ -200,8 +200,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // --- Animations -----------------------------------------------------------------------
   // Runs `changes` at once (the final values are set immediately) and calls
   // `completion(true)` after `delay + duration` on the main run loop's clock.
-  static void animate(double duration, const std::function<void()>& changes,
-                      std::function<void(bool)> completion = {});
+  static void animate(double duration, const std::function<void()>& changes, std::function<void(bool)> completion = {});
   static void animate(double duration, double delay, const std::function<void()>& changes,
                       std::function<void(bool)> completion = {});
   // The older begin/commit form: changes between the two are applied at once; the

@@ -77,8 +77,8 @@ TEST_F(ViewControllerTest, PushAndPopRunTheLifeCycleInThePlatformsOrder) {
   EXPECT_EQ(nav->topViewController(), b);  // the stack changes at once
   EXPECT_EQ(b->navigationController(), nav);
   RunLoop::main().advance(ViewController::kTransitionDuration);
-  EXPECT_EQ(log, (Log{"B.loadView", "B.viewDidLoad", "A.willDisappear", "B.willAppear", "A.didDisappear",
-                      "B.didAppear"}));
+  EXPECT_EQ(log,
+            (Log{"B.loadView", "B.viewDidLoad", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}));
   EXPECT_EQ(a->viewIfLoaded()->superview(), nullptr);  // the covered view left the container
 
   log.clear();
@@ -109,8 +109,8 @@ TEST_F(ViewControllerTest, PushDuringAnAnimatedPushFinishesTheFirstOne) {
   nav->pushViewController(screen("B"), true);
   log.clear();
   nav->pushViewController(screen("C"), true);
-  EXPECT_EQ(log, (Log{"A.didDisappear", "B.didAppear", "C.loadView", "C.viewDidLoad", "B.willDisappear",
-                      "C.willAppear"}));
+  EXPECT_EQ(log,
+            (Log{"A.didDisappear", "B.didAppear", "C.loadView", "C.viewDidLoad", "B.willDisappear", "C.willAppear"}));
   RunLoop::main().advance(1);
   EXPECT_EQ(log.back(), "C.didAppear");
 }
@@ -132,8 +132,8 @@ TEST_F(ViewControllerTest, TabSwitchRunsTheLifeCycleAndAsksTheDelegate) {
   log.clear();
 
   tabs->setSelectedIndex(1);
-  EXPECT_EQ(log, (Log{"B.loadView", "B.viewDidLoad", "A.willDisappear", "B.willAppear", "A.didDisappear",
-                      "B.didAppear"}));
+  EXPECT_EQ(log,
+            (Log{"B.loadView", "B.viewDidLoad", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}));
   EXPECT_EQ(b->tabBarController(), tabs);
 
   struct Refuser : TabBarControllerDelegate {
@@ -161,8 +161,8 @@ TEST_F(ViewControllerTest, NavigationInsideATabFollowsTheTab) {
   window->setRootViewController(tabs);
   log.clear();
   tabs->setSelectedIndex(1);
-  EXPECT_EQ(log, (Log{"B.loadView", "B.viewDidLoad", "A.willDisappear", "B.willAppear", "A.didDisappear",
-                      "B.didAppear"}));
+  EXPECT_EQ(log,
+            (Log{"B.loadView", "B.viewDidLoad", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}));
 }
 
 TEST_F(ViewControllerTest, ModalPresentationCoversTheWholeContainerAndDismissesWithCompletion) {

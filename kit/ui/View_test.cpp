@@ -94,8 +94,7 @@ TEST_F(ViewTest, WindowAttachAndDetachReachTheWholeSubtree) {
   EXPECT_EQ(inner->events, (std::vector<std::string>{"will-attach", "did-attach"}));
   EXPECT_EQ(inner->window(), window);
   outer->removeFromSuperview();
-  EXPECT_EQ(inner->events,
-            (std::vector<std::string>{"will-attach", "did-attach", "will-detach", "did-detach"}));
+  EXPECT_EQ(inner->events, (std::vector<std::string>{"will-attach", "did-attach", "will-detach", "did-detach"}));
   EXPECT_EQ(inner->window(), nullptr);
 }
 
@@ -214,7 +213,8 @@ TEST_F(ViewTest, AutoresizingFollowsTheSuperview) {
 TEST_F(ViewTest, AnimationSetsFinalValuesAtOnceAndCompletesOnTheClock) {
   auto view = std::make_shared<View>(Rect(0, 0, 10, 10));
   bool finished = false;
-  View::animate(1.0, [&] { view->setAlpha(0); }, [&](bool done) { finished = done; });
+  View::animate(
+      1.0, [&] { view->setAlpha(0); }, [&](bool done) { finished = done; });
   EXPECT_EQ(view->alpha(), 0);
   EXPECT_EQ(View::runningAnimations(), 1);
   RunLoop::main().advance(0.99);

@@ -169,8 +169,12 @@ bool Window::sendSwipe(Point point, unsigned direction) {
       target.get(), touch, [&](SwipeGestureRecognizer& r) { return (r.direction() & direction) != 0; });
   target->touchesBegan(touch);
   double distance = 100;
-  Point end{point.x + ((direction & swipe::Right) ? distance : (direction & swipe::Left) ? -distance : 0),
-            point.y + ((direction & swipe::Down) ? distance : (direction & swipe::Up) ? -distance : 0)};
+  Point end{point.x + ((direction & swipe::Right)  ? distance
+                       : (direction & swipe::Left) ? -distance
+                                                   : 0),
+            point.y + ((direction & swipe::Down) ? distance
+                       : (direction & swipe::Up) ? -distance
+                                                 : 0)};
   Touch moved{end, 1, target.get()};
   target->touchesMoved(moved);
   if (recognizer) {
