@@ -5,6 +5,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/TabBarController.h"
 #include "kit/ui/View.h"
 
 namespace kit {
@@ -69,6 +70,7 @@ void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
 }
 
 void NavigationController::updateBar() {
+  if (auto tabs = tabBarController()) tabs->updateTabBarVisibility();
   if (!m_bar) return;
   auto top = topViewController();
   std::string backTitle;

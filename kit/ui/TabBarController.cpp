@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/View.h"
@@ -84,6 +85,7 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
   for (auto& c : removed) c->removeFromParentViewController();
   for (auto& c : added) c->didMoveToParentViewController(this);
   refreshBar();
+  updateTabBarVisibility();
 }
 
 void TabBarController::switchViews(const std::shared_ptr<ViewController>& old,
@@ -125,9 +127,20 @@ void TabBarController::select(int index) {
   m_selected = index;
   if (m_tabBar) m_tabBar->setSelectedIndex(index);
   switchViews(old, m_tabs[static_cast<std::size_t>(index)]);
+  updateTabBarVisibility();
 }
 
 void TabBarController::setSelectedIndex(int index) { select(index); }
+
+void TabBarController::updateTabBarVisibility() {
+  bool hide = false;
+  if (auto nav = std::dynamic_pointer_cast<NavigationController>(selectedViewController())) {
+    const auto& stack = nav->viewControllers();
+    hide = std::any_of(stack.begin() + (stack.empty() ? 0 : 1), stack.end(),
+                       [](auto& c) { return c->hidesBottomBarWhenPushed(); });
+  }
+  if (m_tabBar) m_tabBar->setHidden(hide);
+}
 
 void TabBarController::setSelectedViewController(const std::shared_ptr<ViewController>& controller) {
   auto it = std::find(m_tabs.begin(), m_tabs.end(), controller);

@@ -49,6 +49,9 @@ class TabBarController : public ViewController {
   bool selectTab(int index);
 
   std::shared_ptr<TabBar> tabBar();
+  // Hides the tab bar while the selected tab shows a pushed controller that asks
+  // for it (hidesBottomBarWhenPushed); navigation controllers call this.
+  void updateTabBarVisibility();
   std::weak_ptr<TabBarControllerDelegate> delegate() const { return m_delegate; }
   void setDelegate(std::weak_ptr<TabBarControllerDelegate> delegate) { m_delegate = std::move(delegate); }
 

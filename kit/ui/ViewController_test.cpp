@@ -4,6 +4,7 @@
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
@@ -163,6 +164,19 @@ TEST_F(ViewControllerTest, NavigationInsideATabFollowsTheTab) {
   tabs->setSelectedIndex(1);
   EXPECT_EQ(log,
             (Log{"B.loadView", "B.viewDidLoad", "A.willDisappear", "B.willAppear", "A.didDisappear", "B.didAppear"}));
+}
+
+TEST_F(ViewControllerTest, PushedControllerCanHideTheTabBar) {
+  auto tabs = std::make_shared<TabBarController>();
+  auto nav = std::make_shared<NavigationController>(screen("A"));
+  tabs->setViewControllers({nav});
+  window->setRootViewController(tabs);
+  auto detail = screen("D");
+  detail->setHidesBottomBarWhenPushed(true);
+  nav->pushViewController(detail, false);
+  EXPECT_TRUE(tabs->tabBar()->isHidden());
+  nav->popViewController(false);
+  EXPECT_FALSE(tabs->tabBar()->isHidden());
 }
 
 TEST_F(ViewControllerTest, ModalPresentationCoversTheWholeContainerAndDismissesWithCompletion) {
