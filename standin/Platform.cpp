@@ -286,7 +286,12 @@ void Platform::State::handle(Service service, const httplib::Request& req, httpl
   try {
     Reply reply = entry->handler(request);
     finish(index, Outcome::Answered, reply.status, session);
-    answer(service, res, reply.envelope, reply.status);
+    if (reply.rawBody) {
+      res.status = reply.status;
+      res.set_content(*reply.rawBody, reply.rawContentType);
+    } else {
+      answer(service, res, reply.envelope, reply.status);
+    }
   } catch (const std::exception& e) {
     kit::log::print("standin: command ", in.command, " failed: ", e.what());
     finish(index, Outcome::HandlerFailed, 500, session);

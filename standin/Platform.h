@@ -82,8 +82,18 @@ struct CommandRequest {
 // and the HTTP status.
 struct Reply {
   Reply(kit::Json envelope = kit::Json::object(), int status = 200) : envelope(std::move(envelope)), status(status) {}
+  // An answer sent exactly as given, neither JSON nor enciphered: what a broken
+  // proxy or an error page would send.
+  static Reply raw(std::string body, std::string contentType, int status = 200) {
+    Reply reply(nullptr, status);
+    reply.rawBody = std::move(body);
+    reply.rawContentType = std::move(contentType);
+    return reply;
+  }
   kit::Json envelope;
   int status;
+  std::optional<std::string> rawBody;
+  std::string rawContentType;
 };
 
 using Handler = std::function<Reply(const CommandRequest&)>;

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include "kit/foundation/Text.h"
+
 namespace kit::net {
 
 HttpClient::HttpClient(std::string baseURL) : m_baseURL(std::move(baseURL)) {}
@@ -21,6 +23,20 @@ std::string HttpClient::resolveURL(const std::string& urlString) const {
   }
   curl_url_cleanup(url);
   return resolved;
+}
+
+std::optional<std::string> HttpClient::hostOf(const std::string& url) {
+  CURLU* handle = curl_url();
+  if (!handle) return std::nullopt;
+  std::optional<std::string> host;
+  char* text = nullptr;
+  if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(handle, CURLUPART_HOST, &text, 0) == CURLUE_OK && text) {
+    host = text::toLowerAscii(text);
+  }
+  curl_free(text);
+  curl_url_cleanup(handle);
+  return host;
 }
 
 std::shared_ptr<RequestOperation> HttpClient::HTTPRequestOperation(HttpRequest request, Success success,

@@ -5,6 +5,7 @@
 // subclassed by a service's own request manager. Configure it on one thread before
 // sending; sending is main-thread use.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ class HttpClient {
   // be read as a URL reference, the text comes back unchanged (and the transfer
   // fails with kErrorBadURL).
   std::string resolveURL(const std::string& urlString) const;
+  // The host of an absolute URL, lower case; nullopt when there is none.
+  static std::optional<std::string> hostOf(const std::string& url);
 
   // --- Requests ------------------------------------------------------------------------------
   // An operation for `request` with the client's response serializer; not started.

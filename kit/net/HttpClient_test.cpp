@@ -30,6 +30,7 @@ class TestServer {
   TestServer() {
     m_server.new_task_queue = [] { return new httplib::ThreadPool(32); };
     m_server.set_keep_alive_timeout(1);
+    m_server.set_tcp_nodelay(true);
     auto record = [this](const httplib::Request& req, const std::string& body) {
       std::lock_guard lock(m_mutex);
       m_seen.push_back({req.method, req.path, body, req.get_header_value("Content-Type"),
@@ -219,6 +220,8 @@ TEST_F(HttpClientTest, ResolvesURLsAgainstTheBase) {
   };
   for (const auto& c : cases) EXPECT_EQ(client.resolveURL(c.in), c.out) << c.in;
   EXPECT_EQ(HttpClient().resolveURL("x/y"), "x/y");
+  EXPECT_EQ(HttpClient::hostOf("http://School.Example:80/a?b"), "school.example");
+  EXPECT_EQ(HttpClient::hostOf("relative/path"), std::nullopt);
 }
 
 TEST_F(HttpClientTest, UnacceptableContentTypeAndBadStatusFail) {
