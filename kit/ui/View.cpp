@@ -118,17 +118,7 @@ Rect View::convertRect(const Rect& rect, const View* to) const {
 
 void View::setAlpha(double alpha) { m_alpha = std::clamp(alpha, 0.0, 1.0); }
 
-void View::setHidden(bool hidden) {
-  if (m_hidden == hidden) return;
-  m_hidden = hidden;
-  // A hidden view cannot keep the keyboard.
-  if (hidden) {
-    if (Window* w = windowPtr()) {
-      if (auto responder = w->firstResponder(); responder && responder->isDescendantOf(this))
-        responder->resignFirstResponder();
-    }
-  }
-}
+void View::setHidden(bool hidden) { m_hidden = hidden; }
 
 // --- Identity -----------------------------------------------------------------------------
 
