@@ -1,0 +1,7 @@
+#include "ui/ZQWebUIImageView.h"
+
+namespace hl {
+
+ZQWebUIImageView::ZQWebUIImageView(const kit::Rect& frame) : kit::ImageView(frame) { setUserInteractionEnabled(true); }
+
+}  // namespace hl
