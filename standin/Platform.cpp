@@ -20,6 +20,8 @@ namespace {
 
 constexpr std::string_view kTerminalPath = "/marlipo/api/terminal";
 constexpr std::string_view kTerminalClientPrefix = "/marlipo/api/terminalClient/";
+// The card check-in commands each have an address of their own under this prefix.
+constexpr std::string_view kCheckInPrefix = "/marlipo/api/ucTerminalIface/";
 constexpr int kExpiredToken = -10000;
 
 // Threads per server: enough for the app's five queued requests, the GETs beside
@@ -206,6 +208,8 @@ void Platform::State::handle(Service service, const httplib::Request& req, httpl
       in.command = firstValue(in.form, "commandtype").value_or("");
     } else if (req.path.starts_with(kTerminalClientPrefix)) {
       in.command = req.path.substr(kTerminalClientPrefix.size());
+    } else if (req.path.starts_with(kCheckInPrefix)) {
+      in.command = req.path.substr(kCheckInPrefix.size());
     }
   } else {
     in.command = req.path;
@@ -225,8 +229,12 @@ void Platform::State::handle(Service service, const httplib::Request& req, httpl
     if (in.command.empty() || in.command.find('/') != std::string::npos) {
       return refuse(Outcome::BadRequest, 400, "缺少命令");
     }
-    // On the client address the path names the command; the form must agree.
+    // On the client address the path names the command; the form must agree. A few
+    // forms name it with one trailing blank, which the address leaves out.
     auto named = firstValue(in.form, "commandtype");
+    if (named) {
+      while (!named->empty() && named->back() == ' ') named->pop_back();
+    }
     if (req.path != kTerminalPath && named && *named != in.command) {
       return refuse(Outcome::BadRequest, 400, "命令不一致");
     }
@@ -282,7 +290,10 @@ void Platform::State::handle(Service service, const httplib::Request& req, httpl
   kit::Json params = kit::Json::object();
   for (const auto& [key, value] : in.query) params[key] = value;
   for (const auto& [key, value] : in.form) params[key] = value;
-  CommandRequest request{service, in.command, in.method, in.path, std::move(params), in.files, session, store};
+  kit::net::FormPairs pairs = in.query;
+  pairs.insert(pairs.end(), in.form.begin(), in.form.end());
+  CommandRequest request{service, in.command, in.method, in.path, std::move(params), in.files, session, store,
+                         std::move(pairs)};
   try {
     Reply reply = entry->handler(request);
     finish(index, Outcome::Answered, reply.status, session);

@@ -74,6 +74,9 @@ struct CommandRequest {
   std::vector<UploadedFile> files;
   std::optional<Session> session;  // set for commands that need one
   StandinStore& store;
+  // The query and form fields in the order received: lists arrive in the bracket
+  // convention, one pair per entry of each element.
+  kit::net::FormPairs pairs;
   // The parameter's text, "" when missing.
   std::string param(std::string_view key) const;
 };

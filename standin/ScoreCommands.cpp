@@ -1,0 +1,192 @@
+#include "standin/ScoreCommands.h"
+
+#include <string>
+
+#include "standin/CatalogueReplies.h"
+#include "standin/Platform.h"
+
+namespace standin {
+namespace {
+
+using namespace replies;
+
+// The codes of the usage records, in the order the app sends them; 8 and 9 carry
+// per-item records, the others a count.
+constexpr const char* kUsageCodes[] = {"1", "2", "4", "5", "6", "8", "9", "10", "11", "12", "13", "14", "15"};
+
+bool carriesItems(const std::string& code) { return code == "8" || code == "9"; }
+
+// Whether the usage list is the thirteen records in their order, each with a
+// decimal count or a list of items that name their `subid`.
+bool validUsage(const kit::Json& data) {
+  if (!data.is_array() || data.size() != std::size(kUsageCodes)) return false;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const kit::Json& record = data[i];
+    if (!record.is_object() || record.value("key", "") != kUsageCodes[i]) return false;
+    if (carriesItems(kUsageCodes[i])) {
+      if (record.contains("num")) return false;
+      if (!record.contains("data")) continue;  // no items
+      for (const kit::Json& item : record["data"]) {
+        if (!item.is_object() || !item.contains("subid")) return false;
+      }
+    } else {
+      if (record.contains("data") || !record.contains("num")) return false;
+      std::string num = record["num"].get<std::string>();
+      if (!isDigits(num.starts_with('-') ? num.substr(1) : num)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+kit::Json usageForm(const kit::net::FormPairs& pairs) {
+  constexpr std::string_view kRecordPrefix = "data[][";
+  constexpr std::string_view kItemPrefix = "data[][data][][";
+  kit::Json form = kit::Json::object();
+  kit::Json data = kit::Json::array();
+  for (const auto& [key, value] : pairs) {
+    if (key == "sig") continue;
+    if (key.starts_with(kItemPrefix) && key.ends_with("]") && key.size() > kItemPrefix.size() + 1) {
+      std::string field = key.substr(kItemPrefix.size(), key.size() - kItemPrefix.size() - 1);
+      if (field.find_first_of("[]") == std::string::npos) {
+        // The item entries come first in a record: one after its key opens the next.
+        if (data.empty() || data.back().contains("key") || data.back().contains("num")) data.push_back(kit::Json::object());
+        kit::Json& items = data.back()["data"];
+        if (!items.is_array()) items = kit::Json::array();
+        if (items.empty() || items.back().contains(field)) items.push_back(kit::Json::object());
+        items.back()[field] = value;
+        continue;
+      }
+    }
+    if (key == "data[][key]" || key == "data[][num]") {
+      std::string field = key.substr(kRecordPrefix.size(), 3);
+      if (data.empty() || data.back().contains(field) || (field == "key" && data.back().contains("num"))) {
+        data.push_back(kit::Json::object());
+      }
+      data.back()[field] = value;
+      continue;
+    }
+    form[key] = value;
+  }
+  if (!data.empty()) form["data"] = std::move(data);
+  return form;
+}
+
+void installScoreCommands(Platform& platform) {
+  const Service t = Service::Terminal;
+
+  // --- Scores ------------------------------------------------------------------------------
+  platform.registerCommand(t, "getChildResults", requiring({"studentid", "subjectid", "type", "id", "page"},
+                                                           [](const CommandRequest& r) {
+                                                             if (r.params.contains("pageSize")) return refusal("参数错误");
+                                                             if (r.param("type") != "0" && r.param("type") != "1") {
+                                                               return refusal("考试类型错误");
+                                                             }
+                                                             kit::Json exams = kit::Json::array();
+                                                             if (r.param("id") == "0") {
+                                                               exams.push_back({{"scoreId", "401"},
+                                                                                {"examName", "期中考试"},
+                                                                                {"score", "95"},
+                                                                                {"classAvg", "88.5"}});
+                                                             }
+                                                             return success({{"data",
+                                                                              {{"subjectid", r.param("subjectid")},
+                                                                               {"list", std::move(exams)}}}});
+                                                           }));
+  platform.registerCommand(t, "getClassResultBySubject",
+                           requiring({"classid", "subjectid", "pageSize", "page"}, [](const CommandRequest& r) {
+                             kit::Json rows = kit::Json::array();
+                             if (r.param("page") == "1") {
+                               rows.push_back({{"id", "401"}, {"examName", "期中考试"}, {"avg", "88.5"}, {"max", "100"}});
+                             }
+                             return list(std::move(rows));
+                           }));
+  platform.registerCommand(t, "getStuResultList", requiring({"id", "subjectid", "classid"}, [](const CommandRequest& r) {
+                             if (!isDigits(r.param("id"))) return refusal("考试不存在");
+                             return list(kit::Json::array({{{"studentName", "李明"}, {"score", "95"}},
+                                                           {{"studentName", "赵红"}, {"score", "82"}}}));
+                           }));
+
+  // --- Receive flag, kept per user -------------------------------------------------------------
+  platform.store().execute(
+      "CREATE TABLE IF NOT EXISTS standin_receive_flags (userId TEXT, smsmessagetype TEXT, flag TEXT, "
+      "PRIMARY KEY (userId, smsmessagetype))");
+  platform.registerCommand(t, "settingsReceiveFlag", requiring({"flag", "smsmessagetype"}, [](const CommandRequest& r) {
+                             if (r.param("flag") != "0" && r.param("flag") != "1") return refusal("参数错误");
+                             if (!r.store.execute("INSERT OR REPLACE INTO standin_receive_flags VALUES (?, ?, ?)",
+                                                  {r.session->userId, r.param("smsmessagetype"), r.param("flag")})) {
+                               return refusal("设置失败");
+                             }
+                             return success();
+                           }));
+  platform.registerCommand(t, "getReceiveFlag", [](const CommandRequest& r) {
+    auto rows = r.store.query("SELECT flag FROM standin_receive_flags WHERE userId = ? AND smsmessagetype = '6'",
+                              {r.session->userId});
+    return success({{"flag", rows.empty() ? std::string("1") : rows.front().value("flag", "1")}});
+  });
+  platform.registerCommand(t, "getHomeAndSchoolOpenState", requiring({"type", "studentid"}, [](const CommandRequest&) {
+                             return success({{"data", {{"state", "1"}}}});
+                           }));
+
+  // --- Classes, adverts, sign-in and friends ------------------------------------------------
+  platform.registerCommand(t, "reginfoForApply", requiring({"classids"}, [](const CommandRequest& r) {
+                             if (r.param("classids").empty()) return refusal("请选择班级");
+                             return success({{"url", "http://127.0.0.1/apply/review.html"},
+                                             {"token", StandinStore::randomToken()}});
+                           }));
+  platform.registerCommand(t, "clazzQrcode", requiring({"clazzId"}, [](const CommandRequest& r) {
+                             if (!isDigits(r.param("clazzId"))) return refusal("班级不存在");
+                             return success({{"data",
+                                              {{"qrCodeImgUrl", "http://127.0.0.1/qr/" + r.param("clazzId") + ".png"},
+                                               {"qrCodeText", "clazz:" + r.param("clazzId")}}}});
+                           }));
+  platform.registerCommand(t, "getRollAds", requiring({"radsType"}, [](const CommandRequest& r) {
+                             const std::string place = r.param("radsType");
+                             if (place != "1" && place != "2" && place != "5") return refusal("广告位置错误");
+                             return list(kit::Json::array({{{"id", "91" + place},
+                                                            {"title", "新学期"},
+                                                            {"picUrl", "http://127.0.0.1/ads/" + place + ".jpg"},
+                                                            {"url", "http://127.0.0.1/ads/" + place + ".html"}}}));
+                           }));
+  platform.registerCommand(t, "signIn", [](const CommandRequest&) { return success({{"msg", "签到成功"}}); });
+  platform.registerCommand(t, "findInterstedFriendList", [](const CommandRequest&) {
+    return list(kit::Json::array({{{"userId", "305"}, {"userName", "周老师"}, {"avatar", ""}}}));
+  });
+
+  // --- Usage upload: the list travels in the bracket form and `sig` covers its description.
+  CommandOptions usage;
+  usage.signedForm = usageForm;
+  platform.registerCommand(
+      t, "saveUserOperations",
+      [](const CommandRequest& r) {
+        if (!validUsage(usageForm(r.pairs).value("data", kit::Json()))) return refusal("数据格式错误");
+        return success({{"msg", "保存成功"}});
+      },
+      usage);
+
+  // --- Content server ---------------------------------------------------------------------------
+  CommandOptions open;
+  open.access = Access::Public;
+  platform.registerCommand(
+      Service::Content, "/qe_cms2/api/client/articles",
+      [](const CommandRequest& r) {
+        const std::string page = r.param("pagenum"), size = r.param("pagesize");
+        if (!isDigits(page) || !isDigits(size) || page.size() > 6 || size.size() > 6) {
+          return Reply(kit::Json{{"code", 1}, {"articles", kit::Json::array()}});
+        }
+        kit::Json articles = kit::Json::array();
+        for (long long i = 0; page == "1" && i < std::min(std::stoll(size), 3LL); ++i) {
+          std::string id = std::to_string(71 + i);
+          articles.push_back({{"id", id},
+                              {"title", "校园动态" + id},
+                              {"content", "本周学校举行了运动会。"},
+                              {"imagePath", "http://127.0.0.1/articles/" + id + ".jpg"},
+                              {"recommendAt", "2015-01-10 09:00:00"}});
+        }
+        return Reply(kit::Json{{"code", 0}, {"articles", std::move(articles)}});
+      },
+      open);
+}
+
+}  // namespace standin
