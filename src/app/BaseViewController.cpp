@@ -1,37 +1,80 @@
 #include "app/BaseViewController.h"
 
-#include "kit/ui/Button.h"
-#include "kit/ui/Label.h"
-#include "kit/ui/NavigationController.h"
-#include "kit/ui/Screen.h"
-#include "ui/UIColorExpanded.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/SwipeGestureRecognizer.h"
+#include "kit/ui/TableViewCell.h"
+#include "ui/LumoImageViewEx.h"
+#include "ui/RemindUnDataView.h"
 
 namespace hl {
 
-void BaseViewController::viewDidLoad() {
-  kit::ViewController::viewDidLoad();
-  const double width = kit::Screen::mainBounds().width();
-  m_navigationBG = std::make_shared<kit::View>(kit::Rect(0, 0, width, kBarHeight));
-  m_navigationBG->setBackgroundColor(Expanded::colorWithHexString("#66CCFF").value_or(kit::Color::clear()));
-  view()->addSubview(m_navigationBG);
+BaseViewController::BaseViewController() { isRequest = true; }
 
-  m_title = std::make_shared<kit::Label>(kit::Rect(0, 20, width, kBarHeight - 20));
-  m_title->setTextColor(kit::Color::whiteColor());
-  m_title->setFont(kit::Font::system(17));
-  m_title->setTextAlignment(kit::TextAlignment::Center);
-  m_navigationBG->addSubview(m_title);
+BaseViewController::~BaseViewController() = default;
 
-  m_backBtn = std::make_shared<kit::Button>(kit::Rect(0, 0, 70, kBarHeight), kit::ButtonType::Custom);
-  m_backBtn->setImage(kit::Image::named("back"));
-  std::weak_ptr<kit::ViewController> weak = weak_from_this();
-  m_backBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
-    if (auto self = std::static_pointer_cast<BaseViewController>(weak.lock())) self->backBtnToClicked();
-  });
-  m_navigationBG->addSubview(m_backBtn);
+void BaseViewController::viewDidLoad() { kit::ViewController::viewDidLoad(); }
+void BaseViewController::viewWillAppear(bool animated) { kit::ViewController::viewWillAppear(animated); }
+void BaseViewController::viewDidAppear(bool animated) { kit::ViewController::viewDidAppear(animated); }
+void BaseViewController::viewWillDisappear(bool animated) { kit::ViewController::viewWillDisappear(animated); }
+void BaseViewController::viewDidDisappear(bool animated) { kit::ViewController::viewDidDisappear(animated); }
+void BaseViewController::didReceiveMemoryWarning() {
+  kit::ViewController::didReceiveMemoryWarning();
+  m_delegate.reset();
+}
+void BaseViewController::setTitle(std::string title) {
+  if (m_titleLabel) m_titleLabel->setText(title);
+  kit::ViewController::setTitle(std::move(title));
 }
 
-void BaseViewController::backBtnToClicked() {
-  if (auto navigation = navigationController()) navigation->popViewController(true);
+void BaseViewController::backBtnToClicked() {}
+void BaseViewController::hideBtns() {}
+void BaseViewController::showBtns() {}
+void BaseViewController::onResetY() {}
+
+void BaseViewController::showWaitingView() {}
+void BaseViewController::showWaitNotHideView() {}
+void BaseViewController::showWaitingViewWith(double seconds) { (void)seconds; }
+void BaseViewController::removeWaitingView() {}
+void BaseViewController::removeAllWaitingView() {}
+void BaseViewController::showMsg(const std::string& msg) { (void)msg; }
+void BaseViewController::showError() {}
+
+kit::Size BaseViewController::getStringheight(const kit::Font& font, const std::string& stringContent) const {
+  (void)font;
+  (void)stringContent;
+  return {};
 }
+
+std::shared_ptr<kit::TableView> BaseViewController::mGeneralTableView() { return m_generalTableView; }
+std::shared_ptr<LumoImageViewEx> BaseViewController::showLeftViewBtn() { return m_showLeftViewBtn; }
+std::shared_ptr<kit::Button> BaseViewController::hiddenKeyboardBtn() { return m_hiddenKeyboardBtn; }
+std::shared_ptr<RemindUnDataView> BaseViewController::remindUnDataView() { return m_remindUnDataView; }
+
+int BaseViewController::numberOfRowsInSection(kit::TableView& table, int section) {
+  (void)table;
+  (void)section;
+  return 0;
+}
+std::shared_ptr<kit::TableViewCell> BaseViewController::cellForRowAtIndexPath(kit::TableView& table,
+                                                                              const kit::IndexPath& indexPath) {
+  (void)table;
+  (void)indexPath;
+  return std::make_shared<kit::TableViewCell>();
+}
+
+void BaseViewController::textFieldDidBeginEditing(kit::TextField& field) { (void)field; }
+void BaseViewController::textFieldDidEndEditing(kit::TextField& field) { (void)field; }
+
+void BaseViewController::popHomeworkDetail(const kit::Notification& notification) { (void)notification; }
+void BaseViewController::popNoticeDetail(const kit::Notification& notification) { (void)notification; }
+void BaseViewController::PopPAttendanceDetail(const kit::Notification& notification) { (void)notification; }
+void BaseViewController::popChat(const kit::Notification& notification) { (void)notification; }
+void BaseViewController::parseLatestOneMessageData(const kit::Json& answer) { (void)answer; }
+
+void BaseViewController::forceLogout() {}
+void BaseViewController::logoutByOL() {}
+void BaseViewController::changeSkin() {}
+void BaseViewController::pushLoginViewController() {}
+void BaseViewController::lououtWithAction() {}
 
 }  // namespace hl
