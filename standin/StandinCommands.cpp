@@ -1,6 +1,9 @@
 #include "standin/StandinCommands.h"
 
+#include "standin/AccountCommands.h"
 #include "standin/AppCentreCommands.h"
+#include "standin/AttachmentCommands.h"
+#include "standin/ClassCommands.h"
 #include "standin/AttendanceCommands.h"
 #include "standin/FeedCommands.h"
 #include "standin/MessageCommands.h"
@@ -11,6 +14,9 @@ namespace standin {
 
 void installCommands(Platform& platform) {
   // Each feature's commands are installed here as they are built.
+  installAccountCommands(platform);
+  installClassCommands(platform);
+  installAttachmentCommands(platform);
   installAppCentreCommands(platform);
   installMessageCommands(platform);
   installAttendanceCommands(platform);

@@ -1,0 +1,654 @@
+#include "standin/ClassCommands.h"
+
+#include <chrono>
+#include <ctime>
+#include <string>
+
+#include "standin/CatalogueReplies.h"
+#include "standin/Directory.h"
+#include "standin/Platform.h"
+
+namespace standin {
+namespace {
+
+using namespace replies;
+namespace dir = directory;
+
+CommandOptions options(Access access, Signature signature = Signature::Default) {
+  CommandOptions out;
+  out.access = access;
+  out.signature = signature;
+  return out;
+}
+
+const char* const kManagerOnly = "只有班级管理员可以操作";
+const char* const kMembersOnly = "只有班级成员可以查看";
+
+std::string now() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+std::vector<kit::Json> texts(std::vector<kit::Json> rows) {
+  for (kit::Json& row : rows) {
+    for (auto it = row.begin(); it != row.end(); ++it) {
+      if (it->is_number_integer()) *it = std::to_string(it->get<std::int64_t>());
+      if (it->is_null()) *it = "";
+    }
+  }
+  return rows;
+}
+
+// The page after `id` ("0": the first) of `size` rows, or a refusal.
+std::optional<Reply> badPage(const CommandRequest& r) {
+  if (!dir::isId(r.param("id")) || !dir::isPageSize(r.param("pageSize"))) return refusal("分页参数错误");
+  return std::nullopt;
+}
+
+kit::Json classRows(const CommandRequest& r, const std::vector<kit::Json>& classrooms) {
+  kit::Json out = kit::Json::array();
+  for (const kit::Json& c : texts(classrooms)) out.push_back(dir::classRow(r.store, c));
+  return out;
+}
+
+kit::Json joinedClassrooms(const CommandRequest& r) {
+  return classRows(r, r.store.query(
+                          "SELECT c.* FROM standin_classrooms c JOIN standin_class_members m ON m.classroomId = "
+                          "CAST(c.id AS TEXT) WHERE m.userId = ? AND m.state = 'joined' ORDER BY c.id",
+                          {r.session->userId}));
+}
+
+bool joined(const CommandRequest& r, const std::string& classroomId) {
+  return dir::memberState(r.store, classroomId, r.session->userId) == "joined";
+}
+
+// --- Schools ------------------------------------------------------------------------------
+
+kit::Json schoolRows(std::vector<kit::Json> rows) {
+  kit::Json out = kit::Json::array();
+  for (const kit::Json& s : texts(std::move(rows))) out.push_back(dir::schoolRow(s));
+  return out;
+}
+
+Reply allSchools(const CommandRequest& r) {
+  return list(schoolRows(r.store.query("SELECT * FROM standin_schools ORDER BY id")));
+}
+
+Reply searchSchool(const CommandRequest& r) {
+  if (auto bad = badPage(r)) return *bad;
+  return list(schoolRows(r.store.query(
+      "SELECT * FROM standin_schools WHERE name LIKE ? ESCAPE '\\' AND region LIKE ? ESCAPE '\\' AND id > ? "
+      "ORDER BY id LIMIT ?",
+      {dir::containing(r.param("schoolName")), dir::containing(r.param("region")), std::stoll(r.param("id")),
+       std::stoll(r.param("pageSize"))})));
+}
+
+Reply joinSchoolById(const CommandRequest& r) {
+  if (!dir::school(r.store, r.param("schoolId"))) return refusal("学校不存在");
+  r.store.execute("INSERT OR IGNORE INTO standin_school_members (schoolId, userId) VALUES (?, ?)",
+                  {r.param("schoolId"), r.session->userId});
+  return success();
+}
+
+Reply quitSchool(const CommandRequest& r) {
+  auto rows = r.store.query("SELECT userId FROM standin_school_members WHERE schoolId = ? AND userId = ?",
+                            {r.param("schoolId"), r.session->userId});
+  if (rows.empty()) return refusal("未加入该学校");
+  r.store.execute("DELETE FROM standin_school_members WHERE schoolId = ? AND userId = ?",
+                  {r.param("schoolId"), r.session->userId});
+  return success();
+}
+
+Reply classesOfSchool(const CommandRequest& r) {
+  if (!dir::school(r.store, r.param("schoolId"))) return refusal("学校不存在");
+  return list(classRows(r, r.store.query("SELECT * FROM standin_classrooms WHERE schoolId = ? ORDER BY id",
+                                         {r.param("schoolId")})));
+}
+
+// --- Classes -------------------------------------------------------------------------------
+
+Reply findClassroomByClassId(const CommandRequest& r) {
+  auto c = dir::classroom(r.store, r.param("classId"));
+  if (!c) return refusal("班级不存在");
+  kit::Json row = dir::classRow(r.store, *c);
+  row["memberState"] = dir::memberState(r.store, r.param("classId"), r.session->userId);
+  row["isManager"] = c->value("managerId", "") == r.session->userId ? "1" : "0";
+  return success({{"data", std::move(row)}});
+}
+
+Reply findClassroomByCnoAndName(const CommandRequest& r) {
+  if (auto bad = badPage(r)) return *bad;
+  return list(classRows(
+      r, r.store.query("SELECT * FROM standin_classrooms WHERE (classNumber = ? OR name LIKE ? ESCAPE '\\') AND id > ? "
+                       "ORDER BY id LIMIT ?",
+                       {r.param("name"), dir::containing(r.param("name")), std::stoll(r.param("id")),
+                        std::stoll(r.param("pageSize"))})));
+}
+
+Reply interestingClassrooms(const CommandRequest& r) {
+  return list(classRows(r, r.store.query("SELECT * FROM standin_classrooms WHERE CAST(id AS TEXT) NOT IN (SELECT "
+                                         "classroomId FROM standin_class_members WHERE userId = ?) ORDER BY id LIMIT 10",
+                                         {r.session->userId})));
+}
+
+Reply allClassrooms(const CommandRequest& r) {
+  return list(classRows(r, r.store.query("SELECT * FROM standin_classrooms ORDER BY id LIMIT 100")));
+}
+
+Reply createClassroom(const CommandRequest& r) {
+  if (r.param("className").empty()) return refusal("班级名称为空");
+  const std::string schoolId = r.param("schoolId");
+  if (!schoolId.empty() && schoolId != "0" && !dir::school(r.store, schoolId)) return refusal("学校不存在");
+  std::string id = dir::createClassroom(r.store, r.session->userId, r.param("className"), schoolId, "");
+  if (!r.files.empty()) {
+    r.store.execute("UPDATE standin_classrooms SET avatar = ? WHERE id = ?", {"/class/" + id + ".jpg", std::stoll(id)});
+  }
+  return success({{"data", dir::classRow(r.store, *dir::classroom(r.store, id))}});
+}
+
+// The handler for a command only the class's manager may send.
+Handler managerOnly(std::string classKey, Handler handler) {
+  return [classKey = std::move(classKey), handler = std::move(handler)](const CommandRequest& r) {
+    if (!dir::classroom(r.store, r.param(classKey))) return refusal("班级不存在");
+    if (!dir::isManager(r.store, r.param(classKey), r.session->userId)) return refusal(kManagerOnly);
+    return handler(r);
+  };
+}
+
+Reply updateClassroomInfo(const CommandRequest& r) {
+  if (r.param("classroomName").empty()) return refusal("班级名称为空");
+  long long id = std::stoll(r.param("classroomId"));
+  r.store.execute("UPDATE standin_classrooms SET name = ?, description = ? WHERE id = ?",
+                  {r.param("classroomName"), r.param("description"), id});
+  if (!r.files.empty()) {
+    r.store.execute("UPDATE standin_classrooms SET avatar = ? WHERE id = ?",
+                    {"/class/" + r.param("classroomId") + ".jpg", id});
+  }
+  return success({{"data", dir::classRow(r.store, *dir::classroom(r.store, r.param("classroomId")))}});
+}
+
+Reply updateVisitCard(const CommandRequest& r) {
+  r.store.execute("UPDATE standin_classrooms SET visitCard = ? WHERE id = ?",
+                  {r.param("visitCard"), std::stoll(r.param("classroomId"))});
+  return success();
+}
+
+Reply setAutoApprove(const CommandRequest& r) {
+  if (r.param("isAuto") != "0" && r.param("isAuto") != "1") return refusal("参数错误");
+  r.store.execute("UPDATE standin_classrooms SET autoApprove = ? WHERE id = ?",
+                  {r.param("isAuto"), std::stoll(r.param("classroomId"))});
+  return success();
+}
+
+Reply applyJoin(const CommandRequest& r) {
+  auto c = dir::classroom(r.store, r.param("classroomId"));
+  if (!c) return refusal("班级不存在");
+  std::string state = dir::memberState(r.store, r.param("classroomId"), r.session->userId);
+  if (state == "joined") return refusal("已在该班级中");
+  if (state == "waiting") return refusal("已申请加入,请等待审核");
+  std::string newState = c->value("autoApprove", "0") == "1" ? "joined" : "waiting";
+  r.store.execute(
+      "INSERT INTO standin_class_members (classroomId, userId, state, applyReason, type) VALUES (?, ?, ?, ?, ?)",
+      {r.param("classroomId"), r.session->userId, newState, r.param("applyReason"), r.param("type")});
+  return success({{"data", {{"state", newState}}}});
+}
+
+Reply quitClassroom(const CommandRequest& r) {
+  if (!dir::classroom(r.store, r.param("classroomId"))) return refusal("班级不存在");
+  if (dir::memberState(r.store, r.param("classroomId"), r.session->userId).empty()) return refusal("不在该班级中");
+  if (dir::isManager(r.store, r.param("classroomId"), r.session->userId)) return refusal("班级管理员不能退出班级");
+  r.store.execute("DELETE FROM standin_class_members WHERE classroomId = ? AND userId = ?",
+                  {r.param("classroomId"), r.session->userId});
+  return success();
+}
+
+kit::Json memberRow(const CommandRequest& r, const kit::Json& member) {
+  kit::Json row = dir::profileRow(dir::userById(r.store, member.value("userId", "")).value_or(kit::Json::object()));
+  row["id"] = member.value("id", "");
+  row["classroomId"] = member.value("classroomId", "");
+  row["applyReason"] = member.value("applyReason", "");
+  row["memberType"] = member.value("type", "");
+  row["childName"] = member.value("childName", "");
+  row["state"] = member.value("state", "");
+  return row;
+}
+
+Reply members(const CommandRequest& r, const std::string& state, bool paged) {
+  std::string sql = "SELECT * FROM standin_class_members WHERE classroomId = ? AND state = ? AND id > ? ORDER BY id";
+  long long after = paged ? std::stoll(r.param("id")) : 0;
+  long long limit = paged ? std::stoll(r.param("pageSize")) : -1;
+  kit::Json rows = kit::Json::array();
+  for (const kit::Json& m : texts(r.store.query(sql + " LIMIT ?", {r.param("classroomId"), state, after, limit}))) {
+    rows.push_back(memberRow(r, m));
+  }
+  return list(std::move(rows));
+}
+
+Reply waitingMembers(const CommandRequest& r) {
+  if (auto bad = badPage(r)) return *bad;
+  return members(r, "waiting", true);
+}
+
+Reply approveJoin(const CommandRequest& r) {
+  const std::string approve = r.param("isApprove");
+  if (approve != "0" && approve != "1" && approve != "2") return refusal("参数错误");
+  if (dir::memberState(r.store, r.param("classroomId"), r.param("userId")) != "waiting") return refusal("没有该申请");
+  if (approve == "1") {
+    r.store.execute("UPDATE standin_class_members SET state = 'joined' WHERE classroomId = ? AND userId = ?",
+                    {r.param("classroomId"), r.param("userId")});
+  } else {
+    r.store.execute("DELETE FROM standin_class_members WHERE classroomId = ? AND userId = ?",
+                    {r.param("classroomId"), r.param("userId")});
+  }
+  return success();
+}
+
+// The handler for a class's members, visible to its members.
+Handler membersOnly(Handler handler) {
+  return [handler = std::move(handler)](const CommandRequest& r) {
+    if (!dir::classroom(r.store, r.param("classroomId"))) return refusal("班级不存在");
+    if (!joined(r, r.param("classroomId"))) return refusal(kMembersOnly);
+    return handler(r);
+  };
+}
+
+Reply kickoff(const CommandRequest& r) {
+  if (r.param("userId") == r.session->userId) return refusal("不能移除自己");
+  if (dir::memberState(r.store, r.param("classroomId"), r.param("userId")).empty()) return refusal("该用户不在班级中");
+  r.store.execute("DELETE FROM standin_class_members WHERE classroomId = ? AND userId = ?",
+                  {r.param("classroomId"), r.param("userId")});
+  return success();
+}
+
+Reply inviteMessage(const CommandRequest& r) {
+  if (!dir::isId(r.param("groupid"))) return refusal("参数错误");
+  return success({{"data", {{"content", "邀请您加入我们的班级群,群号" + r.param("groupid")}}}});
+}
+
+// --- Friends ---------------------------------------------------------------------------------
+
+kit::Json friendRow(const kit::Json& user) {
+  return {{"userId", user.value("userId", "")},   {"friendName", user.value("nickName", "")},
+          {"friendPhone", user.value("account", "")}, {"usertype", user.value("type", "")},
+          {"tureName", user.value("trueName", "")},   {"avatar", user.value("avatar", "")}};
+}
+
+kit::Json friends(const CommandRequest& r) {
+  kit::Json out = kit::Json::array();
+  for (const kit::Json& f : r.store.query("SELECT friendId FROM standin_friends WHERE userId = ? AND state = 'friend'",
+                                          {r.session->userId})) {
+    if (auto user = dir::userById(r.store, f.value("friendId", ""))) out.push_back(friendRow(*user));
+  }
+  return out;
+}
+
+Reply friendList(const CommandRequest& r) { return list(friends(r)); }
+
+Reply friendsAmong(const CommandRequest& r) {
+  kit::Json out = kit::Json::array();
+  std::string list = r.param("userlist");
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t comma = list.find(',', start);
+    std::string phone = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (auto user = dir::userByAccount(r.store, phone)) {
+      kit::Json row = dir::profileRow(*user);
+      row["isFriend"] = dir::friendState(r.store, r.session->userId, user->value("userId", "")) == "friend" ? "1" : "0";
+      out.push_back(std::move(row));
+    }
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return replies::list(std::move(out));
+}
+
+Reply findFriend(const CommandRequest& r) {
+  if (auto bad = badPage(r)) return *bad;
+  kit::Json out = kit::Json::array();
+  for (const kit::Json& u : texts(r.store.query(
+           "SELECT id AS userId, * FROM standin_users WHERE (account = ? OR nickName LIKE ? ESCAPE '\\') AND id <> ? "
+           "AND id > ? ORDER BY id LIMIT ?",
+           {r.param("name"), dir::containing(r.param("name")), std::stoll(r.session->userId), std::stoll(r.param("id")),
+            std::stoll(r.param("pageSize"))}))) {
+    kit::Json row = dir::profileRow(u);
+    row["id"] = u.value("userId", "");
+    out.push_back(std::move(row));
+  }
+  return list(std::move(out));
+}
+
+Reply addFriend(const CommandRequest& r) {
+  const std::string other = r.param("friendId");
+  if (!dir::userById(r.store, other)) return refusal("用户不存在");
+  if (other == r.session->userId) return refusal("不能添加自己为好友");
+  if (dir::friendState(r.store, r.session->userId, other) == "friend") return refusal("已经是好友");
+  r.store.execute("INSERT OR REPLACE INTO standin_friends (userId, friendId, state, applyReason) VALUES (?, ?, "
+                  "'waiting', ?)",
+                  {r.session->userId, other, r.param("applyReason")});
+  return success();
+}
+
+Reply approveFriend(const CommandRequest& r) {
+  const std::string other = r.param("friendId");
+  const std::string approve = r.param("isApprove");
+  if (approve != "0" && approve != "1" && approve != "2") return refusal("参数错误");
+  // Only the invited user answers a request, and only one that was made.
+  if (dir::friendState(r.store, other, r.session->userId) != "waiting") return refusal("没有该好友申请");
+  if (approve == "1") {
+    r.store.execute("UPDATE standin_friends SET state = 'friend' WHERE userId = ? AND friendId = ?",
+                    {other, r.session->userId});
+    r.store.execute("INSERT OR REPLACE INTO standin_friends (userId, friendId, state) VALUES (?, ?, 'friend')",
+                    {r.session->userId, other});
+  } else {
+    r.store.execute("DELETE FROM standin_friends WHERE userId = ? AND friendId = ?", {other, r.session->userId});
+  }
+  return success();
+}
+
+Reply deleteFriend(const CommandRequest& r) {
+  const std::string other = r.param("friendId");
+  if (dir::friendState(r.store, r.session->userId, other) != "friend") return refusal("不是好友");
+  r.store.execute("DELETE FROM standin_friends WHERE (userId = ? AND friendId = ?) OR (userId = ? AND friendId = ?)",
+                  {r.session->userId, other, other, r.session->userId});
+  return success();
+}
+
+kit::Json friendRequests(const CommandRequest& r, long long after, long long limit) {
+  kit::Json out = kit::Json::array();
+  for (const kit::Json& f : texts(r.store.query(
+           "SELECT rowid AS id, userId, applyReason FROM standin_friends WHERE friendId = ? AND state = 'waiting' AND "
+           "rowid > ? ORDER BY rowid LIMIT ?",
+           {r.session->userId, after, limit}))) {
+    if (auto user = dir::userById(r.store, f.value("userId", ""))) {
+      kit::Json row = dir::profileRow(*user);
+      row["id"] = f.value("id", "");
+      row["applyReason"] = f.value("applyReason", "");
+      row["ruf_auditStatus"] = "0";
+      out.push_back(std::move(row));
+    }
+  }
+  return out;
+}
+
+Reply waitingFriends(const CommandRequest& r) {
+  if (auto bad = badPage(r)) return *bad;
+  return list(friendRequests(r, std::stoll(r.param("id")), std::stoll(r.param("pageSize"))));
+}
+
+Reply invitationFriend(const CommandRequest& r) {
+  if (!isDigits(r.param("userPhone"))) return refusal("手机号码错误");
+  return success();
+}
+
+Reply joinedClassesAndFriends(const CommandRequest& r) {
+  return success({{"data", {{"classrooms", joinedClassrooms(r)}, {"friends", friends(r)}}}});
+}
+
+// --- Older class-server commands ---------------------------------------------------------------
+
+kit::Json oldClassRow(const kit::Json& c) {
+  return {{"clazzid", c.value("id", "")},       {"name", c.value("name", "")},
+          {"desc", c.value("description", "")}, {"keshi", c.value("keshi", "")},
+          {"school", c.value("schoolId", "")},  {"creater", c.value("managerId", "")},
+          {"groupid", c.value("taskid", "")}};
+}
+
+Reply clazzList(const CommandRequest& r) {
+  if (r.param("role") != "1" && r.param("role") != "2") return refusal("参数错误");
+  kit::Json out = kit::Json::array();
+  for (const kit::Json& c : texts(r.store.query(
+           "SELECT c.* FROM standin_classrooms c JOIN standin_class_members m ON m.classroomId = CAST(c.id AS TEXT) "
+           "WHERE m.userId = ? AND m.state = 'joined' ORDER BY c.id",
+           {r.session->userId}))) {
+    out.push_back(oldClassRow(c));
+  }
+  return list(std::move(out));
+}
+
+Reply clazzAdd(const CommandRequest& r) {
+  if (!dir::classroom(r.store, r.param("clazz"))) return refusal("班级不存在");
+  if (r.param("childname").empty()) return refusal("孩子姓名为空");
+  if (!dir::memberState(r.store, r.param("clazz"), r.session->userId).empty()) return refusal("已申请或已在班级中");
+  r.store.execute(
+      "INSERT INTO standin_class_members (classroomId, userId, state, type, childName) VALUES (?, ?, 'waiting', '3', ?)",
+      {r.param("clazz"), r.session->userId, r.param("childname")});
+  return success();
+}
+
+Reply clazzCreate(const CommandRequest& r) {
+  if (r.param("name").empty()) return refusal("班级名称为空");
+  std::string id = dir::createClassroom(r.store, r.session->userId, r.param("name"), r.param("school"), r.param("desc"));
+  r.store.execute("UPDATE standin_classrooms SET keshi = ? WHERE id = ?", {r.param("keshi"), std::stoll(id)});
+  return success({{"data", oldClassRow(*dir::classroom(r.store, id))}});
+}
+
+Reply clazzChange(const CommandRequest& r) {
+  if (r.param("name").empty()) return refusal("班级名称为空");
+  r.store.execute("UPDATE standin_classrooms SET name = ?, description = ?, keshi = ? WHERE id = ?",
+                  {r.param("name"), r.param("desc"), r.param("keshi"), std::stoll(r.param("clazzid"))});
+  return success({{"data", oldClassRow(*dir::classroom(r.store, r.param("clazzid")))}});
+}
+
+bool isIdList(const std::string& text) {
+  std::size_t start = 0;
+  while (true) {
+    std::size_t comma = text.find(',', start);
+    if (!dir::isId(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start))) return false;
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
+Reply addRollCall(const CommandRequest& r) {
+  if (!isIdList(r.param("childids"))) return refusal("参数错误");
+  r.store.execute("INSERT INTO standin_roll_calls (clazzid, childids, byUser, time) VALUES (?, ?, ?, ?)",
+                  {r.param("clazzid"), r.param("childids"), r.session->userId, now()});
+  return success({{"data", {{"kqid", std::to_string(r.store.lastInsertRowId())}}}});
+}
+
+Reply addRemark(const CommandRequest& r) {
+  if (!dir::isId(r.param("childid"))) return refusal("参数错误");
+  int stored = 0;
+  for (auto it = r.params.begin(); it != r.params.end(); ++it) {
+    const std::string& key = it.key();
+    if (key.size() < 2 || key[0] != 't' || !dir::isId(key.substr(1))) continue;
+    r.store.execute("INSERT INTO standin_remarks (clazzid, childid, field, value, byUser, time) VALUES (?, ?, ?, ?, ?, ?)",
+                    {r.param("clazzid"), r.param("childid"), key, it->is_string() ? it->get<std::string>() : "",
+                     r.session->userId, now()});
+    ++stored;
+  }
+  if (stored == 0) return refusal("没有评语");
+  return success();
+}
+
+// `p` and `size` as the history pages ask: p from 0, size from 1 to 100.
+std::optional<Reply> badHistoryPage(const CommandRequest& r) {
+  if (!dir::isId(r.param("p")) || !dir::isPageSize(r.param("size"))) return refusal("分页参数错误");
+  return std::nullopt;
+}
+
+// The handler for a class's data, visible to its members (the class key names it).
+Handler classMembersOnly(std::string classKey, Handler handler) {
+  return [classKey = std::move(classKey), handler = std::move(handler)](const CommandRequest& r) {
+    if (!dir::classroom(r.store, r.param(classKey))) return refusal("班级不存在");
+    if (!joined(r, r.param(classKey))) return refusal(kMembersOnly);
+    return handler(r);
+  };
+}
+
+Reply remarks(const CommandRequest& r) {
+  if (auto bad = badHistoryPage(r)) return *bad;
+  long long size = std::stoll(r.param("size"));
+  return list(texts(r.store.query(
+      "SELECT id, field, value, time FROM standin_remarks WHERE clazzid = ? AND childid = ? ORDER BY id DESC LIMIT ? "
+      "OFFSET ?",
+      {r.param("clazzid"), r.param("childid"), size, std::stoll(r.param("p")) * size})));
+}
+
+Reply rollCalls(const CommandRequest& r, bool ofChild) {
+  if (auto bad = badHistoryPage(r)) return *bad;
+  long long size = std::stoll(r.param("size"));
+  long long offset = std::stoll(r.param("p")) * size;
+  if (ofChild && !dir::isId(r.param("childid"))) return refusal("参数错误");
+  if (!ofChild) {
+    return list(texts(r.store.query(
+        "SELECT id AS kqid, childids, time FROM standin_roll_calls WHERE clazzid = ? ORDER BY id DESC LIMIT ? OFFSET ?",
+        {r.param("clazzid"), size, offset})));
+  }
+  return list(texts(r.store.query(
+      "SELECT id AS kqid, childids, time FROM standin_roll_calls WHERE clazzid = ? AND (',' || childids || ',') LIKE ? "
+      "ORDER BY id DESC LIMIT ? OFFSET ?",
+      {r.param("clazzid"), "%," + r.param("childid") + ",%", size, offset})));
+}
+
+Reply rollCallDetail(const CommandRequest& r) {
+  if (!dir::isId(r.param("kqid"))) return refusal("参数错误");
+  auto rows = texts(r.store.query("SELECT id AS kqid, clazzid, childids, time FROM standin_roll_calls WHERE id = ?",
+                                  {std::stoll(r.param("kqid"))}));
+  if (rows.empty()) return refusal("记录不存在");
+  if (!joined(r, rows[0].value("clazzid", ""))) return refusal(kMembersOnly);
+  return success({{"data", rows[0]}});
+}
+
+Reply attendApplications(const CommandRequest& r) {
+  kit::Json out = kit::Json::array();
+  for (const kit::Json& m : texts(r.store.query(
+           "SELECT * FROM standin_class_members WHERE classroomId = ? AND state = 'waiting' ORDER BY id",
+           {r.param("clazzid")}))) {
+    kit::Json row = memberRow(r, m);
+    row["childid"] = m.value("id", "");
+    out.push_back(std::move(row));
+  }
+  return list(std::move(out));
+}
+
+Reply resolve(const CommandRequest& r) {
+  if (r.param("state") != "0" && r.param("state") != "1") return refusal("参数错误");
+  if (!dir::isId(r.param("childid"))) return refusal("参数错误");
+  auto rows = r.store.query("SELECT id FROM standin_class_members WHERE id = ? AND classroomId = ? AND state = 'waiting'",
+                            {std::stoll(r.param("childid")), r.param("clazzid")});
+  if (rows.empty()) return refusal("没有该申请");
+  if (r.param("state") == "1") {
+    r.store.execute("UPDATE standin_class_members SET state = 'joined' WHERE id = ?", {std::stoll(r.param("childid"))});
+  } else {
+    r.store.execute("DELETE FROM standin_class_members WHERE id = ?", {std::stoll(r.param("childid"))});
+  }
+  return success();
+}
+
+}  // namespace
+
+void installClassCommands(Platform& platform) {
+  dir::prepare(platform.store());
+  const Service t = Service::Terminal;
+  const Service c = Service::ClassServer;
+  const CommandOptions open = options(Access::Public);
+  const CommandOptions signedSession = options(Access::Session, Signature::Required);
+
+  // --- Schools ---------------------------------------------------------------------------------
+  platform.registerCommand(t, "searchSchool", requiring({"schoolName", "region", "id", "pageSize"}, searchSchool));
+  platform.registerCommand(t, "getAllSchoolList", allSchools);
+  platform.registerCommand(t, "joinSchool", requiring({"schoolId"}, joinSchoolById));
+  platform.registerCommand(t, "quitSchool", requiring({"schoolId"}, quitSchool));
+  platform.registerCommand(t, "getClassroomListBySchool", requiring({"schoolId"}, classesOfSchool));
+  platform.registerCommand(c, "/schoolApi/getAllSchoolList", requiring({"token"}, allSchools));
+  platform.registerCommand(c, "/schoolApi/joinSchool", requiring({"token", "schoolId"}, joinSchoolById), signedSession);
+  platform.registerCommand(c, "/schoolApi/quitSchool", requiring({"token", "schoolId"}, quitSchool), signedSession);
+  platform.registerCommand(c, "/classroomApi/getClassroomListBySchool", requiring({"token", "schoolId"}, classesOfSchool),
+                           signedSession);
+  platform.registerCommand(c, "/api2/user/fetchSchool", allSchools, open);
+
+  // --- Classes -----------------------------------------------------------------------------------
+  platform.registerCommand(t, "getJoinedClassroomList",
+                           [](const CommandRequest& r) { return list(joinedClassrooms(r)); });
+  platform.registerCommand(t, "findClassroomByClassId", requiring({"classId"}, findClassroomByClassId));
+  platform.registerCommand(t, "findClassroomByCnoAndName",
+                           requiring({"name", "id", "pageSize"}, findClassroomByCnoAndName));
+  platform.registerCommand(t, "findInterstedClassroomList", interestingClassrooms);
+  platform.registerCommand(t, "findClassroomList", allClassrooms);
+  platform.registerCommand(t, "createClassroom", requiring({"className", "schoolId"}, createClassroom));
+  platform.registerCommand(t, "updateClassroomInfo",
+                           requiring({"classroomId", "classroomName", "description"},
+                                     managerOnly("classroomId", updateClassroomInfo)));
+  platform.registerCommand(t, "updateClassroomVisitCard",
+                           requiring({"classroomId", "visitCard"}, managerOnly("classroomId", updateVisitCard)));
+  platform.registerCommand(t, "setClassroomIsAutoApprove",
+                           requiring({"classroomId", "isAuto"}, managerOnly("classroomId", setAutoApprove)));
+  platform.registerCommand(t, "applyJoinClassroom", requiring({"classroomId", "applyReason", "type"}, applyJoin));
+  platform.registerCommand(t, "quitClassroom", requiring({"classroomId"}, quitClassroom));
+  platform.registerCommand(t, "getWaitApproveUserList",
+                           requiring({"classroomId", "id", "pageSize"}, managerOnly("classroomId", waitingMembers)));
+  platform.registerCommand(t, "approveJoinClassroom",
+                           requiring({"classroomId", "userId", "isApprove"}, managerOnly("classroomId", approveJoin)));
+  platform.registerCommand(t, "getClassroomRemListByCId",
+                           requiring({"classroomId"}, membersOnly([](const CommandRequest& r) {
+                                       return members(r, "joined", false);
+                                     })));
+  platform.registerCommand(t, "getClassroomMemberList",
+                           requiring({"classroomId", "id", "pageSize"}, membersOnly([](const CommandRequest& r) {
+                                       if (auto bad = badPage(r)) return *bad;
+                                       return members(r, "joined", true);
+                                     })));
+  platform.registerCommand(t, "kickoffClassroomMember",
+                           requiring({"userId", "classroomId"}, managerOnly("classroomId", kickoff)));
+  platform.registerCommand(t, "invitationJoinClassroom",
+                           requiring({"classroomId", "visitCard"}, membersOnly([](const CommandRequest&) {
+                                       return success();
+                                     })));
+  platform.registerCommand(t, "invitelist", [](const CommandRequest& r) { return list(joinedClassrooms(r)); });
+  platform.registerCommand(t, "inviteMsg", requiring({"groupid"}, inviteMessage));
+  platform.registerCommand(c, "/api/ClassroomInterfaceApi.applyJoinClassroom",
+                           requiring({"token", "classroomId", "applyReason", "type"}, applyJoin), signedSession);
+  platform.registerCommand(c, "/api/ClassroomInterfaceApi.quitClassroom",
+                           requiring({"token", "classroomId"}, quitClassroom), signedSession);
+  platform.registerCommand(c, "/classroomApi/getJoinedClassroomAndFriendList",
+                           requiring({"token"}, joinedClassesAndFriends), signedSession);
+
+  // --- Friends -------------------------------------------------------------------------------------
+  platform.registerCommand(t, "getJoinedFriendList", friendList);
+  platform.registerCommand(t, "getFriendList", requiring({"userlist"}, friendsAmong));
+  platform.registerCommand(t, "findFriend", requiring({"name", "id", "pageSize"}, findFriend));
+  platform.registerCommand(t, "addFriend", requiring({"friendId", "applyReason"}, addFriend));
+  platform.registerCommand(t, "approveFriendInvitation", requiring({"friendId", "isApprove"}, approveFriend));
+  platform.registerCommand(t, "deleteFriend", requiring({"friendId"}, deleteFriend));
+  platform.registerCommand(t, "getWaitApproveFriendList", requiring({"id", "pageSize"}, waitingFriends));
+  platform.registerCommand(t, "invitationFriend", requiring({"userName", "userPhone"}, invitationFriend));
+  platform.registerCommand(c, "/friendApi/getWaitApproveFriendList",
+                           requiring({"token"}, [](const CommandRequest& r) { return list(friendRequests(r, 0, 100)); }),
+                           signedSession);
+
+  // --- Older class-server commands -------------------------------------------------------------------
+  platform.registerCommand(c, "/api/clazz/list", requiring({"token", "role"}, clazzList));
+  platform.registerCommand(c, "/api/clazz/add", requiring({"token", "clazz", "childname"}, clazzAdd));
+  platform.registerCommand(c, "/api/clazz/create", requiring({"token", "name", "desc", "keshi", "school"}, clazzCreate));
+  platform.registerCommand(c, "/api/clazz/change",
+                           requiring({"token", "name", "desc", "keshi", "school", "clazzid"},
+                                     managerOnly("clazzid", clazzChange)));
+  platform.registerCommand(c, "/api/clazz/addKaoqin",
+                           requiring({"token", "clazzid", "childids"}, managerOnly("clazzid", addRollCall)));
+  platform.registerCommand(c, "/api/clazz/addRemark",
+                           requiring({"token", "clazzid", "childid"}, managerOnly("clazzid", addRemark)));
+  platform.registerCommand(c, "/api/clazz/getRemark",
+                           requiring({"token", "clazzid", "childid", "p", "size"}, classMembersOnly("clazzid", remarks)));
+  platform.registerCommand(c, "/api/clazz/getKaoqinState",
+                           requiring({"token", "clazzid", "p", "size"}, managerOnly("clazzid", [](const CommandRequest& r) {
+                                       return rollCalls(r, false);
+                                     })));
+  platform.registerCommand(c, "/api/clazz/showKaoqin",
+                           requiring({"token", "clazzid", "childid", "p", "size"},
+                                     classMembersOnly("clazzid", [](const CommandRequest& r) {
+                                       return rollCalls(r, true);
+                                     })));
+  platform.registerCommand(Service::ClassServerSecond, "/api.UserApi/getClazzKaoqinDetail",
+                           requiring({"token", "kqid"}, rollCallDetail));
+  platform.registerCommand(c, "/api.UserApi/getClazzAttendApply",
+                           requiring({"token", "clazzid"}, managerOnly("clazzid", attendApplications)));
+  platform.registerCommand(c, "/api/clazz/resolve",
+                           requiring({"token", "clazzid", "childid", "state"}, managerOnly("clazzid", resolve)));
+}
+
+}  // namespace standin

@@ -1,0 +1,293 @@
+#include "standin/Directory.h"
+
+#include <chrono>
+#include <mutex>
+#include <random>
+
+#include "platform/ZUVEncrypt.h"
+
+namespace standin::directory {
+namespace {
+
+constexpr double kSmsCodeLifetime = 600.0;
+
+double nowSeconds() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// Every column of a row as text, integers in decimal and nulls as "".
+kit::Json textRow(const kit::Json& row) {
+  kit::Json out = kit::Json::object();
+  for (auto it = row.begin(); it != row.end(); ++it) {
+    if (it->is_string()) {
+      out[it.key()] = *it;
+    } else if (it->is_number_integer()) {
+      out[it.key()] = std::to_string(it->get<std::int64_t>());
+    } else if (it->is_number()) {
+      out[it.key()] = std::to_string(it->get<double>());
+    } else {
+      out[it.key()] = "";
+    }
+  }
+  return out;
+}
+
+std::optional<kit::Json> firstRow(std::vector<kit::Json> rows) {
+  if (rows.empty()) return std::nullopt;
+  return textRow(rows.front());
+}
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS standin_users (id INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT NOT NULL UNIQUE, "
+    "password TEXT NOT NULL, type TEXT NOT NULL, nickName TEXT NOT NULL DEFAULT '', sex TEXT NOT NULL DEFAULT '', "
+    "birthday TEXT NOT NULL DEFAULT '', mail TEXT NOT NULL DEFAULT '', avatar TEXT NOT NULL DEFAULT '', "
+    "trueName TEXT NOT NULL DEFAULT '', teacherApplication TEXT NOT NULL DEFAULT '', deviceId TEXT NOT NULL DEFAULT '')",
+    "CREATE TABLE IF NOT EXISTS standin_children (id INTEGER PRIMARY KEY AUTOINCREMENT, parentId TEXT NOT NULL, "
+    "name TEXT NOT NULL, school TEXT NOT NULL DEFAULT '', ismale TEXT NOT NULL DEFAULT '', picture TEXT NOT NULL "
+    "DEFAULT '')",
+    "CREATE TABLE IF NOT EXISTS standin_sms_codes (account TEXT PRIMARY KEY, code TEXT NOT NULL, type TEXT NOT NULL, "
+    "issuedAt REAL NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS standin_schools (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, region TEXT "
+    "NOT NULL DEFAULT '')",
+    "CREATE TABLE IF NOT EXISTS standin_school_members (schoolId TEXT NOT NULL, userId TEXT NOT NULL, "
+    "PRIMARY KEY (schoolId, userId))",
+    "CREATE TABLE IF NOT EXISTS standin_classrooms (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+    "classNumber TEXT NOT NULL DEFAULT '', classLevel TEXT NOT NULL DEFAULT '', schoolId TEXT NOT NULL DEFAULT '', "
+    "managerId TEXT NOT NULL, description TEXT NOT NULL DEFAULT '', visitCard TEXT NOT NULL DEFAULT '', "
+    "autoApprove TEXT NOT NULL DEFAULT '0', avatar TEXT NOT NULL DEFAULT '', keshi TEXT NOT NULL DEFAULT '', "
+    "taskid TEXT NOT NULL DEFAULT '')",
+    "CREATE TABLE IF NOT EXISTS standin_class_members (id INTEGER PRIMARY KEY AUTOINCREMENT, classroomId TEXT NOT "
+    "NULL, userId TEXT NOT NULL, state TEXT NOT NULL, applyReason TEXT NOT NULL DEFAULT '', type TEXT NOT NULL DEFAULT "
+    "'', childName TEXT NOT NULL DEFAULT '', UNIQUE (classroomId, userId))",
+    "CREATE TABLE IF NOT EXISTS standin_friends (userId TEXT NOT NULL, friendId TEXT NOT NULL, state TEXT NOT NULL, "
+    "applyReason TEXT NOT NULL DEFAULT '', PRIMARY KEY (userId, friendId))",
+    "CREATE TABLE IF NOT EXISTS standin_roll_calls (id INTEGER PRIMARY KEY AUTOINCREMENT, clazzid TEXT NOT NULL, "
+    "childids TEXT NOT NULL, byUser TEXT NOT NULL, time TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS standin_remarks (id INTEGER PRIMARY KEY AUTOINCREMENT, clazzid TEXT NOT NULL, childid "
+    "TEXT NOT NULL, field TEXT NOT NULL, value TEXT NOT NULL, byUser TEXT NOT NULL, time TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS standin_feedback (id INTEGER PRIMARY KEY AUTOINCREMENT, userId TEXT NOT NULL, content "
+    "TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS standin_attachments (id INTEGER PRIMARY KEY AUTOINCREMENT, userId TEXT NOT NULL, "
+    "contentType TEXT NOT NULL, fileName TEXT NOT NULL, size INTEGER NOT NULL)",
+};
+
+void seedDemo(StandinStore& store) {
+  const std::string password = hl::ZUVEncrypt::ZUVmd5(kDemoPassword);
+  store.execute(
+      "INSERT INTO standin_users (id, account, password, type, nickName, sex, trueName) VALUES "
+      "(1001, ?, ?, ?, '王老师', '0', '王芳'), (1002, ?, ?, ?, '李明家长', '1', '李强')",
+      {kDemoTeacherAccount, password, kTeacherType, kDemoParentAccount, password, kParentType});
+  store.execute("INSERT INTO standin_children (id, parentId, name, school, ismale) VALUES (1, '1002', '李明', '1', '1')");
+  store.execute("INSERT INTO standin_schools (id, name, region) VALUES (1, '示范小学', '北京'), (2, '实验中学', '上海')");
+  store.execute("INSERT INTO standin_school_members (schoolId, userId) VALUES ('1', '1001'), ('1', '1002')");
+  store.execute(
+      "INSERT INTO standin_classrooms (id, name, classNumber, classLevel, schoolId, managerId, description, taskid) "
+      "VALUES (1, '一年级一班', '100001', '一年级', '1', '1001', '示范班级', '10621')");
+  store.execute(
+      "INSERT INTO standin_class_members (classroomId, userId, state, type, childName) VALUES "
+      "('1', '1001', 'joined', '1', ''), ('1', '1002', 'joined', '3', '李明')");
+  store.execute(
+      "INSERT INTO standin_friends (userId, friendId, state) VALUES ('1001', '1002', 'friend'), "
+      "('1002', '1001', 'friend')");
+}
+
+}  // namespace
+
+void prepare(StandinStore& store) {
+  for (const char* statement : kSchema) store.execute(statement);
+  if (store.query("SELECT id FROM standin_users LIMIT 1").empty()) seedDemo(store);
+}
+
+// --- Users ----------------------------------------------------------------------------------
+
+std::optional<kit::Json> userById(StandinStore& store, const std::string& userId) {
+  if (!isId(userId)) return std::nullopt;
+  return firstRow(store.query("SELECT id AS userId, * FROM standin_users WHERE id = ?", {std::stoll(userId)}));
+}
+
+std::optional<kit::Json> userByAccount(StandinStore& store, const std::string& account) {
+  return firstRow(store.query("SELECT id AS userId, * FROM standin_users WHERE account = ?", {account}));
+}
+
+std::optional<std::string> createUser(StandinStore& store, const std::string& account, const std::string& password,
+                                      const std::string& type, const std::string& nickName) {
+  if (userByAccount(store, account)) return std::nullopt;
+  if (!store.execute("INSERT INTO standin_users (account, password, type, nickName) VALUES (?, ?, ?, ?)",
+                     {account, password, type, nickName})) {
+    return std::nullopt;
+  }
+  return std::to_string(store.lastInsertRowId());
+}
+
+bool setPassword(StandinStore& store, const std::string& userId, const std::string& password) {
+  if (!isId(userId)) return false;
+  return store.execute("UPDATE standin_users SET password = ? WHERE id = ?", {password, std::stoll(userId)});
+}
+
+kit::Json loginData(StandinStore& store, const kit::Json& user, const std::string& token) {
+  const std::string userId = user.value("userId", "");
+  const bool teacher = user.value("type", "") == kTeacherType;
+  kit::Json children = kit::Json::array();
+  for (const kit::Json& row : store.query("SELECT id, name, school FROM standin_children WHERE parentId = ? ORDER BY id",
+                                          {userId})) {
+    kit::Json child = textRow(row);
+    children.push_back({{"childrenId", child["id"]},
+                        {"childrenName", child["name"]},
+                        {"parentId", userId},
+                        {"childrenpPhone", ""},
+                        {"ChildrenSchool", child["school"]},
+                        {"isActive", "1"},
+                        {"remoteId", child["id"]},
+                        {"zuv_type", "3"}});
+  }
+  return {{"userId", userId},
+          {"userName", user.value("nickName", "")},
+          {"account", user.value("account", "")},
+          {"userType", user.value("type", "")},
+          // The role as the current-user file reads it: 2 teacher, 1 parent.
+          {"type", teacher ? 2 : 1},
+          {"id", userId},
+          {"token", token},
+          {"avatar", user.value("avatar", "")},
+          {"orgin", "0"},
+          {"replyName", user.value("nickName", "")},
+          {"creditScore", "0"},
+          {"creditScoreEndtime", ""},
+          {"isSign", "0"},
+          {"isChat", kit::Json::array()},
+          {"studentData", std::move(children)}};
+}
+
+kit::Json profileRow(const kit::Json& user) {
+  return {{"userId", user.value("userId", "")},     {"nickName", user.value("nickName", "")},
+          {"tureName", user.value("trueName", "")}, {"sex", user.value("sex", "")},
+          {"birthday", user.value("birthday", "")}, {"mail", user.value("mail", "")},
+          {"avatar", user.value("avatar", "")},     {"phone", user.value("account", "")},
+          {"type", user.value("type", "")},         {"userRole", user.value("type", "")}};
+}
+
+// --- SMS codes ---------------------------------------------------------------------------------
+
+std::string issueSmsCode(StandinStore& store, const std::string& account, const std::string& type) {
+  static std::mutex mutex;
+  static std::mt19937 random{std::random_device{}()};
+  std::string code;
+  {
+    std::lock_guard lock(mutex);
+    code = std::to_string(100000 + random() % 900000);
+  }
+  store.execute("INSERT OR REPLACE INTO standin_sms_codes (account, code, type, issuedAt) VALUES (?, ?, ?, ?)",
+                {account, code, type, nowSeconds()});
+  return code;
+}
+
+bool checkSmsCode(StandinStore& store, const std::string& account, const std::string& code) {
+  auto rows = store.query("SELECT code, issuedAt FROM standin_sms_codes WHERE account = ?", {account});
+  if (rows.empty() || code.empty()) return false;
+  return rows[0].value("code", "") == code && nowSeconds() - rows[0].value("issuedAt", 0.0) <= kSmsCodeLifetime;
+}
+
+void forgetSmsCode(StandinStore& store, const std::string& account) {
+  store.execute("DELETE FROM standin_sms_codes WHERE account = ?", {account});
+}
+
+std::optional<std::string> currentSmsCode(StandinStore& store, const std::string& account) {
+  auto rows = store.query("SELECT code FROM standin_sms_codes WHERE account = ?", {account});
+  if (rows.empty()) return std::nullopt;
+  return rows[0].value("code", "");
+}
+
+// --- Schools and classes ------------------------------------------------------------------------
+
+std::optional<kit::Json> school(StandinStore& store, const std::string& schoolId) {
+  if (!isId(schoolId)) return std::nullopt;
+  return firstRow(store.query("SELECT * FROM standin_schools WHERE id = ?", {std::stoll(schoolId)}));
+}
+
+kit::Json schoolRow(const kit::Json& school) {
+  return {{"schoolId", school.value("id", "")}, {"schoolName", school.value("name", "")},
+          {"region", school.value("region", "")}, {"id", school.value("id", "")}};
+}
+
+std::optional<kit::Json> classroom(StandinStore& store, const std::string& classroomId) {
+  if (!isId(classroomId)) return std::nullopt;
+  return firstRow(store.query("SELECT * FROM standin_classrooms WHERE id = ?", {std::stoll(classroomId)}));
+}
+
+kit::Json classRow(StandinStore& store, const kit::Json& classroom) {
+  std::string schoolName;
+  if (auto s = school(store, classroom.value("schoolId", ""))) schoolName = s->value("name", "");
+  auto count = store.query("SELECT COUNT(*) AS n FROM standin_class_members WHERE classroomId = ? AND state = 'joined'",
+                           {classroom.value("id", "")});
+  return {{"classroomId", classroom.value("id", "")},
+          {"id", classroom.value("id", "")},
+          {"className", classroom.value("name", "")},
+          {"classNumber", classroom.value("classNumber", "")},
+          {"classLevel", classroom.value("classLevel", "")},
+          {"schoolId", classroom.value("schoolId", "")},
+          {"schoolName", schoolName},
+          {"avatar", classroom.value("avatar", "")},
+          {"description", classroom.value("description", "")},
+          {"visitCard", classroom.value("visitCard", "")},
+          {"isAutoApprove", classroom.value("autoApprove", "0")},
+          {"managerId", classroom.value("managerId", "")},
+          {"memberCount", count.empty() ? "0" : std::to_string(count[0].value("n", 0))},
+          {"taskid", classroom.value("taskid", "")}};
+}
+
+std::string createClassroom(StandinStore& store, const std::string& managerId, const std::string& name,
+                            const std::string& schoolId, const std::string& description) {
+  store.execute("INSERT INTO standin_classrooms (name, schoolId, managerId, description) VALUES (?, ?, ?, ?)",
+                {name, schoolId, managerId, description});
+  std::string id = std::to_string(store.lastInsertRowId());
+  store.execute("UPDATE standin_classrooms SET classNumber = ?, taskid = ? WHERE id = ?",
+                {std::to_string(100000 + std::stoll(id)), "1062" + id, std::stoll(id)});
+  store.execute("INSERT OR REPLACE INTO standin_class_members (classroomId, userId, state, type) VALUES (?, ?, 'joined', '1')",
+                {id, managerId});
+  return id;
+}
+
+bool isManager(StandinStore& store, const std::string& classroomId, const std::string& userId) {
+  auto c = classroom(store, classroomId);
+  return c && c->value("managerId", "") == userId;
+}
+
+std::string memberState(StandinStore& store, const std::string& classroomId, const std::string& userId) {
+  auto rows = store.query("SELECT state FROM standin_class_members WHERE classroomId = ? AND userId = ?",
+                          {classroomId, userId});
+  return rows.empty() ? std::string() : rows[0].value("state", "");
+}
+
+// --- Friends -------------------------------------------------------------------------------------
+
+std::string friendState(StandinStore& store, const std::string& userId, const std::string& otherId) {
+  auto rows = store.query("SELECT state FROM standin_friends WHERE userId = ? AND friendId = ?", {userId, otherId});
+  return rows.empty() ? std::string() : rows[0].value("state", "");
+}
+
+// --- Values -----------------------------------------------------------------------------------------
+
+bool isId(const std::string& text) {
+  return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+bool isPageSize(const std::string& text) { return isId(text) && text.size() <= 3 && std::stoi(text) >= 1 && std::stoi(text) <= 100; }
+
+std::string containing(const std::string& text) {
+  std::string out = "%";
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "%";
+}
+
+std::string text(const kit::Json& row, const char* key) {
+  auto it = row.find(key);
+  if (it == row.end() || it->is_null()) return {};
+  if (it->is_string()) return it->get<std::string>();
+  if (it->is_number_integer()) return std::to_string(it->get<std::int64_t>());
+  return it->dump();
+}
+
+}  // namespace standin::directory

@@ -1,0 +1,80 @@
+#pragma once
+// The stand-in platform's people and groups: accounts with their passwords and
+// children, SMS codes, schools, classes with their manager and members (joined or
+// waiting for approval), friendships and friend requests, and the older class
+// server's roll calls and remarks. Kept in the stand-in's SQLite store; every
+// value is a bound parameter. A small demo school is seeded once: a teacher who
+// manages a class and a parent with one child.
+//
+// Free functions over the store; safe on the servers' threads (the store locks each
+// statement).
+#include <optional>
+#include <string>
+
+#include "kit/foundation/Json.h"
+#include "standin/StandinStore.h"
+
+namespace standin::directory {
+
+// The demo accounts (passwords are sent as the upper-case MD5 of "123456").
+inline constexpr const char* kDemoTeacherAccount = "13800000001";
+inline constexpr const char* kDemoParentAccount = "13800000002";
+inline constexpr const char* kDemoPassword = "123456";
+
+// Account types as the login's `user_type` names them.
+inline constexpr const char* kTeacherType = "1";
+inline constexpr const char* kParentType = "3";
+
+// Creates the tables (once) and seeds the demo school when the store has no user.
+void prepare(StandinStore& store);
+
+// --- Users -------------------------------------------------------------------------------
+// A user row with every column as text: userId, account, password, type, nickName,
+// sex, birthday, mail, avatar, trueName.
+std::optional<kit::Json> userById(StandinStore& store, const std::string& userId);
+std::optional<kit::Json> userByAccount(StandinStore& store, const std::string& account);
+// The new user's id; nullopt when the account exists.
+std::optional<std::string> createUser(StandinStore& store, const std::string& account, const std::string& password,
+                                      const std::string& type, const std::string& nickName);
+bool setPassword(StandinStore& store, const std::string& userId, const std::string& password);
+// The `data` of a login answer for a user and a new session's token.
+kit::Json loginData(StandinStore& store, const kit::Json& user, const std::string& token);
+// A user as the profile and friend lists show one.
+kit::Json profileRow(const kit::Json& user);
+
+// --- SMS codes -----------------------------------------------------------------------------
+// A new six-digit code for the account (replacing any earlier one).
+std::string issueSmsCode(StandinStore& store, const std::string& account, const std::string& type);
+// Whether `code` is the account's current code (and not older than ten minutes).
+bool checkSmsCode(StandinStore& store, const std::string& account, const std::string& code);
+void forgetSmsCode(StandinStore& store, const std::string& account);
+// The account's current code (tests and the demo's console), nullopt when none.
+std::optional<std::string> currentSmsCode(StandinStore& store, const std::string& account);
+
+// --- Schools and classes ---------------------------------------------------------------------
+std::optional<kit::Json> school(StandinStore& store, const std::string& schoolId);
+kit::Json schoolRow(const kit::Json& school);
+std::optional<kit::Json> classroom(StandinStore& store, const std::string& classroomId);
+// A class as the class lists show it (the keys of the class records).
+kit::Json classRow(StandinStore& store, const kit::Json& classroom);
+// The new class's id; the creator manages it and is its first member.
+std::string createClassroom(StandinStore& store, const std::string& managerId, const std::string& name,
+                            const std::string& schoolId, const std::string& description);
+bool isManager(StandinStore& store, const std::string& classroomId, const std::string& userId);
+// "joined", "waiting" or "" (not a member).
+std::string memberState(StandinStore& store, const std::string& classroomId, const std::string& userId);
+
+// --- Friends ------------------------------------------------------------------------------------
+// "friend", "waiting" (a request from `userId` to `otherId`) or "".
+std::string friendState(StandinStore& store, const std::string& userId, const std::string& otherId);
+
+// A decimal id text of at most 18 digits.
+bool isId(const std::string& text);
+// A page size from "1" to "100".
+bool isPageSize(const std::string& text);
+// A LIKE pattern that finds `text` anywhere, its own wildcards taken literally.
+std::string containing(const std::string& text);
+// An integer column's value as text ("" for null).
+std::string text(const kit::Json& row, const char* key);
+
+}  // namespace standin::directory
