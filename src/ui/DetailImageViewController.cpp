@@ -41,8 +41,8 @@ std::shared_ptr<kit::ScrollView> DetailImageViewController::imageScrollView() {
     m_imageScrollView = std::make_shared<kit::ScrollView>();
     m_imageScrollView->setBackgroundColor(kit::Color::black());
     m_imageScrollView->setPagingEnabled(true);
-    m_imageScrollView->setDelegate(std::static_pointer_cast<kit::ScrollViewDelegate>(
-        std::static_pointer_cast<DetailImageViewController>(shared_from_this())));
+    std::shared_ptr<kit::ScrollViewDelegate> self = std::static_pointer_cast<BaseViewController>(shared_from_this());
+    m_imageScrollView->setDelegate(self);
     view()->addSubview(m_imageScrollView);
   }
   return m_imageScrollView;

@@ -22,7 +22,8 @@ class ImageView;
 
 namespace hl {
 
-class DetailImageViewController : public BaseViewController, public kit::ScrollViewDelegate {
+// The scroll view's delegate is the viewer through the base screen's list-view roles.
+class DetailImageViewController : public BaseViewController {
  public:
   static constexpr const char* kStubImageName = "app_stub_image";
   // The height every arrived picture is redrawn at.
