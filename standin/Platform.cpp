@@ -480,7 +480,7 @@ Platform& testPlatform() {
   std::call_once(once, [] {
     kit::Config& config = kit::Config::shared();
     for (const char* key : {"servers.terminal.port", "servers.classServer.port", "servers.classServer.secondPort",
-                            "servers.content.port"}) {
+                            "servers.content.port", "services.push.channel.port"}) {
       config.set(key, 0);
     }
     installCommands(platform);

@@ -8,6 +8,7 @@
 #include "standin/FeedCommands.h"
 #include "standin/MessageCommands.h"
 #include "standin/Platform.h"
+#include "standin/PushCommands.h"
 #include "standin/ScoreCommands.h"
 
 namespace standin {
@@ -22,6 +23,7 @@ void installCommands(Platform& platform) {
   installAttendanceCommands(platform);
   installFeedCommands(platform);
   installScoreCommands(platform);
+  installPushCommands(platform);
 }
 
 }  // namespace standin
