@@ -1,0 +1,183 @@
+// The small buttons, labels and text views.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/Window.h"
+#include "ui/ImageViewBtn.h"
+#include "ui/LineationLabel.h"
+#include "ui/MyButton.h"
+#include "ui/ProfileButton.h"
+#include "ui/QuartzTextView.h"
+#include "ui/UITextViewLengthRestrain.h"
+#include "ui/labelInHomeworkCell.h"
+
+namespace hl {
+namespace {
+
+class SmallViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::RunLoop::main().reset();
+    kit::Application::shared().reset();
+    kit::Keyboard::reset();
+    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    kit::Application::shared().reset();
+    kit::Keyboard::reset();
+  }
+
+  std::shared_ptr<kit::Window> window;
+  kit::UIDriver driver;
+};
+
+struct ProfileRecorder : ProfileButtonDelegate {
+  int notified = 0;
+  std::vector<bool> stillShownWhenDeleted;
+  std::shared_ptr<ProfileButton> button;
+  void profileBtnRecvNotific(ProfileButton&) override { ++notified; }
+  void deleteVideoBtnActionProfileButtonDelegate(kit::Button&) override {
+    stillShownWhenDeleted.push_back(button && button->superviewPtr() != nullptr);
+  }
+};
+
+TEST_F(SmallViewTest, TheDeleteBadgeTellsTheDelegateThenRemovesTheButton) {
+  auto button = std::make_shared<ProfileButton>(kit::Rect(10, 100, 80, 80));
+  auto recorder = std::make_shared<ProfileRecorder>();
+  recorder->button = button;
+  button->setDelegate(recorder);
+  window->addSubview(button);
+  button->setIsShowDeleteVideoBtn(true);
+  EXPECT_EQ(button->deleteVideoBtn()->frame(), kit::Rect(40, 0, 40, 40));
+  EXPECT_EQ(button->deleteVideoBtn()->image()->name(), "Add_Send_Back_Btn_Image");
+  button->setIsShowDeleteVideoBtn(false);  // keeps the badge made earlier
+  EXPECT_EQ(button->deleteVideoBtn()->superviewPtr(), button.get());
+
+  ASSERT_TRUE(driver.tap(button->deleteVideoBtn()));
+  EXPECT_EQ(recorder->stillShownWhenDeleted, std::vector<bool>{true});
+  EXPECT_EQ(button->superviewPtr(), nullptr);
+  recorder->button.reset();
+}
+
+TEST_F(SmallViewTest, WithoutADelegateTheBadgeStillRemovesTheButton) {
+  auto button = std::make_shared<ProfileButton>(kit::Rect(10, 100, 80, 80));
+  window->addSubview(button);
+  button->setIsShowDeleteVideoBtn(true);
+  ASSERT_TRUE(driver.tap(button->deleteVideoBtn()));
+  EXPECT_EQ(button->superviewPtr(), nullptr);
+}
+
+TEST_F(SmallViewTest, ButtonsHearEachOthersNotificationsOncePerDelegateSetting) {
+  auto first = std::make_shared<ProfileButton>();
+  auto second = std::make_shared<ProfileButton>();
+  auto a = std::make_shared<ProfileRecorder>(), b = std::make_shared<ProfileRecorder>();
+  first->setDelegate(a);
+  second->setDelegate(b);
+  kit::NotificationCenter::defaultCenter().post(ProfileButton::kNotification, first.get());
+  EXPECT_EQ(a->notified, 0);  // its own notification
+  EXPECT_EQ(b->notified, 1);
+
+  second->setDelegate(b);  // a second registration
+  kit::NotificationCenter::defaultCenter().post(ProfileButton::kNotification, nullptr);
+  EXPECT_EQ(a->notified, 1);
+  EXPECT_EQ(b->notified, 3);
+
+  second.reset();  // a released button hears nothing more
+  EXPECT_EQ(kit::NotificationCenter::defaultCenter().observerCount(ProfileButton::kNotification), 1u);
+}
+
+TEST_F(SmallViewTest, ATapOnTheMessageLineGoesToItsDelegateOnly) {
+  struct Cell : labelInHomeworkCellDelegate {
+    int taps = 0;
+    void labelInHomeworkCellTouchedCallback() override { ++taps; }
+  };
+  auto label = std::make_shared<labelInHomeworkCell>(kit::Rect(10, 100, 300, 40));
+  label->setText("你好(#微笑)");
+  window->addSubview(label);
+  ASSERT_TRUE(window->sendTap({50, 120}));  // no delegate: nothing
+
+  auto cell = std::make_shared<Cell>();
+  label->m_delegate = cell;
+  ASSERT_TRUE(window->sendTap({50, 120}));
+  EXPECT_EQ(cell->taps, 1);
+}
+
+TEST_F(SmallViewTest, TheStrikeThroughCrossesAtFourTenthsOfTheHeight) {
+  LineationLabel label(kit::Rect(0, 0, 80, 20));
+  label.setText("¥12.00");
+  label.setTextColor(kit::Color::rgb255(153, 153, 153));
+  label.drawRect(label.bounds());
+  ASSERT_EQ(label.fills().size(), 1u);
+  EXPECT_EQ(label.fills()[0].rect, kit::Rect(0, 8, 80, 1));
+  EXPECT_EQ(label.fills()[0].color, kit::Color::rgb255(153, 153, 153));
+  label.drawLine({30, 40});
+  ASSERT_EQ(label.strokes().size(), 1u);
+  EXPECT_EQ(label.strokes()[0].to, (kit::Point{30, 40}));
+}
+
+TEST_F(SmallViewTest, RestrainLength) {
+  struct Case {
+    std::string text;
+    std::size_t n;
+    const char* language;
+    bool composing;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"abcdef", 4, "en-US", false, "abcd"},
+      {"abcdef", 4, "en-US", true, "abcd"},  // only the Chinese keyboard waits
+      {"abc", 4, "en-US", false, "abc"},
+      {"你好世界朋友", 4, "zh-Hans", true, "你好世界朋友"},  // a syllable is being composed
+      {"你好世界朋友", 4, "zh-Hans", false, "你好世界"},
+      {"ab😀cd", 3, "en-US", false, "ab"},  // an emoji is not cut in half
+      {"ab😀cd", 4, "en-US", false, "ab😀"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " / " + std::to_string(c.n));
+    kit::TextView view;
+    view.setText(c.text);
+    LengthRestrain::restrainLengthTo(view, c.n, {c.language, c.composing});
+    EXPECT_EQ(view.text(), c.result);
+  }
+}
+
+TEST_F(SmallViewTest, MyButtonOpensItsInputViewLikeAKeyboard) {
+  auto button = std::make_shared<MyButton>(kit::Rect(10, 100, 100, 40));
+  auto picker = std::make_shared<kit::View>(kit::Rect(0, 0, 320, 216));
+  button->setInputView(picker);
+  window->addSubview(button);
+  EXPECT_TRUE(button->canBecomeFirstResponder());
+  ASSERT_TRUE(button->becomeFirstResponder());
+  EXPECT_TRUE(kit::Keyboard::isVisible());
+  EXPECT_EQ(button->inputView(), picker);
+  ASSERT_TRUE(button->resignFirstResponder());
+  EXPECT_FALSE(kit::Keyboard::isVisible());
+}
+
+TEST_F(SmallViewTest, UnusedViewsKeepWhatTheyAreGiven) {
+  ImageViewBtn button(kit::Rect(5, 6, 70, 80));
+  EXPECT_EQ(button.currentImageView()->frame(), kit::Rect(5, 6, 70, 80));
+  button.setFrame(kit::Rect(1, 2, 30, 40));
+  EXPECT_EQ(button.currentImageView()->frame(), kit::Rect(1, 2, 30, 40));
+  EXPECT_EQ(button.currentImageView()->superviewPtr(), &button);
+
+  QuartzTextView text;
+  EXPECT_FALSE(text.isEditable());
+  EXPECT_EQ(text.font(), kit::Font::system(15));
+  EXPECT_EQ(text.backgroundColor(), kit::Color::rgba(0, 0, 1));
+  EXPECT_FALSE(text.showsVerticalScrollIndicator());
+  text.drawRect(text.bounds());
+  ASSERT_EQ(text.drawnImages().size(), 1u);
+  EXPECT_EQ(text.drawnImages()[0].name, "smile");
+  EXPECT_EQ(text.drawnImages()[0].rect, kit::Rect(0, 0, 10, 10));
+}
+
+}  // namespace
+}  // namespace hl
