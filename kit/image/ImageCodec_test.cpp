@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <vips/vips8>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "kit/foundation/Paths.h"
 #include "kit/image/ImageOps.h"
 #include "kit/image/TestPictures.h"
 
@@ -263,6 +268,26 @@ TEST(ImageCodec, EncodingAnOrientedBitmapWritesItUpright) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back.bitmap->width(), 40);
   expectUpright(*back.bitmap);
+}
+
+}  // namespace
+}  // namespace kit::image
+
+namespace kit::image {
+namespace {
+
+// The stand-in content server's pictures stay readable.
+TEST(ImageCodec, TheStandInPicturesDecode) {
+  std::string folder = kit::paths::join(kit::paths::resources(), "standin/images");
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto decoded = decode(bytes);
+    EXPECT_TRUE(decoded) << entry.path() << ": " << decoded.error;
+    ++count;
+  }
+  EXPECT_GE(count, 4);
 }
 
 }  // namespace
