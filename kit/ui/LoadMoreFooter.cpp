@@ -50,8 +50,7 @@ void LoadMoreFooter::holdOpen(ScrollView& scrollView) {
   const double reveal = revealOffset(scrollView, inset.bottom);
   // Content shorter than the view needs the empty space below it added too, so the
   // footer can rest in view.
-  const double shortfall =
-      std::max(0.0, visibleHeight(scrollView, inset.bottom) - scrollView.contentSize().height);
+  const double shortfall = std::max(0.0, visibleHeight(scrollView, inset.bottom) - scrollView.contentSize().height);
   m_addedInset = kHeight + shortfall;
   inset.bottom += m_addedInset;
   scrollView.setContentInset(inset);

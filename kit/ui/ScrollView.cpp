@@ -139,7 +139,8 @@ void ScrollView::notifyObservers() {
   // An observer may remove itself (or others) while being told.
   auto observers = m_observers;
   for (auto& [id, observer] : observers) {
-    bool stillThere = std::any_of(m_observers.begin(), m_observers.end(), [id = id](const auto& e) { return e.first == id; });
+    bool stillThere =
+        std::any_of(m_observers.begin(), m_observers.end(), [id = id](const auto& e) { return e.first == id; });
     if (stillThere) observer(*this);
   }
 }

@@ -3,14 +3,13 @@
 namespace hl {
 
 SpeRefreshAndLoadCustomHeaderViewController::SpeRefreshAndLoadCustomHeaderViewController(
-    kit::TableViewStyle initWithStyle, bool withIsNeedPullDown, bool withIsNeedPullUpLoadMore,
-    bool withIsNeedBottobBar)
+    kit::TableViewStyle initWithStyle, bool withIsNeedPullDown, bool withIsNeedPullUpLoadMore, bool withIsNeedBottobBar)
     : SpeRefreshAndLoadViewController(ListKind::CustomHeader, initWithStyle, withIsNeedPullDown,
                                       withIsNeedPullUpLoadMore, withIsNeedBottobBar, -1, true) {}
 
 SpeRefreshAndLoadCustomHeaderViewController::SpeRefreshAndLoadCustomHeaderViewController(
-    kit::TableViewStyle initWithStyle, bool withIsNeedPullDown, bool withIsNeedPullUpLoadMore,
-    bool withIsNeedBottobBar, long withIsCustomNavigatiionHeight)
+    kit::TableViewStyle initWithStyle, bool withIsNeedPullDown, bool withIsNeedPullUpLoadMore, bool withIsNeedBottobBar,
+    long withIsCustomNavigatiionHeight)
     : SpeRefreshAndLoadViewController(ListKind::CustomHeader, initWithStyle, withIsNeedPullDown,
                                       withIsNeedPullUpLoadMore, withIsNeedBottobBar, withIsCustomNavigatiionHeight,
                                       true) {}

@@ -27,16 +27,13 @@ double bottomGap(bool bottomBar) {
 }  // namespace
 
 SpeRefreshAndLoadViewController::SpeRefreshAndLoadViewController(kit::TableViewStyle initWithStyle,
-                                                                 bool withIsNeedPullDown,
-                                                                 bool withIsNeedPullUpLoadMore,
+                                                                 bool withIsNeedPullDown, bool withIsNeedPullUpLoadMore,
                                                                  bool withIsNeedBottobBar)
-    : SpeRefreshAndLoadViewController(ListKind::Common,
-                                      newSystem() ? initWithStyle : kit::TableViewStyle::Plain, withIsNeedPullDown,
-                                      withIsNeedPullUpLoadMore, withIsNeedBottobBar, -1, true) {}
+    : SpeRefreshAndLoadViewController(ListKind::Common, newSystem() ? initWithStyle : kit::TableViewStyle::Plain,
+                                      withIsNeedPullDown, withIsNeedPullUpLoadMore, withIsNeedBottobBar, -1, true) {}
 
 SpeRefreshAndLoadViewController::SpeRefreshAndLoadViewController(kit::TableViewStyle initWithStyle,
-                                                                 bool withIsNeedPullDown,
-                                                                 bool withIsNeedPullUpLoadMore,
+                                                                 bool withIsNeedPullDown, bool withIsNeedPullUpLoadMore,
                                                                  bool withIsNeedBottobBar,
                                                                  long withIsCustomNavigatiionHeight)
     : SpeRefreshAndLoadViewController(ListKind::Common, initWithStyle, withIsNeedPullDown, withIsNeedPullUpLoadMore,
@@ -44,8 +41,7 @@ SpeRefreshAndLoadViewController::SpeRefreshAndLoadViewController(kit::TableViewS
 
 SpeRefreshAndLoadViewController::SpeRefreshAndLoadViewController(NoNeedAutoRefresh,
                                                                  kit::TableViewStyle initNoNeedAutoRefreshWithStyle,
-                                                                 bool withIsNeedPullDown,
-                                                                 bool withIsNeedPullUpLoadMore,
+                                                                 bool withIsNeedPullDown, bool withIsNeedPullUpLoadMore,
                                                                  bool withIsNeedBottobBar)
     : SpeRefreshAndLoadViewController(ListKind::Common, initNoNeedAutoRefreshWithStyle, withIsNeedPullDown,
                                       withIsNeedPullUpLoadMore, withIsNeedBottobBar, -1, false) {}
@@ -102,8 +98,8 @@ void SpeRefreshAndLoadViewController::reloadDeals() {
 void SpeRefreshAndLoadViewController::showEmptyView() {
   if (m_emptyTipView) return;
   m_tableView->setSeparatorStyle(kit::TableViewSeparatorStyle::None);
-  m_emptyTipView = std::make_shared<EmptyTipView>(
-      kit::Rect(0, 0, kit::Screen::mainBounds().width(), m_tableView->frame().height()));
+  m_emptyTipView =
+      std::make_shared<EmptyTipView>(kit::Rect(0, 0, kit::Screen::mainBounds().width(), m_tableView->frame().height()));
 }
 
 void SpeRefreshAndLoadViewController::removeEmptyView() {

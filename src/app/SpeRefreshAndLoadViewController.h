@@ -62,8 +62,8 @@ class SpeRefreshAndLoadViewController : public TabbarBaseViewController, public 
  protected:
   enum class ListKind { Common, CustomHeader };
   // For the custom-header base: the same frames on the other list.
-  SpeRefreshAndLoadViewController(ListKind kind, kit::TableViewStyle style, bool pullDown, bool pullUp,
-                                  bool bottomBar, long customTop, bool autoReload);
+  SpeRefreshAndLoadViewController(ListKind kind, kit::TableViewStyle style, bool pullDown, bool pullUp, bool bottomBar,
+                                  long customTop, bool autoReload);
 
  private:
   void makeList(ListKind kind, kit::TableViewStyle style, bool pullDown, bool pullUp, bool bottomBar, double top);

@@ -28,8 +28,8 @@ class RowsScreen : public SpeRefreshAndLoadViewController {
 
   void viewDidLoad() override {
     SpeRefreshAndLoadViewController::viewDidLoad();
-    tableView()->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(
-        std::static_pointer_cast<RowsScreen>(shared_from_this())));
+    tableView()->setDataSource(
+        std::static_pointer_cast<kit::TableViewDataSource>(std::static_pointer_cast<RowsScreen>(shared_from_this())));
   }
   void requestData(bool firstPage) override { requests.push_back(firstPage); }
 
@@ -99,15 +99,15 @@ TEST_F(RefreshingListTest, ListFrames) {
     kit::Config::shared().set("device.systemVersion", c.system);
     kit::Config::shared().set("device.screenHeight", c.screenHeight);
     auto screen = c.customTop < 0 ? std::make_shared<RowsScreen>(kit::TableViewStyle::Grouped, true, true, c.bottomBar)
-                                  : std::make_shared<RowsScreen>(kit::TableViewStyle::Grouped, true, true,
-                                                                 c.bottomBar, c.customTop);
+                                  : std::make_shared<RowsScreen>(kit::TableViewStyle::Grouped, true, true, c.bottomBar,
+                                                                 c.customTop);
     EXPECT_EQ(screen->tableView()->frame(), c.frame);
     // The usual initialiser asks for the plain style on old systems.
     const bool old = std::string(c.system) < "7";
-    EXPECT_EQ(screen->tableView()->style(), old && c.customTop < 0 ? kit::TableViewStyle::Plain
-                                                                  : kit::TableViewStyle::Grouped);
+    EXPECT_EQ(screen->tableView()->style(),
+              old && c.customTop < 0 ? kit::TableViewStyle::Plain : kit::TableViewStyle::Grouped);
     auto custom = std::make_shared<SpeRefreshAndLoadCustomHeaderViewController>(kit::TableViewStyle::Grouped, true,
-                                                                                 true, c.bottomBar);
+                                                                                true, c.bottomBar);
     if (c.customTop < 0) {
       EXPECT_EQ(custom->tableView()->frame(), c.frame);
     }

@@ -13,7 +13,7 @@
 namespace hl {
 
 class TabbarBaseViewController : public BaseViewController {
-public:
+ public:
   static constexpr double kBottomBarHeight = 49;
 
   // No bottom gap.
@@ -36,8 +36,8 @@ public:
   // The content background, made in viewDidLoad.
   std::shared_ptr<kit::ImageView> m_bgView;
 
-private:
+ private:
   bool m_needBottom = false;
 };
 
-} // namespace hl
+}  // namespace hl

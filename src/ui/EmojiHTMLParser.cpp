@@ -72,26 +72,25 @@ std::vector<EmojiHTMLParser::TagMapping> EmojiHTMLParser::tagMappings() {
 
   // "@name(id)" links to "user:id" and announces the person; a bare "@name" links to
   // its own Base64 text.
-  mappings.push_back({u"(@[a-zA-Z0-9\\u4e00-\\u9fa5]+)", true,
-                      [](const std::u16string& stretch, const std::vector<std::u16string>&) {
-                        kit::TextAttributes link;
-                        const std::size_t open = stretch.find(u'(');
-                        const std::size_t close = open == std::u16string::npos ? open : stretch.find(u')', open);
-                        if (open != std::u16string::npos && close != std::u16string::npos) {
-                          const std::string id = kit::text::fromUtf16(stretch.substr(open + 1, close - open - 1));
-                          const std::size_t at = stretch.rfind(u'@', open);
-                          const std::string name = kit::text::fromUtf16(stretch.substr(at + 1, open - at - 1));
-                          if (!name.empty()) {
-                            kit::NotificationCenter::defaultCenter().post(kUserNotification, nullptr,
-                                                                          kit::Json::array({id, name}));
-                          }
-                          link.link = "user:" + id;
-                          return kit::AttributedString(kit::text::fromUtf16(stretch.substr(0, close + 1)), link);
-                        }
-                        const std::string text = kit::text::fromUtf16(stretch);
-                        link.link = kit::text::base64Encode(text);
-                        return kit::AttributedString(text, link);
-                      }});
+  mappings.push_back(
+      {u"(@[a-zA-Z0-9\\u4e00-\\u9fa5]+)", true, [](const std::u16string& stretch, const std::vector<std::u16string>&) {
+         kit::TextAttributes link;
+         const std::size_t open = stretch.find(u'(');
+         const std::size_t close = open == std::u16string::npos ? open : stretch.find(u')', open);
+         if (open != std::u16string::npos && close != std::u16string::npos) {
+           const std::string id = kit::text::fromUtf16(stretch.substr(open + 1, close - open - 1));
+           const std::size_t at = stretch.rfind(u'@', open);
+           const std::string name = kit::text::fromUtf16(stretch.substr(at + 1, open - at - 1));
+           if (!name.empty()) {
+             kit::NotificationCenter::defaultCenter().post(kUserNotification, nullptr, kit::Json::array({id, name}));
+           }
+           link.link = "user:" + id;
+           return kit::AttributedString(kit::text::fromUtf16(stretch.substr(0, close + 1)), link);
+         }
+         const std::string text = kit::text::fromUtf16(stretch);
+         link.link = kit::text::base64Encode(text);
+         return kit::AttributedString(text, link);
+       }});
   return mappings;
 }
 
@@ -106,8 +105,7 @@ kit::AttributedString EmojiHTMLParser::attributedStringFromMarkup(const std::str
       std::size_t length = match.length;
       const std::size_t end = match.location + match.length;
       if (mapping.takesUserId && end + 11 < copy.size() && copy[end] == u'(' && copy[end + 11] == u')') length += 12;
-      const kit::AttributedString replacement =
-          mapping.handler(copy.substr(match.location, length), match.groups);
+      const kit::AttributedString replacement = mapping.handler(copy.substr(match.location, length), match.groups);
       const std::size_t at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(match.location) + offset);
       built = replaced(built, at, length, replacement);
       offset += static_cast<std::ptrdiff_t>(replacement.length()) - static_cast<std::ptrdiff_t>(length);

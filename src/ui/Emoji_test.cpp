@@ -176,12 +176,9 @@ TEST(EmojiMarkupPathTest, TransformsKnownCodesToMarkup) {
     bool contained;
   };
   const std::vector<Case> cases = {
-      {"hi(#微笑)", "hi[微笑]", true},
-      {"(#微笑)(#OK)(#微笑)", "[微笑][OK][微笑]", true},
-      {"(#nope)(#微笑)", "(#nope)[微笑]", true},
-      {"(#nope)", "(#nope)", false},
-      {"(#a(#微笑)", "(#a[微笑]", true},
-      {"plain", "plain", false},
+      {"hi(#微笑)", "hi[微笑]", true},           {"(#微笑)(#OK)(#微笑)", "[微笑][OK][微笑]", true},
+      {"(#nope)(#微笑)", "(#nope)[微笑]", true}, {"(#nope)", "(#nope)", false},
+      {"(#a(#微笑)", "(#a[微笑]", true},         {"plain", "plain", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.raw);
@@ -201,9 +198,7 @@ TEST(EmojiMarkupPathTest, MarkupBecomesPictureRunsAndLinks) {
   auto label = std::make_shared<AttributedLabel>();
   struct Delegate : AttributedLabelDelegate {
     std::vector<std::string> urls;
-    void attributedLabelDidSelectLinkWithURL(AttributedLabel&, const std::string& url) override {
-      urls.push_back(url);
-    }
+    void attributedLabelDidSelectLinkWithURL(AttributedLabel&, const std::string& url) override { urls.push_back(url); }
   };
   auto delegate = std::make_shared<Delegate>();
   EmojiStringProcessor processor(delegate);

@@ -48,8 +48,8 @@ TEST_F(ListViewTest, TheFlagsDecideTheRefreshControls) {
   EXPECT_EQ(plain._header(), nullptr);
   EXPECT_EQ(plain._footer(), nullptr);
 
-  auto both = std::make_shared<SpeCommonTableView>(kit::Rect(0, 64, 320, 504), kit::TableViewStyle::Grouped, true,
-                                                   true, true, screen);
+  auto both = std::make_shared<SpeCommonTableView>(kit::Rect(0, 64, 320, 504), kit::TableViewStyle::Grouped, true, true,
+                                                   true, screen);
   ASSERT_TRUE(both->_header());
   ASSERT_TRUE(both->_footer());
   EXPECT_EQ(both->style(), kit::TableViewStyle::Grouped);
@@ -65,8 +65,8 @@ TEST_F(ListViewTest, TheFlagsDecideTheRefreshControls) {
 
 TEST_F(ListViewTest, TheCustomHeaderShowsNothingButStillRefreshes) {
   auto screen = std::make_shared<Screen>();
-  auto table = std::make_shared<SpeCustomHeaderTableView>(kit::Rect(0, 64, 320, 504), kit::TableViewStyle::Plain,
-                                                          true, false, false);
+  auto table = std::make_shared<SpeCustomHeaderTableView>(kit::Rect(0, 64, 320, 504), kit::TableViewStyle::Plain, true,
+                                                          false, false);
   table->setViewController(screen);
   EXPECT_EQ(table->_header(), nullptr);
   ASSERT_TRUE(table->customHeader());

@@ -14,8 +14,8 @@ class LocalTimeUtil {
   LocalTimeUtil() = delete;
 
   // --- The current time as texts (locale zh_CN, the device's time zone) -----------------
-  static std::string getCurrentTime();   // "yyyy-MM-dd HH:mm:ss"
-  static std::string getCurrentDay();    // "yyyyMMdd"
+  static std::string getCurrentTime();  // "yyyy-MM-dd HH:mm:ss"
+  static std::string getCurrentDay();   // "yyyyMMdd"
   // The user defaults KEY_SELECTED_YEAR and KEY_SELECTED_MONTH joined when both are
   // set, else the current month as "yyyyMM".
   static std::string getCurrentMonth();

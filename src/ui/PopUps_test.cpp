@@ -215,9 +215,7 @@ TEST_F(PopUpTest, SearchRecordsForClassChangesHaveABar) {
 
 struct ClassRecorder : SelectClassroomViewDelegate {
   std::vector<kit::IndexPath> confirmed;
-  void sureBtnActionDelegate(kit::Button&, const kit::IndexPath& indexPath) override {
-    confirmed.push_back(indexPath);
-  }
+  void sureBtnActionDelegate(kit::Button&, const kit::IndexPath& indexPath) override { confirmed.push_back(indexPath); }
 };
 
 TEST_F(PopUpTest, TheClassListConfirmsTheChosenRowUntilAnotherIsChosen) {
@@ -292,11 +290,8 @@ TEST_F(PopUpTest, DropDownHeights) {
     double control;
   };
   const Case cases[] = {
-      {10, 40, 200, 200, 230},
-      {3, 40, 200, 120, 150},
-      {5, 40, 200, 200, 230},
-      {0, 40, 200, 0, 30},
-      {1, 44, 300, 44, 74},
+      {10, 40, 200, 200, 230}, {3, 40, 200, 120, 150}, {5, 40, 200, 200, 230},
+      {0, 40, 200, 0, 30},     {1, 44, 300, 44, 74},
   };
   auto recorder = std::make_shared<MenuRecorder>();
   for (const Case& c : cases) {
@@ -372,8 +367,8 @@ TEST_F(PopUpTest, AMenuOutlivedByItsDelegateStaysQuiet) {
 // --- CustomAlertView ------------------------------------------------------------------------------
 
 TEST_F(PopUpTest, TheAlertKeepsItsOwnersValues) {
-  auto alert = std::make_shared<CustomAlertView>("提示", "确定删除吗？", std::weak_ptr<kit::AlertViewDelegate>(), "取消",
-                                                 std::vector<std::string>{"确定"});
+  auto alert = std::make_shared<CustomAlertView>("提示", "确定删除吗？", std::weak_ptr<kit::AlertViewDelegate>(),
+                                                 "取消", std::vector<std::string>{"确定"});
   alert->alertId = "42";
   alert->property = "classroom";
   alert->wildProperty = std::string("anything");

@@ -29,7 +29,8 @@ class SearchRecordView::Rows : public kit::TableViewDataSource, public kit::Tabl
     cell->row = indexPath.row;
     if (m_owner.m_isDelete) {
       if (!cell->deleteButton) {
-        cell->deleteButton = std::make_shared<kit::Button>(kit::Rect(kit::Screen::mainBounds().width() - 40, 10, 20, 20));
+        cell->deleteButton =
+            std::make_shared<kit::Button>(kit::Rect(kit::Screen::mainBounds().width() - 40, 10, 20, 20));
         cell->deleteButton->setImage(kit::Image::named("delete@2x.png"));
         std::weak_ptr<Cell> weakCell = cell;
         std::weak_ptr<SearchRecordView> weakOwner = kit::shared_from(&m_owner);

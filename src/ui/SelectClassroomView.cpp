@@ -45,7 +45,7 @@ SelectClassroomView::SelectClassroomView() : kit::View(kit::Rect()) {}
 SelectClassroomView::~SelectClassroomView() = default;
 
 std::shared_ptr<SelectClassroomView> SelectClassroomView::initWithFrameForClassroomPlusChange(const kit::Rect& frame,
-                                                                                            long rowNumber) {
+                                                                                              long rowNumber) {
   return make(frame, rowNumber, false);
 }
 
@@ -61,8 +61,8 @@ std::shared_ptr<SelectClassroomView> SelectClassroomView::make(const kit::Rect& 
   const double w = frame.width();
   const double listHeight = static_cast<double>(rowNumber) * kRowHeight + kHeaderHeight;
 
-  view->m_dimmedButton = std::make_shared<kit::Button>(
-      atTop ? kit::Rect(0, 0, w, frame.height()) : kit::Rect(0, 0, w, frame.height() - listHeight));
+  view->m_dimmedButton = std::make_shared<kit::Button>(atTop ? kit::Rect(0, 0, w, frame.height())
+                                                             : kit::Rect(0, 0, w, frame.height() - listHeight));
   view->m_dimmedButton->setBackgroundColor(kit::Color::black());
   view->m_dimmedButton->setAlpha(0.5);
   view->m_dimmedButton->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
