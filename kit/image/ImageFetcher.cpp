@@ -25,6 +25,8 @@ ImageFetcher& ImageFetcher::shared() {
   return *fetcher;
 }
 
+ImageFetcher::ImageFetcher() = default;
+
 ImageFetcher::Ticket ImageFetcher::fetch(const std::string& url, Done done) {
   Ticket ticket = m_nextTicket++;
   m_ticketURL[ticket] = url;
@@ -59,7 +61,7 @@ ImageFetcher::Ticket ImageFetcher::fetch(const std::string& url, Done done) {
       });
   job.operation = operation;
   ++m_transfersStarted;
-  operation->start();
+  m_queue.addOperation(operation);
   return ticket;
 }
 

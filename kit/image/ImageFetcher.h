@@ -4,6 +4,9 @@
 // a URL already on its way joins the first. The transfer is aborted when every
 // request for it has been cancelled. Only http and https URLs are fetched.
 //
+// At most kMaxConcurrentDownloads transfers run at once (a list of avatars does not
+// open a connection per row); the rest wait in order.
+//
 // Main thread only (requests, cancels and callbacks); the transfer and the decoding
 // run elsewhere. One per process (shared()).
 #include <cstdint>
@@ -15,11 +18,8 @@
 #include <vector>
 
 #include "kit/net/Http.h"
+#include "kit/net/OperationQueue.h"
 #include "kit/ui/Image.h"
-
-namespace kit::net {
-class RequestOperation;
-}
 
 namespace kit::image {
 
@@ -32,6 +32,7 @@ class ImageFetcher {
   };
   using Done = std::function<void(const Result& result)>;
   using Ticket = std::uint64_t;
+  static constexpr int kMaxConcurrentDownloads = 6;
 
   static ImageFetcher& shared();
 
@@ -44,7 +45,7 @@ class ImageFetcher {
   // Transfers begun since the process started (tests and benchmarks).
   std::uint64_t transfersStarted() const { return m_transfersStarted; }
 
-  ImageFetcher() = default;
+  ImageFetcher();
   ImageFetcher(const ImageFetcher&) = delete;
   ImageFetcher& operator=(const ImageFetcher&) = delete;
 
@@ -57,6 +58,7 @@ class ImageFetcher {
   void finish(const std::string& url, std::uint64_t jobId, const Result& result);
   void decodeAndFinish(const std::string& url, std::uint64_t jobId, std::string bytes);
 
+  net::OperationQueue m_queue{kMaxConcurrentDownloads};
   std::unordered_map<std::string, Job> m_jobs;
   std::unordered_map<Ticket, std::string> m_ticketURL;
   Ticket m_nextTicket = 1;

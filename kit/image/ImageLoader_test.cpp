@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "kit/foundation/RunLoop.h"
@@ -187,6 +188,20 @@ TEST_F(ImageLoaderTest, AnObserverThatWentAwayIsSkipped) {
   loader.imageForURL(url, survivor, attributes(2));
   ASSERT_TRUE(waitFor({survivor.get()}));
   EXPECT_EQ(survivor->loaded.size(), 1u);
+}
+
+TEST_F(ImageLoaderTest, MoreUrlsThanDownloadSlotsAllArrive) {
+  std::vector<std::shared_ptr<RecordingObserver>> observers;
+  for (int i = 0; i < 2 * ImageFetcher::kMaxConcurrentDownloads + 1; ++i) {
+    std::string path = "/many" + std::to_string(i) + ".jpg";
+    server.serve(path, jpegOf(8 + i, 8));
+    observers.push_back(std::make_shared<RecordingObserver>());
+    loader.imageForURL(server.url(path), observers.back(), attributes(1, "Many"));
+  }
+  ASSERT_TRUE(RunLoop::main().runUntil([&] {
+    return std::all_of(observers.begin(), observers.end(), [](const auto& o) { return o->loaded.size() == 1; });
+  }));
+  EXPECT_EQ(observers.back()->loaded[0].image->size().width, 8 + 2 * ImageFetcher::kMaxConcurrentDownloads);
 }
 
 TEST_F(ImageLoaderTest, AttributesWithoutANamespaceUseTheLoadersOwn) {
