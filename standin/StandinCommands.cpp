@@ -4,6 +4,7 @@
 #include "standin/AppCentreCommands.h"
 #include "standin/AttachmentCommands.h"
 #include "standin/ClassCommands.h"
+#include "standin/ContentPages.h"
 #include "standin/AttendanceCommands.h"
 #include "standin/FeedCommands.h"
 #include "standin/MessageCommands.h"
@@ -24,6 +25,7 @@ void installCommands(Platform& platform) {
   installFeedCommands(platform);
   installScoreCommands(platform);
   installPushCommands(platform);
+  installContentPages(platform);
 }
 
 }  // namespace standin

@@ -4,18 +4,13 @@
 
 namespace kit {
 
-bool MessageComposeViewController::isAvailable() {
-  return Config::shared().boolean("device.hasMessageComposer", true);
-}
+bool MessageComposeViewController::isAvailable() { return Config::shared().boolean("device.hasMessageComposer", true); }
 
-bool MessageComposeViewController::canSendText() {
-  return Config::shared().boolean("device.canSendText", true);
-}
+bool MessageComposeViewController::canSendText() { return Config::shared().boolean("device.canSendText", true); }
 
 void MessageComposeViewController::finish(MessageComposeResult result) {
   auto keep = shared_from_this();
-  if (auto delegate = m_delegate.lock())
-    delegate->didFinishWithResult(*this, result);
+  if (auto delegate = m_delegate.lock()) delegate->didFinishWithResult(*this, result);
 }
 
-} // namespace kit
+}  // namespace kit

@@ -21,40 +21,33 @@ class MessageComposeViewController;
 enum class MessageComposeResult { Cancelled = 0, Sent = 1, Failed = 2 };
 
 class MessageComposeViewControllerDelegate {
-public:
+ public:
   virtual ~MessageComposeViewControllerDelegate() = default;
-  virtual void didFinishWithResult(MessageComposeViewController &controller,
-                                   MessageComposeResult result) = 0;
+  virtual void didFinishWithResult(MessageComposeViewController &controller, MessageComposeResult result) = 0;
 };
 
 class MessageComposeViewController : public ViewController {
-public:
+ public:
   static bool isAvailable();
   static bool canSendText();
 
   const std::string &body() const { return m_body; }
   void setBody(std::string body) { m_body = std::move(body); }
   const std::vector<std::string> &recipients() const { return m_recipients; }
-  void setRecipients(std::vector<std::string> recipients) {
-    m_recipients = std::move(recipients);
-  }
+  void setRecipients(std::vector<std::string> recipients) { m_recipients = std::move(recipients); }
 
-  std::weak_ptr<MessageComposeViewControllerDelegate>
-  messageComposeDelegate() const {
-    return m_delegate;
-  }
-  void setMessageComposeDelegate(
-      std::weak_ptr<MessageComposeViewControllerDelegate> delegate) {
+  std::weak_ptr<MessageComposeViewControllerDelegate> messageComposeDelegate() const { return m_delegate; }
+  void setMessageComposeDelegate(std::weak_ptr<MessageComposeViewControllerDelegate> delegate) {
     m_delegate = std::move(delegate);
   }
 
   // The user's choice: the delegate hears `result`.
   void finish(MessageComposeResult result);
 
-private:
+ private:
   std::string m_body;
   std::vector<std::string> m_recipients;
   std::weak_ptr<MessageComposeViewControllerDelegate> m_delegate;
 };
 
-} // namespace kit
+}  // namespace kit

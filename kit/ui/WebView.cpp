@@ -25,16 +25,13 @@ net::ResponseSerializer pageSerializer() {
 // `href` resolved against `base`; "" when it cannot be read.
 std::string resolveLink(const std::string &base, const std::string &href) {
   CURLU *url = curl_url();
-  if (!url)
-    return {};
+  if (!url) return {};
   std::string resolved;
   bool ok = true;
-  if (!base.empty())
-    ok = curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK;
+  if (!base.empty()) ok = curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK;
   if (ok && curl_url_set(url, CURLUPART_URL, href.c_str(), 0) == CURLUE_OK) {
     char *text = nullptr;
-    if (curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK && text)
-      resolved = text;
+    if (curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK && text) resolved = text;
     curl_free(text);
   }
   curl_url_cleanup(url);
@@ -42,8 +39,7 @@ std::string resolveLink(const std::string &base, const std::string &href) {
 }
 
 void appendCodePoint(std::string &out, unsigned long cp) {
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-    cp = 0xFFFD;
+  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -106,8 +102,7 @@ std::string decodeEntities(std::string_view in) {
         }
         cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(v);
       }
-      if (known)
-        appendCodePoint(out, cp);
+      if (known) appendCodePoint(out, cp);
     } else {
       known = false;
     }
@@ -122,69 +117,53 @@ std::string decodeEntities(std::string_view in) {
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  for (char &c : out)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char &c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 
 bool isBlockTag(const std::string &tag) {
-  static const char *const kBlocks[] = {
-      "p",       "div",     "br",     "li",         "ul",   "ol", "h1",
-      "h2",      "h3",      "h4",     "h5",         "h6",   "tr", "table",
-      "section", "article", "header", "footer",     "form", "hr", "body",
-      "title",   "dt",      "dd",     "blockquote", "pre"};
+  static const char *const kBlocks[] = {"p",       "div",     "br",     "li",         "ul",   "ol", "h1",
+                                        "h2",      "h3",      "h4",     "h5",         "h6",   "tr", "table",
+                                        "section", "article", "header", "footer",     "form", "hr", "body",
+                                        "title",   "dt",      "dd",     "blockquote", "pre"};
   for (const char *block : kBlocks) {
-    if (tag == block)
-      return true;
+    if (tag == block) return true;
   }
   return false;
 }
 
 // The value of attribute `name` inside a tag's text ("a href='x' class=y").
-std::optional<std::string> attribute(std::string_view tag,
-                                     std::string_view name) {
+std::optional<std::string> attribute(std::string_view tag, std::string_view name) {
   std::size_t i = 0;
   // Skip the tag name.
-  while (i < tag.size() && !std::isspace(static_cast<unsigned char>(tag[i])))
-    ++i;
+  while (i < tag.size() && !std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
   while (i < tag.size()) {
-    while (i < tag.size() &&
-           (std::isspace(static_cast<unsigned char>(tag[i])) || tag[i] == '/'))
-      ++i;
+    while (i < tag.size() && (std::isspace(static_cast<unsigned char>(tag[i])) || tag[i] == '/')) ++i;
     std::size_t start = i;
-    while (i < tag.size() && tag[i] != '=' &&
-           !std::isspace(static_cast<unsigned char>(tag[i])) && tag[i] != '/')
-      ++i;
+    while (i < tag.size() && tag[i] != '=' && !std::isspace(static_cast<unsigned char>(tag[i])) && tag[i] != '/') ++i;
     std::string key = lower(tag.substr(start, i - start));
-    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i])))
-      ++i;
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
     std::string value;
     if (i < tag.size() && tag[i] == '=') {
       ++i;
-      while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i])))
-        ++i;
+      while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
       if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
         char quote = tag[i++];
         std::size_t end = tag.find(quote, i);
-        if (end == std::string_view::npos)
-          end = tag.size();
+        if (end == std::string_view::npos) end = tag.size();
         value = tag.substr(i, end - i);
         i = end + 1;
       } else {
         std::size_t vstart = i;
-        while (i < tag.size() &&
-               !std::isspace(static_cast<unsigned char>(tag[i])))
-          ++i;
+        while (i < tag.size() && !std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
         value = tag.substr(vstart, i - vstart);
       }
     }
     if (key.empty()) {
-      if (start == i)
-        ++i;
+      if (start == i) ++i;
       continue;
     }
-    if (key == name)
-      return decodeEntities(value);
+    if (key == name) return decodeEntities(value);
   }
   return std::nullopt;
 }
@@ -196,8 +175,7 @@ std::string tidyText(const std::string &raw) {
   auto flush = [&] {
     std::string trimmed = kit::text::trim(line);
     if (!trimmed.empty()) {
-      if (!out.empty())
-        out += '\n';
+      if (!out.empty()) out += '\n';
       out += trimmed;
     }
     line.clear();
@@ -210,8 +188,7 @@ std::string tidyText(const std::string &raw) {
     } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f') {
       space = true;
     } else {
-      if (space && !line.empty())
-        line += ' ';
+      if (space && !line.empty()) line += ' ';
       space = false;
       line += c;
     }
@@ -220,13 +197,13 @@ std::string tidyText(const std::string &raw) {
   return out;
 }
 
-} // namespace
+}  // namespace
 
 WebPage WebView::parsePage(const std::string &html, const std::string &url) {
   WebPage page;
   page.url = url;
   page.html = html;
-  std::string raw; // visible text, with '\n' at block edges
+  std::string raw;  // visible text, with '\n' at block edges
   std::string title;
   bool inTitle = false;
   std::optional<std::string> linkHref;
@@ -236,20 +213,16 @@ WebPage WebView::parsePage(const std::string &html, const std::string &url) {
   while (i < n) {
     if (html[i] != '<') {
       std::size_t next = html.find('<', i);
-      if (next == std::string::npos)
-        next = n;
-      std::string text =
-          decodeEntities(std::string_view(html).substr(i, next - i));
+      if (next == std::string::npos) next = n;
+      std::string text = decodeEntities(std::string_view(html).substr(i, next - i));
       for (char &c : text) {
-        if (c == '\n' || c == '\r' || c == '\t')
-          c = ' ';
+        if (c == '\n' || c == '\r' || c == '\t') c = ' ';
       }
       if (inTitle) {
         title += text;
       } else {
         raw += text;
-        if (linkHref)
-          linkText += text;
+        if (linkHref) linkText += text;
       }
       i = next;
       continue;
@@ -266,22 +239,17 @@ WebPage WebView::parsePage(const std::string &html, const std::string &url) {
       continue;
     }
     std::size_t end = html.find('>', i);
-    if (end == std::string::npos)
-      break; // an unfinished tag ends the page
+    if (end == std::string::npos) break;  // an unfinished tag ends the page
     std::string_view tag = std::string_view(html).substr(i + 1, end - i - 1);
     i = end + 1;
     bool closing = !tag.empty() && tag[0] == '/';
-    if (closing)
-      tag.remove_prefix(1);
+    if (closing) tag.remove_prefix(1);
     std::size_t nameEnd = 0;
-    while (nameEnd < tag.size() &&
-           !std::isspace(static_cast<unsigned char>(tag[nameEnd])) &&
-           tag[nameEnd] != '/') {
+    while (nameEnd < tag.size() && !std::isspace(static_cast<unsigned char>(tag[nameEnd])) && tag[nameEnd] != '/') {
       ++nameEnd;
     }
     std::string name = lower(tag.substr(0, nameEnd));
-    if (name.empty())
-      continue;
+    if (name.empty()) continue;
 
     if (!closing && (name == "script" || name == "style")) {
       // Neither run nor shown: skip to the matching end tag.
@@ -306,14 +274,12 @@ WebPage WebView::parsePage(const std::string &html, const std::string &url) {
       } else if (linkHref) {
         std::string resolved = resolveLink(url, *linkHref);
         std::string text = tidyText(linkText);
-        if (!resolved.empty())
-          page.links.push_back({text, resolved});
+        if (!resolved.empty()) page.links.push_back({text, resolved});
         linkHref.reset();
       }
       continue;
     }
-    if (isBlockTag(name))
-      raw += '\n';
+    if (isBlockTag(name)) raw += '\n';
   }
   page.title = kit::text::trim(tidyText(title));
   page.text = tidyText(raw);
@@ -325,49 +291,35 @@ WebView::WebView() = default;
 WebView::WebView(const Rect &frame) : View(frame) {}
 
 WebView::~WebView() {
-  if (m_operation)
-    m_operation->cancel();
+  if (m_operation) m_operation->cancel();
 }
 
-bool WebView::shouldStart(const net::HttpRequest &request,
-                          WebViewNavigationType type) {
+bool WebView::shouldStart(const net::HttpRequest &request, WebViewNavigationType type) {
   auto keep = shared_from_this();
-  if (auto delegate = m_delegate.lock())
-    return delegate->shouldStartLoadWithRequest(*this, request, type);
+  if (auto delegate = m_delegate.lock()) return delegate->shouldStartLoadWithRequest(*this, request, type);
   return true;
 }
 
-void WebView::loadRequest(net::HttpRequest request) {
-  start(std::move(request), WebViewNavigationType::Other);
-}
+void WebView::loadRequest(net::HttpRequest request) { start(std::move(request), WebViewNavigationType::Other); }
 
-void WebView::start(net::HttpRequest request, WebViewNavigationType type,
-                    bool ask) {
-  if (ask && !shouldStart(request, type))
-    return;
+void WebView::start(net::HttpRequest request, WebViewNavigationType type, bool ask) {
+  if (ask && !shouldStart(request, type)) return;
   stopLoading();
   const std::uint64_t generation = ++m_generation;
   m_request = request;
   m_loading = true;
-  if (auto delegate = m_delegate.lock())
-    delegate->webViewDidStartLoad(*this);
+  if (auto delegate = m_delegate.lock()) delegate->webViewDidStartLoad(*this);
 
-  auto operation =
-      net::RequestOperation::create(std::move(request), pageSerializer());
-  std::weak_ptr<WebView> weak =
-      std::static_pointer_cast<WebView>(shared_from_this());
+  auto operation = net::RequestOperation::create(std::move(request), pageSerializer());
+  std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
   operation->setCompletionBlock(
-      [weak, generation](const std::shared_ptr<net::RequestOperation> &op,
-                         const std::optional<Json> &) {
+      [weak, generation](const std::shared_ptr<net::RequestOperation> &op, const std::optional<Json> &) {
         auto self = weak.lock();
-        if (!self || self->m_generation != generation)
-          return;
+        if (!self || self->m_generation != generation) return;
         self->m_operation.reset();
         WebPage page;
         if (const auto &response = op->response()) {
-          page = parsePage(response->body, response->url.empty()
-                                               ? op->request().url
-                                               : response->url);
+          page = parsePage(response->body, response->url.empty() ? op->request().url : response->url);
           page.statusCode = response->statusCode;
           page.mimeType = response->mimeType;
         } else {
@@ -376,22 +328,17 @@ void WebView::start(net::HttpRequest request, WebViewNavigationType type,
         page.request = op->request();
         self->m_loading = false;
         self->show(std::move(page), true);
-        if (auto delegate = self->m_delegate.lock())
-          delegate->webViewDidFinishLoad(*self);
+        if (auto delegate = self->m_delegate.lock()) delegate->webViewDidFinishLoad(*self);
       },
-      [weak, generation](const std::shared_ptr<net::RequestOperation> &,
-                         const net::Error &error) {
+      [weak, generation](const std::shared_ptr<net::RequestOperation> &, const net::Error &error) {
         auto self = weak.lock();
-        if (!self || self->m_generation != generation)
-          return;
+        if (!self || self->m_generation != generation) return;
         self->m_operation.reset();
         self->m_loading = false;
         // The page shown before stays; its request becomes the current one
         // again.
-        if (self->m_page)
-          self->m_request = self->m_page->request;
-        if (auto delegate = self->m_delegate.lock())
-          delegate->didFailLoadWithError(*self, error);
+        if (self->m_page) self->m_request = self->m_page->request;
+        if (auto delegate = self->m_delegate.lock()) delegate->didFailLoadWithError(*self, error);
       });
   m_operation = operation;
   operation->start();
@@ -400,27 +347,22 @@ void WebView::start(net::HttpRequest request, WebViewNavigationType type,
 void WebView::loadHTMLString(std::string html, std::string baseURL) {
   net::HttpRequest request;
   request.url = baseURL.empty() ? "about:blank" : baseURL;
-  if (!shouldStart(request, WebViewNavigationType::Other))
-    return;
+  if (!shouldStart(request, WebViewNavigationType::Other)) return;
   stopLoading();
   const std::uint64_t generation = ++m_generation;
   m_request = request;
   m_loading = true;
-  if (auto delegate = m_delegate.lock())
-    delegate->webViewDidStartLoad(*this);
+  if (auto delegate = m_delegate.lock()) delegate->webViewDidStartLoad(*this);
   WebPage page = parsePage(html, baseURL);
   page.request = std::move(request);
   // Finished on the next turn of the run loop, as a network load would.
-  std::weak_ptr<WebView> weak =
-      std::static_pointer_cast<WebView>(shared_from_this());
+  std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
   RunLoop::main().post([weak, generation, page = std::move(page)]() mutable {
     auto self = weak.lock();
-    if (!self || self->m_generation != generation)
-      return;
+    if (!self || self->m_generation != generation) return;
     self->m_loading = false;
     self->show(std::move(page), true);
-    if (auto delegate = self->m_delegate.lock())
-      delegate->webViewDidFinishLoad(*self);
+    if (auto delegate = self->m_delegate.lock()) delegate->webViewDidFinishLoad(*self);
   });
 }
 
@@ -432,29 +374,25 @@ void WebView::stopLoading() {
   }
   if (m_loading) {
     m_loading = false;
-    if (m_page)
-      m_request = m_page->request;
+    if (m_page) m_request = m_page->request;
   }
 }
 
 void WebView::reload() {
-  if (!m_page)
-    return;
+  if (!m_page) return;
   net::HttpRequest request = m_page->request;
   if (request.url == "about:blank" || m_page->statusCode == 0) {
     loadHTMLString(m_page->html, m_page->url);
     return;
   }
   const WebViewNavigationType type =
-      request.method == "POST" ? WebViewNavigationType::FormResubmitted
-                               : WebViewNavigationType::Reload;
+      request.method == "POST" ? WebViewNavigationType::FormResubmitted : WebViewNavigationType::Reload;
   start(std::move(request), type);
 }
 
 void WebView::show(WebPage page, bool addToHistory) {
   if (addToHistory) {
-    if (!m_history.empty())
-      m_history.resize(m_index + 1);
+    if (!m_history.empty()) m_history.resize(m_index + 1);
     m_history.push_back(page);
     m_index = m_history.size() - 1;
   }
@@ -464,11 +402,8 @@ void WebView::show(WebPage page, bool addToHistory) {
 }
 
 void WebView::showFromHistory(std::size_t index) {
-  if (index >= m_history.size())
-    return;
-  if (!shouldStart(m_history[index].request,
-                   WebViewNavigationType::BackForward))
-    return;
+  if (index >= m_history.size()) return;
+  if (!shouldStart(m_history[index].request, WebViewNavigationType::BackForward)) return;
   stopLoading();
   m_index = index;
   show(m_history[index], false);
@@ -479,25 +414,20 @@ void WebView::showFromHistory(std::size_t index) {
 }
 
 void WebView::goBack() {
-  if (canGoBack())
-    showFromHistory(m_index - 1);
+  if (canGoBack()) showFromHistory(m_index - 1);
 }
 
 void WebView::goForward() {
-  if (canGoForward())
-    showFromHistory(m_index + 1);
+  if (canGoForward()) showFromHistory(m_index + 1);
 }
 
 bool WebView::followLink(const std::string &text) {
-  if (!m_page)
-    return false;
+  if (!m_page) return false;
   for (const auto &link : m_page->links) {
-    if (link.text != text)
-      continue;
+    if (link.text != text) continue;
     net::HttpRequest request;
     request.url = link.url;
-    if (!shouldStart(request, WebViewNavigationType::LinkClicked))
-      return false;
+    if (!shouldStart(request, WebViewNavigationType::LinkClicked)) return false;
     start(std::move(request), WebViewNavigationType::LinkClicked, false);
     return true;
   }
@@ -506,19 +436,16 @@ bool WebView::followLink(const std::string &text) {
 
 std::vector<std::string> WebView::displayedTexts() const {
   std::vector<std::string> lines;
-  if (!m_page)
-    return lines;
+  if (!m_page) return lines;
   std::size_t start = 0;
   const std::string &text = m_page->text;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
-    if (end == std::string::npos)
-      end = text.size();
-    if (end > start)
-      lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) end = text.size();
+    if (end > start) lines.push_back(text.substr(start, end - start));
     start = end + 1;
   }
   return lines;
 }
 
-} // namespace kit
+}  // namespace kit

@@ -30,23 +30,15 @@ class RequestOperation;
 
 class WebView;
 
-enum class WebViewNavigationType {
-  LinkClicked,
-  FormSubmitted,
-  BackForward,
-  Reload,
-  FormResubmitted,
-  Other
-};
+enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
 // Told of loads. Every operation is optional.
 class WebViewDelegate {
-public:
+ public:
   virtual ~WebViewDelegate() = default;
   // False stops the load before anything is sent.
-  virtual bool
-  shouldStartLoadWithRequest(WebView &webView, const net::HttpRequest &request,
-                             WebViewNavigationType navigationType) {
+  virtual bool shouldStartLoadWithRequest(WebView &webView, const net::HttpRequest &request,
+                                          WebViewNavigationType navigationType) {
     (void)webView;
     (void)request;
     (void)navigationType;
@@ -63,12 +55,12 @@ public:
 // One page as it was loaded.
 struct WebPage {
   struct Link {
-    std::string text; // the link's visible text
-    std::string url;  // absolute
+    std::string text;  // the link's visible text
+    std::string url;   // absolute
   };
-  net::HttpRequest request; // what was asked for
-  std::string url;    // the page's address (the base address of an HTML text)
-  int statusCode = 0; // 0 for an HTML text
+  net::HttpRequest request;  // what was asked for
+  std::string url;           // the page's address (the base address of an HTML text)
+  int statusCode = 0;        // 0 for an HTML text
   std::string mimeType;
   std::string html;
   std::string title;
@@ -77,15 +69,13 @@ struct WebPage {
 };
 
 class WebView : public View {
-public:
+ public:
   WebView();
   explicit WebView(const Rect &frame);
   ~WebView() override;
 
   std::weak_ptr<WebViewDelegate> delegate() const { return m_delegate; }
-  void setDelegate(std::weak_ptr<WebViewDelegate> delegate) {
-    m_delegate = std::move(delegate);
-  }
+  void setDelegate(std::weak_ptr<WebViewDelegate> delegate) { m_delegate = std::move(delegate); }
 
   // --- Loading
   // ---------------------------------------------------------------------------
@@ -114,9 +104,7 @@ public:
   // -------------------------------------------------------------------------
   const std::optional<WebPage> &page() const { return m_page; }
   int statusCode() const { return m_page ? m_page->statusCode : 0; }
-  std::string pageTitle() const {
-    return m_page ? m_page->title : std::string();
-  }
+  std::string pageTitle() const { return m_page ? m_page->title : std::string(); }
   std::string pageText() const { return m_page ? m_page->text : std::string(); }
   // A tap on the link that shows `text`: a GET of its address (LinkClicked).
   // False when the page has no such link or the delegate refused.
@@ -129,21 +117,20 @@ public:
   // against `url`). Pure; used by the loads and by tests.
   static WebPage parsePage(const std::string &html, const std::string &url);
 
-private:
+ private:
   bool shouldStart(const net::HttpRequest &request, WebViewNavigationType type);
-  void start(net::HttpRequest request, WebViewNavigationType type,
-             bool ask = true);
+  void start(net::HttpRequest request, WebViewNavigationType type, bool ask = true);
   void show(WebPage page, bool addToHistory);
   void showFromHistory(std::size_t index);
 
   std::weak_ptr<WebViewDelegate> m_delegate;
   net::HttpRequest m_request;
   bool m_loading = false;
-  std::uint64_t m_generation = 0; // a newer load makes older answers stale
+  std::uint64_t m_generation = 0;  // a newer load makes older answers stale
   std::shared_ptr<net::RequestOperation> m_operation;
   std::optional<WebPage> m_page;
   std::vector<WebPage> m_history;
   std::size_t m_index = 0;
 };
 
-} // namespace kit
+}  // namespace kit

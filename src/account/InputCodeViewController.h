@@ -11,4 +11,4 @@ namespace hl {
 
 class InputCodeViewController : public BaseViewController {};
 
-} // namespace hl
+}  // namespace hl

@@ -9,7 +9,6 @@
 
 namespace hl {
 
-class RegisterSuccessCompletPerfectViewController : public BaseViewController {
-};
+class RegisterSuccessCompletPerfectViewController : public BaseViewController {};
 
-} // namespace hl
+}  // namespace hl

@@ -51,8 +51,7 @@ constexpr const char *kPopPAttendanceDetail = "PopPAttendanceDetail";
 constexpr const char *kPopChat = "PopChat";
 
 // User-defaults keys.
-constexpr const char *KEY_IMAGE_FOR_NAVIGATION_BACKGROUND =
-    "KEY_IMAGE_FOR_NAVIGATION_BACKGROUND";
+constexpr const char *KEY_IMAGE_FOR_NAVIGATION_BACKGROUND = "KEY_IMAGE_FOR_NAVIGATION_BACKGROUND";
 constexpr const char *KEY_CURRENT_CHILERENID = "KEY_CURRENT_CHILERENID";
 constexpr const char *KEY_ZUV_TEL = "KEY_ZUV_TEL";
 constexpr const char *KEY_ZUV_NAME = "KEY_ZUV_NAME";
@@ -61,9 +60,7 @@ constexpr const char *KEY_SQ_HEADURL = "KEY_SQ_HEADURL";
 
 constexpr double kResizeDuration = 0.3;
 
-kit::Color hexColor(std::string_view hex) {
-  return Expanded::colorWithHexString(hex).value_or(kit::Color::clear());
-}
+kit::Color hexColor(std::string_view hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::clear()); }
 
 double screenWidth() { return kit::Screen::mainBounds().width(); }
 
@@ -73,22 +70,18 @@ const ADTChatMessage *announcedItem(const kit::Notification &notification) {
 }
 
 // "1" teacher, "2" parent, anything else neither.
-std::string loginRole() {
-  return LoginUserUtil::userLoginSelectType().value_or("");
-}
+std::string loginRole() { return LoginUserUtil::userLoginSelectType().value_or(""); }
 
 // A handler that calls `member` on the screen while it lives.
 template <class Member>
-kit::NotificationCenter::Handler callOn(BaseViewController *screen,
-                                        Member member) {
+kit::NotificationCenter::Handler callOn(BaseViewController *screen, Member member) {
   std::weak_ptr<kit::ViewController> weak = screen->weak_from_this();
   return [weak, member](const kit::Notification &notification) {
-    if (auto self = std::dynamic_pointer_cast<BaseViewController>(weak.lock()))
-      ((*self).*member)(notification);
+    if (auto self = std::dynamic_pointer_cast<BaseViewController>(weak.lock())) ((*self).*member)(notification);
   };
 }
 
-} // namespace
+}  // namespace
 
 // --- Creation and life cycle
 // ----------------------------------------------------------------
@@ -96,8 +89,7 @@ kit::NotificationCenter::Handler callOn(BaseViewController *screen,
 BaseViewController::BaseViewController() {
   // The screen is not yet owned by a shared_ptr here; the observation is
   // removed in the destructor, so the plain pointer never outlives the screen.
-  observeForLifetime(KEY_CHANAGE_SKIN,
-                     [this](const kit::Notification &) { changeSkin(); });
+  observeForLifetime(KEY_CHANAGE_SKIN, [this](const kit::Notification &) { changeSkin(); });
   isRequest = true;
 }
 
@@ -107,51 +99,39 @@ BaseViewController::~BaseViewController() {
   center.removeObserver(&m_lifetimeObserver);
 }
 
-void BaseViewController::observeForLifetime(
-    const std::string &name, kit::NotificationCenter::Handler handler) {
-  kit::NotificationCenter::defaultCenter().addObserver(
-      &m_lifetimeObserver, name, std::move(handler));
+void BaseViewController::observeForLifetime(const std::string &name, kit::NotificationCenter::Handler handler) {
+  kit::NotificationCenter::defaultCenter().addObserver(&m_lifetimeObserver, name, std::move(handler));
 }
 
 void BaseViewController::viewDidLoad() {
   kit::ViewController::viewDidLoad();
   const double width = screenWidth();
   std::weak_ptr<kit::ViewController> weak = weak_from_this();
-  auto self = [weak] {
-    return std::dynamic_pointer_cast<BaseViewController>(weak.lock());
-  };
+  auto self = [weak] { return std::dynamic_pointer_cast<BaseViewController>(weak.lock()); };
 
-  navigationBG =
-      std::make_shared<kit::ImageView>(kit::Rect(0, 0, width, kBarHeight));
+  navigationBG = std::make_shared<kit::ImageView>(kit::Rect(0, 0, width, kBarHeight));
   navigationBG->setUserInteractionEnabled(true);
   navigationBG->setBackgroundColor(hexColor("#66CCFF"));
   view()->addSubview(navigationBG);
 
-  m_backBtn = std::make_shared<kit::Button>(kit::Rect(0, 0, 70, kBarHeight),
-                                            kit::ButtonType::Custom);
+  m_backBtn = std::make_shared<kit::Button>(kit::Rect(0, 0, 70, kBarHeight), kit::ButtonType::Custom);
   m_backBtn->setImage(kit::Image::named("back"));
   m_backBtn->setImageEdgeInsets(kit::EdgeInsets{30, 10, 10, 34});
   m_backBtn->setBackgroundColor(kit::Color::clear());
-  m_backBtn->addAction(kit::controlEvent::TouchUpInside,
-                       [self](kit::Control &) {
-                         if (auto screen = self())
-                           screen->backBtnToClicked();
-                       });
+  m_backBtn->addAction(kit::controlEvent::TouchUpInside, [self](kit::Control &) {
+    if (auto screen = self()) screen->backBtnToClicked();
+  });
   view()->addSubview(m_backBtn);
 
-  m_rightBtn = std::make_shared<kit::Button>(kit::Rect(270, 7, 30, 30),
-                                             kit::ButtonType::Custom);
+  m_rightBtn = std::make_shared<kit::Button>(kit::Rect(270, 7, 30, 30), kit::ButtonType::Custom);
   m_rightBtn->setBackgroundImage(kit::Image::named("setting"));
   m_rightBtn->setBackgroundColor(kit::Color::clear());
-  m_rightBtn->addAction(kit::controlEvent::TouchUpInside,
-                        [self](kit::Control &) {
-                          if (auto screen = self())
-                            screen->settingBtnClicked();
-                        });
+  m_rightBtn->addAction(kit::controlEvent::TouchUpInside, [self](kit::Control &) {
+    if (auto screen = self()) screen->settingBtnClicked();
+  });
   navigationBG->addSubview(m_rightBtn);
 
-  m_titleLabel =
-      std::make_shared<kit::Label>(kit::Rect((width - 120) / 2, 25, 120, 34));
+  m_titleLabel = std::make_shared<kit::Label>(kit::Rect((width - 120) / 2, 25, 120, 34));
   m_titleLabel->setBackgroundColor(kit::Color::clear());
   m_titleLabel->setText(title());
   m_titleLabel->setTextAlignment(kit::TextAlignment::Center);
@@ -159,11 +139,9 @@ void BaseViewController::viewDidLoad() {
   m_titleLabel->setFont(kit::Font::system(17));
   navigationBG->addSubview(m_titleLabel);
 
-  auto swipe = std::make_shared<kit::SwipeGestureRecognizer>(
-      [self](kit::GestureRecognizer &recognizer) {
-        if (auto screen = self())
-          screen->leftSwipeAction(recognizer);
-      });
+  auto swipe = std::make_shared<kit::SwipeGestureRecognizer>([self](kit::GestureRecognizer &recognizer) {
+    if (auto screen = self()) screen->leftSwipeAction(recognizer);
+  });
   swipe->setDirection(kit::swipe::Right);
   view()->addGestureRecognizer(swipe);
 }
@@ -175,8 +153,7 @@ void BaseViewController::viewWillAppear(bool animated) {
   // The image cache is not emptied here: emptying it on every appearance would
   // defeat its seven-day age. didReceiveMemoryWarning empties the memory side.
   kit::AnalyticsService::shared().beginLogPageView(kAnalyticsPageName);
-  if (kit::Device::systemVersionNumber() < 7.0)
-    onResetY();
+  if (kit::Device::systemVersionNumber() < 7.0) onResetY();
 }
 
 void BaseViewController::viewDidAppear(bool animated) {
@@ -189,35 +166,25 @@ void BaseViewController::startScreenObservations() {
   // A second appearance without a disappearance in between must not observe
   // twice.
   center.removeObserver(this);
-  center.addObserver(this, kit::Keyboard::WillShowNotification,
-                     callOn(this, &BaseViewController::keyboardWasShown));
+  center.addObserver(this, kit::Keyboard::WillShowNotification, callOn(this, &BaseViewController::keyboardWasShown));
   center.addObserver(this, kit::Keyboard::WillHideNotification,
                      callOn(this, &BaseViewController::keyboardWillBeHidden));
-  if (dynamic_cast<SideslipViewController *>(this))
-    return;
+  if (dynamic_cast<SideslipViewController *>(this)) return;
 
-  center.addObserver(this, kPopHomeworkDetail,
-                     callOn(this, &BaseViewController::popHomeworkDetail));
-  center.addObserver(this, kPopNoticeDetail,
-                     callOn(this, &BaseViewController::popNoticeDetail));
-  center.addObserver(this, kPopPAttendanceDetail,
-                     callOn(this, &BaseViewController::PopPAttendanceDetail));
+  center.addObserver(this, kPopHomeworkDetail, callOn(this, &BaseViewController::popHomeworkDetail));
+  center.addObserver(this, kPopNoticeDetail, callOn(this, &BaseViewController::popNoticeDetail));
+  center.addObserver(this, kPopPAttendanceDetail, callOn(this, &BaseViewController::PopPAttendanceDetail));
   std::weak_ptr<kit::ViewController> weak = weak_from_this();
   center.addObserver(this, KEY_FORCE_LOGOUT, [weak](const kit::Notification &) {
-    if (auto self = std::dynamic_pointer_cast<BaseViewController>(weak.lock()))
-      self->forceLogout();
+    if (auto self = std::dynamic_pointer_cast<BaseViewController>(weak.lock())) self->forceLogout();
   });
   center.addObserver(this, TOKEN_OUTDATE, [weak](const kit::Notification &) {
-    if (auto self = std::dynamic_pointer_cast<BaseViewController>(weak.lock()))
-      self->tokenOutdate();
+    if (auto self = std::dynamic_pointer_cast<BaseViewController>(weak.lock())) self->tokenOutdate();
   });
-  const bool opensNoChat =
-      dynamic_cast<ChatMainViewController *>(this) || isLoginScreen() ||
-      dynamic_cast<InputCodeViewController *>(this) ||
-      dynamic_cast<RegisterSuccessCompletPerfectViewController *>(this);
-  if (!opensNoChat)
-    center.addObserver(this, kPopChat,
-                       callOn(this, &BaseViewController::popChat));
+  const bool opensNoChat = dynamic_cast<ChatMainViewController *>(this) || isLoginScreen() ||
+                           dynamic_cast<InputCodeViewController *>(this) ||
+                           dynamic_cast<RegisterSuccessCompletPerfectViewController *>(this);
+  if (!opensNoChat) center.addObserver(this, kPopChat, callOn(this, &BaseViewController::popChat));
 }
 
 void BaseViewController::viewWillDisappear(bool animated) {
@@ -231,8 +198,7 @@ void BaseViewController::viewWillDisappear(bool animated) {
 void BaseViewController::viewDidDisappear(bool animated) {
   kit::ViewController::viewDidDisappear(animated);
   kit::NotificationCenter &center = kit::NotificationCenter::defaultCenter();
-  for (const char *name : {kPopChat, kPopHomeworkDetail, kPopNoticeDetail,
-                           kPopPAttendanceDetail, KEY_FORCE_LOGOUT}) {
+  for (const char *name : {kPopChat, kPopHomeworkDetail, kPopNoticeDetail, kPopPAttendanceDetail, KEY_FORCE_LOGOUT}) {
     center.removeObserver(this, name);
   }
 }
@@ -246,8 +212,7 @@ void BaseViewController::didReceiveMemoryWarning() {
 }
 
 void BaseViewController::setTitle(std::string title) {
-  if (m_titleLabel)
-    m_titleLabel->setText(title);
+  if (m_titleLabel) m_titleLabel->setText(title);
   kit::ViewController::setTitle(std::move(title));
 }
 
@@ -255,18 +220,15 @@ void BaseViewController::setTitle(std::string title) {
 // ------------------------------------------------------------------------
 
 void BaseViewController::backBtnToClicked() {
-  if (auto navigation = navigationController())
-    navigation->popViewController(true);
+  if (auto navigation = navigationController()) navigation->popViewController(true);
 }
 
 void BaseViewController::hideBtns() {
-  if (m_backBtn)
-    m_backBtn->setHidden(true);
+  if (m_backBtn) m_backBtn->setHidden(true);
 }
 
 void BaseViewController::showBtns() {
-  if (m_backBtn)
-    m_backBtn->setHidden(false);
+  if (m_backBtn) m_backBtn->setHidden(false);
 }
 
 void BaseViewController::onResetY() {
@@ -281,8 +243,7 @@ void BaseViewController::onResetY() {
 
 namespace {
 
-std::shared_ptr<kit::ProgressHUD>
-showSpinner(const std::shared_ptr<kit::View> &view) {
+std::shared_ptr<kit::ProgressHUD> showSpinner(const std::shared_ptr<kit::View> &view) {
   auto hud = std::make_shared<kit::ProgressHUD>(view->bounds());
   view->addSubview(hud);
   hud->setMode(kit::HUDMode::Indeterminate);
@@ -295,23 +256,17 @@ showSpinner(const std::shared_ptr<kit::View> &view) {
   return hud;
 }
 
-} // namespace
+}  // namespace
 
 void BaseViewController::showWaitingView() { showWaitingViewWith(0.5); }
 
 void BaseViewController::showWaitNotHideView() { showSpinner(view()); }
 
-void BaseViewController::showWaitingViewWith(double seconds) {
-  showSpinner(view())->hide(true, seconds);
-}
+void BaseViewController::showWaitingViewWith(double seconds) { showSpinner(view())->hide(true, seconds); }
 
-void BaseViewController::removeWaitingView() {
-  kit::ProgressHUD::hideHUDForView(view(), true);
-}
+void BaseViewController::removeWaitingView() { kit::ProgressHUD::hideHUDForView(view(), true); }
 
-void BaseViewController::removeAllWaitingView() {
-  kit::ProgressHUD::hideAllHUDsForView(view(), true);
-}
+void BaseViewController::removeAllWaitingView() { kit::ProgressHUD::hideAllHUDsForView(view(), true); }
 
 void BaseViewController::showMsg(const std::string &msg) {
   auto root = view();
@@ -331,11 +286,8 @@ void BaseViewController::showError() {
   showMsg(kConnectionErrorText);
 }
 
-kit::Size
-BaseViewController::getStringheight(const kit::Font &font,
-                                    const std::string &stringContent) const {
-  return kit::measureText(stringContent, font, screenWidth() - 70,
-                          kit::LineBreak::WordWrap);
+kit::Size BaseViewController::getStringheight(const kit::Font &font, const std::string &stringContent) const {
+  return kit::measureText(stringContent, font, screenWidth() - 70, kit::LineBreak::WordWrap);
 }
 
 // --- Views made on first use
@@ -343,14 +295,11 @@ BaseViewController::getStringheight(const kit::Font &font,
 
 std::shared_ptr<kit::TableView> BaseViewController::mGeneralTableView() {
   if (!m_generalTableView) {
-    m_generalTableView = std::make_shared<kit::TableView>(
-        kit::Rect(), kit::TableViewStyle::Plain);
+    m_generalTableView = std::make_shared<kit::TableView>(kit::Rect(), kit::TableViewStyle::Plain);
     m_generalTableView->setSeparatorStyle(kit::TableViewSeparatorStyle::None);
     auto self = kit::shared_from(this);
-    m_generalTableView->setDelegate(
-        std::static_pointer_cast<kit::TableViewDelegate>(self));
-    m_generalTableView->setDataSource(
-        std::static_pointer_cast<kit::TableViewDataSource>(self));
+    m_generalTableView->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+    m_generalTableView->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
   }
   return m_generalTableView;
 }
@@ -370,17 +319,14 @@ std::shared_ptr<LumoImageViewEx> BaseViewController::showLeftViewBtn() {
 
 std::shared_ptr<kit::Button> BaseViewController::hiddenKeyboardBtn() {
   if (!m_hiddenKeyboardBtn) {
-    m_hiddenKeyboardBtn =
-        std::make_shared<kit::Button>(kit::ButtonType::Custom);
+    m_hiddenKeyboardBtn = std::make_shared<kit::Button>(kit::ButtonType::Custom);
     m_hiddenKeyboardBtn->setHidden(true);
     std::weak_ptr<kit::ViewController> weak = weak_from_this();
-    m_hiddenKeyboardBtn->addAction(
-        kit::controlEvent::TouchUpInside, [weak](kit::Control &sender) {
-          if (auto self =
-                  std::dynamic_pointer_cast<BaseViewController>(weak.lock())) {
-            self->hiddenKeyboardBtnAction(static_cast<kit::Button &>(sender));
-          }
-        });
+    m_hiddenKeyboardBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control &sender) {
+      if (auto self = std::dynamic_pointer_cast<BaseViewController>(weak.lock())) {
+        self->hiddenKeyboardBtnAction(static_cast<kit::Button &>(sender));
+      }
+    });
     view()->addSubview(m_hiddenKeyboardBtn);
   }
   return m_hiddenKeyboardBtn;
@@ -390,8 +336,7 @@ std::shared_ptr<RemindUnDataView> BaseViewController::remindUnDataView() {
   if (!m_remindUnDataView) {
     const kit::Rect screen = kit::Screen::mainBounds();
     m_remindUnDataView = std::make_shared<RemindUnDataView>(
-        kit::Rect(0, kBarHeight, screen.width(), screen.height() - kBarHeight),
-        "无数据");
+        kit::Rect(0, kBarHeight, screen.width(), screen.height() - kBarHeight), "无数据");
     m_remindUnDataView->setHidden(true);
     m_remindUnDataView->setBackgroundColor(hexColor("#F1F2F3"));
     view()->addSubview(m_remindUnDataView);
@@ -402,16 +347,14 @@ std::shared_ptr<RemindUnDataView> BaseViewController::remindUnDataView() {
 // --- Table defaults
 // -------------------------------------------------------------------------
 
-int BaseViewController::numberOfRowsInSection(kit::TableView &table,
-                                              int section) {
+int BaseViewController::numberOfRowsInSection(kit::TableView &table, int section) {
   (void)table;
   (void)section;
   return 0;
 }
 
-std::shared_ptr<kit::TableViewCell>
-BaseViewController::cellForRowAtIndexPath(kit::TableView &table,
-                                          const kit::IndexPath &indexPath) {
+std::shared_ptr<kit::TableViewCell> BaseViewController::cellForRowAtIndexPath(kit::TableView &table,
+                                                                              const kit::IndexPath &indexPath) {
   (void)table;
   (void)indexPath;
   return std::make_shared<kit::TableViewCell>();
@@ -440,8 +383,7 @@ void BaseViewController::textFieldDidBeginEditing(kit::TextField &field) {
 }
 
 void BaseViewController::textFieldDidEndEditing(kit::TextField &field) {
-  if (prewTag == -1)
-    return;
+  if (prewTag == -1) return;
   auto root = view();
   kit::Rect frame = root->frame();
   if (prewTag == field.tag()) {
@@ -459,12 +401,10 @@ void BaseViewController::textFieldDidEndEditing(kit::TextField &field) {
 // --- Pop-up handlers
 // --------------------------------------------------------------------------
 
-void BaseViewController::popHomeworkDetail(
-    const kit::Notification &notification) {
+void BaseViewController::popHomeworkDetail(const kit::Notification &notification) {
   const ADTChatMessage *item = announcedItem(notification);
   auto navigation = navigationController();
-  if (!item || !navigation)
-    return;
+  if (!item || !navigation) return;
   const std::string role = loginRole();
   const std::string id = item->m_chatId.value_or("");
   if (role == "1") {
@@ -478,12 +418,10 @@ void BaseViewController::popHomeworkDetail(
   }
 }
 
-void BaseViewController::popNoticeDetail(
-    const kit::Notification &notification) {
+void BaseViewController::popNoticeDetail(const kit::Notification &notification) {
   const ADTChatMessage *item = announcedItem(notification);
   auto navigation = navigationController();
-  if (!item || !navigation)
-    return;
+  if (!item || !navigation) return;
   const std::string role = loginRole();
   const std::string id = item->m_chatId.value_or("");
   const std::string kind = std::to_string(item->m_contentType);
@@ -499,51 +437,41 @@ void BaseViewController::popNoticeDetail(
   }
 }
 
-void BaseViewController::PopPAttendanceDetail(
-    const kit::Notification &notification) {
+void BaseViewController::PopPAttendanceDetail(const kit::Notification &notification) {
   const ADTChatMessage *item = announcedItem(notification);
-  if (!item)
-    return;
+  if (!item) return;
   // Stored for every role; only a parent gets the calendar.
-  kit::UserDefaults::standard().setObject(
-      KEY_CURRENT_CHILERENID,
-      item->m_chatId ? kit::Json(*item->m_chatId) : kit::Json());
-  if (loginRole() != "2")
-    return;
+  kit::UserDefaults::standard().setObject(KEY_CURRENT_CHILERENID,
+                                          item->m_chatId ? kit::Json(*item->m_chatId) : kit::Json());
+  if (loginRole() != "2") return;
   if (auto navigation = navigationController()) {
-    navigation->pushViewController(std::make_shared<PCheckInViewController>(),
-                                   true);
+    navigation->pushViewController(std::make_shared<PCheckInViewController>(), true);
   }
 }
 
 void BaseViewController::popChat(const kit::Notification &notification) {
   const ADTChatMessage *item = announcedItem(notification);
   auto navigation = navigationController();
-  if (!item || !navigation)
-    return;
+  if (!item || !navigation) return;
   auto chat = std::make_shared<ChatMainViewController>(*item);
-  chat->setFriendHeadImage(sqliteADO::queryFriendHeadImageUrl(
-      item->m_chatId, std::to_string(LoginUserUtil::loginUserId())));
+  chat->setFriendHeadImage(
+      sqliteADO::queryFriendHeadImageUrl(item->m_chatId, std::to_string(LoginUserUtil::loginUserId())));
   navigation->pushViewController(chat, true);
 }
 
 void BaseViewController::parseLatestOneMessageData(const kit::Json &answer) {
-  if (answer.is_null())
-    return;
+  if (answer.is_null()) return;
   LatestOneMessageDTO latest;
-  if (answer.is_object() && answer.contains("data"))
-    latest.encodeFromDictionary(answer["data"]);
+  if (answer.is_object() && answer.contains("data")) latest.encodeFromDictionary(answer["data"]);
   auto navigation = navigationController();
-  if (!navigation)
-    return;
+  if (!navigation) return;
   const std::string role = loginRole();
   if (role == "1") {
     auto detail = std::make_shared<NotificationDetailViewController>();
     detail->setDataMarkId(latest.messageId);
     navigation->pushViewController(detail, true);
   } else if (role == "2") {
-    auto detail = std::make_shared<PNotificationDetailViewController>(
-        latest.smsMessageType);
+    auto detail = std::make_shared<PNotificationDetailViewController>(latest.smsMessageType);
     detail->setDataMarkId(latest.messageId);
     navigation->pushViewController(detail, true);
   }
@@ -553,10 +481,9 @@ void BaseViewController::parseLatestOneMessageData(const kit::Json &answer) {
 // ---------------------------------------------------
 
 void BaseViewController::forceLogout() {
-  auto alert = std::make_shared<kit::AlertView>(
-      kForceLogoutTitle, kForceLogoutMessage,
-      std::weak_ptr<kit::AlertViewDelegate>(), std::string(),
-      std::vector<std::string>{kForceLogoutButton});
+  auto alert =
+      std::make_shared<kit::AlertView>(kForceLogoutTitle, kForceLogoutMessage, std::weak_ptr<kit::AlertViewDelegate>(),
+                                       std::string(), std::vector<std::string>{kForceLogoutButton});
   alert->show();
   // As a delayed call on the screen: the timer keeps the screen until it fires.
   auto self = kit::shared_from(this);
@@ -580,14 +507,10 @@ void BaseViewController::tokenOutdate() {
 void BaseViewController::popWindowToLoginScreen() {
   kit::Application &app = kit::Application::shared();
   std::shared_ptr<kit::Window> window;
-  if (auto delegate = app.delegate())
-    window = delegate->window();
-  if (!window)
-    window = app.keyWindow();
-  if (!window)
-    return;
-  if (auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(
-          window->rootViewController())) {
+  if (auto delegate = app.delegate()) window = delegate->window();
+  if (!window) window = app.keyWindow();
+  if (!window) return;
+  if (auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(window->rootViewController())) {
     navigation->popToRootViewController(true);
   }
 }
@@ -597,25 +520,20 @@ void BaseViewController::popWindowToLoginScreen() {
 
 kit::ImagePtr BaseViewController::skinImage(const char *key) {
   const std::string prefix = LoginUserUtil::nameOfCurrentLoginer().value_or("");
-  std::optional<std::string> name =
-      kit::UserDefaults::standard().stringForKey(prefix + key);
+  std::optional<std::string> name = kit::UserDefaults::standard().stringForKey(prefix + key);
   return name ? kit::Image::named(*name) : nullptr;
 }
 
 void BaseViewController::changeSkin() {
   kit::ImagePtr image = skinImage(KEY_IMAGE_FOR_NAVIGATION_BACKGROUND);
-  view()->setBackgroundColor(image ? kit::Color::pattern(image->name())
-                                   : kit::Color::clear());
-  if (navigationBG)
-    navigationBG->setImage(image);
+  view()->setBackgroundColor(image ? kit::Color::pattern(image->name()) : kit::Color::clear());
+  if (navigationBG) navigationBG->setImage(image);
 }
 
 void BaseViewController::pushLoginViewController() {}
 
-void BaseViewController::lououtWithAction() {
-  kit::UserDefaults::standard().setString(KEY_SQ_HEADURL, "");
-}
+void BaseViewController::lououtWithAction() { kit::UserDefaults::standard().setString(KEY_SQ_HEADURL, ""); }
 
 bool BaseViewController::isLoginScreen() const { return false; }
 
-} // namespace hl
+}  // namespace hl

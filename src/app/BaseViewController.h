@@ -34,7 +34,7 @@
 
 namespace kit {
 class GestureRecognizer;
-} // namespace kit
+}  // namespace kit
 
 namespace hl {
 
@@ -43,7 +43,7 @@ class RemindUnDataView;
 
 // What a screen may ask of its owner. Every operation is optional.
 class BaseViewControllerDelegate {
-public:
+ public:
   virtual ~BaseViewControllerDelegate() = default;
   virtual void initView() {}
   virtual void initData() {}
@@ -60,7 +60,7 @@ class BaseViewController : public kit::ViewController,
                            public kit::TableViewDataSource,
                            public kit::TableViewDelegate,
                            public LumoImageViewDelegate {
-public:
+ public:
   // The bar's height.
   static constexpr double kBarHeight = 64;
   // The keyboard height the lift assumes.
@@ -72,8 +72,7 @@ public:
   static constexpr const char *kForceLogoutMessage = "请重新登录";
   static constexpr const char *kForceLogoutButton = "好";
   static constexpr double kForceLogoutDelay = 1.0;
-  static constexpr const char *kConnectionErrorText =
-      "通讯失败，请检查网络是否正常！";
+  static constexpr const char *kConnectionErrorText = "通讯失败，请检查网络是否正常！";
 
   // --- Creation and life cycle
   // --------------------------------------------------------------- Observes
@@ -99,16 +98,10 @@ public:
   // --- Hooks (nothing in the base)
   // -----------------------------------------------------------
   virtual void settingBtnClicked() {}
-  virtual void leftSwipeAction(kit::GestureRecognizer &recognizer) {
-    (void)recognizer;
-  }
+  virtual void leftSwipeAction(kit::GestureRecognizer &recognizer) { (void)recognizer; }
   virtual void hiddenKeyboardBtnAction(kit::Button &sender) { (void)sender; }
-  virtual void keyboardWasShown(const kit::Notification &notification) {
-    (void)notification;
-  }
-  virtual void keyboardWillBeHidden(const kit::Notification &notification) {
-    (void)notification;
-  }
+  virtual void keyboardWasShown(const kit::Notification &notification) { (void)notification; }
+  virtual void keyboardWillBeHidden(const kit::Notification &notification) { (void)notification; }
   virtual void setBactkToSuperVC() {}
 
   // --- Bar and buttons
@@ -140,8 +133,7 @@ public:
 
   // The size of `stringContent` in `font`, word-wrapped within the screen width
   // − 70.
-  kit::Size getStringheight(const kit::Font &font,
-                            const std::string &stringContent) const;
+  kit::Size getStringheight(const kit::Font &font, const std::string &stringContent) const;
 
   // --- Views made on first use
   // --------------------------------------------------------------- A plain
@@ -158,9 +150,8 @@ public:
   // --- Table defaults
   // ---------------------------------------------------------------------------
   int numberOfRowsInSection(kit::TableView &table, int section) override;
-  std::shared_ptr<kit::TableViewCell>
-  cellForRowAtIndexPath(kit::TableView &table,
-                        const kit::IndexPath &indexPath) override;
+  std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView &table,
+                                                            const kit::IndexPath &indexPath) override;
 
   // --- Keyboard lift
   // ----------------------------------------------------------------------------
@@ -192,18 +183,17 @@ public:
 
   // --- Fields subclasses read and write
   // ------------------------------------------------------
-  std::shared_ptr<kit::ImageView> navigationBG; // the bar
-  std::shared_ptr<kit::Button> m_rightBtn;      // on the bar
-  bool isRequest = false;                       // still has to fetch its data
-  int prewTag = 0;      // the field that moved the view; −1: none needed
-  double prewMoveY = 0; // how far it moved
+  std::shared_ptr<kit::ImageView> navigationBG;  // the bar
+  std::shared_ptr<kit::Button> m_rightBtn;       // on the bar
+  bool isRequest = false;                        // still has to fetch its data
+  int prewTag = 0;                               // the field that moved the view; −1: none needed
+  double prewMoveY = 0;                          // how far it moved
   std::weak_ptr<BaseViewControllerDelegate> m_delegate;
 
-protected:
+ protected:
   // Observes `name` until the screen is destroyed (D9: observations of the
   // initialiser). The handler runs while the screen lives.
-  void observeForLifetime(const std::string &name,
-                          kit::NotificationCenter::Handler handler);
+  void observeForLifetime(const std::string &name, kit::NotificationCenter::Handler handler);
   // The image named by the user default (login name)`key`; null when none is
   // set.
   static kit::ImagePtr skinImage(const char *key);
@@ -211,7 +201,7 @@ protected:
   std::shared_ptr<kit::Button> m_backBtn;
   std::shared_ptr<kit::Label> m_titleLabel;
 
-private:
+ private:
   void startScreenObservations();
   bool isLoginScreen() const;
   // The return to the login screen after an expired session; the login screen
@@ -228,4 +218,4 @@ private:
   std::shared_ptr<RemindUnDataView> m_remindUnDataView;
 };
 
-} // namespace hl
+}  // namespace hl

@@ -14,7 +14,7 @@
 namespace hl {
 
 class PushMoreViewController : public BaseViewController {
-public:
+ public:
   // How far above the top a drag must be released to refresh.
   static constexpr double kRefreshPull = 52;
 
@@ -22,8 +22,7 @@ public:
   // initWithNibName:bundle: (no interface files here: both are ignored).
   PushMoreViewController(const std::string &nibName, const std::string &bundle);
 
-  void scrollViewDidEndDragging(kit::ScrollView &scrollView,
-                                bool willDecelerate) override;
+  void scrollViewDidEndDragging(kit::ScrollView &scrollView, bool willDecelerate) override;
   // Hooks for the subclass; nothing in the base.
   virtual void refresh(kit::ScrollView &scrollView) { (void)scrollView; }
   virtual void loadMore(kit::ScrollView &scrollView) { (void)scrollView; }
@@ -33,4 +32,4 @@ public:
   bool isLoading = false;
 };
 
-} // namespace hl
+}  // namespace hl

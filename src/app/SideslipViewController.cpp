@@ -8,4 +8,4 @@ void SideslipViewController::viewDidLoad() {
   hideBtns();
 }
 
-} // namespace hl
+}  // namespace hl

@@ -11,8 +11,8 @@
 namespace hl {
 
 class SideslipViewController : public BaseViewController {
-public:
+ public:
   void viewDidLoad() override;
 };
 
-} // namespace hl
+}  // namespace hl

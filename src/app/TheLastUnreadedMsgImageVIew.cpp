@@ -16,23 +16,19 @@ namespace {
 const kit::Font kLabelFont = kit::Font::system(10);
 
 kit::Color labelColor() {
-  return kit::Device::systemVersionNumber() >= 7.0 ? kit::Color::black()
-                                                   : kit::Color::whiteColor();
+  return kit::Device::systemVersionNumber() >= 7.0 ? kit::Color::black() : kit::Color::whiteColor();
 }
 
-} // namespace
+}  // namespace
 
-const std::shared_ptr<TheLastUnreadedMsgImageVIew> &
-TheLastUnreadedMsgImageVIew::sharedInstance() {
+const std::shared_ptr<TheLastUnreadedMsgImageVIew> &TheLastUnreadedMsgImageVIew::sharedInstance() {
   // A function-local static is made once, thread-safely.
-  static const std::shared_ptr<TheLastUnreadedMsgImageVIew> instance =
-      std::make_shared<TheLastUnreadedMsgImageVIew>();
+  static const std::shared_ptr<TheLastUnreadedMsgImageVIew> instance = std::make_shared<TheLastUnreadedMsgImageVIew>();
   return instance;
 }
 
 TheLastUnreadedMsgImageVIew::TheLastUnreadedMsgImageVIew()
-    : kit::Button(
-          kit::Rect(10, -18, kit::Screen::mainBounds().width() - 10, 20)) {
+    : kit::Button(kit::Rect(10, -18, kit::Screen::mainBounds().width() - 10, 20)) {
   m_iconView = std::make_shared<kit::ImageView>(kit::Rect(0, 2, 16, 16));
   m_iconView->setImage(kit::Image::named("unread_bg"));
   addSubview(m_iconView);
@@ -50,8 +46,7 @@ TheLastUnreadedMsgImageVIew::TheLastUnreadedMsgImageVIew()
 }
 
 TheLastUnreadedMsgImageVIew::~TheLastUnreadedMsgImageVIew() {
-  if (m_removeTimer != 0)
-    kit::RunLoop::main().cancel(m_removeTimer);
+  if (m_removeTimer != 0) kit::RunLoop::main().cancel(m_removeTimer);
 }
 
 void TheLastUnreadedMsgImageVIew::refreshWith(const ADTChatMessage &message) {
@@ -66,16 +61,14 @@ void TheLastUnreadedMsgImageVIew::refreshWith(const ADTChatMessage &message) {
     std::string number = "(" + std::to_string(unread) + ")";
     m_numberLabel->setText(number);
     kit::Size size = kit::measureText(number, kLabelFont, width);
-    m_numberLabel->setFrame(
-        kit::Rect(m_tipLabel->frame().maxX(), 4, size.width, size.height));
+    m_numberLabel->setFrame(kit::Rect(m_tipLabel->frame().maxX(), 4, size.width, size.height));
   }
   removeSelf();
 }
 
 void TheLastUnreadedMsgImageVIew::removeSelf() {
   kit::RunLoop &loop = kit::RunLoop::main();
-  if (m_removeTimer != 0)
-    loop.cancel(m_removeTimer);
+  if (m_removeTimer != 0) loop.cancel(m_removeTimer);
   // The button lives for the process, so the timer may hold it plainly.
   m_removeTimer = loop.after(kRemoveDelay, [this] {
     m_removeTimer = 0;
@@ -88,4 +81,4 @@ void TheLastUnreadedMsgImageVIew::remove() {
   kit::Application::shared().setStatusBarHidden(false);
 }
 
-} // namespace hl
+}  // namespace hl

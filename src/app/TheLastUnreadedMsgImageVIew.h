@@ -18,7 +18,7 @@ namespace hl {
 struct ADTChatMessage;
 
 class TheLastUnreadedMsgImageVIew : public kit::Button {
-public:
+ public:
   static constexpr const char *kTipText = "Tessaly";
   // How long the button stays after a refresh.
   static constexpr double kRemoveDelay = 3.0;
@@ -41,11 +41,11 @@ public:
   TheLastUnreadedMsgImageVIew();
   ~TheLastUnreadedMsgImageVIew() override;
 
-private:
+ private:
   std::shared_ptr<kit::ImageView> m_iconView;
   std::shared_ptr<kit::Label> m_tipLabel;
   std::shared_ptr<kit::Label> m_numberLabel;
   kit::TimerId m_removeTimer = 0;
 };
 
-} // namespace hl
+}  // namespace hl

@@ -11,17 +11,13 @@
 namespace hl {
 
 class PCheckInViewController : public BaseViewController {
-public:
+ public:
   // The screen the back button returns to (weak: it is below this one).
-  std::shared_ptr<kit::ViewController> parentVc() const {
-    return m_parentVc.lock();
-  }
-  void setParentVc(const std::shared_ptr<kit::ViewController> &controller) {
-    m_parentVc = controller;
-  }
+  std::shared_ptr<kit::ViewController> parentVc() const { return m_parentVc.lock(); }
+  void setParentVc(const std::shared_ptr<kit::ViewController> &controller) { m_parentVc = controller; }
 
-private:
+ private:
   std::weak_ptr<kit::ViewController> m_parentVc;
 };
 
-} // namespace hl
+}  // namespace hl

@@ -4,7 +4,6 @@
 
 namespace hl {
 
-ChatMainViewController::ChatMainViewController(ADTChatMessage message)
-    : m_message(std::move(message)) {}
+ChatMainViewController::ChatMainViewController(ADTChatMessage message) : m_message(std::move(message)) {}
 
-} // namespace hl
+}  // namespace hl

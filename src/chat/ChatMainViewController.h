@@ -15,21 +15,17 @@
 namespace hl {
 
 class ChatMainViewController : public BaseViewController {
-public:
+ public:
   // initWithMsg: the conversation of `message`.
   explicit ChatMainViewController(ADTChatMessage message);
 
   const ADTChatMessage &message() const { return m_message; }
-  const std::optional<std::string> &friendHeadImage() const {
-    return m_friendHeadImage;
-  }
-  void setFriendHeadImage(std::optional<std::string> url) {
-    m_friendHeadImage = std::move(url);
-  }
+  const std::optional<std::string> &friendHeadImage() const { return m_friendHeadImage; }
+  void setFriendHeadImage(std::optional<std::string> url) { m_friendHeadImage = std::move(url); }
 
-private:
+ private:
   ADTChatMessage m_message;
   std::optional<std::string> m_friendHeadImage;
 };
 
-} // namespace hl
+}  // namespace hl

@@ -12,12 +12,12 @@
 namespace hl {
 
 class HomeworkDetailViewController : public BaseViewController {
-public:
+ public:
   const std::string &dataMarkId() const { return m_dataMarkId; }
   void setDataMarkId(std::string id) { m_dataMarkId = std::move(id); }
 
-private:
-  std::string m_dataMarkId; // the message id
+ private:
+  std::string m_dataMarkId;  // the message id
 };
 
-} // namespace hl
+}  // namespace hl

@@ -10,4 +10,4 @@ void LatestOneMessageDTO::decodeFields(const kit::Json &dictionary) {
   readFlag = textFor(dictionary, "readFlag");
 }
 
-} // namespace hl
+}  // namespace hl

@@ -9,15 +9,15 @@
 namespace hl {
 
 class LatestOneMessageDTO : public DataBaseModel {
-public:
-  std::string smsMessageType; // "smsMessageType": the message's kind
-  std::string messageId;      // "messageId": opens the detail
-  std::string messageContent; // "messageContent"
-  std::string sendTime;       // "sendTime"
-  std::string readFlag;       // "readFlag", as the server gives it
+ public:
+  std::string smsMessageType;  // "smsMessageType": the message's kind
+  std::string messageId;       // "messageId": opens the detail
+  std::string messageContent;  // "messageContent"
+  std::string sendTime;        // "sendTime"
+  std::string readFlag;        // "readFlag", as the server gives it
 
-protected:
+ protected:
   void decodeFields(const kit::Json &dictionary) override;
 };
 
-} // namespace hl
+}  // namespace hl

@@ -12,18 +12,16 @@
 namespace hl {
 
 class NotificationDetailViewController : public BaseViewController {
-public:
+ public:
   const std::string &dataMarkId() const { return m_dataMarkId; }
   void setDataMarkId(std::string id) { m_dataMarkId = std::move(id); }
   // The kind of the message, as decimal text.
   const std::string &smsMessageType() const { return m_smsMessageType; }
-  void setSmsMessageType(std::string type) {
-    m_smsMessageType = std::move(type);
-  }
+  void setSmsMessageType(std::string type) { m_smsMessageType = std::move(type); }
 
-private:
-  std::string m_dataMarkId; // the message id
+ private:
+  std::string m_dataMarkId;  // the message id
   std::string m_smsMessageType;
 };
 
-} // namespace hl
+}  // namespace hl

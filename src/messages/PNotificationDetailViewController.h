@@ -12,18 +12,17 @@
 namespace hl {
 
 class PNotificationDetailViewController : public BaseViewController {
-public:
+ public:
   // initWithSmsType: the kind of the message, as decimal text.
-  explicit PNotificationDetailViewController(std::string smsType)
-      : m_smsType(std::move(smsType)) {}
+  explicit PNotificationDetailViewController(std::string smsType) : m_smsType(std::move(smsType)) {}
 
   const std::string &dataMarkId() const { return m_dataMarkId; }
   void setDataMarkId(std::string id) { m_dataMarkId = std::move(id); }
   const std::string &smsType() const { return m_smsType; }
 
-private:
-  std::string m_dataMarkId; // the message id
+ private:
+  std::string m_dataMarkId;  // the message id
   std::string m_smsType;
 };
 
-} // namespace hl
+}  // namespace hl

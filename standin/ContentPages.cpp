@@ -1,0 +1,51 @@
+#include "standin/ContentPages.h"
+
+#include <string>
+
+#include "standin/Platform.h"
+
+namespace standin {
+
+namespace {
+
+std::string page(const std::string& title, const std::string& body) {
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title + "</title></head>\n<body>" + body +
+         "</body></html>\n";
+}
+
+Handler html(std::string text) {
+  return [text = std::move(text)](const CommandRequest&) { return Reply::raw(text, "text/html; charset=utf-8"); };
+}
+
+}  // namespace
+
+void installContentPages(Platform& platform) {
+  const Service content = Service::Content;
+  platform.registerCommand(
+      content, kPointsRulePagePath,
+      html(page("Kirot规则", "<h1>Kirot规则</h1><p>每日登录可获得5个Kirot。</p><p>发表班级动态可获得2个Kirot。</p>")),
+      publicCommand());
+  platform.registerCommand(
+      content, kPointsPagePath,
+      html(page("我的Kirot",
+                "<h1>我的Kirot</h1><p>当前Kirot：120</p><p><a href=\"help/html5/toJifenHelp\">Kirot规则</a></p>")),
+      publicCommand());
+  platform.registerCommand(content, kActivityPagePath,
+                           html(page("亲子阅读月",
+                                     "<h1>亲子阅读月</h1><p>和孩子一起读一本书，分享到班级。</p>"
+                                     "<script>document.title='脚本不会运行';</script>")),
+                           publicCommand());
+  platform.registerCommand(
+      content, kAppPagePath,
+      [](const CommandRequest& request) {
+        const bool signedIn = !request.param("appToken").empty();
+        return Reply::raw(page("应用", std::string("<h1>应用</h1><p>") + (signedIn ? "已登录" : "未登录") + "</p>"),
+                          "text/html; charset=utf-8");
+      },
+      publicCommand());
+  platform.registerCommand(content, kParentsSitePath,
+                           html(page("Farlow", "<h1>Farlow</h1><p>家长之家：育儿经验与学校动态。</p>")),
+                           publicCommand());
+}
+
+}  // namespace standin
