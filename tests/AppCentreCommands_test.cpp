@@ -32,6 +32,8 @@ TEST_F(AppCentreCommandsTest, EachCommandSendsItsFormToItsAddress) {
   answerEverything({"getAppList", "getAppDetail", "sendPayCode", "appPay", "getMyAppList", "companyAppGrant",
                     "refreshScore", "appSimpleGrant", "apiList", "appGrant", "olLogin", "olSendMessage"});
   answerEverything({"/apps/105/page", "/ol/echo"}, Service::ClassServer, standin::Access::Public);
+  kit::UserDefaults::standard().setString("account", "13800000001");
+  kit::UserDefaults::standard().setString("KEY_CURRENT_USER_TYPE_13800000001", "1");
   const std::string token = session.token;
   const std::string classServer = HttpConnctionManager::sharedInstance().classServerAddress();
 
@@ -68,7 +70,7 @@ TEST_F(AppCentreCommandsTest, EachCommandSendsItsFormToItsAddress) {
         {"deviceno", "device 1"},
         {"appversion", "1.0"},
         {"act", "login"},
-        {"app", ""}},
+        {"app", "QEM"}},
        std::nullopt, std::nullopt, "", "aa"},
       {"olSendMsg",
        [](auto& m, auto s, auto f) { m.olSendMsg("2", "77", "1001", "王老师", "你好 & 再见", "chat", s, f); },

@@ -1,0 +1,174 @@
+// The class-feed, topic and activity commands against the stand-in platform: each
+// method's address, keys and values (numbers, trailing blanks and the two
+// generations of feed commands included) and the photo-or-video upload.
+#include <gtest/gtest.h>
+
+#include "standin/FeedCommands.h"
+#include "tests/CommandTableSupport.h"
+
+namespace hl::catalogue_test {
+namespace {
+
+class FeedCommandsTest : public CommandTableTest {
+ protected:
+  void TearDown() override {
+    standin::installFeedCommands(platform);
+    CommandTableTest::TearDown();
+  }
+};
+
+TEST_F(FeedCommandsTest, EachCommandSendsItsFormToItsAddress) {
+  answerEverything({"getClassTalk", "getClassTalkDetail", "sendTalk", "sendClassChatAttachment", "praiseTalk",
+                    "replyTalk", "deleteTalk", "deleteReplyTalk", "getClassAlbum", "shareToClass", "shareToPhotoWall",
+                    "getClassTalkReply", "getTopic", "getTopicList", "sendTopicComment", "sendTopicClick",
+                    "shareTopicToClass", "getCityList", "getTopicCommentList", "getTopicDetails", "getActivityList",
+                    "getActivityDetails", "getActivityCommentList", "sendActivityComment", "sendActivityPraise",
+                    "joinActivity"});
+  const std::string jpeg("\xFF\xD8 photo", 8);
+  const std::string mp4("\0\0\0\x18" "ftypmp42", 12);
+
+  const CommandCase cases[] = {
+      // Current feed commands: client address.
+      {"getClassTalk (current)", [](auto& m, auto s, auto f) { m.getClassTalk("11", "0", 2, 20, 1, s, f); },
+       kClient + "getClassTalk", "getClassTalk",
+       {{"classid", "11"}, {"studentid", "0"}, {"page", "2"}, {"pageSize", "20"}, {"position", "1"}}},
+      {"getClassTalkDetail (current)", [](auto& m, auto s, auto f) { m.getClassTalkDetail("501", "301", s, f); },
+       kClient + "getClassTalkDetail", "getClassTalkDetail", {{"id", "501"}, {"studentid", "301"}}},
+      {"sendTalk",
+       [](auto& m, auto s, auto f) { m.sendTalk("11,12", "301", "春游 #1", "1", "/p.jpg", "640", "480", "", s, f); },
+       kClient + "sendTalk", "sendTalk ",
+       {{"classids", "11,12"},
+        {"userid", "301"},
+        {"content", "春游 #1"},
+        {"picurl", "/p.jpg"},
+        {"pic_w", "640"},
+        {"pic_h", "480"},
+        {"vidourl", ""},
+        {"type", "1"}}},
+      {"sendClassChatAttachment photo", [jpeg](auto& m, auto s, auto f) { m.sendClassChatAttachment(jpeg, "0", s, f); },
+       kClient + "sendClassChatAttachment", "sendClassChatAttachment", {{"filetype", "0"}}, "pic.jpg", "image/jpg",
+       jpeg},
+      {"sendClassChatAttachment video", [mp4](auto& m, auto s, auto f) { m.sendClassChatAttachment(mp4, "1", s, f); },
+       kClient + "sendClassChatAttachment", "sendClassChatAttachment", {{"filetype", "1"}}, "video.mp4", "video/mp4",
+       mp4},
+      {"sendClassChatAttachment other type",
+       [mp4](auto& m, auto s, auto f) { m.sendClassChatAttachment(mp4, "00", s, f); },
+       kClient + "sendClassChatAttachment", "sendClassChatAttachment", {{"filetype", "00"}}, "video.mp4",
+       "video/mp4", mp4},
+      {"praiseTalk (current)", [](auto& m, auto s, auto f) { m.praiseTalk("501", 2, "301", s, f); },
+       kClient + "praiseTalk", "praiseTalk", {{"id", "501"}, {"type", "2"}, {"studentid", "301"}}},
+      {"classReplyTalk",
+       [](auto& m, auto s, auto f) { m.classReplyTalk("501", "301", "201", "0", "谢谢老师", s, f); },
+       kClient + "replyTalk", "replyTalk",
+       {{"id", "501"}, {"toId", "201"}, {"studentId", "301"}, {"toStudentId", "0"}, {"content", "谢谢老师"}}},
+      {"deleteTalk (current)", [](auto& m, auto s, auto f) { m.deleteTalk("501", "0", s, f); },
+       kClient + "deleteTalk", "deleteTalk", {{"id", "501"}, {"studentid", "0"}}},
+      {"deleteReplyTalk (current)", [](auto& m, auto s, auto f) { m.deleteReplyTalk("901", "301", s, f); },
+       kClient + "deleteReplyTalk", "deleteReplyTalk", {{"id", "901"}, {"studentid", "301"}}},
+      {"getClassAlbum (one class)", [](auto& m, auto s, auto f) { m.getClassAlbum("11", "0", "1", "10", s, f); },
+       kClient + "getClassAlbum", "getClassAlbum",
+       {{"classid", "11"}, {"page", "1"}, {"pageSize", "10"}, {"studentid", "0"}}},
+      {"getClassAlbum (several classes)", [](auto& m, auto s, auto f) { m.getClassAlbum("11,12", "2", s, f); },
+       kClient + "getClassAlbum", "getClassAlbum ", {{"classids", "11,12"}, {"page", "2"}, {"pageSize", "10"}}},
+      {"shareToClass",
+       [](auto& m, auto s, auto f) {
+         m.shareToClass("71", "301", "/t.jpg", "标题", "副标题", "推荐", "http://x/a?b=1&c=2", "11,12", "3", s, f);
+       },
+       kClient + "shareToClass", "shareToClass",
+       {{"id", "71"},
+        {"studentId", "301"},
+        {"picurl", "/t.jpg"},
+        {"title", "标题"},
+        {"sub_title", "副标题"},
+        {"content", "推荐"},
+        {"url", "http://x/a?b=1&c=2"},
+        {"classIds", "11,12"},
+        {"type", "3"}}},
+      {"shareToPhotoWall", [](auto& m, auto s, auto f) { m.shareToPhotoWall("/thumb.jpg", "/big.jpg", "墙", s, f); },
+       kClient + "shareToPhotoWall", "shareToPhotoWall",
+       {{"picUrl", "/big.jpg"}, {"thumbnailUrl", "/thumb.jpg"}, {"content", "墙"}}},
+      // Older feed commands: the same names at the terminal address.
+      {"getClassTalk (older)", [](auto& m, auto s, auto f) { m.getClassTalk("11", "1", "10", s, f); }, kTerminal,
+       "getClassTalk", {{"classid", "11"}, {"page", "1"}, {"pageSize", "10"}}},
+      {"getClassTalkDetail (older)", [](auto& m, auto s, auto f) { m.getClassTalkDetail("501", s, f); }, kTerminal,
+       "getClassTalkDetail", {{"id", "501"}}},
+      {"getClassTalkReply", [](auto& m, auto s, auto f) { m.getClassTalkReply("501", "900", "20", s, f); },
+       kTerminal, "getClassTalkReply", {{"id", "501"}, {"fromId", "900"}, {"size", "20"}}},
+      {"praiseTalk (older)", [](auto& m, auto s, auto f) { m.praiseTalk("501", s, f); }, kTerminal, "praiseTalk",
+       {{"id", "501"}}},
+      {"replyTalk (older)", [](auto& m, auto s, auto f) { m.replyTalk("501", "301", "201", "0", "好", s, f); },
+       kTerminal, "replyTalk",
+       {{"id", "501"}, {"toId", "201"}, {"content", "好"}, {"studentId", "301"}, {"toStudentId", "0"}}},
+      {"deleteTalk (older)", [](auto& m, auto s, auto f) { m.deleteTalk("501", s, f); }, kTerminal, "deleteTalk",
+       {{"id", "501"}}},
+      {"deleteReplyTalk (older)", [](auto& m, auto s, auto f) { m.deleteReplyTalk("901", s, f); }, kTerminal,
+       "deleteReplyTalk", {{"id", "901"}}},
+      // Topics.
+      {"getTopic", [](auto& m, auto s, auto f) { m.getTopic(s, f); }, kTerminal, "getTopic", kit::Json::object()},
+      {"getTopicList", [](auto& m, auto s, auto f) { m.getTopicList("2", s, f); }, kClient + "getTopicList",
+       "getTopicList", {{"page", "2"}, {"pageSize", "10"}}},
+      {"sendTopicComment", [](auto& m, auto s, auto f) { m.sendTopicComment("801", "说得好", "-1", s, f); },
+       kClient + "sendTopicComment", "sendTopicComment", {{"content", "说得好"}, {"id", "801"}, {"commentId", "-1"}}},
+      {"sendTopicClick", [](auto& m, auto s, auto f) { m.sendTopicClick("801", s, f); }, kTerminal, "sendTopicClick",
+       {{"id", "801"}}},
+      {"shareTopicToClass",
+       [](auto& m, auto s, auto f) { m.shareTopicToClass("801", "/t.jpg", "话题", "11", s, f); }, kTerminal,
+       "shareTopicToClass", {{"id", "801"}, {"picurl", "/t.jpg"}, {"contont", "话题"}, {"classIds", "11"}}},
+      {"getCityList", [](auto& m, auto s, auto f) { m.getCityList(s, f); }, kTerminal, "getCityList",
+       kit::Json::object()},
+      {"getTopicCommentList", [](auto& m, auto s, auto f) { m.getTopicCommentList("2", "1", s, f); }, kTerminal,
+       "getTopicCommentList", {{"cityid", "2"}, {"page", "1"}, {"pageSize", "10"}}},
+      {"getTopicDetails", [](auto& m, auto s, auto f) { m.getTopicDetails("2", "3", s, f); }, kTerminal,
+       "getTopicDetails", {{"cityid", "2"}, {"page", "3"}, {"pageSize", "10"}}},
+      // Activities.
+      {"getActivityList", [](auto& m, auto s, auto f) { m.getActivityList("1", "15", s, f); },
+       kClient + "getActivityList", "getActivityList", {{"page", "1"}, {"pageSize", "15"}}},
+      {"getActivityDetails", [](auto& m, auto s, auto f) { m.getActivityDetails("601", s, f); }, kTerminal,
+       "getActivityDetails", {{"id", "601"}}},
+      {"getActivityCommentList", [](auto& m, auto s, auto f) { m.getActivityCommentList("1", "10", "601", s, f); },
+       kTerminal, "getActivityCommentList", {{"page", "1"}, {"pageSize", "10"}, {"id", "601"}}},
+      {"sendActivityComment", [](auto& m, auto s, auto f) { m.sendActivityComment("601", "期待", s, f); }, kTerminal,
+       "sendActivityComment", {{"id", "601"}, {"content", "期待"}}},
+      {"sendActivityPraise", [](auto& m, auto s, auto f) { m.sendActivityPraise("601", "1", s, f); }, kTerminal,
+       "sendActivityPraise", {{"id", "601"}, {"type", "1"}}},
+      {"joinActivity", [](auto& m, auto s, auto f) { m.joinActivity("601", s, f); }, kTerminal, "joinActivity",
+       {{"id", "601"}}},
+  };
+  for (const CommandCase& c : cases) expectRequest(c);
+}
+
+// --- The stand-in's own handlers ------------------------------------------------------------------
+
+TEST_F(FeedCommandsTest, StandInServesBothGenerationsAndTheUploadKinds) {
+  HttpConnctionManager& m = HttpConnctionManager::sharedInstance();
+  Calls current;
+  m.getClassTalk("11", "0", 1, 10, 0, current.success(), current.failure());
+  ASSERT_TRUE(wait(current));
+  EXPECT_EQ(current.answer["ret"], 0);
+  EXPECT_EQ(current.answer["count"], 2);
+
+  Calls older;
+  m.getClassTalk("11", "1", "10", older.success(), older.failure());
+  ASSERT_TRUE(wait(older));
+  EXPECT_EQ(older.answer["count"], 2);
+
+  Calls praise;
+  m.praiseTalk("501", 1, "301", praise.success(), praise.failure());
+  ASSERT_TRUE(wait(praise));
+  EXPECT_EQ(praise.answer["count"], "3");
+
+  Calls video;
+  m.sendClassChatAttachment(std::string("\0\0\0\x18" "ftyp", 8), "1", video.success(), video.failure());
+  ASSERT_TRUE(wait(video));
+  ASSERT_EQ(video.answer["ret"], 0);
+  EXPECT_TRUE(video.answer["data"]["url"].get<std::string>().ends_with(".mp4"));
+  EXPECT_EQ(video.answer["data"]["width"], "640");
+
+  Calls comment;
+  m.sendTopicComment("801", "", "-1", comment.success(), comment.failure());
+  ASSERT_TRUE(wait(comment));
+  EXPECT_EQ(comment.answer["ret"], 1);
+}
+
+}  // namespace
+}  // namespace hl::catalogue_test
