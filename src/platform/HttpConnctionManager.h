@@ -21,7 +21,17 @@
 #include "kit/foundation/Json.h"
 #include "kit/net/HttpClient.h"
 #include "platform/HttpAccountCommands.h"
+#include "platform/HttpAttachmentCommands.h"
+#include "platform/HttpClassCommands.h"
+#include "platform/HttpClassServerCommands.h"
+#include "platform/HttpFriendCommands.h"
+#include "platform/HttpSchoolCommands.h"
+#include "platform/HttpAppCentreCommands.h"
+#include "platform/HttpAttendanceCommands.h"
 #include "platform/HttpConnctionManagerDelegate.h"
+#include "platform/HttpFeedCommands.h"
+#include "platform/HttpMessageCommands.h"
+#include "platform/HttpScoreCommands.h"
 #include "platform/PlatformError.h"
 
 namespace hl {
@@ -86,7 +96,18 @@ class FailedBolck {
 // A transport's success callback: the decoded answer.
 using SuccessedBlock = std::function<void(const kit::Json& answer)>;
 
-class HttpConnctionManager : public kit::net::HttpClient, public HttpAccountCommands {
+class HttpConnctionManager : public kit::net::HttpClient,
+                             public HttpAccountCommands,
+                             public HttpSchoolCommands,
+                             public HttpClassCommands,
+                             public HttpFriendCommands,
+                             public HttpClassServerCommands,
+                             public HttpAttachmentCommands,
+                             public HttpAppCentreCommands,
+                             public HttpMessageCommands,
+                             public HttpAttendanceCommands,
+                             public HttpFeedCommands,
+                             public HttpScoreCommands {
  public:
   static HttpConnctionManager& sharedInstance();
 
