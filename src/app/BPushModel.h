@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/foundation/Json.h"
+
 namespace hl {
 
 struct BPushModel {
@@ -19,6 +21,13 @@ struct BPushModel {
   std::string sub_id;
   std::string sub_type;  // the message kind within type 3
   std::int32_t bid = 0;  // the row id, filled only when read back from the store
+
+  // A mark from a push payload: "type" and "opentype" by their integer values (0
+  // when missing), the texts by their keys ("" when missing; a number as its
+  // decimal text). Anything but a dictionary gives an empty mark.
+  static BPushModel getModel(const kit::Json& payload);
+  // A mark of a kind only: `type` and `sub_type`, every other text empty.
+  static BPushModel getModelWithTypeAndSubType(long type, const std::string& andSubType);
 
   friend bool operator==(const BPushModel&, const BPushModel&) = default;
 };
