@@ -49,6 +49,8 @@ struct ReasonRecorder : ApplyReasonViewDelegate {
   };
   std::vector<Confirm> confirms;
   std::vector<kit::Button*> cancels;
+  int endedEditing = 0;
+  void textViewDidEndEditingApplyReasonViewDelegate(kit::TextView&) override { ++endedEditing; }
   void sureBtnActionApplyReasonViewDelegate(const std::shared_ptr<kit::Button>& sender,
                                             kit::TextView& textViewContent) override {
     confirms.push_back({sender.get(), textViewContent.text()});
@@ -111,6 +113,7 @@ TEST_F(ApplyReasonViewTest, ATapOutsideThePanelOnlyEndsEditing) {
   ASSERT_TRUE(window->sendTap({160, 60}));
   EXPECT_FALSE(input->isFirstResponder());
   EXPECT_EQ(input->text(), "keep");
+  EXPECT_EQ(recorder->endedEditing, 1);  // forwarded from the input
   EXPECT_TRUE(recorder->confirms.empty());
   EXPECT_TRUE(recorder->cancels.empty());
 }
