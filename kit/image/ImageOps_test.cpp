@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
+#include "kit/foundation/Paths.h"
 #include "kit/image/Canvas.h"
 #include "kit/image/Images.h"
 #include "kit/image/TestPictures.h"
@@ -121,6 +123,22 @@ TEST(Images, RedrawMakesAnImageOfTheSizeAndScale) {
   ASSERT_TRUE(pixelsOf(*fromData));
   EXPECT_EQ(pixelsOf(*fromData)->width(), 12);
   EXPECT_FALSE(imageFromData("junk"));
+}
+
+TEST(Images, FilesOutsideTheResourcesAreReadAfresh) {
+  std::string path = kit::paths::join(kit::paths::documents(), "saved.jpg");
+  auto write = [&](int width) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << testing::jpegOf(width, 10);
+  };
+  write(10);
+  EXPECT_EQ(pixelsOf(*Image::fromFile(path))->width(), 10);
+  write(20);
+  EXPECT_EQ(pixelsOf(*Image::fromFile(path))->width(), 20);
+  // Resources decode (and are kept) the same.
+  ImagePtr named = Image::named("app_stub_image");
+  ASSERT_FALSE(named->isPlaceholder());
+  EXPECT_EQ(pixelsOf(*named), pixelsOf(*named));
+  EXPECT_EQ(pixelsOf(*named)->width(), 200);
 }
 
 TEST(Images, AnOrientedBitmapHasItsUprightSize) {

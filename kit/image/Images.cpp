@@ -3,7 +3,10 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <vector>
 
+#include "kit/foundation/Paths.h"
 #include "kit/image/Canvas.h"
 #include "kit/image/ImageOps.h"
 
@@ -24,14 +27,56 @@ ImagePtr imageFromData(std::string_view bytes, double scale, const DecodeOptions
 int pixelWidth(const Image& image) { return static_cast<int>(std::lround(image.size().width * image.scale())); }
 int pixelHeight(const Image& image) { return static_cast<int>(std::lround(image.size().height * image.scale())); }
 
+namespace {
+
+// Decoded resource files (placeholders, frames, tiles) are asked for again and
+// again; small ones are kept so that each is decoded once. Only the app's own
+// resources, which never change: other files (saved photos) are read afresh.
+class FilePixels {
+ public:
+  static constexpr std::size_t kMaxEntries = 64;
+  static constexpr std::size_t kMaxBytes = 1u << 20;  // per picture
+
+  BitmapPtr find(const std::string& path) {
+    std::lock_guard lock(m_lock);
+    for (const auto& [p, b] : m_entries)
+      if (p == path) return b;
+    return nullptr;
+  }
+  void keep(const std::string& path, const BitmapPtr& bitmap) {
+    if (!bitmap || bitmap->pixels().size() > kMaxBytes) return;
+    std::lock_guard lock(m_lock);
+    if (m_entries.size() >= kMaxEntries) m_entries.erase(m_entries.begin());
+    m_entries.emplace_back(path, bitmap);
+  }
+
+ private:
+  std::mutex m_lock;
+  std::vector<std::pair<std::string, BitmapPtr>> m_entries;
+};
+
+FilePixels& filePixels() {
+  static FilePixels* cache = new FilePixels;  // never destroyed: read from any thread until exit
+  return *cache;
+}
+
+}  // namespace
+
 BitmapPtr pixelsOf(const Image& image) {
   if (image.bitmap()) return image.bitmap();
   if (!image.data().empty()) return decode(image.data()).bitmap;
   if (!image.path().empty()) {
+    const std::string resources = paths::resources() + "/";
+    bool isResource = image.path().compare(0, resources.size(), resources) == 0;
+    if (isResource) {
+      if (BitmapPtr known = filePixels().find(image.path())) return known;
+    }
     std::ifstream in(image.path(), std::ios::binary);
     if (!in) return nullptr;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return decode(bytes).bitmap;
+    BitmapPtr pixels = decode(bytes).bitmap;
+    if (isResource) filePixels().keep(image.path(), pixels);
+    return pixels;
   }
   int w = pixelWidth(image), h = pixelHeight(image);
   if (w <= 0 || h <= 0) return nullptr;
