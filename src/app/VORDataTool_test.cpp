@@ -8,7 +8,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
-#include "store/StoreTestSupport.h"
+#include "app/AppTestSupport.h"
 #include "store/sqliteADO.h"
 
 namespace hl {
@@ -16,10 +16,10 @@ namespace {
 
 using Mark = std::pair<std::int32_t, std::string>;  // (type, sub type)
 
-class VORDataToolTest : public testing::StoreTest {
+class VORDataToolTest : public testing::AppStoreTest {
  protected:
   void SetUp() override {
-    StoreTest::SetUp();
+    AppStoreTest::SetUp();
     signIn("58031");
     tool.reloadPushList();
     auto& center = kit::NotificationCenter::defaultCenter();
@@ -34,7 +34,7 @@ class VORDataToolTest : public testing::StoreTest {
     kit::dispatch::waitGlobalIdle();
     kit::RunLoop::main().reset();
     kit::NotificationCenter::defaultCenter().removeObserver(this);
-    StoreTest::TearDown();
+    AppStoreTest::TearDown();
     tool.reloadPushList();  // the store is closed: no marks
   }
 
