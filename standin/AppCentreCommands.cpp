@@ -108,9 +108,8 @@ void installAppCentreCommands(Platform& platform) {
                                                {"appUrl", app["appUrl"]},
                                                {"openid", "open-" + r.param("id") + "-" + r.session->userId}}}});
                            }));
-  platform.registerCommand(t, "refreshScore", requiring({"type", "causeId"}, [](const CommandRequest&) {
-                             return success();
-                           }));
+  platform.registerCommand(t, "refreshScore",
+                           requiring({"type", "causeId"}, [](const CommandRequest&) { return success(); }));
   platform.registerCommand(t, "appSimpleGrant", requiring({"appId"}, [](const CommandRequest& r) {
                              if (!knownApp(r, "appId")) return refusal("应用不存在");
                              return success();

@@ -21,9 +21,8 @@ bool isMonth(const std::string& text) {
 
 // The demo class's students.
 const kit::Json& students() {
-  static const kit::Json list = kit::Json::array({{{"id", "301"}, {"name", "李明"}},
-                                                  {{"id", "302"}, {"name", "赵红"}},
-                                                  {{"id", "303"}, {"name", "孙磊"}}});
+  static const kit::Json list = kit::Json::array(
+      {{{"id", "301"}, {"name", "李明"}}, {{"id", "302"}, {"name", "赵红"}}, {{"id", "303"}, {"name", "孙磊"}}});
   return list;
 }
 
@@ -31,8 +30,8 @@ const kit::Json& students() {
 // were written without quotes, so they read back as numbers. Counts the states "2"
 // and "3"; nullopt when the text is no such array.
 struct RollCall {
-  int leave = 0;    // state 2
-  int absent = 0;   // state 3
+  int leave = 0;   // state 2
+  int absent = 0;  // state 3
 };
 std::optional<RollCall> readRollCall(const std::string& text) {
   kit::Json data = kit::Json::parse(text, nullptr, false);
@@ -74,14 +73,15 @@ void installAttendanceCommands(Platform& platform) {
                                                {"qq", "0"},
                                                {"isConfirm", "0"}}}});
                            }));
-  platform.registerCommand(t, "getClassAttendanceByMonth", requiring({"classid", "month"}, [](const CommandRequest& r) {
-                             if (!isMonth(r.param("month"))) return refusal("月份格式错误");
-                             kit::Json days = kit::Json::array();
-                             for (const char* day : {"05", "06", "07"}) {
-                               days.push_back({{"date", r.param("month") + day}, {"total", "3"}, {"qj", "1"}, {"qq", "0"}});
-                             }
-                             return list(std::move(days));
-                           }));
+  platform.registerCommand(
+      t, "getClassAttendanceByMonth", requiring({"classid", "month"}, [](const CommandRequest& r) {
+        if (!isMonth(r.param("month"))) return refusal("月份格式错误");
+        kit::Json days = kit::Json::array();
+        for (const char* day : {"05", "06", "07"}) {
+          days.push_back({{"date", r.param("month") + day}, {"total", "3"}, {"qj", "1"}, {"qq", "0"}});
+        }
+        return list(std::move(days));
+      }));
   platform.registerCommand(t, "getAttendanceMembers", requiring({"classid", "date"}, [](const CommandRequest& r) {
                              if (!isDay(r.param("date"))) return refusal("日期格式错误");
                              kit::Json members = kit::Json::array();
@@ -91,26 +91,25 @@ void installAttendanceCommands(Platform& platform) {
                              return list(std::move(members));
                            }));
   // The counts must agree with the list the teacher confirms.
-  platform.registerCommand(t, "comfirmAttendance",
-                           requiring({"filename", "classid", "date", "data", "displayKqCount", "displayKqQj",
-                                      "displayKqQq"},
-                                     [](const CommandRequest& r) {
-                                       if (!isDay(r.param("date"))) return refusal("日期格式错误");
-                                       auto counts = readRollCall(r.param("data"));
-                                       if (!counts) return refusal("考勤数据格式错误");
-                                       if (!isDigits(r.param("displayKqCount")) ||
-                                           r.param("displayKqQj") != std::to_string(counts->leave) ||
-                                           r.param("displayKqQq") != std::to_string(counts->absent)) {
-                                         return refusal("考勤人数不一致");
-                                       }
-                                       return success();
-                                     }));
-  platform.registerCommand(t, "getStudentAttendanceByMonth",
-                           requiring({"studentid", "classid", "month"}, [](const CommandRequest& r) {
-                             if (!isMonth(r.param("month"))) return refusal("月份格式错误");
-                             return list(kit::Json::array(
-                                 {{{"date", r.param("month") + "06"}, {"state", "2"}, {"studentid", r.param("studentid")}}}));
-                           }));
+  platform.registerCommand(
+      t, "comfirmAttendance",
+      requiring({"filename", "classid", "date", "data", "displayKqCount", "displayKqQj", "displayKqQq"},
+                [](const CommandRequest& r) {
+                  if (!isDay(r.param("date"))) return refusal("日期格式错误");
+                  auto counts = readRollCall(r.param("data"));
+                  if (!counts) return refusal("考勤数据格式错误");
+                  if (!isDigits(r.param("displayKqCount")) || r.param("displayKqQj") != std::to_string(counts->leave) ||
+                      r.param("displayKqQq") != std::to_string(counts->absent)) {
+                    return refusal("考勤人数不一致");
+                  }
+                  return success();
+                }));
+  platform.registerCommand(
+      t, "getStudentAttendanceByMonth", requiring({"studentid", "classid", "month"}, [](const CommandRequest& r) {
+        if (!isMonth(r.param("month"))) return refusal("月份格式错误");
+        return list(kit::Json::array(
+            {{{"date", r.param("month") + "06"}, {"state", "2"}, {"studentid", r.param("studentid")}}}));
+      }));
 
   // --- Card check-ins (camel-case keys; refusals under `desc`) --------------------------------
   platform.registerCommand(t, "getRecordByStudent", [](const CommandRequest& r) {
@@ -135,16 +134,16 @@ void installAttendanceCommands(Platform& platform) {
   });
 
   // --- Leave ---------------------------------------------------------------------------------
-  platform.registerCommand(t, "createAttendance",
-                           requiring({"studentid", "classid", "fromDate", "toDate", "reason"},
-                                     [](const CommandRequest& r) {
-                                       if (!isDay(r.param("fromDate")) || !isDay(r.param("toDate"))) {
-                                         return refusal("日期格式错误");
-                                       }
-                                       if (r.param("fromDate") > r.param("toDate")) return refusal("结束日期早于开始日期");
-                                       if (r.param("reason").empty()) return refusal("请填写请假原因");
-                                       return success();
-                                     }));
+  platform.registerCommand(
+      t, "createAttendance",
+      requiring({"studentid", "classid", "fromDate", "toDate", "reason"}, [](const CommandRequest& r) {
+        if (!isDay(r.param("fromDate")) || !isDay(r.param("toDate"))) {
+          return refusal("日期格式错误");
+        }
+        if (r.param("fromDate") > r.param("toDate")) return refusal("结束日期早于开始日期");
+        if (r.param("reason").empty()) return refusal("请填写请假原因");
+        return success();
+      }));
   platform.registerCommand(t, "delAttendance", requiring({"studentid", "classid", "date"}, [](const CommandRequest& r) {
                              if (!isDay(r.param("date"))) return refusal("日期格式错误");
                              return success();

@@ -78,16 +78,16 @@ void installFeedCommands(Platform& platform) {
                              if (!isDigits(r.param("id"))) return refusal("内容不存在");
                              return list(kit::Json::array({{{"id", "901"}, {"content", "真好"}}}));
                            }));
-  platform.registerCommand(t, "sendTalk", requiring({"classids", "userid", "content", "picurl", "pic_w", "pic_h",
-                                                     "vidourl", "type"},
-                                                    [](const CommandRequest& r) {
-                                                      if (r.param("classids").empty()) return refusal("请选择班级");
-                                                      if (r.param("content").empty() && r.param("picurl").empty() &&
-                                                          r.param("vidourl").empty()) {
-                                                        return refusal("内容不能为空");
-                                                      }
-                                                      return success();
-                                                    }));
+  platform.registerCommand(
+      t, "sendTalk",
+      requiring({"classids", "userid", "content", "picurl", "pic_w", "pic_h", "vidourl", "type"},
+                [](const CommandRequest& r) {
+                  if (r.param("classids").empty()) return refusal("请选择班级");
+                  if (r.param("content").empty() && r.param("picurl").empty() && r.param("vidourl").empty()) {
+                    return refusal("内容不能为空");
+                  }
+                  return success();
+                }));
   // Photos ("0") and videos share the command; the file part tells them apart.
   platform.registerCommand(t, "sendClassChatAttachment", requiring({"filetype"}, [](const CommandRequest& r) {
                              for (const UploadedFile& file : r.files) {
@@ -108,11 +108,11 @@ void installFeedCommands(Platform& platform) {
                              if (!isDigits(r.param("id"))) return refusal("内容不存在");
                              return success({{"count", r.param("type") == "2" ? "1" : "3"}});
                            }));
-  platform.registerCommand(t, "replyTalk", requiring({"id", "toId", "studentId", "toStudentId", "content"},
-                                                     [](const CommandRequest& r) {
-                                                       if (r.param("content").empty()) return refusal("内容不能为空");
-                                                       return idOnly(r);
-                                                     }));
+  platform.registerCommand(
+      t, "replyTalk", requiring({"id", "toId", "studentId", "toStudentId", "content"}, [](const CommandRequest& r) {
+        if (r.param("content").empty()) return refusal("内容不能为空");
+        return idOnly(r);
+      }));
   platform.registerCommand(t, "deleteTalk", requiring({"id"}, [](const CommandRequest& r) {
                              if (atClientAddress(r)) {
                                if (auto missing = missingKey(r, {"studentid"})) return *missing;
@@ -126,32 +126,36 @@ void installFeedCommands(Platform& platform) {
                              return idOnly(r);
                            }));
   // The album of one class (with the child) or of several classes.
-  platform.registerCommand(t, "getClassAlbum", requiring({"page", "pageSize"}, [](const CommandRequest& r) {
-                             bool one = r.params.contains("classid") && r.params.contains("studentid");
-                             if (!one && !r.params.contains("classids")) return refusal("缺少参数classid");
-                             kit::Json photos = kit::Json::array({{{"id", "701"},
-                                                                   {"picurl", "http://127.0.0.1/feed/701.jpg"},
-                                                                   {"createTime", "2015-01-10 09:00:00"}}});
-                             return pagedList(r, std::move(photos));
-                           }));
-  platform.registerCommand(t, "shareToClass", requiring({"id", "studentId", "picurl", "title", "sub_title", "content",
-                                                         "url", "classIds", "type"},
-                                                        [](const CommandRequest& r) {
-                                                          if (r.param("classIds").empty()) return refusal("请选择班级");
-                                                          return success();
-                                                        }));
-  platform.registerCommand(t, "shareToPhotoWall", requiring({"picUrl", "thumbnailUrl", "content"},
-                                                            [](const CommandRequest&) { return success(); }));
+  platform.registerCommand(
+      t, "getClassAlbum", requiring({"page", "pageSize"}, [](const CommandRequest& r) {
+        bool one = r.params.contains("classid") && r.params.contains("studentid");
+        if (!one && !r.params.contains("classids")) return refusal("缺少参数classid");
+        kit::Json photos = kit::Json::array(
+            {{{"id", "701"}, {"picurl", "http://127.0.0.1/feed/701.jpg"}, {"createTime", "2015-01-10 09:00:00"}}});
+        return pagedList(r, std::move(photos));
+      }));
+  platform.registerCommand(
+      t, "shareToClass",
+      requiring({"id", "studentId", "picurl", "title", "sub_title", "content", "url", "classIds", "type"},
+                [](const CommandRequest& r) {
+                  if (r.param("classIds").empty()) return refusal("请选择班级");
+                  return success();
+                }));
+  platform.registerCommand(
+      t, "shareToPhotoWall",
+      requiring({"picUrl", "thumbnailUrl", "content"}, [](const CommandRequest&) { return success(); }));
 
   // --- Topics ---------------------------------------------------------------------------
   platform.registerCommand(t, "getTopic", [](const CommandRequest&) {
     return success({{"url", "http://127.0.0.1/topic/today.html"}, {"data", {{"id", "801"}, {"title", "今日话题"}}}});
   });
   platform.registerCommand(t, "getTopicList", requiring({"page", "pageSize"}, [](const CommandRequest& r) {
-                             return pagedList(r, kit::Json::array({{{"id", "801"}, {"title", "今日话题"}, {"commentNum", "4"}},
-                                                                   {{"id", "802"}, {"title", "昨日话题"}, {"commentNum", "0"}}}));
+                             return pagedList(
+                                 r, kit::Json::array({{{"id", "801"}, {"title", "今日话题"}, {"commentNum", "4"}},
+                                                      {{"id", "802"}, {"title", "昨日话题"}, {"commentNum", "0"}}}));
                            }));
-  platform.registerCommand(t, "sendTopicComment", requiring({"content", "id", "commentId"}, [](const CommandRequest& r) {
+  platform.registerCommand(t, "sendTopicComment",
+                           requiring({"content", "id", "commentId"}, [](const CommandRequest& r) {
                              if (r.param("content").empty()) return refusal("评论不能为空");
                              if (!isDigits(r.param("id"))) return refusal("话题不存在");
                              return success({{"commentNum", "5"}});
@@ -177,7 +181,8 @@ void installFeedCommands(Platform& platform) {
                              if (!isDigits(r.param("id"))) return refusal("活动不存在");
                              return success({{"data", {{"id", r.param("id")}, {"title", "亲子运动会"}}}});
                            }));
-  platform.registerCommand(t, "getActivityCommentList", requiring({"page", "pageSize", "id"}, [](const CommandRequest& r) {
+  platform.registerCommand(t, "getActivityCommentList",
+                           requiring({"page", "pageSize", "id"}, [](const CommandRequest& r) {
                              if (!isDigits(r.param("id"))) return refusal("活动不存在");
                              return pagedList(r, kit::Json::array({{{"id", "611"}, {"content", "期待"}}}));
                            }));

@@ -125,8 +125,8 @@ void installMessageCommands(Platform& platform) {
                            requiring({"id", "type", "smsMessageType", "studentid"}, messageDetail));
   auto latest = [](const CommandRequest& r) {
     if (!isKindList(r.param("smsMessageType"))) return refusal("消息类型错误");
-    kit::Json row = messageRow("1001", r.param("smsMessageType").substr(0, r.param("smsMessageType").find(',')),
-                               "201501");
+    kit::Json row =
+        messageRow("1001", r.param("smsMessageType").substr(0, r.param("smsMessageType").find(',')), "201501");
     return success({{"data", std::move(row)}});
   };
   platform.registerCommand(t, "getTheLatestOneMessage", requiring({"smsMessageType", "studentid"}, latest));
@@ -142,15 +142,16 @@ void installMessageCommands(Platform& platform) {
                                        }
                                        return success();
                                      }));
-  platform.registerCommand(t, "sendOfficeMessage",
-                           requiring({"smsMessageType", "groupIds", "groupTypes", "userIds", "userGroupIds",
-                                      "userGroupTypes", "messageContent", "picUrls", "voiceUrl", "voicenum", "timing",
-                                      "msgId"},
-                                     [](const CommandRequest&) { return success(); }));
+  platform.registerCommand(
+      t, "sendOfficeMessage",
+      requiring({"smsMessageType", "groupIds", "groupTypes", "userIds", "userGroupIds", "userGroupTypes",
+                 "messageContent", "picUrls", "voiceUrl", "voicenum", "timing", "msgId"},
+                [](const CommandRequest&) { return success(); }));
   platform.registerCommand(t, "sendMessageAttachment", [](const CommandRequest& r) {
     for (const UploadedFile& file : r.files) {
       if (file.name == "fileupload" && !file.data.empty()) {
-        return success({{"path", "/upload/message/" + StandinStore::randomToken().substr(0, 12) + "/" + file.fileName}});
+        return success(
+            {{"path", "/upload/message/" + StandinStore::randomToken().substr(0, 12) + "/" + file.fileName}});
       }
     }
     return refusal("没有上传文件");
@@ -195,18 +196,19 @@ void installMessageCommands(Platform& platform) {
                              return templatePage(r, "%");
                            }));
   platform.registerCommand(t, "userTemplateSearch",
-                           requiring({"keyword", "page", "pageSize", "type"},
-                                     [](const CommandRequest& r) { return templatePage(r, containing(r.param("keyword"))); }));
-  platform.registerCommand(t, "userTemplateSave", requiring({"title", "text", "type"}, [](const CommandRequest& r) {
-                             if (r.param("text").empty()) return refusal("模板内容不能为空");
-                             if (!r.store.execute("INSERT INTO standin_templates (userId, type, title, text) "
-                                                  "VALUES (?, ?, ?, ?)",
-                                                  {r.session->userId, r.param("type"), r.param("title"),
-                                                   r.param("text")})) {
-                               return refusal("保存失败");
-                             }
-                             return success({{"data", {{"id", std::to_string(r.store.lastInsertRowId())}}}});
+                           requiring({"keyword", "page", "pageSize", "type"}, [](const CommandRequest& r) {
+                             return templatePage(r, containing(r.param("keyword")));
                            }));
+  platform.registerCommand(
+      t, "userTemplateSave", requiring({"title", "text", "type"}, [](const CommandRequest& r) {
+        if (r.param("text").empty()) return refusal("模板内容不能为空");
+        if (!r.store.execute("INSERT INTO standin_templates (userId, type, title, text) "
+                             "VALUES (?, ?, ?, ?)",
+                             {r.session->userId, r.param("type"), r.param("title"), r.param("text")})) {
+          return refusal("保存失败");
+        }
+        return success({{"data", {{"id", std::to_string(r.store.lastInsertRowId())}}}});
+      }));
   platform.registerCommand(t, "userTemplateDelete", requiring({"id"}, [](const CommandRequest& r) {
                              if (!isDigits(r.param("id"))) return refusal("模板不存在");
                              auto rows = r.store.query("SELECT id FROM standin_templates WHERE id = ? AND userId = ?",

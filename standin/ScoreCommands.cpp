@@ -51,7 +51,8 @@ kit::Json usageForm(const kit::net::FormPairs& pairs) {
       std::string field = key.substr(kItemPrefix.size(), key.size() - kItemPrefix.size() - 1);
       if (field.find_first_of("[]") == std::string::npos) {
         // The item entries come first in a record: one after its key opens the next.
-        if (data.empty() || data.back().contains("key") || data.back().contains("num")) data.push_back(kit::Json::object());
+        if (data.empty() || data.back().contains("key") || data.back().contains("num"))
+          data.push_back(kit::Json::object());
         kit::Json& items = data.back()["data"];
         if (!items.is_array()) items = kit::Json::array();
         if (items.empty() || items.back().contains(field)) items.push_back(kit::Json::object());
@@ -77,36 +78,33 @@ void installScoreCommands(Platform& platform) {
   const Service t = Service::Terminal;
 
   // --- Scores ------------------------------------------------------------------------------
-  platform.registerCommand(t, "getChildResults", requiring({"studentid", "subjectid", "type", "id", "page"},
-                                                           [](const CommandRequest& r) {
-                                                             if (r.params.contains("pageSize")) return refusal("参数错误");
-                                                             if (r.param("type") != "0" && r.param("type") != "1") {
-                                                               return refusal("考试类型错误");
-                                                             }
-                                                             kit::Json exams = kit::Json::array();
-                                                             if (r.param("id") == "0") {
-                                                               exams.push_back({{"scoreId", "401"},
-                                                                                {"examName", "期中考试"},
-                                                                                {"score", "95"},
-                                                                                {"classAvg", "88.5"}});
-                                                             }
-                                                             return success({{"data",
-                                                                              {{"subjectid", r.param("subjectid")},
-                                                                               {"list", std::move(exams)}}}});
-                                                           }));
-  platform.registerCommand(t, "getClassResultBySubject",
-                           requiring({"classid", "subjectid", "pageSize", "page"}, [](const CommandRequest& r) {
-                             kit::Json rows = kit::Json::array();
-                             if (r.param("page") == "1") {
-                               rows.push_back({{"id", "401"}, {"examName", "期中考试"}, {"avg", "88.5"}, {"max", "100"}});
-                             }
-                             return list(std::move(rows));
-                           }));
-  platform.registerCommand(t, "getStuResultList", requiring({"id", "subjectid", "classid"}, [](const CommandRequest& r) {
-                             if (!isDigits(r.param("id"))) return refusal("考试不存在");
-                             return list(kit::Json::array({{{"studentName", "李明"}, {"score", "95"}},
-                                                           {{"studentName", "赵红"}, {"score", "82"}}}));
-                           }));
+  platform.registerCommand(
+      t, "getChildResults", requiring({"studentid", "subjectid", "type", "id", "page"}, [](const CommandRequest& r) {
+        if (r.params.contains("pageSize")) return refusal("参数错误");
+        if (r.param("type") != "0" && r.param("type") != "1") {
+          return refusal("考试类型错误");
+        }
+        kit::Json exams = kit::Json::array();
+        if (r.param("id") == "0") {
+          exams.push_back({{"scoreId", "401"}, {"examName", "期中考试"}, {"score", "95"}, {"classAvg", "88.5"}});
+        }
+        return success({{"data", {{"subjectid", r.param("subjectid")}, {"list", std::move(exams)}}}});
+      }));
+  platform.registerCommand(
+      t, "getClassResultBySubject",
+      requiring({"classid", "subjectid", "pageSize", "page"}, [](const CommandRequest& r) {
+        kit::Json rows = kit::Json::array();
+        if (r.param("page") == "1") {
+          rows.push_back({{"id", "401"}, {"examName", "期中考试"}, {"avg", "88.5"}, {"max", "100"}});
+        }
+        return list(std::move(rows));
+      }));
+  platform.registerCommand(
+      t, "getStuResultList", requiring({"id", "subjectid", "classid"}, [](const CommandRequest& r) {
+        if (!isDigits(r.param("id"))) return refusal("考试不存在");
+        return list(
+            kit::Json::array({{{"studentName", "李明"}, {"score", "95"}}, {{"studentName", "赵红"}, {"score", "82"}}}));
+      }));
 
   // --- Receive flag, kept per user -------------------------------------------------------------
   platform.store().execute(
@@ -130,11 +128,11 @@ void installScoreCommands(Platform& platform) {
                            }));
 
   // --- Classes, adverts, sign-in and friends ------------------------------------------------
-  platform.registerCommand(t, "reginfoForApply", requiring({"classids"}, [](const CommandRequest& r) {
-                             if (r.param("classids").empty()) return refusal("请选择班级");
-                             return success({{"url", "http://127.0.0.1/apply/review.html"},
-                                             {"token", StandinStore::randomToken()}});
-                           }));
+  platform.registerCommand(
+      t, "reginfoForApply", requiring({"classids"}, [](const CommandRequest& r) {
+        if (r.param("classids").empty()) return refusal("请选择班级");
+        return success({{"url", "http://127.0.0.1/apply/review.html"}, {"token", StandinStore::randomToken()}});
+      }));
   platform.registerCommand(t, "clazzQrcode", requiring({"clazzId"}, [](const CommandRequest& r) {
                              if (!isDigits(r.param("clazzId"))) return refusal("班级不存在");
                              return success({{"data",

@@ -1,13 +1,14 @@
 // The application-centre and online-chat commands against the stand-in platform:
 // each method's address, transport, keys and values; the `app` of the online-chat
 // login by role; and the page walk over the user's own applications.
+#include "standin/AppCentreCommands.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <mutex>
 
 #include "appcentre/MyAppRecursor.h"
-#include "standin/AppCentreCommands.h"
 #include "tests/CommandTableSupport.h"
 
 namespace hl::catalogue_test {
@@ -40,29 +41,58 @@ TEST_F(AppCentreCommandsTest, EachCommandSendsItsFormToItsAddress) {
   const CommandCase cases[] = {
       {"applicationRecommendList",
        [](auto& m, auto s, auto f) { m.applicationRecommendList("2", "3", s, f); },
-       kClient + "getAppList", "getAppList", {{"app_type", "2"}, {"page", "3"}, {"pageSize", "10"}}},
-      {"appDetail", [](auto& m, auto s, auto f) { m.appDetail("105", s, f); }, kClient + "getAppDetail",
-       "getAppDetail", {{"token", token}, {"id", "105"}}},
-      {"sendAppVerifyCode", [](auto& m, auto s, auto f) { m.sendAppVerifyCode("105", "13800000000", s, f); },
-       kClient + "sendPayCode", "sendPayCode", {{"id", "105"}, {"phone", "13800000000"}, {"token", token}}},
-      {"appPurchase", [](auto& m, auto s, auto f) { m.appPurchase("105", "13800000000", "4321", s, f); },
-       kClient + "appPay", "appPay",
+       kClient + "getAppList",
+       "getAppList",
+       {{"app_type", "2"}, {"page", "3"}, {"pageSize", "10"}}},
+      {"appDetail",
+       [](auto& m, auto s, auto f) { m.appDetail("105", s, f); },
+       kClient + "getAppDetail",
+       "getAppDetail",
+       {{"token", token}, {"id", "105"}}},
+      {"sendAppVerifyCode",
+       [](auto& m, auto s, auto f) { m.sendAppVerifyCode("105", "13800000000", s, f); },
+       kClient + "sendPayCode",
+       "sendPayCode",
+       {{"id", "105"}, {"phone", "13800000000"}, {"token", token}}},
+      {"appPurchase",
+       [](auto& m, auto s, auto f) { m.appPurchase("105", "13800000000", "4321", s, f); },
+       kClient + "appPay",
+       "appPay",
        {{"token", token}, {"id", "105"}, {"phone", "13800000000"}, {"sms_code", "4321"}}},
-      {"myApp", [](auto& m, auto s, auto f) { m.myApp("24", "110", s, f); }, kClient + "getMyAppList",
-       "getMyAppList", {{"token", token}, {"id", "110"}, {"app_type", "2"}, {"pageSize", "24"}}},
-      {"companyAppGrant", [](auto& m, auto s, auto f) { m.companyAppGrant("105", s, f); },
-       kClient + "companyAppGrant", "companyAppGrant", {{"id", "105"}}},
-      {"refreshScore", [](auto& m, auto s, auto f) { m.refreshScore("1", "105", s, f); }, kClient + "refreshScore",
-       "refreshScore", {{"type", "1"}, {"causeId", "105"}}},
-      {"appSimpleGrant", [](auto& m, auto s, auto f) { m.appSimpleGrant("105", s, f); }, kTerminal,
-       "appSimpleGrant", {{"appId", "105"}}},
+      {"myApp",
+       [](auto& m, auto s, auto f) { m.myApp("24", "110", s, f); },
+       kClient + "getMyAppList",
+       "getMyAppList",
+       {{"token", token}, {"id", "110"}, {"app_type", "2"}, {"pageSize", "24"}}},
+      {"companyAppGrant",
+       [](auto& m, auto s, auto f) { m.companyAppGrant("105", s, f); },
+       kClient + "companyAppGrant",
+       "companyAppGrant",
+       {{"id", "105"}}},
+      {"refreshScore",
+       [](auto& m, auto s, auto f) { m.refreshScore("1", "105", s, f); },
+       kClient + "refreshScore",
+       "refreshScore",
+       {{"type", "1"}, {"causeId", "105"}}},
+      {"appSimpleGrant",
+       [](auto& m, auto s, auto f) { m.appSimpleGrant("105", s, f); },
+       kTerminal,
+       "appSimpleGrant",
+       {{"appId", "105"}}},
       {"internalAuthorizationInfo",
-       [](auto& m, auto s, auto f) { m.internalAuthorizationInfo("not sent", "105", "basic", s, f); }, kTerminal,
-       "apiList", {{"token", token}, {"appId", "105"}, {"scope", "basic"}}},
+       [](auto& m, auto s, auto f) { m.internalAuthorizationInfo("not sent", "105", "basic", s, f); },
+       kTerminal,
+       "apiList",
+       {{"token", token}, {"appId", "105"}, {"scope", "basic"}}},
       {"applicationAuthorization",
-       [](auto& m, auto s, auto f) { m.applicationAuthorization("not sent", "105", "1,2", s, f); }, kTerminal,
-       "appGrant", {{"token", token}, {"appId", "105"}, {"api_ids", "1,2"}}},
-      {"getOLParam", [](auto& m, auto s, auto f) { m.getOLParam("device 1", "1001", s, f); }, kTerminal, "olLogin",
+       [](auto& m, auto s, auto f) { m.applicationAuthorization("not sent", "105", "1,2", s, f); },
+       kTerminal,
+       "appGrant",
+       {{"token", token}, {"appId", "105"}, {"api_ids", "1,2"}}},
+      {"getOLParam",
+       [](auto& m, auto s, auto f) { m.getOLParam("device 1", "1001", s, f); },
+       kTerminal,
+       "olLogin",
        {{"uid", "1001"},
         {"ostype", "ios"},
         {"osversion", "8.0"},
@@ -71,10 +101,14 @@ TEST_F(AppCentreCommandsTest, EachCommandSendsItsFormToItsAddress) {
         {"appversion", "1.0"},
         {"act", "login"},
         {"app", "QEM"}},
-       std::nullopt, std::nullopt, "", "aa"},
+       std::nullopt,
+       std::nullopt,
+       "",
+       "aa"},
       {"olSendMsg",
        [](auto& m, auto s, auto f) { m.olSendMsg("2", "77", "1001", "王老师", "你好 & 再见", "chat", s, f); },
-       kTerminal, "olSendMessage",
+       kTerminal,
+       "olSendMessage",
        {{"chattype", "2"},
         {"chatid", "77"},
         {"fromuserid", "1001"},
@@ -82,15 +116,32 @@ TEST_F(AppCentreCommandsTest, EachCommandSendsItsFormToItsAddress) {
         {"sendcontents", "你好 & 再见"},
         {"module", "chat"},
         {"type", "1"}},
-       std::nullopt, std::nullopt, "", "aa"},
+       std::nullopt,
+       std::nullopt,
+       "",
+       "aa"},
       {"postAppHtmlView",
        [classServer](auto& m, auto s, auto f) { m.postAppHtmlView(classServer + "/apps/105/page", "app-t", s, f); },
-       "/apps/105/page", "", {{"appToken", "app-t"}}, std::nullopt, std::nullopt, "", "", Service::ClassServer},
+       "/apps/105/page",
+       "",
+       {{"appToken", "app-t"}},
+       std::nullopt,
+       std::nullopt,
+       "",
+       "",
+       Service::ClassServer},
       {"sendOLPostRequest",
        [classServer](auto& m, auto s, auto f) {
          m.sendOLPostRequest(classServer + "/ol/echo", {{"a", "1"}, {"b", "x&y=z"}}, s, f);
        },
-       "/ol/echo", "", {{"a", "1"}, {"b", "x&y=z"}}, std::nullopt, std::nullopt, "", "", Service::ClassServer},
+       "/ol/echo",
+       "",
+       {{"a", "1"}, {"b", "x&y=z"}},
+       std::nullopt,
+       std::nullopt,
+       "",
+       "",
+       Service::ClassServer},
   };
   for (const CommandCase& c : cases) expectRequest(c);
 }
@@ -133,7 +184,10 @@ TEST_F(AppCentreCommandsTest, PassThroughGetEscapesEachValue) {
   open.access = standin::Access::Public;
   platform.registerCommand(
       Service::Content, "/ol/get",
-      [](const CommandRequest& r) { return Reply(kit::Json{{"echo", r.params}}); }, open);
+      [](const CommandRequest& r) {
+        return Reply(kit::Json{{"echo", r.params}});
+      },
+      open);
   Calls calls;
   HttpConnctionManager& m = HttpConnctionManager::sharedInstance();
   m.sendOLGetRequest(m.contentServerAddress() + "/ol/get", {{"q", "a&b=c?d #e"}, {"n", "中文"}}, calls.success(),
@@ -184,7 +238,7 @@ struct WalkCase {
   std::vector<Reply> replies;  // one per request; the last repeats
   bool endless = false;        // full pages with fresh ids, for ever
   // Expectations.
-  std::vector<std::string> cursors = {};       // the `id` of every request (endless: the first few)
+  std::vector<std::string> cursors = {};           // the `id` of every request (endless: the first few)
   std::optional<kit::Json> answer = std::nullopt;  // what the success callback gets
   std::optional<long> failureCode = std::nullopt;  // else: the failure callback's code
   std::string failureDomain = std::string(kMyAppErrorDomain);
@@ -199,9 +253,17 @@ TEST_F(MyAppRecursorTest, WalksPagesUntilOneIsNotFull) {
   whole["data"] = kit::Json::array({app(101), app(102), app(103), app(104), app(105)});
 
   const WalkCase cases[] = {
-      {"full, full, short", "2", {Reply(page({101, 102})), Reply(page({103, 104})), Reply(lastPage)}, false,
-       {"0", "102", "104"}, whole},
-      {"full then empty", "2", {Reply(page({101, 102})), Reply(page({}))}, false, {"0", "102"},
+      {"full, full, short",
+       "2",
+       {Reply(page({101, 102})), Reply(page({103, 104})), Reply(lastPage)},
+       false,
+       {"0", "102", "104"},
+       whole},
+      {"full then empty",
+       "2",
+       {Reply(page({101, 102})), Reply(page({}))},
+       false,
+       {"0", "102"},
        [] {
          kit::Json a = page({});
          a["data"] = kit::Json::array({app(101), app(102)});
@@ -209,7 +271,11 @@ TEST_F(MyAppRecursorTest, WalksPagesUntilOneIsNotFull) {
        }()},
       {"short first page", "24", {Reply(page({101}))}, false, {"0"}, page({101})},
       {"empty first page", "24", {Reply(page({}))}, false, {"0"}, page({})},
-      {"ret as text \"0\"", "1", {Reply(page({101}, "0")), Reply(page({}, "0"))}, false, {"0", "101"},
+      {"ret as text \"0\"",
+       "1",
+       {Reply(page({101}, "0")), Reply(page({}, "0"))},
+       false,
+       {"0", "101"},
        [] {
          kit::Json a = page({}, "0");
          a["data"] = kit::Json::array({app(101)});
@@ -217,10 +283,21 @@ TEST_F(MyAppRecursorTest, WalksPagesUntilOneIsNotFull) {
        }()},
       {"refusal on the second page", "2", {Reply(page({101, 102})), Reply(refusal)}, false, {"0", "102"}, refusal},
       {"refusal with ret 0.5 is no success", "2", {Reply(page({101, 102}, 0.5))}, false, {"0"}, page({101, 102}, 0.5)},
-      {"transport failure", "2", {Reply(page({101, 102})), Reply(kit::Json{{"ret", 0}}, 500)}, false, {"0", "102"},
-       std::nullopt, kBadServerResponse, std::string(kClientErrorDomain)},
-      {"full page without a cursor", "1", {Reply(kit::Json{{"ret", 0}, {"data", {{{"appName", "x"}}}}})}, false,
-       {"0"}, std::nullopt, kMyAppNoCursor},
+      {"transport failure",
+       "2",
+       {Reply(page({101, 102})), Reply(kit::Json{{"ret", 0}}, 500)},
+       false,
+       {"0", "102"},
+       std::nullopt,
+       kBadServerResponse,
+       std::string(kClientErrorDomain)},
+      {"full page without a cursor",
+       "1",
+       {Reply(kit::Json{{"ret", 0}, {"data", {{{"appName", "x"}}}}})},
+       false,
+       {"0"},
+       std::nullopt,
+       kMyAppNoCursor},
       {"page size 0", "0", {Reply(page({}))}, false, {}, std::nullopt, kMyAppBadPageSize},
       {"page size not a number", "many", {Reply(page({}))}, false, {}, std::nullopt, kMyAppBadPageSize},
       {"endless full pages", "2", {}, true, {"0", "2", "4"}, std::nullopt, kMyAppTooManyPages},

@@ -90,12 +90,13 @@ class CommandTableTest : public ::testing::Test {
     kit::RunLoop::main().reset();
   }
 
-  bool wait(const Calls& calls) { return kit::RunLoop::main().runUntil([&] { return calls.done(); }, 10.0); }
+  bool wait(const Calls& calls) {
+    return kit::RunLoop::main().runUntil([&] { return calls.done(); }, 10.0);
+  }
 
   // Registers `names` on the terminal with a handler that answers success with the
   // request's own fields as `data`.
-  void answerEverything(const std::vector<std::string>& names,
-                        standin::Service service = standin::Service::Terminal,
+  void answerEverything(const std::vector<std::string>& names, standin::Service service = standin::Service::Terminal,
                         standin::Access access = standin::Access::Session) {
     standin::CommandOptions options;
     options.access = access;

@@ -3,6 +3,8 @@
 // address, keys and values; the usage upload's records pair by pair with the
 // stand-in checking their signature; the counters cleared only after an accepted
 // upload.
+#include "standin/ScoreCommands.h"
+
 #include <gtest/gtest.h>
 
 #include "app/Global.h"
@@ -10,7 +12,6 @@
 #include "platform/Envelope.h"
 #include "platform/ZUVEncrypt.h"
 #include "platform/valueCheck.h"
-#include "standin/ScoreCommands.h"
 #include "tests/CommandTableSupport.h"
 
 namespace hl::catalogue_test {
@@ -53,31 +54,56 @@ TEST_F(ScoreCommandsTest, EachCommandSendsItsFormToItsAddress) {
                     "getReceiveFlag", "getHomeAndSchoolOpenState", "reginfoForApply", "clazzQrcode", "getRollAds",
                     "signIn", "findInterstedFriendList", "deleteFriend"});
   const CommandCase cases[] = {
-      {"getChildResults", [](auto& m, auto s, auto f) { m.getChildResults("301", "2", "1", "0", s, f); },
-       kClient + "getChildResults", "getChildResults",
+      {"getChildResults",
+       [](auto& m, auto s, auto f) { m.getChildResults("301", "2", "1", "0", s, f); },
+       kClient + "getChildResults",
+       "getChildResults",
        {{"studentid", "301"}, {"subjectid", "2"}, {"type", "1"}, {"id", "0"}, {"page", "20"}}},
-      {"getClassResultBySubject", [](auto& m, auto s, auto f) { m.getClassResultBySubject("11", "2", "3", s, f); },
-       kClient + "getClassResultBySubject", "getClassResultBySubject ",
+      {"getClassResultBySubject",
+       [](auto& m, auto s, auto f) { m.getClassResultBySubject("11", "2", "3", s, f); },
+       kClient + "getClassResultBySubject",
+       "getClassResultBySubject ",
        {{"classid", "11"}, {"subjectid", "2"}, {"pageSize", "20"}, {"page", "3"}}},
-      {"getStuResultList", [](auto& m, auto s, auto f) { m.getStuResultList("401", "2", "11", s, f); },
-       kClient + "getStuResultList", "getStuResultList ", {{"id", "401"}, {"subjectid", "2"}, {"classid", "11"}}},
-      {"settingsReceiveFlag", [](auto& m, auto s, auto f) { m.settingsReceiveFlag("0", "6", s, f); },
-       kClient + "settingsReceiveFlag", "settingsReceiveFlag ", {{"flag", "0"}, {"smsmessagetype", "6"}}},
+      {"getStuResultList",
+       [](auto& m, auto s, auto f) { m.getStuResultList("401", "2", "11", s, f); },
+       kClient + "getStuResultList",
+       "getStuResultList ",
+       {{"id", "401"}, {"subjectid", "2"}, {"classid", "11"}}},
+      {"settingsReceiveFlag",
+       [](auto& m, auto s, auto f) { m.settingsReceiveFlag("0", "6", s, f); },
+       kClient + "settingsReceiveFlag",
+       "settingsReceiveFlag ",
+       {{"flag", "0"}, {"smsmessagetype", "6"}}},
       {"getReceiveFlag", [](auto& m, auto s, auto f) { m.getReceiveFlag(s, f); }, kClient + "getReceiveFlag",
        "getReceiveFlag ", kit::Json::object()},
-      {"getHomeAndSchoolOpenState", [](auto& m, auto s, auto f) { m.getHomeAndSchoolOpenState("1", "301", s, f); },
-       kClient + "getHomeAndSchoolOpenState", "getHomeAndSchoolOpenState ", {{"type", "1"}, {"studentid", "301"}}},
-      {"checkClassesWithClassids", [](auto& m, auto s, auto f) { m.checkClassesWithClassids("11,12", s, f); },
-       kClient + "reginfoForApply", "reginfoForApply", {{"classids", "11,12"}}},
-      {"clazzQrcode", [](auto& m, auto s, auto f) { m.clazzQrcode("11", s, f); }, kClient + "clazzQrcode",
-       "clazzQrcode", {{"clazzId", "11"}}},
-      {"getRollAds", [](auto& m, auto s, auto f) { m.getRollAds("5", s, f); }, kClient + "getRollAds", "getRollAds",
+      {"getHomeAndSchoolOpenState",
+       [](auto& m, auto s, auto f) { m.getHomeAndSchoolOpenState("1", "301", s, f); },
+       kClient + "getHomeAndSchoolOpenState",
+       "getHomeAndSchoolOpenState ",
+       {{"type", "1"}, {"studentid", "301"}}},
+      {"checkClassesWithClassids",
+       [](auto& m, auto s, auto f) { m.checkClassesWithClassids("11,12", s, f); },
+       kClient + "reginfoForApply",
+       "reginfoForApply",
+       {{"classids", "11,12"}}},
+      {"clazzQrcode",
+       [](auto& m, auto s, auto f) { m.clazzQrcode("11", s, f); },
+       kClient + "clazzQrcode",
+       "clazzQrcode",
+       {{"clazzId", "11"}}},
+      {"getRollAds",
+       [](auto& m, auto s, auto f) { m.getRollAds("5", s, f); },
+       kClient + "getRollAds",
+       "getRollAds",
        {{"radsType", "5"}}},
       {"userSign", [](auto& m, auto s, auto f) { m.userSign(s, f); }, kTerminal, "signIn", kit::Json::object()},
       {"maybeInterestFriend", [](auto& m, auto s, auto f) { m.maybeInterestFriend(s, f); }, kTerminal,
        "findInterstedFriendList", kit::Json::object()},
-      {"deleteFriendList", [](auto& m, auto s, auto f) { m.deleteFriendList("305", s, f); }, kTerminal,
-       "deleteFriend", {{"friendId", "305"}}},
+      {"deleteFriendList",
+       [](auto& m, auto s, auto f) { m.deleteFriendList("305", s, f); },
+       kTerminal,
+       "deleteFriend",
+       {{"friendId", "305"}}},
   };
   for (const CommandCase& c : cases) expectRequest(c);
   platform.removeCommand(Service::Terminal, "deleteFriend");
@@ -129,18 +155,37 @@ TEST_F(ScoreCommandsTest, UsageUploadWritesEveryRecordInTheBracketFormAndTheStan
   EXPECT_EQ(r.outcome, standin::Outcome::Answered);  // `sig` verified over the rebuilt list
 
   const kit::net::FormPairs expected = {
-      {"data[][key]", "1"},  {"data[][num]", "3"},  {"data[][key]", "2"},  {"data[][num]", "0"},
-      {"data[][key]", "4"},  {"data[][num]", "1"},  {"data[][key]", "5"},  {"data[][num]", "0"},
-      {"data[][key]", "6"},  {"data[][num]", "1"},
+      {"data[][key]", "1"},
+      {"data[][num]", "3"},
+      {"data[][key]", "2"},
+      {"data[][num]", "0"},
+      {"data[][key]", "4"},
+      {"data[][num]", "1"},
+      {"data[][key]", "5"},
+      {"data[][num]", "0"},
+      {"data[][key]", "6"},
+      {"data[][num]", "1"},
       // The records' entries in name order: `data` before `key`; an item's `num`
       // before its `subid`.
-      {"data[][data][][num]", "2"}, {"data[][data][][subid]", "31"}, {"data[][data][][num]", "1"},
-      {"data[][data][][subid]", "32 号"}, {"data[][key]", "8"},
+      {"data[][data][][num]", "2"},
+      {"data[][data][][subid]", "31"},
+      {"data[][data][][num]", "1"},
+      {"data[][data][][subid]", "32 号"},
+      {"data[][key]", "8"},
       // No topic records: the key alone.
       {"data[][key]", "9"},
-      {"data[][key]", "10"}, {"data[][num]", "0"}, {"data[][key]", "11"}, {"data[][num]", "0"},
-      {"data[][key]", "12"}, {"data[][num]", "0"}, {"data[][key]", "13"}, {"data[][num]", "0"},
-      {"data[][key]", "14"}, {"data[][num]", "0"}, {"data[][key]", "15"}, {"data[][num]", "1"},
+      {"data[][key]", "10"},
+      {"data[][num]", "0"},
+      {"data[][key]", "11"},
+      {"data[][num]", "0"},
+      {"data[][key]", "12"},
+      {"data[][num]", "0"},
+      {"data[][key]", "13"},
+      {"data[][num]", "0"},
+      {"data[][key]", "14"},
+      {"data[][num]", "0"},
+      {"data[][key]", "15"},
+      {"data[][num]", "1"},
   };
   EXPECT_EQ(dataPairs(r), expected);
   EXPECT_EQ(received["data"], HttpScoreCommands::usageRecords());
@@ -153,7 +198,9 @@ TEST_F(ScoreCommandsTest, UsageUploadWritesEveryRecordInTheBracketFormAndTheStan
 // changed count no longer matches `sig`.
 TEST_F(ScoreCommandsTest, UsageSignatureCoversTheListAsTheFormCarriesIt) {
   Global::shareInstance().addTodayTopicSub({{"subid", "5"}, {"num", "2"}});
-  kit::Json form = {{"commandtype", "saveUserOperations"}, {"extend", "x"}, {"origin", "l76s73w82"},
+  kit::Json form = {{"commandtype", "saveUserOperations"},
+                    {"extend", "x"},
+                    {"origin", "l76s73w82"},
                     {"data", HttpScoreCommands::usageRecords()}};
   kit::Json signedForm = valueCheck::addSigdic(form);
   kit::net::FormPairs pairs;
@@ -173,12 +220,11 @@ TEST_F(ScoreCommandsTest, StandInRefusesAUsageListOutOfShape) {
   kit::Json records = HttpScoreCommands::usageRecords();
   records.erase(records.begin());  // twelve records
   Calls calls;
-  HttpConnctionManager::sharedInstance().commonPostWithDic(
-      {{"commandtype", "saveUserOperations"},
-       {"extend", ZUVEncrypt::extendDES(session.token)},
-       {"origin", "l76s73w82"},
-       {"data", records}},
-      calls.success(), calls.failure());
+  HttpConnctionManager::sharedInstance().commonPostWithDic({{"commandtype", "saveUserOperations"},
+                                                            {"extend", ZUVEncrypt::extendDES(session.token)},
+                                                            {"origin", "l76s73w82"},
+                                                            {"data", records}},
+                                                           calls.success(), calls.failure());
   ASSERT_TRUE(wait(calls));
   ASSERT_EQ(calls.successes, 1);
   EXPECT_EQ(calls.answer["ret"], 1);
@@ -258,8 +304,7 @@ TEST_F(ScoreCommandsTest, ArticleListIsAPlainGetOfTheContentServer) {
 // Each value stays one query value, whatever it holds.
 TEST_F(ScoreCommandsTest, ArticleListEscapesItsValues) {
   Calls calls;
-  HttpConnctionManager::sharedInstance().togetherWithPageNum("1&pagesize=99", "3 #x", calls.success(),
-                                                             calls.failure());
+  HttpConnctionManager::sharedInstance().togetherWithPageNum("1&pagesize=99", "3 #x", calls.success(), calls.failure());
   ASSERT_TRUE(wait(calls));
   auto received = platform.received();
   ASSERT_EQ(received.size(), 1u);

@@ -71,7 +71,8 @@ TEST_F(GlobalTest, StoredTextsThatAreNoNumberCountFromTheirLeadingDigits) {
   struct Case {
     const char* stored;
     const char* after;
-  } cases[] = {{"abc", "1"}, {"", "1"}, {"7x", "8"}, {" 12", "13"}, {"-3", "-2"}, {"99999999999999999999999", "9223372036854775807"}};
+  } cases[] = {{"abc", "1"},  {"", "1"},    {"7x", "8"},
+               {" 12", "13"}, {"-3", "-2"}, {"99999999999999999999999", "9223372036854775807"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     defaults.setString("about_numForStatistics", c.stored);

@@ -28,8 +28,8 @@ HttpConnctionManager& HttpAppCentreCommands::manager() { return static_cast<Http
 
 std::string HttpAppCentreCommands::onlineChatAddress() {
   const kit::Config& config = kit::Config::shared();
-  std::string address =
-      config.string("servers.onlineChat.scheme", "http") + "://" + config.string("servers.onlineChat.host", "127.0.0.1");
+  std::string address = config.string("servers.onlineChat.scheme", "http") + "://" +
+                        config.string("servers.onlineChat.host", "127.0.0.1");
   if (std::int64_t port = config.integer("servers.onlineChat.port"); port > 0) address += ":" + std::to_string(port);
   return address + "/marlipo/api/terminal";
 }
@@ -57,9 +57,8 @@ void HttpAppCentreCommands::sendAppVerifyCode(const std::string& appId, const st
                                 std::move(successedBlock), std::move(failedBolck));
 }
 
-void HttpAppCentreCommands::appPurchase(const std::string& appId, const std::string& phone,
-                                        const std::string& sms_code, SuccessedBlock successBlock,
-                                        FailedBolck failedBolck) {
+void HttpAppCentreCommands::appPurchase(const std::string& appId, const std::string& phone, const std::string& sms_code,
+                                        SuccessedBlock successBlock, FailedBolck failedBolck) {
   manager().startNormalPostWith(
       manager().newUrlWithCommandType("appPay"),
       catalogue::terminalForm("appPay", withToken({{"id", appId}, {"phone", phone}, {"sms_code", sms_code}})),
@@ -70,8 +69,7 @@ void HttpAppCentreCommands::myApp(const std::string& pageSize, const std::string
                                   FailedBolck failedBolck) {
   manager().startNormalPostWith(
       manager().newUrlWithCommandType("getMyAppList"),
-      catalogue::terminalForm("getMyAppList",
-                              withToken({{"id", appId}, {"app_type", "2"}, {"pageSize", pageSize}})),
+      catalogue::terminalForm("getMyAppList", withToken({{"id", appId}, {"app_type", "2"}, {"pageSize", pageSize}})),
       std::move(successBlock), std::move(failedBolck));
 }
 
@@ -133,14 +131,15 @@ void HttpAppCentreCommands::getOLParam(const std::string& deviceno, const std::s
   std::string model = kit::Device::model();
   model.erase(std::remove(model.begin(), model.end(), ' '), model.end());
 
-  kit::Json form = catalogue::terminalForm("olLogin", {{"uid", userid},
-                                                       {"ostype", "ios"},
-                                                       {"osversion", kit::Device::systemVersion()},
-                                                       {"devicemodel", model},
-                                                       {"deviceno", deviceno},
-                                                       {"appversion", kit::Config::shared().string("app.bundleVersion")},
-                                                       {"act", "login"},
-                                                       {"app", app}});
+  kit::Json form =
+      catalogue::terminalForm("olLogin", {{"uid", userid},
+                                          {"ostype", "ios"},
+                                          {"osversion", kit::Device::systemVersion()},
+                                          {"devicemodel", model},
+                                          {"deviceno", deviceno},
+                                          {"appversion", kit::Config::shared().string("app.bundleVersion")},
+                                          {"act", "login"},
+                                          {"app", app}});
   form["origin"] = kOnlineChatOrigin;
   manager().startNormalPostWith(onlineChatAddress(), form, std::move(successBlock), std::move(failedBolck));
 }

@@ -92,13 +92,10 @@ void HttpAttendanceCommands::createQingjia(const std::string& studentId, const s
                                            const std::string& fromDate, const std::string& toDate,
                                            const std::string& reason, SuccessedBlock successBlock,
                                            FailedBolck failedBolck) {
-  postToTerminal("createAttendance",
-                 {{"studentid", studentId},
-                  {"classid", classId},
-                  {"fromDate", fromDate},
-                  {"toDate", toDate},
-                  {"reason", reason}},
-                 std::move(successBlock), std::move(failedBolck));
+  postToTerminal(
+      "createAttendance",
+      {{"studentid", studentId}, {"classid", classId}, {"fromDate", fromDate}, {"toDate", toDate}, {"reason", reason}},
+      std::move(successBlock), std::move(failedBolck));
 }
 
 void HttpAttendanceCommands::cancelQingjia(const std::string& studentId, const std::string& classId,

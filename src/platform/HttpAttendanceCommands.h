@@ -51,8 +51,8 @@ class HttpAttendanceCommands {
   void parentGetKaoqinDataByDay(const std::string& recordDate, const std::string& studentId,
                                 SuccessedBlock successBlock, FailedBolck failedBolck);
   // "getAttendanceRecord": `classId`, `recordDate` ← the first argument.
-  void teacherGetKaoqinDataByDay(const std::string& recordDate, const std::string& classId,
-                                 SuccessedBlock successBlock, FailedBolck failedBolck);
+  void teacherGetKaoqinDataByDay(const std::string& recordDate, const std::string& classId, SuccessedBlock successBlock,
+                                 FailedBolck failedBolck);
 
   // --- Leave and contacts (terminal address) ---------------------------------------------------------
   // "createAttendance": `studentid`, `classid`, `fromDate`, `toDate`, `reason`.

@@ -31,15 +31,12 @@ void HttpFeedCommands::postToTerminal(const std::string& command, kit::Json keys
 
 // --- Class feed, current commands -------------------------------------------------------------------------
 
-void HttpFeedCommands::getClassTalk(const std::string& classId, const std::string& studentid, int page,
-                                    int pageSize, int position, SuccessedBlock successBlock, FailedBolck failedBolck) {
-  postToClient("getClassTalk",
-               {{"classid", classId},
-                {"studentid", studentid},
-                {"page", page},
-                {"pageSize", pageSize},
-                {"position", position}},
-               std::move(successBlock), std::move(failedBolck));
+void HttpFeedCommands::getClassTalk(const std::string& classId, const std::string& studentid, int page, int pageSize,
+                                    int position, SuccessedBlock successBlock, FailedBolck failedBolck) {
+  postToClient(
+      "getClassTalk",
+      {{"classid", classId}, {"studentid", studentid}, {"page", page}, {"pageSize", pageSize}, {"position", position}},
+      std::move(successBlock), std::move(failedBolck));
 }
 
 void HttpFeedCommands::getClassTalkDetail(const std::string& talkId, const std::string& studentid,
@@ -85,13 +82,10 @@ void HttpFeedCommands::praiseTalk(const std::string& talkId, int type, const std
 void HttpFeedCommands::classReplyTalk(const std::string& talkId, const std::string& studentId, const std::string& toId,
                                       const std::string& toStudentId, const std::string& content,
                                       SuccessedBlock successBlock, FailedBolck failedBolck) {
-  postToClient("replyTalk",
-               {{"id", talkId},
-                {"toId", toId},
-                {"studentId", studentId},
-                {"toStudentId", toStudentId},
-                {"content", content}},
-               std::move(successBlock), std::move(failedBolck));
+  postToClient(
+      "replyTalk",
+      {{"id", talkId}, {"toId", toId}, {"studentId", studentId}, {"toStudentId", toStudentId}, {"content", content}},
+      std::move(successBlock), std::move(failedBolck));
 }
 
 void HttpFeedCommands::deleteTalk(const std::string& talkId, const std::string& studentId, SuccessedBlock successBlock,
@@ -116,14 +110,14 @@ void HttpFeedCommands::getClassAlbum(const std::string& classId, const std::stri
 
 void HttpFeedCommands::getClassAlbum(const std::string& classIds, const std::string& page, SuccessedBlock successBlock,
                                      FailedBolck failedBolck) {
-  postToClient("getClassAlbum ", {{"classids", classIds}, {"page", page}, {"pageSize", "10"}},
-               std::move(successBlock), std::move(failedBolck));
+  postToClient("getClassAlbum ", {{"classids", classIds}, {"page", page}, {"pageSize", "10"}}, std::move(successBlock),
+               std::move(failedBolck));
 }
 
-void HttpFeedCommands::shareToClass(const std::string& itemId, const std::string& studentId,
-                                    const std::string& picurl, const std::string& title, const std::string& sub_title,
-                                    const std::string& content, const std::string& url, const std::string& classIds,
-                                    const std::string& type, SuccessedBlock successBlock, FailedBolck failedBolck) {
+void HttpFeedCommands::shareToClass(const std::string& itemId, const std::string& studentId, const std::string& picurl,
+                                    const std::string& title, const std::string& sub_title, const std::string& content,
+                                    const std::string& url, const std::string& classIds, const std::string& type,
+                                    SuccessedBlock successBlock, FailedBolck failedBolck) {
   postToClient("shareToClass",
                {{"id", itemId},
                 {"studentId", studentId},
@@ -170,13 +164,10 @@ void HttpFeedCommands::praiseTalk(const std::string& talkId, SuccessedBlock succ
 void HttpFeedCommands::replyTalk(const std::string& talkId, const std::string& studentId, const std::string& toId,
                                  const std::string& toStudentId, const std::string& content,
                                  SuccessedBlock successBlock, FailedBolck failedBolck) {
-  postToTerminal("replyTalk",
-                 {{"id", talkId},
-                  {"toId", toId},
-                  {"content", content},
-                  {"studentId", studentId},
-                  {"toStudentId", toStudentId}},
-                 std::move(successBlock), std::move(failedBolck));
+  postToTerminal(
+      "replyTalk",
+      {{"id", talkId}, {"toId", toId}, {"content", content}, {"studentId", studentId}, {"toStudentId", toStudentId}},
+      std::move(successBlock), std::move(failedBolck));
 }
 
 void HttpFeedCommands::deleteTalk(const std::string& talkId, SuccessedBlock successBlock, FailedBolck failedBolck) {

@@ -146,8 +146,7 @@ class HttpFeedCommands {
   // A signed terminal POST of `command` with `keys`: to the client address of the
   // command's name without a trailing blank, or to the terminal address.
   void postToClient(const std::string& command, kit::Json keys, SuccessedBlock successBlock, FailedBolck failedBolck);
-  void postToTerminal(const std::string& command, kit::Json keys, SuccessedBlock successBlock,
-                      FailedBolck failedBolck);
+  void postToTerminal(const std::string& command, kit::Json keys, SuccessedBlock successBlock, FailedBolck failedBolck);
 };
 
 }  // namespace hl

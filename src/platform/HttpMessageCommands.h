@@ -45,16 +45,14 @@ class HttpMessageCommands {
   void getMessageDetail(const std::string& messageId, const std::string& type, const std::string& smsMessageType,
                         SuccessedBlock successBlock, FailedBolck failedBolck);
   // "getMessageDetail" with `studentid`.
-  void getParentMessageDetail(const std::string& messageId, const std::string& type,
-                              const std::string& smsMessageType, const std::string& childrenId,
-                              SuccessedBlock successBlock, FailedBolck failedBolck);
+  void getParentMessageDetail(const std::string& messageId, const std::string& type, const std::string& smsMessageType,
+                              const std::string& childrenId, SuccessedBlock successBlock, FailedBolck failedBolck);
   // "getMessageDetailNew": `id`, `type`, `smsMessageType`.
   void getMessageDetailNew(const std::string& messageId, const std::string& type, const std::string& smsMessageType,
                            SuccessedBlock successBlock, FailedBolck failedBolck);
   // "getOfficeMessageDetail": `id`, `type`, `smsMessageType`, `studentid`.
-  void getOfficeMessageDetail(const std::string& messageId, const std::string& type,
-                              const std::string& smsMessageType, const std::string& childrenId,
-                              SuccessedBlock successBlock, FailedBolck failedBolck);
+  void getOfficeMessageDetail(const std::string& messageId, const std::string& type, const std::string& smsMessageType,
+                              const std::string& childrenId, SuccessedBlock successBlock, FailedBolck failedBolck);
   // "getTheLatestOneMessage": `smsMessageType` (kinds), `studentid`.
   void getTheLatestOneMessage(const std::string& smsMessageType, const std::string& studentId,
                               SuccessedBlock successBlock, FailedBolck failedBolck);
@@ -72,12 +70,11 @@ class HttpMessageCommands {
   // "sendOfficeMessage": `smsMessageType`, `groupIds`, `groupTypes`, `userIds`,
   // `userGroupIds`, `userGroupTypes`, `messageContent`, `picUrls`, `voiceUrl`,
   // `voicenum`, `timing`, `msgId`.
-  void sendOfficeMessage(const std::string& smsMessageType, const std::string& groupIds,
-                         const std::string& groupTypes, const std::string& userIds, const std::string& userGroupIds,
-                         const std::string& userGroupTypes, const std::string& messageContent,
-                         const std::string& picUrls, const std::string& voiceUrl, const std::string& timing,
-                         const std::string& voicenum, const std::string& msgId, SuccessedBlock successBlock,
-                         FailedBolck failedBolck);
+  void sendOfficeMessage(const std::string& smsMessageType, const std::string& groupIds, const std::string& groupTypes,
+                         const std::string& userIds, const std::string& userGroupIds, const std::string& userGroupTypes,
+                         const std::string& messageContent, const std::string& picUrls, const std::string& voiceUrl,
+                         const std::string& timing, const std::string& voicenum, const std::string& msgId,
+                         SuccessedBlock successBlock, FailedBolck failedBolck);
   // "sendMessageAttachment" as a photo multipart ("pic.jpg") with the JPEG bytes.
   void sendMessageAttachment(const std::optional<std::string>& imageData, SuccessedBlock successedBlock,
                              FailedBolck failedBolck);

@@ -90,8 +90,7 @@ class HttpScoreCommands {
  private:
   HttpConnctionManager& manager();
   void postToClient(const std::string& command, kit::Json keys, SuccessedBlock successBlock, FailedBolck failedBolck);
-  void postToTerminal(const std::string& command, kit::Json keys, SuccessedBlock successBlock,
-                      FailedBolck failedBolck);
+  void postToTerminal(const std::string& command, kit::Json keys, SuccessedBlock successBlock, FailedBolck failedBolck);
 };
 
 }  // namespace hl
