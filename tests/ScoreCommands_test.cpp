@@ -52,7 +52,7 @@ class ScoreCommandsTest : public CommandTableTest {
 TEST_F(ScoreCommandsTest, EachCommandSendsItsFormToItsAddress) {
   answerEverything({"getChildResults", "getClassResultBySubject", "getStuResultList", "settingsReceiveFlag",
                     "getReceiveFlag", "getHomeAndSchoolOpenState", "reginfoForApply", "clazzQrcode", "getRollAds",
-                    "signIn", "findInterstedFriendList", "deleteFriend"});
+                    "signIn", "findInterstedFriendList"});
   const CommandCase cases[] = {
       {"getChildResults",
        [](auto& m, auto s, auto f) { m.getChildResults("301", "2", "1", "0", s, f); },
@@ -105,8 +105,8 @@ TEST_F(ScoreCommandsTest, EachCommandSendsItsFormToItsAddress) {
        "deleteFriend",
        {{"friendId", "305"}}},
   };
+  // "deleteFriend" keeps the stand-in's own handler, which the friend commands share.
   for (const CommandCase& c : cases) expectRequest(c);
-  platform.removeCommand(Service::Terminal, "deleteFriend");
 }
 
 // --- The usage upload ------------------------------------------------------------------------------
