@@ -1,7 +1,7 @@
 #pragma once
 // One HTTP request and its answer, as an operation: started at once (start()) or by
 // an OperationQueue of limited width. The transfer runs on the network thread, the
-// response serializer's reader on the client's worker thread, and the completion
+// response serializer's reader on the same network thread, and the completion
 // callbacks always on the main run loop. Shared by whoever started it; keeps itself
 // alive until its callbacks have run.
 #include <atomic>
@@ -67,7 +67,7 @@ class RequestOperation : public std::enable_shared_from_this<RequestOperation> {
   std::atomic<bool> m_cancelled{false};
   std::mutex m_mutex;           // guards m_transferId and m_onFinished
   std::uint64_t m_transferId = 0;
-  std::function<void()> m_onFinished;  // the queue's hook, run on the worker thread
+  std::function<void()> m_onFinished;  // the queue's hook, run on the network thread
 
   std::optional<HttpResponse> m_response;
   std::optional<Json> m_responseObject;

@@ -48,7 +48,7 @@ class RequestSerializer {
 // Validates a response and reads its body. Statuses outside the acceptable range fail
 // with kErrorBadServerResponse (-1011) but the body is still read; a content type
 // outside the acceptable set fails with kErrorCannotDecodeContentData (-1016) and the
-// body is not read. The reader runs on the client's worker thread, never on the main
+// body is not read. The reader runs on the client's network thread, never on the main
 // run loop.
 struct ResponseSerializer {
   using Reader = std::function<ReadResult(const HttpResponse&)>;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -107,17 +106,12 @@ struct TransferEngine::State {
   // Network thread only.
   std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> running;
 
-  // Worker thread.
-  std::mutex workMutex;
-  std::condition_variable workReady;
-  std::deque<std::function<void()>> work;
-  bool workStopping = false;
+  std::deque<std::function<void()>> jobs;  // guarded by `mutex`; run on the network thread
 
   std::thread network;
-  std::thread worker;
+  std::thread::id networkId;
 
   void runNetwork();
-  void runWorker();
   bool begin(Transfer& transfer);
   void finish(std::uint64_t id, std::optional<HttpResponse> response, std::optional<Error> error);
 };
@@ -131,7 +125,8 @@ TransferEngine::TransferEngine() : m_state(std::make_unique<State>()) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   m_state->multi = curl_multi_init();
   m_state->network = std::thread([s = m_state.get()] { s->runNetwork(); });
-  m_state->worker = std::thread([s = m_state.get()] { s->runWorker(); });
+  std::lock_guard lock(m_state->mutex);
+  m_state->networkId = m_state->network.get_id();
 }
 
 TransferEngine::~TransferEngine() {
@@ -141,12 +136,6 @@ TransferEngine::~TransferEngine() {
   }
   curl_multi_wakeup(m_state->multi);
   m_state->network.join();
-  {
-    std::lock_guard lock(m_state->workMutex);
-    m_state->workStopping = true;
-  }
-  m_state->workReady.notify_all();
-  m_state->worker.join();
   curl_multi_cleanup(m_state->multi);
   curl_global_cleanup();
 }
@@ -177,10 +166,17 @@ void TransferEngine::cancel(std::uint64_t id) {
 
 void TransferEngine::process(std::function<void()> job) {
   {
-    std::lock_guard lock(m_state->workMutex);
-    m_state->work.push_back(std::move(job));
+    std::lock_guard lock(m_state->mutex);
+    if (std::this_thread::get_id() != m_state->networkId) {
+      m_state->jobs.push_back(std::move(job));
+      job = nullptr;
+    }
   }
-  m_state->workReady.notify_one();
+  if (job) {
+    job();
+  } else {
+    curl_multi_wakeup(m_state->multi);
+  }
 }
 
 std::size_t TransferEngine::activeTransfers() const { return m_state->active.load(); }
@@ -253,12 +249,15 @@ void TransferEngine::State::runNetwork() {
   for (;;) {
     std::deque<std::unique_ptr<Transfer>> added;
     std::vector<std::uint64_t> cancelled;
+    std::deque<std::function<void()>> work;
     {
       std::lock_guard lock(mutex);
       if (stopping) break;
       added.swap(inbox);
       cancelled.swap(cancels);
+      work.swap(jobs);
     }
+    for (auto& job : work) job();
     for (auto& transfer : added) {
       std::uint64_t id = transfer->id;
       bool ok = begin(*transfer);
@@ -304,21 +303,9 @@ void TransferEngine::State::runNetwork() {
     if (transfer->easy) curl_multi_remove_handle(multi, transfer->easy);
   }
   running.clear();
+  std::lock_guard lock(mutex);
   inbox.clear();
-}
-
-void TransferEngine::State::runWorker() {
-  for (;;) {
-    std::function<void()> job;
-    {
-      std::unique_lock lock(workMutex);
-      workReady.wait(lock, [&] { return workStopping || !work.empty(); });
-      if (work.empty()) return;
-      job = std::move(work.front());
-      work.pop_front();
-    }
-    job();
-  }
+  jobs.clear();
 }
 
 }  // namespace kit::net

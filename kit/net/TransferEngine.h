@@ -1,13 +1,16 @@
 #pragma once
-// The process's HTTP transfer engine: one network thread drives every transfer with a
-// libcurl multi handle, and one worker thread runs the answer readers. Request
-// operations use it; nothing else needs to.
+// The process's HTTP transfer engine: one network thread drives every transfer with
+// a libcurl multi handle and then runs the answer readers of the finished ones.
+// Request operations use it; nothing else needs to.
 //
 // Why one multi handle and not a thread per request: all transfers share one
 // connection cache (keep-alive to the platform's few hosts), cancelling is a message
 // to one thread, and curl's handles are only ever touched by the thread that owns
-// them. The readers (deciphering and parsing) run on a second thread so that a slow
-// reader never stalls the sockets of the other transfers.
+// them. Why the readers run on that same thread: each hand-over between threads
+// costs a wake-up, which measured about a third of a millisecond per request on a
+// busy machine, while a reader (deciphering and parsing an answer) takes
+// microseconds to a few milliseconds; meanwhile the kernel keeps receiving for
+// the other transfers.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,7 +33,8 @@ class TransferEngine {
   // Aborts a transfer still in flight; its Done receives kErrorCancelled. Unknown
   // or finished ids are ignored. Thread-safe.
   void cancel(std::uint64_t id);
-  // Runs `job` on the worker thread (answer readers).
+  // Runs `job` on the network thread: at once when called there, else at its next
+  // turn (answer readers, completion steps).
   void process(std::function<void()> job);
 
   // Transfers currently in flight (tests).

@@ -1,0 +1,163 @@
+// Signed terminal POSTs on loopback against the stand-in platform: through the
+// request manager (queue, transfer thread, answer reader on the worker thread,
+// callback on the main run loop) and as a bare libcurl loop on one reused easy
+// handle sending the same bytes. Both sides build the signed form and decipher and
+// parse the answer, so the ratio shows what the client's machinery costs per round
+// trip.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <chrono>
+#include <string>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/net/FormEncoding.h"
+#include "platform/DES3Util.h"
+#include "platform/HttpConnctionManager.h"
+#include "platform/ZUVEncrypt.h"
+#include "platform/valueCheck.h"
+#include "standin/Platform.h"
+
+namespace {
+
+struct Fixture {
+  standin::Platform& platform = standin::testPlatform();
+  standin::Session session;
+
+  Fixture() {
+    session = platform.store().createSession("1001");
+    platform.registerCommand(standin::Service::Terminal, "getMessageList", [](const standin::CommandRequest& r) {
+      kit::Json rows = kit::Json::array();
+      for (int i = 0; i < 10; ++i) rows.push_back({{"id", std::to_string(i)}, {"title", "通知"}, {"page", r.param("searchPage")}});
+      return standin::Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"data", rows}});
+    });
+    hl::HttpConnctionManager::sharedInstance();  // reads the stand-in's ports
+  }
+
+  kit::Json form() const {
+    return {{"commandtype", "getMessageList"}, {"extend", hl::ZUVEncrypt::extendDES(session.token)},
+            {"origin", "l76s73w82"},           {"searchPage", "1"},
+            {"month", "202405"},               {"smsMessageType", "2,3,10"},
+            {"childrenId", "1032457"},         {"pageSize", "20"}};
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+size_t collect(char* data, size_t size, size_t count, void* user) {
+  static_cast<std::string*>(user)->append(data, size * count);
+  return size * count;
+}
+
+// One easy handle kept for every round trip, as a hand-written client would.
+class BareClient {
+ public:
+  BareClient() : m_curl(curl_easy_init()), m_url(hl::HttpConnctionManager::sharedInstance().terminalAddress()) {
+    m_headers = curl_slist_append(m_headers, "Accept: application/json");
+    m_headers = curl_slist_append(m_headers, "Content-type: application/json");
+    m_headers = curl_slist_append(m_headers, "Expect:");
+    curl_easy_setopt(m_curl, CURLOPT_URL, m_url.c_str());
+    curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, m_headers);
+    curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_answer);
+  }
+  ~BareClient() {
+    curl_slist_free_all(m_headers);
+    curl_easy_cleanup(m_curl);
+  }
+
+  bool roundTrip(const kit::Json& form) {
+    std::string body = kit::net::queryString(hl::valueCheck::addSigdic(form));
+    m_answer.clear();
+    curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    if (curl_easy_perform(m_curl) != CURLE_OK) return false;
+    kit::Json envelope = kit::Json::parse(hl::DES3Util::decrypt(m_answer).value_or(""), nullptr, false);
+    benchmark::DoNotOptimize(envelope);
+    return envelope.is_object();
+  }
+
+ private:
+  CURL* m_curl;
+  std::string m_url;
+  curl_slist* m_headers = nullptr;
+  std::string m_answer;
+};
+
+bool managerRoundTrip(const kit::Json& form) {
+  bool done = false, ok = false;
+  hl::HttpConnctionManager::sharedInstance().commonPostWithDic(
+      form,
+      [&](const kit::Json& answer) {
+        done = true;
+        ok = answer.is_object();
+      },
+      [&](const hl::PlatformError&) { done = true; });
+  return kit::RunLoop::main().runUntil([&] { return done; }, 10.0) && ok;
+}
+
+using Clock = std::chrono::steady_clock;
+
+void BM_SignedPost_BareCurl(benchmark::State& state) {
+  Fixture& f = fixture();
+  BareClient bare;
+  for (auto _ : state) {
+    if (!bare.roundTrip(f.form())) {
+      state.SkipWithError("transfer failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_SignedPost_RequestManager(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state) {
+    if (!managerRoundTrip(f.form())) {
+      state.SkipWithError("request failed");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// Both, interleaved so that both see the same machine load; the time reported is
+// the manager's, and the counters give both rates and their ratio.
+void BM_SignedPost_ManagerVsBare(benchmark::State& state) {
+  Fixture& f = fixture();
+  BareClient bare;
+  Clock::duration bareTime{}, managerTime{};
+  for (auto _ : state) {
+    kit::Json form = f.form();
+    auto t0 = Clock::now();
+    bool ok = bare.roundTrip(form);
+    auto t1 = Clock::now();
+    ok = managerRoundTrip(form) && ok;
+    auto t2 = Clock::now();
+    if (!ok) {
+      state.SkipWithError("round trip failed");
+      break;
+    }
+    bareTime += t1 - t0;
+    managerTime += t2 - t1;
+    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+  }
+  double n = static_cast<double>(state.iterations());
+  double bareSeconds = std::chrono::duration<double>(bareTime).count();
+  double managerSeconds = std::chrono::duration<double>(managerTime).count();
+  if (n > 0 && bareSeconds > 0 && managerSeconds > 0) {
+    state.counters["bare_per_s"] = n / bareSeconds;
+    state.counters["manager_per_s"] = n / managerSeconds;
+    state.counters["manager_vs_bare"] = bareSeconds / managerSeconds;  // 1.0: no overhead
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SignedPost_BareCurl)->UseRealTime();
+BENCHMARK(BM_SignedPost_RequestManager)->UseRealTime();
+BENCHMARK(BM_SignedPost_ManagerVsBare)->UseManualTime();
