@@ -136,7 +136,8 @@ Reply applyTeacher(const CommandRequest& r) {
 
 Reply sendMachineRecord(const CommandRequest& r) {
   if (r.param("content").empty()) return refusal("反馈内容为空");
-  r.store.execute("INSERT INTO standin_feedback (userId, content) VALUES (?, ?)", {r.session->userId, r.param("content")});
+  r.store.execute("INSERT INTO standin_feedback (userId, content) VALUES (?, ?)",
+                  {r.session->userId, r.param("content")});
   return success();
 }
 
@@ -216,8 +217,8 @@ Reply authenticate(const CommandRequest& r) {
 
 Reply lookup(const CommandRequest& r) {
   if (!isDigits(r.param("id"))) return refusal("参数错误");
-  return Reply(kit::Json{{"resultCount", 1},
-                         {"results", kit::Json::array({{{"version", "1.0"}, {"trackViewUrl", ""}}})}});
+  return Reply(
+      kit::Json{{"resultCount", 1}, {"results", kit::Json::array({{{"version", "1.0"}, {"trackViewUrl", ""}}})}});
 }
 
 // The parent's own child, or nullopt.
@@ -239,9 +240,9 @@ Reply addChild(const CommandRequest& r) {
 Reply changeChild(const CommandRequest& r) {
   if (!ownChild(r, r.param("childid"))) return refusal("无权修改该孩子");
   if (r.param("name").empty()) return refusal("姓名为空");
-  r.store.execute("UPDATE standin_children SET name = ?, school = ?, ismale = ?, picture = ? WHERE id = ?",
-                  {r.param("name"), r.param("school"), r.param("ismale"), r.param("picture"),
-                   std::stoll(r.param("childid"))});
+  r.store.execute(
+      "UPDATE standin_children SET name = ?, school = ?, ismale = ?, picture = ? WHERE id = ?",
+      {r.param("name"), r.param("school"), r.param("ismale"), r.param("picture"), std::stoll(r.param("childid"))});
   return success();
 }
 
@@ -271,13 +272,14 @@ void installAccountCommands(Platform& platform) {
   platform.registerCommand(t, "login", requiring({"account", "password", "user_type", "term_manufacturer"}, login),
                            open);
   platform.registerCommand(t, "push_login", requiring({"devicetype", "deviceid"}, pushLogin));
-  platform.registerCommand(t, "getMaxPushIds",
-                           [](const CommandRequest&) { return success({{"maxids", kit::Json::array()}}); });
+  platform.registerCommand(t, "getMaxPushIds", [](const CommandRequest&) {
+    return success({{"maxids", kit::Json::array()}});
+  });
   platform.registerCommand(t, "register", requiring({"account", "password", "smsCode", "user_type"}, registerAccount),
                            open);
-  platform.registerCommand(
-      t, "setPasswordOffRegister",
-      requiring({"account", "password", "term_manufacturer", "smsCode"}, setPasswordOffRegister), open);
+  platform.registerCommand(t, "setPasswordOffRegister",
+                           requiring({"account", "password", "term_manufacturer", "smsCode"}, setPasswordOffRegister),
+                           open);
   platform.registerCommand(t, "updatePassword", requiring({"oldPassword", "newPassword"}, updatePassword));
   platform.registerCommand(t, "resetPassword",
                            requiring({"account", "password", "smsCode", "user_type"}, resetPassword), open);
@@ -295,14 +297,14 @@ void installAccountCommands(Platform& platform) {
   platform.registerCommand(
       c, "/userApi/register",
       requiring({"account", "password", "nickname", "term_manufacturer", "smsCode"}, userApiRegister), signedOpen);
-  platform.registerCommand(
-      c, "/api2/user/login",
-      requiring({"username", "send_type", "user_type", "send_code", "client_id"}, codeLogin), signedOpen);
-  platform.registerCommand(
-      c, "/api2/user/validateCode",
-      requiring({"username", "send_type", "user_type", "send_code", "client_id"}, validateCode), signedOpen);
-  platform.registerCommand(c, "/api2/user/ssoLogin",
-                           requiring({"phone", "name", "user_type", "client_id"}, ssoLogin), signedOpen);
+  platform.registerCommand(c, "/api2/user/login",
+                           requiring({"username", "send_type", "user_type", "send_code", "client_id"}, codeLogin),
+                           signedOpen);
+  platform.registerCommand(c, "/api2/user/validateCode",
+                           requiring({"username", "send_type", "user_type", "send_code", "client_id"}, validateCode),
+                           signedOpen);
+  platform.registerCommand(c, "/api2/user/ssoLogin", requiring({"phone", "name", "user_type", "client_id"}, ssoLogin),
+                           signedOpen);
   platform.registerCommand(c, "/userApi/updatePassword",
                            requiring({"token", "oldPassword", "newPassword"}, classServerUpdatePassword),
                            signedSession);

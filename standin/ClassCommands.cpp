@@ -56,10 +56,10 @@ kit::Json classRows(const CommandRequest& r, const std::vector<kit::Json>& class
 }
 
 kit::Json joinedClassrooms(const CommandRequest& r) {
-  return classRows(r, r.store.query(
-                          "SELECT c.* FROM standin_classrooms c JOIN standin_class_members m ON m.classroomId = "
-                          "CAST(c.id AS TEXT) WHERE m.userId = ? AND m.state = 'joined' ORDER BY c.id",
-                          {r.session->userId}));
+  return classRows(r,
+                   r.store.query("SELECT c.* FROM standin_classrooms c JOIN standin_class_members m ON m.classroomId = "
+                                 "CAST(c.id AS TEXT) WHERE m.userId = ? AND m.state = 'joined' ORDER BY c.id",
+                                 {r.session->userId}));
 }
 
 bool joined(const CommandRequest& r, const std::string& classroomId) {
@@ -105,8 +105,8 @@ Reply quitSchool(const CommandRequest& r) {
 
 Reply classesOfSchool(const CommandRequest& r) {
   if (!dir::school(r.store, r.param("schoolId"))) return refusal("学校不存在");
-  return list(classRows(r, r.store.query("SELECT * FROM standin_classrooms WHERE schoolId = ? ORDER BY id",
-                                         {r.param("schoolId")})));
+  return list(classRows(
+      r, r.store.query("SELECT * FROM standin_classrooms WHERE schoolId = ? ORDER BY id", {r.param("schoolId")})));
 }
 
 // --- Classes -------------------------------------------------------------------------------
@@ -130,9 +130,10 @@ Reply findClassroomByCnoAndName(const CommandRequest& r) {
 }
 
 Reply interestingClassrooms(const CommandRequest& r) {
-  return list(classRows(r, r.store.query("SELECT * FROM standin_classrooms WHERE CAST(id AS TEXT) NOT IN (SELECT "
-                                         "classroomId FROM standin_class_members WHERE userId = ?) ORDER BY id LIMIT 10",
-                                         {r.session->userId})));
+  return list(
+      classRows(r, r.store.query("SELECT * FROM standin_classrooms WHERE CAST(id AS TEXT) NOT IN (SELECT "
+                                 "classroomId FROM standin_class_members WHERE userId = ?) ORDER BY id LIMIT 10",
+                                 {r.session->userId})));
 }
 
 Reply allClassrooms(const CommandRequest& r) {
@@ -272,7 +273,7 @@ Reply inviteMessage(const CommandRequest& r) {
 // --- Friends ---------------------------------------------------------------------------------
 
 kit::Json friendRow(const kit::Json& user) {
-  return {{"userId", user.value("userId", "")},   {"friendName", user.value("nickName", "")},
+  return {{"userId", user.value("userId", "")},       {"friendName", user.value("nickName", "")},
           {"friendPhone", user.value("account", "")}, {"usertype", user.value("type", "")},
           {"tureName", user.value("trueName", "")},   {"avatar", user.value("avatar", "")}};
 }
@@ -326,9 +327,10 @@ Reply addFriend(const CommandRequest& r) {
   if (!dir::userById(r.store, other)) return refusal("用户不存在");
   if (other == r.session->userId) return refusal("不能添加自己为好友");
   if (dir::friendState(r.store, r.session->userId, other) == "friend") return refusal("已经是好友");
-  r.store.execute("INSERT OR REPLACE INTO standin_friends (userId, friendId, state, applyReason) VALUES (?, ?, "
-                  "'waiting', ?)",
-                  {r.session->userId, other, r.param("applyReason")});
+  r.store.execute(
+      "INSERT OR REPLACE INTO standin_friends (userId, friendId, state, applyReason) VALUES (?, ?, "
+      "'waiting', ?)",
+      {r.session->userId, other, r.param("applyReason")});
   return success();
 }
 
@@ -391,9 +393,8 @@ Reply joinedClassesAndFriends(const CommandRequest& r) {
 // --- Older class-server commands ---------------------------------------------------------------
 
 kit::Json oldClassRow(const kit::Json& c) {
-  return {{"clazzid", c.value("id", "")},       {"name", c.value("name", "")},
-          {"desc", c.value("description", "")}, {"keshi", c.value("keshi", "")},
-          {"school", c.value("schoolId", "")},  {"creater", c.value("managerId", "")},
+  return {{"clazzid", c.value("id", "")},    {"name", c.value("name", "")},       {"desc", c.value("description", "")},
+          {"keshi", c.value("keshi", "")},   {"school", c.value("schoolId", "")}, {"creater", c.value("managerId", "")},
           {"groupid", c.value("taskid", "")}};
 }
 
@@ -414,14 +415,16 @@ Reply clazzAdd(const CommandRequest& r) {
   if (r.param("childname").empty()) return refusal("孩子姓名为空");
   if (!dir::memberState(r.store, r.param("clazz"), r.session->userId).empty()) return refusal("已申请或已在班级中");
   r.store.execute(
-      "INSERT INTO standin_class_members (classroomId, userId, state, type, childName) VALUES (?, ?, 'waiting', '3', ?)",
+      "INSERT INTO standin_class_members (classroomId, userId, state, type, childName) VALUES (?, ?, 'waiting', '3', "
+      "?)",
       {r.param("clazz"), r.session->userId, r.param("childname")});
   return success();
 }
 
 Reply clazzCreate(const CommandRequest& r) {
   if (r.param("name").empty()) return refusal("班级名称为空");
-  std::string id = dir::createClassroom(r.store, r.session->userId, r.param("name"), r.param("school"), r.param("desc"));
+  std::string id =
+      dir::createClassroom(r.store, r.session->userId, r.param("name"), r.param("school"), r.param("desc"));
   r.store.execute("UPDATE standin_classrooms SET keshi = ? WHERE id = ?", {r.param("keshi"), std::stoll(id)});
   return success({{"data", oldClassRow(*dir::classroom(r.store, id))}});
 }
@@ -456,9 +459,10 @@ Reply addRemark(const CommandRequest& r) {
   for (auto it = r.params.begin(); it != r.params.end(); ++it) {
     const std::string& key = it.key();
     if (key.size() < 2 || key[0] != 't' || !dir::isId(key.substr(1))) continue;
-    r.store.execute("INSERT INTO standin_remarks (clazzid, childid, field, value, byUser, time) VALUES (?, ?, ?, ?, ?, ?)",
-                    {r.param("clazzid"), r.param("childid"), key, it->is_string() ? it->get<std::string>() : "",
-                     r.session->userId, now()});
+    r.store.execute(
+        "INSERT INTO standin_remarks (clazzid, childid, field, value, byUser, time) VALUES (?, ?, ?, ?, ?, ?)",
+        {r.param("clazzid"), r.param("childid"), key, it->is_string() ? it->get<std::string>() : "", r.session->userId,
+         now()});
     ++stored;
   }
   if (stored == 0) return refusal("没有评语");
@@ -516,9 +520,9 @@ Reply rollCallDetail(const CommandRequest& r) {
 
 Reply attendApplications(const CommandRequest& r) {
   kit::Json out = kit::Json::array();
-  for (const kit::Json& m : texts(r.store.query(
-           "SELECT * FROM standin_class_members WHERE classroomId = ? AND state = 'waiting' ORDER BY id",
-           {r.param("clazzid")}))) {
+  for (const kit::Json& m : texts(
+           r.store.query("SELECT * FROM standin_class_members WHERE classroomId = ? AND state = 'waiting' ORDER BY id",
+                         {r.param("clazzid")}))) {
     kit::Json row = memberRow(r, m);
     row["childid"] = m.value("id", "");
     out.push_back(std::move(row));
@@ -529,8 +533,9 @@ Reply attendApplications(const CommandRequest& r) {
 Reply resolve(const CommandRequest& r) {
   if (r.param("state") != "0" && r.param("state") != "1") return refusal("参数错误");
   if (!dir::isId(r.param("childid"))) return refusal("参数错误");
-  auto rows = r.store.query("SELECT id FROM standin_class_members WHERE id = ? AND classroomId = ? AND state = 'waiting'",
-                            {std::stoll(r.param("childid")), r.param("clazzid")});
+  auto rows =
+      r.store.query("SELECT id FROM standin_class_members WHERE id = ? AND classroomId = ? AND state = 'waiting'",
+                    {std::stoll(r.param("childid")), r.param("clazzid")});
   if (rows.empty()) return refusal("没有该申请");
   if (r.param("state") == "1") {
     r.store.execute("UPDATE standin_class_members SET state = 'joined' WHERE id = ?", {std::stoll(r.param("childid"))});
@@ -558,8 +563,8 @@ void installClassCommands(Platform& platform) {
   platform.registerCommand(c, "/schoolApi/getAllSchoolList", requiring({"token"}, allSchools));
   platform.registerCommand(c, "/schoolApi/joinSchool", requiring({"token", "schoolId"}, joinSchoolById), signedSession);
   platform.registerCommand(c, "/schoolApi/quitSchool", requiring({"token", "schoolId"}, quitSchool), signedSession);
-  platform.registerCommand(c, "/classroomApi/getClassroomListBySchool", requiring({"token", "schoolId"}, classesOfSchool),
-                           signedSession);
+  platform.registerCommand(c, "/classroomApi/getClassroomListBySchool",
+                           requiring({"token", "schoolId"}, classesOfSchool), signedSession);
   platform.registerCommand(c, "/api2/user/fetchSchool", allSchools, open);
 
   // --- Classes -----------------------------------------------------------------------------------
@@ -571,9 +576,9 @@ void installClassCommands(Platform& platform) {
   platform.registerCommand(t, "findInterstedClassroomList", interestingClassrooms);
   platform.registerCommand(t, "findClassroomList", allClassrooms);
   platform.registerCommand(t, "createClassroom", requiring({"className", "schoolId"}, createClassroom));
-  platform.registerCommand(t, "updateClassroomInfo",
-                           requiring({"classroomId", "classroomName", "description"},
-                                     managerOnly("classroomId", updateClassroomInfo)));
+  platform.registerCommand(
+      t, "updateClassroomInfo",
+      requiring({"classroomId", "classroomName", "description"}, managerOnly("classroomId", updateClassroomInfo)));
   platform.registerCommand(t, "updateClassroomVisitCard",
                            requiring({"classroomId", "visitCard"}, managerOnly("classroomId", updateVisitCard)));
   platform.registerCommand(t, "setClassroomIsAutoApprove",
@@ -584,10 +589,9 @@ void installClassCommands(Platform& platform) {
                            requiring({"classroomId", "id", "pageSize"}, managerOnly("classroomId", waitingMembers)));
   platform.registerCommand(t, "approveJoinClassroom",
                            requiring({"classroomId", "userId", "isApprove"}, managerOnly("classroomId", approveJoin)));
-  platform.registerCommand(t, "getClassroomRemListByCId",
-                           requiring({"classroomId"}, membersOnly([](const CommandRequest& r) {
-                                       return members(r, "joined", false);
-                                     })));
+  platform.registerCommand(
+      t, "getClassroomRemListByCId",
+      requiring({"classroomId"}, membersOnly([](const CommandRequest& r) { return members(r, "joined", false); })));
   platform.registerCommand(t, "getClassroomMemberList",
                            requiring({"classroomId", "id", "pageSize"}, membersOnly([](const CommandRequest& r) {
                                        if (auto bad = badPage(r)) return *bad;
@@ -595,10 +599,9 @@ void installClassCommands(Platform& platform) {
                                      })));
   platform.registerCommand(t, "kickoffClassroomMember",
                            requiring({"userId", "classroomId"}, managerOnly("classroomId", kickoff)));
-  platform.registerCommand(t, "invitationJoinClassroom",
-                           requiring({"classroomId", "visitCard"}, membersOnly([](const CommandRequest&) {
-                                       return success();
-                                     })));
+  platform.registerCommand(
+      t, "invitationJoinClassroom",
+      requiring({"classroomId", "visitCard"}, membersOnly([](const CommandRequest&) { return success(); })));
   platform.registerCommand(t, "invitelist", [](const CommandRequest& r) { return list(joinedClassrooms(r)); });
   platform.registerCommand(t, "inviteMsg", requiring({"groupid"}, inviteMessage));
   platform.registerCommand(c, "/api/ClassroomInterfaceApi.applyJoinClassroom",
@@ -617,32 +620,33 @@ void installClassCommands(Platform& platform) {
   platform.registerCommand(t, "deleteFriend", requiring({"friendId"}, deleteFriend));
   platform.registerCommand(t, "getWaitApproveFriendList", requiring({"id", "pageSize"}, waitingFriends));
   platform.registerCommand(t, "invitationFriend", requiring({"userName", "userPhone"}, invitationFriend));
-  platform.registerCommand(c, "/friendApi/getWaitApproveFriendList",
-                           requiring({"token"}, [](const CommandRequest& r) { return list(friendRequests(r, 0, 100)); }),
-                           signedSession);
+  platform.registerCommand(
+      c, "/friendApi/getWaitApproveFriendList",
+      requiring({"token"}, [](const CommandRequest& r) { return list(friendRequests(r, 0, 100)); }), signedSession);
 
   // --- Older class-server commands -------------------------------------------------------------------
   platform.registerCommand(c, "/api/clazz/list", requiring({"token", "role"}, clazzList));
   platform.registerCommand(c, "/api/clazz/add", requiring({"token", "clazz", "childname"}, clazzAdd));
-  platform.registerCommand(c, "/api/clazz/create", requiring({"token", "name", "desc", "keshi", "school"}, clazzCreate));
-  platform.registerCommand(c, "/api/clazz/change",
-                           requiring({"token", "name", "desc", "keshi", "school", "clazzid"},
-                                     managerOnly("clazzid", clazzChange)));
+  platform.registerCommand(c, "/api/clazz/create",
+                           requiring({"token", "name", "desc", "keshi", "school"}, clazzCreate));
+  platform.registerCommand(
+      c, "/api/clazz/change",
+      requiring({"token", "name", "desc", "keshi", "school", "clazzid"}, managerOnly("clazzid", clazzChange)));
   platform.registerCommand(c, "/api/clazz/addKaoqin",
                            requiring({"token", "clazzid", "childids"}, managerOnly("clazzid", addRollCall)));
   platform.registerCommand(c, "/api/clazz/addRemark",
                            requiring({"token", "clazzid", "childid"}, managerOnly("clazzid", addRemark)));
-  platform.registerCommand(c, "/api/clazz/getRemark",
-                           requiring({"token", "clazzid", "childid", "p", "size"}, classMembersOnly("clazzid", remarks)));
-  platform.registerCommand(c, "/api/clazz/getKaoqinState",
-                           requiring({"token", "clazzid", "p", "size"}, managerOnly("clazzid", [](const CommandRequest& r) {
-                                       return rollCalls(r, false);
-                                     })));
-  platform.registerCommand(c, "/api/clazz/showKaoqin",
-                           requiring({"token", "clazzid", "childid", "p", "size"},
-                                     classMembersOnly("clazzid", [](const CommandRequest& r) {
-                                       return rollCalls(r, true);
-                                     })));
+  platform.registerCommand(
+      c, "/api/clazz/getRemark",
+      requiring({"token", "clazzid", "childid", "p", "size"}, classMembersOnly("clazzid", remarks)));
+  platform.registerCommand(
+      c, "/api/clazz/getKaoqinState",
+      requiring({"token", "clazzid", "p", "size"},
+                managerOnly("clazzid", [](const CommandRequest& r) { return rollCalls(r, false); })));
+  platform.registerCommand(
+      c, "/api/clazz/showKaoqin",
+      requiring({"token", "clazzid", "childid", "p", "size"},
+                classMembersOnly("clazzid", [](const CommandRequest& r) { return rollCalls(r, true); })));
   platform.registerCommand(Service::ClassServerSecond, "/api.UserApi/getClazzKaoqinDetail",
                            requiring({"token", "kqid"}, rollCallDetail));
   platform.registerCommand(c, "/api.UserApi/getClazzAttendApply",

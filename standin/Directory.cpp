@@ -41,7 +41,8 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS standin_users (id INTEGER PRIMARY KEY AUTOINCREMENT, account TEXT NOT NULL UNIQUE, "
     "password TEXT NOT NULL, type TEXT NOT NULL, nickName TEXT NOT NULL DEFAULT '', sex TEXT NOT NULL DEFAULT '', "
     "birthday TEXT NOT NULL DEFAULT '', mail TEXT NOT NULL DEFAULT '', avatar TEXT NOT NULL DEFAULT '', "
-    "trueName TEXT NOT NULL DEFAULT '', teacherApplication TEXT NOT NULL DEFAULT '', deviceId TEXT NOT NULL DEFAULT '')",
+    "trueName TEXT NOT NULL DEFAULT '', teacherApplication TEXT NOT NULL DEFAULT '', deviceId TEXT NOT NULL DEFAULT "
+    "'')",
     "CREATE TABLE IF NOT EXISTS standin_children (id INTEGER PRIMARY KEY AUTOINCREMENT, parentId TEXT NOT NULL, "
     "name TEXT NOT NULL, school TEXT NOT NULL DEFAULT '', ismale TEXT NOT NULL DEFAULT '', picture TEXT NOT NULL "
     "DEFAULT '')",
@@ -77,8 +78,10 @@ void seedDemo(StandinStore& store) {
       "INSERT INTO standin_users (id, account, password, type, nickName, sex, trueName) VALUES "
       "(1001, ?, ?, ?, '王老师', '0', '王芳'), (1002, ?, ?, ?, '李明家长', '1', '李强')",
       {kDemoTeacherAccount, password, kTeacherType, kDemoParentAccount, password, kParentType});
-  store.execute("INSERT INTO standin_children (id, parentId, name, school, ismale) VALUES (1, '1002', '李明', '1', '1')");
-  store.execute("INSERT INTO standin_schools (id, name, region) VALUES (1, '示范小学', '北京'), (2, '实验中学', '上海')");
+  store.execute(
+      "INSERT INTO standin_children (id, parentId, name, school, ismale) VALUES (1, '1002', '李明', '1', '1')");
+  store.execute(
+      "INSERT INTO standin_schools (id, name, region) VALUES (1, '示范小学', '北京'), (2, '实验中学', '上海')");
   store.execute("INSERT INTO standin_school_members (schoolId, userId) VALUES ('1', '1001'), ('1', '1002')");
   store.execute(
       "INSERT INTO standin_classrooms (id, name, classNumber, classLevel, schoolId, managerId, description, taskid) "
@@ -128,8 +131,8 @@ kit::Json loginData(StandinStore& store, const kit::Json& user, const std::strin
   const std::string userId = user.value("userId", "");
   const bool teacher = user.value("type", "") == kTeacherType;
   kit::Json children = kit::Json::array();
-  for (const kit::Json& row : store.query("SELECT id, name, school FROM standin_children WHERE parentId = ? ORDER BY id",
-                                          {userId})) {
+  for (const kit::Json& row :
+       store.query("SELECT id, name, school FROM standin_children WHERE parentId = ? ORDER BY id", {userId})) {
     kit::Json child = textRow(row);
     children.push_back({{"childrenId", child["id"]},
                         {"childrenName", child["name"]},
@@ -205,8 +208,10 @@ std::optional<kit::Json> school(StandinStore& store, const std::string& schoolId
 }
 
 kit::Json schoolRow(const kit::Json& school) {
-  return {{"schoolId", school.value("id", "")}, {"schoolName", school.value("name", "")},
-          {"region", school.value("region", "")}, {"id", school.value("id", "")}};
+  return {{"schoolId", school.value("id", "")},
+          {"schoolName", school.value("name", "")},
+          {"region", school.value("region", "")},
+          {"id", school.value("id", "")}};
 }
 
 std::optional<kit::Json> classroom(StandinStore& store, const std::string& classroomId) {
@@ -242,8 +247,9 @@ std::string createClassroom(StandinStore& store, const std::string& managerId, c
   std::string id = std::to_string(store.lastInsertRowId());
   store.execute("UPDATE standin_classrooms SET classNumber = ?, taskid = ? WHERE id = ?",
                 {std::to_string(100000 + std::stoll(id)), "1062" + id, std::stoll(id)});
-  store.execute("INSERT OR REPLACE INTO standin_class_members (classroomId, userId, state, type) VALUES (?, ?, 'joined', '1')",
-                {id, managerId});
+  store.execute(
+      "INSERT OR REPLACE INTO standin_class_members (classroomId, userId, state, type) VALUES (?, ?, 'joined', '1')",
+      {id, managerId});
   return id;
 }
 
@@ -271,7 +277,9 @@ bool isId(const std::string& text) {
   return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-bool isPageSize(const std::string& text) { return isId(text) && text.size() <= 3 && std::stoi(text) >= 1 && std::stoi(text) <= 100; }
+bool isPageSize(const std::string& text) {
+  return isId(text) && text.size() <= 3 && std::stoi(text) >= 1 && std::stoi(text) <= 100;
+}
 
 std::string containing(const std::string& text) {
   std::string out = "%";

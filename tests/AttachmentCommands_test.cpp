@@ -2,6 +2,8 @@
 // the multipart body the class server receives, the files stored in the signed-in
 // user's folders, and the reports that reach the delegate (on the main thread,
 // failures included).
+#include "standin/AttachmentCommands.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -13,7 +15,6 @@
 #include "kit/foundation/Paths.h"
 #include "kit/image/Bitmap.h"
 #include "kit/image/ImageCodec.h"
-#include "standin/AttachmentCommands.h"
 #include "tests/PlatformCommandsSupport.h"
 
 namespace hl::commands_test {
@@ -41,7 +42,9 @@ class RecordingDelegate : public HttpConnctionManagerDelegate {
     note("downloadAudioFileSucceed", filePath, withReturnDic);
   }
   void downloadAudioFileFailed() override { note("downloadAudioFileFailed", ""); }
-  void downloadPictureFileSucceed(const std::string& filePath) override { note("downloadPictureFileSucceed", filePath); }
+  void downloadPictureFileSucceed(const std::string& filePath) override {
+    note("downloadPictureFileSucceed", filePath);
+  }
   void downloadPictureFileFailed() override { note("downloadPictureFileFailed", ""); }
 
   struct Report {
@@ -84,9 +87,8 @@ class FileServer {
       auto jpeg = kit::image::encodeJPEG(*kit::Bitmap::filled(12, 8, {10, 200, 30, 255}), 0.9);
       res.set_content(jpeg.value_or(""), "image/jpeg");
     });
-    m_server.Get("/not-a-picture", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content("plain words", "text/plain");
-    });
+    m_server.Get("/not-a-picture",
+                 [](const httplib::Request&, httplib::Response& res) { res.set_content("plain words", "text/plain"); });
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
   }

@@ -122,7 +122,9 @@ class PlatformCommandsTest : public ::testing::Test {
     LocalImageHelper::createUploadFileInDocument();
   }
 
-  bool wait(const Calls& calls) { return kit::RunLoop::main().runUntil([&] { return calls.done(); }, 10.0); }
+  bool wait(const Calls& calls) {
+    return kit::RunLoop::main().runUntil([&] { return calls.done(); }, 10.0);
+  }
 
   // Calls and waits for the answer.
   Calls send(const std::function<void(HttpConnctionManager&, SuccessedBlock, FailedBolck)>& call) {

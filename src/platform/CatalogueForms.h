@@ -6,8 +6,8 @@
 // built on the main thread, the reader runs on the HTTP client's worker thread.
 #include <functional>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "kit/foundation/Json.h"
 #include "kit/net/HttpClient.h"

@@ -39,8 +39,8 @@ TEST(CatalogueFormsTest, QueryValuesAreEscapedOneByOne) {
   Query query("http://host/api/clazz/create");
   query.add("token", "t").add("name", "一班&token=x#?").add("desc", "a b+c/d").add("school", "");
   const std::string& url = query.str();
-  EXPECT_EQ(url,
-            "http://host/api/clazz/create?token=t&name=%E4%B8%80%E7%8F%AD%26token%3Dx%23%3F&desc=a%20b%2Bc%2Fd&school=");
+  EXPECT_EQ(
+      url, "http://host/api/clazz/create?token=t&name=%E4%B8%80%E7%8F%AD%26token%3Dx%23%3F&desc=a%20b%2Bc%2Fd&school=");
   // Escaping the whole URL again (the GET transport does) changes nothing.
   EXPECT_EQ(kit::net::escapeURLString(url), url);
   kit::net::FormPairs pairs = kit::net::parseQueryString(url.substr(url.find('?') + 1));

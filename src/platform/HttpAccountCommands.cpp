@@ -180,8 +180,8 @@ void HttpAccountCommands::registerWithNickName(const std::string& account, const
   manager().startNormalPostWith("/userApi/register", form, std::move(successedBlock), std::move(failedBolck));
 }
 
-void HttpAccountCommands::login2(const std::string& username, const std::string& sendType,
-                                 const std::string& SendCode, SuccessedBlock successedBlock, FailedBolck failedBolck) {
+void HttpAccountCommands::login2(const std::string& username, const std::string& sendType, const std::string& SendCode,
+                                 SuccessedBlock successedBlock, FailedBolck failedBolck) {
   kit::Json form{{"username", username},
                  {"send_type", sendType},
                  {"user_type", "1"},

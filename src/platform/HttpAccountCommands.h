@@ -73,9 +73,8 @@ class HttpAccountCommands {
   // The old registration: deciphering GET of "user/reg" with `client_id` "ios",
   // `type` 1, `username` and the upper-case MD5 `password`. The child name and class
   // id are not sent.
-  void registerWithChildName(const std::string& username, const std::string& withPwd,
-                             const std::string& withChildName, const std::string& withClassId,
-                             SuccessedBlock successedBlock, FailedBolck failedBolck);
+  void registerWithChildName(const std::string& username, const std::string& withPwd, const std::string& withChildName,
+                             const std::string& withClassId, SuccessedBlock successedBlock, FailedBolck failedBolck);
   // Signed POST to "/userApi/register". Nothing sends it.
   void registerWithNickName(const std::string& account, const std::string& withPwd, const std::string& withNickName,
                             const std::string& withSMSCode, SuccessedBlock successedBlock, FailedBolck failedBolck);

@@ -49,8 +49,8 @@ void HttpClassCommands::findClassroomList(SuccessedBlock successedBlock, FailedB
 }
 
 void HttpClassCommands::createClassroom(const std::string& className, const std::string& schoolId,
-                                        const std::optional<std::string>& fileUploadData,
-                                        SuccessedBlock successedBlock, FailedBolck failedBolck) {
+                                        const std::optional<std::string>& fileUploadData, SuccessedBlock successedBlock,
+                                        FailedBolck failedBolck) {
   kit::Json keys{{"className", className}, {"schoolId", schoolId}};
   manager().startMulitDataPost(manager().terminalAddress(), fileUploadData, terminalForm("createClassroom", keys),
                                std::move(successedBlock), std::move(failedBolck));

@@ -65,8 +65,8 @@ class HttpClassCommands {
   // "getClassroomMemberList": `classroomId`, first page of 10. Nothing sends it.
   void getClassroomMemberList(const std::string& classroomId, SuccessedBlock successedBlock, FailedBolck failedBolck);
   // "kickoffClassroomMember": `userId`, `classroomId`.
-  void kickoffClassroomMember(const std::string& userId, const std::string& classroomId,
-                              SuccessedBlock successedBlock, FailedBolck failedBolck);
+  void kickoffClassroomMember(const std::string& userId, const std::string& classroomId, SuccessedBlock successedBlock,
+                              FailedBolck failedBolck);
   // "invitationJoinClassroom": `classroomId`, `visitCard`. Nothing sends it.
   void invitationJoinClassroom(const std::string& classroomId, const std::string& classVisitCard,
                                SuccessedBlock successedBlock, FailedBolck failedBolck);

@@ -41,7 +41,11 @@ void HttpClassServerCommands::createClassWith(const std::string& name, const std
                                               const std::string& keshi, SuccessedBlock successedBlock,
                                               FailedBolck failedBolck) {
   Query query(classBase(manager()) + "clazz/create");
-  query.add("token", LoginUserUtil::imToken()).add("name", name).add("desc", desc).add("keshi", keshi).add("school", "");
+  query.add("token", LoginUserUtil::imToken())
+      .add("name", name)
+      .add("desc", desc)
+      .add("keshi", keshi)
+      .add("school", "");
   manager().startGetWith(query.str(), kit::Json::object(), std::move(successedBlock), std::move(failedBolck));
 }
 
@@ -109,7 +113,9 @@ void HttpClassServerCommands::getAbenseWith(const ADTIMGroup& group, int WithMon
   Query query(classBase(manager()) + (teacher ? "clazz/getKaoqinState" : "clazz/showKaoqin"));
   query.add("clazzid", group.m_strGroupId);
   if (!teacher) query.add("childid", group.m_strChildId);
-  query.add("p", std::to_string(WithMonth)).add("size", std::to_string(WithSize)).add("token", LoginUserUtil::imToken());
+  query.add("p", std::to_string(WithMonth))
+      .add("size", std::to_string(WithSize))
+      .add("token", LoginUserUtil::imToken());
   manager().startGetWith(query.str(), kit::Json::object(), std::move(successedBlock), std::move(failedBolck));
 }
 

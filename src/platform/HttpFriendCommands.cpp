@@ -39,8 +39,8 @@ void HttpFriendCommands::findFriend(const std::string& name, SuccessedBlock succ
 void HttpFriendCommands::addFriendRegisterUser(const std::string& friendId, const std::string& applyReason,
                                                SuccessedBlock successedBlock, FailedBolck failedBolck) {
   kit::Json keys{{"friendId", friendId}, {"applyReason", applyReason}};
-  manager().startNormalPostWith(manager().terminalAddress(), terminalForm("addFriend", keys),
-                                std::move(successedBlock), std::move(failedBolck));
+  manager().startNormalPostWith(manager().terminalAddress(), terminalForm("addFriend", keys), std::move(successedBlock),
+                                std::move(failedBolck));
 }
 
 void HttpFriendCommands::approveFriendInvitation(const std::string& friendId, const std::string& isApprove,

@@ -29,11 +29,11 @@ class HttpFriendCommands {
   // The same for the first page of 10. Nothing sends it.
   void findFriend(const std::string& name, SuccessedBlock successedBlock, FailedBolck failedBolck);
   // "addFriend": `friendId`, `applyReason`.
-  void addFriendRegisterUser(const std::string& friendId, const std::string& applyReason,
-                             SuccessedBlock successedBlock, FailedBolck failedBolck);
+  void addFriendRegisterUser(const std::string& friendId, const std::string& applyReason, SuccessedBlock successedBlock,
+                             FailedBolck failedBolck);
   // "approveFriendInvitation": `friendId`, `isApprove`.
-  void approveFriendInvitation(const std::string& friendId, const std::string& isApprove,
-                               SuccessedBlock successedBlock, FailedBolck failedBolck);
+  void approveFriendInvitation(const std::string& friendId, const std::string& isApprove, SuccessedBlock successedBlock,
+                               FailedBolck failedBolck);
   // "deleteFriend": `friendId`.
   void deleteFriend(const std::string& friendId, SuccessedBlock successedBlock, FailedBolck failedBolck);
   // "getWaitApproveFriendList": first page of 10.

@@ -89,7 +89,7 @@ std::string timeName() {
 
 // The free or total bytes of the file system holding `path`.
 std::optional<std::uint64_t> fileSystemBytes(const std::string& path, bool free) {
-  struct statvfs info{};
+  struct statvfs info {};
   if (::statvfs(path.c_str(), &info) != 0) return std::nullopt;
   std::uint64_t blocks = free ? info.f_bavail : info.f_blocks;
   return blocks * static_cast<std::uint64_t>(info.f_frsize);
@@ -221,8 +221,8 @@ void LocalImageHelper::selectPhotoFromLibray(const std::shared_ptr<kit::ViewCont
   controller->presentViewController(picker, true);
 }
 
-void LocalImageHelper::selectPhotoFromCamera(const std::shared_ptr<kit::ViewController>& controller,
-                                             bool allowsEditing, bool onlyAllowPhoto) {
+void LocalImageHelper::selectPhotoFromCamera(const std::shared_ptr<kit::ViewController>& controller, bool allowsEditing,
+                                             bool onlyAllowPhoto) {
   using Source = kit::ImagePickerController::SourceType;
   if (!kit::ImagePickerController::isSourceTypeAvailable(Source::Camera)) {
     auto alert = std::make_shared<kit::AlertView>("提示", "该设备没有拍照功能", std::weak_ptr<kit::AlertViewDelegate>(),

@@ -52,7 +52,7 @@ TEST_F(LocalImageHelperTest, FoldersBelongToTheSignedInUser) {
   EXPECT_EQ(LocalImageHelper::getStoredFilePath(false), documents() + "/uploadFile/4711/audio");
   EXPECT_TRUE(fs::is_directory(LocalImageHelper::getStoredFilePath(true)));
   EXPECT_TRUE(fs::is_directory(LocalImageHelper::getStoredFilePath(false)));
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat((documents() + "/uploadFile/4711").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 
@@ -130,7 +130,7 @@ TEST_F(LocalImageHelperTest, PicturesAreSavedAsPrivateJpegFiles) {
   ASSERT_TRUE(info);
   EXPECT_EQ(info->width, 40);
   EXPECT_EQ(info->height, 30);
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   // No temporary file is left beside it.
@@ -153,10 +153,7 @@ TEST_F(LocalImageHelperTest, ReducedPicturesFitInOneHundredPoints) {
     double expectedWidth, expectedHeight;
   };
   const Case cases[] = {
-      {300, 150, 100, 50},
-      {80, 120, 80.0 * 100 / 120, 100},
-      {90, 90, 90, 90},
-      {100, 100, 100, 100},
+      {300, 150, 100, 50},  {80, 120, 80.0 * 100 / 120, 100}, {90, 90, 90, 90}, {100, 100, 100, 100},
       {101, 101, 100, 100},
   };
   for (const Case& c : cases) {
@@ -211,9 +208,8 @@ TEST_F(LocalImageHelperTest, SizeTexts) {
     std::int64_t bytes;
     const char* text;
   };
-  const Case cases[] = {{0, "0 B"},           {1023, "1023 B"},           {1024, "1 K"},
-                        {1243135, "1214 K"},  {1243136, "1 M"},           {1496735743, "1427 M"},
-                        {1496735744, "1 G"},  {5LL << 30, "5 G"}};
+  const Case cases[] = {{0, "0 B"},       {1023, "1023 B"},       {1024, "1 K"},       {1243135, "1214 K"},
+                        {1243136, "1 M"}, {1496735743, "1427 M"}, {1496735744, "1 G"}, {5LL << 30, "5 G"}};
   for (const Case& c : cases) EXPECT_EQ(LocalImageHelper::MSpaceOfByte(c.bytes), c.text) << c.bytes;
 
   // Disk space shows each count in its own unit.

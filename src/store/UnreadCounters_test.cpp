@@ -13,8 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 kit::Json counts(int notice, int homework, int remark, int safemsg, int score, int jobmsg, int homemsg) {
-  return kit::Json{{"notice_count", notice}, {"homework_count", homework}, {"remark_count", remark},
-                   {"safemsg_count", safemsg}, {"score_count", score},     {"jobmsg_count", jobmsg},
+  return kit::Json{{"notice_count", notice},   {"homework_count", homework}, {"remark_count", remark},
+                   {"safemsg_count", safemsg}, {"score_count", score},       {"jobmsg_count", jobmsg},
                    {"homemsg_count", homemsg}};
 }
 
@@ -24,7 +24,9 @@ class UnreadNumUtilTest : public testing::StoreTest {
     StoreTest::SetUp();
     signIn("7");  // login name "user 7"
   }
-  static void openGate(int value = 1) { kit::UserDefaults::standard().setInteger("user 7KEY_SELECT_TIMEOUT_ROW", value); }
+  static void openGate(int value = 1) {
+    kit::UserDefaults::standard().setInteger("user 7KEY_SELECT_TIMEOUT_ROW", value);
+  }
   static void writeCounts(const kit::Json& current, const kit::Json& last) {
     ASSERT_TRUE(UnreadNumUtil::writeMessageInfoToPlist(
         kit::Json{{"user 7", {{"CURRENT_MESSAGES", current}, {"LAST_MESSAGES", last}}}}));
@@ -61,8 +63,8 @@ TEST_F(UnreadNumUtilTest, KindsCountCurrentMinusLastBehindTheGate) {
     int kind;
     std::int64_t unread;
   };
-  const Case cases[] = {{0, 3 + 3 + 2 + 1 + 0}, {1, 5}, {2, 1}, {3, 3}, {4, 3},
-                        {5, 0},                 {6, 2}, {7, 0}, {8, 0}, {-1, 0}};
+  const Case cases[] = {
+      {0, 3 + 3 + 2 + 1 + 0}, {1, 5}, {2, 1}, {3, 3}, {4, 3}, {5, 0}, {6, 2}, {7, 0}, {8, 0}, {-1, 0}};
   for (const Case& c : cases) EXPECT_EQ(UnreadNumUtil::numOfUnreadWithType(c.kind), c.unread) << c.kind;
 
   // Counts written as texts read as numbers; a missing last dictionary is all zeros.

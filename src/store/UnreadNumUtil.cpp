@@ -48,7 +48,7 @@ kit::Json entryOf(const kit::Json& info, const char* key) {
 
 std::string UnreadNumUtil::pathOfAllMessageInfo() {
   std::string path = filePath();
-  struct stat info{};
+  struct stat info {};
   if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) kit::plist::writeFile(path, kit::Json::object());
   return path;
 }
@@ -102,9 +102,9 @@ bool UnreadNumUtil::readMsgWithType(int type) {
   kit::Json last = entryOf(info, kLast);
   if (current.is_null() || last.is_null()) return false;
 
-  static constexpr std::array<const char*, 8> kKeys = {"homemsg_count",  "jobmsg_count",   "safemsg_count",
-                                                       "notice_count",   "homework_count", "score_count",
-                                                       "remark_count",   "homemsg_count"};
+  static constexpr std::array<const char*, 8> kKeys = {"homemsg_count", "jobmsg_count",   "safemsg_count",
+                                                       "notice_count",  "homework_count", "score_count",
+                                                       "remark_count",  "homemsg_count"};
   std::string_view selected = type >= 0 && type < static_cast<int>(kKeys.size()) ? kKeys[type] : "";
 
   kit::Json newLast = kit::Json::object();
@@ -128,13 +128,14 @@ bool UnreadNumUtil::writeMessageInfoToPlist(const kit::Json& dictionary) {
 }
 
 bool UnreadNumUtil::isExistedPlist() {
-  struct stat info{};
+  struct stat info {};
   return ::stat(filePath().c_str(), &info) == 0;
 }
 
 bool UnreadNumUtil::isNeedRefresh() {
   kit::UserDefaults& defaults = kit::UserDefaults::standard();
-  return defaults.hasKey("KEY_REFRESH_UNREADNUM_TIMEOUT") && defaults.integerForKey("KEY_REFRESH_UNREADNUM_TIMEOUT") != 0;
+  return defaults.hasKey("KEY_REFRESH_UNREADNUM_TIMEOUT") &&
+         defaults.integerForKey("KEY_REFRESH_UNREADNUM_TIMEOUT") != 0;
 }
 
 }  // namespace hl
