@@ -3,6 +3,7 @@
 // same to the same file (the ratio shows what our layer and a process start cost
 // or save); and how many cache hits the image caches answer per second.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -111,14 +112,14 @@ void BM_UploadPhoto_KitImage(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(kitUpload(bytes));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_UploadPhoto_KitImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadPhoto_KitImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UploadPhoto_KitImageFullDecode(benchmark::State& state) {
   const std::string& bytes = photoJpeg();
   for (auto _ : state) benchmark::DoNotOptimize(kitUploadFullDecode(bytes));
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_UploadPhoto_KitImageFullDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadPhoto_KitImageFullDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UploadPhoto_VipsTool(benchmark::State& state) {
   std::string out = benchHome() + "/tool.jpg";
@@ -129,7 +130,27 @@ void BM_UploadPhoto_VipsTool(benchmark::State& state) {
   for (auto _ : state) vipsToolUpload(out);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_UploadPhoto_VipsTool)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UploadPhoto_VipsTool)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The tool's start alone (`vips --version`): most of its time on one photo.
+void BM_VipsToolStartup(benchmark::State& state) {
+  std::vector<std::string> args{"vips", "--version"};
+  std::vector<char*> argv{args[0].data(), args[1].data(), nullptr};
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  for (auto _ : state) {
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "vips", &quiet, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("the vips command-line tool is not installed");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }
+  posix_spawn_file_actions_destroy(&quiet);
+}
+BENCHMARK(BM_VipsToolStartup)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Both, alternating, so that the ratio compares like with like on a busy machine:
 // "kit_over_tool" below 1 means our layer is faster than the tool.
@@ -155,7 +176,7 @@ void BM_UploadPhoto_RatioToVipsTool(benchmark::State& state) {
   state.counters["tool_ms"] = 1000 * toolSeconds / static_cast<double>(state.iterations());
   state.counters["kit_over_tool"] = toolSeconds > 0 ? kitSeconds / toolSeconds : 0;
 }
-BENCHMARK(BM_UploadPhoto_RatioToVipsTool)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_UploadPhoto_RatioToVipsTool)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 // --- Cache hits ---------------------------------------------------------------------------
 
@@ -221,6 +242,6 @@ void BM_CacheHits_Disk(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CacheHits_Disk);
+BENCHMARK(BM_CacheHits_Disk)->UseRealTime();
 
 }  // namespace
