@@ -1,0 +1,962 @@
+#include "kit/render/Renderer.h"
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "kit/foundation/Log.h"
+#include "kit/foundation/Text.h"
+#include "kit/image/ImageOps.h"
+#include "kit/image/Images.h"
+#include "kit/ui/ActionSheet.h"
+#include "kit/ui/ActivityIndicator.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationBar.h"
+#include "kit/ui/PageControl.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/SegmentedControl.h"
+#include "kit/ui/Switch.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/TextView.h"
+#include "kit/ui/Window.h"
+
+namespace kit::render {
+
+// --- Picture -----------------------------------------------------------------------------
+
+namespace {
+cairo_surface_t* asSurface(void* s) { return static_cast<cairo_surface_t*>(s); }
+}  // namespace
+
+Picture::Picture(int width, int height) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return;
+  }
+  m_surface = s;
+}
+
+Picture::~Picture() {
+  if (m_surface) cairo_surface_destroy(asSurface(m_surface));
+}
+
+Picture::Picture(Picture&& other) noexcept : m_surface(other.m_surface) { other.m_surface = nullptr; }
+
+Picture& Picture::operator=(Picture&& other) noexcept {
+  if (this != &other) {
+    if (m_surface) cairo_surface_destroy(asSurface(m_surface));
+    m_surface = other.m_surface;
+    other.m_surface = nullptr;
+  }
+  return *this;
+}
+
+int Picture::width() const { return m_surface ? cairo_image_surface_get_width(asSurface(m_surface)) : 0; }
+int Picture::height() const { return m_surface ? cairo_image_surface_get_height(asSurface(m_surface)) : 0; }
+int Picture::stride() const { return m_surface ? cairo_image_surface_get_stride(asSurface(m_surface)) : 0; }
+
+const std::uint8_t* Picture::data() const {
+  if (!m_surface) return nullptr;
+  cairo_surface_flush(asSurface(m_surface));
+  return cairo_image_surface_get_data(asSurface(m_surface));
+}
+
+Rgba Picture::pixel(int x, int y) const {
+  if (!m_surface || x < 0 || y < 0 || x >= width() || y >= height()) return {};
+  const auto* row = reinterpret_cast<const std::uint32_t*>(data() + static_cast<std::ptrdiff_t>(y) * stride());
+  std::uint32_t v = row[x];
+  std::uint32_t a = v >> 24;
+  if (a == 0) return {};
+  auto unpremultiply = [a](std::uint32_t c) { return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a)); };
+  return {unpremultiply((v >> 16) & 0xff), unpremultiply((v >> 8) & 0xff), unpremultiply(v & 0xff),
+          static_cast<std::uint8_t>(a)};
+}
+
+bool Picture::writePNG(const std::string& path) const {
+  if (!m_surface) return false;
+  cairo_status_t status = cairo_surface_write_to_png(asSurface(m_surface), path.c_str());
+  if (status != CAIRO_STATUS_SUCCESS) {
+    log::print("render: cannot write ", path, ": ", cairo_status_to_string(status));
+    return false;
+  }
+  return true;
+}
+
+// --- Drawing -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* kSystemFamily = "WenQuanYi Micro Hei";
+
+void setColor(cairo_t* cr, const Color& c, double alpha = 1.0) {
+  cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  r = std::clamp(r, 0.0, std::min(w, h) / 2);
+  cairo_new_path(cr);
+  if (r <= 0) {
+    cairo_rectangle(cr, x, y, w, h);
+    return;
+  }
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+// The byte offset of a UTF-16 index in UTF-8 text (clamped to the end).
+int byteOffset(const std::string& text, std::size_t utf16Index) {
+  std::size_t units = 0, i = 0;
+  while (i < text.size() && units < utf16Index) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    units += len == 4 ? 2 : 1;
+    i += static_cast<std::size_t>(len);
+  }
+  return static_cast<int>(std::min(i, text.size()));
+}
+
+PangoFontDescription* describe(const Font& font) {
+  PangoFontDescription* desc = pango_font_description_new();
+  std::string family = font.family.empty() ? std::string(kSystemFamily) : font.family + "," + kSystemFamily;
+  pango_font_description_set_family(desc, family.c_str());
+  pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_absolute_size(desc, std::max(font.pointSize, 0.0) * PANGO_SCALE);
+  return desc;
+}
+
+PangoAlignment pangoAlignment(TextAlignment a) {
+  switch (a) {
+    case TextAlignment::Center:
+      return PANGO_ALIGN_CENTER;
+    case TextAlignment::Right:
+      return PANGO_ALIGN_RIGHT;
+    default:
+      return PANGO_ALIGN_LEFT;
+  }
+}
+
+PangoEllipsizeMode ellipsizeFor(LineBreak mode) {
+  switch (mode) {
+    case LineBreak::TruncateHead:
+      return PANGO_ELLIPSIZE_START;
+    case LineBreak::TruncateTail:
+      return PANGO_ELLIPSIZE_END;
+    case LineBreak::TruncateMiddle:
+      return PANGO_ELLIPSIZE_MIDDLE;
+    default:
+      return PANGO_ELLIPSIZE_NONE;
+  }
+}
+
+// How a block of text is set in a rectangle.
+struct TextStyle {
+  Font font;
+  Color color = Color::black();
+  TextAlignment alignment = TextAlignment::Left;
+  int lines = 1;  // 0: any number
+  LineBreak lineBreak = LineBreak::TruncateTail;
+  bool centreVertically = true;
+  const AttributedString* attributed = nullptr;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+  PangoFontMap* fontMap = nullptr;
+  PangoContext* context = nullptr;
+  struct CachedImage {
+    std::weak_ptr<const Image> image;
+    cairo_surface_t* surface = nullptr;
+  };
+  std::map<const Image*, CachedImage> images;
+  Options options;
+
+  Impl() {
+    // The same font set-up as TextMeasure, so text is drawn where it was measured.
+    fontMap = pango_cairo_font_map_new();
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap), 72.0);
+    context = pango_font_map_create_context(fontMap);
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, fo);
+    cairo_font_options_destroy(fo);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    pango_context_set_language(context, pango_language_from_string("zh-cn"));
+    pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+  }
+
+  ~Impl() {
+    for (auto& [key, cached] : images) cairo_surface_destroy(cached.surface);
+    g_object_unref(context);
+    g_object_unref(fontMap);
+  }
+
+  // --- Images ----------------------------------------------------------------------
+
+  // The image's upright pixels as a surface; null when it has none.
+  cairo_surface_t* surfaceOf(const ImagePtr& image) {
+    // Forget surfaces of images that are gone, so a new image at a reused address
+    // is never mistaken for the old one.
+    for (auto it = images.begin(); it != images.end();) {
+      if (it->second.image.expired()) {
+        cairo_surface_destroy(it->second.surface);
+        it = images.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    if (auto it = images.find(image.get()); it != images.end()) return it->second.surface;
+    BitmapPtr pixels = image::pixelsOf(*image);
+    if (pixels && pixels->orientation() != Orientation::Up) pixels = image::applyOrientation(*pixels);
+    cairo_surface_t* surface = nullptr;
+    if (pixels) {
+      surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels->width(), pixels->height());
+      cairo_surface_flush(surface);
+      unsigned char* data = cairo_image_surface_get_data(surface);
+      int stride = cairo_image_surface_get_stride(surface);
+      for (int y = 0; y < pixels->height(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const std::uint8_t* p = pixels->pixels().data() + static_cast<std::size_t>(y) * pixels->stride();
+        for (int x = 0; x < pixels->width(); ++x, p += 4) {
+          std::uint32_t a = p[3];
+          std::uint32_t r = (p[0] * a + 127) / 255, g = (p[1] * a + 127) / 255, b = (p[2] * a + 127) / 255;
+          row[x] = a << 24 | r << 16 | g << 8 | b;
+        }
+      }
+      cairo_surface_mark_dirty(surface);
+    }
+    images[image.get()] = {image, surface};
+    return surface;
+  }
+
+  // A missing picture: a light panel with a thin frame and a cross, of its size.
+  static void drawPlaceholder(cairo_t* cr, const Rect& r) {
+    cairo_save(cr);
+    cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+    cairo_set_source_rgba(cr, 0.86, 0.86, 0.86, 1);
+    cairo_fill_preserve(cr);
+    cairo_clip(cr);
+    cairo_set_source_rgba(cr, 0.7, 0.7, 0.7, 1);
+    cairo_set_line_width(cr, 0.5);
+    cairo_rectangle(cr, r.x() + 0.25, r.y() + 0.25, r.width() - 0.5, r.height() - 0.5);
+    cairo_move_to(cr, r.x(), r.y());
+    cairo_line_to(cr, r.maxX(), r.maxY());
+    cairo_move_to(cr, r.maxX(), r.y());
+    cairo_line_to(cr, r.x(), r.maxY());
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  }
+
+  // Draws the part (sx, sy, sw, sh) of a surface of `iw` × `ih` pixels into `dst`.
+  static void blit(cairo_t* cr, cairo_surface_t* s, double sx, double sy, double sw, double sh, const Rect& dst) {
+    if (sw <= 0 || sh <= 0 || dst.width() <= 0 || dst.height() <= 0) return;
+    cairo_save(cr);
+    cairo_rectangle(cr, dst.x(), dst.y(), dst.width(), dst.height());
+    cairo_clip(cr);
+    cairo_translate(cr, dst.x(), dst.y());
+    cairo_scale(cr, dst.width() / sw, dst.height() / sh);
+    cairo_set_source_surface(cr, s, -sx, -sy);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_paint(cr);
+    cairo_restore(cr);
+  }
+
+  // An image stretched into `dst`; a resizable image keeps its caps (nine slices).
+  void drawImage(cairo_t* cr, const ImagePtr& image, const Rect& dst) {
+    if (!image || dst.isEmpty()) return;
+    if (image->isPlaceholder()) {
+      drawPlaceholder(cr, dst);
+      return;
+    }
+    cairo_surface_t* s = surfaceOf(image);
+    if (!s) return;
+    const double iw = cairo_image_surface_get_width(s), ih = cairo_image_surface_get_height(s);
+    const EdgeInsets& caps = image->capInsets();
+    if (caps == EdgeInsets{}) {
+      blit(cr, s, 0, 0, iw, ih, dst);
+      return;
+    }
+    // Cap sizes in points and in pixels.
+    const double px = image->size().width > 0 ? iw / image->size().width : 1;
+    const double py = image->size().height > 0 ? ih / image->size().height : 1;
+    const double xs[4] = {0, caps.left * px, iw - caps.right * px, iw};
+    const double ys[4] = {0, caps.top * py, ih - caps.bottom * py, ih};
+    const double xd[4] = {dst.x(), dst.x() + caps.left, dst.maxX() - caps.right, dst.maxX()};
+    const double yd[4] = {dst.y(), dst.y() + caps.top, dst.maxY() - caps.bottom, dst.maxY()};
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col)
+        blit(cr, s, xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row],
+             Rect(xd[col], yd[row], xd[col + 1] - xd[col], yd[row + 1] - yd[row]));
+  }
+
+  // An image placed in `bounds` as the content mode says.
+  void drawImageInMode(cairo_t* cr, const ImagePtr& image, const Rect& bounds, ContentMode mode) {
+    if (!image) return;
+    Size is = image->size();
+    if (is.width <= 0 || is.height <= 0) return;
+    Rect dst = bounds;
+    switch (mode) {
+      case ContentMode::ScaleToFill:
+      case ContentMode::Redraw:
+        break;
+      case ContentMode::ScaleAspectFit:
+      case ContentMode::ScaleAspectFill: {
+        double sx = bounds.width() / is.width, sy = bounds.height() / is.height;
+        double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+        dst = Rect(bounds.midX() - is.width * s / 2, bounds.midY() - is.height * s / 2, is.width * s, is.height * s);
+        break;
+      }
+      default: {
+        double x = bounds.midX() - is.width / 2, y = bounds.midY() - is.height / 2;
+        if (mode == ContentMode::Left || mode == ContentMode::TopLeft || mode == ContentMode::BottomLeft) x = 0;
+        if (mode == ContentMode::Right || mode == ContentMode::TopRight || mode == ContentMode::BottomRight)
+          x = bounds.width() - is.width;
+        if (mode == ContentMode::Top || mode == ContentMode::TopLeft || mode == ContentMode::TopRight) y = 0;
+        if (mode == ContentMode::Bottom || mode == ContentMode::BottomLeft || mode == ContentMode::BottomRight)
+          y = bounds.height() - is.height;
+        dst = Rect(x, y, is.width, is.height);
+      }
+    }
+    drawImage(cr, image, dst);
+  }
+
+  // --- Text ------------------------------------------------------------------------
+
+  PangoLayout* layoutFor(const std::string& text, const TextStyle& style, double width, double height) {
+    PangoLayout* layout = pango_layout_new(context);
+    PangoFontDescription* desc = describe(style.font);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    if (style.attributed) {
+      PangoAttrList* list = pango_attr_list_new();
+      for (const AttributedRun& run : style.attributed->runs()) {
+        guint start = static_cast<guint>(byteOffset(text, run.range.location));
+        guint end = static_cast<guint>(byteOffset(text, run.range.end()));
+        auto add = [&](PangoAttribute* attr) {
+          attr->start_index = start;
+          attr->end_index = end;
+          pango_attr_list_insert(list, attr);
+        };
+        const TextAttributes& a = run.attributes;
+        if (a.foregroundColor) {
+          const Color& c = *a.foregroundColor;
+          add(pango_attr_foreground_new(static_cast<guint16>(c.red * 65535), static_cast<guint16>(c.green * 65535),
+                                        static_cast<guint16>(c.blue * 65535)));
+        }
+        if (a.font) add(pango_attr_font_desc_new(describe(*a.font)));
+        if (a.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        if (a.strikethrough) add(pango_attr_strikethrough_new(TRUE));
+      }
+      pango_layout_set_attributes(layout, list);
+      pango_attr_list_unref(list);
+    }
+    pango_layout_set_alignment(layout, pangoAlignment(style.alignment));
+    const PangoEllipsizeMode ellipsize = ellipsizeFor(style.lineBreak);
+    const bool oneLine = style.lines == 1;
+    if (width > 0 && (!oneLine || ellipsize != PANGO_ELLIPSIZE_NONE || style.alignment != TextAlignment::Left)) {
+      pango_layout_set_width(layout, static_cast<int>(std::floor(width * PANGO_SCALE)));
+      pango_layout_set_wrap(layout,
+                            style.lineBreak == LineBreak::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+    }
+    if (oneLine) {
+      // One line: truncated as the mode says, or clipped by the bounds.
+      if (ellipsize != PANGO_ELLIPSIZE_NONE) {
+        pango_layout_set_ellipsize(layout, ellipsize);
+        pango_layout_set_height(layout, -1);
+      } else if (width > 0) {
+        pango_layout_set_height(layout, -1);
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+        // Without ellipsizing Pango would wrap; a clipped line must not.
+        if (style.alignment == TextAlignment::Left) pango_layout_set_width(layout, -1);
+      }
+    } else if (width > 0) {
+      // As many whole lines as fit the height (and the line limit), the last one
+      // truncated as the mode says.
+      int total = pango_layout_get_line_count(layout);
+      int fitting = total;
+      if (style.lines > 0) fitting = std::min(fitting, style.lines);
+      if (height > 0) {
+        PangoLayoutIter* iter = pango_layout_get_iter(layout);
+        int index = 0;
+        do {
+          PangoRectangle line;
+          pango_layout_iter_get_line_extents(iter, nullptr, &line);
+          if (index > 0 && static_cast<double>(line.y + line.height) / PANGO_SCALE > height + 0.5) break;
+          ++index;
+        } while (pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+        fitting = std::min(fitting, std::max(index, 1));
+      }
+      if (fitting < total && ellipsize != PANGO_ELLIPSIZE_NONE) {
+        pango_layout_set_ellipsize(layout, ellipsize);
+        pango_layout_set_height(layout, -fitting);
+      }
+    }
+    return layout;
+  }
+
+  // Sets `text` in `rect` (clipped to it).
+  void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, const Rect& rect) {
+    if (text.empty() || rect.width() <= 0 || rect.height() <= 0) return;
+    PangoLayout* layout = layoutFor(text, style, rect.width(), rect.height());
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    double th = static_cast<double>(logical.height) / PANGO_SCALE;
+    double tw = static_cast<double>(logical.width) / PANGO_SCALE;
+    double x = rect.x();
+    if (pango_layout_get_width(layout) < 0) {
+      // Not wrapped: place the line by the alignment ourselves.
+      if (style.alignment == TextAlignment::Center) x = rect.midX() - tw / 2;
+      if (style.alignment == TextAlignment::Right) x = rect.maxX() - tw;
+    }
+    double y = style.centreVertically ? rect.midY() - th / 2 : rect.y();
+    if (th > rect.height() && style.centreVertically) y = rect.y();
+    cairo_save(cr);
+    cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_clip(cr);
+    setColor(cr, style.color);
+    cairo_move_to(cr, x, y);
+    pango_cairo_update_layout(cr, layout);
+    pango_cairo_show_layout(cr, layout);
+    cairo_restore(cr);
+    g_object_unref(layout);
+  }
+
+  // --- Views -----------------------------------------------------------------------
+
+  void drawView(cairo_t* cr, const View& view) {
+    if (view.isHidden() || view.alpha() <= 0.001) return;
+    const Rect f = view.frame();
+    cairo_save(cr);
+    cairo_translate(cr, f.x(), f.y());
+    const bool group = view.alpha() < 0.999;
+    if (group) cairo_push_group(cr);
+
+    const Rect bounds(0, 0, f.width(), f.height());
+    drawShadow(cr, view, bounds);
+    drawBackground(cr, view, bounds);
+    drawContent(cr, view, bounds);
+
+    cairo_save(cr);
+    if (view.clipsToBounds()) {
+      roundedRect(cr, 0, 0, f.width(), f.height(), view.cornerRadius());
+      cairo_clip(cr);
+    }
+    const Point origin = view.bounds().origin;
+    cairo_translate(cr, -origin.x, -origin.y);
+    for (const auto& sub : view.subviews()) drawView(cr, *sub);
+    drawOverContent(cr, view);
+    cairo_restore(cr);
+
+    drawForeground(cr, view, bounds);
+    if (view.borderWidth() > 0 && !view.borderColor().isClear()) {
+      const double w = view.borderWidth();
+      roundedRect(cr, w / 2, w / 2, f.width() - w, f.height() - w, std::max(0.0, view.cornerRadius() - w / 2));
+      setColor(cr, view.borderColor());
+      cairo_set_line_width(cr, w);
+      cairo_stroke(cr);
+    }
+
+    if (group) {
+      cairo_pop_group_to_source(cr);
+      cairo_paint_with_alpha(cr, view.alpha());
+    }
+    cairo_restore(cr);
+  }
+
+  void drawShadow(cairo_t* cr, const View& view, const Rect& b) {
+    if (view.shadowOpacity() <= 0 || view.backgroundColor().isClear()) return;
+    // A soft edge approximated by a few widening, fading outlines.
+    const Size off = view.shadowOffset();
+    const int steps = std::max(1, static_cast<int>(std::ceil(view.shadowRadius())));
+    for (int i = steps; i >= 1; --i) {
+      roundedRect(cr, off.width - i, off.height - i, b.width() + 2 * i, b.height() + 2 * i, view.cornerRadius() + i);
+      setColor(cr, view.shadowColor(), view.shadowOpacity() / (steps + 1));
+      cairo_fill(cr);
+    }
+  }
+
+  void drawBackground(cairo_t* cr, const View& view, const Rect& b) {
+    const Color& bg = view.backgroundColor();
+    if (bg.isClear()) return;
+    roundedRect(cr, 0, 0, b.width(), b.height(), view.cornerRadius());
+    if (!bg.patternImage.empty()) {
+      ImagePtr image = Image::named(bg.patternImage);
+      cairo_surface_t* s = image && !image->isPlaceholder() ? surfaceOf(image) : nullptr;
+      if (s) {
+        // Tiles at the image's size in points.
+        cairo_save(cr);
+        cairo_clip(cr);
+        cairo_scale(cr, image->size().width / cairo_image_surface_get_width(s),
+                    image->size().height / cairo_image_surface_get_height(s));
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return;
+      }
+      cairo_set_source_rgba(cr, 0.93, 0.93, 0.93, 1);
+      cairo_fill(cr);
+      return;
+    }
+    setColor(cr, bg);
+    cairo_fill(cr);
+  }
+
+  // What the view itself shows, below its subviews.
+  void drawContent(cairo_t* cr, const View& view, const Rect& b) {
+    if (auto* label = dynamic_cast<const Label*>(&view)) {
+      drawLabel(cr, *label, b);
+    } else if (auto* field = dynamic_cast<const TextField*>(&view)) {
+      drawTextField(cr, *field, b);
+    } else if (auto* imageView = dynamic_cast<const ImageView*>(&view)) {
+      ImagePtr image = imageView->displayedImage();
+      if (imageView->isAnimating() && !imageView->animationImages().empty())
+        image = imageView->animationImages().front();
+      cairo_save(cr);
+      if (view.clipsToBounds() || view.cornerRadius() > 0) {
+        roundedRect(cr, 0, 0, b.width(), b.height(), view.clipsToBounds() ? view.cornerRadius() : 0);
+        cairo_clip(cr);
+      }
+      drawImageInMode(cr, image, b, view.contentMode());
+      cairo_restore(cr);
+    } else if (auto* bar = dynamic_cast<const NavigationBar*>(&view)) {
+      if (ImagePtr bgImage = bar->backgroundImage()) drawImage(cr, bgImage, b);
+    } else if (auto* tabs = dynamic_cast<const TabBar*>(&view)) {
+      if (ImagePtr bgImage = tabs->backgroundImage()) drawImage(cr, bgImage, b);
+      // The hairline along the top edge.
+      cairo_rectangle(cr, 0, 0, b.width(), 0.5);
+      cairo_set_source_rgba(cr, 0, 0, 0, 0.3);
+      cairo_fill(cr);
+    } else if (auto* indicator = dynamic_cast<const ActivityIndicator*>(&view)) {
+      drawSpinner(cr, *indicator, b);
+    } else if (auto* toggle = dynamic_cast<const Switch*>(&view)) {
+      drawSwitch(cr, *toggle, b);
+    } else if (auto* pages = dynamic_cast<const PageControl*>(&view)) {
+      drawPageControl(cr, *pages, b);
+    } else if (auto* segments = dynamic_cast<const SegmentedControl*>(&view)) {
+      drawSegments(cr, *segments, b);
+    } else if (auto* textView = dynamic_cast<const TextView*>(&view)) {
+      TextStyle style;
+      style.font = textView->font();
+      style.color = textView->textColor();
+      style.alignment = textView->textAlignment();
+      style.lines = 0;
+      style.lineBreak = LineBreak::WordWrap;
+      style.centreVertically = false;
+      const Point o = view.bounds().origin;
+      drawText(cr, textView->text(), style, Rect(5 - o.x, 8 - o.y, b.width() - 10, 1e5));
+    } else if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
+      const bool marked = cell->isSelected() || cell->isHighlighted();
+      if (marked && cell->selectionStyle() != CellSelectionStyle::None && !cell->selectedBackgroundView()) {
+        cairo_rectangle(cr, 0, 0, b.width(), b.height());
+        cairo_set_source_rgba(cr, 0.85, 0.85, 0.85, 1);
+        cairo_fill(cr);
+      }
+    }
+  }
+
+  // Drawn over the subviews, inside the view's clip and scroll offset.
+  void drawOverContent(cairo_t* cr, const View& view) {
+    auto* table = dynamic_cast<const TableView*>(&view);
+    if (!table || table->separatorStyle() == TableViewSeparatorStyle::None) return;
+    // Separators under the visible rows.
+    setColor(cr, table->separatorColor());
+    for (const auto& sub : view.subviews()) {
+      auto* cell = dynamic_cast<const TableViewCell*>(sub.get());
+      if (!cell || cell->isHidden()) continue;
+      const Rect r = cell->frame();
+      const EdgeInsets& inset = cell->separatorInset();
+      cairo_rectangle(cr, r.x() + inset.left, r.maxY() - 0.5, r.width() - inset.left - inset.right, 0.5);
+    }
+    cairo_fill(cr);
+  }
+
+  // Drawn over everything the view holds: the cell's accessory mark, a pressed button.
+  void drawForeground(cairo_t* cr, const View& view, const Rect& b) {
+    if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
+      if (cell->accessoryView()) return;
+      const double cx = b.width() - 15, cy = b.height() / 2;
+      if (cell->accessoryType() == CellAccessoryType::DisclosureIndicator) {
+        cairo_move_to(cr, cx - 8, cy - 6.5);
+        cairo_line_to(cr, cx - 1.5, cy);
+        cairo_line_to(cr, cx - 8, cy + 6.5);
+        cairo_set_source_rgba(cr, 0.78, 0.78, 0.8, 1);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+      } else if (cell->accessoryType() == CellAccessoryType::Checkmark) {
+        cairo_move_to(cr, cx - 13, cy);
+        cairo_line_to(cr, cx - 8, cy + 5);
+        cairo_line_to(cr, cx, cy - 6);
+        setColor(cr, view.tintColor());
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+      }
+      return;
+    }
+    if (auto* button = dynamic_cast<const Button*>(&view)) {
+      // A pressed custom button darkens what it shows, as its images did.
+      if (button->isHighlighted() && (button->adjustsImageWhenHighlighted() || button->showsTouchWhenHighlighted())) {
+        roundedRect(cr, 0, 0, b.width(), b.height(), view.cornerRadius());
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.2);
+        cairo_fill(cr);
+      }
+    }
+  }
+
+  void drawLabel(cairo_t* cr, const Label& label, const Rect& b) {
+    TextStyle style;
+    style.font = label.font();
+    style.color = label.isHighlighted() && !label.highlightedTextColor().isClear() ? label.highlightedTextColor()
+                                                                                   : label.textColor();
+    if (!label.isEnabled()) style.color = style.color.withAlpha(style.color.alpha * 0.5);
+    style.alignment = label.textAlignment();
+    style.lines = label.numberOfLines();
+    style.lineBreak = label.lineBreakMode();
+    AttributedString attributed;
+    if (label.hasAttributedText()) {
+      attributed = label.attributedText();
+      style.attributed = &attributed;
+    }
+    if (!label.shadowColor().isClear()) {
+      TextStyle shadow = style;
+      shadow.color = label.shadowColor();
+      shadow.attributed = nullptr;
+      const Size o = label.shadowOffset();
+      drawText(cr, label.text(), shadow, Rect(o.width, o.height, b.width(), b.height()));
+    }
+    drawText(cr, label.text(), style, b);
+  }
+
+  void drawTextField(cairo_t* cr, const TextField& field, const Rect& b) {
+    if (field.background()) {
+      drawImage(cr, field.background(), b);
+    } else if (field.borderStyle() == TextBorderStyle::RoundedRect) {
+      roundedRect(cr, 0.25, 0.25, b.width() - 0.5, b.height() - 0.5, 5);
+      if (field.backgroundColor().isClear()) {
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_fill_preserve(cr);
+      }
+      cairo_set_source_rgba(cr, 0.8, 0.8, 0.8, 1);
+      cairo_set_line_width(cr, 0.5);
+      cairo_stroke(cr);
+    } else if (field.borderStyle() == TextBorderStyle::Line || field.borderStyle() == TextBorderStyle::Bezel) {
+      cairo_rectangle(cr, 0.5, 0.5, b.width() - 1, b.height() - 1);
+      cairo_set_source_rgba(cr, field.borderStyle() == TextBorderStyle::Line ? 0 : 0.5, 0, 0, 1);
+      if (field.borderStyle() == TextBorderStyle::Bezel) cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 1);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+    }
+    auto shows = [&](TextFieldViewMode mode) {
+      return mode == TextFieldViewMode::Always || (mode == TextFieldViewMode::WhileEditing && field.isEditing()) ||
+             (mode == TextFieldViewMode::UnlessEditing && !field.isEditing());
+    };
+    double left = field.borderStyle() == TextBorderStyle::None ? 0 : 7;
+    double right = left;
+    if (field.leftView() && shows(field.leftViewMode())) left = std::max(left, field.leftView()->frame().maxX());
+    if (field.rightView() && shows(field.rightViewMode()))
+      right = std::max(right, b.width() - field.rightView()->frame().x());
+    const Rect textRect(left, 0, b.width() - left - right, b.height());
+
+    TextStyle style;
+    style.font = field.font();
+    style.alignment = field.textAlignment();
+    style.lineBreak = LineBreak::Clip;
+    std::string shown = field.text();
+    if (shown.empty()) {
+      style.color = field.placeholderColor();
+      drawText(cr, field.placeholder(), style, textRect);
+    } else {
+      if (field.isSecureTextEntry()) {
+        std::string bullets;
+        for (std::size_t i = 0; i < text::length(shown); ++i) bullets += "\u2022";
+        shown = bullets;
+      }
+      style.color = field.textColor();
+      drawText(cr, shown, style, textRect);
+    }
+    if (field.isEditing()) {
+      // The caret after the text (a still one: frames must be reproducible).
+      double w = field.text().empty() ? 0 : std::min(measureTextExact(shown, field.font(), 0).width, textRect.width());
+      double x = textRect.x() + w + 1;
+      if (style.alignment == TextAlignment::Center) x = textRect.midX() + w / 2 + 1;
+      if (style.alignment == TextAlignment::Right) x = textRect.maxX() - 1;
+      double h = lineHeight(field.font());
+      cairo_rectangle(cr, x, b.height() / 2 - h / 2, 2, h);
+      setColor(cr, field.tintColor());
+      cairo_fill(cr);
+    }
+  }
+
+  void drawSpinner(cairo_t* cr, const ActivityIndicator& indicator, const Rect& b) {
+    if (!indicator.isAnimating() && indicator.hidesWhenStopped()) return;
+    const double cx = b.midX(), cy = b.midY(), r = std::min(b.width(), b.height()) / 2;
+    cairo_set_line_width(cr, std::max(1.5, r / 5));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int i = 0; i < 12; ++i) {
+      double angle = i * M_PI / 6;
+      cairo_move_to(cr, cx + std::cos(angle) * r * 0.5, cy + std::sin(angle) * r * 0.5);
+      cairo_line_to(cr, cx + std::cos(angle) * r * 0.9, cy + std::sin(angle) * r * 0.9);
+      setColor(cr, indicator.color(), 0.25 + 0.75 * i / 11.0);
+      cairo_stroke(cr);
+    }
+  }
+
+  void drawSwitch(cairo_t* cr, const Switch& toggle, const Rect& b) {
+    const double h = std::min(b.height(), 31.0), w = std::min(b.width(), 51.0);
+    roundedRect(cr, 0, 0, w, h, h / 2);
+    if (toggle.isOn()) {
+      Color on = toggle.onTintColor().isClear() ? Color::rgb255(76, 217, 100) : toggle.onTintColor();
+      setColor(cr, on);
+      cairo_fill(cr);
+    } else {
+      cairo_set_source_rgba(cr, 0.9, 0.9, 0.9, 1);
+      cairo_set_line_width(cr, 1.5);
+      cairo_stroke(cr);
+    }
+    const double knob = h - 3;
+    const double x = toggle.isOn() ? w - knob - 1.5 : 1.5;
+    cairo_arc(cr, x + knob / 2, h / 2, knob / 2, 0, 2 * M_PI);
+    Color thumb = toggle.thumbTintColor().isClear() ? Color::whiteColor() : toggle.thumbTintColor();
+    setColor(cr, thumb);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.15);
+    cairo_set_line_width(cr, 0.5);
+    cairo_stroke(cr);
+  }
+
+  void drawPageControl(cairo_t* cr, const PageControl& pages, const Rect& b) {
+    const int n = pages.numberOfPages();
+    if (n <= 0) return;
+    const double spacing = 16, dot = 7;
+    double x = b.midX() - (n - 1) * spacing / 2;
+    for (int i = 0; i < n; ++i, x += spacing) {
+      cairo_arc(cr, x, b.midY(), dot / 2, 0, 2 * M_PI);
+      const Color& c = i == pages.currentPage() ? pages.currentPageIndicatorTintColor() : pages.pageIndicatorTintColor();
+      if (c.isClear())
+        cairo_set_source_rgba(cr, 1, 1, 1, i == pages.currentPage() ? 1 : 0.4);
+      else
+        setColor(cr, c);
+      cairo_fill(cr);
+    }
+  }
+
+  void drawSegments(cairo_t* cr, const SegmentedControl& segments, const Rect& b) {
+    const int n = segments.numberOfSegments();
+    if (n <= 0) return;
+    const Color tint = segments.tintColor();
+    roundedRect(cr, 0.5, 0.5, b.width() - 1, b.height() - 1, 4);
+    setColor(cr, tint);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    double x = 0;
+    for (int i = 0; i < n; ++i) {
+      double w = segments.widthForSegment(i) > 0 ? segments.widthForSegment(i) : b.width() / n;
+      const bool selected = i == segments.selectedSegmentIndex();
+      if (selected) {
+        cairo_rectangle(cr, x, 0, w, b.height());
+        setColor(cr, tint);
+        cairo_fill(cr);
+      } else if (i > 0) {
+        cairo_rectangle(cr, x, 0, 1, b.height());
+        setColor(cr, tint);
+        cairo_fill(cr);
+      }
+      TextStyle style;
+      style.font = segments.titleFont();
+      style.alignment = TextAlignment::Center;
+      Color c = segments.titleColor(selected ? controlState::Selected : controlState::Normal);
+      style.color = c.isClear() ? (selected ? Color::whiteColor() : tint) : c;
+      if (ImagePtr image = segments.imageForSegment(i))
+        drawImageInMode(cr, image, Rect(x, 0, w, b.height()), ContentMode::Center);
+      drawText(cr, segments.titleForSegment(i), style, Rect(x, 0, w, b.height()));
+      x += w;
+    }
+  }
+
+  // --- Screen furniture ------------------------------------------------------------
+
+  void drawStatusBar(cairo_t* cr, double width) {
+    Application& app = Application::shared();
+    if (app.isStatusBarHidden()) return;
+    Color c = app.statusBarStyle() == StatusBarStyle::LightContent ? Color::whiteColor() : Color::black();
+    TextStyle style;
+    style.font = Font::system(12);
+    style.color = c;
+    style.lineBreak = LineBreak::Clip;
+    drawText(cr, options.carrier, style, Rect(6, 0, width / 2 - 30, 20));
+    style.font = Font::boldSystem(12);
+    style.alignment = TextAlignment::Center;
+    drawText(cr, options.statusBarTime, style, Rect(width / 2 - 40, 0, 80, 20));
+    // The battery.
+    cairo_set_line_width(cr, 1);
+    setColor(cr, c);
+    cairo_rectangle(cr, width - 32.5, 6.5, 22, 9);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, width - 10, 9, 1.5, 4);
+    cairo_rectangle(cr, width - 31, 8, 19, 6);
+    cairo_fill(cr);
+  }
+
+  void drawKeyboard(cairo_t* cr, const Rect& frame, const std::shared_ptr<View>& responder) {
+    cairo_rectangle(cr, frame.x(), frame.y(), frame.width(), frame.height());
+    cairo_set_source_rgba(cr, 0.82, 0.84, 0.86, 1);
+    cairo_fill(cr);
+    const char* rows[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    const double keyW = frame.width() / 10, keyH = 42, gap = 3;
+    TextStyle style;
+    style.font = Font::system(20);
+    style.alignment = TextAlignment::Center;
+    style.lineBreak = LineBreak::Clip;
+    auto key = [&](const Rect& r, const std::string& title, bool dark, const Color& fill = Color::clear()) {
+      roundedRect(cr, r.x() + gap, r.y() + gap, r.width() - 2 * gap, r.height() - 2 * gap, 4);
+      if (!fill.isClear())
+        setColor(cr, fill);
+      else if (dark)
+        cairo_set_source_rgba(cr, 0.68, 0.7, 0.74, 1);
+      else
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+      cairo_fill(cr);
+      drawText(cr, title, style, r);
+    };
+    for (int row = 0; row < 3; ++row) {
+      std::string letters = rows[row];
+      double x = frame.x() + (frame.width() - keyW * static_cast<double>(letters.size())) / 2;
+      double y = frame.y() + 8 + row * (keyH + 8);
+      for (char ch : letters) {
+        key(Rect(x, y, keyW, keyH + 8), std::string(1, ch), false);
+        x += keyW;
+      }
+    }
+    const double y = frame.y() + 8 + 3 * (keyH + 8);
+    style.font = Font::system(15);
+    key(Rect(frame.x(), y, keyW * 2.5, keyH + 8), "123", true);
+    key(Rect(frame.x() + keyW * 2.5, y, keyW * 5, keyH + 8), "space", false);
+    std::string returnTitle = "return";
+    bool blue = false;
+    if (auto* field = dynamic_cast<const TextField*>(responder.get())) {
+      switch (field->returnKeyType()) {
+        case ReturnKeyType::Go:
+          returnTitle = "Go", blue = true;
+          break;
+        case ReturnKeyType::Search:
+          returnTitle = "Search", blue = true;
+          break;
+        case ReturnKeyType::Send:
+          returnTitle = "Send", blue = true;
+          break;
+        case ReturnKeyType::Done:
+          returnTitle = "Done", blue = true;
+          break;
+        case ReturnKeyType::Next:
+          returnTitle = "Next";
+          break;
+        case ReturnKeyType::Join:
+          returnTitle = "Join", blue = true;
+          break;
+        default:
+          break;
+      }
+    }
+    if (blue) style.color = Color::whiteColor();
+    key(Rect(frame.x() + keyW * 7.5, y, keyW * 2.5, keyH + 8), returnTitle, true,
+        blue ? Color::rgb255(0, 122, 255) : Color::clear());
+  }
+};
+
+Renderer::Renderer() : m_impl(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+void Renderer::drawTree(Picture& picture, const View& view, Point origin, double scale) {
+  if (!picture.isValid()) return;
+  cairo_t* cr = cairo_create(asSurface(picture.surface()));
+  cairo_scale(cr, scale, scale);
+  cairo_translate(cr, origin.x - view.frame().x(), origin.y - view.frame().y());
+  m_impl->drawView(cr, view);
+  cairo_destroy(cr);
+}
+
+Picture Renderer::drawView(const View& view, const Options& options) {
+  m_impl->options = options;
+  const double s = options.scale > 0 ? options.scale : 1.0;
+  Picture picture(static_cast<int>(std::lround(view.frame().width() * s)),
+                  static_cast<int>(std::lround(view.frame().height() * s)));
+  drawTree(picture, view, {0, 0}, s);
+  return picture;
+}
+
+Picture Renderer::drawScreen(const Options& options) {
+  m_impl->options = options;
+  const double s = options.scale > 0 ? options.scale : 1.0;
+  const Rect screen = Screen::mainBounds();
+  Picture picture(static_cast<int>(std::lround(screen.width() * s)),
+                  static_cast<int>(std::lround(screen.height() * s)));
+  if (!picture.isValid()) return picture;
+
+  // Windows back to front: the application's (by level), then sheets and alerts.
+  Application& app = Application::shared();
+  std::vector<std::shared_ptr<Window>> windows = app.windows();
+  if (auto key = app.keyWindow(); key && std::find(windows.begin(), windows.end(), key) == windows.end())
+    windows.push_back(key);
+  std::stable_sort(windows.begin(), windows.end(),
+                   [](const auto& a, const auto& b) { return a->windowLevel() < b->windowLevel(); });
+  for (const auto& sheet : ActionSheet::visibleSheets())
+    if (auto w = sheet->sheetWindow(); w && std::find(windows.begin(), windows.end(), w) == windows.end())
+      windows.push_back(w);
+  for (const auto& alert : AlertView::visibleAlerts())
+    if (auto w = alert->alertWindow(); w && std::find(windows.begin(), windows.end(), w) == windows.end())
+      windows.push_back(w);
+
+  cairo_t* cr = cairo_create(asSurface(picture.surface()));
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_scale(cr, s, s);
+  std::shared_ptr<View> responder;
+  for (const auto& window : windows) {
+    if (!window->isShown() && window != app.keyWindow()) continue;
+    m_impl->drawView(cr, *window);
+    if (auto r = window->firstResponder()) responder = r;
+  }
+  if (options.drawKeyboard && Keyboard::isVisible() && responder) {
+    auto* field = dynamic_cast<const TextField*>(responder.get());
+    const Rect frame = Keyboard::shownFrame();
+    if (field && field->inputView()) {
+      cairo_save(cr);
+      cairo_translate(cr, frame.x(), frame.y());
+      cairo_rectangle(cr, 0, 0, frame.width(), frame.height());
+      cairo_set_source_rgb(cr, 0.82, 0.84, 0.86);
+      cairo_fill(cr);
+      cairo_translate(cr, -field->inputView()->frame().x(), -field->inputView()->frame().y());
+      m_impl->drawView(cr, *field->inputView());
+      cairo_restore(cr);
+    } else {
+      m_impl->drawKeyboard(cr, frame, responder);
+    }
+  }
+  if (options.drawStatusBar) m_impl->drawStatusBar(cr, screen.width());
+  cairo_destroy(cr);
+  return picture;
+}
+
+}  // namespace kit::render

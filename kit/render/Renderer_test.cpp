@@ -1,0 +1,167 @@
+#include "kit/render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "kit/foundation/Paths.h"
+#include "kit/image/ImageCodec.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/TextField.h"
+
+namespace kit::render {
+namespace {
+
+// #66CCFF
+constexpr Rgba kBar{0x66, 0xCC, 0xFF, 255};
+
+bool near(Rgba a, Rgba b, int tolerance = 2) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+         std::abs(a.a - b.a) <= tolerance;
+}
+
+// A screen-like tree: a white root, a 64-point bar in #66CCFF with a white centred
+// title, and a clipping box whose child sticks out of it.
+struct Tree {
+  std::shared_ptr<View> root = std::make_shared<View>(Rect(0, 0, 100, 120));
+  std::shared_ptr<View> bar = std::make_shared<View>(Rect(0, 0, 100, 64));
+  std::shared_ptr<Label> title = std::make_shared<Label>(Rect(0, 20, 100, 44));
+  std::shared_ptr<View> box = std::make_shared<View>(Rect(10, 70, 40, 40));
+  std::shared_ptr<View> inner = std::make_shared<View>(Rect(20, 20, 60, 60));
+
+  Tree() {
+    root->setBackgroundColor(Color::whiteColor());
+    bar->setBackgroundColor(Color::rgb255(0x66, 0xCC, 0xFF));
+    title->setText("标题");
+    title->setFont(Font::boldSystem(18));
+    title->setTextColor(Color::whiteColor());
+    title->setTextAlignment(TextAlignment::Center);
+    bar->addSubview(title);
+    box->setClipsToBounds(true);
+    inner->setBackgroundColor(Color::rgba(1, 0, 0));
+    box->addSubview(inner);
+    root->addSubview(bar);
+    root->addSubview(box);
+  }
+};
+
+TEST(RendererTest, DrawsBarColourTitleAndRespectsClipping) {
+  Tree tree;
+  Renderer renderer;
+  Picture picture = renderer.drawView(*tree.root);
+  ASSERT_EQ(picture.width(), 200);
+  ASSERT_EQ(picture.height(), 240);
+
+  EXPECT_TRUE(near(picture.pixel(4, 4), kBar));
+  EXPECT_TRUE(near(picture.pixel(196, 120), kBar));
+  // White title pixels inside the bar, centred.
+  int white = 0;
+  for (int y = 40; y < 128; ++y)
+    for (int x = 60; x < 140; ++x) white += near(picture.pixel(x, y), Rgba{255, 255, 255, 255}, 10);
+  EXPECT_GT(white, 40);
+  for (int y = 40; y < 128; ++y) EXPECT_TRUE(near(picture.pixel(10, y), kBar)) << y;
+
+  // The red child shows inside its clipping box and nowhere outside it.
+  EXPECT_TRUE(near(picture.pixel(2 * 35, 2 * 95), Rgba{255, 0, 0, 255}));
+  EXPECT_TRUE(near(picture.pixel(2 * 55, 2 * 95), Rgba{255, 255, 255, 255}));
+  EXPECT_TRUE(near(picture.pixel(2 * 35, 2 * 115), Rgba{255, 255, 255, 255}));
+}
+
+TEST(RendererTest, DrawingIsDeterministicAndLeavesTheTreeAlone) {
+  Tree tree;
+  Renderer first, second;
+  Picture a = first.drawView(*tree.root);
+  Picture b = second.drawView(*tree.root);
+  Picture c = first.drawView(*tree.root);
+  ASSERT_EQ(a.height(), b.height());
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << "," << y;
+      ASSERT_EQ(a.pixel(x, y), c.pixel(x, y)) << x << "," << y;
+    }
+  EXPECT_EQ(tree.inner->frame(), Rect(20, 20, 60, 60));
+  EXPECT_EQ(tree.title->text(), "标题");
+}
+
+TEST(RendererTest, AlphaCornersBordersAndHiddenViews) {
+  auto root = std::make_shared<View>(Rect(0, 0, 50, 50));
+  root->setBackgroundColor(Color::whiteColor());
+  auto half = std::make_shared<View>(Rect(0, 0, 20, 20));
+  half->setBackgroundColor(Color::black());
+  half->setAlpha(0.5);
+  auto rounded = std::make_shared<View>(Rect(25, 0, 20, 20));
+  rounded->setBackgroundColor(Color::rgba(0, 0, 1));
+  rounded->setCornerRadius(10);
+  auto framed = std::make_shared<View>(Rect(0, 25, 20, 20));
+  framed->setBorderWidth(2);
+  framed->setBorderColor(Color::rgba(0, 1, 0));
+  auto hidden = std::make_shared<View>(Rect(25, 25, 20, 20));
+  hidden->setBackgroundColor(Color::black());
+  hidden->setHidden(true);
+  for (auto& v : {half, rounded, framed, hidden}) root->addSubview(v);
+
+  Renderer renderer;
+  Picture p = renderer.drawView(*root, Options{.scale = 1.0});
+  EXPECT_TRUE(near(p.pixel(10, 10), Rgba{128, 128, 128, 255}, 3));
+  EXPECT_TRUE(near(p.pixel(35, 10), Rgba{0, 0, 255, 255}));
+  EXPECT_TRUE(near(p.pixel(25, 0), Rgba{255, 255, 255, 255}));  // cut corner
+  EXPECT_TRUE(near(p.pixel(0, 35), Rgba{0, 255, 0, 255}));
+  EXPECT_TRUE(near(p.pixel(10, 35), Rgba{255, 255, 255, 255}));
+  EXPECT_TRUE(near(p.pixel(35, 35), Rgba{255, 255, 255, 255}));
+}
+
+TEST(RendererTest, MissingImageIsANeutralPlaceholderOfItsSize) {
+  auto root = std::make_shared<View>(Rect(0, 0, 60, 60));
+  root->setBackgroundColor(Color::whiteColor());
+  auto imageView = std::make_shared<ImageView>(Image::named("no-such-picture"));
+  imageView->setFrame(Rect(0, 0, 60, 60));
+  imageView->setContentMode(ContentMode::Center);
+  root->addSubview(imageView);
+  Renderer renderer;
+  Picture p = renderer.drawView(*root, Options{.scale = 1.0});
+  const Rgba inside = p.pixel(30, 25);
+  EXPECT_EQ(inside.r, inside.g);
+  EXPECT_EQ(inside.g, inside.b);
+  EXPECT_LT(inside.r, 250);
+  EXPECT_GT(inside.r, 150);
+  // 20 × 20 placeholder centred: the corner of the view stays white.
+  EXPECT_TRUE(near(p.pixel(5, 5), Rgba{255, 255, 255, 255}));
+}
+
+TEST(RendererTest, TextFieldShowsPlaceholderAndSecureBullets) {
+  auto field = std::make_shared<TextField>(Rect(0, 0, 200, 40));
+  field->setBackgroundColor(Color::whiteColor());
+  field->setPlaceholder("请输入密码");
+  Renderer renderer;
+  Picture empty = renderer.drawView(*field);
+  field->setSecureTextEntry(true);
+  field->setText("abc");
+  Picture secure = renderer.drawView(*field);
+  int differing = 0, dark = 0;
+  for (int y = 0; y < empty.height(); ++y)
+    for (int x = 0; x < empty.width(); ++x) {
+      differing += !(empty.pixel(x, y) == secure.pixel(x, y));
+      dark += secure.pixel(x, y).r < 80;
+    }
+  EXPECT_GT(differing, 50);
+  EXPECT_GT(dark, 20);
+}
+
+TEST(RendererTest, WritesAPngOfThePictureSize) {
+  Tree tree;
+  Renderer renderer;
+  std::string path = paths::tmp() + "/tree.png";
+  ASSERT_TRUE(renderer.drawView(*tree.root).writePNG(path));
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto info = image::probe(bytes);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->width, 200);
+  EXPECT_EQ(info->height, 240);
+}
+
+}  // namespace
+}  // namespace kit::render

@@ -1,0 +1,45 @@
+#pragma once
+// Every screen class the app has, by name, with a way to make one: the developer
+// menu lists them so that a person can open screens that nothing in the app opens
+// any more, and scripts can open them by name. The app registers its screens at
+// start-up; the kit knows none of them. Main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kit {
+class ViewController;
+}
+
+namespace kit::sim {
+
+class ScreenRegistry {
+ public:
+  using Factory = std::function<std::shared_ptr<ViewController>()>;
+
+  static ScreenRegistry& shared();
+
+  // Adds (or replaces) a screen class.
+  void add(const std::string& name, Factory factory);
+  // Names in the order added.
+  std::vector<std::string> names() const;
+  bool contains(const std::string& name) const;
+  // A new screen of the class; null for an unknown name.
+  std::shared_ptr<ViewController> make(const std::string& name) const;
+  // Makes the screen and presents it over the key window's top controller (inside a
+  // navigation controller, so it has its bar and a way back). False when unknown or
+  // there is no window.
+  bool open(const std::string& name) const;
+
+  void clear() { m_entries.clear(); }
+
+ private:
+  struct Entry {
+    std::string name;
+    Factory factory;
+  };
+  std::vector<Entry> m_entries;
+};
+
+}  // namespace kit::sim

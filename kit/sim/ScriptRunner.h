@@ -1,0 +1,60 @@
+#pragma once
+// Runs a script of user steps against the running application without a display,
+// writing screenshots: the app's scripted headless mode (`--script FILE --shots DIR`).
+// One step a line; blank lines and lines starting with '#' are skipped:
+//
+//   tap TEXT          taps the front-most view showing TEXT (a label, a button's
+//                     title, a field's text or placeholder); "#12" a view by tag,
+//                     "@name" by accessibility label
+//   type TEXT         types into the first responder, one character at a time
+//   return            presses the return key of the first responder
+//   tab N             selects tab N (from 0) as a tap on the tab bar would
+//   wait SECONDS      lets the run loop run for that long in real time
+//   advance SECONDS   moves the run loop's clock (a manual clock) or waits (a real one)
+//   expect TEXT [S]   waits up to S seconds (default 10) until TEXT is on screen
+//   expect-not TEXT   fails when TEXT is on screen
+//   shoot NAME        writes DIR/NAME.png of the screen
+//   open NAME         presents the registered screen NAME (see ScreenRegistry)
+//
+// Steps find and tap views through the same driver the UI tests use, so a hidden,
+// covered or disabled view is not reached. The first step that fails stops the run
+// and names itself. Main thread only.
+#include <string>
+#include <vector>
+
+#include "kit/render/Renderer.h"
+
+namespace kit::sim {
+
+struct ScriptResult {
+  bool ok = true;
+  std::string failure;              // "line N: step: why", empty when ok
+  std::vector<std::string> shots;   // the PNGs written, in order
+};
+
+class ScriptRunner {
+ public:
+  // Screenshots go to `shotsDir` (created when missing).
+  explicit ScriptRunner(std::string shotsDir, render::Options options = {});
+
+  // Runs the lines of a script text.
+  ScriptResult run(const std::string& script);
+  // Reads the file first; a file that cannot be read fails on line 0.
+  ScriptResult runFile(const std::string& path);
+
+  // Seconds an `expect` waits unless its line says.
+  void setDefaultTimeout(double seconds) { m_defaultTimeout = seconds; }
+
+ private:
+  // Runs one step; an empty result on success, else why it failed.
+  std::string step(const std::string& verb, const std::string& argument);
+  std::string shoot(const std::string& name);
+
+  std::string m_shotsDir;
+  render::Options m_options;
+  render::Renderer m_renderer;
+  double m_defaultTimeout = 10;
+  std::vector<std::string> m_shots;
+};
+
+}  // namespace kit::sim
