@@ -1,0 +1,271 @@
+// The web view against a loopback server: what is sent (method, body), what the
+// delegate hears and in which order, what a page keeps, failures, history without
+// new requests, links, and that scripts are neither run nor shown.
+#include "kit/ui/WebView.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kit/foundation/RunLoop.h"
+
+namespace kit {
+namespace {
+
+// Serves HTML by path to GET and POST and records what each request carried.
+class PageServer {
+ public:
+  struct Received {
+    std::string method;
+    std::string path;
+    std::string body;
+  };
+
+  PageServer() {
+    auto handle = [this](const httplib::Request& request, httplib::Response& response) {
+      std::lock_guard lock(m_lock);
+      m_received.push_back({request.method, request.path, request.body});
+      auto found = m_pages.find(request.path);
+      if (found == m_pages.end()) {
+        response.status = 404;
+        response.set_content("<html><head><title>没有找到</title></head><body>404</body></html>", "text/html");
+        return;
+      }
+      response.set_content(found->second, "text/html; charset=utf-8");
+    };
+    m_server.Get(".*", handle);
+    m_server.Post(".*", handle);
+    m_server.set_keep_alive_max_count(1);
+    m_port = m_server.bind_to_any_port("127.0.0.1");
+    m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    // Stopping a server that has not started listening yet would not stop it.
+    while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~PageServer() {
+    m_server.stop();
+    if (m_thread.joinable()) m_thread.join();
+  }
+
+  void serve(const std::string& path, std::string html) {
+    std::lock_guard lock(m_lock);
+    m_pages[path] = std::move(html);
+  }
+  std::vector<Received> received() const {
+    std::lock_guard lock(m_lock);
+    return m_received;
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+
+ private:
+  httplib::Server m_server;
+  int m_port = 0;
+  std::thread m_thread;
+  mutable std::mutex m_lock;
+  std::map<std::string, std::string> m_pages;
+  std::vector<Received> m_received;
+};
+
+// Records the delegate's calls; may refuse loads.
+class Recorder : public WebViewDelegate {
+ public:
+  bool shouldStartLoadWithRequest(WebView&, const net::HttpRequest& request, WebViewNavigationType type) override {
+    events.push_back("should:" + request.method + " " + request.url);
+    types.push_back(type);
+    return allow;
+  }
+  void webViewDidStartLoad(WebView&) override { events.push_back("start"); }
+  void webViewDidFinishLoad(WebView&) override { events.push_back("finish"); }
+  void didFailLoadWithError(WebView&, const net::Error& error) override {
+    events.push_back("fail");
+    lastError = error;
+  }
+  bool allow = true;
+  std::vector<std::string> events;
+  std::vector<WebViewNavigationType> types;
+  net::Error lastError;
+};
+
+class WebViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunLoop::main().reset();
+    web = std::make_shared<WebView>(Rect(0, 64, 320, 504));
+    recorder = std::make_shared<Recorder>();
+    web->setDelegate(recorder);
+    server.serve("/a.html",
+                 "<html><head><title>第一页</title></head><body><p>你好</p>"
+                 "<a href=\"b.html\">下一页</a></body></html>");
+    server.serve("/b.html", "<title>第二页</title><p>再见</p>");
+  }
+
+  static net::HttpRequest get(const std::string& url) {
+    net::HttpRequest request;
+    request.url = url;
+    return request;
+  }
+  bool waitIdle() {
+    return RunLoop::main().runUntil([&] { return !web->isLoading(); }, 5.0);
+  }
+
+  PageServer server;
+  std::shared_ptr<WebView> web;
+  std::shared_ptr<Recorder> recorder;
+};
+
+TEST(WebViewParse, TitleTextAndLinks) {
+  struct Case {
+    std::string html;
+    std::string title;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"<html><head><title> 活动 </title></head><body><h1>标题</h1><p>第一段</p><p>第二  段</p></body></html>", "活动",
+       "标题\n第一段\n第二 段"},
+      {"<p>a &amp; b &lt;c&gt; &#20320;&#x597D; &bogus; &</p>", "", "a & b <c> 你好 &bogus; &"},
+      {"<p>看得见</p><script>document.title='x'; var s = '<p>不可见</p>';</script><style>p{}</style><p>也看得见</p>",
+       "", "看得见\n也看得见"},
+      {"<!-- <p>注释</p> --><p>正文<br>换行</p>", "", "正文\n换行"},
+      {"<p>没有结束的标签 <a href=\"x", "", "没有结束的标签"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.html);
+    WebPage page = WebView::parsePage(c.html, "http://127.0.0.1/dir/page.html");
+    EXPECT_EQ(page.title, c.title);
+    EXPECT_EQ(page.text, c.text);
+  }
+
+  WebPage page = WebView::parsePage(
+      "<a href='next.html'>下一页</a> <A HREF=\"/top\">顶部</a> <a href=http://other.example/x?y=1>外部</a>",
+      "http://127.0.0.1/dir/page.html");
+  ASSERT_EQ(page.links.size(), 3u);
+  EXPECT_EQ(page.links[0].text, "下一页");
+  EXPECT_EQ(page.links[0].url, "http://127.0.0.1/dir/next.html");
+  EXPECT_EQ(page.links[1].url, "http://127.0.0.1/top");
+  EXPECT_EQ(page.links[2].url, "http://other.example/x?y=1");
+}
+
+TEST_F(WebViewTest, GetLoadsThePageAndTellsTheDelegateInOrder) {
+  web->loadRequest(get(server.url("/a.html")));
+  EXPECT_TRUE(web->isLoading());
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"should:GET " + server.url("/a.html"), "start", "finish"}));
+  EXPECT_EQ(recorder->types, std::vector<WebViewNavigationType>{WebViewNavigationType::Other});
+  EXPECT_EQ(web->statusCode(), 200);
+  EXPECT_EQ(web->pageTitle(), "第一页");
+  EXPECT_EQ(web->pageText(), "你好\n下一页");
+  EXPECT_EQ(web->displayedTexts(), (std::vector<std::string>{"你好", "下一页"}));
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(server.received()[0].method, "GET");
+}
+
+TEST_F(WebViewTest, PostSendsTheBodyAsGiven) {
+  net::HttpRequest request = get(server.url("/a.html"));
+  request.method = "POST";
+  request.body = "appToken=a%26b%3D";
+  web->loadRequest(request);
+  ASSERT_TRUE(waitIdle());
+  ASSERT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(server.received()[0].method, "POST");
+  EXPECT_EQ(server.received()[0].body, "appToken=a%26b%3D");
+  EXPECT_EQ(web->request().method, "POST");
+  EXPECT_EQ(web->page()->request.body, "appToken=a%26b%3D");
+}
+
+TEST_F(WebViewTest, RefusedLoadSendsNothing) {
+  recorder->allow = false;
+  web->loadRequest(get(server.url("/a.html")));
+  EXPECT_FALSE(web->isLoading());
+  RunLoop::main().drain();
+  EXPECT_TRUE(server.received().empty());
+  EXPECT_EQ(recorder->events.size(), 1u);  // asked, nothing more
+  EXPECT_FALSE(web->page().has_value());
+}
+
+TEST_F(WebViewTest, ErrorStatusesStillShowTheirPageTransportFailuresFail) {
+  web->loadRequest(get(server.url("/missing.html")));
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(recorder->events.back(), "finish");
+  EXPECT_EQ(web->statusCode(), 404);
+  EXPECT_EQ(web->pageTitle(), "没有找到");
+
+  // Nothing listens on port 1: the shown page stays.
+  web->loadRequest(get("http://127.0.0.1:1/x.html"));
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(recorder->events.back(), "fail");
+  EXPECT_EQ(recorder->lastError.code, net::kErrorCannotConnectToHost);
+  EXPECT_EQ(web->pageTitle(), "没有找到");
+  EXPECT_EQ(web->request().url, server.url("/missing.html"));
+}
+
+TEST_F(WebViewTest, HistoryGoesBackAndForwardWithoutNewRequests) {
+  web->loadRequest(get(server.url("/a.html")));
+  ASSERT_TRUE(waitIdle());
+  ASSERT_TRUE(web->followLink("下一页"));
+  EXPECT_EQ(recorder->types.back(), WebViewNavigationType::LinkClicked);
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(web->pageTitle(), "第二页");
+  EXPECT_TRUE(web->canGoBack());
+  EXPECT_FALSE(web->canGoForward());
+
+  web->goBack();
+  EXPECT_EQ(web->pageTitle(), "第一页");
+  EXPECT_EQ(recorder->types.back(), WebViewNavigationType::BackForward);
+  EXPECT_TRUE(web->canGoForward());
+  web->goForward();
+  EXPECT_EQ(web->pageTitle(), "第二页");
+  EXPECT_EQ(server.received().size(), 2u);
+
+  // A new page after going back drops the pages ahead.
+  web->goBack();
+  web->loadHTMLString("<title>第三页</title>", server.url("/c.html"));
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(web->pageTitle(), "第三页");
+  EXPECT_FALSE(web->canGoForward());
+  web->goBack();
+  EXPECT_EQ(web->pageTitle(), "第一页");
+}
+
+TEST_F(WebViewTest, RefusedLinkAndUnknownLinkLoadNothing) {
+  web->loadRequest(get(server.url("/a.html")));
+  ASSERT_TRUE(waitIdle());
+  EXPECT_FALSE(web->followLink("没有这个"));
+  recorder->allow = false;
+  EXPECT_FALSE(web->followLink("下一页"));
+  EXPECT_FALSE(web->isLoading());
+  EXPECT_EQ(server.received().size(), 1u);
+}
+
+TEST_F(WebViewTest, HtmlTextFinishesOnTheNextTurnWithoutTheNetwork) {
+  web->loadHTMLString("<title>本地</title><p>内容</p><script>alert(1)</script>");
+  EXPECT_TRUE(web->isLoading());
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"should:GET about:blank", "start"}));
+  RunLoop::main().drain();
+  EXPECT_FALSE(web->isLoading());
+  EXPECT_EQ(recorder->events.back(), "finish");
+  EXPECT_EQ(web->pageText(), "内容");
+  EXPECT_EQ(web->statusCode(), 0);
+  EXPECT_TRUE(server.received().empty());
+}
+
+TEST_F(WebViewTest, ANewerLoadAbandonsTheOlderOne) {
+  web->loadRequest(get(server.url("/a.html")));
+  web->loadRequest(get(server.url("/b.html")));
+  ASSERT_TRUE(waitIdle());
+  // Let a late answer of the first load arrive too.
+  RunLoop::main().runUntil([] { return false; }, 0.2);
+  EXPECT_EQ(web->pageTitle(), "第二页");
+  int finishes = 0;
+  for (const auto& e : recorder->events) finishes += e == "finish";
+  EXPECT_EQ(finishes, 1);
+}
+
+}  // namespace
+}  // namespace kit
