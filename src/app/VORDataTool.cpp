@@ -78,7 +78,18 @@ VORDataTool& VORDataTool::sharedVORDataTool() {
   return *tool;
 }
 
-VORDataTool::VORDataTool() : m_pushList(sqliteADO::queryBPushModelAll()) {}
+VORDataTool::VORDataTool() { reloadPushList(); }
+
+namespace {
+std::string currentAccount() { return kit::UserDefaults::standard().stringForKey("KEY_REMOTEID").value_or(""); }
+}  // namespace
+
+void VORDataTool::followAccount() const {
+  std::string account = currentAccount();
+  if (account == m_account) return;
+  m_account = account;
+  m_pushList = sqliteADO::queryBPushModelAll();
+}
 
 // --- Pushes ------------------------------------------------------------------------------------
 
@@ -141,6 +152,7 @@ void VORDataTool::checkBPushMinus(const kit::Json& dictionary) {
         exists = hasMark([](const BPushModel& m) { return m.type == 1; });
       }
       if (exists && sqliteADO::deleteBPushModelWithTypeAndParam(type, subType)) {
+        m_account = currentAccount();
         m_pushList = sqliteADO::queryBPushModelAll();
         cleared = true;
       }
@@ -153,6 +165,7 @@ void VORDataTool::checkBPushMinus(const kit::Json& dictionary) {
 
 bool VORDataTool::hasMark(bool (*match)(const BPushModel&)) const {
   std::lock_guard guard(m_mutex);
+  followAccount();
   return std::any_of(m_pushList.begin(), m_pushList.end(), match);
 }
 
@@ -243,6 +256,7 @@ void VORDataTool::priHandleBPush(const BPushModel& model) {
 
 bool VORDataTool::priCheckIsExist(std::int32_t type, const std::string& andSubType) const {
   std::lock_guard guard(m_mutex);
+  followAccount();
   return std::any_of(m_pushList.begin(), m_pushList.end(),
                      [&](const BPushModel& m) { return m.type == type && m.sub_type == andSubType; });
 }
@@ -255,11 +269,13 @@ void VORDataTool::subChangeClassID(std::int64_t classId) {
 
 std::vector<BPushModel> VORDataTool::pushList() const {
   std::lock_guard guard(m_mutex);
+  followAccount();
   return m_pushList;
 }
 
 void VORDataTool::reloadPushList() {
   std::lock_guard guard(m_mutex);
+  m_account = currentAccount();
   m_pushList = sqliteADO::queryBPushModelAll();
 }
 

@@ -87,16 +87,20 @@ class VORDataTool {
 
   // A copy of the marks.
   std::vector<BPushModel> pushList() const;
-  // Reads the marks from the store again: after the store changed owner (a new
-  // account signed in) and in tests.
+  // Reads the marks from the store again (tests; a change of account does it by
+  // itself).
   void reloadPushList();
 
  private:
   VORDataTool();
   bool hasMark(bool (*match)(const BPushModel&)) const;
+  // When another account signed in since the marks were read (the store then
+  // emptied its push-mark table), reads them again. Called under m_mutex.
+  void followAccount() const;
 
   mutable std::recursive_mutex m_mutex;
-  std::vector<BPushModel> m_pushList;
+  mutable std::vector<BPushModel> m_pushList;
+  mutable std::string m_account;  // KEY_REMOTEID when the marks were read
 };
 
 }  // namespace hl

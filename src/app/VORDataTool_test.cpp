@@ -275,6 +275,21 @@ TEST_F(VORDataToolTest, OpeningAnEntryClearsItsMarksInTheBackground) {
   EXPECT_EQ(posts, 6);
 }
 
+TEST_F(VORDataToolTest, AnotherAccountSigningInStartsFromItsOwnMarks) {
+  ASSERT_TRUE(sqliteADO::switchOwnerTo("58031"));
+  tool.checkBPushInput({{"type", "3"}, {"sub_type", "14"}, {"title", "a"}});
+  EXPECT_EQ(listed(), (std::vector<Mark>{{3, "14"}}));
+  // The login empties the marks of the last account and names the new one.
+  ASSERT_TRUE(sqliteADO::switchOwnerTo("58032"));
+  kit::UserDefaults::standard().setString("KEY_REMOTEID", "58032");
+  EXPECT_EQ(listed(), std::vector<Mark>{});
+  EXPECT_FALSE(tool.checkInteractZY());
+  tool.checkBPushInput({{"type", "3"}, {"sub_type", "14"}, {"title", "b"}});
+  EXPECT_EQ(stored(), (std::vector<Mark>{{3, "14"}}));  // inserted, not an update of nothing
+  EXPECT_EQ(listed(), (std::vector<Mark>{{3, "14"}}));
+  EXPECT_EQ(posts, 2);
+}
+
 TEST_F(VORDataToolTest, AFailedInsertAddsNoMark) {
   ASSERT_TRUE(SqliteDataManager::sharedInstance()->execSql("DROP TABLE bPushModelTable"));
   tool.checkBPushInput({{"type", "3"}, {"sub_type", "14"}});
