@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/ZUVEncrypt.h"
+#include "standin/LoginAccounts.h"
 
 namespace standin::directory {
 namespace {
@@ -134,15 +135,16 @@ kit::Json loginData(StandinStore& store, const kit::Json& user, const std::strin
   for (const kit::Json& row :
        store.query("SELECT id, name, school FROM standin_children WHERE parentId = ? ORDER BY id", {userId})) {
     kit::Json child = textRow(row);
-    children.push_back({{"childrenId", child["id"]},
-                        {"childrenName", child["name"]},
-                        {"parentId", userId},
-                        {"childrenpPhone", ""},
-                        {"ChildrenSchool", child["school"]},
+    // A child object as the app's login reads it.
+    children.push_back({{"id", child["id"]},
+                        {"name", child["name"]},
                         {"isActive", "1"},
+                        {"phone", ""},
                         {"remoteId", child["id"]},
-                        {"zuv_type", "3"}});
+                        {"school", child["school"]},
+                        {"zuvType", "3"}});
   }
+  const kit::Json profile = accounts::loginProfile(store, userId);
   return {{"userId", userId},
           {"userName", user.value("nickName", "")},
           {"account", user.value("account", "")},
@@ -152,12 +154,13 @@ kit::Json loginData(StandinStore& store, const kit::Json& user, const std::strin
           {"id", userId},
           {"token", token},
           {"avatar", user.value("avatar", "")},
-          {"orgin", "0"},
+          {"orgin", profile["orgin"]},
           {"replyName", user.value("nickName", "")},
           {"creditScore", "0"},
           {"creditScoreEndtime", ""},
           {"isSign", "0"},
-          {"isChat", kit::Json::array()},
+          // The chat permissions travel as JSON text.
+          {"isChat", profile["isChat"]},
           {"studentData", std::move(children)}};
 }
 

@@ -7,6 +7,7 @@
 #include "standin/ContentPages.h"
 #include "standin/AttendanceCommands.h"
 #include "standin/FeedCommands.h"
+#include "standin/LoginAccounts.h"
 #include "standin/MessageCommands.h"
 #include "standin/Platform.h"
 #include "standin/PushCommands.h"
@@ -17,6 +18,7 @@ namespace standin {
 void installCommands(Platform& platform) {
   // Each feature's commands are installed here as they are built.
   installAccountCommands(platform);
+  installLoginAccounts(platform);
   installClassCommands(platform);
   installAttachmentCommands(platform);
   installAppCentreCommands(platform);

@@ -942,6 +942,20 @@ void LoginViewController::pushInit() {
   manager.pushLogin([](const kit::Json&) {}, nullptr);
 }
 
+std::vector<std::string> LoginViewController::dissolvedGroupChatIds(const kit::Json& answer) {
+  std::vector<std::string> chatIds;
+  if (!answer.is_object() || !envelope::retSucceeded(answer)) return chatIds;
+  std::optional<std::string> groupId = DictStringForKey(answer, "groupId");
+  if (!groupId) return chatIds;
+  std::vector<std::string> pieces = splitAtCommas(kit::text::trim(*groupId));
+  if (pieces.front().empty()) return chatIds;
+  for (const std::string& piece : pieces) {
+    // Only decimal group ids name a group; anything else deletes nothing.
+    if (isDecimalId(piece)) chatIds.push_back("1062" + piece);
+  }
+  return chatIds;
+}
+
 void LoginViewController::getDissolutionGroups() {
   kit::Json form = {{"commandtype", "getDissolutionGroupId"},
                     {"extend", ZUVEncrypt::extendDES(LoginUserUtil::accessToken())},
@@ -949,15 +963,7 @@ void LoginViewController::getDissolutionGroups() {
   HttpConnctionManager::sharedInstance().commonPostWithDic(
       form,
       [](const kit::Json& answer) {
-        if (!answer.is_object() || !envelope::retSucceeded(answer)) return;
-        std::optional<std::string> groupId = DictStringForKey(answer, "groupId");
-        if (!groupId) return;
-        std::vector<std::string> pieces = splitAtCommas(kit::text::trim(*groupId));
-        if (pieces.front().empty()) return;
-        for (const std::string& piece : pieces) {
-          // Only decimal group ids name a group; anything else deletes nothing.
-          if (!isDecimalId(piece)) continue;
-          const std::string chatId = "1062" + piece;
+        for (const std::string& chatId : dissolvedGroupChatIds(answer)) {
           sqliteADO::deleteGroupWith(chatId);
           sqliteADO::deleteAllMessagesWith(chatId);
         }

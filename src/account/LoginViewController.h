@@ -120,6 +120,9 @@ class LoginViewController : public TabbarBaseViewController,
   void pushInit();
   // Removes the chat groups the platform dissolved meanwhile.
   void getDissolutionGroups();
+  // The chat ids of the groups that a "getDissolutionGroupId" answer names: "1062"
+  // followed by each decimal id of its `groupId` text; none unless `ret` is 0.
+  static std::vector<std::string> dissolvedGroupChatIds(const kit::Json& answer);
   // Stores the chat permissions of the login answer's `isChat` text.
   void saveChatConnectPeerTable(const std::string& isChat);
 

@@ -5,12 +5,14 @@
 #include <utility>
 
 #include "account/InputCodeViewController.h"
+#include "account/LoginViewController.h"
 #include "account/RegisterSuccessCompletPerfectViewController.h"
 #include "app/SideslipViewController.h"
 #include "app/TheLastUnreadedMsgImageVIew.h"
 #include "attendance/PCheckInViewController.h"
 #include "chat/ADTChatMessage.h"
 #include "chat/ChatMainViewController.h"
+#include "chat/IMServerManager.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/image/ImageCache.h"
@@ -530,10 +532,16 @@ void BaseViewController::changeSkin() {
   if (navigationBG) navigationBG->setImage(image);
 }
 
-void BaseViewController::pushLoginViewController() {}
+void BaseViewController::pushLoginViewController() {
+  if (auto navigation = navigationController())
+    navigation->pushViewController(std::make_shared<LoginViewController>(), true);
+}
 
-void BaseViewController::lououtWithAction() { kit::UserDefaults::standard().setString(KEY_SQ_HEADURL, ""); }
+void BaseViewController::lououtWithAction() {
+  IMServerManager::sharedInstance().logoutFromIMServer();
+  kit::UserDefaults::standard().setString(KEY_SQ_HEADURL, "");
+}
 
-bool BaseViewController::isLoginScreen() const { return false; }
+bool BaseViewController::isLoginScreen() const { return dynamic_cast<const LoginViewController *>(this) != nullptr; }
 
 }  // namespace hl
