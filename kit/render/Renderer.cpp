@@ -248,7 +248,7 @@ struct Renderer::Impl {
     return surface;
   }
 
-  // A missing picture: a light panel with a thin frame and a cross, of its size.
+  // A missing picture: a light panel with a thin frame, of its size.
   static void drawPlaceholder(cairo_t* cr, const Rect& r) {
     cairo_save(cr);
     cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
@@ -258,10 +258,6 @@ struct Renderer::Impl {
     cairo_set_source_rgba(cr, 0.7, 0.7, 0.7, 1);
     cairo_set_line_width(cr, 0.5);
     cairo_rectangle(cr, r.x() + 0.25, r.y() + 0.25, r.width() - 0.5, r.height() - 0.5);
-    cairo_move_to(cr, r.x(), r.y());
-    cairo_line_to(cr, r.maxX(), r.maxY());
-    cairo_move_to(cr, r.maxX(), r.y());
-    cairo_line_to(cr, r.x(), r.maxY());
     cairo_stroke(cr);
     cairo_restore(cr);
   }

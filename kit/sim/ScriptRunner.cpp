@@ -110,9 +110,21 @@ ScriptResult ScriptRunner::run(const std::string& script) {
 std::string ScriptRunner::step(const std::string& verb, const std::string& argument) {
   UIDriver driver;
   driver.settle();
-  if (verb == "tap") {
+  if (verb == "tap-at") {
+    std::istringstream in(argument);
+    double x = 0, y = 0;
+    if (!(in >> x >> y)) return "needs two numbers: x y";
+    auto window = driver.window();
+    if (!window) return "no window";
+    window->layoutPass();
+    if (!window->sendTap({x, y})) return "nothing takes a tap there";
+    driver.settle();
+    return {};
+  }
+  if (verb == "tap" || verb == "tap-if") {
     if (argument.empty()) return "nothing to tap";
     auto view = target(driver, argument);
+    if (!view && verb == "tap-if") return {};
     if (!view) return "not on screen (shown: " + joined(driver.visibleTexts()) + ")";
     if (!driver.tap(view)) return "nothing takes a tap there";
     return {};

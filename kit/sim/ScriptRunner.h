@@ -6,6 +6,8 @@
 //   tap TEXT          taps the front-most view showing TEXT (a label, a button's
 //                     title, a field's text or placeholder); "#12" a view by tag,
 //                     "@name" by accessibility label
+//   tap-if TEXT       the same, and nothing when TEXT is not shown (first-run screens)
+//   tap-at X Y        taps a point of the screen (points from the top left)
 //   type TEXT         types into the first responder, one character at a time
 //   return            presses the return key of the first responder
 //   tab N             selects tab N (from 0) as a tap on the tab bar would

@@ -1,0 +1,61 @@
+#include "kit/sim/DeveloperMenu.h"
+
+#include "kit/sim/ScreenRegistry.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/BarButtonItem.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TableViewCell.h"
+#include "kit/ui/Window.h"
+
+namespace kit::sim {
+
+bool DeveloperMenu::present() {
+  auto window = Application::shared().keyWindow();
+  auto top = window ? window->topViewController() : nullptr;
+  if (!top) return false;
+  auto menu = std::make_shared<DeveloperMenu>();
+  top->presentViewController(std::make_shared<NavigationController>(menu), false);
+  return true;
+}
+
+void DeveloperMenu::viewDidLoad() {
+  setTitle("Screens");
+  auto self = std::static_pointer_cast<DeveloperMenu>(shared_from_this());
+  navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(
+      "关闭", BarButtonStyle::Plain, [weak = std::weak_ptr<DeveloperMenu>(self)](BarButtonItem&) {
+        if (auto menu = weak.lock()) menu->dismissViewController(false);
+      }));
+  m_table = std::make_shared<TableView>(view()->bounds());
+  m_table->setAutoresizingMask(autoresizing::FlexibleWidth | autoresizing::FlexibleHeight);
+  m_table->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
+  m_table->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
+  view()->addSubview(m_table);
+}
+
+int DeveloperMenu::numberOfRowsInSection(TableView&, int) {
+  return static_cast<int>(ScreenRegistry::shared().names().size());
+}
+
+std::shared_ptr<TableViewCell> DeveloperMenu::cellForRowAtIndexPath(TableView& table, const IndexPath& indexPath) {
+  auto cell = table.dequeueReusableCell("screen");
+  if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "screen");
+  auto names = ScreenRegistry::shared().names();
+  if (indexPath.row >= 0 && indexPath.row < static_cast<int>(names.size())) {
+    cell->textLabel()->setText(names[static_cast<std::size_t>(indexPath.row)]);
+    cell->textLabel()->setFont(Font::system(15));
+  }
+  cell->setAccessoryType(CellAccessoryType::DisclosureIndicator);
+  return cell;
+}
+
+void DeveloperMenu::didSelectRowAtIndexPath(TableView& table, const IndexPath& indexPath) {
+  table.deselectRowAtIndexPath(indexPath, false);
+  auto names = ScreenRegistry::shared().names();
+  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(names.size())) return;
+  std::string name = names[static_cast<std::size_t>(indexPath.row)];
+  // The chosen screen replaces the menu.
+  dismissViewController(false, [name] { ScreenRegistry::shared().open(name); });
+}
+
+}  // namespace kit::sim

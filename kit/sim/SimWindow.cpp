@@ -1,0 +1,326 @@
+#include "kit/sim/SimWindow.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "kit/foundation/Log.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/render/Renderer.h"
+#include "kit/sim/DeveloperMenu.h"
+#include "kit/ui/ActionSheet.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Control.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/SwipeGestureRecognizer.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/TextView.h"
+#include "kit/ui/Window.h"
+
+namespace kit::sim {
+namespace {
+
+// The window that takes input: the newest alert, else the newest sheet, else the
+// application's key window.
+std::shared_ptr<Window> inputWindow() {
+  auto alerts = AlertView::visibleAlerts();
+  if (!alerts.empty() && alerts.back()->alertWindow()) return alerts.back()->alertWindow();
+  auto sheets = ActionSheet::visibleSheets();
+  if (!sheets.empty() && sheets.back()->sheetWindow()) return sheets.back()->sheetWindow();
+  return Application::shared().keyWindow();
+}
+
+void mix(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+void mix(std::size_t& seed, double value) { mix(seed, std::hash<double>()(value)); }
+
+// A digest of what a tree shows; when it is unchanged the screen is too.
+void digest(const View& view, std::size_t& seed) {
+  mix(seed, reinterpret_cast<std::size_t>(&view));
+  mix(seed, static_cast<std::size_t>(view.isHidden()));
+  if (view.isHidden()) return;
+  const Rect f = view.frame();
+  for (double v : {f.x(), f.y(), f.width(), f.height(), view.bounds().origin.x, view.bounds().origin.y, view.alpha(),
+                   view.backgroundColor().red, view.backgroundColor().green, view.backgroundColor().blue,
+                   view.backgroundColor().alpha})
+    mix(seed, v);
+  for (const auto& text : view.displayedTexts()) mix(seed, std::hash<std::string>()(text));
+  if (auto* control = dynamic_cast<const Control*>(&view)) mix(seed, static_cast<std::size_t>(control->state()));
+  if (auto* image = dynamic_cast<const ImageView*>(&view))
+    mix(seed, reinterpret_cast<std::size_t>(image->displayedImage().get()));
+  if (auto* field = dynamic_cast<const TextField*>(&view)) mix(seed, static_cast<std::size_t>(field->isEditing()));
+  for (const auto& sub : view.subviews()) digest(*sub, seed);
+}
+
+std::size_t screenDigest() {
+  std::size_t seed = 0;
+  Application& app = Application::shared();
+  if (auto key = app.keyWindow()) digest(*key, seed);
+  for (const auto& sheet : ActionSheet::visibleSheets())
+    if (auto w = sheet->sheetWindow()) digest(*w, seed);
+  for (const auto& alert : AlertView::visibleAlerts())
+    if (auto w = alert->alertWindow()) digest(*w, seed);
+  mix(seed, static_cast<std::size_t>(Keyboard::isVisible()));
+  mix(seed, static_cast<std::size_t>(app.isStatusBarHidden()));
+  mix(seed, static_cast<std::size_t>(app.statusBarStyle()));
+  return seed;
+}
+
+// The scroll view at or above the view under a point.
+std::shared_ptr<ScrollView> scrollViewAt(const std::shared_ptr<Window>& window, Point point) {
+  for (auto view = window ? window->hitTest(point) : nullptr; view; view = view->superview())
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && scroll->isScrollEnabled()) return scroll;
+  return nullptr;
+}
+
+std::shared_ptr<View> focusedInput() {
+  auto window = Application::shared().keyWindow();
+  auto responder = window ? window->firstResponder() : nullptr;
+  if (std::dynamic_pointer_cast<TextField>(responder) || std::dynamic_pointer_cast<TextView>(responder))
+    return responder;
+  return nullptr;
+}
+
+class Simulator {
+ public:
+  explicit Simulator(const WindowOptions& options) : m_options(options) {}
+
+  ~Simulator() {
+    if (m_texture) SDL_DestroyTexture(m_texture);
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    if (m_window) SDL_DestroyWindow(m_window);
+    SDL_Quit();
+  }
+
+  bool open() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      log::print("sim: no window: ", SDL_GetError());
+      return false;
+    }
+    const Rect screen = Screen::mainBounds();
+    const int w = static_cast<int>(std::lround(screen.width() * m_options.windowScale));
+    const int h = static_cast<int>(std::lround(screen.height() * m_options.windowScale));
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    m_window = SDL_CreateWindow("Hearthline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+    if (!m_window) {
+      log::print("sim: no window: ", SDL_GetError());
+      return false;
+    }
+    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_renderer) {
+      log::print("sim: no renderer: ", SDL_GetError());
+      return false;
+    }
+    SDL_StopTextInput();
+    log::line("sim: window open; F1 lists every screen, Escape puts the keyboard down");
+    return true;
+  }
+
+  // One turn: input, then a redraw if the screen changed.
+  void tick() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    followFocus();
+    if (auto w = Application::shared().keyWindow()) w->layoutPass();
+    const std::size_t now = screenDigest();
+    if (m_dirty || now != m_digest) {
+      m_digest = now;
+      m_dirty = false;
+      draw();
+    }
+  }
+
+ private:
+  Point toPoints(int x, int y) const { return {x / m_options.windowScale, y / m_options.windowScale}; }
+
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        RunLoop::main().stop();
+        break;
+      case SDL_WINDOWEVENT:
+        m_dirty = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT) press(toPoints(event.button.x, event.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (m_pressed) move(toPoints(event.motion.x, event.motion.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && m_pressed) release(toPoints(event.button.x, event.button.y));
+        break;
+      case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        if (auto scroll = scrollViewAt(inputWindow(), toPoints(x, y))) scroll->drag({0, event.wheel.y * 40.0});
+        break;
+      }
+      case SDL_TEXTINPUT:
+        type(event.text.text);
+        break;
+      case SDL_KEYDOWN:
+        key(event.key.keysym.sym);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void press(Point p) {
+    m_pressed = true;
+    m_dragging = false;
+    m_start = p;
+    m_startTime = std::chrono::steady_clock::now();
+    auto window = inputWindow();
+    m_highlighted.reset();
+    for (auto view = window ? window->hitTest(p) : nullptr; view; view = view->superview()) {
+      if (auto control = std::dynamic_pointer_cast<Control>(view)) {
+        if (control->isEnabled()) {
+          control->setHighlighted(true);
+          m_highlighted = control;
+        }
+        break;
+      }
+    }
+  }
+
+  void move(Point p) {
+    if (!m_dragging && std::hypot(p.x - m_start.x, p.y - m_start.y) > 8) {
+      m_dragging = true;
+      unhighlight();
+    }
+  }
+
+  void release(Point p) {
+    m_pressed = false;
+    unhighlight();
+    auto window = inputWindow();
+    if (!window) return;
+    window->layoutPass();
+    const Point delta{p.x - m_start.x, p.y - m_start.y};
+    if (!m_dragging) {
+      window->sendTap(p);
+      return;
+    }
+    if (auto scroll = scrollViewAt(window, m_start)) {
+      scroll->drag(delta, 4);
+      return;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_startTime).count();
+    if (seconds < 0.3) {
+      unsigned direction = std::abs(delta.x) > std::abs(delta.y) ? (delta.x > 0 ? swipe::Right : swipe::Left)
+                                                                 : (delta.y > 0 ? swipe::Down : swipe::Up);
+      window->sendSwipe(m_start, direction);
+    } else {
+      window->sendPan(m_start, delta, 4);
+    }
+  }
+
+  void unhighlight() {
+    if (auto control = m_highlighted.lock()) control->setHighlighted(false);
+    m_highlighted.reset();
+  }
+
+  void type(const std::string& text) {
+    auto input = focusedInput();
+    if (auto field = std::dynamic_pointer_cast<TextField>(input)) field->insertText(text);
+    if (auto view = std::dynamic_pointer_cast<TextView>(input)) view->insertText(text);
+  }
+
+  void key(SDL_Keycode code) {
+    auto input = focusedInput();
+    auto field = std::dynamic_pointer_cast<TextField>(input);
+    auto view = std::dynamic_pointer_cast<TextView>(input);
+    switch (code) {
+      case SDLK_F1:
+        DeveloperMenu::present();
+        break;
+      case SDLK_BACKSPACE:
+        if (field) field->deleteBackward();
+        if (view) view->deleteBackward();
+        break;
+      case SDLK_RETURN:
+      case SDLK_KP_ENTER:
+        if (field) field->pressReturn();
+        if (view) view->insertText("\n");
+        break;
+      case SDLK_ESCAPE:
+        if (auto window = Application::shared().keyWindow()) window->endEditing(true);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // Text input (and the input method's window) follows the first responder.
+  void followFocus() {
+    auto input = focusedInput();
+    if (input && !SDL_IsTextInputActive()) {
+      Point origin = input->convertToWindow({0, 0});
+      SDL_Rect rect{static_cast<int>(origin.x * m_options.windowScale),
+                    static_cast<int>(origin.y * m_options.windowScale),
+                    static_cast<int>(input->frame().width() * m_options.windowScale),
+                    static_cast<int>(input->frame().height() * m_options.windowScale)};
+      SDL_SetTextInputRect(&rect);
+      SDL_StartTextInput();
+    } else if (!input && SDL_IsTextInputActive()) {
+      SDL_StopTextInput();
+    }
+  }
+
+  void draw() {
+    render::Options options;
+    options.scale = m_options.renderScale;
+    render::Picture picture = m_painter.drawScreen(options);
+    if (!picture.isValid()) return;
+    if (!m_texture || m_textureWidth != picture.width() || m_textureHeight != picture.height()) {
+      if (m_texture) SDL_DestroyTexture(m_texture);
+      m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, picture.width(),
+                                    picture.height());
+      m_textureWidth = picture.width();
+      m_textureHeight = picture.height();
+    }
+    if (!m_texture) return;
+    SDL_UpdateTexture(m_texture, nullptr, picture.data(), picture.stride());
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+    SDL_RenderPresent(m_renderer);
+  }
+
+  WindowOptions m_options;
+  SDL_Window* m_window = nullptr;
+  SDL_Renderer* m_renderer = nullptr;
+  SDL_Texture* m_texture = nullptr;
+  int m_textureWidth = 0, m_textureHeight = 0;
+  render::Renderer m_painter;
+  std::size_t m_digest = 0;
+  bool m_dirty = true;
+  bool m_pressed = false;
+  bool m_dragging = false;
+  Point m_start;
+  std::chrono::steady_clock::time_point m_startTime;
+  std::weak_ptr<Control> m_highlighted;
+};
+
+}  // namespace
+
+int runWindow(const WindowOptions& options) {
+  Simulator simulator(options);
+  if (!simulator.open()) return 1;
+  RunLoop& loop = RunLoop::main();
+  TimerId timer = loop.every(1.0 / 60, [&simulator] { simulator.tick(); });
+  loop.run();
+  loop.cancel(timer);
+  return 0;
+}
+
+}  // namespace kit::sim

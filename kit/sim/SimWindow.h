@@ -1,0 +1,21 @@
+#pragma once
+// The simulator window: the phone's screen in a desktop window (SDL2). The mouse is
+// the finger: a press highlights the control under it and the release taps there;
+// a drag scrolls the scroll view under it, or else swipes (quick) or pans (slow);
+// the wheel scrolls. Typed text, input-method compositions included, goes to the
+// first responder; Backspace deletes, Return presses its return key, Escape puts
+// the keyboard down. F1 opens the developer menu of every screen class. The screen
+// is drawn again only when what it shows has changed. Main thread only.
+namespace kit::sim {
+
+struct WindowOptions {
+  // Pixels per point of the drawing, and of the desktop window.
+  double renderScale = 2.0;
+  double windowScale = 1.0;
+};
+
+// Opens the window and runs the main run loop until the window is closed or the
+// loop is stopped; the process's exit status (1 when no window could be opened).
+int runWindow(const WindowOptions& options = {});
+
+}  // namespace kit::sim
