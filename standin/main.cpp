@@ -11,6 +11,7 @@
 
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
+#include "standin/DemoSchool.h"
 #include "standin/Platform.h"
 #include "standin/StandinCommands.h"
 
@@ -36,11 +37,13 @@ int main(int argc, char** argv) {
   standin::Platform platform(database);
   if (!platform.store().isOpen()) return 1;
   standin::installCommands(platform);
+  standin::installDemoSchool(platform);
   if (!platform.start()) return 1;
   auto ports = platform.ports();
   kit::log::print("standin: terminal on port ", std::to_string(ports.terminal), ", class server on ",
                   std::to_string(ports.classServer), " and ", std::to_string(ports.classServerSecond),
                   ", content server on ", std::to_string(ports.content));
+  std::cerr << standin::demo::accountsText();
 
   int received = 0;
   sigwait(&stopSignals, &received);

@@ -1,0 +1,137 @@
+#include "standin/DemoSchool.h"
+
+#include "kit/foundation/Text.h"
+#include "kit/image/Canvas.h"
+#include "kit/image/ImageCodec.h"
+#include "standin/Directory.h"
+#include "standin/LoginAccounts.h"
+#include "standin/Platform.h"
+
+namespace standin::demo {
+namespace {
+
+void createTables(StandinStore& store) {
+  store.execute("CREATE TABLE IF NOT EXISTS standin_demo (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+  store.execute(
+      "CREATE TABLE IF NOT EXISTS standin_demo_pictures (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+      "contentType TEXT NOT NULL, data TEXT NOT NULL)");
+  store.execute(
+      "CREATE TABLE IF NOT EXISTS standin_demo_messages (id INTEGER PRIMARY KEY AUTOINCREMENT, classroomId TEXT NOT "
+      "NULL, senderId TEXT NOT NULL, title TEXT NOT NULL, content TEXT NOT NULL, pictureId TEXT NOT NULL DEFAULT '', "
+      "sentAt TEXT NOT NULL)");
+}
+
+std::string userId(StandinStore& store, const std::string& account) {
+  auto user = directory::userByAccount(store, account);
+  return user ? user->value("userId", "") : std::string();
+}
+
+void join(StandinStore& store, const std::string& classroomId, const std::string& user, const char* type,
+          const std::string& childName) {
+  if (user.empty()) return;
+  store.execute(
+      "INSERT OR IGNORE INTO standin_class_members (classroomId, userId, state, type, childName) VALUES (?, ?, "
+      "'joined', ?, ?)",
+      {classroomId, user, type, childName});
+  store.execute("INSERT OR IGNORE INTO standin_school_members (schoolId, userId) VALUES ('1', ?)", {user});
+}
+
+// A small picture of one colour with a lighter band: what a class photo stands for.
+std::string pictureBase64(const kit::Color& colour) {
+  kit::image::Canvas canvas(160, 120);
+  canvas.fill(colour);
+  canvas.save();
+  canvas.clipRoundedRect(20, 70, 120, 30, 8);
+  canvas.fill(kit::Color::white(1, 0.6));
+  canvas.restore();
+  auto bitmap = canvas.makeBitmap(true);
+  auto png = bitmap ? kit::image::encodePNG(*bitmap) : std::nullopt;
+  return png ? kit::text::base64Encode(*png) : std::string();
+}
+
+}  // namespace
+
+std::vector<DemoAccount> accounts() {
+  return {
+      {directory::kDemoTeacherAccount, directory::kDemoPassword, "教师", "王老师"},
+      {accounts::kTeacherAccount, accounts::kPassword, "教师", "赵老师"},
+      {directory::kDemoParentAccount, directory::kDemoPassword, "家长", "李明家长"},
+      {accounts::kParentAccount, accounts::kPassword, "家长", "孙家长"},
+      {accounts::kTouristAccount, accounts::kPassword, "游客", "新用户"},
+  };
+}
+
+bool prepare(StandinStore& store) {
+  accounts::prepare(store);  // the directory's demo rows and the sign-in accounts
+  createTables(store);
+  if (!store.query("SELECT value FROM standin_demo WHERE key = 'school'").empty()) return false;
+
+  const std::string wang = userId(store, directory::kDemoTeacherAccount);
+  const std::string zhao = userId(store, accounts::kTeacherAccount);
+  const std::string li = userId(store, directory::kDemoParentAccount);
+  const std::string sun = userId(store, accounts::kParentAccount);
+  if (wang.empty() || zhao.empty() || li.empty() || sun.empty()) return false;
+
+  // The directory's class 1 (一年级一班, 王老师) gains 赵老师 and 孙小明; 赵老师's
+  // new class 一年级二班 has 孙小红 and 李明's parent as a second family.
+  join(store, "1", zhao, directory::kTeacherType, "");
+  join(store, "1", sun, directory::kParentType, "孙小明");
+  const std::string second = directory::createClassroom(store, zhao, "一年级二班", "1", "示范小学一年级二班");
+  join(store, second, wang, directory::kTeacherType, "");
+  join(store, second, sun, directory::kParentType, "孙小红");
+  join(store, second, li, directory::kParentType, "李明");
+  for (const auto& [a, b] : {std::pair{wang, zhao}, std::pair{zhao, sun}, std::pair{wang, sun}}) {
+    store.execute("INSERT OR IGNORE INTO standin_friends (userId, friendId, state) VALUES (?, ?, 'friend')", {a, b});
+    store.execute("INSERT OR IGNORE INTO standin_friends (userId, friendId, state) VALUES (?, ?, 'friend')", {b, a});
+  }
+
+  struct Picture {
+    const char* name;
+    kit::Color colour;
+  };
+  const Picture pictures[] = {{"春游.png", kit::Color::rgb255(0x66, 0xCC, 0xFF)},
+                              {"运动会.png", kit::Color::rgb255(0xFF, 0x99, 0x66)},
+                              {"手工课.png", kit::Color::rgb255(0x99, 0xCC, 0x66)}};
+  std::vector<std::string> pictureIds;
+  for (const auto& p : pictures) {
+    store.execute("INSERT INTO standin_demo_pictures (name, contentType, data) VALUES (?, 'image/png', ?)",
+                  {p.name, pictureBase64(p.colour)});
+    pictureIds.push_back(std::to_string(store.lastInsertRowId()));
+  }
+  struct Message {
+    std::string classroomId, senderId;
+    const char* title;
+    const char* content;
+    std::string pictureId;
+    const char* sentAt;
+  };
+  const Message messages[] = {
+      {"1", wang, "家庭作业", "今天的家庭作业是朗读课文第三课，请家长签字。", "", "2026-12-14 08:30:00"},
+      {"1", wang, "春游通知", "本周五春游，请带好水和午餐，早上八点在校门口集合。", pictureIds[0],
+       "2026-12-13 16:00:00"},
+      {second, zhao, "运动会照片", "运动会圆满结束，孩子们表现很棒！", pictureIds[1], "2026-12-12 17:20:00"},
+      {second, zhao, "手工课", "明天手工课请准备彩纸和剪刀。", pictureIds[2], "2026-12-11 15:10:00"},
+  };
+  for (const auto& m : messages)
+    store.execute(
+        "INSERT INTO standin_demo_messages (classroomId, senderId, title, content, pictureId, sentAt) VALUES (?, ?, ?, "
+        "?, ?, ?)",
+        {m.classroomId, m.senderId, m.title, m.content, m.pictureId, m.sentAt});
+  store.execute("INSERT INTO standin_demo (key, value) VALUES ('school', '1')");
+  return true;
+}
+
+std::string accountsText() {
+  std::string out = "demo school 示范小学 (一年级一班, 一年级二班); sign in with:\n";
+  for (const auto& a : accounts())
+    out += "  " + a.role + "  " + a.account + "  password " + a.password + "  (" + a.name + ")\n";
+  return out;
+}
+
+}  // namespace standin::demo
+
+namespace standin {
+
+void installDemoSchool(Platform& platform) { demo::prepare(platform.store()); }
+
+}  // namespace standin
