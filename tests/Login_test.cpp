@@ -19,6 +19,7 @@
 #include "app/ZQNavigationController.h"
 #include "chat/IMServerManager.h"
 #include "chat/InputContentInChatViewManger.h"
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Keychain.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -110,6 +111,7 @@ class LoginTest : public ::testing::Test {
 
   static void resetServices() {
     kit::ViewController::finishPendingTransitions();
+    kit::AlertView::removeAll();
     kit::Application::shared().reset();
     kit::PushService::shared().reset();
     kit::ShareService::shared().reset();
@@ -190,6 +192,28 @@ class LoginTest : public ::testing::Test {
     ASSERT_TRUE(m_driver.tap(login->loginBtn()));
   }
 
+  // The login screen alone as the window's root, without the launch sequence (which
+  // clears the single sign-on's hand-over keys).
+  class WindowDelegate : public kit::ApplicationDelegate {
+   public:
+    std::shared_ptr<kit::Window> window() const override { return m_window; }
+    std::shared_ptr<kit::Window> m_window;
+  };
+  void showLoginScreenAlone() {
+    sqliteADO::initDatabase();
+    auto window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    window->setRootViewController(std::make_shared<ZQNavigationController>(std::make_shared<LoginViewController>()));
+    auto delegate = std::make_shared<WindowDelegate>();
+    delegate->m_window = window;
+    m_windowDelegate = delegate;
+    kit::Application::shared().setDelegate(delegate);
+    window->makeKeyAndVisible();
+    m_driver.settle();
+  }
+  std::shared_ptr<ZQNavigationController> aloneNavigation() const {
+    return std::dynamic_pointer_cast<ZQNavigationController>(m_windowDelegate->window()->rootViewController());
+  }
+
   std::vector<std::string> log() {
     std::lock_guard guard(m_logMutex);
     return m_log;
@@ -198,6 +222,7 @@ class LoginTest : public ::testing::Test {
   std::string m_previousHome;
   std::string m_home;
   std::shared_ptr<AppDelegate> m_delegate;
+  std::shared_ptr<WindowDelegate> m_windowDelegate;
   kit::UIDriver m_driver;
   std::mutex m_logMutex;
   std::vector<std::string> m_log;
@@ -465,6 +490,63 @@ TEST_F(LoginTest, AnExpiredSessionReturnsToTheLoginScreenWhichSignsInAgain) {
   ASSERT_TRUE(waitFor([&] { return lastRequestOf("login").has_value() && frame() && frame()->isVisible() &&
                                    LoginUserUtil::accessToken() != oldToken; }));
   EXPECT_TRUE(m_driver.alerts().empty());
+}
+
+TEST_F(LoginTest, TheSingleSignOnByPhoneAndNameIsRefusedUnlessTheSettingsAllowIt) {
+  defaults().setString("showGuidance", "1");
+  defaults().setString("KEY_ZUV_TEL", accounts::kTeacherAccount);
+  defaults().setString("KEY_ZUV_NAME", "赵老师");
+
+  showLoginScreenAlone();
+  m_driver.advance(1.0);
+  platform().waitForReceived(1, 0.5);
+  EXPECT_TRUE(platform().received().empty());
+  EXPECT_EQ(aloneNavigation()->viewControllers().size(), 1u);
+  const auto lines = log();
+  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.find("single sign-on is turned off") != std::string::npos; }),
+            lines.end());
+
+  kit::Application::shared().reset();
+  kit::Config::shared().set("account.singleSignOn", true);
+  showLoginScreenAlone();
+  bool entered = waitFor([&] {
+    auto top = std::dynamic_pointer_cast<SideslipViewController>(aloneNavigation()->topViewController());
+    return top && top->isVisible();
+  });
+  kit::Config::shared().set("account.singleSignOn", false);
+  ASSERT_TRUE(entered);
+  auto request = platform().received().front();
+  EXPECT_EQ(request.path, "/api2/user/ssoLogin");
+  EXPECT_EQ(request.field("phone"), accounts::kTeacherAccount);
+  EXPECT_EQ(request.field("name"), "赵老师");
+  EXPECT_EQ(request.field("user_type"), "1");
+  EXPECT_EQ(defaults().stringForKey("account"), "赵老师");
+  EXPECT_FALSE(kit::Keychain::get(LoginUserUtil::kPasswordService, "赵老师"));
+  EXPECT_FALSE(LoginUserUtil::accessToken().empty());
+  EXPECT_FALSE(defaults().hasKey("KEY_IS_OUTDEATE_TOKEN"));
+}
+
+TEST_F(LoginTest, TheSideMenuLogoutAndTheForcedLogoutReturnToTheLoginScreen) {
+  launch();
+  signInByHand(accounts::kTeacherAccount, accounts::kPassword, true);
+  ASSERT_TRUE(waitFor([&] { return frame() && frame()->isVisible(); }));
+  frame()->logout();
+  ASSERT_TRUE(waitFor([&] { return loginScreen()->isVisible(); }));
+  EXPECT_FALSE(defaults().hasKey("KEY_IS_LOGINED"));
+  EXPECT_FALSE(IMServerManager::sharedInstance().isLogined());
+  EXPECT_EQ(defaults().stringForKey("account"), accounts::kTeacherAccount);
+
+  signInByHand(accounts::kTeacherAccount, accounts::kPassword, true);
+  ASSERT_TRUE(waitFor([&] { return frame() && frame()->isVisible(); }));
+  kit::NotificationCenter::defaultCenter().post("KEY_FORCE_LOGOUT");
+  m_driver.settle();
+  auto alert = m_driver.topAlert();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title(), "当前账户已在其它设备登录");
+  ASSERT_TRUE(waitFor([&] { return loginScreen()->isVisible(); }));
+  EXPECT_FALSE(defaults().hasKey("KEY_IS_LOGINED"));
+  EXPECT_EQ(navigation()->viewControllers().size(), 1u);
 }
 
 }  // namespace

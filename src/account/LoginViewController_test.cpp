@@ -7,7 +7,9 @@
 
 #include <filesystem>
 
+#include "account/VerifyCodeViewController.h"
 #include "app/AppTestSupport.h"
+#include "app/SideslipViewController.h"
 #include "app/ZQNavigationController.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Keychain.h"
@@ -15,6 +17,8 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Keyboard.h"
@@ -197,6 +201,72 @@ TEST_F(LoginViewControllerTest, AnAutomaticLoginWithoutARoleShowsTheRoleTipAndWa
   show();
   EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{"请选择用户类型"});
   EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+// --- Variants that no control reaches -------------------------------------------------------------
+
+TEST_F(LoginViewControllerTest, TheDemoLoginNeedsItsAccountAndPasswordInTheSettings) {
+  show();
+  login->touristBtnClicked();
+  EXPECT_FALSE(defaults().boolForKey("KEY_IS_TOURIST"));
+  EXPECT_TRUE(driver.alerts().empty());
+
+  kit::Config::shared().set("account.demoAccount", "13800000009");
+  kit::Config::shared().set("account.demoPassword", "12");
+  login->touristBtnClicked();
+  kit::Config::shared().set("account.demoAccount", "");
+  kit::Config::shared().set("account.demoPassword", "");
+  EXPECT_TRUE(defaults().boolForKey("KEY_IS_TOURIST"));
+  EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{LoginViewController::kPasswordFormText});
+}
+
+TEST_F(LoginViewControllerTest, TheRegistrationSwitchEmptiesTheFieldsAndChecksNameAndPassword) {
+  show();
+  login->m_nameInput()->setText("a");
+  login->switchBtnClicked();
+  EXPECT_TRUE(login->isSwitchSelected());
+  EXPECT_EQ(login->m_nameInput()->text(), "");
+  ASSERT_TRUE(driver.tap(login->loginBtn()));
+  EXPECT_EQ(alertMessage(), LoginViewController::kNoAccountText);
+  kit::AlertView::removeAll();
+  login->m_nameInput()->setText("new");
+  ASSERT_TRUE(driver.tap(login->loginBtn()));
+  EXPECT_EQ(alertMessage(), LoginViewController::kNoPasswordText);
+  login->switchBtnClicked();
+  EXPECT_FALSE(login->isSwitchSelected());
+}
+
+TEST_F(LoginViewControllerTest, OtherLoginTypesOfferTheSmsCodeLogin) {
+  show();
+  login->loginWithOtherTypeClicked();
+  auto sheets = driver.actionSheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0]->buttonTitleAtIndex(sheets[0]->firstOtherButtonIndex()), "通过短信验证码登录");
+  EXPECT_EQ(sheets[0]->buttonTitleAtIndex(sheets[0]->cancelButtonIndex()), "取消");
+  ASSERT_TRUE(driver.tapSheetButton("通过短信验证码登录"));
+  driver.advance(1.0);
+  auto verify = std::dynamic_pointer_cast<VerifyCodeViewController>(navigation->topViewController());
+  ASSERT_NE(verify, nullptr);
+  EXPECT_TRUE(verify->isLogin());
+  login->backToProtals();
+  driver.advance(1.0);
+  EXPECT_EQ(navigation->topViewController(), login);
+
+  login->registrationBtnAction();
+  EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{"注册"});
+}
+
+TEST_F(LoginViewControllerTest, TheEntriesAfterAStartUpPicturePushTheFrame) {
+  show();
+  kit::NotificationCenter::defaultCenter().post("EnterMainTabBar");
+  driver.advance(1.0);
+  EXPECT_NE(std::dynamic_pointer_cast<SideslipViewController>(navigation->topViewController()), nullptr);
+  navigation->popToRootViewController(false);
+  driver.settle();
+  login->showAdvertisementPictures();
+  driver.advance(1.0);
+  EXPECT_EQ(navigation->viewControllers().size(), 2u);
+  EXPECT_EQ(defaults().stringForKey("NewDay").value_or("").size(), 2u);
 }
 
 // --- Account history and avatar ----------------------------------------------------------------
