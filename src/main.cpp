@@ -6,7 +6,8 @@
 //
 // --script runs the steps of FILE without a display, writes its screenshots to DIR
 // (default "shots") and exits 1 naming the first step that failed. --window shows
-// the screen in a desktop window (when built with SDL2).
+// the screen in a desktop window (when built with SDL2); with --script as well the
+// script runs in the window.
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -45,17 +46,21 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, onSignal);
   kit::RunLoop& loop = kit::RunLoop::main();
   std::shared_ptr<hl::AppDelegate> delegate = hl::startApplication();
-  if (!script.empty()) {
+  auto runScript = [&script, &shots] {
     kit::sim::ScriptRunner runner(shots);
     kit::sim::ScriptResult result = runner.runFile(script);
-    kit::Application::shared().terminate();
-    kit::PushService::shared().closeChannel();
     if (!result.ok) {
       kit::log::print("hearthline: script failed: ", result.failure);
       return 1;
     }
     kit::log::print("hearthline: script done, ", std::to_string(result.shots.size()), " screenshots in ", shots);
     return 0;
+  };
+  if (!script.empty() && !window) {
+    int status = runScript();
+    kit::Application::shared().terminate();
+    kit::PushService::shared().closeChannel();
+    return status;
   }
   // Signals only set a flag; a short timer turns it into a clean stop on the loop.
   loop.every(0.1, [&loop] {
@@ -63,7 +68,8 @@ int main(int argc, char** argv) {
   });
 #if defined(HL_HAVE_SDL)
   if (window) {
-    int status = kit::sim::runWindow();
+    // With a script the window shows its steps (and takes the mouse) as they run.
+    int status = script.empty() ? kit::sim::runWindow() : kit::sim::runWindow({}, runScript);
     kit::Application::shared().terminate();
     kit::PushService::shared().closeChannel();
     return status;

@@ -194,6 +194,10 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
     if (driver.findByText(argument)) return "on screen";
     return {};
   }
+  if (verb == "dismiss-keyboard") {
+    driver.dismissKeyboard();
+    return {};
+  }
   if (verb == "shoot") return shoot(argument);
   if (verb == "open") {
     if (!ScreenRegistry::shared().open(argument)) return "no such screen";

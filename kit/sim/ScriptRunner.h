@@ -10,6 +10,7 @@
 //   tap-at X Y        taps a point of the screen (points from the top left)
 //   type TEXT         types into the first responder, one character at a time
 //   return            presses the return key of the first responder
+//   dismiss-keyboard  ends editing: the keyboard goes down
 //   tab N             selects tab N (from 0) as a tap on the tab bar would
 //   wait SECONDS      lets the run loop run for that long in real time
 //   advance SECONDS   moves the run loop's clock (a manual clock) or waits (a real one)

@@ -313,14 +313,19 @@ class Simulator {
 
 }  // namespace
 
-int runWindow(const WindowOptions& options) {
+int runWindow(const WindowOptions& options, const std::function<int()>& body) {
   Simulator simulator(options);
   if (!simulator.open()) return 1;
   RunLoop& loop = RunLoop::main();
   TimerId timer = loop.every(1.0 / 60, [&simulator] { simulator.tick(); });
-  loop.run();
+  int status = 0;
+  if (body) {
+    status = body();
+  } else {
+    loop.run();
+  }
   loop.cancel(timer);
-  return 0;
+  return status;
 }
 
 }  // namespace kit::sim

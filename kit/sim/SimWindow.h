@@ -6,6 +6,8 @@
 // first responder; Backspace deletes, Return presses its return key, Escape puts
 // the keyboard down. F1 opens the developer menu of every screen class. The screen
 // is drawn again only when what it shows has changed. Main thread only.
+#include <functional>
+
 namespace kit::sim {
 
 struct WindowOptions {
@@ -16,6 +18,8 @@ struct WindowOptions {
 
 // Opens the window and runs the main run loop until the window is closed or the
 // loop is stopped; the process's exit status (1 when no window could be opened).
-int runWindow(const WindowOptions& options = {});
+// With `body`, the window stays live while `body` runs (a script that pumps the run
+// loop itself) and its result is the status.
+int runWindow(const WindowOptions& options = {}, const std::function<int()>& body = {});
 
 }  // namespace kit::sim

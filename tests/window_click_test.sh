@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The simulator window under a virtual X display: a script fills the login form,
+# then a synthetic mouse click on the login button (through the X server, as a
+# person's would come) must sign the demo parent in.
+#   window_click_test.sh HEARTHLINE STANDIN SOURCE_DIR
+set -euo pipefail
+app=$1 standin=$2 source=$3
+for tool in Xvfb xdotool python3; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+read -r p1 p2 p3 p4 p5 < <(python3 - <<'PY'
+import socket
+socks = []
+for _ in range(5):
+    s = socket.socket(); s.bind(("127.0.0.1", 0)); socks.append(s)
+print(*[s.getsockname()[1] for s in socks])
+PY
+)
+cat > "$work/config.json" <<JSON
+{
+  "servers": {
+    "terminal": {"scheme": "http", "host": "127.0.0.1", "port": $p1},
+    "classServer": {"scheme": "http", "host": "127.0.0.1", "port": $p2, "secondPort": $p3},
+    "content": {"scheme": "http", "host": "127.0.0.1", "port": $p4},
+    "onlineChat": {"scheme": "http", "host": "127.0.0.1", "port": $p1}
+  },
+  "services": {"push": {"channel": {"scheme": "http", "host": "127.0.0.1", "port": $p5, "waitSeconds": 2}}}
+}
+JSON
+
+# A free display number: the first without a lock file.
+display=90
+while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 640x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=":$display"
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+"$standin" --config "$work/config.json" --database "$work/standin.db" >"$work/standin.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do grep -q "content server on" "$work/standin.log" && break; sleep 0.2; done
+
+mkdir -p "$work/home"
+HOME="$work/home" "$app" --config "$work/config.json" --window --script "$source/tests/window-login.script" \
+  --shots "$work/shots" >"$work/app.log" 2>&1 &
+app_pid=$!
+pids+=($app_pid)
+
+# Once the form is filled (the script waits for the frame), click the login button:
+# (160, 411) in points, the window being one pixel a point.
+for _ in $(seq 300); do
+  grep -q "expect 家校互动" "$work/app.log" && break
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+window=$(xdotool search --sync --name Hearthline | head -1)
+xdotool mousemove --window "$window" 160 411 click 1
+
+status=0
+wait "$app_pid" || status=$?
+if [ "$status" -ne 0 ]; then
+  grep -v "^操作数据成功" "$work/app.log" | tail -30
+  echo "FAILED: the click did not sign in"
+  exit 1
+fi
+test -s "$work/shots/window-home.png"
+echo "signed in through a click in the window"
