@@ -63,3 +63,5 @@ for name in want:
     assert (w, h) == (640, 1136), "%s: %dx%d" % (path, w, h)
 print("screenshots ok:", ", ".join(want))
 PY
+# HL_DEMO_SHOTS=DIR keeps the screenshots.
+if [ -n "${HL_DEMO_SHOTS:-}" ]; then mkdir -p "$HL_DEMO_SHOTS" && cp "$work"/shots/*.png "$HL_DEMO_SHOTS"/; fi
