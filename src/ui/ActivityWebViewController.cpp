@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/AppDelegate.h"
+#include "app/ShareViewAppearanceDelegate.h"
 #include "feed/ShareToClassZoneViewController.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
@@ -74,7 +76,9 @@ kit::ShareContent ActivityWebViewController::shareContent() const {
 }
 
 std::weak_ptr<kit::ShareViewDelegate> ActivityWebViewController::shareViewDelegate() const {
-  return std::dynamic_pointer_cast<kit::ShareViewDelegate>(m_appDelegate.lock());
+  auto app = std::dynamic_pointer_cast<AppDelegate>(m_appDelegate.lock());
+  if (!app) return {};
+  return std::static_pointer_cast<kit::ShareViewDelegate>(app->viewDelegate());
 }
 
 void ActivityWebViewController::shareBtnClick() {
