@@ -43,6 +43,7 @@
 #include "standin/LoginAccounts.h"
 #include "standin/Platform.h"
 #include "standin/PushCommands.h"
+#include "standin/ScoreCommands.h"
 #include "store/LoginUserUtil.h"
 #include "store/SqliteDataManager.h"
 #include "store/sqliteADO.h"
@@ -334,6 +335,25 @@ TEST_F(LoginTest, ATeacherSignsInByHandThenByItselfAndAfterALogoutTheNextLaunchW
   }
   // The typed account names no setting bare.
   EXPECT_FALSE(defaults().hasKey(accounts::kTeacherAccount));
+}
+
+TEST_F(LoginTest, UsageCountsThatThePlatformRefusesAreKeptForTheNextReport) {
+  Global::shareInstance().aboutNumAdd1();
+  standin::CommandOptions anySignature;
+  anySignature.signature = standin::Signature::Ignored;
+  platform().registerCommand(
+      standin::Service::Terminal, "saveUserOperations",
+      [](const standin::CommandRequest&) { return standin::Reply({{"ret", 1}, {"result", 0}, {"msg", "失败"}}); },
+      anySignature);
+  launch();
+  signInByHand(accounts::kTeacherAccount, accounts::kPassword, true);
+  bool entered = waitFor([&] { return frame() && frame()->isVisible(); });
+  bool refused = waitFor([&] { return hasAll(answeredCommands(), {"saveUserOperations"}); });
+  kit::RunLoop::main().runUntil([] { return false; }, 0.5);  // the refusal reaches the app
+  standin::installScoreCommands(platform());
+  ASSERT_TRUE(entered);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(Global::shareInstance().about_num(), "1");
 }
 
 TEST_F(LoginTest, AParentWithTwoChildrenGetsTheFirstAsCurrentChild) {
