@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "DeveloperScreens.h"
 #include "app/AppDelegate.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
   kit::RunLoop& loop = kit::RunLoop::main();
+  hl::registerDeveloperScreens();
   std::shared_ptr<hl::AppDelegate> delegate = hl::startApplication();
   auto runScript = [&script, &shots] {
     kit::sim::ScriptRunner runner(shots);

@@ -44,13 +44,16 @@ bool ScreenRegistry::open(const std::string& name) const {
   if (!window) return false;
   auto screen = make(name);
   if (!screen) return false;
+  std::shared_ptr<ViewController> shown = screen;
+  if (!std::dynamic_pointer_cast<NavigationController>(screen))
+    shown = m_container ? m_container(screen) : std::make_shared<NavigationController>(screen);
+  if (!shown) shown = screen;
   auto top = window->topViewController();
   if (!top) {
-    window->setRootViewController(std::make_shared<NavigationController>(screen));
+    window->setRootViewController(shown);
     return true;
   }
-  auto navigation = std::dynamic_pointer_cast<NavigationController>(screen);
-  top->presentViewController(navigation ? navigation : std::make_shared<NavigationController>(screen), false);
+  top->presentViewController(shown, false);
   return true;
 }
 

@@ -32,6 +32,11 @@ class ScreenRegistry {
   // there is no window.
   bool open(const std::string& name) const;
 
+  // What an opened screen is put in (the app's own navigation controller); a plain
+  // navigation controller by default.
+  using Container = std::function<std::shared_ptr<ViewController>(std::shared_ptr<ViewController> screen)>;
+  void setContainer(Container container) { m_container = std::move(container); }
+
   void clear() { m_entries.clear(); }
 
  private:
@@ -40,6 +45,7 @@ class ScreenRegistry {
     Factory factory;
   };
   std::vector<Entry> m_entries;
+  Container m_container;
 };
 
 }  // namespace kit::sim
