@@ -52,9 +52,10 @@ int codeOf(const kit::Json& payload) {
 
 Reply getMaxPushIds(const CommandRequest& r) {
   kit::Json maxids = kit::Json::array();
-  for (const kit::Json& row :
-       r.store.query("SELECT code, maxId FROM standin_push_max_ids WHERE userId = ? ORDER BY code", {r.session->userId})) {
-    maxids.push_back({{"key", std::to_string(row.value("code", 0))}, {"value", std::to_string(row.value("maxId", 0LL))}});
+  for (const kit::Json& row : r.store.query(
+           "SELECT code, maxId FROM standin_push_max_ids WHERE userId = ? ORDER BY code", {r.session->userId})) {
+    maxids.push_back(
+        {{"key", std::to_string(row.value("code", 0))}, {"value", std::to_string(row.value("maxId", 0LL))}});
   }
   return success({{"maxids", maxids}});
 }

@@ -107,7 +107,7 @@ class AppLifecycleTest : public ::testing::Test {
   }
   // The `data` of a login answer for the session.
   kit::Json loginDictionary() const {
-    return {{"userId", kUserId}, {"type", 2},         {"userType", "2"},
+    return {{"userId", kUserId},    {"type", 2},     {"userType", "2"},
             {"userName", "王老师"}, {"id", kUserId}, {"token", session.token}};
   }
 
@@ -118,9 +118,7 @@ class AppLifecycleTest : public ::testing::Test {
       return r.command == command && r.outcome == standin::Outcome::Answered;
     }));
   }
-  bool waitFor(const std::function<bool()>& condition) {
-    return kit::RunLoop::main().runUntil(condition, 10.0);
-  }
+  bool waitFor(const std::function<bool()>& condition) { return kit::RunLoop::main().runUntil(condition, 10.0); }
 
   static void storeGroupWithMessage(const std::string& id) {
     ADTIMGroup group;
@@ -167,7 +165,10 @@ TEST_F(AppLifecycleTest, ARefusedUploadKeepsTheCounters) {
   unchecked.signature = standin::Signature::Ignored;
   platform.registerCommand(
       Service::Terminal, "saveUserOperations",
-      [](const standin::CommandRequest&) { return Reply({{"ret", 0}, {"result", 0}}); }, unchecked);
+      [](const standin::CommandRequest&) {
+        return Reply({{"ret", 0}, {"result", 0}});
+      },
+      unchecked);
   Global::shareInstance().scoreNumAdd1();
   kit::Application::shared().enterBackground();
   ASSERT_TRUE(waitFor([&] { return answered("saveUserOperations") == 1; }));
@@ -182,8 +183,8 @@ TEST_F(AppLifecycleTest, ComingBackRemovesDissolvedGroupsWithTheirMessagesAndLog
   kit::UserDefaults& defaults = kit::UserDefaults::standard();
   defaults.setString("KEY_IS_LOGINED", "1");
   int foregroundPosts = 0;
-  kit::NotificationCenter::defaultCenter().addObserver(
-      this, kApplicationWillEnterForeground, [&](const kit::Notification&) { ++foregroundPosts; });
+  kit::NotificationCenter::defaultCenter().addObserver(this, kApplicationWillEnterForeground,
+                                                       [&](const kit::Notification&) { ++foregroundPosts; });
 
   kit::Application& app = kit::Application::shared();
   app.enterBackground();
@@ -242,7 +243,8 @@ TEST_F(AppLifecycleTest, PushesTravelFromThePlatformToMarksAndMissedOnesAreCaugh
   VORDataTool& marks = VORDataTool::sharedVORDataTool();
   auto hasMark = [&](int type, const std::string& sub) {
     auto list = marks.pushList();
-    return std::any_of(list.begin(), list.end(), [&](const BPushModel& m) { return m.type == type && m.sub_type == sub; });
+    return std::any_of(list.begin(), list.end(),
+                       [&](const BPushModel& m) { return m.type == type && m.sub_type == sub; });
   };
 
   // The platform knew of a notice before: the first login only takes the baseline.

@@ -24,8 +24,7 @@ TEST(AnalyticsServiceTest, RecordsStartsPagesAndEvents) {
   EXPECT_EQ(a.starts(), (std::vector<AnalyticsService::Start>{{"key-one", 1, ""}, {"key-two", 1, ""}}));
   EXPECT_EQ(a.appKey(), "key-two");
   EXPECT_EQ(a.openPages(), (std::map<std::string, int>{{"PageOne", 1}, {"Other", 1}}));
-  EXPECT_EQ(a.pageLog(),
-            (std::vector<std::string>{"begin:PageOne", "begin:PageOne", "end:PageOne", "begin:Other"}));
+  EXPECT_EQ(a.pageLog(), (std::vector<std::string>{"begin:PageOne", "begin:PageOne", "end:PageOne", "begin:Other"}));
   EXPECT_EQ(a.events(), (std::vector<AnalyticsService::Event>{{"openAppClick", nullptr}, {"share", "wechat"}}));
   // The journal keeps the refused start too: it records what was asked.
   EXPECT_EQ(ServiceJournal::shared().names().front(), "analytics.startWithAppkey");

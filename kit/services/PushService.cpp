@@ -189,10 +189,10 @@ void PushService::openChannel(const std::string& channelId) {
   std::string host = config.string("services.push.channel.host");
   closeChannel();
   if (port <= 0 || host.empty()) return;
-  std::string base =
-      config.string("services.push.channel.scheme", "http") + "://" + host + ":" + std::to_string(port);
-  auto poller = std::make_unique<PushChannelPoller>(base, channelId, config.number("services.push.channel.waitSeconds", 20),
-                                                    [this](const Json& payload) { deliver(payload); });
+  std::string base = config.string("services.push.channel.scheme", "http") + "://" + host + ":" + std::to_string(port);
+  auto poller =
+      std::make_unique<PushChannelPoller>(base, channelId, config.number("services.push.channel.waitSeconds", 20),
+                                          [this](const Json& payload) { deliver(payload); });
   poller->start();
   std::lock_guard guard(m_mutex);
   m_poller = std::move(poller);

@@ -116,8 +116,8 @@ class PushService {
   std::vector<RemoteNotificationFetchReceiver::FetchResult> m_fetchResults;
   int m_bindRequests = 0;
   std::optional<int> m_bindFailure;
-  std::string m_channelId;        // bound
-  std::string m_nextChannelId;    // given by a test
+  std::string m_channelId;      // bound
+  std::string m_nextChannelId;  // given by a test
   std::string m_generatedChannel;
   std::string m_deviceToken;
   std::unique_ptr<PushChannelPoller> m_poller;

@@ -110,9 +110,8 @@ TEST_F(PushServiceTest, PushesReachTheAppOnTheMainLoopByKind) {
   EXPECT_EQ(receiver->seen, (std::vector<std::string>{"push:a", "fetch:b"}));
   RunLoop::main().drain();
   EXPECT_EQ(receiver->seen, (std::vector<std::string>{"push:a", "fetch:b", "push:c"}));
-  EXPECT_EQ(push.fetchResults(),
-            (std::vector<RemoteNotificationFetchReceiver::FetchResult>{
-                RemoteNotificationFetchReceiver::FetchResult::NewData}));
+  EXPECT_EQ(push.fetchResults(), (std::vector<RemoteNotificationFetchReceiver::FetchResult>{
+                                     RemoteNotificationFetchReceiver::FetchResult::NewData}));
 
   // A delegate that takes no fetches gets content-available pushes the plain way.
   struct Plain : ApplicationDelegate {

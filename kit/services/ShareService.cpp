@@ -47,7 +47,7 @@ Json queryOf(const std::string& url) {
 }
 
 Json contentJson(const ShareContent& c) {
-  return {{"content", c.content}, {"defaultContent", c.defaultContent}, {"image", c.imageUrl}, {"title", c.title},
+  return {{"content", c.content}, {"defaultContent", c.defaultContent}, {"image", c.imageUrl},     {"title", c.title},
           {"url", c.url},         {"description", c.description},       {"mediaType", c.mediaType}};
 }
 
@@ -76,8 +76,9 @@ void ShareService::registerApp(const std::string& appKey) {
 }
 
 void ShareService::connectWeChat(const std::string& appId, const std::string& appSecret, const std::string& apiClass) {
-  ServiceJournal::shared().record("share", "connectWeChat",
-                                  {{"appId", appId}, {"appSecret", appSecret.empty() ? "" : "***"}, {"apiClass", apiClass}});
+  ServiceJournal::shared().record(
+      "share", "connectWeChat",
+      {{"appId", appId}, {"appSecret", appSecret.empty() ? "" : "***"}, {"apiClass", apiClass}});
   if (appId.empty() || appSecret.empty()) {
     log::line("share: refused to connect the messaging app without its id and secret");
     return;

@@ -129,8 +129,8 @@ struct ShareMenu {
   bool statusBarTips = false;
   ShareAuthOptions authOptions;
   ShareOptions shareOptions;
-  std::weak_ptr<View> anchor;                 // the tablet arrow's view
-  std::weak_ptr<ViewController> container;    // the screen that shows it
+  std::weak_ptr<View> anchor;               // the tablet arrow's view
+  std::weak_ptr<ViewController> container;  // the screen that shows it
   ShareResultHandler result;
   // The entry titles as shown: the target names, then the custom items' titles.
   std::vector<std::string> titles() const;
@@ -162,8 +162,7 @@ class ShareService {
   // Shows the menu (replacing one still shown).
   void showShareActionSheet(std::weak_ptr<ViewController> container, std::vector<ShareListEntry> list,
                             ShareContent content, bool statusBarTips, ShareAuthOptions authOptions,
-                            ShareOptions shareOptions, ShareResultHandler result,
-                            std::weak_ptr<View> anchor = {});
+                            ShareOptions shareOptions, ShareResultHandler result, std::weak_ptr<View> anchor = {});
   const std::optional<ShareMenu>& currentMenu() const { return m_menu; }
   std::size_t menusShown() const { return m_menusShown; }
 

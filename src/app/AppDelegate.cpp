@@ -118,9 +118,10 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Json& lau
   sqliteADO::initDatabase();
   app.setNetworkActivityIndicatorVisible(true);
 
-  std::optional<kit::Json> emoji = kit::plist::readFile(kit::paths::join(kit::paths::resources(), "EmotionImage.plist"));
-  InputContentInChatViewManger::sharedInstance().setGlobal_TopicEmoji(
-      emoji && emoji->is_object() ? emoji : std::nullopt);
+  std::optional<kit::Json> emoji =
+      kit::plist::readFile(kit::paths::join(kit::paths::resources(), "EmotionImage.plist"));
+  InputContentInChatViewManger::sharedInstance().setGlobal_TopicEmoji(emoji && emoji->is_object() ? emoji
+                                                                                                  : std::nullopt);
 
   defaults.setBool("KEY_IS_TOURIST", false);
 
@@ -147,8 +148,8 @@ void AppDelegate::initializePlat() {
 }
 
 void AppDelegate::registBaiDuPush(kit::Application& app, const kit::Json& launchOptions) {
-  constexpr unsigned kAllTypes = kit::notificationType::Badge | kit::notificationType::Sound |
-                                 kit::notificationType::Alert;
+  constexpr unsigned kAllTypes =
+      kit::notificationType::Badge | kit::notificationType::Sound | kit::notificationType::Alert;
   if (kit::Device::systemVersionNumber() >= 8.0) {
     app.registerUserNotificationSettings(kAllTypes);
   } else {

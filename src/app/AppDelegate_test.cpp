@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "account/LoginViewController.h"
+#include "app/AppTestSupport.h"
 #include "app/ShareViewAppearanceDelegate.h"
 #include "app/VORDataTool.h"
 #include "app/ZQNavigationController.h"
@@ -22,7 +23,6 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/Window.h"
-#include "app/AppTestSupport.h"
 
 namespace hl {
 namespace {
@@ -345,7 +345,8 @@ TEST_F(AppDelegateTest, OnlineChatPushesBecomePopUpsOfTheirKind) {
   AppDelegate delegate;
   delegate.processOlChatNotific(
       {{"type", "0"}, {"chatid", "1062_7"}, {"message", "/a.amr#3500"}, {"aps", {{"alert", "您收到一条语音消息!"}}}});
-  delegate.processOlChatNotific({{"type", "1"}, {"chatid", "10621"}, {"message", "你好"}, {"aps", {{"alert", "您收到一条消息!"}}}});
+  delegate.processOlChatNotific(
+      {{"type", "1"}, {"chatid", "10621"}, {"message", "你好"}, {"aps", {{"alert", "您收到一条消息!"}}}});
   delegate.processOlChatNotific({{"type", "0"}, {"chatid", "1"}, {"message", {{"id", "9"}, {"type", "6"}}}});
   delegate.processOlChatNotific({{"type", "0"}, {"chatid", "1"}, {"message", {{"id", "9"}, {"type", "8"}}}});
   delegate.processOlChatNotific({{"type", "2"}, {"chatid", "1"}, {"message", "x"}});  // dropped

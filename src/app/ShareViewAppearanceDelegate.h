@@ -12,8 +12,8 @@ namespace hl {
 class ShareViewAppearanceDelegate : public kit::ShareViewDelegate {
  public:
   void viewOnWillDisplay(kit::ViewController& viewController, int shareType) override;
-  void viewAutorotateToInterfaceOrientation(kit::ViewController& viewController,
-                                            kit::InterfaceOrientation orientation, int shareType) override;
+  void viewAutorotateToInterfaceOrientation(kit::ViewController& viewController, kit::InterfaceOrientation orientation,
+                                            int shareType) override;
 
   // The navigation bar background for the device and orientation.
   static std::string backgroundImageName(kit::InterfaceOrientation orientation);

@@ -4,11 +4,11 @@
 
 #include <thread>
 
+#include "app/AppTestSupport.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
-#include "app/AppTestSupport.h"
 #include "store/sqliteADO.h"
 
 namespace hl {
@@ -149,7 +149,8 @@ TEST_F(VORDataToolTest, ASecondPushOfAKindUpdatesItsMarkAndOnlyHomeworkTellsTheS
   ASSERT_EQ(list.size(), 2u);
   for (const BPushModel& row : rows) {
     // The list's record changes with the stored row.
-    auto inList = std::find_if(list.begin(), list.end(), [&](const BPushModel& m) { return m.sub_type == row.sub_type; });
+    auto inList =
+        std::find_if(list.begin(), list.end(), [&](const BPushModel& m) { return m.sub_type == row.sub_type; });
     ASSERT_NE(inList, list.end());
     EXPECT_EQ(inList->title, row.title);
     EXPECT_EQ(inList->src_id, row.src_id);
@@ -215,7 +216,8 @@ TEST_F(VORDataToolTest, TheCatchUpSetsABaselineFirstAndRaisesMarksOnlyForGrowth)
       {kit::Json::array({{{"key", "1005"}, {"value", "121"}}}), {{3, "2"}}, 121},
       {kit::Json::array({{{"key", "1005"}, {"value", "120"}}}), {{3, "2"}}, 121},  // not greater
       {kit::Json::array({{{"key", 1002}, {"value", 5}}, {{"key", "1002"}, {"value", "6"}}}), {{2, ""}, {3, "2"}}, 121},
-      {kit::Json::array({{{"key", "1007"}, {"value", "1"}}, {{"key", "1007"}, {"value", "9"}}}), {{2, ""}, {3, "2"}},
+      {kit::Json::array({{{"key", "1007"}, {"value", "1"}}, {{"key", "1007"}, {"value", "9"}}}),
+       {{2, ""}, {3, "2"}},
        121},
       {kit::Json::array({"junk", nullptr, {{"key", "1001"}}, {{"value", "3"}}}), {{2, ""}, {3, "2"}}, 121},
       {"not a list", {{2, ""}, {3, "2"}}, 121},
