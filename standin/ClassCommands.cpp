@@ -398,14 +398,62 @@ kit::Json oldClassRow(const kit::Json& c) {
           {"groupid", c.value("taskid", "")}};
 }
 
+// A class of the user as the class list names its fields: the class, its creator,
+// the user's own child in it, the joined members (with their children) and `state`
+// 1 once the user's membership was approved, 0 while it waits.
+kit::Json classGroupRow(const CommandRequest& r, const kit::Json& c, const std::string& membership,
+                        const std::string& ownChildName) {
+  kit::Json creater = kit::Json::object();
+  if (auto manager = dir::userById(r.store, c.value("managerId", ""))) {
+    creater = {{"id", manager->value("userId", "")},
+               {"nickName", manager->value("nickName", "")},
+               {"type", manager->value("type", "")}};
+  }
+  auto childOf = [&](const std::string& parentId, const std::string& name) {
+    kit::Json child = {{"age", ""}, {"grade", c.value("classLevel", "")}, {"childid", ""}, {"childName", name},
+                       {"ismale", ""}, {"school", ""}, {"childPicture", ""}};
+    for (const kit::Json& row : texts(r.store.query(
+             "SELECT id, school, ismale, picture FROM standin_children WHERE parentId = ? AND name = ? ORDER BY id "
+             "LIMIT 1",
+             {parentId, name}))) {
+      child["childid"] = row.value("id", "");
+      child["ismale"] = row.value("ismale", "");
+      child["childPicture"] = row.value("picture", "");
+      if (auto s = dir::school(r.store, row.value("school", ""))) child["school"] = s->value("name", "");
+    }
+    return child;
+  };
+  kit::Json members = kit::Json::array();
+  for (const kit::Json& m : texts(r.store.query(
+           "SELECT userId, type, childName FROM standin_class_members WHERE classroomId = ? AND state = 'joined' "
+           "ORDER BY id",
+           {c.value("id", "")}))) {
+    kit::Json member = childOf(m.value("userId", ""), m.value("childName", ""));
+    member["id"] = m.value("userId", "");
+    member["type"] = m.value("type", "");
+    members.push_back(std::move(member));
+  }
+  return {{"id", std::stoll(c.value("id", "0"))},
+          {"clazzName", c.value("name", "")},
+          {"clazzDesc", c.value("description", "")},
+          {"clazzKeshi", c.value("keshi", "")},
+          {"createDate", ""},
+          {"state", membership == "joined" ? 1 : 0},
+          {"clazzPicture", c.value("avatar", "")},
+          {"creater", std::move(creater)},
+          {"myChild", childOf(r.session->userId, ownChildName)},
+          {"member", std::move(members)}};
+}
+
 Reply clazzList(const CommandRequest& r) {
   if (r.param("role") != "1" && r.param("role") != "2") return refusal("参数错误");
   kit::Json out = kit::Json::array();
   for (const kit::Json& c : texts(r.store.query(
-           "SELECT c.* FROM standin_classrooms c JOIN standin_class_members m ON m.classroomId = CAST(c.id AS TEXT) "
-           "WHERE m.userId = ? AND m.state = 'joined' ORDER BY c.id",
+           "SELECT c.*, m.state AS membership, m.childName AS ownChildName FROM standin_classrooms c JOIN "
+           "standin_class_members m ON m.classroomId = CAST(c.id AS TEXT) WHERE m.userId = ? AND m.state IN "
+           "('joined', 'waiting') ORDER BY c.id",
            {r.session->userId}))) {
-    out.push_back(oldClassRow(c));
+    out.push_back(classGroupRow(r, c, c.value("membership", ""), c.value("ownChildName", "")));
   }
   return list(std::move(out));
 }

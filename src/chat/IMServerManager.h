@@ -7,9 +7,21 @@
 // logged in, and a logout clears that.
 //
 // One per process (sharedInstance). Main thread.
+#include <memory>
 #include <string>
+#include <utility>
+
+#include "chat/ADTChatMessage.h"
 
 namespace hl {
+
+// The one screen that hears chat events. Every operation is optional.
+class IMServerManagerDelegate {
+ public:
+  virtual ~IMServerManagerDelegate() = default;
+  // A message arrived (a copy of it); may be called on any thread.
+  virtual void onReceivedNewMessageCallback(const ADTChatMessage& message) { (void)message; }
+};
 
 class IMServerManager {
  public:
@@ -22,6 +34,10 @@ class IMServerManager {
   void loginIM();
   // Asks the service to log the current user out.
   void logoutFromIMServer();
+
+  // The one screen delegate (weak); an empty pointer clears it.
+  void setIMDelegate(std::weak_ptr<IMServerManagerDelegate> delegate) { m_delegate = std::move(delegate); }
+  std::shared_ptr<IMServerManagerDelegate> imDelegate() const { return m_delegate.lock(); }
 
   // --- State ---------------------------------------------------------------------------
   bool isLogined() const { return m_logined; }
@@ -41,6 +57,7 @@ class IMServerManager {
   std::string m_deviceToken;
   int m_logins = 0;
   int m_logouts = 0;
+  std::weak_ptr<IMServerManagerDelegate> m_delegate;
 };
 
 }  // namespace hl
