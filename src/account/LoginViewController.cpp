@@ -1011,18 +1011,24 @@ void LoginViewController::loginAuto() {
     showTip(kNoRoleText);
     return;
   }
+  if (m_autoLoginRunning) return;
+  m_autoLoginRunning = true;
   showWaitingView();
   auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
   HttpConnctionManager::sharedInstance().startLoginWith(
       account, hash, role,
       [self](const kit::Json& answer) {
+        self->m_autoLoginRunning = false;
         self->removeWaitingView();
         if (!envelope::retSucceeded(answer)) return;
         const kit::Json data = answer.is_object() && answer.contains("data") ? answer["data"] : kit::Json::object();
         self->afterLogin(data);
         self->enterFrame(dataText(data, "userName"), false);
       },
-      [self](const RequestOperationPtr&, const PlatformError&) { self->removeWaitingView(); });
+      [self](const RequestOperationPtr&, const PlatformError&) {
+        self->m_autoLoginRunning = false;
+        self->removeWaitingView();
+      });
 }
 
 // --- Variants that no control reaches -----------------------------------------------------------------

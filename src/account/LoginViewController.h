@@ -207,6 +207,8 @@ class LoginViewController : public TabbarBaseViewController,
   bool m_switchSelected = false;
   // An expired session popped the frame back to this screen: log in again.
   bool m_reloginPending = false;
+  // An automatic login waits for its answer (a second one would push a second frame).
+  bool m_autoLoginRunning = false;
   std::string m_lastName;
   std::string m_lastPwd;
   kit::Json m_dict;

@@ -294,6 +294,12 @@ TEST_F(LoginHistoryTest, ShowingTheScreenSplitsTheHistoryByRoleAndFillsTheFields
   EXPECT_EQ(login->userHead()->frame(), kit::Rect(130, 94, 60, 60));
 }
 
+TEST_F(LoginHistoryTest, AnAccountRememberedForBothRolesKeepsAPasswordPerRole) {
+  driver.tap(login->teacherLoginSelectBtn());
+  EXPECT_EQ(login->m_nameInput()->text(), "A");
+  EXPECT_EQ(login->m_classIdInput()->text(), "pa");  // not wiped by the parent row without one
+}
+
 TEST_F(LoginHistoryTest, TheAvatarFollowsTheAccountAsItIsTyped) {
   login->m_nameInput()->setText("");
   ASSERT_TRUE(driver.typeText(login->m_nameInput(), "B"));

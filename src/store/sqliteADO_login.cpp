@@ -31,6 +31,20 @@ std::string secretOf(const char* service, const std::string& account) {
   return kit::Keychain::get(service, account).value_or(std::string());
 }
 
+// The keychain account of one history row: an account remembered for two roles
+// keeps a password per role, as the rows do.
+std::string historyAccount(const std::string& userName, const std::string& userRole) {
+  return kit::Json::array({userName, userRole}).dump();
+}
+
+// The roles of the history rows of a user name.
+std::vector<std::string> historyRolesOf(SqliteDataManager& db, const std::string& userName) {
+  std::vector<std::string> roles;
+  db.query("SELECT userRole FROM userTable where userName = ?", {userName},
+           [&](const SqlRow& r) { roles.push_back(r.text(0)); });
+  return roles;
+}
+
 // Sets one column, named by the caller, of the rows whose key column holds `keyId`.
 // The name must be one of the table's columns; values are bound as usual.
 bool modifyColumn(SqliteDataManager& db, const std::string& table, const std::string& keyColumn,
@@ -155,7 +169,7 @@ bool sqliteADO::insertUserTB(const std::string& userName, const std::string& wit
     bool ok = db.execute(
         "INSERT INTO 'userTable' ('userName', 'passWord' ,'userId','userRole') VALUES (?, ?,?,?)",
         {userName, std::string(), withUserId, userRole});
-    if (ok) keepSecret(kHistoryPasswords, userName, withPassword);
+    if (ok) keepSecret(kHistoryPasswords, historyAccount(userName, userRole), withPassword);
     return ok;
   });
 }
@@ -170,7 +184,8 @@ std::optional<std::vector<kit::Json>> sqliteADO::queryAllUser() {
     });
     if (!ok) return std::nullopt;
     for (kit::Json& user : users) {
-      user["passWord"] = secretOf(kHistoryPasswords, user["userName"].get<std::string>());
+      user["passWord"] = secretOf(kHistoryPasswords, historyAccount(user["userName"].get<std::string>(),
+                                                                     user["userRole"].get<std::string>()));
     }
     return users;
   });
@@ -178,19 +193,23 @@ std::optional<std::vector<kit::Json>> sqliteADO::queryAllUser() {
 
 bool sqliteADO::deleteUserWithName(const std::string& userName) {
   return store::run(false, [&](SqliteDataManager& db) {
+    std::vector<std::string> roles = historyRolesOf(db, userName);
     bool ok = db.execute("delete from userTable where userName = ?", {userName});
-    if (ok) kit::Keychain::remove(kHistoryPasswords, userName);
+    if (ok) {
+      for (const std::string& role : roles) kit::Keychain::remove(kHistoryPasswords, historyAccount(userName, role));
+    }
     return ok;
   });
 }
 
 bool sqliteADO::deleteAllUser() {
   return store::run(false, [&](SqliteDataManager& db) {
-    std::vector<std::string> names;
-    db.query("SELECT userName FROM userTable", {}, [&](const SqlRow& r) { names.push_back(r.text(0)); });
+    std::vector<std::string> accounts;
+    db.query("SELECT userName, userRole FROM userTable", {},
+             [&](const SqlRow& r) { accounts.push_back(historyAccount(r.text(0), r.text(1))); });
     bool ok = db.execute("delete from userTable");
     if (ok) {
-      for (const std::string& name : names) kit::Keychain::remove(kHistoryPasswords, name);
+      for (const std::string& account : accounts) kit::Keychain::remove(kHistoryPasswords, account);
     }
     return ok;
   });
@@ -198,9 +217,11 @@ bool sqliteADO::deleteAllUser() {
 
 bool sqliteADO::updateUserWithPassword(const std::string& password, const std::string& withName) {
   return store::run(false, [&](SqliteDataManager& db) {
-    bool known = db.exists("SELECT ID FROM userTable where userName = ?", {withName});
+    std::vector<std::string> roles = historyRolesOf(db, withName);
     bool ok = db.execute("update userTable set passWord = ? where userName = ?", {std::string(), withName});
-    if (ok && known) keepSecret(kHistoryPasswords, withName, password);
+    if (ok) {
+      for (const std::string& role : roles) keepSecret(kHistoryPasswords, historyAccount(withName, role), password);
+    }
     return ok;
   });
 }
@@ -211,24 +232,24 @@ bool sqliteADO::updateUserPasswordWithUserIdAndUserRole(const std::string& passw
     bool known = db.exists("SELECT ID FROM userTable where userName = ? and userRole=?", {userName, userRole});
     bool ok = db.execute("update userTable set passWord = ? where userName = ? and userRole=? ",
                          {std::string(), userName, userRole});
-    if (ok && known) keepSecret(kHistoryPasswords, userName, password);
+    if (ok && known) keepSecret(kHistoryPasswords, historyAccount(userName, userRole), password);
     return ok;
   });
 }
 
 bool sqliteADO::updateUserWithName(const std::string& userName, const std::string& withUserId) {
   return store::run(false, [&](SqliteDataManager& db) {
-    std::vector<std::string> oldNames;
-    db.query("SELECT userName FROM userTable where userId = ?", {withUserId},
-             [&](const SqlRow& r) { oldNames.push_back(r.text(0)); });
+    std::vector<std::pair<std::string, std::string>> oldRows;
+    db.query("SELECT userName, userRole FROM userTable where userId = ?", {withUserId},
+             [&](const SqlRow& r) { oldRows.emplace_back(r.text(0), r.text(1)); });
     bool ok = db.execute("update userTable set userName = ? where userId = ?", {userName, withUserId});
     if (ok) {
       // The password follows the account to its new name.
-      for (const std::string& old : oldNames) {
+      for (const auto& [old, role] : oldRows) {
         if (old == userName) continue;
-        std::optional<std::string> secret = kit::Keychain::get(kHistoryPasswords, old);
-        if (secret) kit::Keychain::set(kHistoryPasswords, userName, *secret);
-        kit::Keychain::remove(kHistoryPasswords, old);
+        std::optional<std::string> secret = kit::Keychain::get(kHistoryPasswords, historyAccount(old, role));
+        if (secret) kit::Keychain::set(kHistoryPasswords, historyAccount(userName, role), *secret);
+        kit::Keychain::remove(kHistoryPasswords, historyAccount(old, role));
       }
     }
     return ok;
