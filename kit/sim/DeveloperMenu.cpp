@@ -1,5 +1,7 @@
 #include "kit/sim/DeveloperMenu.h"
 
+#include <algorithm>
+
 #include "kit/sim/ScreenRegistry.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/BarButtonItem.h"
@@ -24,13 +26,25 @@ void DeveloperMenu::viewDidLoad() {
   auto self = std::static_pointer_cast<DeveloperMenu>(shared_from_this());
   navigationItem().setLeftBarButtonItem(std::make_shared<BarButtonItem>(
       "关闭", BarButtonStyle::Plain, [weak = std::weak_ptr<DeveloperMenu>(self)](BarButtonItem&) {
-        if (auto menu = weak.lock()) menu->dismissViewController(false);
+        if (auto menu = weak.lock()) menu->close({});
       }));
-  m_table = std::make_shared<TableView>(view()->bounds());
+  // Below the status bar and the navigation bar, which lie over the view's top.
+  constexpr double kBarsHeight = 64;
+  Rect frame = view()->bounds();
+  frame.origin.y = kBarsHeight;
+  frame.size.height = std::max(0.0, frame.size.height - kBarsHeight);
+  m_table = std::make_shared<TableView>(frame);
   m_table->setAutoresizingMask(autoresizing::FlexibleWidth | autoresizing::FlexibleHeight);
   m_table->setDataSource(std::static_pointer_cast<TableViewDataSource>(self));
   m_table->setDelegate(std::static_pointer_cast<TableViewDelegate>(self));
   view()->addSubview(m_table);
+}
+
+void DeveloperMenu::close(std::function<void()> then) {
+  // The menu was presented inside a navigation controller: that is what goes.
+  std::shared_ptr<ViewController> presented = navigationController();
+  if (!presented) presented = shared_from_this();
+  presented->dismissViewController(false, std::move(then));
 }
 
 int DeveloperMenu::numberOfRowsInSection(TableView&, int) {
@@ -55,7 +69,7 @@ void DeveloperMenu::didSelectRowAtIndexPath(TableView& table, const IndexPath& i
   if (indexPath.row < 0 || indexPath.row >= static_cast<int>(names.size())) return;
   std::string name = names[static_cast<std::size_t>(indexPath.row)];
   // The chosen screen replaces the menu.
-  dismissViewController(false, [name] { ScreenRegistry::shared().open(name); });
+  close([name] { ScreenRegistry::shared().open(name); });
 }
 
 }  // namespace kit::sim

@@ -2,6 +2,7 @@
 // The simulator's developer menu: a list of every registered screen class; a tap
 // opens that screen over the app (see ScreenRegistry), "关闭" closes the menu.
 // Presented by the simulator window's menu key. Main thread only.
+#include <functional>
 #include <memory>
 
 #include "kit/ui/TableView.h"
@@ -20,6 +21,9 @@ class DeveloperMenu : public ViewController, public TableViewDataSource, public 
   void didSelectRowAtIndexPath(TableView& table, const IndexPath& indexPath) override;
 
  private:
+  // Takes the menu off the screen, then runs `then`.
+  void close(std::function<void()> then);
+
   std::shared_ptr<TableView> m_table;
 };
 

@@ -1,0 +1,140 @@
+#include "kit/sim/ScriptRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "kit/foundation/Paths.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/image/ImageCodec.h"
+#include "kit/sim/DeveloperMenu.h"
+#include "kit/sim/ScreenRegistry.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TextField.h"
+#include "kit/ui/Window.h"
+
+namespace kit::sim {
+namespace {
+
+// A form: a field, a button that answers a second later, and a status label.
+class FormScreen : public ViewController {
+ public:
+  void viewDidLoad() override {
+    view()->setBackgroundColor(Color::whiteColor());
+    field = std::make_shared<TextField>(Rect(20, 80, 280, 40));
+    field->setPlaceholder("姓名");
+    view()->addSubview(field);
+    auto send = std::make_shared<Button>(Rect(20, 140, 280, 44));
+    send->setTitle("发送");
+    send->addAction(controlEvent::TouchUpInside, [this](Control&) {
+      RunLoop::main().after(1.0, [this] { status->setText("你好，" + field->text()); });
+    });
+    view()->addSubview(send);
+    status = std::make_shared<Label>(Rect(20, 200, 280, 30));
+    view()->addSubview(status);
+  }
+  std::shared_ptr<TextField> field;
+  std::shared_ptr<Label> status;
+};
+
+class ScriptRunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunLoop::main().reset();
+    Application::shared().reset();
+    ScreenRegistry::shared().clear();
+    screen = std::make_shared<FormScreen>();
+    window = std::make_shared<Window>();
+    window->setRootViewController(std::make_shared<NavigationController>(screen));
+    window->makeKeyAndVisible();
+    shots = paths::tmp() + "/shots";
+  }
+  void TearDown() override {
+    AlertView::removeAll();
+    ScreenRegistry::shared().clear();
+    Application::shared().reset();
+  }
+
+  std::shared_ptr<FormScreen> screen;
+  std::shared_ptr<Window> window;
+  std::string shots;
+};
+
+TEST_F(ScriptRunnerTest, TapsTypesWaitsOnTheClockAndShoots) {
+  ScriptRunner runner(shots);
+  ScriptResult result = runner.run(
+      "# a comment\n"
+      "tap 姓名\n"
+      "type 小明\n"
+      "tap 发送\n"
+      "expect-not 你好，小明\n"
+      "expect 你好，小明 2\n"
+      "shoot form\n");
+  ASSERT_TRUE(result.ok) << result.failure;
+  EXPECT_EQ(screen->field->text(), "小明");
+  ASSERT_EQ(result.shots, std::vector<std::string>{shots + "/form.png"});
+  std::ifstream in(result.shots[0], std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto info = image::probe(bytes);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->width, 640);
+  EXPECT_EQ(info->height, 1136);
+}
+
+TEST_F(ScriptRunnerTest, TheFirstFailingStepStopsTheRunAndIsNamed) {
+  struct Case {
+    const char* script;
+    const char* failure;  // the start of the failure text
+  };
+  const Case cases[] = {
+      {"tap 发送\nexpect 你好 0.5\nshoot never\n", "line 2: expect 你好 0.5: not on screen"},
+      {"\n\ntap 没有\n", "line 3: tap 没有: not on screen (shown: "},
+      {"type abc\n", "line 1: type abc: no text input has the focus"},
+      {"fly away\n", "line 1: fly away: unknown step"},
+      {"wait soon\n", "line 1: wait soon: not a number of seconds"},
+      {"shoot ../escape\n", "line 1: shoot ../escape: a shot needs a plain file name"},
+      {"open Nothing\n", "line 1: open Nothing: no such screen"},
+  };
+  for (const auto& c : cases) {
+    ScriptRunner runner(shots);
+    ScriptResult result = runner.run(c.script);
+    EXPECT_FALSE(result.ok) << c.script;
+    EXPECT_EQ(result.failure.rfind(c.failure, 0), 0u) << result.failure;
+    EXPECT_TRUE(result.shots.empty());
+  }
+  ScriptRunner runner(shots);
+  EXPECT_EQ(runner.runFile(shots + "/missing.script").failure.rfind("line 0: cannot read", 0), 0u);
+}
+
+TEST_F(ScriptRunnerTest, TapIfSkipsWhatIsNotShownAndTapAtHitsAPoint) {
+  ScriptRunner runner(shots);
+  ScriptResult result = runner.run("tap-if 立即体验\ntap-at 160 162\nexpect 你好， 2\n");
+  EXPECT_TRUE(result.ok) << result.failure;
+}
+
+TEST_F(ScriptRunnerTest, RegisteredScreensOpenByNameAndTheMenuListsThem) {
+  ScreenRegistry::shared().add("FormScreen", [] { return std::make_shared<FormScreen>(); });
+  ScreenRegistry::shared().add("Other", [] { return std::make_shared<ViewController>(); });
+  EXPECT_EQ(ScreenRegistry::shared().names(), (std::vector<std::string>{"FormScreen", "Other"}));
+
+  ASSERT_TRUE(DeveloperMenu::present());
+  UIDriver driver;
+  driver.settle();
+  EXPECT_TRUE(driver.findByText("Other"));
+  ASSERT_TRUE(driver.tapText("FormScreen"));
+  driver.advance(1);
+  // The menu made way for the chosen screen, shown in a navigation controller.
+  auto top = window->topViewController();
+  auto navigation = std::dynamic_pointer_cast<NavigationController>(top);
+  ASSERT_TRUE(navigation);
+  EXPECT_TRUE(std::dynamic_pointer_cast<FormScreen>(navigation->topViewController()));
+  EXPECT_NE(top, window->rootViewController());
+}
+
+}  // namespace
+}  // namespace kit::sim
