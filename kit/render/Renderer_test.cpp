@@ -6,6 +6,14 @@
 #include <fstream>
 
 #include "kit/foundation/Paths.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
 #include "kit/image/ImageCodec.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -161,6 +169,111 @@ TEST(RendererTest, WritesAPngOfThePictureSize) {
   ASSERT_TRUE(info);
   EXPECT_EQ(info->width, 200);
   EXPECT_EQ(info->height, 240);
+}
+
+}  // namespace
+}  // namespace kit::render
+
+namespace kit::render {
+namespace {
+
+// Rows coloured by index, to see which rows a scrolled table shows.
+class ColouredRows : public TableViewDataSource {
+ public:
+  int numberOfRowsInSection(TableView&, int) override { return 20; }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& indexPath) override {
+    auto cell = table.dequeueReusableCell("row");
+    if (!cell) cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+    cell->setBackgroundColor(indexPath.row % 2 ? Color::rgba(1, 0, 0) : Color::rgba(0, 0, 1));
+    return cell;
+  }
+};
+
+class ScreenDrawingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunLoop::main().reset();
+    Application::shared().reset();
+    Keyboard::reset();
+    root = std::make_shared<ViewController>();
+    window = std::make_shared<Window>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    root->view()->setBackgroundColor(Color::whiteColor());
+  }
+  void TearDown() override {
+    AlertView::removeAll();
+    Keyboard::reset();
+    Application::shared().reset();
+  }
+  std::shared_ptr<ViewController> root;
+  std::shared_ptr<Window> window;
+};
+
+TEST_F(ScreenDrawingTest, TableShowsTheRowsAtItsScrollOffset) {
+  auto rows = std::make_shared<ColouredRows>();
+  auto table = std::make_shared<TableView>(Rect(0, 100, 320, 200));
+  table->setSeparatorStyle(TableViewSeparatorStyle::None);
+  table->setDataSource(rows);
+  root->view()->addSubview(table);
+  window->layoutPass();
+  Renderer renderer;
+  Options options;
+  options.scale = 1;
+  options.drawStatusBar = false;
+  Picture before = renderer.drawScreen(options);
+  EXPECT_TRUE(near(before.pixel(160, 110), Rgba{0, 0, 255, 255}));  // row 0
+  EXPECT_TRUE(near(before.pixel(160, 154), Rgba{255, 0, 0, 255}));  // row 1
+
+  table->setContentOffset({0, 44});
+  window->layoutPass();
+  Picture after = renderer.drawScreen(options);
+  EXPECT_TRUE(near(after.pixel(160, 110), Rgba{255, 0, 0, 255}));  // row 1 at the top now
+  EXPECT_TRUE(near(after.pixel(160, 95), Rgba{255, 255, 255, 255}));
+}
+
+TEST_F(ScreenDrawingTest, AlertDimsTheScreenAndTheKeyboardComesWithAField) {
+  auto field = std::make_shared<TextField>(Rect(20, 100, 280, 40));
+  field->setBackgroundColor(Color::whiteColor());
+  root->view()->addSubview(field);
+  Renderer renderer;
+  Options options;
+  options.scale = 1;
+  Picture plain = renderer.drawScreen(options);
+  EXPECT_TRUE(near(plain.pixel(160, 500), Rgba{255, 255, 255, 255}));
+
+  ASSERT_TRUE(field->becomeFirstResponder());
+  Picture typing = renderer.drawScreen(options);
+  const Rect keyboard = Keyboard::shownFrame();
+  EXPECT_FALSE(near(typing.pixel(2, static_cast<int>(keyboard.y()) + 2), Rgba{255, 255, 255, 255}));
+  field->resignFirstResponder();
+
+  auto alert = std::make_shared<AlertView>("提示", "请输入账号", std::weak_ptr<AlertViewDelegate>{}, "确认");
+  alert->show();
+  window->layoutPass();
+  alert->alertWindow()->layoutPass();
+  Picture alerted = renderer.drawScreen(options);
+  Rgba dimmed = alerted.pixel(5, 500);
+  EXPECT_LT(dimmed.r, 200);
+  EXPECT_EQ(dimmed.r, dimmed.b);
+  // The alert's own panel is light.
+  const Point centre = alert->convertToWindow({alert->frame().width() / 2, 5});
+  EXPECT_GT(alerted.pixel(static_cast<int>(centre.x), static_cast<int>(centre.y)).r, 230);
+}
+
+TEST_F(ScreenDrawingTest, StatusBarTextFollowsItsStyleAndHiding) {
+  Renderer renderer;
+  Options options;
+  options.scale = 1;
+  auto darkPixels = [&](const Picture& p) {
+    int n = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 320; ++x) n += p.pixel(x, y).r < 100;
+    return n;
+  };
+  EXPECT_GT(darkPixels(renderer.drawScreen(options)), 20);
+  Application::shared().setStatusBarHidden(true);
+  EXPECT_EQ(darkPixels(renderer.drawScreen(options)), 0);
 }
 
 }  // namespace
