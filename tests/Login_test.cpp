@@ -260,7 +260,8 @@ TEST_F(LoginTest, ATeacherSignsInByHandThenByItselfAndAfterALogoutTheNextLaunchW
 
   // The frame for the user, the tabs of a teacher, the session keys.
   EXPECT_EQ(frame()->account(), "赵老师");
-  auto tabs = std::dynamic_pointer_cast<MainTabBarViewController>(frame()->mainNavigationController()->topViewController());
+  auto tabs =
+      std::dynamic_pointer_cast<MainTabBarViewController>(frame()->mainNavigationController()->topViewController());
   ASSERT_NE(tabs, nullptr);
   ASSERT_EQ(tabs->viewControllers().size(), 4u);
   EXPECT_EQ(tabs->viewControllers()[3]->title(), "教学");
@@ -343,7 +344,9 @@ TEST_F(LoginTest, UsageCountsThatThePlatformRefusesAreKeptForTheNextReport) {
   anySignature.signature = standin::Signature::Ignored;
   platform().registerCommand(
       standin::Service::Terminal, "saveUserOperations",
-      [](const standin::CommandRequest&) { return standin::Reply({{"ret", 1}, {"result", 0}, {"msg", "失败"}}); },
+      [](const standin::CommandRequest&) {
+        return standin::Reply({{"ret", 1}, {"result", 0}, {"msg", "失败"}});
+      },
       anySignature);
   launch();
   signInByHand(accounts::kTeacherAccount, accounts::kPassword, true);
@@ -373,7 +376,8 @@ TEST_F(LoginTest, AParentWithTwoChildrenGetsTheFirstAsCurrentChild) {
   EXPECT_EQ(LoginUserUtil::userLoginSelectType(), "2");
   EXPECT_FALSE(LoginUserUtil::isTeacher());
   EXPECT_EQ(lastRequestOf("login")->field("user_type"), "3");
-  auto tabs = std::dynamic_pointer_cast<MainTabBarViewController>(frame()->mainNavigationController()->topViewController());
+  auto tabs =
+      std::dynamic_pointer_cast<MainTabBarViewController>(frame()->mainNavigationController()->topViewController());
   ASSERT_NE(tabs, nullptr);
   EXPECT_EQ(tabs->viewControllers()[3]->title(), "学习");
   // The current-user file holds the answer without the children.
@@ -485,9 +489,11 @@ TEST_F(LoginTest, ARejectedStoredHashLeavesTheLaunchSilentlyOnTheLoginScreen) {
   defaults().setString("KEY_IS_LOGINED", "1");
   LoginUserUtil::setPwdOfLoginer(accounts::kTeacherAccount, upperMd5("Changed2024"));
   launch();
-  ASSERT_TRUE(waitFor([&] { return lastRequestOf("login").has_value() && lastRequestOf("login")->outcome ==
-                                                                              standin::Outcome::Answered; },
-                      false));
+  ASSERT_TRUE(waitFor(
+      [&] {
+        return lastRequestOf("login").has_value() && lastRequestOf("login")->outcome == standin::Outcome::Answered;
+      },
+      false));
   m_driver.advance(2.0);
   EXPECT_TRUE(m_driver.alerts().empty());
   EXPECT_TRUE(m_driver.hudTexts().empty());
@@ -507,8 +513,10 @@ TEST_F(LoginTest, AnExpiredSessionReturnsToTheLoginScreenWhichSignsInAgain) {
 
   // Any request of the old session meets the expired-token answer.
   HttpConnctionManager::sharedInstance().getMaxPushIds([](const kit::Json&) {}, nullptr);
-  ASSERT_TRUE(waitFor([&] { return lastRequestOf("login").has_value() && frame() && frame()->isVisible() &&
-                                   LoginUserUtil::accessToken() != oldToken; }));
+  ASSERT_TRUE(waitFor([&] {
+    return lastRequestOf("login").has_value() && frame() && frame()->isVisible() &&
+           LoginUserUtil::accessToken() != oldToken;
+  }));
   EXPECT_TRUE(m_driver.alerts().empty());
 }
 
@@ -523,9 +531,10 @@ TEST_F(LoginTest, TheSingleSignOnByPhoneAndNameIsRefusedUnlessTheSettingsAllowIt
   EXPECT_TRUE(platform().received().empty());
   EXPECT_EQ(aloneNavigation()->viewControllers().size(), 1u);
   const auto lines = log();
-  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
-                         [](const std::string& l) { return l.find("single sign-on is turned off") != std::string::npos; }),
-            lines.end());
+  EXPECT_NE(
+      std::find_if(lines.begin(), lines.end(),
+                   [](const std::string& l) { return l.find("single sign-on is turned off") != std::string::npos; }),
+      lines.end());
 
   kit::Application::shared().reset();
   kit::Config::shared().set("account.singleSignOn", true);

@@ -53,8 +53,7 @@ constexpr const char* KEY_ZUV_NAME = "KEY_ZUV_NAME";
 constexpr const char* kLoadingImageInLogin = "LoadingImageInLogin";
 constexpr const char* kEnterMainTabBar = "EnterMainTabBar";
 
-constexpr const char* kReminderText =
-    "登录帐号为您的手机号码或原Pelmora帐号，如果您忘记或不知道密码，请点击";
+constexpr const char* kReminderText = "登录帐号为您的手机号码或原Pelmora帐号，如果您忘记或不知道密码，请点击";
 
 kit::Color hexColor(std::string_view hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::clear()); }
 
@@ -203,7 +202,8 @@ void LoginViewController::setUIFrame() {
   // The link sits right after the end of the reminder's second line.
   const long lineWidth = static_cast<long>(kit::measureText(kReminderText, reminderFont, 1e6).width);
   const long wrapWidth = static_cast<long>(width - 40);
-  const double linkX = remindBtnLabel()->frame().minX() + static_cast<double>(wrapWidth > 0 ? lineWidth % wrapWidth : 0);
+  const double linkX =
+      remindBtnLabel()->frame().minX() + static_cast<double>(wrapWidth > 0 ? lineWidth % wrapWidth : 0);
   remindBtn()->setFrame(kit::Rect(linkX, login.maxY() + 28, 100, 15));
 
   accuntNameHistoryView()->setFrame(kit::Rect(0, account.maxY(), width, 132));
@@ -490,8 +490,8 @@ std::shared_ptr<kit::Button> LoginViewController::selectHistoryBtn() {
 std::shared_ptr<SearchRecordView> LoginViewController::accuntNameHistoryView() {
   if (!m_accuntNameHistoryView) {
     const double width = kit::Screen::mainBounds().width();
-    m_accuntNameHistoryView = std::make_shared<SearchRecordView>(
-        kit::Rect(0, accountNumberView()->frame().maxY(), width, 132));
+    m_accuntNameHistoryView =
+        std::make_shared<SearchRecordView>(kit::Rect(0, accountNumberView()->frame().maxY(), width, 132));
     m_accuntNameHistoryView->setRowHeight(44);
     m_accuntNameHistoryView->setIsLabelCenter(true);
     m_accuntNameHistoryView->setIsDelete(true);
@@ -592,8 +592,8 @@ void LoginViewController::parentLoginSelectBtnAction() {
 }
 
 void LoginViewController::selectRole(const std::shared_ptr<kit::Button>& chosen,
-                                     const std::shared_ptr<kit::Button>& other,
-                                     const std::vector<std::string>& history, const std::string& role) {
+                                     const std::shared_ptr<kit::Button>& other, const std::vector<std::string>& history,
+                                     const std::string& role) {
   chosen->setSelected(!chosen->isSelected());
   other->setSelected(false);
   closeHistory();
@@ -729,8 +729,7 @@ void LoginViewController::textFieldDidBeginEditing(kit::TextField& field) {
 
 void LoginViewController::highlightRow(bool account) {
   nameTipLab()->setImage(kit::Image::named(account ? "login_user_name_image_press" : "login_user_name_image"));
-  classTipLab()->setImage(
-      kit::Image::named(account ? "login_user_password_image" : "login_user_password_image_press"));
+  classTipLab()->setImage(kit::Image::named(account ? "login_user_password_image" : "login_user_password_image_press"));
 }
 
 bool LoginViewController::textFieldShouldEndEditing(kit::TextField& field) {
@@ -991,8 +990,7 @@ void LoginViewController::ssoLogin() {
             defaults().setString("account", name);
             LoginUserUtil::setPwdOfLoginer(name, "");
             defaults().setString("password", "");
-            const kit::Json data =
-                answer.is_object() && answer.contains("data") ? answer["data"] : kit::Json::object();
+            const kit::Json data = answer.is_object() && answer.contains("data") ? answer["data"] : kit::Json::object();
             self->afterLogin(data);
             self->enterFrame(dataText(data, "userName"), true);
           },
@@ -1051,7 +1049,7 @@ void LoginViewController::switchBtnClicked() {
 }
 
 void LoginViewController::OnRegisterWithName(const std::string& name, const std::string& pwd,
-                                              const std::string& childName, const std::string& classId) {
+                                             const std::string& childName, const std::string& classId) {
   if (name.empty()) {
     showAlert("提示", kNoAccountText, "确认");
     return;
@@ -1091,8 +1089,7 @@ void LoginViewController::OnRegisterWithName(const std::string& name, const std:
               self->m_lastPwd = hash;
               defaults().setString("account", name);
               LoginUserUtil::setPwdOfLoginer(name, hash);
-              const kit::Json data =
-                  login.is_object() && login.contains("data") ? login["data"] : kit::Json::object();
+              const kit::Json data = login.is_object() && login.contains("data") ? login["data"] : kit::Json::object();
               self->afterLogin(data);
               self->enterFrame(dataText(data, "userName"), true);
             },

@@ -13,11 +13,11 @@
 #include "app/ZQNavigationController.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Keychain.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/UIDriver.h"
-#include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
@@ -457,7 +457,9 @@ TEST_F(SessionSetUpTest, ASecondLoginReplacesTheRecordsAndOnlyChangesTheHistoryP
 
 TEST_F(SessionSetUpTest, AParentsChildrenAreStoredInOrderAndTheFirstBecomesCurrent) {
   typed("13700000003", "abcd", false);
-  kit::Json data = {{"userId", "77"}, {"userType", "3"}, {"token", "t"},
+  kit::Json data = {{"userId", "77"},
+                    {"userType", "3"},
+                    {"token", "t"},
                     {"studentData", kit::Json::array({{{"id", 7}, {"name", "甲"}, {"zuvType", "3"}},
                                                       {{"name", "乙"}, {"phone", 139}}})}};
   login->afterLogin(data);
