@@ -1,23 +1,27 @@
 #pragma once
-// The row of the settings family. For now it holds what the receive-settings
-// screen uses: the title label and the receive switch, both made on first use,
-// the hairline, the delegate and the receive row's filling. The settings rows'
-// own filling comes with the settings screen's work.
+// The row of the settings family: the settings screen's rows (a centred title and
+// a hairline), the receive-settings row (a title and a switch) and an older
+// layout of the settings rows that nothing uses any more (a school row with a
+// join switch, the user's head and name, icon rows and a logout button).
 //
 // Owned by its table. Main thread only.
 #include <memory>
 #include <string>
 
+#include "kit/foundation/Json.h"
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/TableViewCell.h"
 
 namespace kit {
+class Button;
 class ImageView;
 class Label;
 class Switch;
 }  // namespace kit
 
 namespace hl {
+
+class LumoImageView;
 
 // What a settings row tells its screen. Every operation is optional.
 class SettingTableViewCellDelegate {
@@ -46,6 +50,19 @@ class SettingTableViewCell : public kit::TableViewCell {
   // Made on first use in the content view: background "#BCBCBC".
   std::shared_ptr<kit::ImageView> vLine();
 
+  // A row of the settings screen: the title across the row (red in the logout
+  // section) and the hairline at its foot.
+  void setSettingViewCellItem(const kit::IndexPath& indexPath);
+  // The title the settings screen gives a row; "" for none.
+  static std::string settingTitle(const kit::IndexPath& indexPath);
+  // The older layout: tag 0 a school row (`cellDic`: schoolName, schoolId, isJoin)
+  // or, without a school, the user's head and name; 1 "修改密码"; 2 "关于我们";
+  // 3 "版本更新"; 4 the logout button.
+  void setCellWithTag(int tag, bool isHaveSchool, const kit::Json& cellDic);
+  // The join switch of the older school row: toggles it and tells the delegate.
+  void isOpenBtnClicked(kit::Button& sender);
+  void logoutBtnClicked();
+
   // The receive-settings row: the title on the left, the switch on the right, on
   // exactly when `flag` is "1".
   void setAcceptSettingViewCellItem(const kit::IndexPath& indexPath, const std::string& flag);
@@ -53,6 +70,12 @@ class SettingTableViewCell : public kit::TableViewCell {
   void acceptMessageSwitchAction(kit::Switch& sender);
 
   std::weak_ptr<SettingTableViewCellDelegate> m_Delegate;
+
+  // Parts of the older layout.
+  std::shared_ptr<LumoImageView> cellImg;
+  std::shared_ptr<kit::Label> m_tipLab;
+  std::shared_ptr<kit::Label> m_contentLab;
+  std::shared_ptr<kit::Button> m_logoutBtn;
 
  private:
   std::shared_ptr<kit::Label> m_titleLabel;
