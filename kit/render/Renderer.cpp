@@ -100,6 +100,7 @@ bool Picture::writePNG(const std::string& path) const {
 namespace {
 
 constexpr const char* kSystemFamily = "WenQuanYi Micro Hei";
+const std::string kNoText;
 
 void setColor(cairo_t* cr, const Color& c, double alpha = 1.0) {
   cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha);
@@ -630,6 +631,15 @@ struct Renderer::Impl {
     style.alignment = label.textAlignment();
     style.lines = label.numberOfLines();
     style.lineBreak = label.lineBreakMode();
+    if (label.adjustsFontSizeToFitWidth() && style.lines == 1 && b.width() > 0) {
+      // One line shrinks to fit its width, down to the minimum scale.
+      const double width = measureTextExact(label.text(), style.font, 0).width;
+      if (width > b.width()) {
+        double factor = b.width() / width;
+        if (label.minimumScaleFactor() > 0) factor = std::max(factor, label.minimumScaleFactor());
+        style.font.pointSize *= factor;
+      }
+    }
     AttributedString attributed;
     if (label.hasAttributedText()) {
       attributed = label.attributedText();
@@ -680,21 +690,32 @@ struct Renderer::Impl {
     style.alignment = field.textAlignment();
     style.lineBreak = LineBreak::Clip;
     std::string shown = field.text();
+    if (field.isSecureTextEntry()) {
+      std::string bullets;
+      for (std::size_t i = 0; i < text::length(shown); ++i) bullets += "\u2022";
+      shown = bullets;
+    }
+    const std::string& marked = field.isEditing() ? options.markedText : kNoText;
+    const double typedWidth = shown.empty() ? 0 : measureTextExact(shown, field.font(), 0).width;
+    shown += marked;
     if (shown.empty()) {
       style.color = field.placeholderColor();
       drawText(cr, field.placeholder(), style, textRect);
     } else {
-      if (field.isSecureTextEntry()) {
-        std::string bullets;
-        for (std::size_t i = 0; i < text::length(shown); ++i) bullets += "\u2022";
-        shown = bullets;
-      }
       style.color = field.textColor();
       drawText(cr, shown, style, textRect);
     }
+    if (!marked.empty() && style.alignment != TextAlignment::Center && style.alignment != TextAlignment::Right) {
+      // The composition is underlined where it stands.
+      const double end = std::min(measureTextExact(shown, field.font(), 0).width, textRect.width());
+      const double base = b.height() / 2 + lineHeight(field.font()) / 2;
+      cairo_rectangle(cr, textRect.x() + typedWidth, base - 1, std::max(0.0, end - typedWidth), 1);
+      setColor(cr, field.textColor());
+      cairo_fill(cr);
+    }
     if (field.isEditing()) {
       // The caret after the text (a still one: frames must be reproducible).
-      double w = field.text().empty() ? 0 : std::min(measureTextExact(shown, field.font(), 0).width, textRect.width());
+      double w = shown.empty() ? 0 : std::min(measureTextExact(shown, field.font(), 0).width, textRect.width());
       double x = textRect.x() + w + 1;
       if (style.alignment == TextAlignment::Center) x = textRect.midX() + w / 2 + 1;
       if (style.alignment == TextAlignment::Right) x = textRect.maxX() - 1;

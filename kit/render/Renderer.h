@@ -62,6 +62,9 @@ struct Options {
   std::string carrier = "Hearthline";
   bool drawStatusBar = true;
   bool drawKeyboard = true;
+  // Text an input method is composing for the focused field: shown after its text,
+  // underlined, until the method commits it.
+  std::string markedText;
 };
 
 class Renderer {

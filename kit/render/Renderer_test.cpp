@@ -26,6 +26,12 @@ namespace {
 // #66CCFF
 constexpr Rgba kBar{0x66, 0xCC, 0xFF, 255};
 
+Options atOnePixel() {
+  Options options;
+  options.scale = 1.0;
+  return options;
+}
+
 bool near(Rgba a, Rgba b, int tolerance = 2) {
   return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
          std::abs(a.a - b.a) <= tolerance;
@@ -112,7 +118,7 @@ TEST(RendererTest, AlphaCornersBordersAndHiddenViews) {
   for (auto& v : {half, rounded, framed, hidden}) root->addSubview(v);
 
   Renderer renderer;
-  Picture p = renderer.drawView(*root, Options{.scale = 1.0});
+  Picture p = renderer.drawView(*root, atOnePixel());
   EXPECT_TRUE(near(p.pixel(10, 10), Rgba{128, 128, 128, 255}, 3));
   EXPECT_TRUE(near(p.pixel(35, 10), Rgba{0, 0, 255, 255}));
   EXPECT_TRUE(near(p.pixel(25, 0), Rgba{255, 255, 255, 255}));  // cut corner
@@ -129,7 +135,7 @@ TEST(RendererTest, MissingImageIsANeutralPlaceholderOfItsSize) {
   imageView->setContentMode(ContentMode::Center);
   root->addSubview(imageView);
   Renderer renderer;
-  Picture p = renderer.drawView(*root, Options{.scale = 1.0});
+  Picture p = renderer.drawView(*root, atOnePixel());
   const Rgba inside = p.pixel(30, 25);
   EXPECT_EQ(inside.r, inside.g);
   EXPECT_EQ(inside.g, inside.b);
@@ -274,6 +280,44 @@ TEST_F(ScreenDrawingTest, StatusBarTextFollowsItsStyleAndHiding) {
   EXPECT_GT(darkPixels(renderer.drawScreen(options)), 20);
   Application::shared().setStatusBarHidden(true);
   EXPECT_EQ(darkPixels(renderer.drawScreen(options)), 0);
+}
+
+}  // namespace
+}  // namespace kit::render
+
+namespace kit::render {
+namespace {
+
+TEST(RendererTextTest, CompositionIsShownOnlyInTheFieldBeingEdited) {
+  auto field = std::make_shared<TextField>(Rect(0, 0, 200, 40));
+  field->setBackgroundColor(Color::whiteColor());
+  Renderer renderer;
+  Options composing;
+  composing.markedText = "ni";
+  Picture idle = renderer.drawView(*field, composing);
+  Picture plain = renderer.drawView(*field);
+  for (int y = 0; y < idle.height(); ++y)
+    for (int x = 0; x < idle.width(); ++x) ASSERT_EQ(idle.pixel(x, y), plain.pixel(x, y));
+}
+
+TEST(RendererTextTest, ShrinkingLabelKeepsItsTextInside) {
+  auto label = std::make_shared<Label>(Rect(0, 0, 60, 30));
+  label->setBackgroundColor(Color::whiteColor());
+  label->setText("一二三四五六七八九十");
+  label->setLineBreakMode(LineBreak::Clip);
+  Renderer renderer;
+  auto inkAt = [](const Picture& p, int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < p.height(); ++y)
+      for (int x = x0; x < x1; ++x) n += p.pixel(x, y).r < 128;
+    return n;
+  };
+  Picture clipped = renderer.drawView(*label);
+  label->setAdjustsFontSizeToFitWidth(true);
+  Picture shrunk = renderer.drawView(*label);
+  // Shrunk, the last characters reach the right edge; the ink overall is less.
+  EXPECT_GT(inkAt(shrunk, 110, 120), 0);
+  EXPECT_LT(inkAt(shrunk, 0, 120), inkAt(clipped, 0, 120));
 }
 
 }  // namespace

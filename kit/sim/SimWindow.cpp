@@ -165,7 +165,14 @@ class Simulator {
         break;
       }
       case SDL_TEXTINPUT:
+        m_marked.clear();
         type(event.text.text);
+        m_dirty = true;
+        break;
+      case SDL_TEXTEDITING:
+        // The input method's composition so far (pinyin before it becomes 汉字).
+        m_marked = event.edit.text;
+        m_dirty = true;
         break;
       case SDL_KEYDOWN:
         key(event.key.keysym.sym);
@@ -274,12 +281,14 @@ class Simulator {
       SDL_StartTextInput();
     } else if (!input && SDL_IsTextInputActive()) {
       SDL_StopTextInput();
+      m_marked.clear();
     }
   }
 
   void draw() {
     render::Options options;
     options.scale = m_options.renderScale;
+    options.markedText = m_marked;
     render::Picture picture = m_painter.drawScreen(options);
     if (!picture.isValid()) return;
     if (!m_texture || m_textureWidth != picture.width() || m_textureHeight != picture.height()) {
@@ -309,6 +318,7 @@ class Simulator {
   Point m_start;
   std::chrono::steady_clock::time_point m_startTime;
   std::weak_ptr<Control> m_highlighted;
+  std::string m_marked;  // the input method's composition
 };
 
 }  // namespace
