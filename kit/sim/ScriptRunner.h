@@ -14,7 +14,8 @@
 //   tab N             selects tab N (from 0) as a tap on the tab bar would
 //   wait SECONDS      lets the run loop run for that long in real time
 //   advance SECONDS   moves the run loop's clock (a manual clock) or waits (a real one)
-//   expect TEXT [S]   waits up to S seconds (default 10) until TEXT is on screen
+//   expect TEXT [S]   waits up to S seconds (default 10) until TEXT is on screen,
+//                     whole or inside a longer text
 //   expect-not TEXT   fails when TEXT is on screen
 //   shoot NAME        writes DIR/NAME.png of the screen
 //   open NAME         presents the registered screen NAME (see ScreenRegistry)
