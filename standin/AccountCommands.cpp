@@ -1,7 +1,11 @@
 #include "standin/AccountCommands.h"
 
+#include <optional>
 #include <string>
 
+#include "platform/CipherSettings.h"
+#include "platform/DES3Util.h"
+#include "platform/ZUVEncrypt.h"
 #include "standin/CatalogueReplies.h"
 #include "standin/Directory.h"
 #include "standin/Platform.h"
@@ -69,21 +73,35 @@ Reply setPasswordOffRegister(const CommandRequest& r) {
   return success();
 }
 
+// A new password as the reset and the change send it (3DES with the request key,
+// Base64), kept as the login sends it: the upper-case MD5 of the text. nullopt when
+// it does not decipher or is empty.
+std::optional<std::string> newPasswordHash(const std::string& enciphered) {
+  std::optional<std::string> clear = hl::DES3Util::decryptWithKey(enciphered, hl::CipherSettings::keyA());
+  if (!clear || clear->empty()) return std::nullopt;
+  return hl::ZUVEncrypt::ZUVmd5(*clear);
+}
+
 Reply updatePassword(const CommandRequest& r) {
   auto user = dir::userById(r.store, r.session->userId);
   if (!user || user->value("password", "") != r.param("oldPassword")) return refusal("原密码错误");
   if (r.param("newPassword").empty()) return refusal("新密码为空");
-  dir::setPassword(r.store, r.session->userId, r.param("newPassword"));
+  std::optional<std::string> hash = newPasswordHash(r.param("newPassword"));
+  if (!hash) return refusal("新密码格式错误");
+  dir::setPassword(r.store, r.session->userId, *hash);
   return success();
 }
 
 Reply resetPassword(const CommandRequest& r) {
   if (!isUserType(r.param("user_type"))) return refusal("用户类型错误");
   if (r.param("password").empty()) return refusal("密码为空");
+  // The code is checked here again: a client that skipped "checkSMSCode" gains nothing.
   if (!dir::checkSmsCode(r.store, r.param("account"), r.param("smsCode"))) return refusal("验证码错误");
   auto user = dir::userByAccount(r.store, r.param("account"));
   if (!user) return refusal("帐号不存在");
-  dir::setPassword(r.store, user->value("userId", ""), r.param("password"));
+  std::optional<std::string> hash = newPasswordHash(r.param("password"));
+  if (!hash) return refusal("密码格式错误");
+  dir::setPassword(r.store, user->value("userId", ""), *hash);
   dir::forgetSmsCode(r.store, r.param("account"));
   return success();
 }

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <random>
 
+#include "kit/foundation/Log.h"
 #include "platform/ZUVEncrypt.h"
 #include "standin/LoginAccounts.h"
 
@@ -49,6 +50,7 @@ const char* const kSchema[] = {
     "DEFAULT '')",
     "CREATE TABLE IF NOT EXISTS standin_sms_codes (account TEXT PRIMARY KEY, code TEXT NOT NULL, type TEXT NOT NULL, "
     "issuedAt REAL NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS standin_sms_failures (account TEXT PRIMARY KEY, failures INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS standin_schools (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, region TEXT "
     "NOT NULL DEFAULT '')",
     "CREATE TABLE IF NOT EXISTS standin_school_members (schoolId TEXT NOT NULL, userId TEXT NOT NULL, "
@@ -184,17 +186,33 @@ std::string issueSmsCode(StandinStore& store, const std::string& account, const 
   }
   store.execute("INSERT OR REPLACE INTO standin_sms_codes (account, code, type, issuedAt) VALUES (?, ?, ?, ?)",
                 {account, code, type, nowSeconds()});
+  store.execute("DELETE FROM standin_sms_failures WHERE account = ?", {account});
+  // The stand-in sends no SMS: its console is the phone.
+  kit::log::print("standin: SMS code for ", account, ": ", code);
   return code;
 }
 
 bool checkSmsCode(StandinStore& store, const std::string& account, const std::string& code) {
   auto rows = store.query("SELECT code, issuedAt FROM standin_sms_codes WHERE account = ?", {account});
-  if (rows.empty() || code.empty()) return false;
-  return rows[0].value("code", "") == code && nowSeconds() - rows[0].value("issuedAt", 0.0) <= kSmsCodeLifetime;
+  if (rows.empty()) return false;
+  if (nowSeconds() - rows[0].value("issuedAt", 0.0) > kSmsCodeLifetime) {
+    forgetSmsCode(store, account);
+    return false;
+  }
+  if (!code.empty() && rows[0].value("code", "") == code) return true;
+  // A wrong guess counts; enough of them spend the code, so it cannot be guessed.
+  store.execute(
+      "INSERT INTO standin_sms_failures (account, failures) VALUES (?, 1) "
+      "ON CONFLICT(account) DO UPDATE SET failures = failures + 1",
+      {account});
+  auto failures = store.query("SELECT failures FROM standin_sms_failures WHERE account = ?", {account});
+  if (!failures.empty() && failures[0].value("failures", 0) >= kSmsCodeAttempts) forgetSmsCode(store, account);
+  return false;
 }
 
 void forgetSmsCode(StandinStore& store, const std::string& account) {
   store.execute("DELETE FROM standin_sms_codes WHERE account = ?", {account});
+  store.execute("DELETE FROM standin_sms_failures WHERE account = ?", {account});
 }
 
 std::optional<std::string> currentSmsCode(StandinStore& store, const std::string& account) {

@@ -45,10 +45,13 @@ kit::Json profileRow(const kit::Json& user);
 // --- SMS codes -----------------------------------------------------------------------------
 // A new six-digit code for the account (replacing any earlier one).
 std::string issueSmsCode(StandinStore& store, const std::string& account, const std::string& type);
-// Whether `code` is the account's current code (and not older than ten minutes).
+// Whether `code` is the account's current code (and not older than ten minutes). A
+// new code is printed to the log in place of an SMS; five wrong guesses spend it.
 bool checkSmsCode(StandinStore& store, const std::string& account, const std::string& code);
 void forgetSmsCode(StandinStore& store, const std::string& account);
 // The account's current code (tests and the demo's console), nullopt when none.
+// How many wrong guesses a code survives.
+inline constexpr int kSmsCodeAttempts = 5;
 std::optional<std::string> currentSmsCode(StandinStore& store, const std::string& account);
 
 // --- Schools and classes ---------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Paths.h"
 #include "platform/CatalogueForms.h"
+#include "platform/DES3Util.h"
 #include "platform/ZUVEncrypt.h"
 #include "platform/valueCheck.h"
 #include "tests/PlatformCommandsSupport.h"
@@ -405,7 +406,7 @@ TEST_F(AccountCommandsTest, RegistrationLoginAndPasswordsWithSmsCodes) {
   // Recovery with a new code, then the old password no longer works.
   send([&](auto& m, auto s, auto f) { m.sendVerifyCode(account, "2", s, f); });
   sms = *standin::directory::currentSmsCode(platform.store(), account);
-  EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.newResetPassword(sms, account, md5("pw2"), "3", s, f); }).ret(), 0);
+  EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.newResetPassword(sms, account, DES3Util::encrypt("pw2"), "3", s, f); }).ret(), 0);
   EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.startLoginWith(account, md5("pw"), "3", s, f); }).ret(), 1);
   EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.startLoginWith(account, md5("pw2"), "3", s, f); }).ret(), 0);
 
@@ -421,8 +422,8 @@ TEST_F(AccountCommandsTest, PasswordChangeNeedsTheOldPassword) {
   kit::Json teacher = *standin::directory::userById(platform.store(), kTeacherId);
   const std::string current = teacher.value("password", "");
   EXPECT_EQ(send([](auto& m, auto s, auto f) { m.modifyPassword("X", "not the old one", s, f); }).msg(), "原密码错误");
-  EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.modifyPassword(md5("changed"), current, s, f); }).ret(), 0);
-  EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.modifyPassword(current, md5("changed"), s, f); }).ret(), 0);
+  EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.modifyPassword(DES3Util::encrypt("changed"), current, s, f); }).ret(), 0);
+  EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.modifyPassword(DES3Util::encrypt(standin::directory::kDemoPassword), md5("changed"), s, f); }).ret(), 0);
 }
 
 TEST_F(AccountCommandsTest, ProfilesAndChildrenBelongToTheirOwners) {

@@ -1,6 +1,6 @@
 #include "account/ApplyTeacherViewController.h"
 
-#include "kit/image/ImageCache.h"
+#include "kit/image/ImageDownloadCache.h"
 #include "kit/image/Images.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/Application.h"
@@ -137,7 +137,8 @@ void ApplyTeacherViewController::didFinishPickingMediaWithInfo(kit::ImagePickerC
 void ApplyTeacherViewController::saveDetail() {
   m_uploadImage->setImage(m_userImage);
   // Remote pictures elsewhere load again from the network after this.
-  kit::image::ImageCache::shared().clearAll();
+  kit::image::ImageDownloadCache::shared().clearMemory();
+  kit::image::ImageDownloadCache::shared().clearDisk();
   m_imageData = m_userImage ? kit::image::jpegRepresentation(*m_userImage, 0.5) : std::nullopt;
 }
 
