@@ -185,6 +185,7 @@ class Simulator {
   void press(Point p) {
     m_pressed = true;
     m_dragging = false;
+    m_scrolling.reset();
     m_start = p;
     m_startTime = std::chrono::steady_clock::now();
     auto window = inputWindow();
@@ -204,7 +205,12 @@ class Simulator {
     if (!m_dragging && std::hypot(p.x - m_start.x, p.y - m_start.y) > 8) {
       m_dragging = true;
       unhighlight();
+      m_scrolling = scrollViewAt(inputWindow(), m_start);
+      if (auto scroll = m_scrolling.lock()) m_startOffset = scroll->contentOffset();
     }
+    // The content follows the finger while it moves; the release makes it one drag.
+    if (auto scroll = m_scrolling.lock())
+      scroll->setContentOffset({m_startOffset.x - (p.x - m_start.x), m_startOffset.y - (p.y - m_start.y)});
   }
 
   void release(Point p) {
@@ -218,7 +224,9 @@ class Simulator {
       window->sendTap(p);
       return;
     }
-    if (auto scroll = scrollViewAt(window, m_start)) {
+    if (auto scroll = m_scrolling.lock()) {
+      m_scrolling.reset();
+      scroll->setContentOffset(m_startOffset);
       scroll->drag(delta, 4);
       return;
     }
@@ -318,6 +326,8 @@ class Simulator {
   Point m_start;
   std::chrono::steady_clock::time_point m_startTime;
   std::weak_ptr<Control> m_highlighted;
+  std::weak_ptr<ScrollView> m_scrolling;  // the scroll view a drag moves
+  Point m_startOffset;
   std::string m_marked;  // the input method's composition
 };
 
