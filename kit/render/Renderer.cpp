@@ -532,8 +532,8 @@ struct Renderer::Impl {
       if (imageView->isAnimating() && !imageView->animationImages().empty())
         image = imageView->animationImages().front();
       cairo_save(cr);
-      if (view.clipsToBounds() || view.cornerRadius() > 0) {
-        roundedRect(cr, 0, 0, b.width(), b.height(), view.clipsToBounds() ? view.cornerRadius() : 0);
+      if (view.clipsToBounds()) {
+        roundedRect(cr, 0, 0, b.width(), b.height(), view.cornerRadius());
         cairo_clip(cr);
       }
       drawImageInMode(cr, image, b, view.contentMode());

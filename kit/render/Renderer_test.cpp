@@ -14,6 +14,7 @@
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
+#include "kit/image/Bitmap.h"
 #include "kit/image/ImageCodec.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -318,6 +319,37 @@ TEST(RendererTextTest, ShrinkingLabelKeepsItsTextInside) {
   // Shrunk, the last characters reach the right edge; the ink overall is less.
   EXPECT_GT(inkAt(shrunk, 110, 120), 0);
   EXPECT_LT(inkAt(shrunk, 0, 120), inkAt(clipped, 0, 120));
+}
+
+}  // namespace
+}  // namespace kit::render
+
+namespace kit::render {
+namespace {
+
+TEST(RendererImageTest, PicturesFitByContentModeAndClipOnlyWhenAsked) {
+  // A 40 × 20 red picture in a 20 × 20 view at (10, 10).
+  auto picture = Image::withBitmap(Bitmap::filled(40, 20, Rgba{255, 0, 0, 255}), Size{40, 20});
+  auto root = std::make_shared<View>(Rect(0, 0, 40, 40));
+  root->setBackgroundColor(Color::whiteColor());
+  auto imageView = std::make_shared<ImageView>(Rect(10, 10, 20, 20));
+  imageView->setImage(picture);
+  root->addSubview(imageView);
+  Renderer renderer;
+  const Rgba red{255, 0, 0, 255}, white{255, 255, 255, 255};
+
+  imageView->setContentMode(ContentMode::ScaleAspectFit);  // 20 × 10, centred
+  Picture fit = renderer.drawView(*root, atOnePixel());
+  EXPECT_TRUE(near(fit.pixel(20, 20), red));
+  EXPECT_TRUE(near(fit.pixel(20, 12), white));
+
+  imageView->setContentMode(ContentMode::Center);  // 40 × 20 overflowing sideways
+  Picture overflowing = renderer.drawView(*root, atOnePixel());
+  EXPECT_TRUE(near(overflowing.pixel(2, 20), red));
+  imageView->setClipsToBounds(true);
+  Picture clipped = renderer.drawView(*root, atOnePixel());
+  EXPECT_TRUE(near(clipped.pixel(2, 20), white));
+  EXPECT_TRUE(near(clipped.pixel(12, 20), red));
 }
 
 }  // namespace
