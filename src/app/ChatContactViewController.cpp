@@ -1,0 +1,346 @@
+#include "app/ChatContactViewController.h"
+
+
+#include "app/Global.h"
+#include "app/VORDataTool.h"
+#include "chat/ChatMainViewController.h"
+#include "community/ActivityViewController.h"
+#include "community/TopicListViewController.h"
+#include "contacts/ContactsViewController.h"
+#include "kit/foundation/Dispatch.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/SwipeGestureRecognizer.h"
+#include "messages/HomeworkListViewController.h"
+#include "messages/PHomeworkListViewController.h"
+#include "store/LoginUserUtil.h"
+#include "store/UnreadCountSetter.h"
+#include "store/sqliteADO.h"
+#include "ui/PubllicMaskViewHelper.h"
+#include "ui/UIColorExpanded.h"
+
+namespace hl {
+namespace {
+
+kit::Color hexColor(const char* hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::whiteColor()); }
+
+long long integerId(const std::optional<std::string>& id) {
+  try {
+    return id ? std::stoll(*id) : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+std::string remoteId() { return kit::UserDefaults::standard().stringForKey("KEY_REMOTEID").value_or(""); }
+
+std::string withoutPrefix(const std::string& chatId) { return chatId.size() > 5 ? chatId.substr(5) : std::string(); }
+
+std::string currentUserId() { return std::to_string(LoginUserUtil::loginUserId()); }
+
+// "^1[3|5|7|8|][0-9]{9}$": the bar is part of the class, as the pattern was written.
+bool isMobileNumber(const std::string& text) {
+  if (text.size() != 11 || text[0] != '1') return false;
+  if (std::string("3578|").find(text[1]) == std::string::npos) return false;
+  for (std::size_t i = 2; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// --- Creation and life cycle ------------------------------------------------------------------------
+
+ChatContactViewController::ChatContactViewController()
+    : SpeRefreshAndLoadCustomHeaderViewController(kit::TableViewStyle::Plain, false, false, true) {
+  // The topic switch that would show this answer is not offered; the fixed answer is
+  // kept as the switch's data.
+  kit::Json topic = {{"id", "2015-03-19"},  {"time", "2015-03-12"}, {"commentNum", "598"},
+                     {"clickNum", "9134"},  {"picUrl", ""},         {"detailUrl", ""},
+                     {"commentsUrl", ""},   {"name", "家校共育，从沟通开始"},
+                     {"summary", "说说你和孩子老师之间的沟通故事"}};
+  parseDic = {{"ret", "0"}, {"msg", "123"}, {"data", kit::Json::array({topic, topic, topic, topic})}};
+  observeForLifetime(kUpdateUserImage, [this](const kit::Notification&) { loadAvatar(); });
+}
+
+ChatContactViewController::ChatContactViewController(ParentInit)
+    : SpeRefreshAndLoadCustomHeaderViewController(kit::TableViewStyle::Plain, false, false, false) {
+  observeForLifetime(kUpdateUserImage, [this](const kit::Notification&) { loadAvatar(); });
+}
+
+ChatContactViewController::~ChatContactViewController() {
+  kit::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void ChatContactViewController::viewDidLoad() {
+  SpeRefreshAndLoadCustomHeaderViewController::viewDidLoad();
+  setTitle(kTitle);
+  auto self = std::static_pointer_cast<ChatContactViewController>(shared_from_this());
+  tableView()->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
+  tableView()->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
+  tableView()->setSeparatorStyle(kit::TableViewSeparatorStyle::None);
+  initView();
+  std::weak_ptr<ChatContactViewController> weak = self;
+  // Observed from loading until the first disappearance, as the base drops it then.
+  kit::NotificationCenter::defaultCenter().addObserver(this, kRefreshNotification, [weak](const kit::Notification&) {
+    if (auto screen = weak.lock()) screen->refreshTableView();
+  });
+  const std::string stored = kit::UserDefaults::standard().stringForKey("PHONE").value_or("");
+  if (isMobileNumber(stored)) phone = stored;
+}
+
+void ChatContactViewController::initView() {
+  view()->setBackgroundColor(hexColor("#F2F2F2"));
+  tableView()->setBackgroundColor(kit::Color::clear());
+  const double width = kit::Screen::mainBounds().width();
+
+  auto frameImage = std::make_shared<kit::ImageView>(kit::Rect(14, 24, 34, 34));
+  frameImage->setImage(kit::Image::named("navigation_header_frame.png"));
+  navigationBG->addSubview(frameImage);
+
+  auto self = std::static_pointer_cast<ChatContactViewController>(shared_from_this());
+  std::weak_ptr<ChatContactViewController> weak = self;
+  auto avatarButton = std::make_shared<kit::Button>(kit::Rect(0, 0, 60, 64));
+  avatarButton->setBackgroundColor(kit::Color::clear());
+  avatarButton->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
+    if (auto screen = weak.lock()) screen->backBtnToClicked();
+  });
+  auto avatar = showLeftViewBtn();
+  avatar->setFrame(kit::Rect(15, 25, 32, 32));
+  avatar->setTag(kAvatarTag);
+  avatar->setHidden(false);
+  avatar->setExDelegate(std::static_pointer_cast<LumoImageViewExDelegate>(self));
+  avatarButton->addSubview(avatar);
+  navigationBG->addSubview(avatarButton);
+  if (m_backBtn) m_backBtn->setHidden(true);
+
+  m_rightBtn->setFrame(kit::Rect(width - 100, 20, 100, 44));
+  m_rightBtn->setBackgroundColor(kit::Color::clear());
+  auto contacts = std::make_shared<kit::Label>(kit::Rect(0, 0, 85, 44));
+  contacts->setText(kContactsTitle);
+  contacts->setTextAlignment(kit::TextAlignment::Right);
+  contacts->setTextColor(kit::Color::whiteColor());
+  m_rightBtn->addSubview(contacts);
+  notifyflag = std::make_shared<kit::ImageView>(kit::Rect(100 - 20, 5, 9, 9));
+  notifyflag->setImage(kit::Image::named("main_badge.png"));
+  notifyflag->setHidden(true);
+  m_rightBtn->addSubview(notifyflag);
+  m_rightBtn->addAction(kit::controlEvent::TouchDown, [weak](kit::Control&) {
+    if (auto screen = weak.lock()) screen->contactsBtnAction();
+  });
+
+  auto swipe = std::make_shared<kit::SwipeGestureRecognizer>([weak](kit::GestureRecognizer&) {
+    if (auto screen = weak.lock()) screen->rightSwipeAction();
+  });
+  swipe->setDirection(kit::swipe::Left);
+  view()->addGestureRecognizer(swipe);
+}
+
+void ChatContactViewController::viewWillAppear(bool animated) {
+  SpeRefreshAndLoadCustomHeaderViewController::viewWillAppear(animated);
+  IMServerManager::sharedInstance().setIMDelegate(
+      std::static_pointer_cast<IMServerManagerDelegate>(
+          std::static_pointer_cast<ChatContactViewController>(shared_from_this())));
+  refreshTableView();
+  loadAvatar();
+  startScreenObservations();
+  listenBPush();
+}
+
+void ChatContactViewController::startScreenObservations() {
+  std::weak_ptr<ChatContactViewController> weak =
+      std::static_pointer_cast<ChatContactViewController>(shared_from_this());
+  auto& center = kit::NotificationCenter::defaultCenter();
+  for (const char* name : {keyfordissolvegroup, keydissolvefriend}) {
+    center.removeObserver(this, name);
+    center.addObserver(this, name, [weak](const kit::Notification& n) {
+      auto screen = weak.lock();
+      if (!screen) return;
+      screen->refreshTableView();
+      const std::string text = n.userInfo.is_string() ? n.userInfo.get<std::string>() : std::string();
+      PubllicMaskViewHelper::showTipViewWith(text, screen->view(), 2);
+    });
+  }
+  center.removeObserver(this, KBDPushToNotify);
+  center.addObserver(this, KBDPushToNotify, [weak](const kit::Notification&) {
+    if (auto screen = weak.lock()) screen->listenBPush();
+  });
+}
+
+void ChatContactViewController::viewWillDisappear(bool animated) {
+  IMServerManager::sharedInstance().setIMDelegate({});
+  kit::NotificationCenter::defaultCenter().removeObserver(this);
+  SpeRefreshAndLoadCustomHeaderViewController::viewWillDisappear(animated);
+}
+
+void ChatContactViewController::loadAvatar() {
+  auto avatar = showLeftViewBtn();
+  avatar->setPlaceholderImage(kit::Image::named("defaultHeadImage"));
+  avatar->setImageURL(kit::UserDefaults::standard().stringForKey("userHeadImageUrl").value_or(""));
+}
+
+// --- The list ----------------------------------------------------------------------------------------
+
+void ChatContactViewController::refreshTableView() {
+  std::vector<ADTChatMessage> list = sqliteADO::queryCellChatLastMsg(9).value_or(std::vector<ADTChatMessage>{});
+  if (list.empty()) {
+    showEmptyView();
+  } else {
+    removeEmptyView();
+  }
+  // Newest first by the row's integer id; equal ids keep the store's order.
+  std::stable_sort(list.begin(), list.end(), [](const ADTChatMessage& a, const ADTChatMessage& b) {
+    return integerId(a.m_idInDB) > integerId(b.m_idInDB);
+  });
+  m_arrHistoryChatMsg = std::move(list);
+  reloadDeals();
+  removeWaitingView();
+}
+
+void ChatContactViewController::listenBPush() {
+  if (notifyflag) notifyflag->setHidden(!VORDataTool::sharedVORDataTool().checkHaveMenuOne());
+  tableView()->reloadData();
+}
+
+void ChatContactViewController::requestData(bool) { refreshTableView(); }
+
+int ChatContactViewController::numberOfRowsInSection(kit::TableView&, int) {
+  return static_cast<int>(m_arrHistoryChatMsg.size()) + 2;
+}
+
+std::shared_ptr<kit::TableViewCell> ChatContactViewController::cellForRowAtIndexPath(kit::TableView&,
+                                                                                     const kit::IndexPath& indexPath) {
+  auto cell = std::make_shared<MessageCenterTableviewCell>();
+  cell->setBackgroundColor(kit::Color::whiteColor());
+  cell->contentView()->setBackgroundColor(kit::Color::whiteColor());
+  kit::UserDefaults& defaults = kit::UserDefaults::standard();
+  const std::string user = remoteId();
+  if (indexPath.row == 0) {
+    cell->setActivity("1", defaults.boolForKey("ActivityMessageUnRead" + user),
+                      defaults.stringForKey("ActivityMessageSendTime" + user));
+  } else if (indexPath.row == 1) {
+    cell->setActivity("2", defaults.boolForKey("TopicMessageUnRead" + user),
+                      defaults.stringForKey("TopicMessageSendTime" + user));
+  } else if (indexPath.row - 2 < static_cast<int>(m_arrHistoryChatMsg.size())) {
+    cell->setValueData(m_arrHistoryChatMsg[indexPath.row - 2]);
+    cell->m_delegate = std::static_pointer_cast<MessageCenterTableviewCellDelegate>(
+        std::static_pointer_cast<ChatContactViewController>(shared_from_this()));
+  }
+  return cell;
+}
+
+double ChatContactViewController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath&) {
+  return MessageCenterTableviewCell::kRowHeight;
+}
+
+double ChatContactViewController::heightForFooterInSection(kit::TableView&, int) { return 1e-8; }
+
+bool ChatContactViewController::canEditRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath) {
+  return indexPath.row >= 2;
+}
+
+void ChatContactViewController::commitEditingStyle(kit::TableView&, kit::CellEditingStyle style,
+                                                   const kit::IndexPath& indexPath) {
+  if (style != kit::CellEditingStyle::Delete || indexPath.row < 2) return;
+  const std::size_t index = static_cast<std::size_t>(indexPath.row - 2);
+  if (index >= m_arrHistoryChatMsg.size()) return;
+  if (sqliteADO::deleteAllMessagesWith(m_arrHistoryChatMsg[index].m_chatId.value_or(""))) refreshTableView();
+}
+
+void ChatContactViewController::didSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath) {
+  selectRow(indexPath);
+}
+
+void ChatContactViewController::selectRow(const kit::IndexPath& indexPath) {
+  auto navigation = navigationController();
+  kit::UserDefaults& defaults = kit::UserDefaults::standard();
+  const std::string user = remoteId();
+  if (indexPath.row == 0) {
+    Global::shareInstance().activityNumAdd1();
+    if (navigation) navigation->pushViewController(std::make_shared<ActivityViewController>(), true);
+    defaults.setBool("ActivityMessageUnRead" + user, false);
+    defaults.synchronize();
+    tableView()->reloadData();
+    return;
+  }
+  if (indexPath.row == 1) {
+    Global::shareInstance().todayTopicNumAdd1();
+    defaults.setBool("TopicMessageUnRead" + user, false);
+    defaults.synchronize();
+    tableView()->reloadData();
+    if (navigation) navigation->pushViewController(std::make_shared<TopicListViewController>(), true);
+    return;
+  }
+  const std::size_t index = static_cast<std::size_t>(indexPath.row - 2);
+  if (index >= m_arrHistoryChatMsg.size()) return;
+  const ADTChatMessage message = m_arrHistoryChatMsg[index];
+  if (message.m_contentType != ADTChatMessage::kContentHomework) {
+    openChat(message);
+    return;
+  }
+  const std::string type = LoginUserUtil::userLoginSelectType().value_or("");
+  if (navigation && type == "1") navigation->pushViewController(std::make_shared<HomeworkListViewController>(), true);
+  if (navigation && type == "2") navigation->pushViewController(std::make_shared<PHomeworkListViewController>(), true);
+  UnreadCountSetter::cleanUnreadCountForChatId(message.m_chatId.value_or(""), true);
+  tableView()->reloadData();
+}
+
+void ChatContactViewController::openChat(const ADTChatMessage& message) {
+  auto chat = std::make_shared<ChatMainViewController>(message);
+  const std::string chatId = message.m_chatId.value_or("");
+  std::optional<std::string> head = sqliteADO::queryFriendHeadImageUrl(chatId, currentUserId());
+  if (!head || head->empty()) head = sqliteADO::getAvatarByClassMemberId(withoutPrefix(chatId));
+  chat->setFriendHeadImage(head);
+  if (auto navigation = navigationController()) navigation->pushViewController(chat, true);
+}
+
+// --- Chat bridge ----------------------------------------------------------------------------------------
+
+void ChatContactViewController::onReceivedNewMessageCallback(const ADTChatMessage&) {
+  std::weak_ptr<ChatContactViewController> weak =
+      std::static_pointer_cast<ChatContactViewController>(shared_from_this());
+  kit::dispatch::main([weak] {
+    if (auto screen = weak.lock()) screen->refreshTableView();
+  });
+}
+
+// --- Bar and taps ---------------------------------------------------------------------------------------
+
+void ChatContactViewController::backBtnToClicked() {
+  if (auto delegate = mDelegate.lock()) delegate->onShowLeftView();
+}
+
+void ChatContactViewController::leftSwipeAction(kit::GestureRecognizer&) { backBtnToClicked(); }
+
+void ChatContactViewController::rightSwipeAction() {
+  if (auto delegate = mDelegate.lock()) delegate->onshowMainView();
+}
+
+void ChatContactViewController::imageExViewDidOk(LumoImageViewEx&) { backBtnToClicked(); }
+
+void ChatContactViewController::contactsBtnAction() {
+  if (kit::UserDefaults::standard().boolForKey("KEY_IS_TOURIST")) {
+    PubllicMaskViewHelper::showTipViewWith(std::string(kTouristText), view(), 1);
+    return;
+  }
+  if (auto navigation = navigationController()) navigation->pushViewController(std::make_shared<ContactsViewController>(), true);
+}
+
+// --- Operations nothing in the app calls -------------------------------------------------------------------
+
+void ChatContactViewController::createNewChat() {
+  // The contact picker of a new chat belongs to the chat screens; nothing starts one here.
+}
+
+void ChatContactViewController::removeSessionAndReloadTable(const ADTChatMessage& message) {
+  kit::UserDefaults& defaults = kit::UserDefaults::standard();
+  defaults.setBool("ChatmsgHidden:" + message.m_chatId.value_or("") + "_" + message.m_idInDB.value_or(""), true);
+  UnreadCountSetter::cleanUnreadCountForChatId(message.m_chatId.value_or(""), false);
+  refreshTableView();
+}
+
+}  // namespace hl

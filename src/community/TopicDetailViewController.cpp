@@ -1,0 +1,10 @@
+#include "community/TopicDetailViewController.h"
+
+namespace hl {
+
+void TopicDetailViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  setTitle(kTitle);
+}
+
+}  // namespace hl

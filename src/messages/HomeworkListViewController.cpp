@@ -1,0 +1,10 @@
+#include "messages/HomeworkListViewController.h"
+
+namespace hl {
+
+void HomeworkListViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  setTitle(kTitle);
+}
+
+}  // namespace hl

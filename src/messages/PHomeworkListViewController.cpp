@@ -1,0 +1,10 @@
+#include "messages/PHomeworkListViewController.h"
+
+namespace hl {
+
+void PHomeworkListViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  setTitle(kTitle);
+}
+
+}  // namespace hl
