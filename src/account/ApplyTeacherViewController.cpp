@@ -150,17 +150,18 @@ void ApplyTeacherViewController::rightBtnAction() {
   HttpConnctionManager::sharedInstance().applyTeacher(
       m_backupInfo ? m_backupInfo->text() : std::string(), m_imageData,
       [screen](const kit::Json& answer) {
+        // The waiting view goes first, so that it takes no tip with it.
+        screen->removeWaitingView();
         if (!envelope::retSucceeded(answer)) {
           screen->showTip(DictStringForKey(answer, "msg").value_or(std::string()));
         } else {
           screen->showTip(kAppliedText);
           if (auto navigation = screen->navigationController()) navigation->popViewController(true);
         }
-        screen->removeWaitingView();
       },
       [screen](const RequestOperationPtr&, const PlatformError&) {
-        screen->showTip(kRequestFailedText);
         screen->removeWaitingView();
+        screen->showTip(kRequestFailedText);
       });
 }
 

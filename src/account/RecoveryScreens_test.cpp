@@ -405,7 +405,7 @@ TEST_F(RecoveryScreensTest, APickedPhotoIsDrawnInto120PointsAndSentAsJpeg) {
   EXPECT_EQ(sheets[0]->title(), "选择更改头像方式");
   ASSERT_TRUE(driver.tapSheetButton("相册"));
   driver.advance(1.0);
-  auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(apply->presentedViewController());
+  auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(picker->sourceType(), kit::ImagePickerController::SourceType::PhotoLibrary);
   EXPECT_TRUE(picker->allowsEditing());
@@ -430,7 +430,7 @@ TEST_F(RecoveryScreensTest, APickedPhotoIsDrawnInto120PointsAndSentAsJpeg) {
   driver.tap(apply->uploadImageBtn());
   driver.tapSheetButton("相册");
   driver.advance(1.0);
-  picker = std::dynamic_pointer_cast<kit::ImagePickerController>(apply->presentedViewController());
+  picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
   ASSERT_NE(picker, nullptr);
   info.originalImage = kit::image::imageFromData(kit::image::testing::jpegOf(100, 100));
   picker->finishPicking(info);
@@ -440,11 +440,11 @@ TEST_F(RecoveryScreensTest, APickedPhotoIsDrawnInto120PointsAndSentAsJpeg) {
   driver.tap(apply->uploadImageBtn());
   driver.tapSheetButton("相册");
   driver.advance(1.0);
-  picker = std::dynamic_pointer_cast<kit::ImagePickerController>(apply->presentedViewController());
+  picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
   ASSERT_NE(picker, nullptr);
   picker->cancel();
   driver.advance(1.0);
-  EXPECT_EQ(apply->presentedViewController(), nullptr);
+  EXPECT_EQ(driver.topViewController(), navigation);
   EXPECT_EQ(apply->imageData(), kept);
 
   // Camera: still photos, no editing.
@@ -452,7 +452,7 @@ TEST_F(RecoveryScreensTest, APickedPhotoIsDrawnInto120PointsAndSentAsJpeg) {
   driver.tap(apply->uploadImageBtn());
   driver.tapSheetButton("拍照");
   driver.advance(1.0);
-  picker = std::dynamic_pointer_cast<kit::ImagePickerController>(apply->presentedViewController());
+  picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(picker->sourceType(), kit::ImagePickerController::SourceType::Camera);
   EXPECT_FALSE(picker->allowsEditing());

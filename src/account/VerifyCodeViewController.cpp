@@ -272,6 +272,8 @@ void VerifyCodeViewController::sendVerifyCode() {
   HttpConnctionManager::sharedInstance().sendVerifyCode(
       telInput()->text(), sendType,
       [screen](const kit::Json& answer) {
+        // The waiting view goes first: removing it takes every HUD of the view.
+        screen->removeAllWaitingView();
         if (!envelope::retSucceeded(answer)) {
           screen->showTip(msgOf(answer));
         } else {
@@ -281,11 +283,10 @@ void VerifyCodeViewController::sendVerifyCode() {
           sent->show();
           screen->startTime(screen->getVerifyCodeBtn());
         }
-        screen->removeAllWaitingView();
       },
       [screen](const RequestOperationPtr&, const PlatformError&) {
-        screen->showTip(kSendFailedText);
         screen->removeAllWaitingView();
+        screen->showTip(kSendFailedText);
       });
 }
 

@@ -1,0 +1,421 @@
+// Password recovery, change of password and the teacher application against the
+// stand-in platform on loopback, driven through the screens: the requests as the
+// platform receives them, its answers, what the device keeps afterwards, and the
+// next launch's automatic login.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+
+#include "account/ApplyTeacherViewController.h"
+#include "account/InputCodeViewController.h"
+#include "account/LoginViewController.h"
+#include "account/PasswordSetViewController.h"
+#include "account/VerifyCodeViewController.h"
+#include "app/AppDelegate.h"
+#include "app/SideslipViewController.h"
+#include "app/VORDataTool.h"
+#include "app/ZQNavigationController.h"
+#include "chat/IMServerManager.h"
+#include "kit/foundation/Keychain.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/Paths.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Text.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/image/Images.h"
+#include "kit/image/TestPictures.h"
+#include "kit/services/AnalyticsService.h"
+#include "kit/services/PushService.h"
+#include "kit/services/ServiceJournal.h"
+#include "kit/services/ShareService.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/ImagePickerController.h"
+#include "kit/ui/Window.h"
+#include "platform/DES3Util.h"
+#include "platform/HttpConnctionManager.h"
+#include "platform/ZUVEncrypt.h"
+#include "standin/Directory.h"
+#include "standin/LoginAccounts.h"
+#include "standin/Platform.h"
+#include "store/LoginUserUtil.h"
+#include "store/SqliteDataManager.h"
+#include "store/sqliteADO.h"
+
+namespace hl {
+namespace {
+
+namespace accounts = standin::accounts;
+
+std::string upperMd5(const std::string& text) { return kit::text::toUpperAscii(ZUVEncrypt::ZUVmd5(text)); }
+
+class AccountRecoveryTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    standin::testPlatform();
+    HttpConnctionManager::sharedInstance();
+  }
+
+  void SetUp() override {
+    m_previousHome = kit::paths::home();
+    m_home = (std::filesystem::temp_directory_path() / "hl-recovery-XXXXXX").string();
+    ASSERT_NE(mkdtemp(m_home.data()), nullptr);
+    kit::paths::setHome(m_home);
+    kit::log::setSink([this](const std::string& line) {
+      std::lock_guard guard(m_logMutex);
+      m_log.push_back(line);
+    });
+    kit::RunLoop::main().reset();
+    platform().reset();
+    SqliteDataManager::resetSharedInstance();
+    resetServices();
+  }
+
+  void TearDown() override {
+    resetServices();
+    platform().releaseAllHeld();
+    kit::RunLoop::main().reset();
+    SqliteDataManager::resetSharedInstance();
+    kit::log::setSink({});
+    kit::paths::setHome(m_previousHome);
+    std::error_code ec;
+    std::filesystem::remove_all(m_home, ec);
+    VORDataTool::sharedVORDataTool().reloadPushList();
+  }
+
+  static standin::Platform& platform() { return standin::testPlatform(); }
+  static kit::UserDefaults& defaults() { return kit::UserDefaults::standard(); }
+
+  static void resetServices() {
+    kit::ViewController::finishPendingTransitions();
+    kit::AlertView::removeAll();
+    kit::Application::shared().reset();
+    kit::PushService::shared().reset();
+    kit::ShareService::shared().reset();
+    kit::AnalyticsService::shared().reset();
+    kit::ServiceJournal::shared().clear();
+    IMServerManager::sharedInstance().reset();
+  }
+
+  void launch() {
+    m_delegate = startApplication(kit::Json::object());
+    kit::RunLoop::main().drain();
+    m_driver.settle();
+  }
+  void relaunch() {
+    m_delegate.reset();
+    resetServices();
+    SqliteDataManager::resetSharedInstance();
+    launch();
+  }
+
+  std::shared_ptr<ZQNavigationController> navigation() const {
+    return std::dynamic_pointer_cast<ZQNavigationController>(m_delegate->window()->rootViewController());
+  }
+  std::shared_ptr<LoginViewController> loginScreen() const {
+    return std::dynamic_pointer_cast<LoginViewController>(navigation()->viewControllers().front());
+  }
+  std::shared_ptr<SideslipViewController> frame() const {
+    return std::dynamic_pointer_cast<SideslipViewController>(navigation()->topViewController());
+  }
+  template <class T>
+  std::shared_ptr<T> top() const {
+    return std::dynamic_pointer_cast<T>(navigation()->topViewController());
+  }
+
+  bool waitFor(const std::function<bool()>& condition, bool moveClock = true) {
+    for (int round = 0; round < 40; ++round) {
+      if (m_driver.runUntil(condition, 0.25)) return true;
+      if (moveClock) m_driver.advance(0.5);
+    }
+    return condition();
+  }
+  bool tipShown(const std::string& text) const {
+    for (const std::string& shown : m_driver.hudTexts()) {
+      if (shown == text) return true;
+    }
+    return false;
+  }
+  // Waits for the tip without moving the clock (tips last one second).
+  bool waitForTip(const std::string& text) {
+    return m_driver.runUntil([&] { return tipShown(text); }, 10.0);
+  }
+
+  static std::optional<standin::ReceivedRequest> lastRequestOf(const std::string& command) {
+    std::optional<standin::ReceivedRequest> found;
+    for (const auto& r : platform().received()) {
+      if (r.command == command) found = r;
+    }
+    return found;
+  }
+  static bool answered(const std::string& command) {
+    for (const auto& r : platform().received()) {
+      if (r.command == command && r.outcome == standin::Outcome::Answered) return true;
+    }
+    return false;
+  }
+  static std::string storedPassword(const std::string& account) {
+    return standin::directory::userByAccount(platform().store(), account).value_or(kit::Json::object()).value(
+        "password", "");
+  }
+
+  void type(const std::shared_ptr<kit::TextField>& field, const std::string& text) {
+    field->setText("");
+    ASSERT_TRUE(m_driver.typeText(field, text));
+    m_driver.dismissKeyboard();
+  }
+
+  void closeGuide() {
+    auto login = loginScreen();
+    if (login->animationView() && !login->animationView()->isHidden()) {
+      ASSERT_TRUE(m_driver.tap(login->animationView()->startButton()));
+    }
+  }
+
+  void signInByHand(const std::string& account, const std::string& password, bool teacher) {
+    closeGuide();
+    auto login = loginScreen();
+    auto role = teacher ? login->teacherLoginSelectBtn() : login->parentLoginSelectBtn();
+    if (!role->isSelected()) {
+      ASSERT_TRUE(m_driver.tap(role));
+    }
+    type(login->m_nameInput(), account);
+    type(login->m_classIdInput(), password);
+    ASSERT_TRUE(m_driver.tap(login->loginBtn()));
+    ASSERT_TRUE(waitFor([&] { return frame() && frame()->isVisible(); }));
+  }
+
+  std::string m_previousHome;
+  std::string m_home;
+  std::shared_ptr<AppDelegate> m_delegate;
+  kit::UIDriver m_driver;
+  std::mutex m_logMutex;
+  std::vector<std::string> m_log;
+};
+
+TEST_F(AccountRecoveryTest, AForgottenPasswordIsResetByCodeAndTheNewOneSignsInNowAndAtTheNextLaunch) {
+  const std::string account = accounts::kParentAccount;
+  const std::string newPassword = "NewPass2025";
+  launch();
+  closeGuide();
+  ASSERT_TRUE(m_driver.tap(loginScreen()->forgetPwdBtn()));
+  ASSERT_TRUE(waitFor([&] { return top<VerifyCodeViewController>() && top<VerifyCodeViewController>()->isVisible(); }));
+  auto verify = top<VerifyCodeViewController>();
+  EXPECT_EQ(verify->titleLabel()->text(), "找回密码");
+
+  // The code goes to the phone (the stand-in's log), never into the answer.
+  type(verify->telInput(), account);
+  ASSERT_TRUE(m_driver.tap(verify->getVerifyCodeBtn()));
+  ASSERT_TRUE(m_driver.tapAlertButton("好"));
+  ASSERT_TRUE(waitFor([&] { return verify->isCountingDown(); }, false));
+  auto send = lastRequestOf("sendSMSCode");
+  ASSERT_TRUE(send);
+  EXPECT_EQ(send->field("account"), account);
+  EXPECT_EQ(send->field("smsType"), "1");
+  ASSERT_NE(m_driver.topAlert(), nullptr);
+  EXPECT_EQ(m_driver.topAlert()->message(), VerifyCodeViewController::kSentText);
+  m_driver.tapAlertButton("好");
+  const std::string code = standin::directory::currentSmsCode(platform().store(), account).value_or("");
+  ASSERT_EQ(code.size(), 6u);
+  {
+    std::lock_guard guard(m_logMutex);
+    bool printed = false;
+    for (const auto& line : m_log) printed = printed || line.find(code) != std::string::npos;
+    EXPECT_TRUE(printed);
+  }
+  EXPECT_EQ(verify->sendTimeLabel()->text(), "验证码已发送59秒，如超时未收到验证码，请重新获取");
+  EXPECT_FALSE(verify->getVerifyCodeBtn()->isUserInteractionEnabled());
+
+  // The code, the role, the next step.
+  type(verify->m_classIdInput(), code);
+  ASSERT_TRUE(m_driver.tap(verify->parentLoginSelectBtn()));
+  ASSERT_TRUE(m_driver.tap(verify->confirmBtn()));
+  ASSERT_TRUE(waitFor([&] { return top<InputCodeViewController>() && top<InputCodeViewController>()->isVisible(); }));
+  auto check = lastRequestOf("checkSMSCode");
+  ASSERT_TRUE(check);
+  EXPECT_EQ(check->field("account"), account);
+  EXPECT_EQ(check->field("smsCode"), code);
+  EXPECT_EQ(check->field("smsType"), "1");
+  auto step = top<InputCodeViewController>();
+  EXPECT_EQ(step->m_tel(), account);
+  EXPECT_EQ(step->userType, "3");
+
+  // The new password, twice.
+  type(step->passwordInput(), newPassword);
+  type(step->confirmInput(), newPassword);
+  ASSERT_TRUE(m_driver.tapText("完成"));
+  ASSERT_TRUE(waitFor([&] { return answered("resetPassword"); }, false));
+  auto reset = lastRequestOf("resetPassword");
+  ASSERT_TRUE(reset);
+  EXPECT_EQ(reset->field("account"), account);
+  EXPECT_EQ(reset->field("smsCode"), code);
+  EXPECT_EQ(reset->field("user_type"), "3");
+  EXPECT_EQ(reset->field("password"), DES3Util::encrypt(newPassword));
+  // Back on the login screen one second after the tip.
+  ASSERT_TRUE(waitFor([&] { return loginScreen()->isVisible(); }));
+  EXPECT_EQ(navigation()->viewControllers().size(), 1u);
+  EXPECT_EQ(storedPassword(account), upperMd5(newPassword));
+
+  // What the device keeps: the account and its credential, no session.
+  EXPECT_FALSE(defaults().hasKey("KEY_IS_LOGINED"));
+  EXPECT_EQ(defaults().stringForKey("account"), account);
+  EXPECT_EQ(LoginUserUtil::pwdOfCurrentLoginer(), upperMd5(newPassword));
+  auto history = sqliteADO::queryAllUser();
+  ASSERT_TRUE(history);
+  ASSERT_EQ(history->size(), 1u);
+  EXPECT_EQ((*history)[0]["userName"], account);
+  EXPECT_EQ((*history)[0]["passWord"], newPassword);  // from the keychain
+  EXPECT_EQ((*history)[0]["userRole"], "");
+  EXPECT_EQ((*history)[0]["userId"], "");
+  EXPECT_EQ(loginScreen()->m_nameInput()->text(), account);
+
+  // The old password no longer signs in; the new one does.
+  signInByHand(account, newPassword, false);
+  EXPECT_EQ(lastRequestOf("login")->field("password"), upperMd5(newPassword));
+  EXPECT_EQ(defaults().stringForKey("KEY_IS_LOGINED"), "1");
+
+  // The next launch signs in by itself.
+  platform().reset();
+  relaunch();
+  ASSERT_TRUE(waitFor([&] { return frame() && frame()->isVisible(); }, false));
+  auto login = lastRequestOf("login");
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->field("account"), account);
+  EXPECT_EQ(login->field("password"), upperMd5(newPassword));
+}
+
+TEST_F(AccountRecoveryTest, AWrongOrExpiredCodeIsRefusedAtTheResetEvenWithoutTheCheck) {
+  const std::string account = accounts::kParentAccount;
+  const std::string before = storedPassword(account);
+  launch();
+  closeGuide();
+
+  // The new-password step alone, as a client that skipped "checkSMSCode" would send.
+  auto resetWith = [&](const std::string& code) {
+    auto step = std::make_shared<InputCodeViewController>(account);
+    step->accountStr = account;
+    step->smsCodeStr = code;
+    step->userType = "3";
+    navigation()->pushViewController(step, false);
+    m_driver.settle();
+    platform().clearReceived();
+    type(step->passwordInput(), "Stolen123");
+    type(step->confirmInput(), "Stolen123");
+    EXPECT_TRUE(m_driver.tapText("完成"));
+    EXPECT_TRUE(waitFor([&] { return m_driver.topAlert() != nullptr; }, false));
+    EXPECT_FALSE(lastRequestOf("checkSMSCode"));
+    return step;
+  };
+
+  standin::directory::issueSmsCode(platform().store(), account, "1");
+  const std::string code = *standin::directory::currentSmsCode(platform().store(), account);
+  const std::string wrong = code == "111111" ? "222222" : "111111";
+  auto step = resetWith(wrong);
+  EXPECT_EQ(m_driver.topAlert()->message(), "验证码错误");
+  kit::AlertView::removeAll();
+  EXPECT_EQ(navigation()->topViewController(), step);
+  EXPECT_EQ(storedPassword(account), before);
+  EXPECT_FALSE(defaults().hasKey("account"));
+  EXPECT_TRUE(sqliteADO::queryAllUser()->empty());
+  navigation()->popToRootViewController(false);
+
+  // The right code, but too old.
+  platform().store().execute("UPDATE standin_sms_codes SET issuedAt = issuedAt - 601 WHERE account = ?", {account});
+  resetWith(code);
+  EXPECT_EQ(m_driver.topAlert()->message(), "验证码错误");
+  kit::AlertView::removeAll();
+  EXPECT_EQ(storedPassword(account), before);
+  navigation()->popToRootViewController(false);
+
+  // Five wrong guesses spend a fresh code.
+  standin::directory::issueSmsCode(platform().store(), account, "1");
+  const std::string fresh = *standin::directory::currentSmsCode(platform().store(), account);
+  for (int guess = 0; guess < standin::directory::kSmsCodeAttempts; ++guess) {
+    EXPECT_FALSE(standin::directory::checkSmsCode(platform().store(), account, fresh == "333333" ? "444444" : "333333"));
+  }
+  EXPECT_FALSE(standin::directory::checkSmsCode(platform().store(), account, fresh));
+  EXPECT_FALSE(standin::directory::currentSmsCode(platform().store(), account));
+  EXPECT_EQ(storedPassword(account), before);
+}
+
+TEST_F(AccountRecoveryTest, AChangedPasswordIsKeptForTheNextLaunchsAutomaticLogin) {
+  const std::string account = accounts::kTeacherAccount;
+  const std::string changed = "Changed99";
+  launch();
+  signInByHand(account, accounts::kPassword, true);
+
+  auto screen = std::make_shared<PasswordSetViewController>();
+  frame()->mainNavigationController()->pushViewController(screen, false);
+  m_driver.settle();
+  // A wrong old password: the platform's refusal, nothing kept.
+  screen->oldPasswordTextField()->setText("not-it");
+  screen->nevPasswordTextField1()->setText(changed);
+  screen->nevPasswordTextField2()->setText(changed);
+  ASSERT_TRUE(m_driver.tap(screen->saveBtn()));
+  ASSERT_TRUE(waitForTip("原密码错误"));
+  EXPECT_EQ(LoginUserUtil::pwdOfCurrentLoginer(), upperMd5(accounts::kPassword));
+  m_driver.advance(1.5);
+
+  screen->oldPasswordTextField()->setText(accounts::kPassword);
+  ASSERT_TRUE(m_driver.tap(screen->saveBtn()));
+  ASSERT_TRUE(waitForTip(PasswordSetViewController::kChangedText));
+  auto request = lastRequestOf("updatePassword");
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->field("oldPassword"), upperMd5(accounts::kPassword));
+  EXPECT_EQ(request->field("newPassword"), DES3Util::encrypt(changed));
+  EXPECT_TRUE(request->session.has_value());
+  EXPECT_EQ(storedPassword(account), upperMd5(changed));
+  // The credential of the automatic login and the history's entry follow.
+  EXPECT_EQ(LoginUserUtil::pwdOfCurrentLoginer(), upperMd5(changed));
+  EXPECT_EQ((*sqliteADO::queryAllUser())[0]["passWord"], changed);
+  // The screen closes one second after the tip.
+  m_driver.advance(1.0);
+  ASSERT_TRUE(waitFor([&] { return frame()->mainNavigationController()->topViewController() != screen; }));
+
+  platform().reset();
+  relaunch();
+  ASSERT_TRUE(waitFor([&] { return frame() && frame()->isVisible(); }, false));
+  EXPECT_EQ(lastRequestOf("login")->field("password"), upperMd5(changed));
+  EXPECT_TRUE(m_driver.alerts().empty());
+}
+
+TEST_F(AccountRecoveryTest, ATeacherApplicationSendsTheNoteAndThePicture) {
+  launch();
+  signInByHand(accounts::kParentAccount, accounts::kPassword, false);
+  auto apply = std::make_shared<ApplyTeacherViewController>();
+  auto nav = frame()->mainNavigationController();
+  nav->pushViewController(apply, false);
+  m_driver.settle();
+
+  // No note: the platform refuses and the screen stays.
+  ASSERT_TRUE(m_driver.tap(apply->rightBtn()));
+  ASSERT_TRUE(waitForTip("申请说明为空"));
+  EXPECT_EQ(nav->topViewController(), apply);
+  m_driver.advance(1.5);
+
+  kit::ImagePickerControllerDelegate::MediaInfo info;
+  info.mediaType = kit::kMediaTypeImage;
+  info.originalImage = kit::image::imageFromData(kit::image::testing::jpegOf(640, 640));
+  kit::ImagePickerController picker;
+  apply->didFinishPickingMediaWithInfo(picker, info);
+  apply->backupInfo()->setText("我在实验小学任教");
+  platform().clearReceived();
+  ASSERT_TRUE(m_driver.tap(apply->rightBtn()));
+  ASSERT_TRUE(waitFor([&] { return answered("applyTeacher"); }, false));
+  auto request = lastRequestOf("applyTeacher");
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->field("desc"), "我在实验小学任教");
+  ASSERT_EQ(request->files.size(), 1u);
+  EXPECT_EQ(request->files[0].name, "fileupload");
+  EXPECT_EQ(request->files[0].fileName, "pic.jpg");
+  EXPECT_EQ(request->files[0].data, *apply->imageData());
+  auto sent = kit::image::imageFromData(request->files[0].data);
+  ASSERT_NE(sent, nullptr);
+  EXPECT_EQ(sent->size(), (kit::Size{120, 120}));
+  ASSERT_TRUE(waitFor([&] { return nav->topViewController() != apply; }));
+}
+
+}  // namespace
+}  // namespace hl
