@@ -1,0 +1,304 @@
+// The message centre driven through a window over a store filled by the test: the
+// fixed entries, the conversations newest first with their names, previews,
+// badges and times, a new message through the chat bridge, swipe delete, and the
+// parent's differences.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <thread>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppTestSupport.h"
+#include "app/BaseViewController.h"
+#include "app/ChatContactViewController.h"
+#include "app/Global.h"
+#include "app/MessageCenterTableviewCell.h"
+#include "app/PChatContactViewController.h"
+#include "app/RollAdsDataDTO.h"
+#include "chat/ChatMainViewController.h"
+#include "chat/IMServerManager.h"
+#include "community/ActivityViewController.h"
+#include "community/TopicListViewController.h"
+#include "kit/foundation/Dispatch.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/Window.h"
+#include "store/sqliteADO.h"
+#include "ui/LocalTimeUtil.h"
+
+namespace hl {
+namespace {
+
+std::string localTime(std::time_t when) {
+  std::tm parts{};
+  localtime_r(&when, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+  return text;
+}
+
+class MessageCentreTest : public testing::AppStoreTest {
+ protected:
+  void SetUp() override {
+    AppStoreTest::SetUp();
+    kit::RunLoop::main().reset();
+    kit::Application::shared().reset();
+    kit::AlertView::removeAll();
+    IMServerManager::sharedInstance().reset();
+    signIn("1001");
+    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    root = std::make_shared<BaseViewController>();
+    navigation = std::make_shared<kit::NavigationController>(root);
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    kit::Application::shared().reset();
+    kit::RunLoop::main().reset();
+    IMServerManager::sharedInstance().reset();
+    AppStoreTest::TearDown();
+  }
+
+  static ADTChatMessage message(const std::string& id, const std::string& chatId, int contentType,
+                                const std::string& time, int status = ADTChatMessage::kStatusRead) {
+    ADTChatMessage m;
+    m.m_idInDB = id;
+    m.m_chatId = chatId;
+    m.m_contentType = contentType;
+    m.m_messageStatus = status;
+    m.m_strTime = time;
+    m.m_strMessageBody = "正文" + id;
+    return m;
+  }
+
+  template <class Screen = ChatContactViewController>
+  std::shared_ptr<Screen> open() {
+    auto screen = std::make_shared<Screen>();
+    navigation->pushViewController(screen, false);
+    driver.settle();
+    return screen;
+  }
+
+  std::shared_ptr<MessageCenterTableviewCell> row(const std::shared_ptr<ChatContactViewController>& screen, int index) {
+    return std::dynamic_pointer_cast<MessageCenterTableviewCell>(
+        screen->tableView()->cellForRowAtIndexPath(kit::IndexPath{0, index}));
+  }
+  std::vector<std::string> chatOrder(const std::shared_ptr<ChatContactViewController>& screen) {
+    std::vector<std::string> ids;
+    for (const auto& m : screen->m_arrHistoryChatMsg) ids.push_back(m.m_chatId.value_or(""));
+    return ids;
+  }
+
+  std::shared_ptr<kit::Window> window;
+  std::shared_ptr<BaseViewController> root;
+  std::shared_ptr<kit::NavigationController> navigation;
+  kit::UIDriver driver;
+};
+
+TEST_F(MessageCentreTest, EmptyStoreShowsTheTwoFixedEntriesAndTheEmptyView) {
+  auto screen = open();
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2);
+  EXPECT_NE(screen->m_emptyTipView, nullptr);
+  EXPECT_NE(driver.findByText(MessageCenterTableviewCell::kActivityName), nullptr);
+  EXPECT_NE(driver.findByText(MessageCenterTableviewCell::kTopicName), nullptr);
+  EXPECT_NE(driver.findByText(ChatContactViewController::kContactsTitle), nullptr);
+  EXPECT_TRUE(row(screen, 0)->m_unreadActivityView->isHidden());
+  EXPECT_TRUE(row(screen, 0)->m_isExistedUnreadMsgView->isHidden());
+}
+
+TEST_F(MessageCentreTest, ConversationsNewestFirstWithNamesPreviewsBadgesAndTimes) {
+  const std::time_t now = std::time(nullptr);
+  const std::string today = localTime(now);
+  const std::string yesterday = localTime(now - 86400);
+  ASSERT_TRUE(LocalTimeUtil::isToday(today));
+  ASSERT_TRUE(LocalTimeUtil::isYesterday(yesterday));
+
+  // A text with an emoji from someone whose name carries a remark, one unread.
+  ADTChatMessage text = message("5", "1062_2001", ADTChatMessage::kContentText, today, ADTChatMessage::kStatusUnread);
+  text.m_strOppositeSideName = "张三(家长)";
+  text.m_strMessageBody = "你好(#微笑)";
+  ASSERT_TRUE(sqliteADO::insertMessage(text));
+  // A picture of yesterday.
+  ADTChatMessage picture = message("7", "1062_2002", ADTChatMessage::kContentPicture, yesterday);
+  picture.m_strOppositeSideName = "王五";
+  ASSERT_TRUE(sqliteADO::insertMessage(picture));
+  // Voice messages of an earlier day, 100 of them unread.
+  for (int i = 0; i < 100; ++i) {
+    ADTChatMessage voice = message(std::to_string(1000 + i), "1062_2003", ADTChatMessage::kContentVoice,
+                                   "2025-03-05 08:00:00", ADTChatMessage::kStatusUnread);
+    voice.m_strOppositeSideName = "赵六";
+    ASSERT_TRUE(sqliteADO::insertMessage(voice));
+  }
+  // A group text of someone else and one of the user's own.
+  ADTChatMessage group = message("3", "g100", ADTChatMessage::kContentText, "2025-12-01 10:00:00");
+  group.m_chatType = 1;
+  group.m_oppositeChaterId = "1062_2005";
+  group.m_strOppositeSideName = "李四";
+  group.m_strMessageBody = "大家好";
+  group.m_strGroupName = "三年级一班";
+  ASSERT_TRUE(sqliteADO::insertMessage(group));
+  ADTChatMessage own = message("2", "g200", ADTChatMessage::kContentText, "2025-12-01 10:00:00");
+  own.m_chatType = 1;
+  own.m_isFromSelf = 1;
+  own.m_isSelfCreateGroup = true;
+  own.m_strMessageBody = "收到";
+  ASSERT_TRUE(sqliteADO::insertMessage(own));
+
+  auto screen = open();
+  EXPECT_EQ(screen->m_emptyTipView, nullptr);
+  ASSERT_EQ(chatOrder(screen), (std::vector<std::string>{"1062_2003", "1062_2002", "1062_2001", "g100", "g200"}));
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 7);
+
+  auto voice = row(screen, 2);
+  EXPECT_EQ(voice->m_name->text(), "赵六");
+  EXPECT_EQ(voice->m_content->text(), "[语音]");
+  EXPECT_FALSE(voice->m_isExistedUnreadMsgView->isHidden());
+  EXPECT_EQ(voice->m_unreadeNumLab->text(), "99+");
+  EXPECT_EQ(voice->m_time->text(), "3月5日");
+
+  auto pictureRow = row(screen, 3);
+  EXPECT_EQ(pictureRow->m_content->text(), "[图片]");
+  EXPECT_TRUE(pictureRow->m_isExistedUnreadMsgView->isHidden());
+  EXPECT_EQ(pictureRow->m_time->text(), "昨天");
+
+  auto textRow = row(screen, 4);
+  EXPECT_EQ(textRow->m_name->text(), "张三");
+  EXPECT_EQ(textRow->m_content->text(), "你好[微笑]");
+  EXPECT_EQ(textRow->m_unreadeNumLab->text(), "1");
+  EXPECT_EQ(textRow->m_time->text(), today.substr(11, 5));
+
+  auto groupRow = row(screen, 5);
+  EXPECT_EQ(groupRow->m_content->text(), "李四:大家好");
+  EXPECT_EQ(groupRow->m_time->text(), "12月1日");
+  EXPECT_EQ(row(screen, 6)->m_content->text(), "收到");
+}
+
+TEST_F(MessageCentreTest, BadgeAndTimeTexts) {
+  EXPECT_EQ(MessageCenterTableviewCell::badgeText(0), "");
+  EXPECT_EQ(MessageCenterTableviewCell::badgeText(1), "1");
+  EXPECT_EQ(MessageCenterTableviewCell::badgeText(99), "99");
+  EXPECT_EQ(MessageCenterTableviewCell::badgeText(100), "99+");
+  EXPECT_EQ(MessageCenterTableviewCell::timeText("2025-01-09 07:05:00"), "1月9日");
+  EXPECT_EQ(MessageCenterTableviewCell::timeText("2025-01-09"), "");
+  EXPECT_EQ(MessageCenterTableviewCell::timeText(""), "");
+}
+
+TEST_F(MessageCentreTest, EqualIdsKeepTheStoreOrder) {
+  ASSERT_TRUE(sqliteADO::insertMessage(message("4", "1062_3001", 1, "2025-01-01 00:00:00")));
+  ASSERT_TRUE(sqliteADO::insertMessage(message("4", "1062_3002", 1, "2025-01-01 00:00:00")));
+  ASSERT_TRUE(sqliteADO::insertMessage(message("9", "1062_3003", 1, "2025-01-01 00:00:00")));
+  const auto stored = sqliteADO::queryCellChatLastMsg(9).value_or(std::vector<ADTChatMessage>{});
+  std::vector<std::string> storeOrderOfFours;
+  for (const auto& m : stored) {
+    if (m.m_idInDB == "4") storeOrderOfFours.push_back(m.m_chatId.value_or(""));
+  }
+  auto screen = open();
+  ASSERT_EQ(screen->m_arrHistoryChatMsg.size(), 3u);
+  EXPECT_EQ(screen->m_arrHistoryChatMsg[0].m_chatId, "1062_3003");
+  EXPECT_EQ(screen->m_arrHistoryChatMsg[1].m_chatId, storeOrderOfFours.at(0));
+  EXPECT_EQ(screen->m_arrHistoryChatMsg[2].m_chatId, storeOrderOfFours.at(1));
+}
+
+TEST_F(MessageCentreTest, ANewMessageThroughTheBridgeMovesItsConversationToTheTop) {
+  ASSERT_TRUE(sqliteADO::insertMessage(message("1", "1062_2001", 1, "2025-01-01 00:00:00")));
+  ASSERT_TRUE(sqliteADO::insertMessage(message("2", "1062_2002", 1, "2025-01-01 00:00:00")));
+  auto screen = open();
+  ASSERT_EQ(chatOrder(screen), (std::vector<std::string>{"1062_2002", "1062_2001"}));
+  ASSERT_EQ(IMServerManager::sharedInstance().imDelegate(), screen);
+
+  const ADTChatMessage arrived = message("3", "1062_2001", 1, "2025-01-02 00:00:00", ADTChatMessage::kStatusUnread);
+  ASSERT_TRUE(sqliteADO::insertMessage(arrived));
+  // The bridge may call from its own thread; the list changes on the main loop.
+  std::thread([&] { IMServerManager::sharedInstance().imDelegate()->onReceivedNewMessageCallback(arrived); }).join();
+  EXPECT_EQ(chatOrder(screen), (std::vector<std::string>{"1062_2002", "1062_2001"}));
+  driver.settle();
+  EXPECT_EQ(chatOrder(screen), (std::vector<std::string>{"1062_2001", "1062_2002"}));
+  EXPECT_EQ(row(screen, 2)->m_unreadeNumLab->text(), "1");
+
+  // Off screen the centre is no longer the bridge's delegate.
+  navigation->pushViewController(std::make_shared<BaseViewController>(), false);
+  driver.settle();
+  EXPECT_EQ(IMServerManager::sharedInstance().imDelegate(), nullptr);
+}
+
+TEST_F(MessageCentreTest, SwipeDeleteRemovesTheConversationAndItsMessages) {
+  ASSERT_TRUE(sqliteADO::insertMessage(message("1", "1062_2001", 1, "2025-01-01 00:00:00")));
+  ASSERT_TRUE(sqliteADO::insertMessage(message("2", "1062_2001", 1, "2025-01-01 00:00:00")));
+  ASSERT_TRUE(sqliteADO::insertMessage(message("3", "1062_2002", 1, "2025-01-01 00:00:00")));
+  auto screen = open();
+  EXPECT_FALSE(screen->canEditRowAtIndexPath(*screen->tableView(), kit::IndexPath{0, 0}));
+  EXPECT_FALSE(screen->canEditRowAtIndexPath(*screen->tableView(), kit::IndexPath{0, 1}));
+  ASSERT_EQ(chatOrder(screen), (std::vector<std::string>{"1062_2002", "1062_2001"}));
+  ASSERT_TRUE(driver.deleteRow(screen->tableView(), kit::IndexPath{0, 3}));
+  driver.settle();
+  EXPECT_EQ(chatOrder(screen), (std::vector<std::string>{"1062_2002"}));
+  EXPECT_TRUE(sqliteADO::queryAllMessagesWithChatId("1062_2001").value_or(std::vector<ADTChatMessage>{}).empty());
+  EXPECT_EQ(sqliteADO::queryAllMessagesWithChatId("1062_2002").value_or(std::vector<ADTChatMessage>{}).size(), 1u);
+}
+
+TEST_F(MessageCentreTest, FixedEntriesCountVisitsForTeachersOnly) {
+  auto teacher = open();
+  const std::string before = Global::shareInstance().activityList_num();
+  ASSERT_TRUE(driver.tapRow(teacher->tableView(), kit::IndexPath{0, 0}));
+  driver.settle();
+  EXPECT_NE(std::dynamic_pointer_cast<ActivityViewController>(navigation->topViewController()), nullptr);
+  EXPECT_EQ(std::stoi(Global::shareInstance().activityList_num()), std::stoi(before) + 1);
+  navigation->popToRootViewController(false);
+  driver.settle();
+
+  auto parent = open<PChatContactViewController>();
+  const std::string topics = Global::shareInstance().todayTopic_num();
+  ASSERT_TRUE(driver.tapRow(parent->tableView(), kit::IndexPath{0, 1}));
+  driver.settle();
+  EXPECT_NE(std::dynamic_pointer_cast<TopicListViewController>(navigation->topViewController()), nullptr);
+  EXPECT_EQ(Global::shareInstance().todayTopic_num(), topics);
+  EXPECT_EQ(parent->heightForFooterInSection(*parent->tableView(), 0), 49);
+}
+
+TEST_F(MessageCentreTest, ChatRowOpensTheChatAndParentsHomeworkRowOpensNothing) {
+  ASSERT_TRUE(sqliteADO::insertMessage(message("1", "1062_2001", 1, "2025-01-01 00:00:00")));
+  ASSERT_TRUE(sqliteADO::insertMessage(message("2", "1062_9", ADTChatMessage::kContentHomework, "2025-01-01 00:00:00")));
+  auto parent = open<PChatContactViewController>();
+  ASSERT_EQ(chatOrder(parent), (std::vector<std::string>{"1062_9", "1062_2001"}));
+  ASSERT_TRUE(driver.tapRow(parent->tableView(), kit::IndexPath{0, 2}));
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), parent);
+  ASSERT_TRUE(driver.tapRow(parent->tableView(), kit::IndexPath{0, 3}));
+  driver.settle();
+  EXPECT_NE(std::dynamic_pointer_cast<ChatMainViewController>(navigation->topViewController()), nullptr);
+}
+
+TEST_F(MessageCentreTest, TouristTappingContactsSeesTheTipAndStays) {
+  kit::UserDefaults::standard().setBool("KEY_IS_TOURIST", true);
+  auto screen = open();
+  ASSERT_TRUE(driver.tapText(ChatContactViewController::kContactsTitle));
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), screen);
+  kit::UserDefaults::standard().removeObjectForKey("KEY_IS_TOURIST");
+}
+
+TEST(RollAdsDataDTOTest, FieldsFromTheAnswer) {
+  RollAdsDataDTO ad;
+  ad.encodeFromDictionary(kit::Json{{"id", 12}, {"action", nullptr}, {"url", "http://x/a.jpg"}, {"position", "1"},
+                                    {"monitorParam", "1"}});
+  EXPECT_EQ(ad.adsId, "12");
+  EXPECT_EQ(ad.adsAction, "");
+  EXPECT_EQ(ad.adsUrl, "http://x/a.jpg");
+  EXPECT_EQ(ad.adsTitle, "");
+  EXPECT_EQ(ad.monitorParam, "1");
+  RollAdsDataDTO untouched;
+  untouched.adsTitle = "keep";
+  untouched.encodeFromDictionary(kit::Json());
+  EXPECT_EQ(untouched.adsTitle, "keep");
+}
+
+}  // namespace
+}  // namespace hl
