@@ -80,7 +80,9 @@ Rgba Picture::pixel(int x, int y) const {
   std::uint32_t v = row[x];
   std::uint32_t a = v >> 24;
   if (a == 0) return {};
-  auto unpremultiply = [a](std::uint32_t c) { return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a)); };
+  auto unpremultiply = [a](std::uint32_t c) {
+    return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a));
+  };
   return {unpremultiply((v >> 16) & 0xff), unpremultiply((v >> 8) & 0xff), unpremultiply(v & 0xff),
           static_cast<std::uint8_t>(a)};
 }
@@ -373,8 +375,7 @@ struct Renderer::Impl {
     const bool oneLine = style.lines == 1;
     if (width > 0 && (!oneLine || ellipsize != PANGO_ELLIPSIZE_NONE || style.alignment != TextAlignment::Left)) {
       pango_layout_set_width(layout, static_cast<int>(std::floor(width * PANGO_SCALE)));
-      pango_layout_set_wrap(layout,
-                            style.lineBreak == LineBreak::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+      pango_layout_set_wrap(layout, style.lineBreak == LineBreak::CharWrap ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
     }
     if (oneLine) {
       // One line: truncated as the mode says, or clipped by the bounds.
@@ -770,7 +771,8 @@ struct Renderer::Impl {
     double x = b.midX() - (n - 1) * spacing / 2;
     for (int i = 0; i < n; ++i, x += spacing) {
       cairo_arc(cr, x, b.midY(), dot / 2, 0, 2 * M_PI);
-      const Color& c = i == pages.currentPage() ? pages.currentPageIndicatorTintColor() : pages.pageIndicatorTintColor();
+      const Color& c =
+          i == pages.currentPage() ? pages.currentPageIndicatorTintColor() : pages.pageIndicatorTintColor();
       if (c.isClear())
         cairo_set_source_rgba(cr, 1, 1, 1, i == pages.currentPage() ? 1 : 0.4);
       else

@@ -7,19 +7,19 @@
 
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/ui/AlertView.h"
-#include "kit/ui/Application.h"
-#include "kit/ui/Keyboard.h"
-#include "kit/ui/TableView.h"
-#include "kit/ui/TableViewCell.h"
-#include "kit/ui/ViewController.h"
-#include "kit/ui/Window.h"
 #include "kit/image/Bitmap.h"
 #include "kit/image/ImageCodec.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextField.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
 
 namespace kit::render {
 namespace {

@@ -32,8 +32,8 @@ namespace kit::sim {
 
 struct ScriptResult {
   bool ok = true;
-  std::string failure;              // "line N: step: why", empty when ok
-  std::vector<std::string> shots;   // the PNGs written, in order
+  std::string failure;             // "line N: step: why", empty when ok
+  std::vector<std::string> shots;  // the PNGs written, in order
 };
 
 class ScriptRunner {
