@@ -69,6 +69,13 @@ class AccountRecoveryTest : public ::testing::Test {
     });
     kit::RunLoop::main().reset();
     platform().reset();
+    // Earlier tests changed these accounts' passwords.
+    for (const char* account : {accounts::kTeacherAccount, accounts::kParentAccount}) {
+      auto user = standin::directory::userByAccount(platform().store(), account);
+      ASSERT_TRUE(user);
+      standin::directory::setPassword(platform().store(), user->value("userId", ""), upperMd5(accounts::kPassword));
+      standin::directory::forgetSmsCode(platform().store(), account);
+    }
     SqliteDataManager::resetSharedInstance();
     resetServices();
   }
@@ -272,7 +279,7 @@ TEST_F(AccountRecoveryTest, AForgottenPasswordIsResetByCodeAndTheNewOneSignsInNo
   EXPECT_EQ(loginScreen()->m_nameInput()->text(), account);
 
   // The old password no longer signs in; the new one does.
-  signInByHand(account, newPassword, false);
+  ASSERT_NO_FATAL_FAILURE(signInByHand(account, newPassword, false));
   EXPECT_EQ(lastRequestOf("login")->field("password"), upperMd5(newPassword));
   EXPECT_EQ(defaults().stringForKey("KEY_IS_LOGINED"), "1");
 
@@ -344,7 +351,7 @@ TEST_F(AccountRecoveryTest, AChangedPasswordIsKeptForTheNextLaunchsAutomaticLogi
   const std::string account = accounts::kTeacherAccount;
   const std::string changed = "Changed99";
   launch();
-  signInByHand(account, accounts::kPassword, true);
+  ASSERT_NO_FATAL_FAILURE(signInByHand(account, accounts::kPassword, true));
 
   auto screen = std::make_shared<PasswordSetViewController>();
   frame()->mainNavigationController()->pushViewController(screen, false);
@@ -383,7 +390,7 @@ TEST_F(AccountRecoveryTest, AChangedPasswordIsKeptForTheNextLaunchsAutomaticLogi
 
 TEST_F(AccountRecoveryTest, ATeacherApplicationSendsTheNoteAndThePicture) {
   launch();
-  signInByHand(accounts::kParentAccount, accounts::kPassword, false);
+  ASSERT_NO_FATAL_FAILURE(signInByHand(accounts::kParentAccount, accounts::kPassword, false));
   auto apply = std::make_shared<ApplyTeacherViewController>();
   auto nav = frame()->mainNavigationController();
   nav->pushViewController(apply, false);
@@ -398,8 +405,8 @@ TEST_F(AccountRecoveryTest, ATeacherApplicationSendsTheNoteAndThePicture) {
   kit::ImagePickerControllerDelegate::MediaInfo info;
   info.mediaType = kit::kMediaTypeImage;
   info.originalImage = kit::image::imageFromData(kit::image::testing::jpegOf(640, 640));
-  kit::ImagePickerController picker;
-  apply->didFinishPickingMediaWithInfo(picker, info);
+  auto picker = std::make_shared<kit::ImagePickerController>();
+  apply->didFinishPickingMediaWithInfo(*picker, info);
   apply->backupInfo()->setText("我在实验小学任教");
   platform().clearReceived();
   ASSERT_TRUE(m_driver.tap(apply->rightBtn()));
