@@ -164,8 +164,9 @@ class AccountRecoveryTest : public ::testing::Test {
     return false;
   }
   static std::string storedPassword(const std::string& account) {
-    return standin::directory::userByAccount(platform().store(), account).value_or(kit::Json::object()).value(
-        "password", "");
+    return standin::directory::userByAccount(platform().store(), account)
+        .value_or(kit::Json::object())
+        .value("password", "");
   }
 
   void type(const std::shared_ptr<kit::TextField>& field, const std::string& text) {
@@ -340,7 +341,8 @@ TEST_F(AccountRecoveryTest, AWrongOrExpiredCodeIsRefusedAtTheResetEvenWithoutThe
   standin::directory::issueSmsCode(platform().store(), account, "1");
   const std::string fresh = *standin::directory::currentSmsCode(platform().store(), account);
   for (int guess = 0; guess < standin::directory::kSmsCodeAttempts; ++guess) {
-    EXPECT_FALSE(standin::directory::checkSmsCode(platform().store(), account, fresh == "333333" ? "444444" : "333333"));
+    EXPECT_FALSE(
+        standin::directory::checkSmsCode(platform().store(), account, fresh == "333333" ? "444444" : "333333"));
   }
   EXPECT_FALSE(standin::directory::checkSmsCode(platform().store(), account, fresh));
   EXPECT_FALSE(standin::directory::currentSmsCode(platform().store(), account));

@@ -296,8 +296,7 @@ void InputCodeViewController::actionSheetClickedButtonAtIndex(int buttonIndex) {
 void InputCodeViewController::resetPwd() {
   auto screen = self();
   HttpConnctionManager::sharedInstance().sendVerifyCode(
-      m_number, defaultText(KEY_SENDCODE_TYPE),
-      [screen](const kit::Json& answer) { screen->showTip(msgOf(answer)); },
+      m_number, defaultText(KEY_SENDCODE_TYPE), [screen](const kit::Json& answer) { screen->showTip(msgOf(answer)); },
       [screen](const RequestOperationPtr&, const PlatformError&) { screen->showTip(kSendFailedText); });
 }
 

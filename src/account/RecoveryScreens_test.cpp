@@ -112,10 +112,12 @@ TEST(AccountFormsTest, MobileNumbersAreElevenDigitsBeginningWithOne) {
   struct Case {
     const char* text;
     bool accepted;
-  } cases[] = {{"13812345678", true},   {"12012345678", true},  {"19912345678", true},
-               {"1381234567", false},   {"138123456789", false}, {"1381234567890", false},
-               {"23812345678", false},  {"1381234567a", false}, {"x13812345678", false},
-               {"", false},             {"１3812345678", false}};
+  } cases[] = {{"13812345678", true},   {"12012345678", true},
+               {"19912345678", true},   {"1381234567", false},
+               {"138123456789", false}, {"1381234567890", false},
+               {"23812345678", false},  {"1381234567a", false},
+               {"x13812345678", false}, {"", false},
+               {"１3812345678", false}};
   for (const Case& c : cases) EXPECT_EQ(accountforms::isMobileNumber(c.text), c.accepted) << c.text;
 }
 
@@ -124,10 +126,16 @@ TEST(AccountFormsTest, PasswordRulesCountAsciiLettersAndDigits) {
     const char* text;
     bool login;
     bool recovery;
-  } cases[] = {{"abc", false, false},          {"abcd", true, false},       {"abc12", true, false},
-               {"abc123", true, true},         {"ABCdef0123456789", true, true},
-               {"ABCdef01234567890", false, false}, {"abc 123", false, false}, {"密码密码密码", false, false},
-               {"abc-123", false, false},      {"", false, false}};
+  } cases[] = {{"abc", false, false},
+               {"abcd", true, false},
+               {"abc12", true, false},
+               {"abc123", true, true},
+               {"ABCdef0123456789", true, true},
+               {"ABCdef01234567890", false, false},
+               {"abc 123", false, false},
+               {"密码密码密码", false, false},
+               {"abc-123", false, false},
+               {"", false, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(accountforms::isLoginPassword(c.text), c.login) << c.text;
     EXPECT_EQ(accountforms::isNewPassword(c.text), c.recovery) << c.text;
@@ -397,7 +405,8 @@ TEST_F(RecoveryScreensTest, APickedPhotoIsDrawnInto120PointsAndSentAsJpeg) {
 
   const std::string cached = "http://x/a.jpg";
   const char* space = kit::image::ImageDownloadCache::kNameSpace;
-  kit::image::ImageCache::shared().storeInMemory(space, cached, kit::image::imageFromData(kit::image::testing::jpegOf(8, 8)));
+  kit::image::ImageCache::shared().storeInMemory(space, cached,
+                                                 kit::image::imageFromData(kit::image::testing::jpegOf(8, 8)));
   ASSERT_TRUE(kit::image::ImageCache::shared().storeOnDisk(space, cached, kit::image::testing::jpegOf(8, 8)));
   ASSERT_TRUE(driver.tap(apply->uploadImageBtn()));
   auto sheets = driver.actionSheets();

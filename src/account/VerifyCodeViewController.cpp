@@ -253,9 +253,9 @@ void VerifyCodeViewController::getVerifyCodeBtnAction() {
     showAlert(kNoNumberText, "好");
     return;
   }
-  auto alert = std::make_shared<kit::AlertView>(
-      kConfirmNumberTitle, "我们将发送验证码短信到这个号码:\n" + number,
-      std::dynamic_pointer_cast<kit::AlertViewDelegate>(shared_from_this()), "取消", std::vector<std::string>{"好"});
+  auto alert = std::make_shared<kit::AlertView>(kConfirmNumberTitle, "我们将发送验证码短信到这个号码:\n" + number,
+                                                std::dynamic_pointer_cast<kit::AlertViewDelegate>(shared_from_this()),
+                                                "取消", std::vector<std::string>{"好"});
   alert->setTag(kConfirmNumberTag);
   alert->show();
 }
@@ -295,7 +295,6 @@ void VerifyCodeViewController::sendVerifyCode() {
 void VerifyCodeViewController::startTime(const std::shared_ptr<kit::Button>& button) {
   if (m_timer != 0) kit::RunLoop::main().cancel(m_timer);
   m_counter = kCountdownSeconds;
-  m_countdownButton = button;
   std::weak_ptr<kit::ViewController> weak = weak_from_this();
   std::weak_ptr<kit::Button> weakButton = button;
   // The first step shows at once, the next one each second.

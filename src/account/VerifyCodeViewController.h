@@ -102,7 +102,6 @@ class VerifyCodeViewController : public TabbarBaseViewController, public kit::Al
   bool m_isLogin = false;
   kit::TimerId m_timer = 0;
   int m_counter = 0;
-  std::weak_ptr<kit::Button> m_countdownButton;
 
   std::shared_ptr<kit::View> m_accountNumberView;
   std::shared_ptr<kit::View> m_passwordView;
