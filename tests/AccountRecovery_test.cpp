@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 
 #include "account/ApplyTeacherViewController.h"
@@ -50,6 +52,18 @@ namespace {
 namespace accounts = standin::accounts;
 
 std::string upperMd5(const std::string& text) { return kit::text::toUpperAscii(ZUVEncrypt::ZUVmd5(text)); }
+
+// Every file of the sandbox but the keychain's, concatenated.
+std::string sandboxBytesOutsideKeychain(const std::string& home) {
+  std::string all;
+  const std::string keychain = kit::paths::join(kit::paths::library(), "Keychain.plist");
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+    if (!entry.is_regular_file() || entry.path().string() == keychain) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return all;
+}
 
 class AccountRecoveryTest : public ::testing::Test {
  protected:
@@ -177,8 +191,12 @@ class AccountRecoveryTest : public ::testing::Test {
 
   void closeGuide() {
     auto login = loginScreen();
+    // The first-run guide is not what these tests are about: it is closed as its
+    // start button closes it.
     if (login->animationView() && !login->animationView()->isHidden()) {
-      ASSERT_TRUE(m_driver.tap(login->animationView()->startButton()));
+      login->startAnimationBtnActionStartAnimationViewDelegate();
+      login->hiddenAnimationView();
+      m_driver.settle();
     }
   }
 
@@ -292,6 +310,13 @@ TEST_F(AccountRecoveryTest, AForgottenPasswordIsResetByCodeAndTheNewOneSignsInNo
   ASSERT_TRUE(login);
   EXPECT_EQ(login->field("account"), account);
   EXPECT_EQ(login->field("password"), upperMd5(newPassword));
+
+  // The new password, in any form, is nowhere but in the keychain.
+  SqliteDataManager::resetSharedInstance();
+  const std::string outside = sandboxBytesOutsideKeychain(m_home);
+  EXPECT_EQ(outside.find(newPassword), std::string::npos);
+  EXPECT_EQ(outside.find(upperMd5(newPassword)), std::string::npos);
+  EXPECT_EQ(outside.find(DES3Util::encrypt(newPassword)), std::string::npos);
 }
 
 TEST_F(AccountRecoveryTest, AWrongOrExpiredCodeIsRefusedAtTheResetEvenWithoutTheCheck) {

@@ -355,6 +355,21 @@ TEST_F(RecoveryScreensTest, NewPasswordChecksComeBeforeAnyRequest) {
   EXPECT_FALSE(kit::UserDefaults::standard().hasKey("account"));
 }
 
+TEST_F(RecoveryScreensTest, GoingBackFromTheNewPasswordStepAsksFirst) {
+  auto step = std::make_shared<InputCodeViewController>("13812345678");
+  show(step);
+  step->backBtnClicked();
+  auto alert = driver.topAlert();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->message(), InputCodeViewController::kBackConfirmText);
+  ASSERT_TRUE(driver.tapAlertButton("等待"));
+  EXPECT_EQ(navigation->topViewController(), step);
+  step->backBtnClicked();
+  ASSERT_TRUE(driver.tapAlertButton("返回"));
+  driver.advance(1.0);
+  EXPECT_EQ(navigation->topViewController(), root);
+}
+
 // --- Change of password ----------------------------------------------------------------------------
 
 TEST_F(RecoveryScreensTest, ChangeOfPasswordChecksItsFieldsInOrder) {
