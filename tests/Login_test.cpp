@@ -179,6 +179,8 @@ class LoginTest : public ::testing::Test {
   void signInByHand(const std::string& account, const std::string& password, bool teacher) {
     auto login = loginScreen();
     if (login->animationView() && !login->animationView()->isHidden()) {
+      ASSERT_TRUE(m_driver.scrollTo(login->animationView()->startAnimationScrollView(),
+                                    kit::Point{login->animationView()->startButton()->frame().minX(), 0}));
       ASSERT_TRUE(m_driver.tap(login->animationView()->startButton()));
     }
     auto role = teacher ? login->teacherLoginSelectBtn() : login->parentLoginSelectBtn();

@@ -12,6 +12,7 @@
 #include "kit/sim/ScreenRegistry.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/Window.h"
@@ -67,6 +68,17 @@ std::shared_ptr<View> target(const UIDriver& driver, const std::string& argument
   }
   if (argument.size() > 1 && argument[0] == '@') return driver.findByAccessibilityLabel(argument.substr(1));
   return driver.findByText(argument);
+}
+
+// Scrolls each enclosing scroll view so that `view` is in sight, as a person pages
+// to a control before tapping it (the last page of a guide).
+void revealInScrollViews(View& view) {
+  for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
+    auto scroll = std::dynamic_pointer_cast<ScrollView>(ancestor);
+    if (!scroll) continue;
+    const Point origin = view.convertPoint(Point{0, 0}, scroll.get());
+    scroll->scrollRectToVisible(Rect(origin.x, origin.y, view.frame().width(), view.frame().height()), false);
+  }
 }
 
 }  // namespace
@@ -126,6 +138,7 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
     auto view = target(driver, argument);
     if (!view && verb == "tap-if") return {};
     if (!view) return "not on screen (shown: " + joined(driver.visibleTexts()) + ")";
+    revealInScrollViews(*view);
     if (!driver.tap(view)) return "nothing takes a tap there";
     return {};
   }

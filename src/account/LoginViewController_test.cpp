@@ -174,6 +174,9 @@ TEST_F(LoginViewControllerTest, TheFirstRunGuideCoversTheScreenUntilItsButtonIsT
   ASSERT_NE(login->animationView(), nullptr);
   EXPECT_TRUE(login->showsGuidance());
   EXPECT_FALSE(driver.tap(login->loginBtn()) && driver.topAlert());  // covered by the guide
+  // The guide closes from its last page only; the user pages there first.
+  ASSERT_TRUE(driver.scrollTo(login->animationView()->startAnimationScrollView(),
+                              kit::Point{login->animationView()->startButton()->frame().minX(), 0}));
   ASSERT_TRUE(driver.tap(login->animationView()->startButton()));
   EXPECT_TRUE(login->animationView()->isHidden());
   EXPECT_EQ(defaults().stringForKey("showGuidance"), "1");
