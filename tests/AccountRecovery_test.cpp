@@ -451,5 +451,52 @@ TEST_F(AccountRecoveryTest, ATeacherApplicationSendsTheNoteAndThePicture) {
   ASSERT_TRUE(waitFor([&] { return nav->topViewController() != apply; }));
 }
 
+TEST_F(AccountRecoveryTest, TheRegistrationModeRegistersAndTheNewAccountSignsIn) {
+  const std::string account = "13912340099";
+  const std::string password = "Fresh2025";
+  platform().store().execute("DELETE FROM standin_users WHERE account = ?", {account});
+  launch();
+  closeGuide();
+  // The registration's side comes from the last account's login select type.
+  defaults().setString("account", accounts::kParentAccount);
+  defaults().setString(std::string("KEY_CURRENT_USER_TYPE_") + accounts::kParentAccount, "2");
+
+  auto verify = std::make_shared<VerifyCodeViewController>(true);
+  verify->forgetOrRegister = 1;
+  navigation()->pushViewController(verify, false);
+  m_driver.settle();
+  EXPECT_EQ(verify->titleLabel()->text(), "注册账号");
+  type(verify->telInput(), account);
+  ASSERT_TRUE(m_driver.tap(verify->getVerifyCodeBtn()));
+  ASSERT_TRUE(m_driver.tapAlertButton("好"));
+  ASSERT_TRUE(waitFor([&] { return verify->isCountingDown(); }, false));
+  EXPECT_EQ(lastRequestOf("sendSMSCode")->field("smsType"), "2");
+  kit::AlertView::removeAll();
+  const std::string code = *standin::directory::currentSmsCode(platform().store(), account);
+  type(verify->m_classIdInput(), code);
+  ASSERT_TRUE(m_driver.tap(verify->parentLoginSelectBtn()));
+  ASSERT_TRUE(m_driver.tap(verify->confirmBtn()));
+  ASSERT_TRUE(waitFor([&] { return top<InputCodeViewController>() != nullptr; }));
+  EXPECT_EQ(lastRequestOf("checkSMSCode")->field("smsType"), "2");
+  auto step = top<InputCodeViewController>();
+  EXPECT_EQ(step->forgetOrRegister, 1);
+  m_driver.advance(1.0);
+  type(step->passwordInput(), password);
+  type(step->confirmInput(), password);
+  ASSERT_TRUE(m_driver.tapText("完成"));
+  ASSERT_TRUE(waitFor([&] { return loginScreen()->isVisible(); }));
+  auto request = lastRequestOf("register");
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->field("account"), account);
+  EXPECT_EQ(request->field("password"), upperMd5(password));
+  EXPECT_EQ(request->field("smsCode"), code);
+  EXPECT_EQ(request->field("user_type"), "3");
+  // No session yet; the account and its credential wait for the login.
+  EXPECT_FALSE(defaults().hasKey("KEY_IS_LOGINED"));
+  EXPECT_EQ(defaults().stringForKey("account"), account);
+  EXPECT_EQ(LoginUserUtil::pwdOfCurrentLoginer(), upperMd5(password));
+  ASSERT_NO_FATAL_FAILURE(signInByHand(account, password, false));
+}
+
 }  // namespace
 }  // namespace hl
