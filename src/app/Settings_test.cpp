@@ -15,6 +15,11 @@
 #include "app/FeedbackViewController.h"
 #include "app/SettingTableViewCell.h"
 #include "app/SettingViewController.h"
+#include "app/LoginOutInquiryView.h"
+#include "app/SystemSettingMainTableview.h"
+#include "app/SystemsetTableviewCell.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Image.h"
 #include "chat/IMServerManager.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Paths.h"
@@ -261,6 +266,53 @@ TEST_F(FeedbackLimitTest, EmptyOrSpacesOnlyIsRefusedWithoutSending) {
     EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{FeedbackViewController::kInvalidText});
     driver.advance(1.5);
   }
+}
+
+}  // namespace
+}  // namespace hl
+
+namespace hl {
+namespace {
+
+TEST(SettingsFamilyTest, OlderRowsAndCellLayouts) {
+  SystemsetTableviewCell cell;
+  cell.setBackrgoundType(3);
+  EXPECT_EQ(cell.backgroundImageView->image()->name(), "button_log_out");
+  cell.setBackrgoundType(7);
+  EXPECT_EQ(cell.backgroundImageView->image()->name(), "button_log_out");
+
+  SystemSettingMainTableview table(kit::Rect(0, 0, 320, 400), kit::TableViewStyle::Plain);
+  EXPECT_EQ(table.separatorColor(), kit::Color::clear());
+
+  LoginOutInquiryView inquiry(kit::Rect(0, 0, 200, 100));
+  EXPECT_EQ(inquiry.titleLabel(), inquiry.titleLabel());
+  EXPECT_EQ(inquiry.subviews().size(), 1u);
+
+  // The older school row: the join switch toggles and tells the delegate.
+  struct Delegate : SettingTableViewCellDelegate {
+    void onChangeSchoolOpenStatus(bool flag, const std::string& schoolId) override {
+      calls.push_back((flag ? "1:" : "0:") + schoolId);
+    }
+    void onLogout() override { calls.push_back("logout"); }
+    std::vector<std::string> calls;
+  };
+  auto delegate = std::make_shared<Delegate>();
+  SettingTableViewCell school;
+  school.m_Delegate = delegate;
+  school.setCellWithTag(0, true, kit::Json{{"schoolName", "实验小学"}, {"schoolId", "42"}, {"isJoin", 1}});
+  EXPECT_EQ(school.m_tipLab->text(), "实验小学");
+  std::shared_ptr<kit::Button> join;
+  for (const auto& view : school.contentView()->subviews()) {
+    if (auto button = std::dynamic_pointer_cast<kit::Button>(view)) join = button;
+  }
+  ASSERT_NE(join, nullptr);
+  EXPECT_TRUE(join->isSelected());
+  school.isOpenBtnClicked(*join);
+  SettingTableViewCell logoutRow;
+  logoutRow.m_Delegate = delegate;
+  logoutRow.setCellWithTag(4, false, kit::Json());
+  logoutRow.logoutBtnClicked();
+  EXPECT_EQ(delegate->calls, (std::vector<std::string>{"0:42", "logout"}));
 }
 
 }  // namespace
