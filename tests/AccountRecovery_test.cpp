@@ -498,5 +498,46 @@ TEST_F(AccountRecoveryTest, TheRegistrationModeRegistersAndTheNewAccountSignsIn)
   ASSERT_NO_FATAL_FAILURE(signInByHand(account, password, false));
 }
 
+TEST_F(AccountRecoveryTest, AResetFilesItsHistoryRowUnderTheLastUserOnlyWhenItIsTheSameAccount) {
+  const std::string account = accounts::kParentAccount;
+  struct Case {
+    const char* lastAccount;
+    const char* expectedUserId;
+    bool stillLoggedIn;
+  } cases[] = {
+      // The last session was this account's: its id, and its auto-login stays on.
+      {accounts::kParentAccount, "77", true},
+      // Another account's: no id of another user, and no login of this number by itself.
+      {accounts::kTeacherAccount, "", false},
+  };
+  launch();
+  closeGuide();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lastAccount);
+    sqliteADO::deleteAllUser();
+    defaults().setString("account", c.lastAccount);
+    defaults().setString("KEY_REMOTEID", "77");
+    defaults().setString("KEY_IS_LOGINED", "1");
+    standin::directory::issueSmsCode(platform().store(), account, "1");
+    auto step = std::make_shared<InputCodeViewController>(account);
+    step->accountStr = account;
+    step->smsCodeStr = *standin::directory::currentSmsCode(platform().store(), account);
+    step->userType = "3";
+    navigation()->pushViewController(step, false);
+    m_driver.settle();
+    type(step->passwordInput(), "Another2025");
+    type(step->confirmInput(), "Another2025");
+    ASSERT_TRUE(m_driver.tapText("完成"));
+    ASSERT_TRUE(waitFor([&] { return loginScreen()->isVisible(); }));
+    auto history = sqliteADO::queryAllUser();
+    ASSERT_TRUE(history);
+    ASSERT_EQ(history->size(), 1u);
+    EXPECT_EQ((*history)[0]["userId"], c.expectedUserId);
+    EXPECT_EQ(defaults().stringForKey("KEY_IS_LOGINED") == "1", c.stillLoggedIn);
+    EXPECT_EQ(defaults().stringForKey("account"), account);
+    EXPECT_EQ(LoginUserUtil::pwdOfCurrentLoginer(), upperMd5("Another2025"));
+  }
+}
+
 }  // namespace
 }  // namespace hl
