@@ -1,13 +1,34 @@
 #include "app/MainTabBarViewController.h"
 
-#include <memory>
-#include <vector>
+#include <algorithm>
+#include <cctype>
 
-#include "app/TabbarBaseViewController.h"
+#include "app/ChatContactViewController.h"
+#include "app/PChatContactViewController.h"
+#include "appcentre/InternalApplicationViewController.h"
+#include "chat/ADTIMGroup.h"
 #include "chat/IMServerManager.h"
+#include "feed/DrelClassPlusHomePageViewController.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/Window.h"
+#include "media/RecorderManager.h"
+#include "media/ScanRootViewController.h"
+#include "messages/HomeAndeSchoolViewController.h"
+#include "messages/PHomeAndeSchoolViewController.h"
+#include "platform/Envelope.h"
+#include "platform/HttpConnctionManager.h"
+#include "platform/ZUVEncrypt.h"
 #include "store/LoginUserUtil.h"
+#include "store/UnreadCountSetter.h"
+#include "store/sqliteADO.h"
+#include "ui/PubllicMaskViewHelper.h"
 
 namespace hl {
 namespace {
@@ -23,44 +44,279 @@ constexpr Tab kTabs[] = {
     {"家校互动", "HomePage_ToolBar_HomeSchool_Normal", "HomePage_ToolBar_HomeSchool_Press"},
     {"班级+", "classroom_plus_normal_image", "classroom_plus_image"},
 };
+constexpr const char* kFallbackImage = "HomePage_ToolBar_AddSend_Normal";
+
+std::string selectType() { return LoginUserUtil::userLoginSelectType().value_or(""); }
+
+// A group id as the platform sends it: decimal digits, as a text or a whole number.
+std::optional<std::string> groupIdOf(const kit::Json& value) {
+  if (value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0)) {
+    return std::to_string(value.get<std::uint64_t>());
+  }
+  if (!value.is_string()) return std::nullopt;
+  const std::string& text = value.get_ref<const std::string&>();
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    return std::nullopt;
+  }
+  return text;
+}
 
 }  // namespace
 
-std::string MainTabBarViewController::tabTitle(int index, const std::string& selectType) {
+// --- Creation and lifetime ------------------------------------------------------------------------------
+
+std::string MainTabBarViewController::tabTitle(int index, const std::string& type) {
   if (index >= 0 && index < 3) return kTabs[index].title;
-  if (index == 3) return selectType == "1" ? "教学" : "学习";
+  if (index == 3) return type == "1" ? "教学" : "学习";
   return {};
 }
 
-MainTabBarViewController::MainTabBarViewController() {
-  const std::string selectType = LoginUserUtil::userLoginSelectType().value_or("");
-  if (selectType != "1" && selectType != "2") return;
-  std::vector<std::shared_ptr<kit::ViewController>> pages;
-  for (int index = 0; index < 4; ++index) {
-    auto page = std::make_shared<TabbarBaseViewController>(true);
-    page->setTitle(tabTitle(index, selectType));
-    if (index < 3) {
-      page->tabBarItem().setImage(kit::Image::named(kTabs[index].image));
-      page->tabBarItem().setSelectedImage(kit::Image::named(kTabs[index].selectedImage));
-    } else {
-      const bool teacher = selectType == "1";
-      page->tabBarItem().setImage(
-          kit::Image::named(teacher ? "teacher_education_normal_image" : "student_study_normal_image"));
-      page->tabBarItem().setSelectedImage(
-          kit::Image::named(teacher ? "teacher_education_press_image" : "student_study_press_image"));
-    }
-    page->tabBarItem().setTitle(page->title());
-    pages.push_back(page);
-  }
-  setViewControllers(std::move(pages));
-  setSelectedIndex(1);
+std::string MainTabBarViewController::tabImage(int index, const std::string& type) {
+  if (index >= 0 && index < 3) return kTabs[index].image;
+  if (index == 3) return type == "1" ? "teacher_education_normal_image" : "student_study_normal_image";
+  return kFallbackImage;
 }
+
+std::string MainTabBarViewController::tabSelectedImage(int index, const std::string& type) {
+  if (index >= 0 && index < 3) return kTabs[index].selectedImage;
+  if (index == 3) return type == "1" ? "teacher_education_press_image" : "student_study_press_image";
+  return kFallbackImage;
+}
+
+MainTabBarViewController::MainTabBarViewController() {
+  m_currentIndex = 0;
+  setSelectedIndex(1);
+  // Every request of an expired session ends here: back to the login screen,
+  // which signs in again by itself. The observation ends with the tab bar.
+  kit::NotificationCenter::defaultCenter().addObserver(this, TOKEN_OUTDATE,
+                                                       [](const kit::Notification&) { returnToLoginScreen(); });
+  requestGroupData();
+}
+
+MainTabBarViewController::~MainTabBarViewController() {
+  kit::NotificationCenter::defaultCenter().removeObserver(this);
+  m_tabbar.reset();
+  mdelegate.reset();
+}
+
+// --- View -----------------------------------------------------------------------------------------------
 
 void MainTabBarViewController::viewDidLoad() {
   kit::TabBarController::viewDidLoad();
+  // Ends in the destructor, so the handler never outlives `this`.
+  kit::NotificationCenter::defaultCenter().addObserver(this, kShowUnreadNotification,
+                                                       [this](const kit::Notification&) { showUnreadNotification(); });
   // From now on the login screen logs in by itself at the next launch.
   kit::UserDefaults::standard().setString("KEY_IS_LOGINED", "1");
+  // The platform's bar stays out of sight and out of reach: the own bar replaces it.
+  tabBar()->setHidden(true);
+  tabBar()->setAlpha(0);
+  tabBar()->setUserInteractionEnabled(false);
+  initView();
+  initViewControllers();
+  m_tabbar->refreshWithCurrentSelected(1);
   IMServerManager::sharedInstance().loginIM();
+}
+
+void MainTabBarViewController::initView() {
+  const std::string type = selectType();
+  std::vector<std::string> titles, images, selectedImages;
+  for (int index = 0; index < kButtonCount; ++index) {
+    titles.push_back(tabTitle(index, type));
+    images.push_back(tabImage(index, type));
+    selectedImages.push_back(tabSelectedImage(index, type));
+  }
+  const kit::Rect screen = kit::Screen::mainBounds();
+  m_tabbar = TabbarButtonsBGView::make(kit::Rect(0, screen.height() - kBarHeight, screen.width(), kBarHeight), titles,
+                                       images, selectedImages, kButtonCount);
+  m_tabbar->m_delegate = std::dynamic_pointer_cast<TabbarButtonsBGViewDelegate>(shared_from_this());
+  view()->addSubview(m_tabbar);
+}
+
+void MainTabBarViewController::initViewControllers() {
+  const std::string type = selectType();
+  if (type != "1" && type != "2") return;
+  auto self = std::dynamic_pointer_cast<MainTabBarViewController>(shared_from_this());
+  std::weak_ptr<BaseViewControllerDelegate> delegate = self;
+
+  std::vector<std::shared_ptr<kit::ViewController>> pages;
+  if (type == "1") {
+    auto chat = std::make_shared<ChatContactViewController>();
+    chat->mDelegate = delegate;
+    auto homeSchool = std::make_shared<HomeAndeSchoolViewController>();
+    homeSchool->mDelegate = delegate;
+    homeSchool->maintabVc = self;
+    pages = {chat, homeSchool};
+  } else {
+    auto chat = std::make_shared<PChatContactViewController>();
+    chat->mDelegate = delegate;
+    auto homeSchool = std::make_shared<PHomeAndeSchoolViewController>();
+    homeSchool->mDelegate = delegate;
+    homeSchool->parentVc = self;
+    pages = {chat, homeSchool};
+  }
+  auto feed = std::make_shared<DrelClassPlusHomePageViewController>();
+  feed->mDelegate = delegate;
+  feed->parentVc = self;
+  auto apps = std::make_shared<InternalApplicationViewController>();
+  apps->mDelegate = delegate;
+  apps->parentVc = self;
+  pages.push_back(feed);
+  pages.push_back(apps);
+
+  for (int index = 0; index < kButtonCount; ++index) {
+    auto& page = pages[static_cast<std::size_t>(index)];
+    page->setTitle(tabTitle(index, type));
+    page->tabBarItem().setImage(kit::Image::named(tabImage(index, type)));
+    page->tabBarItem().setSelectedImage(kit::Image::named(tabSelectedImage(index, type)));
+  }
+  setViewControllers(std::move(pages));
+  // Home-school is the tab shown first.
+  setSelectedIndex(1);
+}
+
+void MainTabBarViewController::viewWillAppear(bool animated) {
+  kit::TabBarController::viewWillAppear(animated);
+  if (m_tabbar) m_tabbar->setHidden(false);
+  showUnreadNotification();
+  if (auto delegate = mdelegate.lock()) delegate->onResetY();
+}
+
+// --- Tabs -----------------------------------------------------------------------------------------------
+
+void MainTabBarViewController::showUnreadNotification() {
+  if (!m_tabbar) return;
+  const std::int32_t n = sqliteADO::numOfUnreadedMessage();
+  const bool shown = n >= 1;
+  m_tabbar->m_isExistedUnreadMsgView()->setHidden(!shown);
+  m_tabbar->m_unreadeNumLab()->setHidden(!shown);
+  if (shown) m_tabbar->m_unreadeNumLab()->setText(std::to_string(n));
+}
+
+void MainTabBarViewController::onSelectedWithButtonIndex(int index) {
+  if (index == 2 && kit::UserDefaults::standard().boolForKey("KEY_IS_TOURIST")) {
+    showTip(kTouristTip);
+    return;
+  }
+  kit::Application::shared().setStatusBarHidden(false);
+  selectWithIndex(index);
+}
+
+void MainTabBarViewController::selectWithIndex(int index) {
+  showUnreadNotification();
+  setSelectedIndex(index);
+  if (m_tabbar) m_tabbar->refreshWithCurrentSelected(index);
+}
+
+void MainTabBarViewController::hiddenRemindImage() {
+  if (m_tabbar) m_tabbar->remindImage()->setHidden(true);
+}
+
+void MainTabBarViewController::OnBackEduProtalVC() {
+  std::weak_ptr<kit::ViewController> weak = weak_from_this();
+  dismissViewController(true, [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    if (auto navigation = self->navigationController()) navigation->popToRootViewController(true);
+  });
+}
+
+void MainTabBarViewController::showTip(const std::string& text) {
+  PubllicMaskViewHelper::showTipViewWith(text, view(), 1);
+}
+
+void MainTabBarViewController::returnToLoginScreen() {
+  kit::Application& app = kit::Application::shared();
+  std::shared_ptr<kit::Window> window;
+  if (auto delegate = app.delegate()) window = delegate->window();
+  if (!window) window = app.keyWindow();
+  if (!window) return;
+  if (auto navigation = std::dynamic_pointer_cast<kit::NavigationController>(window->rootViewController())) {
+    navigation->popToRootViewController(true);
+  }
+}
+
+// --- Callbacks of the pages -------------------------------------------------------------------------------
+
+void MainTabBarViewController::onShowLeftView() {
+  if (auto delegate = mdelegate.lock()) delegate->sidesLipshowLeftView();
+}
+
+void MainTabBarViewController::onshowMainView() {
+  if (auto delegate = mdelegate.lock()) delegate->sidesLipshowMainView();
+}
+
+void MainTabBarViewController::showTabBar() {
+  if (m_tabbar) m_tabbar->setHidden(false);
+}
+
+void MainTabBarViewController::hiddenTabBar() {
+  if (m_tabbar) m_tabbar->setHidden(true);
+}
+
+void MainTabBarViewController::initData() { hiddenTabBar(); }
+
+// --- Functions nothing starts ---------------------------------------------------------------------------------
+
+void MainTabBarViewController::onSelectFun(int tag) {
+  if (tag != 2) return;
+  if (auto navigation = navigationController()) {
+    navigation->pushViewController(std::make_shared<ScanRootViewController>(), true);
+  }
+}
+
+void MainTabBarViewController::checkVersionUpdate() {
+  deviceNumber = selectType() == "1" ? "i01" : "i02";
+  checkRecordPermission();
+}
+
+void MainTabBarViewController::checkRecordPermission() {
+  // A short recording makes the platform ask for the microphone once.
+  RecorderManager& recorder = RecorderManager::sharedManager();
+  recorder.setDelegate({});
+  recorder.startRecording();
+  kit::RunLoop::main().after(1.0, [] { RecorderManager::sharedManager().stopRecording(); });
+}
+
+// --- Group sync ------------------------------------------------------------------------------------------------
+
+void MainTabBarViewController::requestGroupData() {
+  kit::Json form = {{"commandtype", "findGroupList"},
+                    {"extend", ZUVEncrypt::extendDES(LoginUserUtil::accessToken())},
+                    {"origin", "l76s73w82"}};
+  std::weak_ptr<int> alive = m_alive;
+  HttpConnctionManager::sharedInstance().commonPostWithDic(
+      form,
+      [this, alive](const kit::Json& answer) {
+        if (!answer.is_object()) return;
+        if (envelope::resultSucceeded(answer)) {
+          auto data = answer.find("data");
+          if (data != answer.end() && data->is_array() && !data->empty()) parseGroupList(*data);
+          return;
+        }
+        // The tip needs the tab bar still there.
+        if (!alive.lock()) return;
+        auto msg = answer.find("msg");
+        showTip(msg != answer.end() && msg->is_string() ? msg->get<std::string>() : std::string());
+      },
+      nullptr);
+}
+
+void MainTabBarViewController::parseGroupList(const kit::Json& list) {
+  if (!list.is_array()) return;
+  sqliteADO::clearContactTable();
+  for (const kit::Json& element : list) {
+    if (!element.is_object()) continue;
+    // Only ids of digits become chat ids; anything else names no group.
+    auto id = groupIdOf(element.value("groupId", kit::Json()));
+    if (!id) continue;
+    ADTIMGroup group;
+    auto name = element.find("groupName");
+    group.m_strGroupName = name != element.end() && name->is_string() ? name->get<std::string>() : "";
+    group.m_strGroupId = kGroupIdPrefix + *id;
+    group.isSelfCreateGroup = true;
+    sqliteADO::saveGroupToDB(group);
+  }
 }
 
 }  // namespace hl

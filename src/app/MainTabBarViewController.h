@@ -1,27 +1,104 @@
 #pragma once
 // The main view of a signed-in user: a four-tab container whose pages follow the
-// login select type ("1" teacher side, "2" parent side). For now it holds what the
-// login needs of it: the four tabs with their titles and images, each a plain tab
-// page, home-school selected; loading it sets the automatic-login flag and logs in
-// to the instant-messaging service. The real pages, the custom bar and the group
-// sync come with the tab bar's own work.
+// login select type ("1" teacher side, "2" parent side). It draws its own bar
+// (TabbarButtonsBGView) in place of the platform's, keeps the unread-chat bubble
+// of the first tab current, refuses the class-feed tab to tourists, copies the
+// user's chat groups from the platform into the local store when it is made, and
+// when its view loads sets the automatic-login flag and logs in to the
+// instant-messaging service. An expired session (TOKEN_OUTDATE) takes the window
+// back to the login screen, which signs in again by itself.
 //
 // Owned by the side-menu container's navigation controller. Main thread only.
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/BaseViewController.h"
+#include "app/SelectMoreFunctionView.h"
+#include "app/TabbarButtonsBGView.h"
+#include "kit/foundation/Json.h"
 #include "kit/ui/TabBarController.h"
 
 namespace hl {
 
-class MainTabBarViewController : public kit::TabBarController {
+// What the side-menu container answers to the tab bar.
+class MainTabBarViewControllerDelegate {
  public:
-  // The tabs of the current login select type; none for any other select type.
-  MainTabBarViewController();
-  // Stores "1" under KEY_IS_LOGINED and logs in to the instant-messaging service.
-  void viewDidLoad() override;
+  virtual ~MainTabBarViewControllerDelegate() = default;
+  virtual void sidesLipshowLeftView() {}
+  virtual void sidesLipshowMainView() {}
+  virtual void backRootViewController() {}
+  virtual void onResetY() {}
+};
 
-  // The title of tab `index` for a select type.
+class MainTabBarViewController : public kit::TabBarController,
+                                 public TabbarButtonsBGViewDelegate,
+                                 public BaseViewControllerDelegate,
+                                 public SelectMoreFunctionViewDelegate {
+ public:
+  static constexpr double kBarHeight = 49;
+  static constexpr int kButtonCount = 4;
+  static constexpr const char* kTouristTip = "尊敬的游客，完整功能需成为Pelmora用户后才能使用";
+  // The prefix of chat ids of platform groups.
+  static constexpr const char* kGroupIdPrefix = "1062";
+
+  // --- Creation and lifetime -----------------------------------------------------------------
+  // Selects the home-school tab and starts the group sync.
+  MainTabBarViewController();
+  ~MainTabBarViewController() override;
+
+  // The title and images of tab `index` for a select type (the fallback beyond 3).
   static std::string tabTitle(int index, const std::string& selectType);
+  static std::string tabImage(int index, const std::string& selectType);
+  static std::string tabSelectedImage(int index, const std::string& selectType);
+
+  // --- View -------------------------------------------------------------------------------------
+  // Observes showUnreadNotification, stores "1" under KEY_IS_LOGINED, builds the bar
+  // and the pages, highlights the home-school button and logs in to the
+  // instant-messaging service.
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+
+  // --- Tabs -------------------------------------------------------------------------------------
+  // Shows or hides the bar's unread bubble by the stored unread chat messages.
+  void showUnreadNotification();
+  void selectWithIndex(int index);
+  // The bar's tap: tourists are refused the class-feed tab.
+  void onSelectedWithButtonIndex(int index) override;
+  void hiddenRemindImage();
+  void OnBackEduProtalVC();
+
+  // --- Callbacks of the pages ----------------------------------------------------------------------
+  void onShowLeftView() override;
+  void onshowMainView() override;
+  void showTabBar() override;
+  void hiddenTabBar() override;
+  void initData() override;
+
+  // --- Functions nothing starts -----------------------------------------------------------------------
+  void onSelectFun(int tag) override;
+  void checkVersionUpdate();
+  void checkRecordPermission();
+
+  // --- Group sync -------------------------------------------------------------------------------
+  // Replaces the stored groups with the listed ones (ids of digits only).
+  static void parseGroupList(const kit::Json& list);
+
+  std::shared_ptr<TabbarButtonsBGView> m_tabbar;
+  std::weak_ptr<MainTabBarViewControllerDelegate> mdelegate;
+  std::string m_trackViewURL;
+  std::string deviceNumber;
+  int m_currentIndex = 0;
+
+ private:
+  void initView();
+  void initViewControllers();
+  void requestGroupData();
+  void showTip(const std::string& text);
+  static void returnToLoginScreen();
+
+  // Alive while the tab bar is: answers arriving later touch no view.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 }  // namespace hl

@@ -1,48 +1,109 @@
 #pragma once
-// The side-menu container that a successful login pushes onto the window's
-// stack. For now it is the container only: a base screen whose own bar is
-// hidden (the pages inside it draw their own), holding the main view wrapped in
-// the app's navigation controller, with the account it was made for and the
-// logout back to the login screen. Its menu comes with the side menu's own work.
-// As a container it never reacts to forced logouts or pop-ups itself: the screen
-// shown inside it does.
+// The side-menu container that a successful login pushes onto the window's stack.
+// It wraps the main tab bar in a navigation controller of its own, laid over a
+// full-screen side menu (SideslipView). Opening the menu shrinks the main view to
+// 0.8 of its size and moves its centre to 1.22 screen widths, uncovering the menu;
+// a tap on the main view, the transparent overlay over it or a left swipe on the
+// overlay closes it again. The menu's screens are pushed onto the window's stack
+// above the container. As a container it never reacts to forced logouts or
+// pop-ups itself: the screen shown inside it does.
 //
 // Owned by the window's navigation controller. Main thread only.
 #include <memory>
 #include <string>
 
 #include "app/BaseViewController.h"
+#include "app/MainTabBarViewController.h"
+#include "app/SideslipView.h"
+#include "app/StartAnimationView.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/TapGestureRecognizer.h"
 
 namespace hl {
 
 class ZQNavigationController;
 
-class SideslipViewController : public BaseViewController {
+class SideslipViewController : public BaseViewController,
+                               public sideslipViewDelegate,
+                               public MainTabBarViewControllerDelegate,
+                               public StartAnimationViewDelegate {
  public:
+  // How far the main view shrinks and where its centre goes while the menu is open.
+  static constexpr double kOpenScale = 0.8;
+  static constexpr double kOpenCentreX = 1.22;  // times the screen width
+  static constexpr const char* kTouristTip = "尊敬的游客，完整功能需成为Pelmora用户后才能使用";
+
+  // --- Creation ----------------------------------------------------------------------------------
   SideslipViewController() = default;
-  // initWithLeftView:andMainView:andRightView:andBackgroundImage:account: the main
-  // view is wrapped in the app's navigation controller; the side views and the
-  // background image may be null.
+  // initWithLeftView:andMainView:andRightView:andBackgroundImage:account: only the
+  // main view (the tab bar to wrap) and the account name are used.
   SideslipViewController(std::shared_ptr<kit::ViewController> leftView, std::shared_ptr<kit::ViewController> mainView,
                          std::shared_ptr<kit::ViewController> rightView, kit::ImagePtr backgroundImage,
                          std::string account);
 
+  // Builds the background picture, the menu, the wrapped main view, the tap
+  // recogniser and the overlay; hides every bar.
   void viewDidLoad() override;
+  // Reloads the menu, so that a screen pushed from it returns to a current menu.
+  void viewWillAppear(bool animated) override;
+  // Nothing: the base screen's back button lies under the menu and the main view.
+  void backBtnToClicked() override {}
 
   const std::string& account() const { return m_account; }
-  std::shared_ptr<ZQNavigationController> mainNavigationController() const { return m_mainNavigation; }
+  std::shared_ptr<ZQNavigationController> mainNavigationController() const { return mainControl; }
+
+  // --- Opening and closing ---------------------------------------------------------------------------
+  void showLeftView();
+  void showMainView();
+  void showRighView();
+  bool isMenuOpen() const { return m_menuOpen; }
+  void handeTap(kit::GestureRecognizer& recognizer);
+
+  // --- What the tab bar asks -------------------------------------------------------------------------
+  void sidesLipshowLeftView() override { showLeftView(); }
+  void sidesLipshowMainView() override { showMainView(); }
+  void backRootViewController() override { logout(); }
+  void onResetY() override {}
+
+  // --- The menu's rows and header --------------------------------------------------------------------
+  void sideslipViewTableView(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
+  void gotoPersonDetailBtnActionDelegate(kit::Button& button) override;
+  void sideslipViewImageExViewDidOkDelegate(LumoImageViewEx& imageView) override;
+  // The profile screen's changed name shows in the menu.
+  void updateSidesAcountName(const std::string& name);
+  // Observer of "UpdateUseImage".
+  void updateUserImage();
+  void startAnimationBtnActionStartAnimationViewDelegate(StartAnimationView& view) override;
 
   // Logs out of the instant-messaging service, clears the handed-over sign-on keys,
   // removes KEY_IS_LOGINED and pops to the login screen.
   void logout();
 
+  // --- Fields ------------------------------------------------------------------------------------------
+  float scalef = 0;
+  std::string accountName;
+  float speedf = 0.5F;
+  std::shared_ptr<kit::TapGestureRecognizer> sideslipTapGes;
+  std::shared_ptr<SideslipView> leftView;
+  std::shared_ptr<ZQNavigationController> mainControl;
+  std::shared_ptr<MainTabBarViewController> tabBarControl;
+  std::shared_ptr<StartAnimationView> animationView;
+  std::shared_ptr<kit::ImageView> backgroundImage();
+  std::shared_ptr<kit::Button> backMainViewBtn();
+
  private:
+  void pushOnWindowStack(const std::shared_ptr<kit::ViewController>& controller);
+  void openProfile();
+
   std::shared_ptr<kit::ViewController> m_leftView;
   std::shared_ptr<kit::ViewController> m_rightView;
-  kit::ImagePtr m_backgroundImage;
-  std::shared_ptr<ZQNavigationController> m_mainNavigation;
+  kit::ImagePtr m_backgroundImageParam;
   std::string m_account;
+  std::shared_ptr<kit::ImageView> m_backgroundImage;
+  std::shared_ptr<kit::Button> m_backMainViewBtn;
+  bool m_menuOpen = false;
 };
 
 }  // namespace hl

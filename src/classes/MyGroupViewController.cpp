@@ -1,0 +1,9 @@
+#include "classes/MyGroupViewController.h"
+
+namespace hl {
+
+MyGroupViewController::MyGroupViewController() = default;
+
+MyGroupViewController::~MyGroupViewController() = default;
+
+}  // namespace hl

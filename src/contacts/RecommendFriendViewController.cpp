@@ -1,0 +1,9 @@
+#include "contacts/RecommendFriendViewController.h"
+
+namespace hl {
+
+RecommendFriendViewController::RecommendFriendViewController() = default;
+
+RecommendFriendViewController::~RecommendFriendViewController() = default;
+
+}  // namespace hl

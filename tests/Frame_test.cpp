@@ -1,0 +1,458 @@
+// The frame a signed-in user lives in, driven through the screens after a real
+// login against the stand-in platform on loopback: the four tabs of each role, the
+// custom bar with its unread bubble and push-mark dots, the tourist's refusal, the
+// group sync, the side menu and the return to the login screen after an expired
+// session.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "account/LoginViewController.h"
+#include "app/AppDelegate.h"
+#include "app/MainTabBarViewController.h"
+#include "app/SettingViewController.h"
+#include "app/SideslipViewController.h"
+#include "app/VORDataTool.h"
+#include "app/ZQNavigationController.h"
+#include "chat/ADTChatMessage.h"
+#include "chat/IMServerManager.h"
+#include "classes/MyGroupViewController.h"
+#include "contacts/ContactsViewController.h"
+#include "contacts/PersonalDetailViewController.h"
+#include "contacts/RecommendFriendViewController.h"
+#include "feed/DrelClassPlusHomePageViewController.h"
+#include "kit/foundation/Dispatch.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/Paths.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/services/AnalyticsService.h"
+#include "kit/services/PushService.h"
+#include "kit/services/ServiceJournal.h"
+#include "kit/services/ShareService.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/SwipeGestureRecognizer.h"
+#include "kit/ui/Window.h"
+#include "messages/HomeAndeSchoolViewController.h"
+#include "messages/PHomeAndeSchoolViewController.h"
+#include "platform/HttpConnctionManager.h"
+#include "standin/LoginAccounts.h"
+#include "standin/Platform.h"
+#include "store/LoginUserUtil.h"
+#include "store/SqliteDataManager.h"
+#include "store/UnreadCountSetter.h"
+#include "store/sqliteADO.h"
+
+namespace hl {
+namespace {
+
+namespace accounts = standin::accounts;
+
+class FrameTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    standin::testPlatform();
+    HttpConnctionManager::sharedInstance();
+  }
+
+  void SetUp() override {
+    m_previousHome = kit::paths::home();
+    m_home = (std::filesystem::temp_directory_path() / "hl-frame-XXXXXX").string();
+    ASSERT_NE(mkdtemp(m_home.data()), nullptr);
+    kit::paths::setHome(m_home);
+    kit::RunLoop::main().reset();
+    platform().reset();
+    SqliteDataManager::resetSharedInstance();
+    resetServices();
+    // The platform's chat groups of the signed-in user; tests replace the answer.
+    setGroupAnswer(kit::Json({{"result", 1},
+                              {"data", kit::Json::array({{{"groupId", "77"}, {"groupName", "三年级家长群"}},
+                                                         {{"groupId", 78}, {"groupName", "教研组"}},
+                                                         {{"groupId", "1 OR 1=1"}, {"groupName", "坏"}}})}}));
+  }
+
+  void TearDown() override {
+    resetServices();
+    platform().removeCommand(standin::Service::Terminal, "findGroupList");
+    platform().releaseAllHeld();
+    kit::RunLoop::main().reset();
+    SqliteDataManager::resetSharedInstance();
+    kit::paths::setHome(m_previousHome);
+    std::error_code ec;
+    std::filesystem::remove_all(m_home, ec);
+    VORDataTool::sharedVORDataTool().reloadPushList();
+  }
+
+  static standin::Platform& platform() { return standin::testPlatform(); }
+  static kit::UserDefaults& defaults() { return kit::UserDefaults::standard(); }
+
+  static void setGroupAnswer(kit::Json envelope) {
+    platform().registerCommand(standin::Service::Terminal, "findGroupList",
+                               [envelope](const standin::CommandRequest&) { return standin::Reply(envelope); });
+  }
+
+  static void resetServices() {
+    kit::ViewController::finishPendingTransitions();
+    kit::AlertView::removeAll();
+    kit::Application::shared().reset();
+    kit::PushService::shared().reset();
+    kit::ShareService::shared().reset();
+    kit::AnalyticsService::shared().reset();
+    kit::ServiceJournal::shared().clear();
+    IMServerManager::sharedInstance().reset();
+  }
+
+  void launch() {
+    m_delegate = startApplication(kit::Json::object());
+    kit::RunLoop::main().drain();
+    m_driver.settle();
+  }
+
+  std::shared_ptr<ZQNavigationController> navigation() const {
+    return std::dynamic_pointer_cast<ZQNavigationController>(m_delegate->window()->rootViewController());
+  }
+  std::shared_ptr<LoginViewController> loginScreen() const {
+    return std::dynamic_pointer_cast<LoginViewController>(navigation()->viewControllers().front());
+  }
+  std::shared_ptr<SideslipViewController> frame() const {
+    return std::dynamic_pointer_cast<SideslipViewController>(navigation()->topViewController());
+  }
+  std::shared_ptr<MainTabBarViewController> tabs() const {
+    auto container = frame();
+    if (!container || !container->mainNavigationController()) return nullptr;
+    return std::dynamic_pointer_cast<MainTabBarViewController>(
+        container->mainNavigationController()->viewControllers().front());
+  }
+  std::shared_ptr<TabbarCustomButton> button(int index) const { return tabs()->m_tabbar->m_arrBGButton().at(index); }
+  bool dotShown(int index) const { return !button(index)->badgeButton()->isHidden(); }
+
+  bool waitFor(const std::function<bool()>& condition) {
+    for (int round = 0; round < 40; ++round) {
+      if (m_driver.runUntil(condition, 0.25)) return true;
+      m_driver.advance(0.5);
+    }
+    return condition();
+  }
+
+  // Launches, types the account and password, picks the role and logs in; waits
+  // for the frame and the group sync.
+  void signIn(const std::string& account, bool teacher) {
+    // Not the first launch: the first-run guide is not what these tests are about.
+    defaults().setString("firstLaunch", "1");
+    defaults().setString("showGuidance", "1");
+    launch();
+    auto login = loginScreen();
+    ASSERT_FALSE(login->animationView() && !login->animationView()->isHidden());
+    auto role = teacher ? login->teacherLoginSelectBtn() : login->parentLoginSelectBtn();
+    if (!role->isSelected()) {
+      ASSERT_TRUE(m_driver.tap(role));
+    }
+    ASSERT_TRUE(m_driver.typeText(login->m_nameInput(), account));
+    ASSERT_TRUE(m_driver.typeText(login->m_classIdInput(), accounts::kPassword));
+    m_driver.dismissKeyboard();
+    ASSERT_TRUE(m_driver.tap(login->loginBtn()));
+    ASSERT_TRUE(waitFor([&] { return frame() && frame()->isVisible() && tabs() && tabs()->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return answered("findGroupList"); }));
+    m_driver.settle();
+  }
+
+  static bool answered(const std::string& command) {
+    for (const auto& r : platform().received()) {
+      if (r.command == command && r.outcome == standin::Outcome::Answered) return true;
+    }
+    return false;
+  }
+
+  std::string m_previousHome;
+  std::string m_home;
+  std::shared_ptr<AppDelegate> m_delegate;
+  kit::UIDriver m_driver;
+};
+
+// --- Tabs -------------------------------------------------------------------------------------------------
+
+TEST_F(FrameTest, ATeacherSeesTheTeachersFourTabsWithHomeSchoolFirstAndTheGroupsSynced) {
+  signIn(accounts::kTeacherAccount, true);
+  auto bar = tabs();
+  ASSERT_EQ(bar->viewControllers().size(), 4u);
+  EXPECT_NE(std::dynamic_pointer_cast<HomeAndeSchoolViewController>(bar->viewControllers()[1]), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<DrelClassPlusHomePageViewController>(bar->viewControllers()[2]), nullptr);
+  EXPECT_EQ(bar->selectedIndex(), 1);
+  for (const char* title : {"消息", "家校互动", "班级+", "教学"}) {
+    EXPECT_NE(m_driver.findByText(title), nullptr) << title;
+  }
+  EXPECT_EQ(m_driver.findByText("学习"), nullptr);
+  EXPECT_TRUE(button(1)->isSelected());
+  EXPECT_FALSE(button(0)->isSelected());
+  EXPECT_EQ(button(3)->tabTipView()->image(), kit::Image::named("teacher_education_normal_image"));
+  EXPECT_EQ(defaults().stringForKey("KEY_IS_LOGINED"), "1");
+  EXPECT_TRUE(IMServerManager::sharedInstance().isLogined());
+
+  // Tapping a button switches the tab and its colours.
+  ASSERT_TRUE(m_driver.tap(button(3)));
+  EXPECT_EQ(bar->selectedIndex(), 3);
+  EXPECT_TRUE(button(3)->isSelected());
+  EXPECT_FALSE(button(1)->isSelected());
+  EXPECT_EQ(button(3)->tabTipView()->image(), kit::Image::named("teacher_education_press_image"));
+
+  // The groups of the platform replaced the stored ones, under chat ids; the id
+  // that is not a number stored nothing.
+  auto first = sqliteADO::queryGroupWith("106277");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->m_strGroupName, "三年级家长群");
+  EXPECT_TRUE(first->isSelfCreateGroup);
+  EXPECT_TRUE(sqliteADO::queryGroupWith("106278"));
+  EXPECT_FALSE(sqliteADO::queryGroupWith("10621 OR 1=1"));
+}
+
+TEST_F(FrameTest, AParentSeesTheParentsFourTabs) {
+  signIn(accounts::kParentAccount, false);
+  auto bar = tabs();
+  ASSERT_EQ(bar->viewControllers().size(), 4u);
+  EXPECT_NE(std::dynamic_pointer_cast<PHomeAndeSchoolViewController>(bar->viewControllers()[1]), nullptr);
+  for (const char* title : {"消息", "家校互动", "班级+", "学习"}) {
+    EXPECT_NE(m_driver.findByText(title), nullptr) << title;
+  }
+  EXPECT_EQ(m_driver.findByText("教学"), nullptr);
+  EXPECT_EQ(button(3)->tabTipView()->image(), kit::Image::named("student_study_normal_image"));
+  EXPECT_TRUE(button(1)->isSelected());
+}
+
+TEST_F(FrameTest, ARefusedGroupListShowsItsMessageAndKeepsTheStoredGroups) {
+  setGroupAnswer(kit::Json({{"result", 0}, {"msg", "群组查询失败"}}));
+  signIn(accounts::kTeacherAccount, true);
+  EXPECT_TRUE(waitFor([&] {
+    auto texts = m_driver.hudTexts();
+    return std::find(texts.begin(), texts.end(), "群组查询失败") != texts.end();
+  }));
+  EXPECT_FALSE(sqliteADO::queryGroupWith("106277"));
+}
+
+TEST_F(FrameTest, ATouristIsRefusedTheClassFeedTabButLosesItsMarks) {
+  signIn(accounts::kTouristAccount, false);
+  VORDataTool::sharedVORDataTool().checkBPushInput({{"type", "2"}, {"sub_type", "1"}, {"src_id", "5"}});
+  ASSERT_TRUE(waitFor([&] { return dotShown(2); }));
+
+  ASSERT_TRUE(m_driver.tap(button(2)));
+  EXPECT_EQ(tabs()->selectedIndex(), 1);
+  EXPECT_TRUE(button(1)->isSelected());
+  auto texts = m_driver.hudTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), MainTabBarViewController::kTouristTip), texts.end());
+  EXPECT_TRUE(waitFor([&] { return !dotShown(2); }));
+  EXPECT_FALSE(VORDataTool::sharedVORDataTool().checkHaveMenuThree());
+
+  // Any other tab opens (once the tip is gone).
+  m_driver.advance(1.5);
+  ASSERT_TRUE(m_driver.tap(button(3)));
+  EXPECT_EQ(tabs()->selectedIndex(), 3);
+}
+
+// --- Dots and the unread bubble --------------------------------------------------------------------------
+
+TEST_F(FrameTest, PushMarksShowTheirDotsAndClearingThemRemovesTheDots) {
+  signIn(accounts::kParentAccount, false);
+  VORDataTool& marks = VORDataTool::sharedVORDataTool();
+  EXPECT_FALSE(dotShown(1));
+  EXPECT_FALSE(dotShown(2));
+
+  // A home-school mark of an excluded sub type shows nothing.
+  marks.checkBPushInput({{"type", "3"}, {"sub_type", "20"}, {"src_id", "3"}});
+  m_driver.settle();
+  EXPECT_FALSE(dotShown(1));
+
+  // A notice mark: the home-school dot; a feed mark: the class-feed dot.
+  marks.checkBPushInput({{"type", "3"}, {"sub_type", "2"}, {"src_id", "4"}});
+  marks.checkBPushInput({{"type", "2"}, {"sub_type", "1"}, {"src_id", "5"}});
+  ASSERT_TRUE(waitFor([&] { return dotShown(1) && dotShown(2); }));
+  const kit::Rect dot = button(1)->badgeButton()->frame();
+  EXPECT_EQ(dot, kit::Rect(52, 5, 8, 8));
+  EXPECT_FALSE(dotShown(0));
+  EXPECT_FALSE(dotShown(3));
+
+  // Opening the class feed clears its marks and its dot.
+  ASSERT_TRUE(m_driver.tap(button(2)));
+  EXPECT_EQ(tabs()->selectedIndex(), 2);
+  EXPECT_TRUE(waitFor([&] { return !dotShown(2); }));
+  EXPECT_TRUE(dotShown(1));
+
+  // Opening the notice clears the home-school dot.
+  marks.checkBPushMinus({{"type", "3"}, {"section", 1}, {"row", 1}});
+  EXPECT_TRUE(waitFor([&] { return !dotShown(1); }));
+}
+
+TEST_F(FrameTest, ATeachersHomeSchoolButtonNeverShowsADot) {
+  signIn(accounts::kTeacherAccount, true);
+  VORDataTool::sharedVORDataTool().checkBPushInput({{"type", "3"}, {"sub_type", "2"}, {"src_id", "4"}});
+  VORDataTool::sharedVORDataTool().checkBPushInput({{"type", "2"}, {"sub_type", "1"}, {"src_id", "5"}});
+  ASSERT_TRUE(waitFor([&] { return dotShown(2); }));
+  EXPECT_FALSE(dotShown(1));
+}
+
+TEST_F(FrameTest, UnreadChatMessagesInTheStoreShowTheBubble) {
+  signIn(accounts::kParentAccount, false);
+  auto bubble = tabs()->m_tabbar->m_isExistedUnreadMsgView();
+  auto number = tabs()->m_tabbar->m_unreadeNumLab();
+  EXPECT_TRUE(bubble->isHidden());
+  EXPECT_EQ(bubble->frame(), kit::Rect(52.5, 5, 18, 18));
+
+  for (int i = 0; i < 120; ++i) {
+    ADTChatMessage message;
+    message.m_idInDB = std::to_string(1000 + i);
+    message.m_chatId = "1062_9";
+    message.m_contentType = ADTChatMessage::kContentText;
+    message.m_messageStatus = ADTChatMessage::kStatusUnread;
+    ASSERT_TRUE(sqliteADO::insertMessage(message));
+    if (i == 0) {
+      kit::NotificationCenter::defaultCenter().post(kShowUnreadNotification);
+      EXPECT_FALSE(bubble->isHidden());
+      EXPECT_EQ(number->text(), "1");
+    }
+  }
+  kit::NotificationCenter::defaultCenter().post(kShowUnreadNotification);
+  EXPECT_FALSE(number->isHidden());
+  EXPECT_EQ(number->text(), "120");
+  EXPECT_NE(m_driver.findByText("120"), nullptr);
+}
+
+// --- The side menu ---------------------------------------------------------------------------------------------
+
+TEST_F(FrameTest, TheSideMenuOpensAndClosesByEachRoadAndItsRowsPushTheirScreens) {
+  signIn(accounts::kTeacherAccount, true);
+  auto container = frame();
+  auto mainView = container->mainNavigationController()->view();
+  const kit::Rect screen = kit::Screen::mainBounds();
+  auto page = std::dynamic_pointer_cast<BaseViewController>(tabs()->selectedViewController());
+  ASSERT_NE(page, nullptr);
+  auto open = [&] {
+    ASSERT_TRUE(m_driver.tap(page->backBtn()));
+    m_driver.advance(0.5);
+    ASSERT_TRUE(container->isMenuOpen());
+  };
+
+  // The page's top-left button opens it: the main view shrinks to 0.8 about a
+  // centre at 1.22 screen widths.
+  EXPECT_FALSE(container->isMenuOpen());
+  open();
+  EXPECT_DOUBLE_EQ(mainView->center().x, 1.22 * screen.width());
+  EXPECT_DOUBLE_EQ(mainView->center().y, screen.height() / 2);
+  EXPECT_DOUBLE_EQ(mainView->frame().width(), 0.8 * screen.width());
+  EXPECT_DOUBLE_EQ(mainView->frame().minX(), 0.82 * screen.width());
+  EXPECT_FALSE(container->backMainViewBtn()->isHidden());
+  EXPECT_TRUE(container->sideslipTapGes->isEnabled());
+  EXPECT_NE(m_driver.findByText("赵老师"), nullptr);
+  EXPECT_NE(m_driver.findByText("我的通讯录"), nullptr);
+
+  // The overlay closes it: a tap on the uncovered strip of the main view, between
+  // 0.82 screen widths and the screen's edge.
+  auto window = m_delegate->window();
+  const kit::Point strip{0.91 * screen.width(), screen.height() / 2};
+  ASSERT_TRUE(window->sendTap(strip));
+  m_driver.advance(0.5);
+  EXPECT_FALSE(container->isMenuOpen());
+  EXPECT_EQ(mainView->frame(), screen);
+  EXPECT_TRUE(container->backMainViewBtn()->isHidden());
+  EXPECT_FALSE(container->sideslipTapGes->isEnabled());
+
+  // A left swipe on the overlay closes it.
+  open();
+  ASSERT_TRUE(window->sendSwipe(strip, kit::swipe::Left));
+  EXPECT_FALSE(container->isMenuOpen());
+  EXPECT_EQ(mainView->frame(), screen);
+
+  // A tap on the main view that ends closes it.
+  open();
+  container->scalef = 30;
+  container->sideslipTapGes->report(kit::GestureState::Ended, kit::Point{300, 300});
+  EXPECT_FALSE(container->isMenuOpen());
+  EXPECT_EQ(container->scalef, 0);
+
+  // Each row pushes its screen onto the window's stack, above the container; going
+  // back shows the menu still open.
+  open();
+  auto table = container->leftView->tableView;
+  struct Row {
+    int row;
+    std::function<bool(const std::shared_ptr<kit::ViewController>&)> is;
+  };
+  const Row rows[] = {
+      {0, [](auto& c) { return std::dynamic_pointer_cast<ContactsViewController>(c) != nullptr; }},
+      {1, [](auto& c) { return std::dynamic_pointer_cast<MyGroupViewController>(c) != nullptr; }},
+      {2, [](auto& c) { return std::dynamic_pointer_cast<SettingViewController>(c) != nullptr; }},
+      {3, [](auto& c) { return std::dynamic_pointer_cast<RecommendFriendViewController>(c) != nullptr; }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.row);
+    ASSERT_TRUE(m_driver.tapRow(table, kit::IndexPath::forRow(r.row, 0)));
+    m_driver.advance(0.5);
+    ASSERT_EQ(navigation()->viewControllers().size(), 3u);
+    EXPECT_TRUE(r.is(navigation()->topViewController()));
+    navigation()->popViewController(false);
+    m_driver.settle();
+    EXPECT_TRUE(container->isVisible());
+    EXPECT_TRUE(container->isMenuOpen());
+  }
+  // The header opens the own profile.
+  ASSERT_TRUE(m_driver.tap(container->leftView->gotoPersonDetailBtn()));
+  m_driver.advance(0.5);
+  EXPECT_NE(std::dynamic_pointer_cast<PersonalDetailViewController>(navigation()->topViewController()), nullptr);
+  navigation()->popViewController(false);
+  m_driver.settle();
+
+  // A changed name shows after the next reload.
+  container->updateSidesAcountName("赵明");
+  m_driver.settle();
+  EXPECT_NE(m_driver.findByText("赵明"), nullptr);
+}
+
+TEST_F(FrameTest, AParentsMenuShowsTheGoldMedalAndItsOwnIcons) {
+  signIn(accounts::kParentAccount, false);
+  auto container = frame();
+  container->showLeftView();
+  m_driver.advance(0.5);
+  EXPECT_NE(m_driver.findByText("金牌家长"), nullptr);
+  auto menu = container->leftView;
+  EXPECT_EQ(menu->cellNameImage[2], "myConsume");
+  EXPECT_EQ(menu->cellNameImage[3], "settings");
+  EXPECT_EQ(menu->numberOfRowsInSection(*menu->tableView, 0), 4);
+}
+
+TEST_F(FrameTest, ATouristIsRefusedTheAddressBook) {
+  signIn(accounts::kTouristAccount, false);
+  auto container = frame();
+  container->showLeftView();
+  m_driver.advance(0.5);
+  ASSERT_TRUE(m_driver.tapRow(container->leftView->tableView, kit::IndexPath::forRow(0, 0)));
+  m_driver.advance(0.5);
+  EXPECT_EQ(navigation()->topViewController(), container);
+  auto texts = m_driver.hudTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), SideslipViewController::kTouristTip), texts.end());
+  // Other rows still open (once the tip is gone).
+  m_driver.advance(1.5);
+  ASSERT_TRUE(m_driver.tapRow(container->leftView->tableView, kit::IndexPath::forRow(1, 0)));
+  m_driver.advance(0.5);
+  EXPECT_NE(std::dynamic_pointer_cast<MyGroupViewController>(navigation()->topViewController()), nullptr);
+}
+
+// --- Expired session -----------------------------------------------------------------------------------------------
+
+TEST_F(FrameTest, AnExpiredTokenReturnsToTheLoginScreenWhichSignsInAgain) {
+  signIn(accounts::kTeacherAccount, true);
+  auto firstFrame = frame();
+  const std::string oldToken = LoginUserUtil::accessToken();
+  platform().store().expireSession(oldToken);
+  platform().clearReceived();
+
+  HttpConnctionManager::sharedInstance().getMaxPushIds([](const kit::Json&) {}, nullptr);
+  ASSERT_TRUE(waitFor([&] { return answered("login"); }));
+  ASSERT_TRUE(waitFor([&] {
+    return frame() && frame() != firstFrame && frame()->isVisible() && LoginUserUtil::accessToken() != oldToken;
+  }));
+  EXPECT_EQ(navigation()->viewControllers().size(), 2u);
+  EXPECT_NE(tabs(), nullptr);
+}
+
+}  // namespace
+}  // namespace hl
