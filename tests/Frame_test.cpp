@@ -36,6 +36,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/SwipeGestureRecognizer.h"
 #include "kit/ui/Window.h"
+#include "media/RecorderManager.h"
 #include "messages/HomeAndeSchoolViewController.h"
 #include "messages/PHomeAndeSchoolViewController.h"
 #include "platform/HttpConnctionManager.h"
@@ -248,6 +249,25 @@ TEST_F(FrameTest, ATouristIsRefusedTheClassFeedTabButLosesItsMarks) {
   m_driver.advance(1.5);
   ASSERT_TRUE(m_driver.tap(button(3)));
   EXPECT_EQ(tabs()->selectedIndex(), 3);
+}
+
+// The version check that nothing starts: the device number of the role, and the
+// microphone probe when the platform knows no newer version.
+TEST_F(FrameTest, TheVersionCheckSendsTheClientInfoAndProbesTheMicrophone) {
+  signIn(accounts::kTeacherAccount, true);
+  RecorderManager& recorder = RecorderManager::sharedManager();
+  const int started = recorder.recordingsStarted();
+  tabs()->checkVersionUpdate();
+  ASSERT_TRUE(waitFor([&] { return answered("uploadversion"); }));
+  EXPECT_EQ(tabs()->deviceNumber, "i01");
+  for (const auto& r : platform().received()) {
+    if (r.command == "uploadversion") {
+      EXPECT_EQ(r.field("clientinfo"), "PW,1.0,i01");
+    }
+  }
+  ASSERT_TRUE(waitFor([&] { return recorder.recordingsStarted() == started + 1; }));
+  m_driver.advance(1.0);
+  EXPECT_FALSE(recorder.isRecording());
 }
 
 // --- Dots and the unread bubble --------------------------------------------------------------------------

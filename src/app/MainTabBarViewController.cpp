@@ -9,6 +9,7 @@
 #include "chat/ADTIMGroup.h"
 #include "chat/IMServerManager.h"
 #include "feed/DrelClassPlusHomePageViewController.h"
+#include "kit/foundation/Config.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
@@ -267,7 +268,52 @@ void MainTabBarViewController::onSelectFun(int tag) {
 
 void MainTabBarViewController::checkVersionUpdate() {
   deviceNumber = selectType() == "1" ? "i01" : "i02";
-  checkRecordPermission();
+  const std::string account = kit::UserDefaults::standard().stringForKey("account").value_or("");
+  const kit::Json skipped = kit::Config::shared().value("settings.versionCheckSkippedAccounts");
+  if (skipped.is_array()) {
+    for (const auto& entry : skipped) {
+      if (entry.is_string() && entry.get<std::string>() == account) return;
+    }
+  }
+  const std::string bundleVersion = kit::Config::shared().string("app.bundleVersion");
+  kit::Json form = {{"commandtype", "uploadversion"},
+                    {"clientinfo", "PW," + bundleVersion + "," + deviceNumber},
+                    {"extend", ZUVEncrypt::extendDES(LoginUserUtil::accessToken())},
+                    {"origin", "l76s73w82"}};
+  auto self = std::static_pointer_cast<MainTabBarViewController>(shared_from_this());
+  HttpConnctionManager::sharedInstance().checkVersionWithparam(
+      form, [self](const kit::Json& answer) { self->didReceiveVersion(answer); },
+      [self](const RequestOperationPtr&, const PlatformError&) {
+        self->showTip("更新失败");
+        self->checkRecordPermission();
+      });
+}
+
+void MainTabBarViewController::didReceiveVersion(const kit::Json& answer) {
+  if (!answer.is_object() || !envelope::retSucceeded(answer)) {
+    auto msg = answer.is_object() ? answer.find("msg") : answer.end();
+    showTip(answer.is_object() && msg != answer.end() && msg->is_string() ? msg->get<std::string>() : std::string());
+    checkRecordPermission();
+    return;
+  }
+  const kit::Json data = answer.value("data", kit::Json::object());
+  auto field = [&](const char* key) -> std::string {
+    if (!data.is_object()) return {};
+    const kit::Json value = data.value(key, kit::Json());
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_number_integer()) return std::to_string(value.get<long long>());
+    return {};
+  };
+  auto integer = [](const std::string& text) {
+    try {
+      return std::stoll(text);
+    } catch (const std::exception&) {
+      return 0LL;
+    }
+  };
+  const bool sameVersion = integer(kit::Config::shared().string("app.bundleVersion")) == integer(field("versionCode"));
+  if (sameVersion || (field("update") != "1" && field("forceUpdate") != "1")) checkRecordPermission();
+  m_trackViewURL = field("url");
 }
 
 void MainTabBarViewController::checkRecordPermission() {

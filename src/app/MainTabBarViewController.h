@@ -77,7 +77,10 @@ class MainTabBarViewController : public kit::TabBarController,
 
   // --- Functions nothing starts -----------------------------------------------------------------------
   void onSelectFun(int tag) override;
+  // Asks the platform for the newest version (unless the account is exempt) and
+  // keeps its download address; the microphone probe follows.
   void checkVersionUpdate();
+  // Records for a second so that the platform asks for the microphone.
   void checkRecordPermission();
 
   // --- Group sync -------------------------------------------------------------------------------
@@ -91,6 +94,7 @@ class MainTabBarViewController : public kit::TabBarController,
   int m_currentIndex = 0;
 
  private:
+  void didReceiveVersion(const kit::Json& answer);
   void initView();
   void initViewControllers();
   void requestGroupData();
