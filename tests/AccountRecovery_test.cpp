@@ -83,18 +83,14 @@ class AccountRecoveryTest : public ::testing::Test {
     });
     kit::RunLoop::main().reset();
     platform().reset();
-    // Earlier tests changed these accounts' passwords.
-    for (const char* account : {accounts::kTeacherAccount, accounts::kParentAccount}) {
-      auto user = standin::directory::userByAccount(platform().store(), account);
-      ASSERT_TRUE(user);
-      standin::directory::setPassword(platform().store(), user->value("userId", ""), upperMd5(accounts::kPassword));
-      standin::directory::forgetSmsCode(platform().store(), account);
-    }
+    restoreAccounts();
     SqliteDataManager::resetSharedInstance();
     resetServices();
   }
 
   void TearDown() override {
+    // The stand-in is shared with the other tests of the process.
+    restoreAccounts();
     resetServices();
     platform().releaseAllHeld();
     kit::RunLoop::main().reset();
@@ -107,6 +103,19 @@ class AccountRecoveryTest : public ::testing::Test {
   }
 
   static standin::Platform& platform() { return standin::testPlatform(); }
+
+  // The sign-in accounts with their usual password and no pending code, and no
+  // account registered here.
+  static void restoreAccounts() {
+    for (const char* account : {accounts::kTeacherAccount, accounts::kParentAccount}) {
+      auto user = standin::directory::userByAccount(platform().store(), account);
+      ASSERT_TRUE(user);
+      standin::directory::setPassword(platform().store(), user->value("userId", ""), upperMd5(accounts::kPassword));
+      standin::directory::forgetSmsCode(platform().store(), account);
+    }
+    platform().store().execute("DELETE FROM standin_users WHERE account = ?", {kRegisteredAccount});
+  }
+  static constexpr const char* kRegisteredAccount = "13912340099";
   static kit::UserDefaults& defaults() { return kit::UserDefaults::standard(); }
 
   static void resetServices() {
@@ -452,9 +461,8 @@ TEST_F(AccountRecoveryTest, ATeacherApplicationSendsTheNoteAndThePicture) {
 }
 
 TEST_F(AccountRecoveryTest, TheRegistrationModeRegistersAndTheNewAccountSignsIn) {
-  const std::string account = "13912340099";
+  const std::string account = kRegisteredAccount;
   const std::string password = "Fresh2025";
-  platform().store().execute("DELETE FROM standin_users WHERE account = ?", {account});
   launch();
   closeGuide();
   // The registration's side comes from the last account's login select type.
