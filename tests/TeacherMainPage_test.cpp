@@ -4,6 +4,7 @@
 // open their screens; the page hears new messages only while on screen.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,7 @@ class TeacherMainPageTest : public PlatformCommandsTest {
  protected:
   void SetUp() override {
     PlatformCommandsTest::SetUp();
+    standin::installClassCommands(platform);  // other fixtures replace the class list
     // The store outlives each test: start without the classes and chats of the last.
     sqliteADO::clearContactTable();
     for (const char* chat : {"1002", "1062_5"}) sqliteADO::deleteAllMessagesWith(chat);
@@ -47,21 +49,29 @@ class TeacherMainPageTest : public PlatformCommandsTest {
     PlatformCommandsTest::TearDown();
   }
 
-  // Shows a new page at the root of a navigation controller and waits until its
-  // first fetch has been answered.
-  void open() {
+  // Shows a new page at the root of a navigation controller and waits until the
+  // answer to its first fetch has been taken in (by default: rows are there).
+  void open(std::function<bool()> answered = {}) {
     page = std::make_shared<TeacherMainViewController>();
     navigation = std::make_shared<kit::NavigationController>(page);
     navigation->setNavigationBarHidden(true);
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
     driver.settle();
-    ASSERT_TRUE(driver.runUntil([&] { return fetches() >= 1 && kit::RunLoop::main().pendingTimers() > 0; }, 10.0));
+    if (!answered) answered = [&] { return !page->m_arrClassGroup.empty(); };
+    ASSERT_TRUE(driver.runUntil(answered, 10.0));
   }
   // Ends the refresh animation (it stays one second after an answer).
   void endRefresh() { driver.advance(TeacherMainViewController::kEndRefreshDelay); }
   bool refreshing() { return page->tableView()->_header()->isRefreshing(); }
 
+  // How many classes the stand-in lists for the user.
+  std::size_t classesOf(const std::string& userId) {
+    return platform.store()
+        .query("SELECT classroomId FROM standin_class_members WHERE userId = ? AND state IN ('joined', 'waiting')",
+               {userId})
+        .size();
+  }
   int fetches() {
     int n = 0;
     for (const auto& r : platform.received()) {
@@ -105,7 +115,10 @@ TEST_F(TeacherMainPageTest, ATeacherSeesOneRowPerClassAndTheStoreIsRefilled) {
   EXPECT_FALSE(refreshing());
 
   EXPECT_EQ(page->titleLabel()->text(), TeacherMainViewController::kTitle);
-  ASSERT_EQ(page->m_arrClassGroup.size(), 1u);
+  // One row per class of the user on the stand-in (earlier tests may have added
+  // classes); the demo class comes first.
+  const std::size_t classes = classesOf(kTeacherId);
+  ASSERT_EQ(page->m_arrClassGroup.size(), classes);
   const ADTIMGroup& group = page->m_arrClassGroup[0];
   EXPECT_EQ(group.m_strGroupId, "1");
   EXPECT_EQ(group.m_strGroupName, "一年级一班");
@@ -115,14 +128,15 @@ TEST_F(TeacherMainPageTest, ATeacherSeesOneRowPerClassAndTheStoreIsRefilled) {
   EXPECT_EQ(group.m_strCreaterName, "王老师");
   EXPECT_EQ(group.m_strChildPicture.rfind(HttpConnctionManager::sharedInstance().classServerAddress(), 0), 0u);
   // The stale class went; the members came with the class.
-  ASSERT_EQ(sqliteADO::queryAllGroupFromDB().size(), 1u);
+  EXPECT_EQ(sqliteADO::queryAllGroupFromDB().size(), classes);
+  EXPECT_FALSE(sqliteADO::queryGroupWith("999").has_value());
   bool parentStored = false;
   for (const ADTIMContacter& member : sqliteADO::queryAllContactFromDBWith("1")) {
     if (member.m_strId == "1002") parentStored = member.m_strName == "李明" && member.m_strChildId == "1";
   }
   EXPECT_TRUE(parentStored);
 
-  ASSERT_EQ(page->tableView()->numberOfRowsInSection(0), 1);
+  ASSERT_EQ(page->tableView()->numberOfRowsInSection(0), static_cast<int>(classes));
   auto row = cell(0);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->name()->text(), "一年级一班");
@@ -144,11 +158,19 @@ TEST_F(TeacherMainPageTest, AParentSeesTheChildOverTheClassAndAClassUnderReview)
 
   open();
   endRefresh();
-  ASSERT_EQ(page->tableView()->numberOfRowsInSection(0), 2);
+  ASSERT_EQ(page->tableView()->numberOfRowsInSection(0), static_cast<int>(classesOf(kParentId)));
+  // The rows of the demo class (first) and of the new class (last) as drawn.
+  auto drawn = [&](const std::string& groupId) {
+    auto row = std::make_shared<TeacherMainTableViewCell>();
+    for (const ADTIMGroup& g : page->m_arrClassGroup) {
+      if (g.m_strGroupId == groupId) row->setCellData(g);
+    }
+    return row;
+  };
   auto joined = cell(0);
-  auto waiting = cell(1);
   ASSERT_NE(joined, nullptr);
-  ASSERT_NE(waiting, nullptr);
+  EXPECT_EQ(page->m_arrClassGroup[0].m_strGroupId, "1");
+  auto waiting = drawn(second);
   EXPECT_EQ(joined->name()->text(), "李明");
   EXPECT_EQ(joined->name()->frame(), kit::Rect(70, 15, 200, 20));
   EXPECT_EQ(joined->className()->text(), "一年级一班");
@@ -156,6 +178,7 @@ TEST_F(TeacherMainPageTest, AParentSeesTheChildOverTheClassAndAClassUnderReview)
   EXPECT_FALSE(joined->className()->isHidden());
   EXPECT_TRUE(joined->numBg()->isHidden());  // nothing unread
 
+  EXPECT_EQ(waiting->name()->text(), "李明");
   EXPECT_EQ(waiting->className()->text(), "未审核 二年级二班");
   const kit::AttributedString shown = waiting->className()->attributedText();
   EXPECT_EQ(shown.attributesAt(0).foregroundColor, kit::Color::rgba(1, 0, 0));
@@ -170,13 +193,12 @@ TEST_F(TeacherMainPageTest, ARefusedListKeepsTheStoredClassesAndShowsTheMessage)
   platform.registerCommand(standin::Service::ClassServer, "/api/clazz/list", [](const standin::CommandRequest&) {
     return standin::Reply(kit::Json{{"ret", 1}, {"result", 0}, {"msg", "班级服务维护中"}});
   });
-  open();
-  ASSERT_TRUE(driver.runUntil([&] {
+  open([&] {
     for (const auto& text : driver.hudTexts()) {
       if (text == "班级服务维护中") return true;
     }
     return false;
-  }));
+  });
   endRefresh();
   EXPECT_FALSE(refreshing());
   EXPECT_TRUE(page->m_arrClassGroup.empty());
@@ -192,7 +214,7 @@ TEST_F(TeacherMainPageTest, ARowAndTheBarButtonsOpenTheirScreens) {
   driver.advance(1.0);
   auto detail = std::dynamic_pointer_cast<TeacherClassDetailViewController>(navigation->topViewController());
   ASSERT_NE(detail, nullptr);
-  EXPECT_EQ(detail->classData().m_strGroupId, "1");
+  EXPECT_EQ(detail->classData(), page->m_arrClassGroup[0]);
   navigation->popViewController(false);
   driver.advance(TeacherMainViewController::kEndRefreshDelay);  // the page fetched again on its return
 
