@@ -17,6 +17,7 @@
 #include "chat/ADTChatMessage.h"
 #include "chat/IMServerManager.h"
 #include "classes/MyGroupViewController.h"
+#include "contacts/ADT_JoinedFriendInfo.h"
 #include "contacts/ContactsViewController.h"
 #include "contacts/PersonalDetailViewController.h"
 #include "contacts/RecommendFriendViewController.h"
@@ -268,6 +269,24 @@ TEST_F(FrameTest, TheVersionCheckSendsTheClientInfoAndProbesTheMicrophone) {
   ASSERT_TRUE(waitFor([&] { return recorder.recordingsStarted() == started + 1; }));
   m_driver.advance(1.0);
   EXPECT_FALSE(recorder.isRecording());
+}
+
+// The friend refresh that nothing starts: the stored friends are replaced by
+// those of the platform.
+TEST_F(FrameTest, TheFriendRefreshReplacesTheStoredFriends) {
+  signIn(accounts::kParentAccount, false);
+  ADT_JoinedFriendInfo stale;
+  stale.m_strFriendId = "1062_999999";
+  stale.m_strNickName = "旧朋友";
+  ASSERT_TRUE(sqliteADO::saveFriendInfoToDB(stale));
+  tabs()->initRequestData();
+  ASSERT_TRUE(waitFor([&] { return answered("getJoinedFriendList") && answered("getJoinedClassroomList"); }));
+  m_driver.advance(1.0);
+  m_driver.settle();
+  // The stored friend the platform no longer lists is gone.
+  for (const auto& f : sqliteADO::queryFriendInfoFromFriendTable()) {
+    EXPECT_NE(f.m_strNickName, std::optional<std::string>("旧朋友"));
+  }
 }
 
 // --- Dots and the unread bubble --------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "appcentre/InternalApplicationViewController.h"
 #include "chat/ADTIMGroup.h"
 #include "chat/IMServerManager.h"
+#include "contacts/ADT_JoinedFriendInfo.h"
 #include "feed/DrelClassPlusHomePageViewController.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -256,6 +257,68 @@ void MainTabBarViewController::hiddenTabBar() {
 }
 
 void MainTabBarViewController::initData() { hiddenTabBar(); }
+
+void MainTabBarViewController::initRequestData() {
+  auto self = std::static_pointer_cast<MainTabBarViewController>(shared_from_this());
+  auto failed = [self](const RequestOperationPtr&, const PlatformError&) { self->showTip("请求失败"); };
+  HttpConnctionManager& manager = HttpConnctionManager::sharedInstance();
+  manager.getJoinedFriendList(
+      [self](const kit::Json& answer) {
+        if (!answer.is_object() || !envelope::retSucceeded(answer)) {
+          auto msg = answer.is_object() ? answer.find("msg") : answer.end();
+          self->showTip(answer.is_object() && msg != answer.end() && msg->is_string() ? msg->get<std::string>() : "");
+          return;
+        }
+        const kit::Json data = answer.value("data", kit::Json());
+        if (!data.is_array()) return;
+        sqliteADO::deleteFriendTable();
+        for (const kit::Json& element : data) {
+          if (!element.is_object()) continue;
+          ADT_JoinedFriendInfo info;
+          info.encodeFromDictionary(element);
+          info.m_isSearch = false;
+          sqliteADO::saveFriendInfoToDB(info);
+        }
+      },
+      failed);
+  manager.getJoinedClassroomList(
+      [self, failed](const kit::Json& answer) {
+        if (!answer.is_object() || !envelope::retSucceeded(answer)) return;
+        for (const char* key : {"data", "data2"}) {
+          const kit::Json classes = answer.value(key, kit::Json());
+          if (!classes.is_array()) continue;
+          for (const kit::Json& room : classes) {
+            if (!room.is_object()) continue;
+            const kit::Json id = room.value("classroomId", kit::Json());
+            const std::string classroomId = id.is_string()           ? id.get<std::string>()
+                                            : id.is_number_integer() ? std::to_string(id.get<long long>())
+                                                                     : "";
+            if (classroomId.empty()) continue;
+            HttpConnctionManager::sharedInstance().getClassroomMemberListAll(
+                classroomId,
+                [self, classroomId](const kit::Json& members) {
+                  if (!members.is_object() || !envelope::retSucceeded(members)) {
+                    auto msg = members.is_object() ? members.find("msg") : members.end();
+                    self->showTip(
+                        members.is_object() && msg != members.end() && msg->is_string() ? msg->get<std::string>() : "");
+                    return;
+                  }
+                  const kit::Json list = members.value("data", kit::Json());
+                  if (!list.is_array()) return;
+                  for (const kit::Json& member : list) {
+                    if (!member.is_object()) continue;
+                    ADT_JoinedFriendInfo info;
+                    info.encodeFromDictionary(member);
+                    info.usertype = classroomId;
+                    sqliteADO::saveFriendInfoToDB(info);
+                  }
+                },
+                failed);
+          }
+        }
+      },
+      nullptr);
+}
 
 // --- Functions nothing starts ---------------------------------------------------------------------------------
 

@@ -82,6 +82,8 @@ class MainTabBarViewController : public kit::TabBarController,
   void checkVersionUpdate();
   // Records for a second so that the platform asks for the microphone.
   void checkRecordPermission();
+  // Refills the stored friends and saves the members of every joined class.
+  void initRequestData();
 
   // --- Group sync -------------------------------------------------------------------------------
   // Replaces the stored groups with the listed ones (ids of digits only).
