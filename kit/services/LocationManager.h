@@ -83,7 +83,8 @@ class Geocoder {
  public:
   // The place marks of a position; nullopt when it cannot be resolved.
   using Resolver = std::function<std::optional<std::vector<Placemark>>(const Location&)>;
-  using Completion = std::function<void(const std::vector<Placemark>& placemarks, const std::optional<std::string>& error)>;
+  using Completion =
+      std::function<void(const std::vector<Placemark>& placemarks, const std::optional<std::string>& error)>;
 
   // The resolver every geocoder uses (empty: look-ups fail).
   static void setResolver(Resolver resolver);

@@ -19,12 +19,12 @@ std::shared_ptr<LocationInfo> LocationInfo::initWithLocation() {
 
 void LocationInfo::didUpdateLocations(kit::LocationManager&, const std::vector<kit::Location>& locations) {
   if (locations.empty()) return;
-  m_geocoder.reverseGeocodeLocation(locations.back(), [](const std::vector<kit::Placemark>& placemarks,
-                                                          const std::optional<std::string>& error) {
-    if (error || placemarks.empty()) return;
-    const std::string locality = placemarks.back().locality;
-    (void)locality;  // taken and dropped, as nothing asks for it
-  });
+  m_geocoder.reverseGeocodeLocation(
+      locations.back(), [](const std::vector<kit::Placemark>& placemarks, const std::optional<std::string>& error) {
+        if (error || placemarks.empty()) return;
+        const std::string locality = placemarks.back().locality;
+        (void)locality;  // taken and dropped, as nothing asks for it
+      });
 }
 
 }  // namespace hl

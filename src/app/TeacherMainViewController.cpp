@@ -192,9 +192,10 @@ int TeacherMainViewController::numberOfRowsInSection(kit::TableView&, int) {
   return static_cast<int>(m_arrClassGroup.size());
 }
 
-std::shared_ptr<kit::TableViewCell> TeacherMainViewController::cellForRowAtIndexPath(
-    kit::TableView& table, const kit::IndexPath& indexPath) {
-  auto cell = std::dynamic_pointer_cast<TeacherMainTableViewCell>(table.dequeueReusableCell(kCellIdentifier, indexPath));
+std::shared_ptr<kit::TableViewCell> TeacherMainViewController::cellForRowAtIndexPath(kit::TableView& table,
+                                                                                     const kit::IndexPath& indexPath) {
+  auto cell =
+      std::dynamic_pointer_cast<TeacherMainTableViewCell>(table.dequeueReusableCell(kCellIdentifier, indexPath));
   if (!cell) cell = std::make_shared<TeacherMainTableViewCell>(kCellIdentifier);
   const auto row = static_cast<std::size_t>(indexPath.row);
   if (row < m_arrClassGroup.size()) cell->setCellData(m_arrClassGroup[row]);

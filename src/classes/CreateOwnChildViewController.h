@@ -33,9 +33,7 @@ class CreateOwnChildViewController : public TabbarBaseViewController {
   // The title: "修改资料" for a group, else "创建学员", in black.
   void viewDidLoad() override;
 
-  void setM_Delegate(std::weak_ptr<CreateOwnChildViewControllerDelegate> delegate) {
-    m_Delegate = std::move(delegate);
-  }
+  void setM_Delegate(std::weak_ptr<CreateOwnChildViewControllerDelegate> delegate) { m_Delegate = std::move(delegate); }
   std::shared_ptr<CreateOwnChildViewControllerDelegate> delegate() const { return m_Delegate.lock(); }
   const std::optional<ADTIMGroup>& group() const { return m_group; }
 
