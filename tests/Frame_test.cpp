@@ -446,6 +446,24 @@ TEST_F(FrameTest, TheSideMenuOpensAndClosesByEachRoadAndItsRowsPushTheirScreens)
   EXPECT_NE(m_driver.findByText("赵明"), nullptr);
 }
 
+// The teacher's sign-in button is built with the header but never shown; its
+// handler signs in for the day and turns the button to its signed state.
+TEST_F(FrameTest, TheHiddenSignInButtonSignsInForTheDay) {
+  signIn(accounts::kTeacherAccount, true);
+  auto container = frame();
+  container->showLeftView();
+  m_driver.advance(0.5);
+  auto sign = container->leftView->signBtn;
+  ASSERT_NE(sign, nullptr);
+  EXPECT_EQ(sign->superview(), nullptr);
+  SideslipView::setSigned(*sign, false);
+  EXPECT_EQ(sign->title(), "签到");
+  container->signBtnActionDelegate(*sign);
+  ASSERT_TRUE(waitFor([&] { return !sign->isEnabled(); }));
+  EXPECT_EQ(sign->title(), "已签到");
+  EXPECT_TRUE(answered("signIn"));
+}
+
 TEST_F(FrameTest, AParentsMenuShowsTheGoldMedalAndItsOwnIcons) {
   signIn(accounts::kParentAccount, false);
   auto container = frame();

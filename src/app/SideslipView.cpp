@@ -231,12 +231,27 @@ std::shared_ptr<kit::View> SideslipView::makeHeader() {
     header->addSubview(m_medalLabel);
   }
 
+  // Built but not added: nothing in the system shows the sign-in button.
+  if (selectType == "1") {
+    signBtn = std::make_shared<kit::Button>(kit::Rect(width - 80, 50, 60, 37));
+    setSigned(*signBtn, isSignJudgement());
+    signBtn->addAction(kit::controlEvent::TouchUpInside, [this](kit::Control& sender) {
+      if (auto target = delegate.lock()) target->signBtnActionDelegate(static_cast<kit::Button&>(sender));
+    });
+  }
+
   for (double y : {18.0, kHeaderHeight - 1}) {
     auto line = std::make_shared<kit::View>(kit::Rect(0, y, width, 1));
     line->setBackgroundColor(hex("30363A"));
     header->addSubview(line);
   }
   return header;
+}
+
+void SideslipView::setSigned(kit::Button& button, bool isSigned) {
+  button.setTitle(isSigned ? "已签到" : "签到");
+  button.setBackgroundImage(kit::Image::named(isSigned ? "sign_yes_image_" : "sign_no_image_"));
+  button.setEnabled(!isSigned);
 }
 
 void SideslipView::didSelectRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) {

@@ -94,6 +94,12 @@ class SideslipView : public kit::View,
   std::vector<std::string> cellName;
   std::vector<std::string> cellNameImage;
 
+  // The day's sign-in button, built with the header for teachers but never shown:
+  // "已签到" and disabled once signed in, "签到" otherwise.
+  std::shared_ptr<kit::Button> signBtn;
+  // The signed-in state of the button.
+  static void setSigned(kit::Button& button, bool isSigned);
+
   // The header's parts as last built (tests read them).
   std::shared_ptr<kit::Button> gotoPersonDetailBtn();
   std::shared_ptr<LumoImageViewEx> headerAvatar() const { return m_avatar; }

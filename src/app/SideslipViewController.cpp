@@ -12,6 +12,8 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/SwipeGestureRecognizer.h"
+#include "platform/Envelope.h"
+#include "platform/HttpConnctionManager.h"
 #include "store/LoginUserUtil.h"
 #include "ui/PubllicMaskViewHelper.h"
 #include "ui/UIColorExpanded.h"
@@ -225,6 +227,26 @@ void SideslipViewController::gotoPersonDetailBtnActionDelegate(kit::Button& butt
 void SideslipViewController::sideslipViewImageExViewDidOkDelegate(LumoImageViewEx& imageView) {
   (void)imageView;
   openProfile();
+}
+
+void SideslipViewController::signBtnActionDelegate(kit::Button& button) {
+  auto self = std::static_pointer_cast<SideslipViewController>(shared_from_this());
+  std::shared_ptr<kit::Button> sign = std::static_pointer_cast<kit::Button>(button.shared_from_this());
+  HttpConnctionManager::sharedInstance().userSign(
+      [self, sign](const kit::Json& answer) {
+        if (answer.is_object() && envelope::retSucceeded(answer)) {
+          PubllicMaskViewHelper::showTipViewWith("签到成功", self->view(), 1);
+          SideslipView::setSigned(*sign, true);
+          return;
+        }
+        auto msg = answer.is_object() ? answer.find("msg") : answer.end();
+        PubllicMaskViewHelper::showTipViewWith(
+            answer.is_object() && msg != answer.end() && msg->is_string() ? msg->get<std::string>() : std::string(),
+            self->view(), 1);
+      },
+      [self](const RequestOperationPtr&, const PlatformError&) {
+        PubllicMaskViewHelper::showTipViewWith("请求失败", self->view(), 1);
+      });
 }
 
 void SideslipViewController::updateSidesAcountName(const std::string& name) {

@@ -71,6 +71,8 @@ class SideslipViewController : public BaseViewController,
   void sideslipViewTableView(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
   void gotoPersonDetailBtnActionDelegate(kit::Button& button) override;
   void sideslipViewImageExViewDidOkDelegate(LumoImageViewEx& imageView) override;
+  // The day's sign-in ("signIn"); its button is never shown.
+  void signBtnActionDelegate(kit::Button& button) override;
   // The profile screen's changed name shows in the menu.
   void updateSidesAcountName(const std::string& name);
   // Observer of "UpdateUseImage".
