@@ -8,15 +8,22 @@
 #include <type_traits>
 
 #include "account/LoginViewController.h"
+#include "account/ApplyTeacherViewController.h"
+#include "account/InputCodeViewController.h"
+#include "account/PasswordSetViewController.h"
+#include "account/RegisterSuccessCompletPerfectViewController.h"
 #include "account/VerifyCodeViewController.h"
 #include "app/AcceptSettingViewController.h"
+#include "app/AdvPicViewController.h"
 #include "app/ChangeSkinViewController.h"
+#include "app/InformationViewController.h"
 #include "app/IntegralRuleViewController.h"
 #include "app/MainTabBarViewController.h"
 #include "app/MyIntegralViewController.h"
 #include "app/PushMoreViewController.h"
 #include "app/SettingViewController.h"
 #include "app/SideslipViewController.h"
+#include "app/TeacherMainViewController.h"
 #include "app/ZQNavigationController.h"
 #include "chat/ChatMainViewController.h"
 #include "feed/ShareToClassZoneViewController.h"
@@ -48,6 +55,13 @@ inline void registerDeveloperScreens() {
   addDeveloperScreen<MyIntegralViewController>("MyIntegralViewController");
   addDeveloperScreen<IntegralRuleViewController>("IntegralRuleViewController");
   addDeveloperScreen<AcceptSettingViewController>("AcceptSettingViewController");
+  addDeveloperScreen<InputCodeViewController>("InputCodeViewController");
+  addDeveloperScreen<PasswordSetViewController>("PasswordSetViewController");
+  addDeveloperScreen<ApplyTeacherViewController>("ApplyTeacherViewController");
+  addDeveloperScreen<RegisterSuccessCompletPerfectViewController>("RegisterSuccessCompletPerfectViewController");
+  addDeveloperScreen<TeacherMainViewController>("TeacherMainViewController");
+  addDeveloperScreen<InformationViewController>("InformationViewController");
+  addDeveloperScreen<AdvPicViewController>("AdvPicViewController");
   addDeveloperScreen<ChatMainViewController>("ChatMainViewController");
   addDeveloperScreen<ShareToClassZoneViewController>("ShareToClassZoneViewController");
   addDeveloperScreen<WebViewViewController>("WebViewViewController");
