@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "kit/foundation/RunLoop.h"
@@ -77,8 +78,14 @@ class TestServer {
       std::unique_lock lock(m_mutex);
       ++m_held;
       m_changed.notify_all();
-      m_changed.wait(lock, [&] { return m_releases > 0 || m_stopping; });
-      if (m_releases > 0) --m_releases;
+      // A release aimed at this request's body wins over one for any request.
+      auto aimed = [&] { return m_releasedBodies.find(req.body); };
+      m_changed.wait(lock, [&] { return aimed() != m_releasedBodies.end() || m_releases > 0 || m_stopping; });
+      if (auto it = aimed(); it != m_releasedBodies.end()) {
+        m_releasedBodies.erase(it);
+      } else if (m_releases > 0) {
+        --m_releases;
+      }
       --m_held;
       res.set_content(R"({"held":1})", "application/json");
     };
@@ -107,12 +114,21 @@ class TestServer {
     m_changed.notify_all();
     m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_held == 0; });
     m_releases = 0;
+    m_releasedBodies.clear();
     m_seen.clear();
   }
 
+  // Lets `count` held requests go, whichever the server's threads pick.
   void release(int count) {
     std::lock_guard lock(m_mutex);
     m_releases += count;
+    m_changed.notify_all();
+  }
+  // Lets the held request with this body go (a request may also be released before
+  // it arrives).
+  void release(const std::string& body) {
+    std::lock_guard lock(m_mutex);
+    m_releasedBodies.insert(body);
     m_changed.notify_all();
   }
   // Waits (real time) until `n` requests are held.
@@ -137,6 +153,7 @@ class TestServer {
   std::condition_variable m_changed;
   std::vector<Seen> m_seen;
   int m_held = 0, m_releases = 0;
+  std::multiset<std::string> m_releasedBodies;
   bool m_stopping = false;
 };
 
@@ -258,7 +275,7 @@ TEST_F(HttpClientTest, QueueRunsAtMostItsWidthWhileOperationsOutsideItStartAtOnc
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[2].method, "GET");
 
-  server.release(1);
+  server.release("n=1");  // a queued POST's slot frees, not the GET's
   ASSERT_TRUE(server.waitSeen(4));
   EXPECT_EQ(server.seen()[3].body, "n=3");
   server.release(3);
