@@ -199,6 +199,8 @@ TEST_F(AppLifecycleTest, ComingBackRemovesDissolvedGroupsWithTheirMessagesAndLog
   EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
 
   ASSERT_TRUE(waitFor([&] { return answered("getDissolutionGroupId") == 1; }));
+  // The stand-in counts the answer before the app has read it: wait for its effect.
+  EXPECT_TRUE(waitFor([&] { return !groupStored("12") && !groupStored("34"); }));
   kit::RunLoop::main().drain();
   EXPECT_FALSE(groupStored("12"));
   EXPECT_FALSE(groupStored("34"));
@@ -215,6 +217,7 @@ TEST_F(AppLifecycleTest, OnlyDigitIdsOfTheDissolvedListReachTheStore) {
   });
   delegate->getDissolutionGroups();
   ASSERT_TRUE(waitFor([&] { return answered("getDissolutionGroupId") == 1; }));
+  EXPECT_TRUE(waitFor([&] { return !groupStored("12"); }));
   kit::RunLoop::main().drain();
   EXPECT_FALSE(groupStored("12"));
   EXPECT_TRUE(groupStored("34"));  // " 34" keeps its blank: no such group
@@ -253,6 +256,8 @@ TEST_F(AppLifecycleTest, PushesTravelFromThePlatformToMarksAndMissedOnesAreCaugh
   ASSERT_NE(login, nullptr);
   login->afterLogin(loginDictionary());
   ASSERT_TRUE(waitFor([&] { return answered("getMaxPushIds") == 1 && answered("push_login") == 1; }));
+  // The stand-in counts an answer before the app has read it: wait for its effect.
+  EXPECT_TRUE(waitFor([&] { return kit::UserDefaults::standard().integerForKey(marks.pushLocalKey(1005)) == 120; }));
   kit::RunLoop::main().drain();
   EXPECT_EQ(kit::UserDefaults::standard().integerForKey(marks.pushLocalKey(1005)), 120);
   EXPECT_TRUE(marks.pushList().empty());
@@ -269,6 +274,9 @@ TEST_F(AppLifecycleTest, PushesTravelFromThePlatformToMarksAndMissedOnesAreCaugh
   platform.clearReceived();
   login->afterLogin(loginDictionary());
   ASSERT_TRUE(waitFor([&] { return answered("getMaxPushIds") == 1; }));
+  EXPECT_TRUE(waitFor([&] {
+    return hasMark(3, "2") && kit::UserDefaults::standard().integerForKey(marks.pushLocalKey(1005)) == 125;
+  }));
   kit::RunLoop::main().drain();
   EXPECT_TRUE(hasMark(3, "2"));
   EXPECT_EQ(kit::UserDefaults::standard().integerForKey(marks.pushLocalKey(1005)), 125);
