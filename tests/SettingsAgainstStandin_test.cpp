@@ -24,6 +24,9 @@ class SettingsAgainstStandinTest : public catalogue_test::CommandTableTest {
  protected:
   void SetUp() override {
     CommandTableTest::SetUp();
+    // The stand-in outlives each test: earlier tests of the process may have sent
+    // feedback for the same user.
+    platform.store().execute("DELETE FROM standin_feedback WHERE userId = ?", {kUserId});
     kit::Application::shared().reset();
     window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
     root = std::make_shared<BaseViewController>();
