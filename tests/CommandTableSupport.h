@@ -18,6 +18,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "platform/HttpConnctionManager.h"
 #include "standin/Platform.h"
+#include "standin/StandinCommands.h"
 #include "store/sqliteADO.h"
 
 namespace hl::catalogue_test {
@@ -76,6 +77,9 @@ class CommandTableTest : public ::testing::Test {
   void SetUp() override {
     kit::RunLoop::main().reset();
     platform.reset();
+    // The stand-in is shared by every test of the process: start from its own
+    // handlers whatever an earlier test registered in their place.
+    standin::installCommands(platform);
     session = platform.store().createSession(kUserId);
     kit::UserDefaults::standard().setString("KEY_REMOTEID", kUserId);
     LoginReturnInfoDTO login;

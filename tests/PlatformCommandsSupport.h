@@ -22,6 +22,7 @@
 #include "platform/HttpConnctionManager.h"
 #include "standin/Directory.h"
 #include "standin/Platform.h"
+#include "standin/StandinCommands.h"
 #include "store/LocalImageHelper.h"
 #include "store/LoginUserUtil.h"
 #include "store/sqliteADO.h"
@@ -96,6 +97,9 @@ class PlatformCommandsTest : public ::testing::Test {
   void SetUp() override {
     kit::RunLoop::main().reset();
     platform.reset();
+    // The stand-in is shared by every test of the process: start from its own
+    // handlers whatever an earlier test registered in their place.
+    standin::installCommands(platform);
     signIn(kTeacherId, true);
   }
 

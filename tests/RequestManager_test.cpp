@@ -19,6 +19,7 @@
 #include "platform/ZUVEncrypt.h"
 #include "platform/valueCheck.h"
 #include "standin/Platform.h"
+#include "standin/StandinCommands.h"
 #include "ui/PubllicMaskViewHelper.h"
 
 namespace hl {
@@ -74,6 +75,7 @@ class RequestManagerTest : public ::testing::Test {
 
   void TearDown() override {
     platform.releaseAllHeld();
+    standin::installCommands(platform);  // the stand-in's own handlers again
     kit::NotificationCenter::defaultCenter().removeObserver(this);
     kit::Application::shared().reset();
     kit::RunLoop::main().reset();
