@@ -17,11 +17,13 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/GraphicsContext.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/PageControl.h"
+#include "kit/ui/PangoFonts.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/Switch.h"
@@ -101,7 +103,6 @@ bool Picture::writePNG(const std::string& path) const {
 
 namespace {
 
-constexpr const char* kSystemFamily = "WenQuanYi Micro Hei";
 const std::string kNoText;
 
 void setColor(cairo_t* cr, const Color& c, double alpha = 1.0) {
@@ -135,14 +136,7 @@ int byteOffset(const std::string& text, std::size_t utf16Index) {
   return static_cast<int>(std::min(i, text.size()));
 }
 
-PangoFontDescription* describe(const Font& font) {
-  PangoFontDescription* desc = pango_font_description_new();
-  std::string family = font.family.empty() ? std::string(kSystemFamily) : font.family + "," + kSystemFamily;
-  pango_font_description_set_family(desc, family.c_str());
-  pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_absolute_size(desc, std::max(font.pointSize, 0.0) * PANGO_SCALE);
-  return desc;
-}
+using pango::describe;
 
 PangoAlignment pangoAlignment(TextAlignment a) {
   switch (a) {
@@ -193,18 +187,9 @@ struct Renderer::Impl {
 
   Impl() {
     // The same font set-up as TextMeasure, so text is drawn where it was measured.
-    fontMap = pango_cairo_font_map_new();
-    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap), 72.0);
-    context = pango_font_map_create_context(fontMap);
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context, fo);
-    cairo_font_options_destroy(fo);
-    pango_context_set_round_glyph_positions(context, FALSE);
-    pango_context_set_language(context, pango_language_from_string("zh-cn"));
-    pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
+    const pango::Context made = pango::makeContext();
+    fontMap = made.fontMap;
+    context = made.context;
   }
 
   ~Impl() {
@@ -443,6 +428,63 @@ struct Renderer::Impl {
 
   // --- Views -----------------------------------------------------------------------
 
+  // What a view draws itself goes through this onto the surface. The clip and the
+  // shift to the bounds' coordinates are set up on the first operation only, since
+  // most views draw nothing of their own.
+  class ViewContext final : public GraphicsContext {
+   public:
+    ViewContext(Impl& impl, cairo_t* cr, const View& view) : m_impl(impl), m_cr(cr), m_view(view) {}
+    ~ViewContext() override {
+      if (m_begun) cairo_restore(m_cr);
+    }
+    ViewContext(const ViewContext&) = delete;
+    ViewContext& operator=(const ViewContext&) = delete;
+
+    void fillRect(const Rect& rect, const Color& color) override {
+      if (rect.isEmpty()) return;
+      begin();
+      cairo_rectangle(m_cr, rect.x(), rect.y(), rect.width(), rect.height());
+      setColor(m_cr, color);
+      cairo_fill(m_cr);
+    }
+
+    void strokeLine(Point from, Point to, const Color& color, double width) override {
+      if (width <= 0) return;
+      begin();
+      cairo_move_to(m_cr, from.x, from.y);
+      cairo_line_to(m_cr, to.x, to.y);
+      setColor(m_cr, color);
+      cairo_set_line_width(m_cr, width);
+      cairo_set_line_cap(m_cr, CAIRO_LINE_CAP_BUTT);
+      cairo_stroke(m_cr);
+    }
+
+    void drawImage(const ImagePtr& image, const Rect& rect) override {
+      if (!image || rect.isEmpty()) return;
+      begin();
+      m_impl.drawImage(m_cr, image, rect);
+    }
+
+   private:
+    // The view's contents never spill out of its bounds, whether or not it clips
+    // its subviews.
+    void begin() {
+      if (m_begun) return;
+      m_begun = true;
+      cairo_save(m_cr);
+      const Size size = m_view.frame().size;
+      roundedRect(m_cr, 0, 0, size.width, size.height, m_view.clipsToBounds() ? m_view.cornerRadius() : 0);
+      cairo_clip(m_cr);
+      const Point origin = m_view.bounds().origin;
+      cairo_translate(m_cr, -origin.x, -origin.y);
+    }
+
+    Impl& m_impl;
+    cairo_t* m_cr;
+    const View& m_view;
+    bool m_begun = false;
+  };
+
   void drawView(cairo_t* cr, const View& view) {
     if (view.isHidden() || view.alpha() <= 0.001) return;
     const Rect f = view.frame();
@@ -455,6 +497,10 @@ struct Renderer::Impl {
     drawShadow(cr, view, bounds);
     drawBackground(cr, view, bounds);
     drawContent(cr, view, bounds);
+    {
+      ViewContext custom(*this, cr, view);
+      view.draw(custom, view.bounds());
+    }
 
     cairo_save(cr);
     if (view.clipsToBounds()) {

@@ -5,9 +5,10 @@
 // images fitted by content mode (a missing resource as a neutral placeholder of its
 // size), labels and text fields in their font, colour, alignment, wrapping and
 // truncation (laid out by Pango exactly as TextMeasure measures), controls in their
-// state — and the screen adds the status bar and, while a text input is first
-// responder, the keyboard. Drawing only reads the tree: it never lays out, scrolls
-// or otherwise changes a view; callers run the window's layout pass first.
+// state, then what the view draws itself (View::draw) under its subviews — and the
+// screen adds the status bar and, while a text input is first responder, the
+// keyboard. Drawing only reads the tree: it never lays out, scrolls or otherwise
+// changes a view; callers run the window's layout pass first.
 //
 // A Renderer keeps decoded image surfaces between frames. Main thread only (it reads
 // views); Pictures may then go to any thread.

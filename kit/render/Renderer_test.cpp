@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
@@ -12,6 +13,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/GraphicsContext.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/Label.h"
@@ -350,6 +352,115 @@ TEST(RendererImageTest, PicturesFitByContentModeAndClipOnlyWhenAsked) {
   Picture clipped = renderer.drawView(*root, atOnePixel());
   EXPECT_TRUE(near(clipped.pixel(2, 20), white));
   EXPECT_TRUE(near(clipped.pixel(12, 20), red));
+}
+
+// --- What views draw themselves ---------------------------------------------------------
+
+// A view whose own drawing a test chooses.
+class DrawingView : public View {
+ public:
+  using View::View;
+  std::function<void(GraphicsContext&, const Rect&)> drawing;
+  void draw(GraphicsContext& context, const Rect& rect) const override {
+    if (drawing) drawing(context, rect);
+  }
+};
+
+constexpr Rgba kWhite{255, 255, 255, 255};
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+constexpr Rgba kGreen{0, 255, 0, 255};
+
+// A white 60 × 60 root holding a blue 40 × 30 view at (10, 10) that fills a red band
+// four points high, ten points down, across its width.
+struct BandTree {
+  std::shared_ptr<View> root = std::make_shared<View>(Rect(0, 0, 60, 60));
+  std::shared_ptr<DrawingView> view = std::make_shared<DrawingView>(Rect(10, 10, 40, 30));
+
+  BandTree() {
+    root->setBackgroundColor(Color::whiteColor());
+    view->setBackgroundColor(Color::rgba(0, 0, 1));
+    view->drawing = [](GraphicsContext& context, const Rect& rect) {
+      context.fillRect(Rect(rect.x(), rect.y() + 10, rect.width(), 4), Color::rgba(1, 0, 0));
+    };
+    root->addSubview(view);
+  }
+
+  Picture draw() {
+    Renderer renderer;
+    return renderer.drawView(*root, atOnePixel());
+  }
+};
+
+TEST(RendererCustomDrawingTest, ABandLandsOverTheBackgroundAndUnderTheSubviews) {
+  BandTree tree;
+  auto cover = std::make_shared<View>(Rect(30, 0, 5, 30));
+  cover->setBackgroundColor(Color::rgba(0, 1, 0));
+  tree.view->addSubview(cover);
+  Picture p = tree.draw();
+  for (int x : {11, 25, 39, 49}) {
+    EXPECT_TRUE(near(p.pixel(x, 19), kBlue)) << x;
+    EXPECT_TRUE(near(p.pixel(x, 20), kRed)) << x;
+    EXPECT_TRUE(near(p.pixel(x, 23), kRed)) << x;
+    EXPECT_TRUE(near(p.pixel(x, 24), kBlue)) << x;
+  }
+  EXPECT_TRUE(near(p.pixel(42, 21), kGreen));  // the subview covers the band
+  EXPECT_TRUE(near(p.pixel(5, 21), kWhite));
+  EXPECT_TRUE(near(p.pixel(55, 21), kWhite));
+}
+
+TEST(RendererCustomDrawingTest, ClippedByAncestorsAndTheViewsOwnBoundsAndFadedWithIt) {
+  BandTree tree;
+  // Wider than the view: what falls outside its bounds is never shown.
+  tree.view->drawing = [](GraphicsContext& context, const Rect& rect) {
+    context.fillRect(Rect(-20, 10, rect.width() + 40, 4), Color::rgba(1, 0, 0));
+    context.strokeLine({-20, 25}, {rect.width() + 20, 25}, Color::rgba(0, 1, 0), 2);
+  };
+  Picture own = tree.draw();
+  EXPECT_TRUE(near(own.pixel(11, 21), kRed));
+  EXPECT_TRUE(near(own.pixel(5, 21), kWhite));
+  EXPECT_TRUE(near(own.pixel(55, 21), kWhite));
+  EXPECT_TRUE(near(own.pixel(30, 35), kGreen));
+  EXPECT_TRUE(near(own.pixel(5, 35), kWhite));
+
+  // A clipping box that shows only the view's left half.
+  auto box = std::make_shared<View>(Rect(0, 0, 30, 60));
+  box->setClipsToBounds(true);
+  tree.root->addSubview(box);
+  box->addSubview(tree.view);
+  Picture clipped = tree.draw();
+  EXPECT_TRUE(near(clipped.pixel(25, 21), kRed));
+  EXPECT_TRUE(near(clipped.pixel(35, 21), kWhite));
+  EXPECT_TRUE(near(clipped.pixel(35, 35), kWhite));
+
+  // Half transparent: the band and the background both mix with the white below.
+  tree.view->setAlpha(0.5);
+  Picture faded = tree.draw();
+  EXPECT_TRUE(near(faded.pixel(20, 21), Rgba{255, 128, 128, 255}));
+  EXPECT_TRUE(near(faded.pixel(20, 15), Rgba{128, 128, 255, 255}));
+}
+
+TEST(RendererCustomDrawingTest, DrawsInTheBoundsCoordinatesAndPlacesImages) {
+  BandTree tree;
+  Rect given;
+  tree.view->drawing = [&given](GraphicsContext& context, const Rect& rect) {
+    given = rect;
+    context.fillRect(Rect(0, 10, rect.width(), 4), Color::rgba(1, 0, 0));
+    context.drawImage(Image::named("no-such-picture"), Rect(20, 0, 10, 8));
+  };
+  tree.view->setBounds(Rect(0, 5, 40, 30));  // scrolled down by five points
+  Picture p = tree.draw();
+  EXPECT_EQ(given, Rect(0, 5, 40, 30));
+  EXPECT_TRUE(near(p.pixel(15, 15), kRed));
+  EXPECT_TRUE(near(p.pixel(15, 20), kBlue));
+  // The image's rectangle moved up with the drawing and lost its top five points.
+  const Rgba panel = p.pixel(35, 11);
+  EXPECT_EQ(panel.r, panel.g);
+  EXPECT_EQ(panel.g, panel.b);
+  EXPECT_GT(panel.r, 150);
+  EXPECT_LT(panel.r, 250);
+  EXPECT_TRUE(near(p.pixel(35, 14), kBlue));
+  EXPECT_TRUE(near(p.pixel(35, 8), kWhite));
 }
 
 }  // namespace

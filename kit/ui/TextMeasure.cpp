@@ -1,40 +1,22 @@
 #include "kit/ui/TextMeasure.h"
 
-#include <pango/pangocairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <string>
 
+#include "kit/ui/PangoFonts.h"
+
 namespace kit {
 namespace {
-
-constexpr const char* kSystemFamily = "WenQuanYi Micro Hei";
 
 // One font map and context for the process. Pango objects are not thread-safe, so
 // every use goes through the lock; they live until exit on purpose (fontconfig's
 // caches stay reachable from them).
 struct Engine {
   std::mutex lock;
-  PangoFontMap* fontMap = nullptr;
-  PangoContext* context = nullptr;
-
-  Engine() {
-    fontMap = pango_cairo_font_map_new();
-    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap), 72.0);
-    context = pango_font_map_create_context(fontMap);
-    cairo_font_options_t* options = cairo_font_options_create();
-    // No hinting of metrics or outlines: advances stay the font's own, fractional.
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    pango_cairo_context_set_font_options(context, options);
-    cairo_font_options_destroy(options);
-    pango_context_set_round_glyph_positions(context, FALSE);
-    pango_context_set_language(context, pango_language_from_string("zh-cn"));
-    pango_context_set_base_dir(context, PANGO_DIRECTION_LTR);
-  }
+  pango::Context fonts = pango::makeContext();
+  PangoContext* context = fonts.context;
 };
 
 Engine& engine() {
@@ -42,15 +24,7 @@ Engine& engine() {
   return *e;
 }
 
-PangoFontDescription* describe(const Font& font) {
-  PangoFontDescription* desc = pango_font_description_new();
-  std::string family = font.family.empty() ? std::string(kSystemFamily) : font.family + "," + kSystemFamily;
-  pango_font_description_set_family(desc, family.c_str());
-  pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  double size = font.pointSize > 0 ? font.pointSize : 0.0;
-  pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
-  return desc;
-}
+using pango::describe;
 
 bool wraps(double maxWidth) { return maxWidth > 0 && maxWidth < kUnboundedWidth; }
 

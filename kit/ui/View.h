@@ -19,6 +19,7 @@
 namespace kit {
 
 class GestureRecognizer;
+class GraphicsContext;
 class ViewController;
 class Window;
 
@@ -111,6 +112,15 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Asks for a redraw; counted so that tests can see it was asked.
   void setNeedsDisplay() { ++m_displayRequests; }
   int displayRequests() const { return m_displayRequests; }
+  // Content a view class draws itself, over what its kit class shows (background,
+  // text, image) and under its subviews. Coordinates are the view's own: `rect` is
+  // its bounds (for a scrolled view the drawing moves with the content). Drawing is
+  // clipped to the bounds, rounded when the view clips to them, and faded with the
+  // view. It only reads the view. Draws nothing by default.
+  virtual void draw(GraphicsContext& context, const Rect& rect) const {
+    (void)context;
+    (void)rect;
+  }
 
   // --- Identity -----------------------------------------------------------------------
   int tag() const { return m_tag; }

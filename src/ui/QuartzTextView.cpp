@@ -13,9 +13,17 @@ QuartzTextView::QuartzTextView(const kit::Rect& frame) : kit::TextView(frame) {
   setFont(kit::Font::system(15));
 }
 
-void QuartzTextView::drawRect(const kit::Rect& rect) {
+void QuartzTextView::draw(kit::GraphicsContext& context, const kit::Rect& rect) const {
   (void)rect;
-  m_drawn = {{"smile", kit::Rect(0, 0, 10, 10)}};
+  context.drawImage(kit::Image::named("smile"), kit::Rect(0, 0, 10, 10));
+}
+
+void QuartzTextView::drawRect(const kit::Rect& rect) {
+  kit::DrawingRecorder recorder;
+  draw(recorder, rect);
+  m_drawn.clear();
+  for (const auto& drawn : recorder.all<kit::DrawingRecorder::DrawnImage>())
+    m_drawn.push_back({drawn.image ? drawn.image->name() : std::string(), drawn.rect});
 }
 
 }  // namespace hl

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/ui/GraphicsContext.h"
 #include "kit/ui/TextView.h"
 
 namespace hl {
@@ -18,8 +19,11 @@ class QuartzTextView : public kit::TextView {
   QuartzTextView();
   explicit QuartzTextView(const kit::Rect& frame);
 
+  // The image, over the text the text view class draws.
+  void draw(kit::GraphicsContext& context, const kit::Rect& rect) const override;
+  // Draws the view into `rect`, keeping which images were put down.
   void drawRect(const kit::Rect& rect);
-  // What the last drawing pass drew.
+  // What the last drawRect drew.
   const std::vector<DrawnImage>& drawnImages() const { return m_drawn; }
 
  private:

@@ -5,6 +5,7 @@
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/render/Renderer.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Keyboard.h"
@@ -120,6 +121,34 @@ TEST_F(SmallViewTest, TheStrikeThroughCrossesAtFourTenthsOfTheHeight) {
   label.drawLine({30, 40});
   ASSERT_EQ(label.strokes().size(), 1u);
   EXPECT_EQ(label.strokes()[0].to, (kit::Point{30, 40}));
+}
+
+TEST_F(SmallViewTest, TheirOwnDrawingReachesTheScreen) {
+  kit::render::Renderer renderer;
+  kit::render::Options twice;
+  twice.scale = 2;
+
+  // The band covers pixel rows 16 and 17 (8 to 9 points) from edge to edge, also
+  // past the end of the text.
+  auto label = std::make_shared<LineationLabel>(kit::Rect(0, 0, 80, 20));
+  label->setText("¥12.00");
+  label->setBackgroundColor(kit::Color::whiteColor());
+  label->setTextColor(kit::Color::rgb255(153, 153, 153));
+  const kit::render::Picture price = renderer.drawView(*label, twice);
+  const kit::Rgba grey{153, 153, 153, 255}, white{255, 255, 255, 255};
+  for (int x : {0, 40, 100, 159}) {
+    EXPECT_EQ(price.pixel(x, 16), grey) << x;
+    EXPECT_EQ(price.pixel(x, 17), grey) << x;
+  }
+  EXPECT_EQ(price.pixel(150, 15), white);
+  EXPECT_EQ(price.pixel(150, 18), white);
+
+  // The picture in the top left corner covers the blue there.
+  QuartzTextView text(kit::Rect(0, 0, 60, 40));
+  const kit::render::Picture quartz = renderer.drawView(text, twice);
+  const kit::Rgba blue{0, 0, 255, 255};
+  EXPECT_NE(quartz.pixel(10, 10), blue);
+  EXPECT_EQ(quartz.pixel(30, 30), blue);
 }
 
 TEST_F(SmallViewTest, RestrainLength) {
