@@ -29,6 +29,14 @@ bool GestureRecognizer::canBegin(const Touch& touch) {
   return true;
 }
 
+bool GestureRecognizer::recognizesSimultaneouslyWith(GestureRecognizer& other) {
+  if (auto delegate = m_delegate.lock(); delegate && delegate->shouldRecognizeSimultaneouslyWith(*this, other)) {
+    return true;
+  }
+  auto otherDelegate = other.m_delegate.lock();
+  return otherDelegate && otherDelegate->shouldRecognizeSimultaneouslyWith(other, *this);
+}
+
 void GestureRecognizer::report(GestureState state, Point windowLocation) {
   m_state = state;
   m_windowLocation = windowLocation;

@@ -31,6 +31,13 @@ class GestureRecognizerDelegate {
     (void)touch;
     return true;
   }
+  // Whether `recognizer` may recognise the same gesture as `other` (one of them on
+  // an ancestor of the other's view). Either delegate saying yes is enough.
+  virtual bool shouldRecognizeSimultaneouslyWith(GestureRecognizer& recognizer, GestureRecognizer& other) {
+    (void)recognizer;
+    (void)other;
+    return false;
+  }
 };
 
 class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
@@ -62,6 +69,9 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
   // Whether this recogniser may take the gesture: enabled, on a view that takes
   // touches, and its delegate agrees.
   bool canBegin(const Touch& touch);
+  // Whether this recogniser and `other` may both recognise one gesture: either
+  // delegate agrees.
+  bool recognizesSimultaneouslyWith(GestureRecognizer& other);
   // Moves to `state` at `windowLocation` and runs the actions.
   void report(GestureState state, Point windowLocation);
   // Back to Possible after a gesture ended.

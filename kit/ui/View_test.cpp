@@ -187,6 +187,56 @@ TEST_F(ViewTest, ButtonWinsOverTapRecognizerOfItsSuperview) {
   EXPECT_EQ(panelTaps, 11);
 }
 
+// Answers the simultaneous-recognition question with a fixed value.
+class Simultaneous : public GestureRecognizerDelegate {
+ public:
+  explicit Simultaneous(bool answer) : m_answer(answer) {}
+  bool shouldRecognizeSimultaneouslyWith(GestureRecognizer&, GestureRecognizer&) override { return m_answer; }
+
+ private:
+  bool m_answer;
+};
+
+// The deepest recogniser takes a tap alone, unless it or the outer one lets both
+// recognise it; a control in between still keeps the outer one out.
+TEST_F(ViewTest, OuterTapRecognisersJoinOnlyWhenADelegateAllowsIt) {
+  auto outer = std::make_shared<View>(Rect(0, 0, 320, 400));
+  auto inner = std::make_shared<View>(Rect(0, 0, 200, 200));
+  int outerTaps = 0, innerTaps = 0;
+  auto outerTap = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++outerTaps; });
+  auto innerTap = std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++innerTaps; });
+  outer->addGestureRecognizer(outerTap);
+  inner->addGestureRecognizer(innerTap);
+  outer->addSubview(inner);
+  window->addSubview(outer);
+
+  window->sendTap({50, 50});
+  EXPECT_EQ(innerTaps, 1);
+  EXPECT_EQ(outerTaps, 0);
+
+  auto yes = std::make_shared<Simultaneous>(true);
+  auto no = std::make_shared<Simultaneous>(false);
+  for (auto [outerDelegate, innerDelegate] : {std::pair{yes, no}, std::pair{no, yes}}) {
+    outerTap->setDelegate(outerDelegate);
+    innerTap->setDelegate(innerDelegate);
+    innerTaps = outerTaps = 0;
+    window->sendTap({50, 50});
+    EXPECT_EQ(innerTaps, 1);
+    EXPECT_EQ(outerTaps, 1);
+  }
+
+  // Outside the inner view only the outer one; through a button neither.
+  innerTaps = outerTaps = 0;
+  window->sendTap({300, 300});
+  EXPECT_EQ(outerTaps, 1);
+  EXPECT_EQ(innerTaps, 0);
+  auto button = std::make_shared<Button>(Rect(0, 0, 100, 100));
+  inner->addSubview(button);
+  innerTaps = outerTaps = 0;
+  window->sendTap({50, 50});
+  EXPECT_EQ(innerTaps + outerTaps, 0);
+}
+
 TEST_F(ViewTest, LayoutRunsOnTheNextPassAfterAChangeOfSize) {
   auto view = std::make_shared<TrackingView>(Rect(0, 0, 10, 10));
   window->addSubview(view);

@@ -1,6 +1,8 @@
 #include "kit/ui/Window.h"
 
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Application.h"
@@ -116,6 +118,48 @@ std::shared_ptr<R> findRecognizer(View* target, const Touch& touch, Match match)
   return nullptr;
 }
 
+// The recognisers of kind R that recognise a discrete gesture starting in
+// `target`: the one findRecognizer picks, then those further up that it, or they,
+// allow to recognise it at the same time. Empty when none may take it.
+template <class R, class Match>
+std::vector<std::shared_ptr<R>> findRecognizers(View* target, const Touch& touch, Match match) {
+  std::vector<std::shared_ptr<R>> found;
+  auto first = findRecognizer<R>(target, touch, match);
+  if (!first) return found;
+  found.push_back(first);
+  bool passedFirst = false;
+  bool passedControl = false;
+  for (View* v = target; v && !passedControl; v = v->superviewPtr()) {
+    for (auto& r : v->gestureRecognizers()) {
+      if (r == first) {
+        passedFirst = true;
+        continue;
+      }
+      auto typed = std::dynamic_pointer_cast<R>(r);
+      if (passedFirst && typed && match(*typed) && first->recognizesSimultaneouslyWith(*typed) &&
+          typed->canBegin(touch)) {
+        found.push_back(typed);
+      }
+    }
+    if (auto control = dynamic_cast<Control*>(v); control && control->isEnabled()) passedControl = true;
+  }
+  return found;
+}
+
+// Runs a discrete gesture's recognisers: `states` in order, then back to
+// Possible. Whether the touched view's touches are to be cancelled.
+template <class R>
+bool recognise(const std::vector<std::shared_ptr<R>>& recognizers, std::initializer_list<GestureState> states,
+               Point point) {
+  bool cancels = false;
+  for (const auto& recognizer : recognizers) {
+    for (GestureState state : states) recognizer->report(state, point);
+    recognizer->reset();
+    cancels = cancels || recognizer->cancelsTouchesInView();
+  }
+  return cancels;
+}
+
 }  // namespace
 
 bool Window::sendTap(Point point, int tapCount) {
@@ -123,17 +167,13 @@ bool Window::sendTap(Point point, int tapCount) {
   auto target = hitTest(point);
   if (!target) return false;
   Touch touch{point, tapCount, target.get()};
-  auto recognizer = findRecognizer<TapGestureRecognizer>(target.get(), touch, [&](TapGestureRecognizer& r) {
+  auto recognizers = findRecognizers<TapGestureRecognizer>(target.get(), touch, [&](TapGestureRecognizer& r) {
     return r.numberOfTapsRequired() == tapCount && r.numberOfTouchesRequired() == 1;
   });
   target->touchesBegan(touch);
-  if (recognizer) {
-    recognizer->report(GestureState::Ended, point);
-    recognizer->reset();
-    if (recognizer->cancelsTouchesInView()) {
-      target->touchesCancelled(touch);
-      return true;
-    }
+  if (recognise(recognizers, {GestureState::Ended}, point)) {
+    target->touchesCancelled(touch);
+    return true;
   }
   target->touchesEnded(touch);
   return true;
@@ -144,17 +184,12 @@ bool Window::sendLongPress(Point point, double seconds) {
   auto target = hitTest(point);
   if (!target) return false;
   Touch touch{point, 1, target.get()};
-  auto recognizer = findRecognizer<LongPressGestureRecognizer>(
+  auto recognizers = findRecognizers<LongPressGestureRecognizer>(
       target.get(), touch, [&](LongPressGestureRecognizer& r) { return seconds >= r.minimumPressDuration(); });
   target->touchesBegan(touch);
-  if (recognizer) {
-    recognizer->report(GestureState::Began, point);
-    recognizer->report(GestureState::Ended, point);
-    recognizer->reset();
-    if (recognizer->cancelsTouchesInView()) {
-      target->touchesCancelled(touch);
-      return true;
-    }
+  if (recognise(recognizers, {GestureState::Began, GestureState::Ended}, point)) {
+    target->touchesCancelled(touch);
+    return true;
   }
   target->touchesEnded(touch);
   return true;
@@ -165,7 +200,7 @@ bool Window::sendSwipe(Point point, unsigned direction) {
   auto target = hitTest(point);
   if (!target) return false;
   Touch touch{point, 1, target.get()};
-  auto recognizer = findRecognizer<SwipeGestureRecognizer>(
+  auto recognizers = findRecognizers<SwipeGestureRecognizer>(
       target.get(), touch, [&](SwipeGestureRecognizer& r) { return (r.direction() & direction) != 0; });
   target->touchesBegan(touch);
   double distance = 100;
@@ -177,13 +212,9 @@ bool Window::sendSwipe(Point point, unsigned direction) {
                                                  : 0)};
   Touch moved{end, 1, target.get()};
   target->touchesMoved(moved);
-  if (recognizer) {
-    recognizer->report(GestureState::Ended, end);
-    recognizer->reset();
-    if (recognizer->cancelsTouchesInView()) {
-      target->touchesCancelled(moved);
-      return true;
-    }
+  if (recognise(recognizers, {GestureState::Ended}, end)) {
+    target->touchesCancelled(moved);
+    return true;
   }
   target->touchesEnded(moved);
   return true;
