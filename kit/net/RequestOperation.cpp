@@ -4,6 +4,24 @@
 #include "kit/net/TransferEngine.h"
 
 namespace kit::net {
+namespace {
+
+std::mutex g_observerMutex;
+std::shared_ptr<const RequestOperation::ActivityObserver> g_observer;
+
+std::shared_ptr<const RequestOperation::ActivityObserver> activityObserver() {
+  std::lock_guard lock(g_observerMutex);
+  return g_observer;
+}
+
+}  // namespace
+
+void RequestOperation::setActivityObserver(ActivityObserver observer) {
+  auto shared =
+      observer.started || observer.finished ? std::make_shared<const ActivityObserver>(std::move(observer)) : nullptr;
+  std::lock_guard lock(g_observerMutex);
+  g_observer = std::move(shared);
+}
 
 std::shared_ptr<RequestOperation> RequestOperation::create(HttpRequest request, ResponseSerializer serializer) {
   return std::make_shared<RequestOperation>(std::move(request), std::move(serializer));
@@ -22,6 +40,7 @@ void RequestOperation::setCompletionBlock(Success success, Failure failure) {
 void RequestOperation::start() {
   State expected = State::Ready;
   if (!m_state.compare_exchange_strong(expected, State::Executing)) return;
+  if (auto observer = activityObserver(); observer && observer->started) observer->started();
   if (m_cancelled.load()) {
     didFinishTransfer(std::nullopt, std::nullopt);
     return;
@@ -71,6 +90,7 @@ void RequestOperation::didFinishTransfer(std::optional<HttpResponse> response, s
       hook.swap(self->m_onFinished);
     }
     if (hook) hook();
+    if (auto observer = activityObserver(); observer && observer->finished) observer->finished();
     RunLoop::main().post([self] { self->deliver(); });
   });
 }

@@ -49,6 +49,20 @@ class RequestOperation : public std::enable_shared_from_this<RequestOperation> {
   const std::optional<Json>& responseObject() const { return m_responseObject; }
   const std::optional<Error>& error() const { return m_error; }
 
+  // --- Watching every operation of the process ------------------------------------------
+  // Told once when any operation starts and once when it finishes (its answer read,
+  // just before its callbacks are posted to the main run loop), started always
+  // before finished; an operation cancelled while waiting in a queue starts and
+  // finishes at once. The calls come on whichever thread that happens, the starting
+  // thread or the network thread, so the functions must be quick and thread-safe.
+  // For process-wide watchers such as the network-activity indicator; one watcher at
+  // a time, and empty functions remove it.
+  struct ActivityObserver {
+    std::function<void()> started;
+    std::function<void()> finished;
+  };
+  static void setActivityObserver(ActivityObserver observer);
+
   explicit RequestOperation(HttpRequest request, ResponseSerializer serializer);  // use create()
 
  private:
@@ -65,7 +79,7 @@ class RequestOperation : public std::enable_shared_from_this<RequestOperation> {
 
   std::atomic<State> m_state{State::Ready};
   std::atomic<bool> m_cancelled{false};
-  std::mutex m_mutex;           // guards m_transferId and m_onFinished
+  std::mutex m_mutex;  // guards m_transferId and m_onFinished
   std::uint64_t m_transferId = 0;
   std::function<void()> m_onFinished;  // the queue's hook, run on the network thread
 

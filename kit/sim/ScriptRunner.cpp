@@ -9,6 +9,7 @@
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/sim/AppLifecycle.h"
 #include "kit/sim/ScreenRegistry.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
@@ -214,6 +215,13 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
   if (verb == "shoot") return shoot(argument);
   if (verb == "open") {
     if (!ScreenRegistry::shared().open(argument)) return "no such screen";
+    driver.settle();
+    return {};
+  }
+  if (verb == "background" || verb == "foreground") {
+    // The same change as the window hidden or shown again, so a script and a person
+    // at the window see the same events.
+    applyWindowChange(verb == "background" ? WindowChange::Hidden : WindowChange::Shown);
     driver.settle();
     return {};
   }

@@ -19,6 +19,10 @@
 //   expect-not TEXT   fails when TEXT is on screen
 //   shoot NAME        writes DIR/NAME.png of the screen
 //   open NAME         presents the registered screen NAME (see ScreenRegistry)
+//   background        the user leaves the app: it resigns active and enters the
+//                     background (nothing when it is there already)
+//   foreground        the user comes back: it enters the foreground and becomes
+//                     active (nothing unless it is in the background)
 //
 // Steps find and tap views through the same driver the UI tests use, so a hidden,
 // covered or disabled view is not reached. The first step that fails stops the run

@@ -42,6 +42,16 @@ class FormScreen : public ViewController {
   std::shared_ptr<Label> status;
 };
 
+// Writes down the life-cycle calls the application makes.
+class LifeRecorder : public ApplicationDelegate {
+ public:
+  void willResignActive(Application&) override { events.push_back("resign"); }
+  void didEnterBackground(Application&) override { events.push_back("background"); }
+  void willEnterForeground(Application&) override { events.push_back("foreground"); }
+  void didBecomeActive(Application&) override { events.push_back("active"); }
+  std::vector<std::string> events;
+};
+
 class ScriptRunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -115,6 +125,32 @@ TEST_F(ScriptRunnerTest, TapIfSkipsWhatIsNotShownAndTapAtHitsAPoint) {
   ScriptRunner runner(shots);
   ScriptResult result = runner.run("tap-if 立即体验\ntap-at 160 162\nexpect 你好， 2\n");
   EXPECT_TRUE(result.ok) << result.failure;
+}
+
+TEST_F(ScriptRunnerTest, BackgroundAndForegroundPlayTheUserLeavingAndComingBack) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"background\nforeground\n", {"resign", "background", "foreground", "active"}},
+      {"background\nbackground\nforeground\nforeground\n", {"resign", "background", "foreground", "active"}},
+      {"background\n", {"resign", "background"}},
+      {"foreground\n", {}},
+  };
+  for (const auto& c : cases) {
+    auto recorder = std::make_shared<LifeRecorder>();
+    Application::shared().setDelegate(recorder);
+    Application::shared().launch();
+    recorder->events.clear();
+    ScriptRunner runner(shots);
+    ScriptResult result = runner.run(c.script);
+    EXPECT_TRUE(result.ok) << result.failure;
+    EXPECT_EQ(recorder->events, c.events) << c.script;
+  }
+  // The screen still answers after a return from the background.
+  ScriptRunner runner(shots);
+  EXPECT_TRUE(runner.run("background\nforeground\ntap 发送\nexpect 你好， 2\n").ok);
 }
 
 TEST_F(ScriptRunnerTest, RegisteredScreensOpenByNameAndTheMenuListsThem) {

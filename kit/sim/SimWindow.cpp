@@ -10,6 +10,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/render/Renderer.h"
+#include "kit/sim/AppLifecycle.h"
 #include "kit/sim/DeveloperMenu.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
@@ -148,6 +149,7 @@ class Simulator {
         break;
       case SDL_WINDOWEVENT:
         m_dirty = true;
+        windowChanged(event.window.event);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT) press(toPoints(event.button.x, event.button.y));
@@ -176,6 +178,23 @@ class Simulator {
         break;
       case SDL_KEYDOWN:
         key(event.key.keysym.sym);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The window's fate as the app's life cycle (see AppLifecycle.h): minimising is
+  // the trip to the background, restoring the return. Shown, hidden and focus
+  // events are left alone: window systems send them while mapping a new window
+  // and whenever the pointer wanders, which is not what a phone's user does.
+  static void windowChanged(Uint8 what) {
+    switch (what) {
+      case SDL_WINDOWEVENT_MINIMIZED:
+        applyWindowChange(WindowChange::Hidden);
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+        applyWindowChange(WindowChange::Shown);
         break;
       default:
         break;

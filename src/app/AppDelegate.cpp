@@ -19,6 +19,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/services/AnalyticsService.h"
+#include "kit/services/NetworkActivityIndicatorManager.h"
 #include "kit/ui/Device.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
@@ -116,7 +117,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Json& lau
   if (!defaults.hasKey("KEY_ALLOW_SOUND_MESSAGECOMING")) defaults.setString("KEY_ALLOW_SOUND_MESSAGECOMING", "1");
 
   sqliteADO::initDatabase();
-  app.setNetworkActivityIndicatorVisible(true);
+  kit::NetworkActivityIndicatorManager::sharedManager().setEnabled(true);
 
   std::optional<kit::Json> emoji =
       kit::plist::readFile(kit::paths::join(kit::paths::resources(), "EmotionImage.plist"));

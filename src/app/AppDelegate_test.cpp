@@ -16,6 +16,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/services/AnalyticsService.h"
+#include "kit/services/NetworkActivityIndicatorManager.h"
 #include "kit/services/PushService.h"
 #include "kit/services/ServiceJournal.h"
 #include "kit/services/ShareService.h"
@@ -133,7 +134,7 @@ TEST_F(AppDelegateTest, TheFirstLaunchRunsTheSequenceAndEndsOnTheLoginScreen) {
   // The application and the window: the login screen is the root.
   kit::Application& app = kit::Application::shared();
   EXPECT_EQ(app.statusBarStyle(), kit::StatusBarStyle::LightContent);
-  EXPECT_TRUE(app.isNetworkActivityIndicatorVisible());
+  EXPECT_TRUE(kit::NetworkActivityIndicatorManager::sharedManager().isEnabled());
   EXPECT_EQ(app.registeredNotificationTypes(), 7u);
   EXPECT_TRUE(app.isRegisteredForRemoteNotifications());
   EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
