@@ -31,6 +31,7 @@ ImagePtr ImageLoader::imageForURL(const std::string& url, const std::weak_ptr<Im
                                   const Json& attributes) {
   if (url.empty()) return nullptr;
   CachePolicy policy = policyOf(attributes);
+  m_nameSpaces.insert(policy.nameSpace);
   if (policy.usesMemory()) {
     if (ImagePtr image = ImageCache::shared().memoryImage(policy.nameSpace, url)) return image;
   }
@@ -113,6 +114,12 @@ std::size_t ImageLoader::observerCount(const std::string& url) const {
     if (key.first == url) count += job.observers.size();
   }
   return count;
+}
+
+void ImageLoader::clearCache() {
+  ImageCache& cache = ImageCache::shared();
+  cache.clearMemory();
+  for (const std::string& nameSpace : m_nameSpaces) cache.clearDisk(nameSpace);
 }
 
 }  // namespace kit::image

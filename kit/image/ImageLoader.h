@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ class ImageLoader {
   void cancelLoadForURL(const std::string& url);
 
   bool isLoadingURL(const std::string& url) const;
+  // Empties the loader's cache, memory and disk: the default namespace and every
+  // namespace it has loaded into. The download cache's pictures on disk stay.
+  void clearCache();
   std::size_t observerCount(const std::string& url) const;
 
   // The policy the attributes describe.
@@ -83,6 +87,7 @@ class ImageLoader {
   void deliver(const Key& key, const ImagePtr& image, const std::optional<net::Error>& error, ImageSource source);
 
   std::map<Key, Job> m_jobs;
+  std::set<std::string> m_nameSpaces{kDefaultNameSpace};
 };
 
 }  // namespace kit::image

@@ -25,6 +25,8 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/image/ImageCache.h"
+#include "kit/image/ImageDownloadCache.h"
+#include "kit/image/ImageLoader.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/AlertView.h"
@@ -526,17 +528,29 @@ TEST_F(BaseScreensTest, EachAppearanceIsLoggedAsAPage) {
   EXPECT_EQ(kit::AnalyticsService::shared().openPages().at("PageOne"), 1);
 }
 
-TEST_F(BaseScreensTest, ImageCacheSurvivesAppearancesAndEmptiesOnMemoryWarnings) {
+// Each appearance starts the remote image views from an empty cache, memory and
+// disk; the download cache's pictures on disk stay.
+TEST_F(BaseScreensTest, EveryAppearanceEmptiesTheImageLoadersCache) {
+  using kit::image::ImageDownloadCache;
+  using kit::image::ImageLoader;
   kit::image::ImageCache& cache = kit::image::ImageCache::shared();
-  cache.storeInMemory("LumoImage", "http://127.0.0.1/a.png", kit::Image::blank({10, 10}));
+  const std::string url = "http://127.0.0.1/a.png";
+  cache.storeInMemory(ImageLoader::kDefaultNameSpace, url, kit::Image::blank({10, 10}));
+  ASSERT_TRUE(cache.storeOnDisk(ImageLoader::kDefaultNameSpace, url, "png bytes"));
+  ASSERT_TRUE(cache.storeOnDisk(ImageDownloadCache::kNameSpace, url, "png bytes"));
+
   auto screen = std::make_shared<BaseViewController>();
   auto owner = std::make_shared<BaseViewControllerDelegate>();
   screen->m_delegate = owner;
   push(screen);
-  EXPECT_NE(cache.memoryImage("LumoImage", "http://127.0.0.1/a.png"), nullptr);
+  EXPECT_EQ(cache.memoryImage(ImageLoader::kDefaultNameSpace, url), nullptr);
+  EXPECT_FALSE(cache.diskData(ImageLoader::kDefaultNameSpace, url, 3600));
+  EXPECT_TRUE(cache.diskData(ImageDownloadCache::kNameSpace, url, 3600));
 
+  // A memory warning empties the memory side and lets the delegate go.
+  cache.storeInMemory(ImageLoader::kDefaultNameSpace, url, kit::Image::blank({10, 10}));
   screen->didReceiveMemoryWarning();
-  EXPECT_EQ(cache.memoryImage("LumoImage", "http://127.0.0.1/a.png"), nullptr);
+  EXPECT_EQ(cache.memoryImage(ImageLoader::kDefaultNameSpace, url), nullptr);
   EXPECT_TRUE(screen->m_delegate.expired());
 }
 

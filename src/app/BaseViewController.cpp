@@ -16,6 +16,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/image/ImageCache.h"
+#include "kit/image/ImageLoader.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
@@ -152,8 +153,8 @@ void BaseViewController::viewWillAppear(bool animated) {
   kit::ViewController::viewWillAppear(animated);
   kit::Application::shared().setStatusBarHidden(false);
   TheLastUnreadedMsgImageVIew::sharedInstance()->setHidden(true);
-  // The image cache is not emptied here: emptying it on every appearance would
-  // defeat its seven-day age. didReceiveMemoryWarning empties the memory side.
+  // Every appearance starts the remote image views from an empty cache.
+  kit::image::ImageLoader::sharedImageLoader().clearCache();
   kit::AnalyticsService::shared().beginLogPageView(kAnalyticsPageName);
   if (kit::Device::systemVersionNumber() < 7.0) onResetY();
 }
