@@ -20,11 +20,6 @@ std::string textOf(const kit::Json& value) {
   return value.dump();
 }
 
-std::string messageOf(const kit::Json& answer) {
-  return answer.is_object() && answer.contains("msg") && answer["msg"].is_string() ? answer["msg"].get<std::string>()
-                                                                                   : std::string();
-}
-
 }  // namespace
 
 void AcceptSettingViewController::viewDidLoad() {
@@ -56,7 +51,7 @@ void AcceptSettingViewController::requestReceiveFlag() {
           self->flag = textOf(answer.is_object() && answer.contains("flag") ? answer["flag"] : kit::Json());
           if (self->m_tableView) self->m_tableView->reloadData();
         } else {
-          self->showTip(messageOf(answer));
+          self->showTip(envelope::msg(answer));
         }
       },
       [self](const PlatformError&) { self->showTip(kReadFailedText); });
@@ -74,7 +69,7 @@ void AcceptSettingViewController::acceptMessageSwitchActionSettingTableViewCellD
           if (auto control = std::static_pointer_cast<kit::Switch>(weakSwitch.lock())) control->setOn(sent != "1");
         }
         self->removeWaitingView();
-        self->showTip(messageOf(answer));
+        self->showTip(envelope::msg(answer));
       },
       [self](const PlatformError&) {
         self->showTip(kWriteFailedText);

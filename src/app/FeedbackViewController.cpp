@@ -9,6 +9,7 @@
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
+#include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
 #include "ui/PubllicMaskViewHelper.h"
 #include "ui/UIColorExpanded.h"
@@ -136,9 +137,7 @@ void FeedbackViewController::didReceiveAnswer(const kit::Json& answer) {
   const kit::Json ret = answer.is_object() ? answer.value("ret", kit::Json()) : kit::Json();
   const bool ok = (ret.is_number() && ret.get<double>() == 0) || (ret.is_string() && ret.get<std::string>() == "0");
   if (!ok) {
-    std::string msg;
-    if (answer.is_object() && answer.contains("msg") && answer["msg"].is_string()) msg = answer["msg"].get<std::string>();
-    showTip(msg);
+    showTip(envelope::msg(answer));
     return;
   }
   showTip(kSuccessText);

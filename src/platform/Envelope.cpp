@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/DataBaseModel.h"
+
 namespace hl::envelope {
 namespace {
 
@@ -52,5 +54,7 @@ long long code(const kit::Json& envelope, std::string_view key) {
 bool retSucceeded(const kit::Json& envelope) { return code(envelope, "ret") == 0; }
 
 bool resultSucceeded(const kit::Json& envelope) { return code(envelope, "result") == 1; }
+
+std::string msg(const kit::Json& envelope) { return DictStringForKey(envelope, "msg").value_or(std::string()); }
 
 }  // namespace hl::envelope

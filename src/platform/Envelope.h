@@ -2,6 +2,7 @@
 // Reading the answer envelope's result codes the way screens do: `ret` (0 is
 // success) or `result` (1 is success; -10000 an expired token), each given as a
 // number or as a text. Free functions; pure, safe on any thread.
+#include <string>
 #include <string_view>
 
 #include "kit/foundation/Json.h"
@@ -14,6 +15,10 @@ namespace hl::envelope {
 // envelope gives 0. Callers never see a nil envelope: the request manager sends an
 // undecodable answer to the failure callback instead.
 long long code(const kit::Json& envelope, std::string_view key);
+
+// The refusal text `msg` as screens show it (a number as its text); "" when
+// missing, nil or not a scalar.
+std::string msg(const kit::Json& envelope);
 
 // code(envelope, "ret") == 0.
 bool retSucceeded(const kit::Json& envelope);
