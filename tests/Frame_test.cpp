@@ -14,8 +14,12 @@
 #include "app/SideslipViewController.h"
 #include "app/VORDataTool.h"
 #include "app/ZQNavigationController.h"
+#include "attendance/HistoryRollcallViewController.h"
 #include "chat/ADTChatMessage.h"
+#include "chat/AskQuestionViewController.h"
+#include "chat/ChatMainViewController.h"
 #include "chat/IMServerManager.h"
+#include "classes/AddNewClassViewController.h"
 #include "classes/MyGroupViewController.h"
 #include "contacts/ADT_JoinedFriendInfo.h"
 #include "contacts/ContactsViewController.h"
@@ -33,12 +37,22 @@
 #include "kit/services/ShareService.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/AlertView.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/SwipeGestureRecognizer.h"
 #include "kit/ui/Window.h"
 #include "media/RecorderManager.h"
+#include "media/ScanRootViewController.h"
+#include "messages/AddSendViewController.h"
+#include "messages/CommentListViewController.h"
 #include "messages/HomeAndeSchoolViewController.h"
+#include "messages/HomeworkListViewController.h"
+#include "messages/NotificationListViewController.h"
+#include "messages/OfficeMessageListViewController.h"
 #include "messages/PHomeAndeSchoolViewController.h"
 #include "platform/HttpConnctionManager.h"
 #include "standin/LoginAccounts.h"
@@ -279,6 +293,8 @@ TEST_F(FrameTest, TheFriendRefreshReplacesTheStoredFriends) {
   stale.m_strFriendId = "1062_999999";
   stale.m_strNickName = "旧朋友";
   ASSERT_TRUE(sqliteADO::saveFriendInfoToDB(stale));
+  // The message centre's own refresh at sign-in has been answered already.
+  platform().clearReceived();
   tabs()->initRequestData();
   ASSERT_TRUE(waitFor([&] { return answered("getJoinedFriendList") && answered("getJoinedClassroomList"); }));
   m_driver.advance(1.0);
@@ -287,6 +303,151 @@ TEST_F(FrameTest, TheFriendRefreshReplacesTheStoredFriends) {
   for (const auto& f : sqliteADO::queryFriendInfoFromFriendTable()) {
     EXPECT_NE(f.m_strNickName, std::optional<std::string>("旧朋友"));
   }
+}
+
+// The more-functions menu that nothing opens: each option lists the stored groups
+// and opens its screen for the chosen one on the tab bar's own stack.
+TEST_F(FrameTest, TheMoreFunctionsMenuOpensItsScreenForTheChosenGroup) {
+  signIn(accounts::kTeacherAccount, true);
+  ADTIMGroup pending;
+  pending.m_strGroupId = "1062900";
+  pending.m_strGroupName = "待审班";
+  pending.m_strChildName = "小明";
+  pending.m_strState = "0";
+  ASSERT_TRUE(sqliteADO::saveGroupToDB(pending));
+  ADTIMGroup approved = pending;
+  approved.m_strGroupId = "1062901";
+  approved.m_strGroupName = "二班";
+  approved.m_strState = "1";
+  approved.m_strCreaterId = "33";
+  approved.m_strCreaterName = "钱老师";
+  ASSERT_TRUE(sqliteADO::saveGroupToDB(approved));
+
+  auto bar = tabs();
+  auto stack = frame()->mainNavigationController();
+  auto top = [&] { return stack->topViewController(); };
+  auto choose = [&](int option, const std::string& title, const std::string& row) {
+    bar->onSelectFun(option);
+    auto sheets = m_driver.actionSheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets.front()->title(), title);
+    EXPECT_EQ(sheets.front()->buttonTitleAtIndex(sheets.front()->cancelButtonIndex()), "关闭");
+    ASSERT_TRUE(m_driver.tapSheetButton(row)) << row;
+    m_driver.advance(0.5);
+  };
+  auto back = [&] {
+    stack->popToRootViewController(false);
+    m_driver.settle();
+  };
+
+  // 0: a class under review is refused; another opens a chat with its creator.
+  choose(0, "选择老师", "待审班老师-小明");
+  EXPECT_EQ(top(), bar);
+  auto tips = m_driver.hudTexts();
+  EXPECT_NE(std::find(tips.begin(), tips.end(), "该班级还在审核中"), tips.end());
+  m_driver.advance(1.5);
+  choose(0, "选择老师", "二班老师-小明");
+  auto chat = std::dynamic_pointer_cast<ChatMainViewController>(top());
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->message().m_chatId, std::optional<std::string>("1062_33"));
+  EXPECT_EQ(chat->message().m_chatType, 0);
+  back();
+
+  // 1: the group send of the chosen class; 4: its roll-call history.
+  choose(1, "选择班级", "二班-小明");
+  auto send = std::dynamic_pointer_cast<AskQuestionViewController>(top());
+  ASSERT_NE(send, nullptr);
+  EXPECT_EQ(send->currentGroup().m_strGroupId, "1062901");
+  back();
+  choose(4, "选择学员", "待审班-小明");
+  auto history = std::dynamic_pointer_cast<HistoryRollcallViewController>(top());
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(history->group().m_strGroupId, "1062900");
+  back();
+
+  // Closing the list opens nothing; 2 and 3 push at once; other values do nothing.
+  choose(4, "选择学员", "关闭");
+  EXPECT_EQ(top(), bar);
+  bar->onSelectFun(3);
+  m_driver.advance(0.5);
+  EXPECT_NE(std::dynamic_pointer_cast<AddNewClassViewController>(top()), nullptr);
+  back();
+  bar->onSelectFun(2);
+  m_driver.advance(0.5);
+  EXPECT_NE(std::dynamic_pointer_cast<ScanRootViewController>(top()), nullptr);
+  back();
+  bar->onSelectFun(7);
+  m_driver.advance(0.5);
+  EXPECT_EQ(top(), bar);
+  EXPECT_TRUE(m_driver.actionSheets().empty());
+}
+
+// The send menu's choices open the teacher's mailbox of each kind.
+TEST_F(FrameTest, TheSendMenuOpensTheMailboxOfTheChosenKind) {
+  signIn(accounts::kTeacherAccount, true);
+  auto bar = tabs();
+  auto stack = frame()->mainNavigationController();
+  AddSendViewController menu;
+  struct Choice {
+    void (MainTabBarViewController::*send)(AddSendViewController&);
+    std::function<bool(const std::shared_ptr<kit::ViewController>&)> is;
+  };
+  const Choice choices[] = {
+      {&MainTabBarViewController::sendHomeworkBtnActionDelegate,
+       [](auto& c) { return std::dynamic_pointer_cast<HomeworkListViewController>(c) != nullptr; }},
+      {&MainTabBarViewController::sendNotificationBtnActionDelegate,
+       [](auto& c) { return std::dynamic_pointer_cast<NotificationListViewController>(c) != nullptr; }},
+      {&MainTabBarViewController::sendCommentBtnActionDelegate,
+       [](auto& c) { return std::dynamic_pointer_cast<CommentListViewController>(c) != nullptr; }},
+      {&MainTabBarViewController::sendOfficeMessageBtnActionDelegate,
+       [](auto& c) { return std::dynamic_pointer_cast<OfficeMessageListViewController>(c) != nullptr; }},
+  };
+  for (const Choice& choice : choices) {
+    ((*bar).*choice.send)(menu);
+    m_driver.advance(0.5);
+    ASSERT_EQ(stack->viewControllers().size(), 2u);
+    EXPECT_TRUE(choice.is(stack->topViewController()));
+    stack->popToRootViewController(false);
+    m_driver.settle();
+  }
+}
+
+// The version check's alerts: "update" opens the download address only from its
+// second button; "force update" opens it and logs out. Both probe the microphone.
+TEST_F(FrameTest, TheVersionAlertsOpenTheDownloadAddressAndTheForcedOneLogsOut) {
+  signIn(accounts::kTeacherAccount, true);
+  auto bar = tabs();
+  bar->m_trackViewURL = "https://downloads.example.test/hearthline";
+  RecorderManager& recorder = RecorderManager::sharedManager();
+  kit::Application& app = kit::Application::shared();
+  const std::size_t opened = app.openedURLs().size();
+  const int started = recorder.recordingsStarted();
+
+  kit::AlertView update("有新版本", "", {}, "取消", {"更新"});
+  update.setTag(MainTabBarViewController::kUpdateAlertTag);
+  bar->clickedButtonAtIndex(update, 0);
+  EXPECT_EQ(app.openedURLs().size(), opened);
+  m_driver.advance(1.0);  // the probe's recording ends
+  bar->clickedButtonAtIndex(update, 1);
+  ASSERT_EQ(app.openedURLs().size(), opened + 1);
+  EXPECT_EQ(app.openedURLs().back(), bar->m_trackViewURL);
+  EXPECT_EQ(recorder.recordingsStarted(), started + 2);
+  m_driver.advance(1.0);
+
+  kit::AlertView other("其它", "", {}, "好", {});
+  other.setTag(7);
+  bar->clickedButtonAtIndex(other, 0);
+  EXPECT_EQ(app.openedURLs().size(), opened + 1);
+
+  kit::AlertView force("必须更新", "", {}, "更新", {});
+  force.setTag(MainTabBarViewController::kForceUpdateAlertTag);
+  bar->clickedButtonAtIndex(force, 0);
+  EXPECT_EQ(app.openedURLs().size(), opened + 2);
+  m_driver.advance(1.0);
+  m_driver.settle();
+  EXPECT_EQ(navigation()->viewControllers().size(), 1u);
+  EXPECT_FALSE(defaults().stringForKey("KEY_IS_LOGINED").has_value());
+  EXPECT_FALSE(IMServerManager::sharedInstance().isLogined());
 }
 
 // --- Dots and the unread bubble --------------------------------------------------------------------------
@@ -462,6 +623,66 @@ TEST_F(FrameTest, TheHiddenSignInButtonSignsInForTheDay) {
   ASSERT_TRUE(waitFor([&] { return !sign->isEnabled(); }));
   EXPECT_EQ(sign->title(), "已签到");
   EXPECT_TRUE(answered("signIn"));
+}
+
+// The credit score and the bottom settings bar are built with the menu but never
+// shown; the bar's button opens the settings all the same.
+// The menu's tap recogniser shares gestures with every recogniser but those of a
+// plain scroll view.
+TEST_F(FrameTest, TheMenuTapSharesGesturesExceptWithPlainScrollViews) {
+  signIn(accounts::kTeacherAccount, true);
+  auto container = frame();
+  ASSERT_EQ(container->sideslipTapGes->delegate().lock(), container);
+  auto answerFor = [&](const std::shared_ptr<kit::View>& view) {
+    auto other = std::make_shared<kit::TapGestureRecognizer>();
+    view->addGestureRecognizer(other);
+    return container->sideslipTapGes->recognizesSimultaneouslyWith(*other);
+  };
+  EXPECT_FALSE(answerFor(std::make_shared<kit::ScrollView>(kit::Rect(0, 0, 10, 10))));
+  EXPECT_TRUE(answerFor(std::make_shared<kit::TableView>(kit::Rect(0, 0, 10, 10))));
+  EXPECT_TRUE(answerFor(std::make_shared<kit::View>(kit::Rect(0, 0, 10, 10))));
+}
+
+TEST_F(FrameTest, TheHiddenCreditLabelAndSettingsBar) {
+  signIn(accounts::kTeacherAccount, true);
+  auto container = frame();
+  container->showLeftView();
+  m_driver.advance(0.5);
+  auto menu = container->leftView;
+  ASSERT_NE(menu->creditLabel(), nullptr);
+  EXPECT_EQ(menu->creditLabel()->superview(), nullptr);
+  const std::string userId = defaults().stringForKey("KEY_REMOTEID").value_or("");
+  EXPECT_EQ(menu->creditLabel()->text(), sqliteADO::queryLoginUserReturnInfo(userId).creditScore.value_or(""));
+
+  ASSERT_NE(menu->settingBackgroundView, nullptr);
+  EXPECT_EQ(menu->settingBackgroundView->superview(), nullptr);
+  EXPECT_EQ(menu->settingBackgroundView->frame().height(), 44);
+  EXPECT_EQ(menu->settingImage->image(), kit::Image::named("101"));
+  EXPECT_EQ(menu->settingBtn->title(), "个人设置");
+  menu->settingBtn->sendActions(kit::controlEvent::TouchUpInside);
+  m_driver.advance(0.5);
+  EXPECT_NE(std::dynamic_pointer_cast<SettingViewController>(navigation()->topViewController()), nullptr);
+}
+
+// The profile opened from the header hands its name back when it leaves, so the
+// menu shows the profile's name in place of whatever it showed.
+TEST_F(FrameTest, TheProfileHandsItsNameBackToTheMenu) {
+  signIn(accounts::kTeacherAccount, true);
+  auto container = frame();
+  container->showLeftView();
+  m_driver.advance(0.5);
+  container->updateSidesAcountName("临时名");
+  m_driver.settle();
+  ASSERT_NE(m_driver.findByText("临时名"), nullptr);
+  ASSERT_TRUE(m_driver.tap(container->leftView->gotoPersonDetailBtn()));
+  m_driver.advance(0.5);
+  auto profile = std::dynamic_pointer_cast<PersonalDetailViewController>(navigation()->topViewController());
+  ASSERT_NE(profile, nullptr);
+  navigation()->popViewController(false);
+  m_driver.settle();
+  EXPECT_EQ(m_driver.findByText("临时名"), nullptr);
+  EXPECT_NE(m_driver.findByText(profile->profileName()), nullptr);
+  EXPECT_FALSE(profile->profileName().empty());
 }
 
 TEST_F(FrameTest, AParentsMenuShowsTheGoldMedalAndItsOwnIcons) {

@@ -5,8 +5,12 @@
 
 #include "app/ChatContactViewController.h"
 #include "app/PChatContactViewController.h"
+#include "attendance/HistoryRollcallViewController.h"
 #include "appcentre/InternalApplicationViewController.h"
 #include "chat/ADTIMGroup.h"
+#include "chat/AskQuestionViewController.h"
+#include "chat/ChatMainViewController.h"
+#include "classes/AddNewClassViewController.h"
 #include "chat/IMServerManager.h"
 #include "contacts/ADT_JoinedFriendInfo.h"
 #include "feed/DrelClassPlusHomePageViewController.h"
@@ -14,6 +18,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/ui/ActionSheet.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/NavigationController.h"
@@ -22,7 +27,11 @@
 #include "kit/ui/Window.h"
 #include "media/RecorderManager.h"
 #include "media/ScanRootViewController.h"
+#include "messages/CommentListViewController.h"
 #include "messages/HomeAndeSchoolViewController.h"
+#include "messages/HomeworkListViewController.h"
+#include "messages/NotificationListViewController.h"
+#include "messages/OfficeMessageListViewController.h"
 #include "messages/PHomeAndeSchoolViewController.h"
 #include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
@@ -265,8 +274,7 @@ void MainTabBarViewController::initRequestData() {
   manager.getJoinedFriendList(
       [self](const kit::Json& answer) {
         if (!answer.is_object() || !envelope::retSucceeded(answer)) {
-          auto msg = answer.is_object() ? answer.find("msg") : answer.end();
-          self->showTip(answer.is_object() && msg != answer.end() && msg->is_string() ? msg->get<std::string>() : "");
+          self->showTip(envelope::msg(answer));
           return;
         }
         const kit::Json data = answer.value("data", kit::Json());
@@ -298,9 +306,7 @@ void MainTabBarViewController::initRequestData() {
                 classroomId,
                 [self, classroomId](const kit::Json& members) {
                   if (!members.is_object() || !envelope::retSucceeded(members)) {
-                    auto msg = members.is_object() ? members.find("msg") : members.end();
-                    self->showTip(
-                        members.is_object() && msg != members.end() && msg->is_string() ? msg->get<std::string>() : "");
+                    self->showTip(envelope::msg(members));
                     return;
                   }
                   const kit::Json list = members.value("data", kit::Json());
@@ -322,10 +328,91 @@ void MainTabBarViewController::initRequestData() {
 
 // --- Functions nothing starts ---------------------------------------------------------------------------------
 
+void MainTabBarViewController::pushOnTabStack(const std::shared_ptr<kit::ViewController>& controller) {
+  if (auto navigation = navigationController()) navigation->pushViewController(controller, true);
+}
+
+void MainTabBarViewController::chooseGroup(const std::string& title, std::string (*rowText)(const ADTIMGroup&),
+                                           std::function<void(const ADTIMGroup&)> chosen) {
+  std::vector<ADTIMGroup> groups = sqliteADO::queryAllGroupFromDB();
+  auto sheet = std::make_shared<kit::ActionSheet>(title);
+  for (const ADTIMGroup& group : groups) sheet->addButtonWithTitle(rowText(group));
+  sheet->setCancelButtonIndex(sheet->addButtonWithTitle("关闭"));
+  sheet->setCompletion([groups = std::move(groups), chosen = std::move(chosen)](kit::ActionSheet& shown, int index) {
+    if (index == shown.cancelButtonIndex() || index < 0 || static_cast<std::size_t>(index) >= groups.size()) return;
+    chosen(groups[static_cast<std::size_t>(index)]);
+  });
+  sheet->showInView(view());
+}
+
+void MainTabBarViewController::openTeacherChat(const ADTIMGroup& group) {
+  if (group.m_strState == "0") {
+    showTip("该班级还在审核中");
+    return;
+  }
+  // A one-to-one chat with the class's creator.
+  ADTChatMessage message;
+  message.m_chatId = std::string(kGroupIdPrefix) + "_" + group.m_strCreaterId;
+  message.m_strOppositeSideName = group.m_strCreaterName;
+  message.m_chatType = 0;
+  pushOnTabStack(std::make_shared<ChatMainViewController>(std::move(message)));
+}
+
 void MainTabBarViewController::onSelectFun(int tag) {
-  if (tag != 2) return;
-  if (auto navigation = navigationController()) {
-    navigation->pushViewController(std::make_shared<ScanRootViewController>(), true);
+  auto self = std::static_pointer_cast<MainTabBarViewController>(shared_from_this());
+  switch (tag) {
+    case 0:
+      chooseGroup(
+          "选择老师", [](const ADTIMGroup& g) { return g.m_strGroupName + "老师-" + g.m_strChildName; },
+          [self](const ADTIMGroup& group) { self->openTeacherChat(group); });
+      break;
+    case 1:
+      chooseGroup(
+          "选择班级", [](const ADTIMGroup& g) { return g.m_strGroupName + "-" + g.m_strChildName; },
+          [self](const ADTIMGroup& group) { self->pushOnTabStack(std::make_shared<AskQuestionViewController>(group)); });
+      break;
+    case 2:
+      pushOnTabStack(std::make_shared<ScanRootViewController>());
+      break;
+    case 3:
+      pushOnTabStack(std::make_shared<AddNewClassViewController>());
+      break;
+    case 4:
+      chooseGroup(
+          "选择学员", [](const ADTIMGroup& g) { return g.m_strGroupName + "-" + g.m_strChildName; },
+          [self](const ADTIMGroup& group) {
+            self->pushOnTabStack(std::make_shared<HistoryRollcallViewController>(group));
+          });
+      break;
+    default:
+      break;
+  }
+}
+
+void MainTabBarViewController::sendHomeworkBtnActionDelegate(AddSendViewController&) {
+  pushOnTabStack(std::make_shared<HomeworkListViewController>());
+}
+
+void MainTabBarViewController::sendNotificationBtnActionDelegate(AddSendViewController&) {
+  pushOnTabStack(std::make_shared<NotificationListViewController>());
+}
+
+void MainTabBarViewController::sendCommentBtnActionDelegate(AddSendViewController&) {
+  pushOnTabStack(std::make_shared<CommentListViewController>());
+}
+
+void MainTabBarViewController::sendOfficeMessageBtnActionDelegate(AddSendViewController&) {
+  pushOnTabStack(std::make_shared<OfficeMessageListViewController>());
+}
+
+void MainTabBarViewController::clickedButtonAtIndex(kit::AlertView& alert, int buttonIndex) {
+  if (alert.tag() == kUpdateAlertTag) {
+    if (buttonIndex == 1) kit::Application::shared().openURL(m_trackViewURL);
+    checkRecordPermission();
+  } else if (alert.tag() == kForceUpdateAlertTag) {
+    kit::Application::shared().openURL(m_trackViewURL);
+    if (auto delegate = mdelegate.lock()) delegate->backRootViewController();
+    checkRecordPermission();
   }
 }
 
@@ -354,8 +441,7 @@ void MainTabBarViewController::checkVersionUpdate() {
 
 void MainTabBarViewController::didReceiveVersion(const kit::Json& answer) {
   if (!answer.is_object() || !envelope::retSucceeded(answer)) {
-    auto msg = answer.is_object() ? answer.find("msg") : answer.end();
-    showTip(answer.is_object() && msg != answer.end() && msg->is_string() ? msg->get<std::string>() : std::string());
+    showTip(envelope::msg(answer));
     checkRecordPermission();
     return;
   }
@@ -405,8 +491,7 @@ void MainTabBarViewController::requestGroupData() {
         }
         // The tip needs the tab bar still there.
         if (!alive.lock()) return;
-        auto msg = answer.find("msg");
-        showTip(msg != answer.end() && msg->is_string() ? msg->get<std::string>() : std::string());
+        showTip(envelope::msg(answer));
       },
       nullptr);
 }

@@ -9,6 +9,7 @@
 // back to the login screen, which signs in again by itself.
 //
 // Owned by the side-menu container's navigation controller. Main thread only.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +17,10 @@
 #include "app/BaseViewController.h"
 #include "app/SelectMoreFunctionView.h"
 #include "app/TabbarButtonsBGView.h"
+#include "messages/AddSendViewController.h"
+#include "chat/ADTIMGroup.h"
 #include "kit/foundation/Json.h"
+#include "kit/ui/AlertView.h"
 #include "kit/ui/TabBarController.h"
 
 namespace hl {
@@ -34,7 +38,9 @@ class MainTabBarViewControllerDelegate {
 class MainTabBarViewController : public kit::TabBarController,
                                  public TabbarButtonsBGViewDelegate,
                                  public BaseViewControllerDelegate,
-                                 public SelectMoreFunctionViewDelegate {
+                                 public SelectMoreFunctionViewDelegate,
+                                 public AddSendViewControllerDelegate,
+                                 public kit::AlertViewDelegate {
  public:
   static constexpr double kBarHeight = 49;
   static constexpr int kButtonCount = 4;
@@ -76,7 +82,20 @@ class MainTabBarViewController : public kit::TabBarController,
   void initData() override;
 
   // --- Functions nothing starts -----------------------------------------------------------------------
+  // The more-functions menu: 0 a chat with the teacher of a chosen class, 1 the
+  // group send of a chosen class, 2 the scan screen, 3 joining a class, 4 the
+  // roll-call history of a chosen class.
   void onSelectFun(int tag) override;
+  // The send menu's choice opens the teacher's mailbox of that kind.
+  void sendHomeworkBtnActionDelegate(AddSendViewController& menu) override;
+  void sendNotificationBtnActionDelegate(AddSendViewController& menu) override;
+  void sendCommentBtnActionDelegate(AddSendViewController& menu) override;
+  void sendOfficeMessageBtnActionDelegate(AddSendViewController& menu) override;
+  // The version check's alerts: tag 2000 (button 1 opens the download address) and
+  // tag 20001 (opens it and logs out); the microphone probe follows both.
+  static constexpr int kUpdateAlertTag = 2000;
+  static constexpr int kForceUpdateAlertTag = 20001;
+  void clickedButtonAtIndex(kit::AlertView& alert, int buttonIndex) override;
   // Asks the platform for the newest version (unless the account is exempt) and
   // keeps its download address; the microphone probe follows.
   void checkVersionUpdate();
@@ -97,6 +116,12 @@ class MainTabBarViewController : public kit::TabBarController,
 
  private:
   void didReceiveVersion(const kit::Json& answer);
+  // A list of the stored groups titled `title`, one row per group as `rowText`
+  // gives it, with the button "关闭"; the chosen group goes to `chosen`.
+  void chooseGroup(const std::string& title, std::string (*rowText)(const ADTIMGroup&),
+                   std::function<void(const ADTIMGroup&)> chosen);
+  void openTeacherChat(const ADTIMGroup& group);
+  void pushOnTabStack(const std::shared_ptr<kit::ViewController>& controller);
   void initView();
   void initViewControllers();
   void requestGroupData();

@@ -105,6 +105,25 @@ SideslipView::SideslipView(const kit::Rect& frame, std::string name) : kit::View
     cellName = rowTitles();
     cellNameImage = rowIconsFor(selectType);
   }
+  makeSettingBar();
+}
+
+void SideslipView::makeSettingBar() {
+  const kit::Rect frame = this->frame();
+  settingBackgroundView = std::make_shared<kit::View>(kit::Rect(0, frame.height() - 44, frame.width(), 44));
+  settingBackgroundView->setBackgroundColor(kit::Color::clear());
+  settingImage = std::make_shared<kit::ImageView>(kit::Rect(0, 0, frame.width(), 44));
+  settingImage->setImage(kit::Image::named("101"));
+  settingBackgroundView->addSubview(settingImage);
+  settingBtn = std::make_shared<kit::Button>(kit::Rect(0, 0, frame.width(), 44));
+  settingBtn->setTitle("个人设置");
+  settingBtn->titleLabel()->setFont(kit::Font::system(14));
+  settingBtn->setTitleColor(hex("#8B8B8F"));
+  // The menu owns the bar, so the action never outlives the menu.
+  settingBtn->addAction(kit::controlEvent::TouchUpInside, [this](kit::Control& sender) {
+    if (auto target = delegate.lock()) target->settingBtnActionDelegate(static_cast<kit::Button&>(sender));
+  });
+  settingBackgroundView->addSubview(settingBtn);
 }
 
 std::shared_ptr<SideslipView> SideslipView::make(const kit::Rect& frame, std::string name) {
@@ -230,6 +249,14 @@ std::shared_ptr<kit::View> SideslipView::makeHeader() {
     m_medalLabel->setText(medal.text);
     header->addSubview(m_medalLabel);
   }
+
+  // Built but not added: nothing in the system shows the credit score.
+  const std::string userId = kit::UserDefaults::standard().stringForKey("KEY_REMOTEID").value_or("");
+  m_creditLabel = std::make_shared<kit::Label>(kit::Rect(m_name->frame().x(), m_name->frame().maxY() + 30, 150, 15));
+  m_creditLabel->setFont(kit::Font::system(12));
+  m_creditLabel->setTextColor(kit::Color::whiteColor());
+  m_creditLabel->setBackgroundColor(kit::Color::clear());
+  m_creditLabel->setText(sqliteADO::queryLoginUserReturnInfo(userId).creditScore.value_or(""));
 
   // Built but not added: nothing in the system shows the sign-in button.
   if (selectType == "1") {

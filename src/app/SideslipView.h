@@ -100,6 +100,16 @@ class SideslipView : public kit::View,
   // The signed-in state of the button.
   static void setSigned(kit::Button& button, bool isSigned);
 
+  // The credit score of the stored login answer, built with the header but never shown.
+  std::shared_ptr<kit::Label> creditLabel() const { return m_creditLabel; }
+
+  // The bottom settings bar: 44 points with the picture "101" and the button
+  // "个人设置", whose action asks the delegate to open the settings. Built with the
+  // menu, never added to it.
+  std::shared_ptr<kit::View> settingBackgroundView;
+  std::shared_ptr<kit::Button> settingBtn;
+  std::shared_ptr<kit::ImageView> settingImage;
+
   // The header's parts as last built (tests read them).
   std::shared_ptr<kit::Button> gotoPersonDetailBtn();
   std::shared_ptr<LumoImageViewEx> headerAvatar() const { return m_avatar; }
@@ -109,12 +119,14 @@ class SideslipView : public kit::View,
 
  private:
   std::shared_ptr<kit::View> makeHeader();
+  void makeSettingBar();
 
   std::shared_ptr<kit::Button> m_gotoPersonDetailBtn;
   std::shared_ptr<LumoImageViewEx> m_avatar;
   std::shared_ptr<kit::Label> m_name;
   std::shared_ptr<kit::ImageView> m_medalImage;
   std::shared_ptr<kit::Label> m_medalLabel;
+  std::shared_ptr<kit::Label> m_creditLabel;
 };
 
 }  // namespace hl

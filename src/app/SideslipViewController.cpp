@@ -1,5 +1,7 @@
 #include "app/SideslipViewController.h"
 
+#include <typeinfo>
+
 #include "app/SettingViewController.h"
 #include "app/ZQNavigationController.h"
 #include "chat/IMServerManager.h"
@@ -9,6 +11,7 @@
 #include "contacts/RecommendFriendViewController.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Device.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/SwipeGestureRecognizer.h"
@@ -76,7 +79,7 @@ void SideslipViewController::viewDidLoad() {
   if (mainControl) {
     auto mainView = mainControl->view();
     if (defaults.stringForKey("showTutorial") == "0") {
-      animationView = std::make_shared<StartAnimationView>(screen, "");
+      animationView = std::make_shared<StartAnimationView>(StartAnimationView::Tutorial{}, screen);
       animationView->setDelegate(self);
       animationView->setBackgroundColor(kit::Color::black());
       mainView->addSubview(animationView);
@@ -88,6 +91,7 @@ void SideslipViewController::viewDidLoad() {
     });
     sideslipTapGes->setNumberOfTapsRequired(1);
     sideslipTapGes->setEnabled(false);
+    sideslipTapGes->setDelegate(self);
     mainView->addGestureRecognizer(sideslipTapGes);
 
     auto overlay = backMainViewBtn();
@@ -176,6 +180,14 @@ void SideslipViewController::showMainView() {
   kit::View::animate(0.2, [mainView, closed] { mainView->setFrame(closed); });
 }
 
+bool SideslipViewController::shouldRecognizeSimultaneouslyWith(kit::GestureRecognizer& recognizer,
+                                                               kit::GestureRecognizer& other) {
+  (void)recognizer;
+  // Plain scroll views keep their gestures; table views and the like share them.
+  const kit::View* view = other.viewPtr();
+  return !(view && typeid(*view) == typeid(kit::ScrollView));
+}
+
 void SideslipViewController::handeTap(kit::GestureRecognizer& recognizer) {
   if (recognizer.state() != kit::GestureState::Ended) return;
   showMainView();
@@ -217,7 +229,11 @@ void SideslipViewController::sideslipViewTableView(kit::TableView& tableView, co
   }
 }
 
-void SideslipViewController::openProfile() { pushOnWindowStack(std::make_shared<PersonalDetailViewController>()); }
+void SideslipViewController::openProfile() {
+  auto profile = std::make_shared<PersonalDetailViewController>();
+  profile->delegate = std::static_pointer_cast<SideslipViewController>(shared_from_this());
+  pushOnWindowStack(profile);
+}
 
 void SideslipViewController::gotoPersonDetailBtnActionDelegate(kit::Button& button) {
   (void)button;
@@ -227,6 +243,11 @@ void SideslipViewController::gotoPersonDetailBtnActionDelegate(kit::Button& butt
 void SideslipViewController::sideslipViewImageExViewDidOkDelegate(LumoImageViewEx& imageView) {
   (void)imageView;
   openProfile();
+}
+
+void SideslipViewController::settingBtnActionDelegate(kit::Button& button) {
+  (void)button;
+  pushOnWindowStack(std::make_shared<SettingViewController>());
 }
 
 void SideslipViewController::signBtnActionDelegate(kit::Button& button) {
@@ -239,10 +260,7 @@ void SideslipViewController::signBtnActionDelegate(kit::Button& button) {
           SideslipView::setSigned(*sign, true);
           return;
         }
-        auto msg = answer.is_object() ? answer.find("msg") : answer.end();
-        PubllicMaskViewHelper::showTipViewWith(
-            answer.is_object() && msg != answer.end() && msg->is_string() ? msg->get<std::string>() : std::string(),
-            self->view(), 1);
+        PubllicMaskViewHelper::showTipViewWith(envelope::msg(answer), self->view(), 1);
       },
       [self](const RequestOperationPtr&, const PlatformError&) {
         PubllicMaskViewHelper::showTipViewWith("请求失败", self->view(), 1);

@@ -16,6 +16,7 @@
 #include "app/MainTabBarViewController.h"
 #include "app/SideslipView.h"
 #include "app/StartAnimationView.h"
+#include "contacts/PersonalDetailViewController.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
@@ -28,7 +29,9 @@ class ZQNavigationController;
 class SideslipViewController : public BaseViewController,
                                public sideslipViewDelegate,
                                public MainTabBarViewControllerDelegate,
-                               public StartAnimationViewDelegate {
+                               public StartAnimationViewDelegate,
+                               public PersonalDetailViewControllerDelegate,
+                               public kit::GestureRecognizerDelegate {
  public:
   // How far the main view shrinks and where its centre goes while the menu is open.
   static constexpr double kOpenScale = 0.8;
@@ -60,6 +63,9 @@ class SideslipViewController : public BaseViewController,
   void showRighView();
   bool isMenuOpen() const { return m_menuOpen; }
   void handeTap(kit::GestureRecognizer& recognizer);
+  // The tap recogniser's delegate: it recognises along with any other recogniser
+  // but those of a plain scroll view.
+  bool shouldRecognizeSimultaneouslyWith(kit::GestureRecognizer& recognizer, kit::GestureRecognizer& other) override;
 
   // --- What the tab bar asks -------------------------------------------------------------------------
   void sidesLipshowLeftView() override { showLeftView(); }
@@ -71,10 +77,12 @@ class SideslipViewController : public BaseViewController,
   void sideslipViewTableView(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
   void gotoPersonDetailBtnActionDelegate(kit::Button& button) override;
   void sideslipViewImageExViewDidOkDelegate(LumoImageViewEx& imageView) override;
+  // The settings bar's button (never shown) opens the settings.
+  void settingBtnActionDelegate(kit::Button& button) override;
   // The day's sign-in ("signIn"); its button is never shown.
   void signBtnActionDelegate(kit::Button& button) override;
   // The profile screen's changed name shows in the menu.
-  void updateSidesAcountName(const std::string& name);
+  void updateSidesAcountName(const std::string& name) override;
   // Observer of "UpdateUseImage".
   void updateUserImage();
   void startAnimationBtnActionStartAnimationViewDelegate(StartAnimationView& view) override;

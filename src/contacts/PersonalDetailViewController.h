@@ -1,17 +1,34 @@
 #pragma once
 // The signed-in user's own profile page. For now it holds what the pages that open
-// it need: made with init and pushed. The profile itself comes with the contacts
-// and profiles' own work.
+// it need: made with init and pushed, and, once it has gone from the screen, the
+// name it shows handed to its delegate (so that the side menu shows a changed
+// name). The profile itself comes with the contacts and profiles' own work.
 //
 // Owned by the navigation controller that shows it. Main thread only.
+#include <memory>
+#include <string>
+
 #include "app/BaseViewController.h"
 
 namespace hl {
+
+class PersonalDetailViewControllerDelegate {
+ public:
+  virtual ~PersonalDetailViewControllerDelegate() = default;
+  virtual void updateSidesAcountName(const std::string& name) { (void)name; }
+};
 
 class PersonalDetailViewController : public BaseViewController {
  public:
   PersonalDetailViewController();
   ~PersonalDetailViewController() override;
+
+  void viewDidDisappear(bool animated) override;
+
+  // The name of the profile shown: the signed-in user's.
+  std::string profileName() const;
+
+  std::weak_ptr<PersonalDetailViewControllerDelegate> delegate;
 };
 
 }  // namespace hl
