@@ -4,6 +4,7 @@
 #include "app/Global.h"
 #include "app/VORDataTool.h"
 #include "chat/ChatMainViewController.h"
+#include "chat/SelectContactToChatViewController.h"
 #include "community/ActivityViewController.h"
 #include "community/TopicListViewController.h"
 #include "contacts/ContactsViewController.h"
@@ -15,6 +16,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/SwipeGestureRecognizer.h"
 #include "messages/HomeworkListViewController.h"
+#include "messages/OfficeMessageListViewController.h"
 #include "messages/PHomeworkListViewController.h"
 #include "store/LoginUserUtil.h"
 #include "store/UnreadCountSetter.h"
@@ -89,6 +91,11 @@ void ChatContactViewController::viewDidLoad() {
   kit::NotificationCenter::defaultCenter().addObserver(this, kRefreshNotification, [weak](const kit::Notification&) {
     if (auto screen = weak.lock()) screen->refreshTableView();
   });
+  // The classes and friends in the store are refreshed once per load.
+  friendClassDownloader =
+      std::make_shared<FriendClassDownloader>(std::static_pointer_cast<FriendClassDownloaderDelegate>(self));
+  friendClassDownloader->downloadClasses();
+  friendClassDownloader->downloadFriends();
   const std::string stored = kit::UserDefaults::standard().stringForKey("PHONE").value_or("");
   if (isMobileNumber(stored)) phone = stored;
 }
@@ -333,7 +340,16 @@ void ChatContactViewController::contactsBtnAction() {
 // --- Operations nothing in the app calls -------------------------------------------------------------------
 
 void ChatContactViewController::createNewChat() {
-  // The contact picker of a new chat belongs to the chat screens; nothing starts one here.
+  if (auto navigation = navigationController()) {
+    navigation->pushViewController(std::make_shared<SelectContactToChatViewController>(), true);
+  }
+}
+
+void ChatContactViewController::backgroundBtnActionDelegate(kit::Button& sender) {
+  if (sender.tag() != 20000) return;
+  if (auto navigation = navigationController()) {
+    navigation->pushViewController(std::make_shared<OfficeMessageListViewController>(), true);
+  }
 }
 
 void ChatContactViewController::removeSessionAndReloadTable(const ADTChatMessage& message) {

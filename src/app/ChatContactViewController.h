@@ -19,6 +19,7 @@
 #include "app/SpeRefreshAndLoadCustomHeaderViewController.h"
 #include "chat/ADTChatMessage.h"
 #include "chat/IMServerManager.h"
+#include "contacts/FriendClassDownloader.h"
 #include "kit/foundation/Json.h"
 #include "kit/ui/WebView.h"
 #include "ui/LumoImageViewEx.h"
@@ -28,7 +29,8 @@ namespace hl {
 class ChatContactViewController : public SpeRefreshAndLoadCustomHeaderViewController,
                                   public IMServerManagerDelegate,
                                   public LumoImageViewExDelegate,
-                                  public MessageCenterTableviewCellDelegate {
+                                  public MessageCenterTableviewCellDelegate,
+                                  public FriendClassDownloaderDelegate {
  public:
   static constexpr const char* kTitle = "消息";
   static constexpr const char* kContactsTitle = "通讯录";
@@ -75,8 +77,14 @@ class ChatContactViewController : public SpeRefreshAndLoadCustomHeaderViewContro
   void contactsBtnAction();
 
   // --- Operations nothing in the app calls ---------------------------------------------------------
+  // Opens the contact picker of a new chat.
   void createNewChat();
   void removeSessionAndReloadTable(const ADTChatMessage& message);
+  // A header view's button: tag 20000 opens the office messages.
+  virtual void backgroundBtnActionDelegate(kit::Button& sender);
+  // The store refresh started on loading reports here; the list needs nothing of it.
+  void downloadClassesFinish(bool succeeded) override { (void)succeeded; }
+  void downloadFriendsFinish(bool succeeded) override { (void)succeeded; }
 
   // --- Fields -----------------------------------------------------------------------------------
   std::vector<ADTChatMessage> m_arrHistoryChatMsg;
@@ -87,6 +95,7 @@ class ChatContactViewController : public SpeRefreshAndLoadCustomHeaderViewContro
   kit::Json parseDic;  // null for none
   std::optional<std::string> phone;
   std::shared_ptr<kit::ImageView> notifyflag;
+  std::shared_ptr<FriendClassDownloader> friendClassDownloader;
 
  protected:
   // Selecting a row as a teacher; the parent's screen changes it.

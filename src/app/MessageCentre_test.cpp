@@ -19,6 +19,7 @@
 #include "app/RollAdsDataDTO.h"
 #include "chat/ChatMainViewController.h"
 #include "chat/IMServerManager.h"
+#include "chat/SelectContactToChatViewController.h"
 #include "community/ActivityViewController.h"
 #include "community/TopicListViewController.h"
 #include "kit/foundation/Dispatch.h"
@@ -27,9 +28,11 @@
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
+#include "messages/OfficeMessageListViewController.h"
 #include "store/sqliteADO.h"
 #include "ui/LocalTimeUtil.h"
 
@@ -283,6 +286,36 @@ TEST_F(MessageCentreTest, TouristTappingContactsSeesTheTipAndStays) {
   driver.settle();
   EXPECT_EQ(navigation->topViewController(), screen);
   kit::UserDefaults::standard().removeObjectForKey("KEY_IS_TOURIST");
+}
+
+// Operations nothing in the app starts: a new chat opens the contact picker; the
+// newest-message header's button (tag 20000) opens the teacher's office messages,
+// and the parent's the detail of that message.
+TEST_F(MessageCentreTest, NewChatAndTheHeaderButtonOpenTheirScreens) {
+  auto screen = open();
+  screen->createNewChat();
+  driver.settle();
+  EXPECT_NE(std::dynamic_pointer_cast<SelectContactToChatViewController>(navigation->topViewController()), nullptr);
+  navigation->popToViewController(screen, false);
+  driver.settle();
+
+  kit::Button header;
+  header.setTag(7);
+  screen->backgroundBtnActionDelegate(header);
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), screen);
+  header.setTag(20000);
+  screen->backgroundBtnActionDelegate(header);
+  driver.settle();
+  EXPECT_NE(std::dynamic_pointer_cast<OfficeMessageListViewController>(navigation->topViewController()), nullptr);
+  navigation->popToViewController(screen, false);
+  driver.settle();
+
+  // The parent's button without a newest message opens nothing.
+  auto parent = open<PChatContactViewController>();
+  static_cast<ChatContactViewController&>(*parent).backgroundBtnActionDelegate(header);
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), parent);
 }
 
 TEST(RollAdsDataDTOTest, FieldsFromTheAnswer) {

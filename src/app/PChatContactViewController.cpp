@@ -9,6 +9,7 @@
 #include "kit/ui/Screen.h"
 #include "messages/PHomeworkDetailViewController.h"
 #include "messages/PNotificationDetailViewController.h"
+#include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
 #include "store/UnreadCountSetter.h"
 #include "store/sqliteADO.h"
@@ -21,11 +22,6 @@ bool isSuccess(const kit::Json& answer) {
   if (!answer.is_object() || !answer.contains("ret")) return false;
   const kit::Json& ret = answer["ret"];
   return (ret.is_number() && ret.get<double>() == 0) || (ret.is_string() && ret.get<std::string>() == "0");
-}
-
-std::string msgOf(const kit::Json& answer) {
-  return answer.is_object() && answer.contains("msg") && answer["msg"].is_string() ? answer["msg"].get<std::string>()
-                                                                                   : std::string();
 }
 
 }  // namespace
@@ -95,7 +91,7 @@ void PChatContactViewController::getRollAdsRequest() {
       kRollAdsType,
       [self](const kit::Json& answer) {
         if (!isSuccess(answer)) {
-          self->showTip(msgOf(answer));
+          self->showTip(envelope::msg(answer));
         } else {
           self->parseGetRollAdsData(answer);
         }
@@ -127,7 +123,7 @@ void PChatContactViewController::getTheLatestOneMessageRequest() {
       kLatestMessageKinds, child,
       [self](const kit::Json& answer) {
         if (!isSuccess(answer)) {
-          self->showTip(msgOf(answer));
+          self->showTip(envelope::msg(answer));
           return;
         }
         LatestOneMessageDTO message;
@@ -143,7 +139,7 @@ void PChatContactViewController::getTopicRequest() {
   HttpConnctionManager::sharedInstance().getTopic(
       [self](const kit::Json& answer) {
         if (!isSuccess(answer)) {
-          self->showTip(msgOf(answer));
+          self->showTip(envelope::msg(answer));
           return;
         }
         const kit::Json url = answer.value("url", kit::Json());

@@ -34,7 +34,7 @@ class PChatContactViewController : public ChatContactViewController {
   void getTheLatestOneMessageRequest();
   void getTopicRequest();
   // The header's button of the newest message (tag 20000): opens its detail.
-  void backgroundBtnActionDelegate(kit::Button& sender);
+  void backgroundBtnActionDelegate(kit::Button& sender) override;
   void MessageCenterTableviewCellSelectedCallback(MessageCenterTableviewCell& cell) override;
 
   std::optional<LatestOneMessageDTO> lastMessageDto;

@@ -8,6 +8,7 @@
 #include "app/Global.h"
 #include "account/PasswordSetViewController.h"
 #include "chat/IMServerManager.h"
+#include "classes/SchoolDetailViewController.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Paths.h"
@@ -17,6 +18,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
+#include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
 #include "platform/ZUVEncrypt.h"
 #include "store/LoginUserUtil.h"
@@ -40,7 +42,6 @@ std::string textOf(const kit::Json& value) {
   return {};
 }
 
-std::string msgOf(const kit::Json& answer) { return answer.is_object() ? textOf(answer.value("msg", kit::Json())) : ""; }
 
 long long integerValue(const std::string& text) {
   try {
@@ -280,7 +281,7 @@ void SettingViewController::checkVersion() {
 
 void SettingViewController::didReceiveVersion(const kit::Json& answer) {
   if (!isSuccess(answer)) {
-    showTip(msgOf(answer));
+    showTip(envelope::msg(answer));
     return;
   }
   const kit::Json data = answer.value("data", kit::Json::object());
@@ -316,8 +317,18 @@ void SettingViewController::onLogout() { logout(); }
 void SettingViewController::onChangeSchoolOpenStatus(bool flag, const std::string& WithSchoolId) {
   auto self = std::static_pointer_cast<SettingViewController>(shared_from_this());
   HttpConnctionManager::sharedInstance().joinOrLogoutSchool(
-      flag, WithSchoolId, [self](const kit::Json& answer) { self->showTip(msgOf(answer)); },
+      flag, WithSchoolId, [self](const kit::Json& answer) { self->showTip(envelope::msg(answer)); },
       [self](const RequestOperationPtr&, const PlatformError&) { self->showTip("操作失败"); });
+}
+
+void SettingViewController::clickedButtonAtIndex(kit::ActionSheet& sheet, int buttonIndex) {
+  (void)sheet;
+  if (buttonIndex != 0 && buttonIndex != 1) return;
+  kit::Json school = m_currentDic.is_object() ? m_currentDic : kit::Json::object();
+  school["type"] = buttonIndex == 0 ? "1" : "2";
+  if (auto navigation = navigationController()) {
+    navigation->pushViewController(std::make_shared<SchoolDetailViewController>(std::move(school)), true);
+  }
 }
 
 void SettingViewController::sureBtnActionApplyReasonViewDelegate(const std::shared_ptr<kit::Button>&, kit::TextView&) {

@@ -14,6 +14,7 @@
 #include "app/SettingTableViewCell.h"
 #include "app/TabbarBaseViewController.h"
 #include "kit/foundation/Json.h"
+#include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 #include "ui/ApplyReasonView.h"
 
@@ -22,6 +23,7 @@ namespace hl {
 class SettingViewController : public TabbarBaseViewController,
                               public SettingTableViewCellDelegate,
                               public kit::AlertViewDelegate,
+                              public kit::ActionSheetDelegate,
                               public ApplyReasonViewDelegate {
  public:
   static constexpr const char* kTitle = "系统设置";
@@ -76,6 +78,9 @@ class SettingViewController : public TabbarBaseViewController,
   void openHelp();
   void onLogout() override;
   void onChangeSchoolOpenStatus(bool flag, const std::string& WithSchoolId) override;
+  // The school sheet (never shown): opens the detail of m_currentDic with `type`
+  // "1" (button 0) or "2" (button 1).
+  void clickedButtonAtIndex(kit::ActionSheet& sheet, int buttonIndex) override;
   void sureBtnActionApplyReasonViewDelegate(const std::shared_ptr<kit::Button>& sender,
                                             kit::TextView& textViewContent) override;
   void cancelBtnActionApplyReasonViewDelegate(const std::shared_ptr<kit::Button>& sender) override;

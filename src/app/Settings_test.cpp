@@ -21,12 +21,14 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Image.h"
 #include "chat/IMServerManager.h"
+#include "classes/SchoolDetailViewController.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
@@ -189,6 +191,29 @@ TEST_F(SettingsTest, FeedbackAndAboutRowsOpenTheirPages) {
   auto about = std::dynamic_pointer_cast<AboutMeViewController>(navigation->topViewController());
   ASSERT_NE(about, nullptr);
   EXPECT_EQ(about->appVersionLabel()->text(), "Pelmora :v1.0\n");
+}
+
+// The school sheet nothing shows: its two buttons open the chosen school's detail
+// with its type; anything else opens nothing.
+TEST_F(SettingsTest, TheSchoolSheetOpensTheSchoolDetailWithItsType) {
+  signInAs("1");
+  auto screen = open<SettingViewController>();
+  screen->m_currentDic = kit::Json{{"schoolId", "88"}, {"schoolName", "示范小学"}};
+  kit::ActionSheet sheet("学校");
+  for (int button : {0, 1}) {
+    screen->clickedButtonAtIndex(sheet, button);
+    driver.settle();
+    auto detail = std::dynamic_pointer_cast<SchoolDetailViewController>(navigation->topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->school(),
+              (kit::Json{{"schoolId", "88"}, {"schoolName", "示范小学"}, {"type", button == 0 ? "1" : "2"}}));
+    navigation->popViewController(false);
+    driver.settle();
+  }
+  EXPECT_FALSE(screen->m_currentDic.contains("type"));
+  screen->clickedButtonAtIndex(sheet, 2);
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), screen);
 }
 
 // --- The feedback limit ----------------------------------------------------------------------

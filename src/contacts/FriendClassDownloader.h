@@ -1,0 +1,54 @@
+#pragma once
+// Refreshes the local copies of the user's friends and classes from the platform:
+// the friend table, the managed, joined and all-class tables and the members of
+// every class, then tells its delegate whether the platform accepted the request.
+// It keeps no state but the delegate, which it holds weakly: when the delegate is
+// gone the outcome is dropped, the tables are still written.
+//
+// Owned by the screen that uses it. Main thread only: requests go out through the
+// request manager and their answers arrive on the main run loop.
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "kit/foundation/Json.h"
+
+namespace hl {
+
+class FriendClassDownloaderDelegate {
+ public:
+  virtual ~FriendClassDownloaderDelegate() = default;
+  // true when the platform answered `ret` 0.
+  virtual void downloadFriendsFinish(bool succeeded) = 0;
+  virtual void downloadClassesFinish(bool succeeded) = 0;
+};
+
+class FriendClassDownloader {
+ public:
+  // initWithDelegate:
+  explicit FriendClassDownloader(std::weak_ptr<FriendClassDownloaderDelegate> delegate)
+      : m_delegate(std::move(delegate)) {}
+
+  std::shared_ptr<FriendClassDownloaderDelegate> delegate() const { return m_delegate.lock(); }
+  void setDelegate(std::weak_ptr<FriendClassDownloaderDelegate> delegate) { m_delegate = std::move(delegate); }
+
+  // Each start sends one request and returns at once.
+  void downloadFriends();
+  void downloadClasses();
+
+  // Replaces every stored friend with `list`; a missing or empty list changes nothing.
+  static void storeFriendList(const kit::Json& list);
+  // Replaces the class tables with the answer's `data` (managed) and `data2`
+  // (joined), starts the member download of each class and preselects the first
+  // class of the user.
+  static void parseJoinedClassroomListReturnData(const kit::Json& answer);
+  // Stores (adds or updates) the members of one class from a member answer.
+  static void parseWaitAuditReturnList(const kit::Json& answer, const std::string& classroomId);
+
+ private:
+  static void downloadMembers(const std::string& classroomId);
+
+  std::weak_ptr<FriendClassDownloaderDelegate> m_delegate;
+};
+
+}  // namespace hl
