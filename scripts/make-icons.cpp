@@ -4,11 +4,7 @@
 
 // Every picture is drawn here from simple shapes with Cairo (no fonts, no outside art), in
 // points at two pixels a point, and written as "name@2x.png" so that Image::named("name")
-// reports its size in points. Three screens ask for a name with ".png" already on it
-// ("sideslip_accessory.png", "navigation_header_frame.png", "main_badge.png"); such a name
-// matches only that exact file, read at one pixel a point, so those files carry the same
-// two-pixel drawing under the plain name. All three sit in image views of a fixed frame
-// that scale them to fit, so only the pixels count there.
+// (and Image::named("name.png")) reports its size in points.
 //
 // Sizes follow the frames the screens give them (tab icons 25 × 25, side-menu icons 25 × 25,
 // medals 20 × 20, ...). Icons at rest are grey; selected tab icons take the tab bar's
@@ -475,7 +471,7 @@ int main(int argc, char** argv) {
     cairo_fill_preserve(cr);
     cairo_stroke(cr);
   });
-  picture("navigation_header_frame.png", 34, 34, [](cairo_t* cr) {
+  picture(at2x("navigation_header_frame"), 34, 34, [](cairo_t* cr) {
     circle(cr, 17, 17, 16.25);
     setColor(cr, kWhite, 0.55);
     cairo_set_line_width(cr, 1.5);
@@ -491,7 +487,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, icon] : menu) {
     picture(at2x(name), 25, 25, [icon = icon](cairo_t* cr) { icon(cr, kMenuGrey); });
   }
-  picture("sideslip_accessory.png", 15, 20,
+  picture(at2x("sideslip_accessory"), 15, 20,
           [](cairo_t* cr) { chevron(cr, rgb(0x6E7479), 5.5, 5, 10, 15, 1.6, false); });
   picture(at2x("goldMedal"), 20, 20, [](cairo_t* cr) {
     medal(cr, {rgb(0xFFE082), rgb(0xE3A21A), rgb(0xB87D0C), rgb(0xFFF6D6)});
@@ -567,13 +563,11 @@ int main(int argc, char** argv) {
     setColor(cr, kRed);
     cairo_fill(cr);
   });
-  for (const char* file : {"main_badge@2x.png", "main_badge.png"}) {
-    picture(file, 9, 9, [](cairo_t* cr) {
-      circle(cr, 4.5, 4.5, 4.5);
-      setColor(cr, kRed);
-      cairo_fill(cr);
-    });
-  }
+  picture(at2x("main_badge"), 9, 9, [](cairo_t* cr) {
+    circle(cr, 4.5, 4.5, 4.5);
+    setColor(cr, kRed);
+    cairo_fill(cr);
+  });
 
   // Login form: the field icons (24 × 24), the role radio buttons and the remember box
   // (20 × 20), the history arrow, the login button (280 × 44, pressed a deeper blue) and the

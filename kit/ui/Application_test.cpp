@@ -137,6 +137,11 @@ TEST_F(ApplicationTest, ImagesByNameComeFromResourcesOrArePlaceholders) {
   EXPECT_EQ(back->size(), (Size{20, 30}));
   EXPECT_EQ(back->scale(), 2);
   EXPECT_EQ(Image::named("back"), back);  // cached
+  // A name with its extension finds the scaled file too.
+  auto withExtension = Image::named("back.png");
+  EXPECT_FALSE(withExtension->isPlaceholder());
+  EXPECT_EQ(withExtension->size(), (Size{20, 30}));
+  EXPECT_TRUE(Image::named("back.jpg")->isPlaceholder());
 
   auto missing = Image::named("setting");
   EXPECT_TRUE(missing->isPlaceholder());

@@ -48,6 +48,12 @@ std::string findResource(const std::string& name) {
     if (!hasExtension) {
       for (const char* suffix : {".png", "@2x.png", "@3x.png", ".jpg", ".jpeg", ".gif"})
         candidates.push_back(base + suffix);
+    } else {
+      // "x.png" is also found as "x@2x.png" and "x@3x.png", as the platform finds it.
+      const std::filesystem::path path(base);
+      const std::string stem = (path.parent_path() / path.stem()).string();
+      const std::string extension = path.extension().string();
+      for (const char* scale : {"@2x", "@3x"}) candidates.push_back(stem + scale + extension);
     }
     for (const auto& candidate : candidates) {
       std::error_code ec;
