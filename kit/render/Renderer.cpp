@@ -610,7 +610,8 @@ struct Renderer::Impl {
       style.lineBreak = LineBreak::WordWrap;
       style.centreVertically = false;
       const Point o = view.bounds().origin;
-      drawText(cr, textView->text(), style, Rect(5 - o.x, 8 - o.y, b.width() - 10, 1e5));
+      // A composition shows where it is being typed, after the committed text.
+      drawText(cr, textView->text() + textView->markedText(), style, Rect(5 - o.x, 8 - o.y, b.width() - 10, 1e5));
     } else if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
       const bool marked = cell->isSelected() || cell->isHighlighted();
       if (marked && cell->selectionStyle() != CellSelectionStyle::None && !cell->selectedBackgroundView()) {
@@ -1003,22 +1004,10 @@ Picture Renderer::drawScreen(const Options& options) {
     m_impl->drawView(cr, *window);
     if (auto r = window->firstResponder()) responder = r;
   }
-  if (options.drawKeyboard && Keyboard::isVisible() && responder) {
-    auto* field = dynamic_cast<const TextField*>(responder.get());
-    const Rect frame = Keyboard::shownFrame();
-    if (field && field->inputView()) {
-      cairo_save(cr);
-      cairo_translate(cr, frame.x(), frame.y());
-      cairo_rectangle(cr, 0, 0, frame.width(), frame.height());
-      cairo_set_source_rgb(cr, 0.82, 0.84, 0.86);
-      cairo_fill(cr);
-      cairo_translate(cr, -field->inputView()->frame().x(), -field->inputView()->frame().y());
-      m_impl->drawView(cr, *field->inputView());
-      cairo_restore(cr);
-    } else {
-      m_impl->drawKeyboard(cr, frame, responder);
-    }
-  }
+  // A responder's input view takes the keys' place; its window hosts and so has
+  // already drawn it, with the accessory bar above (the bar shows above the keys too).
+  if (options.drawKeyboard && Keyboard::isVisible() && responder && !responder->inputView())
+    m_impl->drawKeyboard(cr, Keyboard::shownFrame(), responder);
   if (options.drawStatusBar) m_impl->drawStatusBar(cr, screen.width());
   cairo_destroy(cr);
   return picture;

@@ -7,8 +7,9 @@
 // truncation (laid out by Pango exactly as TextMeasure measures), controls in their
 // state, then what the view draws itself (View::draw) under its subviews — and the
 // screen adds the status bar and, while a text input is first responder, the
-// keyboard. Drawing only reads the tree: it never lays out, scrolls or otherwise
-// changes a view; callers run the window's layout pass first.
+// keyboard (unless the responder has an input view in its place: the window hosts
+// that, and any accessory bar, among its own views, so they are drawn with it). Drawing only reads the tree: it never
+// lays out, scrolls or otherwise changes a view; callers run the window's layout pass first.
 //
 // A Renderer keeps decoded image surfaces between frames. Main thread only (it reads
 // views); Pictures may then go to any thread.
@@ -62,9 +63,11 @@ struct Options {
   std::string statusBarTime = "9:41";
   std::string carrier = "Hearthline";
   bool drawStatusBar = true;
+  // The keys. Input views and accessory bars are views of their window and are
+  // drawn with it either way.
   bool drawKeyboard = true;
   // Text an input method is composing for the focused field: shown after its text,
-  // underlined, until the method commits it.
+  // underlined, until the method commits it. (A text view keeps its own: markedText().)
   std::string markedText;
 };
 

@@ -270,6 +270,44 @@ TEST_F(ScreenDrawingTest, AlertDimsTheScreenAndTheKeyboardComesWithAField) {
   EXPECT_GT(alerted.pixel(static_cast<int>(centre.x), static_cast<int>(centre.y)).r, 230);
 }
 
+// A responder that opens a picker with a bar above it in the keyboard's place.
+class PickerOwner : public View {
+ public:
+  using View::View;
+  bool canBecomeFirstResponder() const override { return true; }
+  std::shared_ptr<View> inputView() const override { return picker; }
+  std::shared_ptr<View> inputAccessoryView() const override { return bar; }
+  std::shared_ptr<View> picker;
+  std::shared_ptr<View> bar;
+};
+
+TEST_F(ScreenDrawingTest, InputViewIsDrawnInTheKeyboardsPlaceWithItsBarAbove) {
+  auto owner = std::make_shared<PickerOwner>(Rect(10, 100, 100, 40));
+  owner->picker = std::make_shared<View>(Rect(0, 0, 320, 216));
+  owner->picker->setBackgroundColor(Color::rgba(0, 0.5, 0));
+  owner->bar = std::make_shared<View>(Rect(0, 0, 320, 44));
+  owner->bar->setBackgroundColor(Color::rgba(1, 0, 0));
+  root->view()->addSubview(owner);
+  Renderer renderer;
+  Options options;
+  options.scale = 1;
+  options.drawStatusBar = false;
+  const Rgba white{255, 255, 255, 255}, green{0, 128, 0, 255}, red{255, 0, 0, 255};
+
+  ASSERT_TRUE(owner->becomeFirstResponder());
+  window->layoutPass();
+  Picture up = renderer.drawScreen(options);
+  // Keys 352…568 (all picker, no keys drawn over it), the bar 308…352, the screen above.
+  for (int y : {353, 460, 567}) EXPECT_TRUE(near(up.pixel(160, y), green)) << y;
+  for (int x : {1, 318}) EXPECT_TRUE(near(up.pixel(x, 400), green)) << x;
+  for (int y : {309, 350}) EXPECT_TRUE(near(up.pixel(160, y), red)) << y;
+  EXPECT_TRUE(near(up.pixel(160, 306), white));
+
+  ASSERT_TRUE(owner->resignFirstResponder());
+  Picture down = renderer.drawScreen(options);
+  for (int y : {330, 460}) EXPECT_TRUE(near(down.pixel(160, y), white)) << y;
+}
+
 TEST_F(ScreenDrawingTest, StatusBarTextFollowsItsStyleAndHiding) {
   Renderer renderer;
   Options options;

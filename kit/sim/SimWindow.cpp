@@ -22,6 +22,7 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/SwipeGestureRecognizer.h"
 #include "kit/ui/TextField.h"
+#include "kit/ui/TextInputMode.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/Window.h"
 
@@ -56,6 +57,7 @@ void digest(const View& view, std::size_t& seed) {
   if (auto* image = dynamic_cast<const ImageView*>(&view))
     mix(seed, reinterpret_cast<std::size_t>(image->displayedImage().get()));
   if (auto* field = dynamic_cast<const TextField*>(&view)) mix(seed, static_cast<std::size_t>(field->isEditing()));
+  if (auto* text = dynamic_cast<const TextView*>(&view)) mix(seed, std::hash<std::string>()(text->markedText()));
   for (const auto& sub : view.subviews()) digest(*sub, seed);
 }
 
@@ -167,13 +169,13 @@ class Simulator {
         break;
       }
       case SDL_TEXTINPUT:
-        m_marked.clear();
+        compose("");
         type(event.text.text);
         m_dirty = true;
         break;
       case SDL_TEXTEDITING:
         // The input method's composition so far (pinyin before it becomes 汉字).
-        m_marked = event.edit.text;
+        compose(event.edit.text);
         m_dirty = true;
         break;
       case SDL_KEYDOWN:
@@ -264,6 +266,25 @@ class Simulator {
     m_highlighted.reset();
   }
 
+  // The composition in progress ("" when none). SDL does not say which language the
+  // desktop's input method is for; the only one that composes for this app's users
+  // is the pinyin keyboard, so while a composition is in progress the current input
+  // mode reads "zh-Hans", and it goes back to what it was once the composition ends.
+  // Outside a composition the two keyboards behave the same for the app (nothing is
+  // marked), so nothing is lost by not knowing more.
+  void compose(const std::string& marked) {
+    if (!marked.empty() && !m_composing) {
+      m_languageBefore = TextInputMode::currentPrimaryLanguage();
+      TextInputMode::setCurrentPrimaryLanguage("zh-Hans");
+      m_composing = true;
+    } else if (marked.empty() && m_composing) {
+      TextInputMode::setCurrentPrimaryLanguage(m_languageBefore);
+      m_composing = false;
+    }
+    m_marked = marked;
+    if (auto view = std::dynamic_pointer_cast<TextView>(focusedInput())) view->setMarkedText(marked);
+  }
+
   void type(const std::string& text) {
     auto input = focusedInput();
     if (auto field = std::dynamic_pointer_cast<TextField>(input)) field->insertText(text);
@@ -308,7 +329,7 @@ class Simulator {
       SDL_StartTextInput();
     } else if (!input && SDL_IsTextInputActive()) {
       SDL_StopTextInput();
-      m_marked.clear();
+      compose("");
     }
   }
 
@@ -348,6 +369,8 @@ class Simulator {
   std::weak_ptr<ScrollView> m_scrolling;  // the scroll view a drag moves
   Point m_startOffset;
   std::string m_marked;  // the input method's composition
+  bool m_composing = false;
+  std::string m_languageBefore;  // the input mode to go back to when the composition ends
 };
 
 }  // namespace

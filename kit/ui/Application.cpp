@@ -6,6 +6,7 @@
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/TextInputMode.h"
 #include "kit/ui/View.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
@@ -153,6 +154,7 @@ void Application::reset() {
   AlertView::removeAll();
   ActionSheet::removeAll();
   Keyboard::reset();
+  TextInputMode::reset();
   View::resetAnimations();
 }
 

@@ -1,5 +1,7 @@
 #include "kit/ui/Keyboard.h"
 
+#include <algorithm>
+
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/Screen.h"
 
@@ -7,10 +9,18 @@ namespace kit {
 namespace {
 
 bool g_visible = false;
+double g_accessoryHeight = 0;  // of the last announcement, so that hiding ends where showing did
 
-Rect hiddenFrame() {
+// What the keyboard covers when up, its accessory bar included.
+Rect coveredFrame(double accessoryHeight) {
+  Rect keys = Keyboard::shownFrame();
+  return Rect(keys.x(), keys.y() - accessoryHeight, keys.width(), keys.height() + accessoryHeight);
+}
+
+// The same below the bottom edge, where it slides from and to.
+Rect hiddenFrame(double accessoryHeight) {
   Rect screen = Screen::mainBounds();
-  return Rect(0, screen.height(), screen.width(), Keyboard::kHeight);
+  return Rect(0, screen.height(), screen.width(), Keyboard::kHeight + accessoryHeight);
 }
 
 Json userInfo(const Rect& begin, const Rect& end) {
@@ -47,22 +57,31 @@ Rect Keyboard::frameBegin(const Notification& n) {
                                                                       : Rect();
 }
 
-void Keyboard::show() {
-  Rect begin = g_visible ? shownFrame() : hiddenFrame();
+void Keyboard::show(double accessoryHeight) {
+  accessoryHeight = std::max(0.0, accessoryHeight);
+  Rect begin = g_visible ? coveredFrame(g_accessoryHeight) : hiddenFrame(accessoryHeight);
+  Rect end = coveredFrame(accessoryHeight);
   auto& center = NotificationCenter::defaultCenter();
-  center.post(WillShowNotification, nullptr, userInfo(begin, shownFrame()));
+  center.post(WillShowNotification, nullptr, userInfo(begin, end));
   g_visible = true;
-  center.post(DidShowNotification, nullptr, userInfo(begin, shownFrame()));
+  g_accessoryHeight = accessoryHeight;
+  center.post(DidShowNotification, nullptr, userInfo(begin, end));
 }
 
 void Keyboard::hide() {
   if (!g_visible) return;
+  Rect begin = coveredFrame(g_accessoryHeight);
+  Rect end = hiddenFrame(g_accessoryHeight);
   auto& center = NotificationCenter::defaultCenter();
-  center.post(WillHideNotification, nullptr, userInfo(shownFrame(), hiddenFrame()));
+  center.post(WillHideNotification, nullptr, userInfo(begin, end));
   g_visible = false;
-  center.post(DidHideNotification, nullptr, userInfo(shownFrame(), hiddenFrame()));
+  g_accessoryHeight = 0;
+  center.post(DidHideNotification, nullptr, userInfo(begin, end));
 }
 
-void Keyboard::reset() { g_visible = false; }
+void Keyboard::reset() {
+  g_visible = false;
+  g_accessoryHeight = 0;
+}
 
 }  // namespace kit

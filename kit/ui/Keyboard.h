@@ -4,8 +4,12 @@
 // kit::NotificationCenter::defaultCenter() as on the platform: will-show, did-show,
 // will-hide, did-hide. The userInfo holds the keyboard's frame before and after
 // (screen coordinates, 216 points high, along the bottom of the main screen) and the
-// animation's duration. Main thread only.
+// animation's duration. A responder's input view (Responder::inputView) takes the
+// keyboard's place and is announced the same way; an accessory bar above either is
+// part of the announced frame, as it covers the screen as much as the keys do.
+// Main thread only.
 #include "kit/foundation/Json.h"
+#include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
 
 namespace kit {
@@ -26,17 +30,21 @@ class Keyboard {
   static constexpr double kHeight = 216;
   static constexpr double kAnimationDuration = 0.25;
 
-  // The keyboard's frame on screen when shown.
+  // The keyboard's frame on screen when shown (the keys, or an input view in their
+  // place; without the accessory bar).
   static Rect shownFrame();
   static bool isVisible();
+  // What shows behind the keys and behind an input view that leaves parts clear.
+  static Color backgroundColor() { return Color::rgba(0.82, 0.84, 0.86); }
 
   // Reads a frame out of a keyboard notification's userInfo ("" key → FrameEndKey).
   static Rect frameEnd(const Notification& notification);
   static Rect frameBegin(const Notification& notification);
 
-  // --- Used by text inputs -----------------------------------------------------------
+  // --- Used by responders that take input ----------------------------------------------
   // Posts will-show and did-show (also when already shown: a new input took over).
-  static void show();
+  // The frames announced reach `accessoryHeight` points above the keyboard.
+  static void show(double accessoryHeight = 0);
   // Posts will-hide and did-hide when shown.
   static void hide();
   // Forgets the shown state without posting (tests).

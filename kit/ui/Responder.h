@@ -3,6 +3,8 @@
 // controllers. A touch that a responder does not handle goes on to its next
 // responder (a view's controller, else its superview), as on the phone.
 // Main thread only.
+#include <memory>
+
 #include "kit/ui/Geometry.h"
 
 namespace kit {
@@ -35,6 +37,16 @@ class Responder {
   // --- First responder (only views in a window can hold it) -----------------------------
   virtual bool canBecomeFirstResponder() const { return false; }
   virtual bool canResignFirstResponder() const { return true; }
+
+  // --- Input views ---------------------------------------------------------------------
+  // What comes up in the keyboard's place while this is first responder (a picker,
+  // say), and the bar shown right above it (or above the keyboard). The window of
+  // the first responder hosts both along the bottom of the screen, so they are drawn
+  // and take touches like any of its views, and gives them back when the responder
+  // resigns. None by default; a responder whose views change while it is first
+  // responder calls View::reloadInputViews().
+  virtual std::shared_ptr<View> inputView() const { return nullptr; }
+  virtual std::shared_ptr<View> inputAccessoryView() const { return nullptr; }
 };
 
 }  // namespace kit

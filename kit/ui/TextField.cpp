@@ -40,14 +40,14 @@ bool TextField::becomeFirstResponder() {
   auto keep = shared_from_this();
   auto d = m_delegate.lock();
   if (d && !d->textFieldShouldBeginEditing(*this)) return false;
-  if (!View::becomeFirstResponder()) return false;
+  if (!takeFocus()) return false;
   m_editing = true;
   if (m_clearsOnBegin) m_text.clear();
   m_selection = {kit::text::length(m_text), 0};
   if (auto del = m_delegate.lock()) del->textFieldDidBeginEditing(*this);
   sendActions(controlEvent::EditingDidBegin);
   NotificationCenter::defaultCenter().post(TextFieldTextDidBeginEditingNotification, this);
-  if (isFirstResponder()) Keyboard::show();
+  if (isFirstResponder()) announceInputViews();
   return true;
 }
 
@@ -58,7 +58,7 @@ bool TextField::resignFirstResponder() {
   if (d && !d->textFieldShouldEndEditing(*this)) return false;
   Window* window = windowPtr();
   bool handingOver = window && window->isHandingOverFocus();
-  if (!View::resignFirstResponder()) return false;
+  if (!giveUpFocus()) return false;
   m_editing = false;
   if (auto del = m_delegate.lock()) del->textFieldDidEndEditing(*this);
   sendActions(controlEvent::EditingDidEnd);

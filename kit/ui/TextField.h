@@ -97,9 +97,9 @@ class TextField : public Control {
   TextFieldViewMode rightViewMode() const { return m_rightViewMode; }
   void setRightViewMode(TextFieldViewMode mode) { m_rightViewMode = mode; }
   // A custom view in place of the keyboard, and one above it.
-  const std::shared_ptr<View>& inputView() const { return m_inputView; }
+  std::shared_ptr<View> inputView() const override { return m_inputView; }
   void setInputView(std::shared_ptr<View> view) { m_inputView = std::move(view); }
-  const std::shared_ptr<View>& inputAccessoryView() const { return m_accessoryView; }
+  std::shared_ptr<View> inputAccessoryView() const override { return m_accessoryView; }
   void setInputAccessoryView(std::shared_ptr<View> view) { m_accessoryView = std::move(view); }
 
   TextInputTraits& traits() { return m_traits; }

@@ -14,6 +14,7 @@ TextView::TextView(const Rect& frame) : ScrollView(frame) { setBackgroundColor(C
 
 void TextView::setText(std::string text) {
   m_text = std::move(text);
+  m_markedText.clear();
   m_attributed.reset();
   m_selection = {kit::text::length(m_text), 0};
   setContentSize(contentSizeForText());
@@ -30,6 +31,7 @@ AttributedString TextView::attributedText() const {
 void TextView::setAttributedText(AttributedString text) {
   m_text = text.string();
   m_attributed = std::move(text);
+  m_markedText.clear();
   m_selection = {kit::text::length(m_text), 0};
   setContentSize(contentSizeForText());
 }
@@ -57,12 +59,12 @@ bool TextView::becomeFirstResponder() {
   if (!canBecomeFirstResponder() || !isVisibleOnScreen()) return false;
   auto keep = shared_from_this();
   if (auto d = m_delegate.lock(); d && !d->textViewShouldBeginEditing(*this)) return false;
-  if (!View::becomeFirstResponder()) return false;
+  if (!takeFocus()) return false;
   m_editing = true;
   m_selection = {kit::text::length(m_text), 0};
   if (auto d = m_delegate.lock()) d->textViewDidBeginEditing(*this);
   NotificationCenter::defaultCenter().post(TextViewTextDidBeginEditingNotification, this);
-  if (isFirstResponder()) Keyboard::show();
+  if (isFirstResponder()) announceInputViews();
   return true;
 }
 
@@ -72,8 +74,9 @@ bool TextView::resignFirstResponder() {
   if (auto d = m_delegate.lock(); d && !d->textViewShouldEndEditing(*this)) return false;
   Window* window = windowPtr();
   bool handingOver = window && window->isHandingOverFocus();
-  if (!View::resignFirstResponder()) return false;
+  if (!giveUpFocus()) return false;
   m_editing = false;
+  m_markedText.clear();
   if (auto d = m_delegate.lock()) d->textViewDidEndEditing(*this);
   NotificationCenter::defaultCenter().post(TextViewTextDidEndEditingNotification, this);
   if (!handingOver) Keyboard::hide();
@@ -101,7 +104,16 @@ bool TextView::replaceText(TextRange range, const std::string& replacement) {
   return true;
 }
 
-bool TextView::insertText(const std::string& value) { return replaceText(m_selection, value); }
+bool TextView::insertText(const std::string& value) {
+  m_markedText.clear();
+  return replaceText(m_selection, value);
+}
+
+bool TextView::setMarkedText(std::string text) {
+  if (!m_editing) return false;
+  m_markedText = std::move(text);
+  return true;
+}
 
 bool TextView::deleteBackward() {
   TextRange range = m_selection.length > 0 ? m_selection : textedit::characterBefore(m_text, m_selection.location);

@@ -71,9 +71,9 @@ class TextView : public ScrollView {
   void setReturnKeyType(ReturnKeyType type) { m_traits.returnKeyType = type; }
   KeyboardType keyboardType() const { return m_traits.keyboardType; }
   void setKeyboardType(KeyboardType type) { m_traits.keyboardType = type; }
-  const std::shared_ptr<View>& inputView() const { return m_inputView; }
+  std::shared_ptr<View> inputView() const override { return m_inputView; }
   void setInputView(std::shared_ptr<View> view) { m_inputView = std::move(view); }
-  const std::shared_ptr<View>& inputAccessoryView() const { return m_accessoryView; }
+  std::shared_ptr<View> inputAccessoryView() const override { return m_accessoryView; }
   void setInputAccessoryView(std::shared_ptr<View> view) { m_accessoryView = std::move(view); }
 
   // The delegate is also the scroll view's delegate.
@@ -87,9 +87,22 @@ class TextView : public ScrollView {
   bool resignFirstResponder() override;
 
   // --- The keyboard ------------------------------------------------------------------------
+  // Typed (or committed) text; it takes the place of any composition in progress.
   bool insertText(const std::string& text);
   bool replaceText(TextRange range, const std::string& text);
   bool deleteBackward();
+
+  // --- Composition ------------------------------------------------------------------------
+  // What an input method is composing at the caret (pinyin before it becomes 汉字).
+  // It is kept apart from text() until the method commits it through insertText(),
+  // so delegates and length limits only ever see committed text; code that wants to
+  // leave a composition alone asks hasMarkedText(). A composition lives only while
+  // editing: it ends with editing and when the text is set in code.
+  const std::string& markedText() const { return m_markedText; }
+  bool hasMarkedText() const { return !m_markedText.empty(); }
+  // The composition so far (the empty text ends it); false when not editing.
+  bool setMarkedText(std::string text);
+  void unmarkText() { m_markedText.clear(); }
 
   // The text's height at the view's width (inside the container insets).
   Size contentSizeForText() const;
@@ -112,6 +125,7 @@ class TextView : public ScrollView {
   std::shared_ptr<View> m_accessoryView;
   std::weak_ptr<TextViewDelegate> m_delegate;
   bool m_editing = false;
+  std::string m_markedText;
 };
 
 }  // namespace kit

@@ -4,6 +4,7 @@
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/GestureRecognizer.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
@@ -336,18 +337,54 @@ void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
 
 // --- First responder ----------------------------------------------------------------------
 
-bool View::becomeFirstResponder() {
+bool View::takeFocus() {
   Window* w = windowPtr();
   if (!w || !canBecomeFirstResponder() || !isVisibleOnScreen()) return false;
   return w->makeFirstResponder(this);
 }
 
-bool View::resignFirstResponder() {
+bool View::giveUpFocus() {
   Window* w = windowPtr();
   if (!w || w->firstResponder().get() != this) return true;
   if (!canResignFirstResponder()) return false;
   w->clearFirstResponder(this);
   return true;
+}
+
+void View::announceInputViews() const {
+  // Only a bar the window hosts above the keys covers the screen with them; one left
+  // where its owner put it (it holds this responder) is the owner's to move.
+  auto accessory = inputAccessoryView();
+  Window* w = windowPtr();
+  auto host = w ? w->inputViewHost() : nullptr;
+  const bool hosted = accessory && host && accessory->superviewPtr() == host.get();
+  Keyboard::show(hosted ? accessory->frame().height() : 0);
+}
+
+bool View::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  if (!takeFocus()) return false;
+  if (inputView() && isFirstResponder()) announceInputViews();
+  return true;
+}
+
+bool View::resignFirstResponder() {
+  Window* w = windowPtr();
+  if (!w || w->firstResponder().get() != this) return true;
+  // Another responder taking over brings up its own input; the keyboard's place
+  // is not given up in between.
+  const bool handingOver = w->isHandingOverFocus();
+  const bool hadInputView = inputView() != nullptr;
+  if (!giveUpFocus()) return false;
+  if (hadInputView && !handingOver) Keyboard::hide();
+  return true;
+}
+
+void View::reloadInputViews() {
+  Window* w = windowPtr();
+  if (!w || !isFirstResponder()) return;
+  w->installInputViews();
+  if (Keyboard::isVisible() || inputView()) announceInputViews();
 }
 
 bool View::isFirstResponder() const {

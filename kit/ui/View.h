@@ -196,12 +196,17 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_recognizers; }
 
   // --- First responder ----------------------------------------------------------------
-  // Takes the keyboard focus; false when the view cannot or is in no window.
+  // Takes the keyboard focus; false when the view cannot or is in no window. A view
+  // with an input view brings it up as a text input brings up the keyboard (the
+  // keyboard notifications announce it) and puts it down when it resigns.
   virtual bool becomeFirstResponder();
   virtual bool resignFirstResponder();
   bool isFirstResponder() const;
   // Makes the first responder inside this subtree resign; true when none is left.
   bool endEditing(bool force);
+  // For the first responder whose input view or accessory view changed: its window
+  // shows the new ones (and the keyboard's frame is announced again).
+  void reloadInputViews();
 
   // --- Visibility -----------------------------------------------------------------------
   // Shown on screen: in a window, neither it nor an ancestor hidden or transparent.
@@ -229,6 +234,15 @@ class View : public Responder, public std::enable_shared_from_this<View> {
  protected:
   // Called after the frame's size changed (before subviews are resized).
   virtual void frameSizeDidChange(Size oldSize) { (void)oldSize; }
+
+  // The focus alone, for text inputs that announce the keyboard at their own point
+  // of beginning and ending editing: the window still shows and removes the input
+  // views with the focus, but nothing is announced.
+  bool takeFocus();
+  bool giveUpFocus();
+  // Announces the keyboard (or the input view in its place) with this view's
+  // accessory bar.
+  void announceInputViews() const;
 
  private:
   friend class Window;

@@ -7,6 +7,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/LongPressGestureRecognizer.h"
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Screen.h"
@@ -88,11 +89,68 @@ bool Window::makeFirstResponder(View* view) {
     if (!resigned) return false;
   }
   m_firstResponder = view->weak_from_this();
+  installInputViews();
   return true;
 }
 
 void Window::clearFirstResponder(View* view) {
-  if (m_firstResponder.lock().get() == view) m_firstResponder.reset();
+  if (m_firstResponder.lock().get() != view) return;
+  m_firstResponder.reset();
+  removeInputViews();
+}
+
+// --- Input views ------------------------------------------------------------------------------
+
+void Window::installInputViews() {
+  removeInputViews();
+  auto responder = m_firstResponder.lock();
+  if (!responder) return;
+  // A view that holds the responder itself (a bar whose text field is being edited)
+  // stays where its owner put it: moving it would take the focus away again.
+  auto hostable = [&](const std::shared_ptr<View>& view) -> std::shared_ptr<View> {
+    if (!view || responder->isDescendantOf(view.get()) || isDescendantOf(view.get())) return nullptr;
+    return view;
+  };
+  auto input = hostable(responder->inputView());
+  auto accessory = hostable(responder->inputAccessoryView());
+  if (!input && !accessory) return;
+
+  // The keyboard's frame is the screen's; the window may not sit at its origin.
+  const Rect screenKeys = Keyboard::shownFrame();
+  const Rect keys(screenKeys.x() - frame().x(), screenKeys.y() - frame().y(), screenKeys.width(), screenKeys.height());
+  const double barHeight = accessory ? accessory->frame().height() : 0;
+  const double inputHeight = input ? keys.height() : 0;
+  auto host = std::make_shared<View>(Rect(keys.x(), keys.y() - barHeight, keys.width(), barHeight + inputHeight));
+  if (input) {
+    // The keyboard's own backdrop shows wherever the input view is clear.
+    auto backdrop = std::make_shared<View>(Rect(0, barHeight, keys.width(), inputHeight));
+    backdrop->setBackgroundColor(Keyboard::backgroundColor());
+    host->addSubview(backdrop);
+    input->setFrame(Rect(0, barHeight, keys.width(), inputHeight));
+    host->addSubview(input);
+  }
+  if (accessory) {
+    accessory->setFrame(Rect(0, 0, keys.width(), barHeight));
+    host->addSubview(accessory);
+  }
+  m_inputHost = host;
+  addSubview(host);
+}
+
+void Window::removeInputViews() {
+  if (!m_inputHost) return;
+  auto host = std::move(m_inputHost);
+  m_inputHost.reset();
+  host->removeFromSuperview();
+  // The views go back to their owner unattached, ready to be shown again.
+  auto hosted = host->subviews();
+  for (auto& view : hosted) view->removeFromSuperview();
+}
+
+void Window::didAddSubview(View* subview) {
+  // Whatever the window gains while the input views are up (a presented screen, a
+  // HUD) goes under them, as it would go under the keyboard.
+  if (m_inputHost && subview != m_inputHost.get()) bringSubviewToFront(m_inputHost.get());
 }
 
 // --- Touches and gestures -----------------------------------------------------------------------

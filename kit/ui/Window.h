@@ -2,7 +2,12 @@
 // The root of a view tree on screen. It holds the root view controller, the first
 // responder (keyboard focus) and delivers touches and gestures to the views under a
 // point: the app's input and the UI test driver both go through sendTap() and its
-// siblings. Owned by the application (and usually by its delegate). Main thread only.
+// siblings. While its first responder has an input view or an accessory view, the
+// window hosts them in front of everything else along the bottom of the screen: the
+// input view in the keyboard's frame, the accessory right above it. They are then
+// drawn and hit-tested like the window's other views, and handed back when the
+// responder resigns. Owned by the application (and usually by its delegate). Main
+// thread only.
 #include <memory>
 
 #include "kit/ui/View.h"
@@ -41,6 +46,10 @@ class Window : public View {
   std::shared_ptr<View> firstResponder() const { return m_firstResponder.lock(); }
   // True while one input hands the focus over to another (no keyboard hide then).
   bool isHandingOverFocus() const { return m_handingOver; }
+  // The view holding the first responder's input and accessory views while they are
+  // shown (window coordinates; the accessory on top, the input view below); null
+  // when there are none.
+  std::shared_ptr<View> inputViewHost() const { return m_inputHost; }
 
   // --- Touches and gestures (window coordinates) ----------------------------------------
   // A tap (touch down and up at one point): a tap recogniser that matches takes it,
@@ -59,15 +68,21 @@ class Window : public View {
   // Lays out every view that asked for it (also done on the next run-loop pass).
   void layoutPass();
 
+ protected:
+  void didAddSubview(View* subview) override;
+
  private:
   friend class View;
   void scheduleLayout();
   bool makeFirstResponder(View* view);
   void clearFirstResponder(View* view);
+  void installInputViews();
+  void removeInputViews();
   void rootAppear(const std::shared_ptr<ViewController>& controller, bool appearing);
 
   std::shared_ptr<ViewController> m_root;
   std::weak_ptr<View> m_firstResponder;
+  std::shared_ptr<View> m_inputHost;
   bool m_handingOver = false;
   bool m_shown = false;
   bool m_layoutScheduled = false;

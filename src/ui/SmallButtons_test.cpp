@@ -9,6 +9,7 @@
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/TextInputMode.h"
 #include "kit/ui/Window.h"
 #include "ui/ImageViewBtn.h"
 #include "ui/LineationLabel.h"
@@ -151,43 +152,64 @@ TEST_F(SmallViewTest, TheirOwnDrawingReachesTheScreen) {
   EXPECT_EQ(quartz.pixel(30, 30), blue);
 }
 
-TEST_F(SmallViewTest, RestrainLength) {
+TEST_F(SmallViewTest, RestrainLengthWaitsOnlyForAChineseComposition) {
   struct Case {
     std::string text;
     std::size_t n;
     const char* language;
-    bool composing;
+    const char* marked;  // the composition in progress, "" for none
     std::string result;
   };
   const Case cases[] = {
-      {"abcdef", 4, "en-US", false, "abcd"},
-      {"abcdef", 4, "en-US", true, "abcd"},  // only the Chinese keyboard waits
-      {"abc", 4, "en-US", false, "abc"},
-      {"你好世界朋友", 4, "zh-Hans", true, "你好世界朋友"},  // a syllable is being composed
-      {"你好世界朋友", 4, "zh-Hans", false, "你好世界"},
-      {"ab😀cd", 3, "en-US", false, "ab"},  // an emoji is not cut in half
-      {"ab😀cd", 4, "en-US", false, "ab😀"},
+      {"abcdef", 4, "en-US", "", "abcd"},
+      {"abcdef", 4, "en-US", "gh", "abcd"},  // only the Chinese keyboard waits
+      {"abc", 4, "en-US", "", "abc"},
+      {"abcd", 4, "en-US", "", "abcd"},
+      {"你好世界朋友", 4, "zh-Hans", "peng", "你好世界朋友"},  // a syllable is being composed
+      {"你好世界朋友", 4, "zh-Hans", "", "你好世界"},
+      {"你好", 4, "zh-Hans", "", "你好"},
+      {"ab😀cd", 3, "en-US", "", "ab"},  // an emoji is not cut in half
+      {"ab😀cd", 4, "en-US", "", "ab😀"},
+      {"ab😀cd", 3, "zh-Hans", "", "ab"},
   };
+  auto view = std::make_shared<kit::TextView>(kit::Rect(10, 100, 300, 100));
+  window->addSubview(view);
+  ASSERT_TRUE(view->becomeFirstResponder());
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text + " / " + std::to_string(c.n));
-    kit::TextView view;
-    view.setText(c.text);
-    LengthRestrain::restrainLengthTo(view, c.n, {c.language, c.composing});
-    EXPECT_EQ(view.text(), c.result);
+    SCOPED_TRACE(c.text + " / " + std::to_string(c.n) + " / " + c.language + " / " + c.marked);
+    kit::TextInputMode::setCurrentPrimaryLanguage(c.language);
+    view->setText(c.text);
+    view->setMarkedText(c.marked);
+    LengthRestrain::restrainLengthTo(*view, c.n);
+    EXPECT_EQ(view->text(), c.result);
   }
 }
 
 TEST_F(SmallViewTest, MyButtonOpensItsInputViewLikeAKeyboard) {
   auto button = std::make_shared<MyButton>(kit::Rect(10, 100, 100, 40));
   auto picker = std::make_shared<kit::View>(kit::Rect(0, 0, 320, 216));
+  auto bar = std::make_shared<kit::View>(kit::Rect(0, 0, 320, 44));
+  auto done = std::make_shared<kit::Button>(kit::Rect(260, 0, 60, 44));
+  int doneTaps = 0;
+  done->addAction(kit::controlEvent::TouchUpInside, [&](kit::Control&) { ++doneTaps; });
+  bar->addSubview(done);
   button->setInputView(picker);
+  button->setInputAccessoryView(bar);
   window->addSubview(button);
   EXPECT_TRUE(button->canBecomeFirstResponder());
+
   ASSERT_TRUE(button->becomeFirstResponder());
   EXPECT_TRUE(kit::Keyboard::isVisible());
-  EXPECT_EQ(button->inputView(), picker);
+  EXPECT_EQ(picker->window(), window);
+  EXPECT_EQ(picker->convertRect(picker->bounds(), nullptr), kit::Keyboard::shownFrame());
+  EXPECT_TRUE(window->sendTap({290, 330}));  // the bar sits right above the picker
+  EXPECT_EQ(doneTaps, 1);
+
   ASSERT_TRUE(button->resignFirstResponder());
   EXPECT_FALSE(kit::Keyboard::isVisible());
+  EXPECT_EQ(picker->superview(), nullptr);
+  window->sendTap({290, 330});
+  EXPECT_EQ(doneTaps, 1);
 }
 
 TEST_F(SmallViewTest, UnusedViewsKeepWhatTheyAreGiven) {

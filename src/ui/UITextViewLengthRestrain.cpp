@@ -1,11 +1,14 @@
 #include "ui/UITextViewLengthRestrain.h"
 
+#include <string>
+
 #include "kit/foundation/Text.h"
+#include "kit/ui/TextInputMode.h"
 
 namespace hl::LengthRestrain {
 
-void restrainLengthTo(kit::TextView& view, std::size_t n, const InputMode& inputMode) {
-  if (inputMode.primaryLanguage == "zh-Hans" && inputMode.hasMarkedText) return;
+void restrainLengthTo(kit::TextView& view, std::size_t n) {
+  if (kit::TextInputMode::currentPrimaryLanguage() == "zh-Hans" && view.hasMarkedText()) return;
   std::u16string text = kit::text::toUtf16(view.text());
   if (text.size() <= n) return;
   std::size_t cut = n;
