@@ -37,13 +37,14 @@
 #include "kit/services/ShareService.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/AlertView.h"
-#include "kit/ui/Image.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/SwipeGestureRecognizer.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TapGestureRecognizer.h"
-#include "kit/ui/SwipeGestureRecognizer.h"
 #include "kit/ui/Window.h"
 #include "media/RecorderManager.h"
 #include "media/ScanRootViewController.h"
@@ -289,20 +290,24 @@ TEST_F(FrameTest, TheVersionCheckSendsTheClientInfoAndProbesTheMicrophone) {
 // those of the platform.
 TEST_F(FrameTest, TheFriendRefreshReplacesTheStoredFriends) {
   signIn(accounts::kParentAccount, false);
+  // The message centre's own refresh at sign-in ends first.
+  ASSERT_TRUE(waitFor([] { return answered("getJoinedFriendList"); }));
+  m_driver.runUntil([] { return false; }, 0.5);
   ADT_JoinedFriendInfo stale;
   stale.m_strFriendId = "1062_999999";
   stale.m_strNickName = "旧朋友";
   ASSERT_TRUE(sqliteADO::saveFriendInfoToDB(stale));
-  // The message centre's own refresh at sign-in has been answered already.
   platform().clearReceived();
   tabs()->initRequestData();
-  ASSERT_TRUE(waitFor([&] { return answered("getJoinedFriendList") && answered("getJoinedClassroomList"); }));
-  m_driver.advance(1.0);
-  m_driver.settle();
-  // The stored friend the platform no longer lists is gone.
-  for (const auto& f : sqliteADO::queryFriendInfoFromFriendTable()) {
-    EXPECT_NE(f.m_strNickName, std::optional<std::string>("旧朋友"));
-  }
+  // The stored friend the platform no longer lists goes once the answers are in.
+  auto staleGone = [] {
+    for (const auto& f : sqliteADO::queryFriendInfoFromFriendTable()) {
+      if (f.m_strNickName == std::optional<std::string>("旧朋友")) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(waitFor(staleGone));
+  EXPECT_TRUE(answered("getJoinedFriendList") && answered("getJoinedClassroomList"));
 }
 
 // The more-functions menu that nothing opens: each option lists the stored groups
@@ -532,14 +537,20 @@ TEST_F(FrameTest, TheSideMenuOpensAndClosesByEachRoadAndItsRowsPushTheirScreens)
     ASSERT_TRUE(container->isMenuOpen());
   };
 
-  // The page's top-left button opens it: the main view shrinks to 0.8 about a
-  // centre at 1.22 screen widths.
+  // The page's top-left button opens it: the main view is scaled to 0.8 about a
+  // centre at 1.22 screen widths. It covers 0.8 of the screen from 0.82 screen
+  // widths on, but keeps its full size inside, so the pages are not laid out again.
   EXPECT_FALSE(container->isMenuOpen());
   open();
   EXPECT_DOUBLE_EQ(mainView->center().x, 1.22 * screen.width());
   EXPECT_DOUBLE_EQ(mainView->center().y, screen.height() / 2);
   EXPECT_DOUBLE_EQ(mainView->frame().width(), 0.8 * screen.width());
   EXPECT_DOUBLE_EQ(mainView->frame().minX(), 0.82 * screen.width());
+  EXPECT_EQ(mainView->transform(), kit::AffineTransform::makeScale(0.8, 0.8));
+  EXPECT_EQ(mainView->bounds().size, screen.size);
+  m_driver.settle();
+  EXPECT_EQ(tabs()->view()->frame().size, screen.size);
+  EXPECT_EQ(page->view()->frame().width(), screen.width());
   EXPECT_FALSE(container->backMainViewBtn()->isHidden());
   EXPECT_TRUE(container->sideslipTapGes->isEnabled());
   EXPECT_NE(m_driver.findByText("赵老师"), nullptr);
@@ -553,6 +564,7 @@ TEST_F(FrameTest, TheSideMenuOpensAndClosesByEachRoadAndItsRowsPushTheirScreens)
   m_driver.advance(0.5);
   EXPECT_FALSE(container->isMenuOpen());
   EXPECT_EQ(mainView->frame(), screen);
+  EXPECT_TRUE(mainView->transform().isIdentity());
   EXPECT_TRUE(container->backMainViewBtn()->isHidden());
   EXPECT_FALSE(container->sideslipTapGes->isEnabled());
 
@@ -605,6 +617,48 @@ TEST_F(FrameTest, TheSideMenuOpensAndClosesByEachRoadAndItsRowsPushTheirScreens)
   container->updateSidesAcountName("赵明");
   m_driver.settle();
   EXPECT_NE(m_driver.findByText("赵明"), nullptr);
+}
+
+// Nothing offers a drag, but the handler keeps to the same geometry: a rightward
+// move shifts the main view by half the move and shrinks it by a thousandth of the
+// accumulated half-moves; the drag opens the menu only past 70 points of them.
+TEST_F(FrameTest, TheDragHandlerShrinksTheMainViewAndOpensOnlyPastSeventyPoints) {
+  signIn(accounts::kTeacherAccount, true);
+  auto container = frame();
+  auto mainView = container->mainNavigationController()->view();
+  const kit::Rect screen = kit::Screen::mainBounds();
+  auto pan = std::make_shared<kit::PanGestureRecognizer>();
+  auto drag = [&](double dx, kit::GestureState state) {
+    pan->setTranslation({dx, 0});
+    pan->report(state, {0, 0});
+    container->handlePan(*pan);
+  };
+
+  drag(40, kit::GestureState::Changed);
+  EXPECT_FLOAT_EQ(container->scalef, 20);
+  EXPECT_DOUBLE_EQ(mainView->center().x, screen.width() / 2 + 20);
+  EXPECT_DOUBLE_EQ(mainView->transform().a, 0.98);
+  EXPECT_DOUBLE_EQ(mainView->transform().d, 0.98);
+  EXPECT_TRUE(mainView->transform().isScale());
+  EXPECT_EQ(mainView->bounds().size, screen.size);
+  EXPECT_EQ(pan->translation().x, 0);
+
+  // Exactly 70: not enough; the main view goes back and the accumulator starts over.
+  drag(100, kit::GestureState::Ended);
+  EXPECT_FALSE(container->isMenuOpen());
+  EXPECT_EQ(container->scalef, 0);
+  EXPECT_EQ(mainView->frame(), screen);
+
+  drag(40, kit::GestureState::Changed);
+  drag(102, kit::GestureState::Ended);
+  EXPECT_TRUE(container->isMenuOpen());
+  EXPECT_EQ(mainView->transform(), kit::AffineTransform::makeScale(0.8, 0.8));
+  EXPECT_DOUBLE_EQ(mainView->center().x, 1.22 * screen.width());
+
+  // The right-hand opening that nothing calls: scaled the same, centred at x -60.
+  container->showRighView();
+  EXPECT_EQ(mainView->transform(), kit::AffineTransform::makeScale(0.8, 0.8));
+  EXPECT_DOUBLE_EQ(mainView->frame().maxX(), -60 + 0.4 * screen.width());
 }
 
 // The teacher's sign-in button is built with the header but never shown; its

@@ -472,7 +472,7 @@ struct Renderer::Impl {
       if (m_begun) return;
       m_begun = true;
       cairo_save(m_cr);
-      const Size size = m_view.frame().size;
+      const Size size = m_view.bounds().size;
       roundedRect(m_cr, 0, 0, size.width, size.height, m_view.clipsToBounds() ? m_view.cornerRadius() : 0);
       cairo_clip(m_cr);
       const Point origin = m_view.bounds().origin;
@@ -487,13 +487,28 @@ struct Renderer::Impl {
 
   void drawView(cairo_t* cr, const View& view) {
     if (view.isHidden() || view.alpha() <= 0.001) return;
-    const Rect f = view.frame();
+    const AffineTransform& t = view.transform();
+    // Squashed flat it covers nothing (and Cairo refuses a singular matrix).
+    if (!t.isInvertible()) return;
+    const Size size = view.bounds().size;
     cairo_save(cr);
-    cairo_translate(cr, f.x(), f.y());
+    if (t.isIdentity()) {
+      const Rect f = view.frame();
+      cairo_translate(cr, f.x(), f.y());
+    } else {
+      // About the centre: everything below, shadow and clip included, is drawn in the
+      // transformed space.
+      const Point c = view.center();
+      cairo_translate(cr, c.x, c.y);
+      cairo_matrix_t matrix;
+      cairo_matrix_init(&matrix, t.a, t.b, t.c, t.d, t.tx, t.ty);
+      cairo_transform(cr, &matrix);
+      cairo_translate(cr, -size.width / 2, -size.height / 2);
+    }
     const bool group = view.alpha() < 0.999;
     if (group) cairo_push_group(cr);
 
-    const Rect bounds(0, 0, f.width(), f.height());
+    const Rect bounds(0, 0, size.width, size.height);
     drawShadow(cr, view, bounds);
     drawBackground(cr, view, bounds);
     drawContent(cr, view, bounds);
@@ -504,7 +519,7 @@ struct Renderer::Impl {
 
     cairo_save(cr);
     if (view.clipsToBounds()) {
-      roundedRect(cr, 0, 0, f.width(), f.height(), view.cornerRadius());
+      roundedRect(cr, 0, 0, size.width, size.height, view.cornerRadius());
       cairo_clip(cr);
     }
     const Point origin = view.bounds().origin;
@@ -516,7 +531,7 @@ struct Renderer::Impl {
     drawForeground(cr, view, bounds);
     if (view.borderWidth() > 0 && !view.borderColor().isClear()) {
       const double w = view.borderWidth();
-      roundedRect(cr, w / 2, w / 2, f.width() - w, f.height() - w, std::max(0.0, view.cornerRadius() - w / 2));
+      roundedRect(cr, w / 2, w / 2, size.width - w, size.height - w, std::max(0.0, view.cornerRadius() - w / 2));
       setColor(cr, view.borderColor());
       cairo_set_line_width(cr, w);
       cairo_stroke(cr);

@@ -1,7 +1,8 @@
 #pragma once
 // Draws view trees into pixels: what the phone's screen showed of the application's
 // windows. Every view is drawn as its properties say — frame and bounds origin
-// (scroll offset), clipping, background colour with alpha, corner radius, border,
+// (scroll offset), transform (about its centre, for its whole subtree), clipping,
+// background colour with alpha, corner radius, border,
 // images fitted by content mode (a missing resource as a neutral placeholder of its
 // size), labels and text fields in their font, colour, alignment, wrapping and
 // truncation (laid out by Pango exactly as TextMeasure measures), controls in their

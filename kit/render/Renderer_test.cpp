@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <numbers>
 
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
@@ -499,6 +500,68 @@ TEST(RendererCustomDrawingTest, DrawsInTheBoundsCoordinatesAndPlacesImages) {
   EXPECT_LT(panel.r, 250);
   EXPECT_TRUE(near(p.pixel(35, 14), kBlue));
   EXPECT_TRUE(near(p.pixel(35, 8), kWhite));
+}
+
+// --- Transforms ---------------------------------------------------------------------
+
+// A white 100 × 100 root holding a red view (its whole size unless given) whose
+// transform applies about its centre.
+struct TransformTree {
+  std::shared_ptr<View> root = std::make_shared<View>(Rect(0, 0, 100, 100));
+  std::shared_ptr<View> view;
+
+  explicit TransformTree(const Rect& frame = Rect(0, 0, 100, 100)) : view(std::make_shared<View>(frame)) {
+    root->setBackgroundColor(Color::whiteColor());
+    view->setBackgroundColor(Color::rgba(1, 0, 0));
+    root->addSubview(view);
+  }
+  Picture draw() {
+    Renderer renderer;
+    return renderer.drawView(*root, atOnePixel());
+  }
+};
+
+TEST(RendererTransformTest, AViewHalvedAboutItsCentreFillsOnlyTheMiddle) {
+  TransformTree tree;
+  tree.view->setTransform(AffineTransform::makeScale(0.5, 0.5));
+  Picture p = tree.draw();
+  for (Point inside : {Point{26, 26}, Point{50, 50}, Point{73, 26}, Point{26, 73}, Point{73, 73}})
+    EXPECT_TRUE(near(p.pixel(static_cast<int>(inside.x), static_cast<int>(inside.y)), kRed))
+        << inside.x << "," << inside.y;
+  for (Point outside : {Point{23, 50}, Point{76, 50}, Point{50, 23}, Point{50, 76}, Point{2, 2}, Point{97, 97}})
+    EXPECT_TRUE(near(p.pixel(static_cast<int>(outside.x), static_cast<int>(outside.y)), kWhite))
+        << outside.x << "," << outside.y;
+}
+
+TEST(RendererTransformTest, ATurnedSquareIsADiamond) {
+  TransformTree tree(Rect(30, 30, 40, 40));
+  Picture upright = tree.draw();
+  tree.view->setTransform(AffineTransform::makeRotation(std::numbers::pi / 4));
+  Picture turned = tree.draw();
+  // The diamond's tips reach 28 points from the centre; its sides cut the corners.
+  EXPECT_TRUE(near(upright.pixel(50, 24), kWhite));
+  EXPECT_TRUE(near(turned.pixel(50, 24), kRed));
+  EXPECT_TRUE(near(upright.pixel(33, 33), kRed));
+  EXPECT_TRUE(near(turned.pixel(33, 33), kWhite));
+  EXPECT_TRUE(near(turned.pixel(50, 50), kRed));
+}
+
+// The subtree, its clip and its border are all drawn in the transformed space.
+TEST(RendererTransformTest, SubviewsClipAndBorderFollowTheTransform) {
+  TransformTree tree;
+  tree.view->setClipsToBounds(true);
+  tree.view->setBorderWidth(4);
+  tree.view->setBorderColor(Color::rgba(0, 1, 0));
+  auto child = std::make_shared<View>(Rect(50, 50, 100, 100));  // sticks out of the clip
+  child->setBackgroundColor(Color::rgba(0, 0, 1));
+  tree.view->addSubview(child);
+  tree.view->setTransform(AffineTransform::makeScale(0.5, 0.5));
+  Picture p = tree.draw();
+  EXPECT_TRUE(near(p.pixel(40, 40), kRed));
+  EXPECT_TRUE(near(p.pixel(60, 60), kBlue));   // the child's corner, moved in to (50, 50)
+  EXPECT_TRUE(near(p.pixel(80, 80), kWhite));  // clipped at (75, 75)
+  EXPECT_TRUE(near(p.pixel(26, 50), kGreen));  // a 4-point border drawn 2 points wide
+  EXPECT_TRUE(near(p.pixel(29, 50), kRed));
 }
 
 }  // namespace

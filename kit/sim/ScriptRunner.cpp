@@ -77,8 +77,7 @@ void revealInScrollViews(View& view) {
   for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
     auto scroll = std::dynamic_pointer_cast<ScrollView>(ancestor);
     if (!scroll) continue;
-    const Point origin = view.convertPoint(Point{0, 0}, scroll.get());
-    scroll->scrollRectToVisible(Rect(origin.x, origin.y, view.frame().width(), view.frame().height()), false);
+    scroll->scrollRectToVisible(view.convertRect(Rect(Point{0, 0}, view.bounds().size), scroll.get()), false);
   }
 }
 

@@ -48,9 +48,10 @@ void digest(const View& view, std::size_t& seed) {
   mix(seed, static_cast<std::size_t>(view.isHidden()));
   if (view.isHidden()) return;
   const Rect f = view.frame();
+  const AffineTransform& t = view.transform();
   for (double v : {f.x(), f.y(), f.width(), f.height(), view.bounds().origin.x, view.bounds().origin.y, view.alpha(),
                    view.backgroundColor().red, view.backgroundColor().green, view.backgroundColor().blue,
-                   view.backgroundColor().alpha})
+                   view.backgroundColor().alpha, t.a, t.b, t.c, t.d, t.tx, t.ty})
     mix(seed, v);
   for (const auto& text : view.displayedTexts()) mix(seed, std::hash<std::string>()(text));
   if (auto* control = dynamic_cast<const Control*>(&view)) mix(seed, static_cast<std::size_t>(control->state()));
@@ -320,11 +321,11 @@ class Simulator {
   void followFocus() {
     auto input = focusedInput();
     if (input && !SDL_IsTextInputActive()) {
-      Point origin = input->convertToWindow({0, 0});
-      SDL_Rect rect{static_cast<int>(origin.x * m_options.windowScale),
-                    static_cast<int>(origin.y * m_options.windowScale),
-                    static_cast<int>(input->frame().width() * m_options.windowScale),
-                    static_cast<int>(input->frame().height() * m_options.windowScale)};
+      const Rect area = input->convertRect(Rect(Point{0, 0}, input->bounds().size), nullptr);
+      SDL_Rect rect{static_cast<int>(area.x() * m_options.windowScale),
+                    static_cast<int>(area.y() * m_options.windowScale),
+                    static_cast<int>(area.width() * m_options.windowScale),
+                    static_cast<int>(area.height() * m_options.windowScale)};
       SDL_SetTextInputRect(&rect);
       SDL_StartTextInput();
     } else if (!input && SDL_IsTextInputActive()) {

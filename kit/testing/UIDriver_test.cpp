@@ -134,6 +134,23 @@ TEST_F(UIDriverTest, TapRecognizerOnALabelAndFindingByClass) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "提交"), texts.end());
 }
 
+// A tap lands on the middle of what the button covers on screen, through the
+// transform of a view it sits in.
+TEST_F(UIDriverTest, TappingFindsAButtonInsideAScaledView) {
+  auto card = std::make_shared<View>(Rect(0, 300, 320, 200));
+  auto button = std::make_shared<Button>(Rect(0, 0, 100, 40));
+  int pressed = 0;
+  button->addAction(controlEvent::TouchUpInside, [&](Control&) { ++pressed; });
+  card->addSubview(button);
+  home->view()->addSubview(card);
+  // Halved about (160, 400): the button now covers (80, 350)–(130, 370), clear of
+  // where it stood untransformed.
+  card->setTransform(AffineTransform::makeScale(0.5, 0.5));
+  EXPECT_TRUE(driver.tap(button));
+  EXPECT_EQ(pressed, 1);
+  EXPECT_NE(log.empty() ? "" : log.back(), "首页.banner");
+}
+
 TEST_F(UIDriverTest, TabsAndNavigationInsideThem) {
   auto tabs = std::make_shared<TabBarController>();
   auto second = std::make_shared<ListScreen>("消息", log);

@@ -52,17 +52,21 @@ Size Label::sizeThatFits(Size size) const {
 double Label::wrapWidth() const {
   if (m_numberOfLines == 1) return kUnboundedWidth;
   if (m_preferredMaxLayoutWidth > 0) return m_preferredMaxLayoutWidth;
-  return frame().width() > 0 ? frame().width() : kUnboundedWidth;
+  return bounds().width() > 0 ? bounds().width() : kUnboundedWidth;
 }
 
 void Label::sizeToFit() {
   Size fit = sizeThatFits({wrapWidth(), 0});
+  if (!transform().isIdentity()) {
+    setBounds(Rect(bounds().origin, fit));
+    return;
+  }
   setFrame(Rect(frame().origin, fit));
 }
 
 int Label::displayedLineCount() const {
   if (m_text.empty()) return 0;
-  double width = m_numberOfLines == 1 ? kUnboundedWidth : (frame().width() > 0 ? frame().width() : kUnboundedWidth);
+  double width = m_numberOfLines == 1 ? kUnboundedWidth : (bounds().width() > 0 ? bounds().width() : kUnboundedWidth);
   int lines = lineCount(m_text, m_font, width, m_lineBreak);
   return m_numberOfLines > 0 ? std::min(lines, m_numberOfLines) : lines;
 }

@@ -1,6 +1,8 @@
 #include "kit/ui/View.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -21,11 +23,32 @@ View::~View() {
 
 // --- Geometry -----------------------------------------------------------------------------
 
+Rect View::frame() const {
+  if (m_transform.isIdentity()) return m_frame;
+  // About the centre: the bounds centred on the origin, transformed, then moved to the
+  // centre.
+  const Size s = m_frame.size;
+  const Rect box = m_transform.apply(Rect(-s.width / 2, -s.height / 2, s.width, s.height));
+  return Rect(box.x() + m_frame.midX(), box.y() + m_frame.midY(), box.width(), box.height());
+}
+
 void View::setFrame(const Rect& frame) {
   Size oldSize = m_frame.size;
-  m_frame = frame;
-  if (oldSize != frame.size) resizeSubviews(oldSize);
+  if (m_transform.isIdentity()) {
+    m_frame = frame;
+  } else {
+    // The transform's own shift moves frame() off the centre; take it back out so
+    // that frame() lands on `frame`.
+    Size size = oldSize;
+    if (m_transform.b == 0 && m_transform.c == 0 && m_transform.a != 0 && m_transform.d != 0)
+      size = {frame.width() / std::abs(m_transform.a), frame.height() / std::abs(m_transform.d)};
+    const Point c{frame.midX() - m_transform.tx, frame.midY() - m_transform.ty};
+    m_frame = Rect(c.x - size.width / 2, c.y - size.height / 2, size.width, size.height);
+  }
+  if (oldSize != m_frame.size) resizeSubviews(oldSize);
 }
+
+void View::setTransform(const AffineTransform& transform) { m_transform = transform; }
 
 void View::setBounds(const Rect& bounds) {
   Size oldSize = m_frame.size;
@@ -72,7 +95,8 @@ void distribute(double delta, bool flexLead, bool flexSize, bool flexTrail, doub
 void View::applyAutoresizing(Size oldSuper, Size newSuper) {
   unsigned m = m_autoresizingMask;
   if (m == autoresizing::None) return;
-  Rect f = m_frame;
+  // A transformed view follows with what it covers (its frame), as setFrame reads it.
+  Rect f = frame();
   double x = f.x(), w = f.width();
   distribute(newSuper.width - oldSuper.width, m & autoresizing::FlexibleLeftMargin, m & autoresizing::FlexibleWidth,
              m & autoresizing::FlexibleRightMargin, x, w, oldSuper.width - f.x() - f.width());
@@ -82,22 +106,37 @@ void View::applyAutoresizing(Size oldSuper, Size newSuper) {
   setFrame(Rect(x, y, std::max(0.0, w), std::max(0.0, h)));
 }
 
-Point View::convertToWindow(Point p) const {
-  const View* v = this;
-  while (v->m_superview) {
-    p = {p.x - v->m_boundsOrigin.x + v->m_frame.origin.x, p.y - v->m_boundsOrigin.y + v->m_frame.origin.y};
-    v = v->m_superview;
+Point View::convertToSuperview(Point p) const {
+  if (m_transform.isIdentity())
+    return {p.x - m_boundsOrigin.x + m_frame.origin.x, p.y - m_boundsOrigin.y + m_frame.origin.y};
+  // The transform works about the centre of the bounds.
+  const Point fromCentre{p.x - m_boundsOrigin.x - m_frame.width() / 2, p.y - m_boundsOrigin.y - m_frame.height() / 2};
+  const Point moved = m_transform.apply(fromCentre);
+  return {moved.x + m_frame.midX(), moved.y + m_frame.midY()};
+}
+
+Point View::convertFromSuperview(Point p) const {
+  if (m_transform.isIdentity())
+    return {p.x - m_frame.origin.x + m_boundsOrigin.x, p.y - m_frame.origin.y + m_boundsOrigin.y};
+  if (!m_transform.isInvertible()) {
+    // Squashed to a line or a point: nothing of the superview lies in the view.
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    return {none, none};
   }
+  const Point fromCentre = m_transform.inverted().apply({p.x - m_frame.midX(), p.y - m_frame.midY()});
+  return {fromCentre.x + m_boundsOrigin.x + m_frame.width() / 2,
+          fromCentre.y + m_boundsOrigin.y + m_frame.height() / 2};
+}
+
+Point View::convertToWindow(Point p) const {
+  for (const View* v = this; v->m_superview; v = v->m_superview) p = v->convertToSuperview(p);
   return p;
 }
 
 Point View::convertFromWindow(Point p) const {
   std::vector<const View*> chain;
   for (const View* v = this; v->m_superview; v = v->m_superview) chain.push_back(v);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const View* v = *it;
-    p = {p.x - v->m_frame.origin.x + v->m_boundsOrigin.x, p.y - v->m_frame.origin.y + v->m_boundsOrigin.y};
-  }
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->convertFromSuperview(p);
   return p;
 }
 
@@ -111,8 +150,30 @@ Point View::convertPointFrom(Point point, const View* from) const {
   return convertFromWindow(w);
 }
 
+namespace {
+
+// Whether a conversion through `view` and its ancestors (the window aside) can turn
+// or stretch a rectangle.
+bool transformedOnTheWay(const View* view) {
+  for (const View* v = view; v && v->superviewPtr(); v = v->superviewPtr())
+    if (!v->transform().isIdentity()) return true;
+  return false;
+}
+
+}  // namespace
+
 Rect View::convertRect(const Rect& rect, const View* to) const {
-  return Rect(convertPoint(rect.origin, to), rect.size);
+  if (!transformedOnTheWay(this) && !transformedOnTheWay(to)) return Rect(convertPoint(rect.origin, to), rect.size);
+  const Point corners[4] = {convertPoint({rect.minX(), rect.minY()}, to), convertPoint({rect.maxX(), rect.minY()}, to),
+                            convertPoint({rect.minX(), rect.maxY()}, to), convertPoint({rect.maxX(), rect.maxY()}, to)};
+  double left = corners[0].x, right = corners[0].x, top = corners[0].y, bottom = corners[0].y;
+  for (const Point& p : corners) {
+    left = std::min(left, p.x);
+    right = std::max(right, p.x);
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  return Rect(left, top, right - left, bottom - top);
 }
 
 // --- Drawing ------------------------------------------------------------------------------
@@ -296,6 +357,10 @@ void View::layoutIfNeeded() {
 
 void View::sizeToFit() {
   Size fit = sizeThatFits(m_frame.size);
+  if (!m_transform.isIdentity()) {
+    setBounds(Rect(m_boundsOrigin, fit));
+    return;
+  }
   setFrame(Rect(m_frame.origin, fit));
 }
 
@@ -307,10 +372,7 @@ std::shared_ptr<View> View::hitTest(Point point) {
   if (!acceptsTouches() || !pointInside(point)) return nullptr;
   auto children = m_subviews;
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    const auto& child = *it;
-    Point local{point.x - child->m_frame.origin.x + child->m_boundsOrigin.x,
-                point.y - child->m_frame.origin.y + child->m_boundsOrigin.y};
-    if (auto hit = child->hitTest(local)) return hit;
+    if (auto hit = (*it)->hitTest((*it)->convertFromSuperview(point))) return hit;
   }
   return shared_from_this();
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/ui/AffineTransform.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Responder.h"
@@ -60,24 +61,45 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   View& operator=(const View&) = delete;
 
   // --- Geometry ---------------------------------------------------------------------
-  const Rect& frame() const { return m_frame; }
+  // The centre (in the superview's coordinates), the bounds and the transform are
+  // the view's state; the frame is derived from them. Without a transform the frame
+  // is the rectangle of the bounds' size around the centre. With one it is the
+  // smallest upright rectangle holding the transformed bounds: what the view covers
+  // on screen, not a size to lay out in (lay out in bounds()).
+  Rect frame() const;
+  // Without a transform: places the view (centre and size). With one the platform
+  // leaves the outcome undefined; here the centre moves so that frame() is centred
+  // on `frame`, and for a plain scale the size becomes `frame`'s size divided by the
+  // scale, so that frame() is `frame` again. Any other transform keeps the size.
   virtual void setFrame(const Rect& frame);
   // Own coordinate space: the origin is where the content is scrolled to.
   Rect bounds() const { return Rect(m_boundsOrigin, m_frame.size); }
   virtual void setBounds(const Rect& bounds);
   Point center() const { return {m_frame.midX(), m_frame.midY()}; }
   void setCenter(Point center);
+  // Scales, rotates and shifts the view and its subtree about its centre, for
+  // drawing, touches and conversions between views; bounds and centre stay as they
+  // are, so nothing is laid out again. Inside an animation block it is set at once,
+  // as every animated property is.
+  const AffineTransform& transform() const { return m_transform; }
+  void setTransform(const AffineTransform& transform);
   unsigned autoresizingMask() const { return m_autoresizingMask; }
   void setAutoresizingMask(unsigned mask) { m_autoresizingMask = mask; }
   bool autoresizesSubviews() const { return m_autoresizesSubviews; }
   void setAutoresizesSubviews(bool on) { m_autoresizesSubviews = on; }
 
-  // Points between this view's coordinates and another's (null: the window's).
+  // Points between this view's coordinates and another's (null: the window's),
+  // through the transforms of both views and their ancestors. A point cannot come
+  // into a view whose transform (or an ancestor's) is singular: it comes out NaN.
   Point convertPoint(Point point, const View* to) const;
   Point convertPointFrom(Point point, const View* from) const;
+  // Through a transform, the smallest upright rectangle holding the converted one.
   Rect convertRect(const Rect& rect, const View* to) const;
   Point convertToWindow(Point point) const;
   Point convertFromWindow(Point point) const;
+  // One step: between this view's coordinates and its superview's.
+  Point convertToSuperview(Point point) const;
+  Point convertFromSuperview(Point point) const;
 
   // --- Drawing ------------------------------------------------------------------------
   const Color& backgroundColor() const { return m_backgroundColor; }
@@ -174,7 +196,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     (void)size;
     return m_frame.size;
   }
-  // Resizes the view to sizeThatFits(its size).
+  // Resizes the view to sizeThatFits(its size), keeping its top-left corner (with a
+  // transform, its centre).
   virtual void sizeToFit();
 
   // --- Events -------------------------------------------------------------------------
@@ -213,8 +236,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool isVisibleOnScreen() const;
 
   // --- Animations -----------------------------------------------------------------------
-  // Runs `changes` at once (the final values are set immediately) and calls
-  // `completion(true)` after `delay + duration` on the main run loop's clock.
+  // Runs `changes` at once (the final values of every property, frame and
+  // transform alike, are set immediately) and calls `completion(true)` after
+  // `delay + duration` on the main run loop's clock.
   static void animate(double duration, const std::function<void()>& changes, std::function<void(bool)> completion = {});
   static void animate(double duration, double delay, const std::function<void()>& changes,
                       std::function<void(bool)> completion = {});
@@ -252,8 +276,10 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   void resizeSubviews(Size oldSize);
   void applyAutoresizing(Size oldSuperSize, Size newSuperSize);
 
+  // The frame the view has without its transform: its centre and bounds size.
   Rect m_frame;
   Point m_boundsOrigin;
+  AffineTransform m_transform;
   unsigned m_autoresizingMask = autoresizing::None;
   bool m_autoresizesSubviews = true;
 

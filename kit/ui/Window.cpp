@@ -218,6 +218,22 @@ bool recognise(const std::vector<std::shared_ptr<R>>& recognizers, std::initiali
   return cancels;
 }
 
+// A finger's movement across the window as `view` sees it: the transforms on the
+// way turn and scale it (their shifts do not matter to a movement).
+Point movementIn(const View* view, Point movement) {
+  std::vector<const View*> chain;
+  for (const View* v = view; v && v->superviewPtr(); v = v->superviewPtr()) chain.push_back(v);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const AffineTransform& t = (*it)->transform();
+    if (t.isIdentity()) continue;
+    if (!t.isInvertible()) return {0, 0};
+    AffineTransform back = t.inverted();
+    back.tx = back.ty = 0;
+    movement = back.apply(movement);
+  }
+  return movement;
+}
+
 }  // namespace
 
 bool Window::sendTap(Point point, int tapCount) {
@@ -303,12 +319,14 @@ bool Window::sendPan(Point point, Point translation, int steps) {
   Point accumulated = recognizer->translation();
   for (int i = 1; i <= steps; ++i) {
     Point now{translation.x * i / steps, translation.y * i / steps};
-    // Translation adds up from whatever the action last set (often zero).
+    // Translation adds up from whatever the action last set (often zero), in the
+    // recogniser's view's coordinates.
+    const Point step = movementIn(recognizer->viewPtr(), {now.x - previous.x, now.y - previous.y});
     accumulated = recognizer->translation();
-    accumulated.x += now.x - previous.x;
-    accumulated.y += now.y - previous.y;
+    accumulated.x += step.x;
+    accumulated.y += step.y;
     recognizer->setTranslation(accumulated);
-    recognizer->setVelocity({(now.x - previous.x) * 60, (now.y - previous.y) * 60});
+    recognizer->setVelocity({step.x * 60, step.y * 60});
     previous = now;
     recognizer->report(GestureState::Changed, {point.x + now.x, point.y + now.y});
   }

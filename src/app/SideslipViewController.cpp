@@ -11,9 +11,9 @@
 #include "contacts/RecommendFriendViewController.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Device.h"
-#include "kit/ui/ScrollView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/SwipeGestureRecognizer.h"
 #include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
@@ -32,6 +32,15 @@ bool beforeSeven() { return kit::Device::systemVersionNumber() < 7.0; }
 kit::Rect closedFrame() {
   const kit::Rect screen = kit::Screen::mainBounds();
   return kit::Rect(0, beforeSeven() ? -20 : 0, screen.width(), screen.height());
+}
+
+kit::Point closedCentre() {
+  const kit::Rect closed = closedFrame();
+  return {closed.midX(), closed.midY()};
+}
+
+kit::AffineTransform openScale() {
+  return kit::AffineTransform::makeScale(SideslipViewController::kOpenScale, SideslipViewController::kOpenScale);
 }
 
 }  // namespace
@@ -148,13 +157,9 @@ void SideslipViewController::showLeftView() {
   backMainViewBtn()->setHidden(false);
   auto mainView = mainControl->view();
   const kit::Rect screen = kit::Screen::mainBounds();
-  const kit::Rect closed = closedFrame();
-  kit::View::animate(0.2, [mainView, screen, closed] {
-    // Shrinking the main view about its new centre, as a scale of 0.8 would.
-    const double width = closed.width() * kOpenScale;
-    const double height = closed.height() * kOpenScale;
-    const kit::Point centre{screen.width() * kOpenCentreX, screen.height() / 2};
-    mainView->setFrame(kit::Rect(centre.x - width / 2, centre.y - height / 2, width, height));
+  kit::View::animate(0.2, [mainView, screen] {
+    mainView->setTransform(openScale());
+    mainView->setCenter({screen.width() * kOpenCentreX, screen.height() / 2});
   });
 }
 
@@ -162,11 +167,9 @@ void SideslipViewController::showRighView() {
   if (!mainControl) return;
   auto mainView = mainControl->view();
   const kit::Rect screen = kit::Screen::mainBounds();
-  const kit::Rect closed = closedFrame();
-  kit::View::animate(0.2, [mainView, screen, closed] {
-    const double width = closed.width() * kOpenScale;
-    const double height = closed.height() * kOpenScale;
-    mainView->setFrame(kit::Rect(-60 - width / 2, screen.height() / 2 - height / 2, width, height));
+  kit::View::animate(0.2, [mainView, screen] {
+    mainView->setTransform(openScale());
+    mainView->setCenter({-60, screen.height() / 2});
   });
 }
 
@@ -176,8 +179,10 @@ void SideslipViewController::showMainView() {
   sideslipTapGes->setEnabled(false);
   backMainViewBtn()->setHidden(true);
   auto mainView = mainControl->view();
-  const kit::Rect closed = closedFrame();
-  kit::View::animate(0.2, [mainView, closed] { mainView->setFrame(closed); });
+  kit::View::animate(0.2, [mainView] {
+    mainView->setTransform(kit::AffineTransform::identity());
+    mainView->setCenter(closedCentre());
+  });
 }
 
 bool SideslipViewController::shouldRecognizeSimultaneouslyWith(kit::GestureRecognizer& recognizer,
@@ -192,6 +197,29 @@ void SideslipViewController::handeTap(kit::GestureRecognizer& recognizer) {
   if (recognizer.state() != kit::GestureState::Ended) return;
   showMainView();
   scalef = 0;
+}
+
+void SideslipViewController::handlePan(kit::PanGestureRecognizer& recognizer) {
+  if (!mainControl) return;
+  const double moved = recognizer.translation().x;
+  scalef = static_cast<float>(scalef + moved * speedf);
+  if (moved >= 0) {
+    auto mainView = mainControl->view();
+    const kit::Point centre = mainView->center();
+    mainView->setCenter({centre.x + moved * speedf, centre.y});
+    const double scale = 1 - scalef / 1000.0;
+    mainView->setTransform(kit::AffineTransform::makeScale(scale, scale));
+    // Each move is taken from where the last one ended.
+    recognizer.setTranslation({0, 0});
+    if (leftView) leftView->setHidden(false);
+  }
+  if (recognizer.state() != kit::GestureState::Ended) return;
+  if (scalef > 140 * speedf) {
+    showLeftView();
+  } else {
+    showMainView();
+    scalef = 0;
+  }
 }
 
 // --- The menu's rows and header -----------------------------------------------------------------------------

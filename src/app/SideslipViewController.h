@@ -1,10 +1,11 @@
 #pragma once
 // The side-menu container that a successful login pushes onto the window's stack.
 // It wraps the main tab bar in a navigation controller of its own, laid over a
-// full-screen side menu (SideslipView). Opening the menu shrinks the main view to
-// 0.8 of its size and moves its centre to 1.22 screen widths, uncovering the menu;
-// a tap on the main view, the transparent overlay over it or a left swipe on the
-// overlay closes it again. The menu's screens are pushed onto the window's stack
+// full-screen side menu (SideslipView). Opening the menu scales the main view to
+// 0.8 about its centre and moves the centre to 1.22 screen widths, uncovering the
+// menu; the pages inside keep their full-screen layout and only look smaller. A tap
+// on the main view, the transparent overlay over it or a left swipe on the overlay
+// closes it again. The menu's screens are pushed onto the window's stack
 // above the container. As a container it never reacts to forced logouts or
 // pop-ups itself: the screen shown inside it does.
 //
@@ -20,6 +21,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/TapGestureRecognizer.h"
 
 namespace hl {
@@ -63,6 +65,11 @@ class SideslipViewController : public BaseViewController,
   void showRighView();
   bool isMenuOpen() const { return m_menuOpen; }
   void handeTap(kit::GestureRecognizer& recognizer);
+  // Drags the main view open: each rightward move shifts it by the move times
+  // `speedf` and shrinks it as `scalef` grows; at the end it opens when `scalef`
+  // passed 140 × `speedf`, else it closes. No recogniser is attached for it, so the
+  // menu is opened by the pages' buttons and swipes only.
+  void handlePan(kit::PanGestureRecognizer& recognizer);
   // The tap recogniser's delegate: it recognises along with any other recogniser
   // but those of a plain scroll view.
   bool shouldRecognizeSimultaneouslyWith(kit::GestureRecognizer& recognizer, kit::GestureRecognizer& other) override;
