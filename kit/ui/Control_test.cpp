@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -19,17 +20,8 @@
 namespace kit {
 namespace {
 
-class ControlTest : public ::testing::Test {
+class ControlTest : public KeyWindowTest {
  protected:
-  void SetUp() override {
-    RunLoop::main().reset();
-    Application::shared().reset();
-    window = std::make_shared<Window>(Rect(0, 0, 320, 568));
-    window->makeKeyAndVisible();
-  }
-  void TearDown() override { Application::shared().reset(); }
-
-  std::shared_ptr<Window> window;
   UIDriver driver;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/testing/KeyWindowTest.h"
 #include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Label.h"
@@ -10,19 +11,14 @@
 namespace kit {
 namespace {
 
-class ProgressHUDTest : public ::testing::Test {
+class ProgressHUDTest : public KeyWindowTest {
  protected:
   void SetUp() override {
-    RunLoop::main().reset();
-    Application::shared().reset();
-    window = std::make_shared<Window>(Rect(0, 0, 320, 568));
-    window->makeKeyAndVisible();
+    KeyWindowTest::SetUp();
     host = std::make_shared<View>(Rect(0, 0, 320, 568));
     window->addSubview(host);
   }
-  void TearDown() override { Application::shared().reset(); }
 
-  std::shared_ptr<Window> window;
   std::shared_ptr<View> host;
 };
 

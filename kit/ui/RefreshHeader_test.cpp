@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/Application.h"
@@ -25,13 +26,10 @@ class Requests : public RefreshViewDelegate {
   RefreshBaseView* last = nullptr;
 };
 
-class RefreshControlTest : public ::testing::Test {
+class RefreshControlTest : public KeyWindowTest {
  protected:
   void SetUp() override {
-    RunLoop::main().reset();
-    Application::shared().reset();
-    window = std::make_shared<Window>(Rect(0, 0, 320, 568));
-    window->makeKeyAndVisible();
+    KeyWindowTest::SetUp();
     scroll = std::make_shared<ScrollView>(Rect(0, 64, 320, 400));
     window->addSubview(scroll);
     header = std::make_shared<RefreshHeader>();
@@ -42,9 +40,7 @@ class RefreshControlTest : public ::testing::Test {
     header->setDelegate(requests);
     footer->setDelegate(requests);
   }
-  void TearDown() override { Application::shared().reset(); }
 
-  std::shared_ptr<Window> window;
   std::shared_ptr<ScrollView> scroll;
   std::shared_ptr<RefreshHeader> header;
   std::shared_ptr<LoadMoreFooter> footer;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -49,22 +50,17 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
   int made = 0;
 };
 
-class TableViewTest : public ::testing::Test {
+class TableViewTest : public KeyWindowTest {
  protected:
   void SetUp() override {
-    RunLoop::main().reset();
-    Application::shared().reset();
-    window = std::make_shared<Window>(Rect(0, 0, 320, 568));
-    window->makeKeyAndVisible();
+    KeyWindowTest::SetUp();
     table = std::make_shared<TableView>(Rect(0, 64, 320, 400));
     rows = std::make_shared<Rows>(std::vector<int>{100});
     table->setDataSource(rows);
     table->setDelegate(rows);
     window->addSubview(table);
   }
-  void TearDown() override { Application::shared().reset(); }
 
-  std::shared_ptr<Window> window;
   std::shared_ptr<TableView> table;
   std::shared_ptr<Rows> rows;
   UIDriver driver;

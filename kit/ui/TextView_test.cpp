@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/testing/KeyWindowTest.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/TextInputMode.h"
 #include "kit/ui/Window.h"
@@ -16,20 +17,15 @@ class ChangeCounter : public TextViewDelegate {
   int changes = 0;
 };
 
-class TextViewTest : public ::testing::Test {
+class TextViewTest : public KeyWindowTest {
  protected:
   void SetUp() override {
-    RunLoop::main().reset();
-    Application::shared().reset();
-    window = std::make_shared<Window>(Rect(0, 0, 320, 568));
-    window->makeKeyAndVisible();
+    KeyWindowTest::SetUp();
     view = std::make_shared<TextView>(Rect(10, 100, 300, 100));
     view->setDelegate(counter);
     window->addSubview(view);
   }
-  void TearDown() override { Application::shared().reset(); }
 
-  std::shared_ptr<Window> window;
   std::shared_ptr<TextView> view;
   std::shared_ptr<ChangeCounter> counter = std::make_shared<ChangeCounter>();
 };

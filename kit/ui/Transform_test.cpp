@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/testing/KeyWindowTest.h"
 #include "kit/ui/AffineTransform.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -150,20 +151,15 @@ TEST(ViewTransformTest, ATransformChangedInAnAnimationIsSetAtOnceAndTheAnimation
 
 // A 200 × 100 card centred at (160, 150) with a button in its top-left corner,
 // transformed about the card's centre.
-class TransformedTreeTest : public ::testing::Test {
+class TransformedTreeTest : public KeyWindowTest {
  protected:
   void SetUp() override {
-    RunLoop::main().reset();
-    Application::shared().reset();
-    window = std::make_shared<Window>(Rect(0, 0, 320, 568));
-    window->makeKeyAndVisible();
+    KeyWindowTest::SetUp();
     card->addSubview(button);
     window->addSubview(card);
     window->addSubview(other);
   }
-  void TearDown() override { Application::shared().reset(); }
 
-  std::shared_ptr<Window> window;
   std::shared_ptr<View> card = std::make_shared<View>(Rect(60, 100, 200, 100));
   std::shared_ptr<Button> button = std::make_shared<Button>(Rect(0, 0, 40, 20));
   std::shared_ptr<View> other = std::make_shared<View>(Rect(0, 400, 100, 100));

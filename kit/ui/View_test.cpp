@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/testing/KeyWindowTest.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -12,18 +13,7 @@
 namespace kit {
 namespace {
 
-class ViewTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RunLoop::main().reset();
-    Application::shared().reset();
-    window = std::make_shared<Window>(Rect(0, 0, 320, 568));
-    window->makeKeyAndVisible();
-  }
-  void TearDown() override { Application::shared().reset(); }
-
-  std::shared_ptr<Window> window;
-};
+class ViewTest : public KeyWindowTest {};
 
 // Records the window moves it sees.
 class TrackingView : public View {
