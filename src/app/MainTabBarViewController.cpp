@@ -5,6 +5,7 @@
 
 #include "app/ChatContactViewController.h"
 #include "app/PChatContactViewController.h"
+#include "app/VersionCheck.h"
 #include "attendance/HistoryRollcallViewController.h"
 #include "appcentre/InternalApplicationViewController.h"
 #include "chat/ADTIMGroup.h"
@@ -417,22 +418,12 @@ void MainTabBarViewController::clickedButtonAtIndex(kit::AlertView& alert, int b
 }
 
 void MainTabBarViewController::checkVersionUpdate() {
-  deviceNumber = selectType() == "1" ? "i01" : "i02";
-  const std::string account = kit::UserDefaults::standard().stringForKey("account").value_or("");
-  const kit::Json skipped = kit::Config::shared().value("settings.versionCheckSkippedAccounts");
-  if (skipped.is_array()) {
-    for (const auto& entry : skipped) {
-      if (entry.is_string() && entry.get<std::string>() == account) return;
-    }
-  }
-  const std::string bundleVersion = kit::Config::shared().string("app.bundleVersion");
-  kit::Json form = {{"commandtype", "uploadversion"},
-                    {"clientinfo", "PW," + bundleVersion + "," + deviceNumber},
-                    {"extend", ZUVEncrypt::extendDES(LoginUserUtil::accessToken())},
-                    {"origin", "l76s73w82"}};
+  deviceNumber = VersionCheck::deviceNumber();
+  std::optional<kit::Json> form = VersionCheck::form(deviceNumber);
+  if (!form) return;
   auto self = std::static_pointer_cast<MainTabBarViewController>(shared_from_this());
   HttpConnctionManager::sharedInstance().checkVersionWithparam(
-      form, [self](const kit::Json& answer) { self->didReceiveVersion(answer); },
+      *form, [self](const kit::Json& answer) { self->didReceiveVersion(answer); },
       [self](const RequestOperationPtr&, const PlatformError&) {
         self->showTip("更新失败");
         self->checkRecordPermission();
@@ -445,24 +436,9 @@ void MainTabBarViewController::didReceiveVersion(const kit::Json& answer) {
     checkRecordPermission();
     return;
   }
-  const kit::Json data = answer.value("data", kit::Json::object());
-  auto field = [&](const char* key) -> std::string {
-    if (!data.is_object()) return {};
-    const kit::Json value = data.value(key, kit::Json());
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_number_integer()) return std::to_string(value.get<long long>());
-    return {};
-  };
-  auto integer = [](const std::string& text) {
-    try {
-      return std::stoll(text);
-    } catch (const std::exception&) {
-      return 0LL;
-    }
-  };
-  const bool sameVersion = integer(kit::Config::shared().string("app.bundleVersion")) == integer(field("versionCode"));
-  if (sameVersion || (field("update") != "1" && field("forceUpdate") != "1")) checkRecordPermission();
-  m_trackViewURL = field("url");
+  const VersionCheck::Answer version = VersionCheck::read(answer.value("data", kit::Json::object()));
+  if (version.isCurrent || (version.update != "1" && version.forceUpdate != "1")) checkRecordPermission();
+  m_trackViewURL = version.url;
 }
 
 void MainTabBarViewController::checkRecordPermission() {

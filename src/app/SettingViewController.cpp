@@ -6,6 +6,7 @@
 #include "app/AboutMeViewController.h"
 #include "app/FeedbackViewController.h"
 #include "app/Global.h"
+#include "app/VersionCheck.h"
 #include "account/PasswordSetViewController.h"
 #include "chat/IMServerManager.h"
 #include "classes/SchoolDetailViewController.h"
@@ -20,7 +21,6 @@
 #include "kit/ui/Window.h"
 #include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
-#include "platform/ZUVEncrypt.h"
 #include "store/LoginUserUtil.h"
 #include "ui/PubllicMaskViewHelper.h"
 #include "ui/UIColorExpanded.h"
@@ -33,22 +33,6 @@ bool isSuccess(const kit::Json& answer) {
   if (!answer.is_object() || !answer.contains("ret")) return false;
   const kit::Json& ret = answer["ret"];
   return (ret.is_number() && ret.get<double>() == 0) || (ret.is_string() && ret.get<std::string>() == "0");
-}
-
-std::string textOf(const kit::Json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_number_integer()) return std::to_string(value.get<long long>());
-  if (value.is_number()) return value.dump();
-  return {};
-}
-
-
-long long integerValue(const std::string& text) {
-  try {
-    return std::stoll(text);
-  } catch (...) {
-    return 0;
-  }
 }
 
 std::string selectType() { return LoginUserUtil::userLoginSelectType().value_or(""); }
@@ -260,22 +244,12 @@ void SettingViewController::OnRefreshSettingView() { OnReloadView(); }
 // --- Operations no visible row reaches --------------------------------------------------------------
 
 void SettingViewController::checkVersion() {
-  deviceNumber = LoginUserUtil::userLoginSelectType() == "1" ? "i01" : "i02";
-  const std::string account = kit::UserDefaults::standard().stringForKey("account").value_or("");
-  const kit::Json skipped = kit::Config::shared().value("settings.versionCheckSkippedAccounts");
-  if (skipped.is_array()) {
-    for (const auto& entry : skipped) {
-      if (entry.is_string() && entry.get<std::string>() == account) return;
-    }
-  }
-  const std::string bundleVersion = kit::Config::shared().string("app.bundleVersion");
-  kit::Json form = {{"commandtype", "uploadversion"},
-                    {"clientinfo", "PW," + bundleVersion + "," + deviceNumber},
-                    {"extend", ZUVEncrypt::extendDES(LoginUserUtil::accessToken())},
-                    {"origin", "l76s73w82"}};
+  deviceNumber = VersionCheck::deviceNumber();
+  std::optional<kit::Json> form = VersionCheck::form(deviceNumber);
+  if (!form) return;
   auto self = std::static_pointer_cast<SettingViewController>(shared_from_this());
   HttpConnctionManager::sharedInstance().checkVersionWithparam(
-      form, [self](const kit::Json& answer) { self->didReceiveVersion(answer); },
+      *form, [self](const kit::Json& answer) { self->didReceiveVersion(answer); },
       [](const RequestOperationPtr&, const PlatformError&) {});
 }
 
@@ -284,17 +258,16 @@ void SettingViewController::didReceiveVersion(const kit::Json& answer) {
     showTip(envelope::msg(answer));
     return;
   }
-  const kit::Json data = answer.value("data", kit::Json::object());
-  auto field = [&](const char* key) { return data.is_object() ? textOf(data.value(key, kit::Json())) : ""; };
+  const VersionCheck::Answer version = VersionCheck::read(answer.value("data", kit::Json::object()));
   auto self = std::static_pointer_cast<kit::AlertViewDelegate>(
       std::static_pointer_cast<SettingViewController>(shared_from_this()));
   std::shared_ptr<kit::AlertView> alert;
-  if (integerValue(kit::Config::shared().string("app.bundleVersion")) != integerValue(field("versionCode"))) {
-    if (field("forceUpdate") == "1") {
+  if (!version.isCurrent) {
+    if (version.forceUpdate == "1") {
       alert = std::make_shared<kit::AlertView>("版本升级", "有新版本,请升级？", self, "",
                                                std::vector<std::string>{"马上升级"});
       alert->setTag(kForcedUpdateAlertTag);
-    } else if (field("update") == "1") {
+    } else if (version.update == "1") {
       alert = std::make_shared<kit::AlertView>("版本升级", "有新版本,是否升级？", self, "稍后升级",
                                                std::vector<std::string>{"马上升级"});
       alert->setTag(kUpdateAlertTag);
@@ -302,7 +275,7 @@ void SettingViewController::didReceiveVersion(const kit::Json& answer) {
   }
   if (!alert) alert = std::make_shared<kit::AlertView>("版本升级", "已经是最新版本", self, "确定");
   alert->show();
-  m_trackViewURL = field("url");
+  m_trackViewURL = version.url;
 }
 
 void SettingViewController::openHelp() {

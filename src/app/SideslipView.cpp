@@ -134,9 +134,13 @@ std::shared_ptr<SideslipView> SideslipView::make(const kit::Rect& frame, std::st
   return menu;
 }
 
-bool SideslipView::isSignJudgement() {
-  const std::string userId = kit::UserDefaults::standard().stringForKey("KEY_REMOTEID").value_or("");
-  return sqliteADO::queryLoginUserReturnInfo(userId).isSign.value_or("") != "0";
+bool SideslipView::isSignJudgement() { return isSigned(storedLogin()); }
+
+LoginReturnInfoDTO SideslipView::storedLogin() {
+  return sqliteADO::queryLoginUserReturnInfo(kit::UserDefaults::standard().stringForKey("KEY_REMOTEID").value_or(""));
+}
+
+bool SideslipView::isSigned(const LoginReturnInfoDTO& login) { return login.isSign.value_or("") != "0";
 }
 
 int SideslipView::numberOfRowsInSection(kit::TableView& table, int section) {
@@ -251,17 +255,17 @@ std::shared_ptr<kit::View> SideslipView::makeHeader() {
   }
 
   // Built but not added: nothing in the system shows the credit score.
-  const std::string userId = kit::UserDefaults::standard().stringForKey("KEY_REMOTEID").value_or("");
+  const LoginReturnInfoDTO login = storedLogin();
   m_creditLabel = std::make_shared<kit::Label>(kit::Rect(m_name->frame().x(), m_name->frame().maxY() + 30, 150, 15));
   m_creditLabel->setFont(kit::Font::system(12));
   m_creditLabel->setTextColor(kit::Color::whiteColor());
   m_creditLabel->setBackgroundColor(kit::Color::clear());
-  m_creditLabel->setText(sqliteADO::queryLoginUserReturnInfo(userId).creditScore.value_or(""));
+  m_creditLabel->setText(login.creditScore.value_or(""));
 
   // Built but not added: nothing in the system shows the sign-in button.
   if (selectType == "1") {
     signBtn = std::make_shared<kit::Button>(kit::Rect(width - 80, 50, 60, 37));
-    setSigned(*signBtn, isSignJudgement());
+    setSigned(*signBtn, isSigned(login));
     signBtn->addAction(kit::controlEvent::TouchUpInside, [this](kit::Control& sender) {
       if (auto target = delegate.lock()) target->signBtnActionDelegate(static_cast<kit::Button&>(sender));
     });

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "account/LoginReturnInfoDTO.h"
 #include "kit/foundation/Json.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -118,6 +119,9 @@ class SideslipView : public kit::View,
   std::shared_ptr<kit::Label> medalLabel() const { return m_medalLabel; }
 
  private:
+  // The stored login answer of the current user (KEY_REMOTEID).
+  static LoginReturnInfoDTO storedLogin();
+  static bool isSigned(const LoginReturnInfoDTO& login);
   std::shared_ptr<kit::View> makeHeader();
   void makeSettingBar();
 
