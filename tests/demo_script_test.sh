@@ -5,42 +5,8 @@
 #   demo_script_test.sh HEARTHLINE STANDIN SOURCE_DIR
 set -euo pipefail
 app=$1 standin=$2 source=$3
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-read -r p1 p2 p3 p4 p5 < <(python3 - <<'PY'
-import socket
-socks = []
-for _ in range(5):
-    s = socket.socket(); s.bind(("127.0.0.1", 0)); socks.append(s)
-print(*[s.getsockname()[1] for s in socks])
-PY
-)
-cat > "$work/config.json" <<JSON
-{
-  "servers": {
-    "terminal": {"scheme": "http", "host": "127.0.0.1", "port": $p1},
-    "classServer": {"scheme": "http", "host": "127.0.0.1", "port": $p2, "secondPort": $p3},
-    "content": {"scheme": "http", "host": "127.0.0.1", "port": $p4},
-    "onlineChat": {"scheme": "http", "host": "127.0.0.1", "port": $p1}
-  },
-  "services": {"push": {"channel": {"scheme": "http", "host": "127.0.0.1", "port": $p5, "waitSeconds": 2}}}
-}
-JSON
-
-"$standin" --config "$work/config.json" --database "$work/standin.db" >"$work/standin.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do
-  grep -q "content server on" "$work/standin.log" && break
-  sleep 0.2
-done
-grep -q "content server on" "$work/standin.log" || { cat "$work/standin.log"; exit 1; }
+source "$(dirname "$0")/standin_env.sh"
+start_standin "$standin"
 
 run() {  # run NAME SCRIPT: a fresh sandbox each time
   mkdir -p "$work/$1"

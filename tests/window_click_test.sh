@@ -8,34 +8,7 @@ app=$1 standin=$2 source=$3
 for tool in Xvfb xdotool python3; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-read -r p1 p2 p3 p4 p5 < <(python3 - <<'PY'
-import socket
-socks = []
-for _ in range(5):
-    s = socket.socket(); s.bind(("127.0.0.1", 0)); socks.append(s)
-print(*[s.getsockname()[1] for s in socks])
-PY
-)
-cat > "$work/config.json" <<JSON
-{
-  "servers": {
-    "terminal": {"scheme": "http", "host": "127.0.0.1", "port": $p1},
-    "classServer": {"scheme": "http", "host": "127.0.0.1", "port": $p2, "secondPort": $p3},
-    "content": {"scheme": "http", "host": "127.0.0.1", "port": $p4},
-    "onlineChat": {"scheme": "http", "host": "127.0.0.1", "port": $p1}
-  },
-  "services": {"push": {"channel": {"scheme": "http", "host": "127.0.0.1", "port": $p5, "waitSeconds": 2}}}
-}
-JSON
+source "$(dirname "$0")/standin_env.sh"
 
 # A free display number: the first without a lock file.
 display=90
@@ -45,9 +18,7 @@ pids+=($!)
 export DISPLAY=":$display"
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 
-"$standin" --config "$work/config.json" --database "$work/standin.db" >"$work/standin.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do grep -q "content server on" "$work/standin.log" && break; sleep 0.2; done
+start_standin "$standin"
 
 mkdir -p "$work/home"
 HOME="$work/home" "$app" --config "$work/config.json" --window --script "$source/tests/window-login.script" \
