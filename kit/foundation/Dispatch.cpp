@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -112,8 +113,19 @@ struct SerialQueue::State {
     std::mutex mutex;
     std::condition_variable work;
     std::deque<std::function<void()>> jobs;
+    bool busy = false;  // a job is running
+    std::condition_variable idle;
     bool stopping = false;
     std::thread::id thread;
+
+    // Queues a job; false (and the job dropped) once the queue is shutting down.
+    bool post(std::function<void()> fn) {
+      std::lock_guard lock(mutex);
+      if (stopping) return false;
+      jobs.push_back(std::move(fn));
+      work.notify_one();
+      return true;
+    }
   };
   std::shared_ptr<Core> core;
   std::thread thread;
@@ -126,10 +138,13 @@ struct SerialQueue::State {
       if (core->jobs.empty()) return;
       auto fn = std::move(core->jobs.front());
       core->jobs.pop_front();
+      core->busy = true;
       lock.unlock();
       runJob(fn, core->label);
       fn = nullptr;
       lock.lock();
+      core->busy = false;
+      if (core->jobs.empty()) core->idle.notify_all();
     }
   }
 };
@@ -190,11 +205,118 @@ void SerialQueue::sync(const std::function<void()>& fn) {
   if (failure) std::rethrow_exception(failure);
 }
 
+void SerialQueue::after(double seconds, std::function<void()> fn) {
+  std::int64_t nanos = seconds > 0 ? static_cast<std::int64_t>(std::llround(std::min(seconds, 1e9) * 1e9)) : 0;
+  std::weak_ptr<State::Core> weakCore = m_state->core;
+  RunLoop::main().scheduleHandOff(nanos, 0, [weakCore, fn = std::move(fn)]() mutable {
+    if (auto core = weakCore.lock()) core->post(std::move(fn));
+  });
+}
+
+void SerialQueue::waitIdle() {
+  if (isCurrent()) return;
+  std::unique_lock lock(m_state->core->mutex);
+  m_state->core->idle.wait(lock, [&] { return m_state->core->jobs.empty() && !m_state->core->busy; });
+}
+
 const std::string& SerialQueue::label() const { return m_state->core->label; }
 
 bool SerialQueue::isCurrent() const {
   std::lock_guard lock(m_state->core->mutex);
   return std::this_thread::get_id() == m_state->core->thread;
+}
+
+}  // namespace kit::dispatch
+
+namespace kit::dispatch {
+
+// --- TimerSource --------------------------------------------------------------------
+
+std::shared_ptr<TimerSource> TimerSource::create(SerialQueue& queue) {
+  return std::shared_ptr<TimerSource>(new TimerSource(queue.m_state->core));
+}
+
+TimerSource::TimerSource(std::weak_ptr<void> queueCore) : m_queue(std::move(queueCore)) {}
+
+TimerSource::~TimerSource() = default;  // a scheduled source is kept alive by its timer
+
+void TimerSource::setTimer(std::uint64_t startNanos, std::uint64_t intervalNanos) {
+  std::uint64_t stale = 0;
+  {
+    std::lock_guard lock(m_mutex);
+    m_start = startNanos;
+    m_interval = intervalNanos;
+    if (m_resumed && !m_cancelled) {
+      stale = m_timer;
+      scheduleLocked();
+    }
+  }
+  if (stale) RunLoop::main().cancel(stale);
+}
+
+void TimerSource::setEventHandler(std::function<void()> handler) {
+  std::lock_guard lock(m_mutex);
+  if (!m_cancelled) m_handler = std::move(handler);
+}
+
+void TimerSource::resume() {
+  std::lock_guard lock(m_mutex);
+  if (m_resumed || m_cancelled) return;
+  m_resumed = true;
+  scheduleLocked();
+}
+
+void TimerSource::scheduleLocked() {
+  m_timer = 0;
+  if (m_start == kNever) return;
+  // Beyond int64 nanoseconds (292 years) is "never" for every practical purpose.
+  constexpr std::uint64_t kLimit = static_cast<std::uint64_t>(INT64_MAX);
+  auto delay = static_cast<std::int64_t>(std::min(m_start, kLimit));
+  std::int64_t interval = m_interval == kNever ? 0 : static_cast<std::int64_t>(std::min(m_interval, kLimit));
+  // The run loop's timer holds the source: a scheduled source lives until cancelled
+  // (or, once only, until it has fired).
+  m_timer = RunLoop::main().scheduleHandOff(delay, interval, [self = shared_from_this()] { self->fire(); });
+}
+
+void TimerSource::cancel() {
+  std::uint64_t timer = 0;
+  std::function<void()> handler;  // released outside the lock: it may hold this source's owner
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_cancelled) return;
+    m_cancelled = true;
+    timer = m_timer;
+    m_timer = 0;
+    handler.swap(m_handler);
+  }
+  if (timer) RunLoop::main().cancel(timer);
+}
+
+bool TimerSource::isCancelled() const {
+  std::lock_guard lock(m_mutex);
+  return m_cancelled;
+}
+
+// Called by the run loop's clock (ticker thread, or advance() in tests): hands the
+// firing to the queue. The job holds the source until it runs.
+void TimerSource::fire() {
+  std::shared_ptr<SerialQueue::State::Core> core;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_cancelled) return;
+    core = std::static_pointer_cast<SerialQueue::State::Core>(m_queue.lock());
+  }
+  if (core) core->post([self = shared_from_this()] { self->runHandler(); });
+}
+
+void TimerSource::runHandler() {
+  std::function<void()> handler;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_cancelled) return;  // cancelled after this firing was posted: dropped
+    handler = m_handler;
+  }
+  if (handler) handler();
 }
 
 }  // namespace kit::dispatch

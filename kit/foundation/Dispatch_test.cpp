@@ -145,5 +145,177 @@ TEST(SerialQueueTest, AQueueDestroyedByItsOwnJobEndsCleanly) {
   EXPECT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
 }
 
+
+// --- Queue timers ------------------------------------------------------------------------
+
+// Queue timers run on the main loop's clock; every test starts on the manual clock at 0.
+class QueueTimerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunLoop::main().setManualClock(true);
+    RunLoop::main().reset();
+  }
+  void TearDown() override {
+    RunLoop::main().setManualClock(true);
+    RunLoop::main().reset();
+  }
+
+  // Moves the clock on and waits for the queue to run what came due.
+  void advance(double seconds) {
+    RunLoop::main().advance(seconds);
+    queue.waitIdle();
+  }
+
+  // A handler that records `name` (on the queue) and whether it ran on the queue.
+  std::function<void()> record(std::string name) {
+    return [this, name] {
+      std::lock_guard lock(mutex);
+      fired.push_back(name);
+      onQueue = onQueue && queue.isCurrent();
+    };
+  }
+  std::vector<std::string> firedNow() {
+    std::lock_guard lock(mutex);
+    return fired;
+  }
+
+  SerialQueue queue{"hl.test.timer"};
+  std::mutex mutex;
+  std::vector<std::string> fired;
+  bool onQueue = true;
+};
+
+TEST_F(QueueTimerTest, OneShotFiresOnceOnItsQueueAtItsTime) {
+  auto source = TimerSource::create(queue);
+  source->setTimer(500'000'000, TimerSource::kNever);
+  source->setEventHandler(record("once"));
+  source->resume();
+  advance(0.499999999);
+  EXPECT_TRUE(firedNow().empty());
+  advance(0.000000001);
+  EXPECT_EQ(firedNow(), std::vector<std::string>{"once"});
+  advance(10);
+  EXPECT_EQ(firedNow(), std::vector<std::string>{"once"});
+  EXPECT_TRUE(onQueue);
+  EXPECT_EQ(RunLoop::main().pendingTimers(), 0u);
+}
+
+TEST_F(QueueTimerTest, PeriodicFiresEveryIntervalUntilCancelled) {
+  auto source = TimerSource::create(queue);
+  source->setTimer(1'000'000'000, 250'000'000);
+  source->setEventHandler(record("tick"));
+  source->resume();
+  advance(0.9);
+  EXPECT_TRUE(firedNow().empty());
+  advance(0.6);  // 1.0, 1.25, 1.5
+  EXPECT_EQ(firedNow().size(), 3u);
+  source->cancel();
+  advance(5);
+  EXPECT_EQ(firedNow().size(), 3u);
+  EXPECT_TRUE(source->isCancelled());
+  EXPECT_EQ(RunLoop::main().pendingTimers(), 0u);
+}
+
+TEST_F(QueueTimerTest, DueFiringsReachTheirQueuesInDueOrder) {
+  SerialQueue other("hl.test.timer2");
+  std::vector<std::string> order;  // guarded by `mutex`
+  auto note = [&](std::string name) {
+    return [&, name] {
+      std::lock_guard lock(mutex);
+      order.push_back(name);
+    };
+  };
+  auto late = TimerSource::create(queue);
+  late->setTimer(300'000'000, TimerSource::kNever);
+  late->setEventHandler(note("late"));
+  late->resume();
+  auto early = TimerSource::create(other);
+  early->setTimer(100'000'000, TimerSource::kNever);
+  early->setEventHandler(note("early"));
+  early->resume();
+  queue.after(0.2, note("after"));
+  // Each firing is handed over at its own time: a due firing is waited for before the
+  // next one is due, so the order is the clock's.
+  for (int i = 0; i < 4; ++i) {
+    RunLoop::main().advance(0.1);
+    queue.waitIdle();
+    other.waitIdle();
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"early", "after", "late"}));
+}
+
+TEST_F(QueueTimerTest, CancelDropsAFiringAlreadyHandedToTheQueue) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  queue.async([released] { released.wait(); });  // keeps the queue busy
+  auto source = TimerSource::create(queue);
+  source->setTimer(100'000'000, TimerSource::kNever);
+  source->setEventHandler(record("dropped"));
+  source->resume();
+  RunLoop::main().advance(0.1);  // the firing now waits on the busy queue
+  source->cancel();
+  release.set_value();
+  queue.waitIdle();
+  EXPECT_TRUE(firedNow().empty());
+}
+
+TEST_F(QueueTimerTest, AScheduledSourceKeepsItselfAndItsHandlerAliveUntilCancelled) {
+  auto token = std::make_shared<int>(7);
+  std::weak_ptr<int> watch = token;
+  std::weak_ptr<TimerSource> watchSource;
+  {
+    auto source = TimerSource::create(queue);
+    source->setTimer(1'000'000'000, 1'000'000'000);
+    source->setEventHandler([this, token] { record("alive")(); });
+    source->resume();
+    watchSource = source;
+  }
+  token.reset();
+  advance(2);
+  EXPECT_EQ(firedNow().size(), 2u);
+  auto source = watchSource.lock();
+  ASSERT_TRUE(source);
+  source->cancel();
+  source.reset();
+  EXPECT_TRUE(watch.expired());
+  EXPECT_TRUE(watchSource.expired());
+}
+
+TEST_F(QueueTimerTest, ASourceWhoseQueueIsGoneFiresNothing) {
+  bool ran = false;
+  {
+    SerialQueue shortLived("hl.test.gone");
+    auto source = TimerSource::create(shortLived);
+    source->setTimer(100'000'000, 100'000'000);
+    source->setEventHandler([&] { ran = true; });
+    source->resume();
+    shortLived.after(0.1, [&] { ran = true; });
+  }
+  RunLoop::main().advance(1);
+  EXPECT_FALSE(ran);
+}
+
+TEST_F(QueueTimerTest, WaitIdleWaitsForJobsPostedByJobs) {
+  std::atomic<int> depth{0};
+  std::function<void()> nest = [&] {
+    if (++depth < 50) queue.async(nest);
+  };
+  queue.async(nest);
+  queue.waitIdle();
+  EXPECT_EQ(depth, 50);
+}
+
+TEST_F(QueueTimerTest, OnTheRealClockTheTickerFiresWhileTheLoopThreadIsBusyElsewhere) {
+  RunLoop::main().setManualClock(false);
+  std::promise<void> firedOnce;
+  auto source = TimerSource::create(queue);
+  source->setTimer(5'000'000, TimerSource::kNever);
+  source->setEventHandler([&] { firedOnce.set_value(); });
+  source->resume();
+  // The main loop is not run here: only the ticker can hand the firing over.
+  EXPECT_EQ(firedOnce.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  queue.waitIdle();
+}
+
 }  // namespace
 }  // namespace kit::dispatch

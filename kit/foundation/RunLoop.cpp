@@ -45,7 +45,9 @@ struct RunLoop::State {
     std::uint64_t seq = 0;
     // Shared so that a callback that cancels its own timer keeps running safely.
     std::shared_ptr<std::function<void()>> fn;
+    bool handOff = false;  // fired by the ticker thread on the real clock
   };
+  enum class Source { Loop, HandOff, Both };
   using QueueKey = std::pair<Nanos, std::uint64_t>;  // (due, scheduling order)
 
   mutable std::mutex mutex;
@@ -53,7 +55,8 @@ struct RunLoop::State {
 
   std::deque<std::function<void()>> posted;
   std::unordered_map<TimerId, Timer> timers;
-  std::map<QueueKey, TimerId> queue;  // timers in firing order
+  std::map<QueueKey, TimerId> queue;         // the loop's own timers in firing order
+  std::map<QueueKey, TimerId> handOffQueue;  // hand-off timers in firing order
   TimerId nextId = 1;
   std::uint64_t nextSeq = 1;
 
@@ -63,29 +66,49 @@ struct RunLoop::State {
   bool stopRequested = false;
   std::thread::id thread;
 
+  // The ticker thread fires hand-off timers on the real clock. Started with the first
+  // hand-off timer.
+  std::condition_variable tickerWake;
+  std::thread ticker;
+  bool tickerStopping = false;
+
   Nanos nowLocked() const {
     if (manual) return manualNow;
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin).count();
   }
 
-  TimerId schedule(Nanos delay, Nanos interval, std::function<void()> fn) {
+  std::map<QueueKey, TimerId>& queueOf(const Timer& t) { return t.handOff ? handOffQueue : queue; }
+
+  TimerId schedule(Nanos delay, Nanos interval, std::function<void()> fn, bool handOff = false) {
     std::lock_guard lock(mutex);
     TimerId id = nextId++;
-    Timer t{nowLocked() + delay, interval, nextSeq++, std::make_shared<std::function<void()>>(std::move(fn))};
-    queue.emplace(QueueKey{t.due, t.seq}, id);
+    Timer t{nowLocked() + delay, interval, nextSeq++, std::make_shared<std::function<void()>>(std::move(fn)), handOff};
+    queueOf(t).emplace(QueueKey{t.due, t.seq}, id);
     timers.emplace(id, std::move(t));
-    wake.notify_all();
+    if (handOff) {
+      if (!ticker.joinable()) ticker = std::thread([this] { tick(); });
+      tickerWake.notify_all();
+    } else {
+      wake.notify_all();
+    }
     return id;
   }
 
   // Takes the earliest timer due at or before `limit` out of the queue (a repeating one
   // goes back in for its next time) and returns its callback; null when none is due.
   // On the manual clock the clock moves to the timer's due time first.
-  std::shared_ptr<std::function<void()>> takeDue(Nanos limit) {
+  std::shared_ptr<std::function<void()>> takeDue(Nanos limit, Source source) {
     std::lock_guard lock(mutex);
-    if (queue.empty() || queue.begin()->first.first > limit) return nullptr;
-    TimerId id = queue.begin()->second;
-    queue.erase(queue.begin());
+    auto isDue = [limit](const std::map<QueueKey, TimerId>& q) { return !q.empty() && q.begin()->first.first <= limit; };
+    std::map<QueueKey, TimerId>* from = nullptr;
+    if (source != Source::HandOff && isDue(queue)) from = &queue;
+    if (source != Source::Loop && isDue(handOffQueue) &&
+        (!from || handOffQueue.begin()->first < from->begin()->first)) {
+      from = &handOffQueue;
+    }
+    if (!from) return nullptr;
+    TimerId id = from->begin()->second;
+    from->erase(from->begin());
     auto it = timers.find(id);
     Timer& t = it->second;
     auto fn = t.fn;
@@ -102,7 +125,7 @@ struct RunLoop::State {
       if (t.due <= now) t.due += ((now - t.due) / t.interval + 1) * t.interval;
     }
     t.seq = nextSeq++;
-    queue.emplace(QueueKey{t.due, t.seq}, id);
+    queueOf(t).emplace(QueueKey{t.due, t.seq}, id);
     return fn;
   }
 
@@ -144,7 +167,28 @@ struct RunLoop::State {
       std::lock_guard lock(mutex);
       limit = nowLocked();
     }
-    while (auto fn = takeDue(limit)) (*fn)();
+    while (auto fn = takeDue(limit, Source::Loop)) (*fn)();
+  }
+
+  // The ticker thread: on the real clock, fires each hand-off timer at its time. On
+  // the manual clock it only waits; advance() fires them.
+  void tick() {
+    std::unique_lock lock(mutex);
+    while (!tickerStopping) {
+      if (manual || handOffQueue.empty()) {
+        tickerWake.wait(lock);
+        continue;
+      }
+      Nanos due = handOffQueue.begin()->first.first;
+      Nanos now = nowLocked();
+      if (due > now) {
+        tickerWake.wait_until(lock, origin + std::chrono::nanoseconds(due));
+        continue;
+      }
+      lock.unlock();
+      while (auto fn = takeDue(now, Source::HandOff)) (*fn)();
+      lock.lock();
+    }
   }
 };
 
@@ -156,7 +200,14 @@ RunLoop& RunLoop::main() {
 
 RunLoop::RunLoop() : m_state(std::make_unique<State>()) { m_state->thread = std::this_thread::get_id(); }
 
-RunLoop::~RunLoop() = default;
+RunLoop::~RunLoop() {
+  {
+    std::lock_guard lock(m_state->mutex);
+    m_state->tickerStopping = true;
+    m_state->tickerWake.notify_all();
+  }
+  if (m_state->ticker.joinable()) m_state->ticker.join();
+}
 
 void RunLoop::post(std::function<void()> fn) {
   std::lock_guard lock(m_state->mutex);
@@ -173,12 +224,18 @@ TimerId RunLoop::every(double interval, std::function<void()> fn) {
   return m_state->schedule(step, step, std::move(fn));
 }
 
+TimerId RunLoop::scheduleHandOff(std::int64_t delayNanos, std::int64_t intervalNanos, std::function<void()> handOff) {
+  Nanos delay = std::clamp<Nanos>(delayNanos, 0, toNanos(kMaxSeconds));
+  Nanos interval = intervalNanos > 0 ? std::clamp<Nanos>(intervalNanos, kMinInterval, toNanos(kMaxSeconds)) : 0;
+  return m_state->schedule(delay, interval, std::move(handOff), true);
+}
+
 void RunLoop::cancel(TimerId id) {
   std::shared_ptr<std::function<void()>> doomed;  // destroyed after the lock is released
   std::lock_guard lock(m_state->mutex);
   auto it = m_state->timers.find(id);
   if (it == m_state->timers.end()) return;
-  m_state->queue.erase(State::QueueKey{it->second.due, it->second.seq});
+  m_state->queueOf(it->second).erase(State::QueueKey{it->second.due, it->second.seq});
   doomed = std::move(it->second.fn);
   m_state->timers.erase(it);
 }
@@ -222,6 +279,7 @@ void RunLoop::setManualClock(bool manual) {
   std::lock_guard lock(m_state->mutex);
   m_state->manual = manual;
   m_state->wake.notify_all();
+  m_state->tickerWake.notify_all();
 }
 
 bool RunLoop::manualClock() const { return m_state->manual; }
@@ -236,7 +294,7 @@ void RunLoop::advance(double seconds) {
   }
   // One timer at a time, re-reading the queue after each: callbacks may schedule or
   // cancel timers inside the window. Work they post runs before the next timer.
-  while (auto fn = s.takeDue(target)) {
+  while (auto fn = s.takeDue(target, State::Source::Both)) {
     (*fn)();
     s.drain();
   }
@@ -278,6 +336,7 @@ void RunLoop::reset() {
     posted.swap(m_state->posted);
     timers.swap(m_state->timers);
     m_state->queue.clear();
+    m_state->handOffQueue.clear();
     m_state->manualNow = 0;
     m_state->stopRequested = false;
   }

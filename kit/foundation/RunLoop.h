@@ -34,6 +34,14 @@ class RunLoop {
   double now() const;
   bool isLoopThread() const;
 
+  // --- Timers of other queues (kit::dispatch) ----------------------------------------
+  // A timer whose callback only hands work to another thread (posts a job to a queue);
+  // it must be thread-safe and quick. On the real clock the loop's ticker thread fires
+  // it at its time, whatever the loop's own thread is doing; on the manual clock
+  // advance() fires it together with the loop's own timers, in due order. Times are
+  // whole nanoseconds; an interval of 0 fires once. cancel() stops it.
+  TimerId scheduleHandOff(std::int64_t delayNanos, std::int64_t intervalNanos, std::function<void()> handOff);
+
   // --- Running (the app) ----------------------------------------------------------------
   // Runs until stop(); posted work and due timers run in order.
   void run();
@@ -54,7 +62,8 @@ class RunLoop {
   void drain();
   // Forgets all timers and posted work; the manual clock goes back to 0.
   void reset();
-  // Number of timers waiting (tests check that screens cancel theirs).
+  // Number of timers waiting, hand-off timers included (tests check that screens
+  // cancel theirs).
   std::size_t pendingTimers() const;
 
   ~RunLoop();
