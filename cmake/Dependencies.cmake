@@ -16,3 +16,5 @@ endif()
 if(HL_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# msgpack-cxx (header-only): the instant-messaging payload and message archive.
+find_path(MSGPACK_INCLUDE_DIR msgpack.hpp REQUIRED)

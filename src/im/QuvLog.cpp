@@ -1,0 +1,122 @@
+#include "im/QuvLog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+#include "kit/foundation/Dispatch.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/Paths.h"
+#include "kit/foundation/Text.h"
+
+namespace hl::im {
+namespace {
+
+constexpr int kQuvLogKeptRuns = 30;  // application-1 … application-30
+
+kit::dispatch::SerialQueue& QuvLogQueue() {
+  // Never destroyed: lines may be queued from any thread until the process ends.
+  static auto* queue = new kit::dispatch::SerialQueue("hl.im.log");
+  return *queue;
+}
+
+// The open log file; touched only on the logging queue. -1: none (not yet opened, or
+// opening failed: the lines of this run then reach only the console).
+int g_quvLogFile = -1;
+bool g_quvLogOpened = false;
+
+std::string quvLogPath(const std::string& documents, int n) {
+  return kit::paths::join(documents, "application-" + std::to_string(n) + ".log");
+}
+
+// Runs once per run, on the logging queue, at the first line.
+int QuvLogFileHandle() {
+  if (g_quvLogOpened) return g_quvLogFile;
+  g_quvLogOpened = true;
+  const std::string documents = kit::paths::documents();
+  std::error_code ec;
+  std::filesystem::remove(quvLogPath(documents, kQuvLogKeptRuns), ec);
+  for (int n = kQuvLogKeptRuns - 1; n >= 0; --n) {
+    const std::string from = quvLogPath(documents, n);
+    if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, quvLogPath(documents, n + 1), ec);
+  }
+  g_quvLogFile = ::open(quvLogPath(documents, 0).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  return g_quvLogFile;
+}
+
+void quvLogWriteAll(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n <= 0) return;  // failures are not reported
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+std::string QuvLogPrefix(std::chrono::system_clock::time_point when) {
+  // Seconds and milliseconds come from the same reading, so a line never steps back.
+  using namespace std::chrono;
+  const auto sinceEpoch = when.time_since_epoch();
+  const auto whole = floor<seconds>(sinceEpoch);
+  const int millis = static_cast<int>(duration_cast<milliseconds>(sinceEpoch - whole).count());
+  std::time_t t = static_cast<std::time_t>(whole.count());
+  std::tm local{};
+  localtime_r(&t, &local);
+  char date[64] = {};
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
+  char prefix[128] = {};
+  std::snprintf(prefix, sizeof prefix, "%s:%2d.%.3d ", date, local.tm_sec, millis);
+  return prefix;
+}
+
+void QuvLogLine(std::string message) {
+  kit::log::line(message);
+  QuvLogQueue().async([message = std::move(message)] {
+    int fd = QuvLogFileHandle();
+    if (fd < 0) return;
+    quvLogWriteAll(fd, QuvLogPrefix(std::chrono::system_clock::now()) + message + "\n");
+  });
+}
+
+void QuvLog(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int length = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string message;
+  if (length > 0) {
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    message.assign(buffer.data(), static_cast<std::size_t>(length));
+  }
+  va_end(args);
+  QuvLogLine(std::move(message));
+}
+
+std::string QuvMD5Hex(std::string_view text) { return kit::text::md5Hex(text); }
+
+namespace quvlog_testing {
+
+void flush() { QuvLogQueue().sync([] {}); }
+
+void startNewRun() {
+  QuvLogQueue().sync([] {
+    if (g_quvLogFile >= 0) ::close(g_quvLogFile);
+    g_quvLogFile = -1;
+    g_quvLogOpened = false;
+  });
+}
+
+}  // namespace quvlog_testing
+}  // namespace hl::im
