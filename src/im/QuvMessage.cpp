@@ -607,4 +607,8 @@ QuvMessagePtr QuvUnarchiveMessage(std::string_view bytes) {
   }
 }
 
+namespace quvmessage_testing {
+void resetLastMsgID() { g_quvLastMsgID = 0; }
+}  // namespace quvmessage_testing
+
 }  // namespace hl::im

@@ -264,4 +264,9 @@ QuvMessagePtr QuvMessageFromPayload(std::string_view bytes);
 std::string QuvArchiveMessage(const QuvMessage& message);
 QuvMessagePtr QuvUnarchiveMessage(std::string_view bytes);
 
+namespace quvmessage_testing {
+// Forgets the last id issued, as a new launch would.
+void resetLastMsgID();
+}  // namespace quvmessage_testing
+
 }  // namespace hl::im

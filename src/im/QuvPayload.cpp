@@ -2,12 +2,24 @@
 
 #include <msgpack.hpp>
 
+#include <cstring>
 #include <exception>
 
 namespace hl::im {
 namespace {
 
-void packElement(msgpack::packer<msgpack::sbuffer>& packer, const PayloadElement& element) {
+// Always float 64: msgpack-c's own pack_double writes a whole number as an integer,
+// while the payload carries its time as a double.
+void quvPackFloat64(msgpack::sbuffer& buffer, double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  char bytes[9];
+  bytes[0] = static_cast<char>(0xcb);
+  for (int i = 0; i < 8; ++i) bytes[1 + i] = static_cast<char>(bits >> (56 - 8 * i));
+  buffer.write(bytes, sizeof bytes);
+}
+
+void packElement(msgpack::sbuffer& buffer, msgpack::packer<msgpack::sbuffer>& packer, const PayloadElement& element) {
   using Type = PayloadElement::Type;
   switch (element.type) {
     case Type::Nil:
@@ -25,7 +37,7 @@ void packElement(msgpack::packer<msgpack::sbuffer>& packer, const PayloadElement
       }
       break;
     case Type::Float:
-      packer.pack_double(element.number);
+      quvPackFloat64(buffer, element.number);
       break;
     case Type::Bytes:
       packer.pack_v4raw(static_cast<std::uint32_t>(element.bytes.size()));
@@ -33,7 +45,7 @@ void packElement(msgpack::packer<msgpack::sbuffer>& packer, const PayloadElement
       break;
     case Type::Array:
       packer.pack_array(static_cast<std::uint32_t>(element.elements.size()));
-      for (const PayloadElement& child : element.elements) packElement(packer, child);
+      for (const PayloadElement& child : element.elements) packElement(buffer, packer, child);
       break;
     case Type::Map:
       packer.pack_map(0);
@@ -151,7 +163,7 @@ std::string packPayload(const PayloadArray& array) {
   msgpack::sbuffer buffer;
   msgpack::packer<msgpack::sbuffer> packer(buffer);
   packer.pack_array(static_cast<std::uint32_t>(array.size()));
-  for (const PayloadElement& element : array) packElement(packer, element);
+  for (const PayloadElement& element : array) packElement(buffer, packer, element);
   return std::string(buffer.data(), buffer.size());
 }
 

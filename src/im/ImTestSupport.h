@@ -1,0 +1,110 @@
+#pragma once
+// For the im library's tests: a fixed standard clock, captured log lines, hex bytes
+// and a look at the upload folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "im/QuvLog.h"
+#include "im/QuvMessage.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/Paths.h"
+
+namespace hl::im::testing {
+
+class FixedStandardTime : public QuvStandardTime {
+ public:
+  explicit FixedStandardTime(std::int32_t seconds) : m_seconds(seconds) {}
+  std::int32_t getStandardTime() const override { return m_seconds; }
+  void set(std::int32_t seconds) { m_seconds = seconds; }
+
+ private:
+  std::atomic<std::int32_t> m_seconds;
+};
+
+// "97 01 a2 31 32" → bytes.
+inline std::string bytesOf(const std::string& hex) {
+  std::string out;
+  std::istringstream in(hex);
+  std::string pair;
+  while (in >> pair) out.push_back(static_cast<char>(std::stoi(pair, nullptr, 16)));
+  return out;
+}
+
+inline std::string hexOf(std::string_view bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (!out.empty()) out += ' ';
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline std::string uploadFolder() { return kit::paths::join(kit::paths::documents(), "upload"); }
+
+inline std::vector<std::string> uploadFiles() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(uploadFolder(), ec)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Messages made at standard time 1 500 000 000, log lines captured.
+class ImTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setQuvStandardTime(clock);
+    kit::log::setSink([this](const std::string& line) {
+      std::lock_guard lock(m_linesMutex);
+      m_lines.push_back(line);
+    });
+  }
+  void TearDown() override {
+    quvlog_testing::flush();
+    kit::log::setSink(nullptr);
+    setQuvStandardTime(nullptr);
+  }
+
+  std::vector<std::string> lines() {
+    std::lock_guard lock(m_linesMutex);
+    return m_lines;
+  }
+  // The captured lines other than the id lines every new message writes.
+  std::vector<std::string> linesBesideIds() {
+    std::vector<std::string> out;
+    for (const std::string& line : lines()) {
+      if (line.rfind("messageId:", 0) != 0) out.push_back(line);
+    }
+    return out;
+  }
+  void clearLines() {
+    std::lock_guard lock(m_linesMutex);
+    m_lines.clear();
+  }
+
+  std::shared_ptr<FixedStandardTime> clock = std::make_shared<FixedStandardTime>(1'500'000'000);
+
+ private:
+  std::mutex m_linesMutex;
+  std::vector<std::string> m_lines;
+};
+
+}  // namespace hl::im::testing

@@ -1,0 +1,85 @@
+#include "im/QuvLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "im/ImTestSupport.h"
+
+namespace hl::im {
+namespace {
+
+class QuvLogTest : public testing::ImTest {
+ protected:
+  void SetUp() override {
+    ImTest::SetUp();
+    quvlog_testing::startNewRun();
+    for (const auto& entry : std::filesystem::directory_iterator(kit::paths::documents())) {
+      if (entry.path().filename().string().starts_with("application-")) std::filesystem::remove(entry.path());
+    }
+  }
+  void TearDown() override {
+    quvlog_testing::startNewRun();
+    ImTest::TearDown();
+  }
+  std::string logPath(int n) { return kit::paths::join(kit::paths::documents(), "application-" + std::to_string(n) + ".log"); }
+};
+
+TEST_F(QuvLogTest, TheFirstLineOfARunRotatesTheLogs) {
+  for (int n = 0; n <= 30; ++n) std::ofstream(logPath(n)) << "run " << n << "\n";
+  QuvLog("first line %d", 1);
+  quvlog_testing::flush();
+  for (int n = 1; n <= 30; ++n) EXPECT_EQ(testing::readFile(logPath(n)), "run " + std::to_string(n - 1) + "\n");
+  std::string current = testing::readFile(logPath(0));
+  EXPECT_TRUE(current.ends_with(" first line 1\n")) << current;
+  EXPECT_EQ(std::count(current.begin(), current.end(), '\n'), 1);
+  EXPECT_FALSE(std::filesystem::exists(logPath(31)));
+  EXPECT_NE(std::find(lines().begin(), lines().end(), "first line 1"), lines().end());  // and on the console
+}
+
+TEST_F(QuvLogTest, LinesKeepTheirOrderAndChineseIsUtf8) {
+  QuvLogLine("消息 一");
+  QuvLog("%s %d", "second", 2);
+  quvlog_testing::flush();
+  std::string current = testing::readFile(logPath(0));
+  auto first = current.find(" 消息 一\n");
+  auto second = current.find(" second 2\n");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(first, second);
+}
+
+TEST_F(QuvLogTest, ARunThatLogsNothingTouchesNoFile) {
+  std::ofstream(logPath(0)) << "earlier run\n";
+  quvlog_testing::flush();
+  EXPECT_EQ(testing::readFile(logPath(0)), "earlier run\n");
+  EXPECT_FALSE(std::filesystem::exists(logPath(1)));
+}
+
+TEST_F(QuvLogTest, ThePrefixPadsSecondsWithASpaceAndMillisecondsWithZeros) {
+  std::tm local{};
+  local.tm_year = 2026 - 1900;
+  local.tm_mon = 11;
+  local.tm_mday = 14;
+  local.tm_hour = 9;
+  local.tm_min = 5;
+  local.tm_sec = 3;
+  local.tm_isdst = -1;
+  auto at = std::chrono::system_clock::from_time_t(std::mktime(&local));
+  EXPECT_EQ(QuvLogPrefix(at + std::chrono::milliseconds(7)), "2026-12-14 09:05: 3.007 ");
+  // Seconds and milliseconds of one reading: the last millisecond of a second is
+  // still that second.
+  EXPECT_EQ(QuvLogPrefix(at + std::chrono::microseconds(999'999)), "2026-12-14 09:05: 3.999 ");
+  EXPECT_EQ(QuvLogPrefix(at + std::chrono::seconds(10)), "2026-12-14 09:05:13.000 ");
+}
+
+TEST(QuvMD5HexTest, IsLowerCaseHexOfTheUtf8Bytes) {
+  EXPECT_EQ(QuvMD5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+  EXPECT_EQ(QuvMD5Hex("abc"), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+}  // namespace
+}  // namespace hl::im

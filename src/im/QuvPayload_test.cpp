@@ -1,0 +1,365 @@
+// The payload on the wire: exact bytes written, and what the reader takes and refuses.
+#include "im/QuvPayload.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "im/HOZUtil.h"
+#include "im/ImTestSupport.h"
+#include "im/QuvMessage.h"
+
+namespace hl::im {
+namespace {
+
+using testing::bytesOf;
+using testing::hexOf;
+
+const std::string kWorkedExample = "97 01 00 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00";
+
+class PayloadTest : public testing::ImTest {
+ protected:
+  // A message from "12" to "34" at time 1 500 000 000, as received.
+  template <typename Message>
+  void address(Message& message) {
+    message.fromid = "12";
+    message.toid = "34";
+    message.chatType = kQuvChatSingle;
+    message.mTime = 1'500'000'000;
+  }
+
+  std::string pack(const QuvMessage& message) {
+    PayloadArray array{PayloadElement::unsignedInteger(1)};
+    std::optional<std::string> bytes = message.pickerToMutableArray(array);
+    EXPECT_TRUE(bytes);
+    return bytes.value_or("");
+  }
+
+  std::string writeFile(const std::string& name, const std::string& bytes) {
+    std::string path = kit::paths::join(kit::paths::tmp(), name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  std::string textPayload(std::size_t length) {
+    QuvMessageText text;
+    address(text);
+    text.messageText = std::string(length, 'x');
+    return pack(text);
+  }
+
+  std::string voicePayload(const std::string& voice, std::int32_t duration = 5) {
+    QuvMessageVoice message;
+    address(message);
+    message.duration = duration;
+    message.path = writeFile("voice.opus", voice);
+    return pack(message);
+  }
+
+  std::string picturePayload(const std::string& thumbnail) {
+    QuvMessageFileImage picture;
+    address(picture);
+    picture.thumbmnailWidth = 320;
+    picture.thumbnailHeight = 240;
+    picture.thumbnailPath = writeFile("thumb.jpg", thumbnail);
+    picture.width = 800;
+    picture.height = 600;
+    picture.remoteUrl = "http://files.example/p/1.jpg";
+    picture.fileSize = 70'000;
+    return pack(picture);
+  }
+
+  std::string filePayload() {
+    QuvMessageFileNormal file;
+    address(file);
+    file.fileName = "report.pdf";
+    file.remoteUrl = "http://files.example/f/2";
+    file.fileSize = 123'456;
+    return pack(file);
+  }
+
+  std::string commandPayload() {
+    QuvMessageCMD command;
+    address(command);
+    command.action = "revoke:42";
+    return pack(command);
+  }
+};
+
+// --- Writing ------------------------------------------------------------------------------
+
+TEST_F(PayloadTest, TheWorkedExampleIsWrittenExactlyAndReadsBack) {
+  QuvMessageText text;
+  address(text);
+  text.messageText = "abc";
+  std::string bytes = pack(text);
+  EXPECT_EQ(hexOf(bytes), kWorkedExample);
+
+  auto read = QuvMessageFromPayload(bytes);
+  ASSERT_TRUE(read);
+  auto* received = dynamic_cast<QuvMessageText*>(read.get());
+  ASSERT_TRUE(received);
+  EXPECT_EQ(received->mType, kQuvMessageText);
+  EXPECT_EQ(received->chatType, kQuvChatSingle);
+  EXPECT_EQ(received->fromid, "12");
+  EXPECT_EQ(received->toid, "34");
+  EXPECT_EQ(received->messageText, "abc");
+  EXPECT_EQ(received->mTime, 1'500'000'000);
+  EXPECT_EQ(received->mDirect, 0);
+  EXPECT_EQ(received->mStatus, 1);
+  EXPECT_TRUE(received->isUnread);
+  EXPECT_GT(received->msgID, text.msgID);  // a fresh local id, never the sender's
+}
+
+TEST_F(PayloadTest, RawLengthsTakeTheOldRawFormsOnly) {
+  // The text slot starts after "97 01 00 00 a2 31 32 a2 33 34".
+  struct Case {
+    std::size_t length;
+    std::string header;
+  };
+  for (const Case& c : {Case{0, "a0"}, Case{31, "bf"}, Case{32, "da 00 20"}, Case{40, "da 00 28"},
+                        Case{65535, "da ff ff"}, Case{65536, "db 00 01 00 00"}}) {
+    SCOPED_TRACE(c.length);
+    std::string bytes = textPayload(c.length);
+    std::string header = bytesOf(c.header);
+    EXPECT_EQ(hexOf(bytes.substr(10, header.size())), c.header);
+    EXPECT_EQ(bytes.find('\xd9'), std::string::npos);
+    auto read = QuvMessageFromPayload(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(dynamic_cast<QuvMessageText&>(*read).messageText, std::string(c.length, 'x'));
+  }
+}
+
+TEST_F(PayloadTest, VoiceBytesTravelAsRawInTheBody) {
+  // 98 01 01 00 a2 31 32 a2 33 34 a0 cb <8 bytes> 92 05 <voice>
+  struct Case {
+    std::size_t size;
+    std::string header;
+  };
+  for (const Case& c : {Case{40'000, "da 9c 40"}, Case{70'000, "db 00 01 11 70"}}) {
+    SCOPED_TRACE(c.size);
+    std::string bytes = voicePayload(std::string(c.size, '\x4f'));
+    EXPECT_EQ(hexOf(bytes.substr(0, 11)), "98 01 01 00 a2 31 32 a2 33 34 a0");
+    EXPECT_EQ(hexOf(bytes.substr(20, 2)), "92 05");
+    std::string header = bytesOf(c.header);
+    EXPECT_EQ(hexOf(bytes.substr(22, header.size())), c.header);
+    EXPECT_EQ(bytes.size(), 22 + header.size() + c.size);
+  }
+}
+
+TEST_F(PayloadTest, IntegersTakeTheirShortestForm) {
+  struct Case {
+    std::int64_t value;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{0, "00"}, Case{127, "7f"}, Case{128, "cc 80"}, Case{255, "cc ff"},
+                        Case{256, "cd 01 00"}, Case{65535, "cd ff ff"}, Case{65536, "ce 00 01 00 00"},
+                        Case{-1, "ff"}, Case{-32, "e0"}, Case{-33, "d0 df"}, Case{-128, "d0 80"},
+                        Case{-129, "d1 ff 7f"}}) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(hexOf(packPayload({PayloadElement::signedInteger(c.value)})), "91 " + c.bytes);
+    std::optional<PayloadElement> read = unpackPayload(bytesOf("91 " + c.bytes));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->elements.at(0).asInt64(), c.value);
+  }
+  // And inside a message: a voice of 128 s.
+  EXPECT_EQ(hexOf(voicePayload("v", 128).substr(20, 3)), "92 cc 80");
+}
+
+// --- Round trips ----------------------------------------------------------------------------
+
+TEST_F(PayloadTest, EveryKindRoundTrips) {
+  auto before = testing::uploadFiles().size();
+
+  auto text = QuvMessageFromPayload(textPayload(3));
+  ASSERT_TRUE(text);
+  EXPECT_EQ(dynamic_cast<QuvMessageText&>(*text).messageText, "xxx");
+
+  auto voiceMessage = QuvMessageFromPayload(voicePayload("OggS voice bytes", 7));
+  ASSERT_TRUE(voiceMessage);
+  auto& voice = dynamic_cast<QuvMessageVoice&>(*voiceMessage);
+  EXPECT_EQ(voice.mType, kQuvMessageVoice);
+  EXPECT_EQ(voice.duration, 7);
+  EXPECT_FALSE(voice.isPlayed);
+  ASSERT_TRUE(voice.fileName && voice.path);
+  EXPECT_EQ(voice.fileName->rfind("upload/", 0), 0u);
+  EXPECT_EQ(*voice.path, HOZUtil::voicePathFromFileName(*voice.fileName));
+  EXPECT_EQ(testing::readFile(*voice.path), "OggS voice bytes");
+
+  auto pictureMessage = QuvMessageFromPayload(picturePayload("thumbnail jpeg"));
+  ASSERT_TRUE(pictureMessage);
+  auto& picture = dynamic_cast<QuvMessageFileImage&>(*pictureMessage);
+  EXPECT_EQ(picture.thumbmnailWidth, 320);
+  EXPECT_EQ(picture.thumbnailHeight, 240);
+  EXPECT_EQ(picture.width, 800);
+  EXPECT_EQ(picture.height, 600);
+  EXPECT_EQ(picture.remoteUrl, "http://files.example/p/1.jpg");
+  EXPECT_EQ(picture.fileSize, 70'000);
+  ASSERT_TRUE(picture.thumbnailFileName && picture.thumbnailPath);
+  EXPECT_EQ(*picture.thumbnailPath, HOZUtil::getAbsolutePath(*picture.thumbnailFileName));
+  EXPECT_EQ(testing::readFile(*picture.thumbnailPath), "thumbnail jpeg");
+  EXPECT_FALSE(picture.fileName);  // the picture itself stays on the server
+  EXPECT_FALSE(picture.localPath);
+
+  auto fileMessage = QuvMessageFromPayload(filePayload());
+  ASSERT_TRUE(fileMessage);
+  auto& file = dynamic_cast<QuvMessageFileNormal&>(*fileMessage);
+  EXPECT_EQ(file.fileName, "report.pdf");
+  EXPECT_EQ(file.remoteUrl, "http://files.example/f/2");
+  EXPECT_EQ(file.fileSize, 123'456);
+  EXPECT_FALSE(file.localPath);
+
+  auto commandMessage = QuvMessageFromPayload(commandPayload());
+  ASSERT_TRUE(commandMessage);
+  EXPECT_EQ(dynamic_cast<QuvMessageCMD&>(*commandMessage).action, "revoke:42");
+
+  // One new file each for the voice and the thumbnail, none for the others.
+  EXPECT_EQ(testing::uploadFiles().size(), before + 2);
+}
+
+TEST_F(PayloadTest, SurplusElementsAreIgnoredAndBadUtf8ReadsAsAbsentText) {
+  // The worked example with a surplus element, then with invalid UTF-8 as its text.
+  std::string surplus = bytesOf("98 01 00 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00 c0");
+  auto read = QuvMessageFromPayload(surplus);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(dynamic_cast<QuvMessageText&>(*read).messageText, "abc");
+
+  std::string badText = bytesOf("97 01 00 00 a2 31 32 a2 33 34 a2 c3 28 cb 41 d6 5a 0b c0 00 00 00");
+  read = QuvMessageFromPayload(badText);
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(dynamic_cast<QuvMessageText&>(*read).messageText);
+  EXPECT_EQ(read->fromid, "12");
+}
+
+TEST_F(PayloadTest, AVersionTwoPayloadIsReadAlike) {
+  std::string bytes = bytesOf(kWorkedExample);
+  bytes[1] = 2;
+  auto read = QuvMessageFromPayload(bytes);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(dynamic_cast<QuvMessageText&>(*read).messageText, "abc");
+}
+
+TEST_F(PayloadTest, AMessageWhoseMediaCannotBeReadGivesNoPayload) {
+  QuvMessageVoice voice;
+  address(voice);
+  voice.path = kit::paths::join(kit::paths::tmp(), "no-such-voice.opus");
+  PayloadArray array{PayloadElement::unsignedInteger(1)};
+  EXPECT_FALSE(voice.pickerToMutableArray(array));
+}
+
+// --- Refusing -------------------------------------------------------------------------------
+
+struct RejectCase {
+  const char* name;
+  std::string hex;
+  std::vector<std::string> lines;  // besides the id lines
+};
+
+class PayloadRejectTest : public PayloadTest, public ::testing::WithParamInterface<RejectCase> {};
+
+const std::vector<std::string> kBad = {"Got bad message!"};
+
+std::string deepNesting() {
+  std::string hex;
+  for (int i = 0; i < 100; ++i) hex += "91 ";
+  return hex + "00";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PayloadRejectTest,
+    ::testing::Values(
+        RejectCase{"Map", "81 a1 61 01", kBad},
+        RejectCase{"Str8Text", "97 01 00 00 a2 31 32 a2 33 34 d9 03 61 62 63 cb 41 d6 5a 0b c0 00 00 00", kBad},
+        RejectCase{"Str8Sender", "97 01 00 00 d9 02 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00", kBad},
+        RejectCase{"Bin", "97 01 00 00 a2 31 32 a2 33 34 c4 03 61 62 63 cb 41 d6 5a 0b c0 00 00 00", kBad},
+        RejectCase{"Ext", "97 01 00 00 a2 31 32 a2 33 34 c7 01 05 00 cb 41 d6 5a 0b c0 00 00 00", kBad},
+        RejectCase{"FixExt", "97 01 00 00 a2 31 32 a2 33 34 d4 01 00 cb 41 d6 5a 0b c0 00 00 00", kBad},
+        RejectCase{"NeverUsedByte", "97 01 00 00 a2 31 32 a2 33 34 c1 cb 41 d6 5a 0b c0 00 00 00", kBad},
+        RejectCase{"Raw32PastTheEnd", "97 01 00 00 a2 31 32 a2 33 34 db ff ff ff ff 61 62", kBad},
+        RejectCase{"Array32PastTheEnd", "dd ff ff ff ff 01 00", kBad},
+        RejectCase{"DeepNesting", deepNesting(), kBad},
+        RejectCase{"KindBytes", "97 01 a1 30 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00",
+                   {"Got bad message 114", "1, Need Integer, Got Bytes"}},
+        RejectCase{"KindAndVersionBytes", "97 a1 31 a1 30 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00",
+                   {"Got bad message 114", "1, Need Integer, Got Bytes"}},
+        RejectCase{"VersionBytes", "97 a1 31 00 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00",
+                   {"Got bad message 115", "0, Need Integer, Got Bytes"}},
+        RejectCase{"FloatKind", "97 01 cb 00 00 00 00 00 00 00 00 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00",
+                   {"Got bad message 114", "1, Need Integer, Got Float"}},
+        RejectCase{"BooleanVersion", "97 c3 00 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00",
+                   {"Got bad message 115", "0, Need Integer, Got Boolean"}},
+        RejectCase{"EmptyArray", "90", {"Got bad message 114", "1, Need Integer, Got Nothing"}},
+        RejectCase{"Version3", "97 03 00 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00",
+                   {"Version 3 bigger than 2!"}},
+        RejectCase{"Kind7", "97 01 07 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00", kBad},
+        RejectCase{"NegativeKind", "97 01 ff 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00", kBad},
+        RejectCase{"TextTooShort", "96 01 00 00 a2 31 32 a2 33 34 a3 61 62 63", kBad},
+        RejectCase{"VoiceWithoutBody", "97 01 01 00 a2 31 32 a2 33 34 a0 cb 41 d6 5a 0b c0 00 00 00", kBad},
+        RejectCase{"VoiceBodyTooShort", "98 01 01 00 a2 31 32 a2 33 34 a0 cb 41 d6 5a 0b c0 00 00 00 91 05", kBad},
+        RejectCase{"NumberForSender", "97 01 00 00 05 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00", kBad},
+        RejectCase{"NumberForVoiceBytes", "98 01 01 00 a2 31 32 a2 33 34 a0 cb 41 d6 5a 0b c0 00 00 00 92 05 05", kBad},
+        RejectCase{"BytesForTime", "97 01 00 00 a2 31 32 a2 33 34 a3 61 62 63 a1 31", kBad},
+        RejectCase{"InfiniteTime", "97 01 00 00 a2 31 32 a2 33 34 a3 61 62 63 cb 7f f0 00 00 00 00 00 00", kBad},
+        RejectCase{"PictureBodyWithBytesForWidth",
+                   "98 01 02 00 a2 31 32 a2 33 34 a0 cb 41 d6 5a 0b c0 00 00 00 97 a1 31 05 a2 ff d8 05 05 a0 05",
+                   kBad}),
+    [](const ::testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
+
+TEST_P(PayloadRejectTest, IsDroppedWithItsLogLineAndCreatesNothing) {
+  auto filesBefore = testing::uploadFiles();
+  clearLines();
+  EXPECT_FALSE(QuvMessageFromPayload(bytesOf(GetParam().hex)));
+  EXPECT_EQ(linesBesideIds(), GetParam().lines);
+  EXPECT_EQ(testing::uploadFiles(), filesBefore);
+}
+
+TEST_F(PayloadTest, EveryTruncationOfTheWorkedExampleIsRefused) {
+  std::string bytes = bytesOf(kWorkedExample);
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    SCOPED_TRACE(n);
+    clearLines();
+    EXPECT_FALSE(QuvMessageFromPayload(bytes.substr(0, n)));
+    EXPECT_EQ(linesBesideIds(), kBad);
+  }
+}
+
+// Every prefix and every single-byte change of each kind's payload is read or refused
+// without a fault (the sanitizers of the test build watch).
+TEST_F(PayloadTest, EveryPrefixAndSingleByteChangeIsHandledCleanly) {
+  kit::log::setSink([](const std::string&) {});
+  auto filesBefore = testing::uploadFiles();
+  const std::vector<std::string> payloads = {bytesOf(kWorkedExample), voicePayload("OggS"),
+                                             picturePayload("\xff\xd8jpeg"), filePayload(), commandPayload()};
+  int read = 0;
+  for (const std::string& payload : payloads) {
+    for (std::size_t n = 0; n <= payload.size(); ++n) read += QuvMessageFromPayload(payload.substr(0, n)) ? 1 : 0;
+    for (std::size_t i = 0; i < payload.size(); ++i) {
+      std::string changed = payload;
+      for (int b = 0; b < 256; ++b) {
+        changed[i] = static_cast<char>(b);
+        read += QuvMessageFromPayload(changed) ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(read, 0);
+  // The media of the thousands of messages read go again.
+  for (const std::string& name : testing::uploadFiles()) {
+    if (!std::binary_search(filesBefore.begin(), filesBefore.end(), name)) {
+      std::filesystem::remove(kit::paths::join(testing::uploadFolder(), name));
+    }
+  }
+}
+
+TEST(PayloadScanTest, TheArchiveRulesAllowTheCurrentFormatTheWireRulesDoNot) {
+  for (const char* hex : {"d9 01 61", "c4 01 61", "c7 01 05 00", "d4 01 00"}) {
+    SCOPED_TRACE(hex);
+    std::string bytes = bytesOf(hex);
+    EXPECT_FALSE(scanMessagePack(bytes, true));
+    EXPECT_EQ(scanMessagePack(bytes, false), bytes.size());
+  }
+  EXPECT_FALSE(scanMessagePack(bytesOf("c1"), false));
+  EXPECT_EQ(scanMessagePack(bytesOf("92 01 02 ff ff"), true), 3u);  // bytes after the value are left
+}
+
+}  // namespace
+}  // namespace hl::im
