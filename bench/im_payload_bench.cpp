@@ -1,0 +1,175 @@
+// The instant-message payload beside bare msgpack-cxx on the same input: packing a
+// text and a 60 KB voice message (our message classes against the same array packed
+// with pack_v4raw), and unpacking their bytes (our strict reader against
+// msgpack::unpack). Each iteration runs both sides, in alternating order, and the
+// counter "ratio" is the median of the per-iteration ratios ours / bare.
+#include <benchmark/benchmark.h>
+#include <msgpack.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "im/QuvMessage.h"
+#include "im/QuvPayload.h"
+#include "kit/foundation/Paths.h"
+
+namespace {
+
+using hl::im::PayloadArray;
+using hl::im::PayloadElement;
+
+constexpr std::size_t kImVoiceBytes = 60 * 1024;
+
+double imSeconds(const std::function<void()>& run, int repeats) {
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < repeats; ++i) run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs `ours` and `bare` `repeats` times each per iteration, first one then the
+// other, and reports the median ratio of their times.
+void imCompare(benchmark::State& state, int repeats, const std::function<void()>& ours,
+               const std::function<void()>& bare) {
+  std::vector<double> ratios;
+  bool oursFirst = true;
+  for (auto _ : state) {
+    double o, b;
+    if (oursFirst) {
+      o = imSeconds(ours, repeats);
+      b = imSeconds(bare, repeats);
+    } else {
+      b = imSeconds(bare, repeats);
+      o = imSeconds(ours, repeats);
+    }
+    oursFirst = !oursFirst;
+    if (b > 0) ratios.push_back(o / b);
+  }
+  if (ratios.empty()) return;
+  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+  state.counters["ratio"] = ratios[ratios.size() / 2];
+}
+
+void imBareRaw(msgpack::packer<msgpack::sbuffer>& packer, const std::string& bytes) {
+  packer.pack_v4raw(static_cast<std::uint32_t>(bytes.size()));
+  packer.pack_v4raw_body(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+// The time as float 64 (msgpack-c's pack_double would write a whole number as an
+// integer), as our writer does.
+void imBareTime(msgpack::sbuffer& buffer, double time) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &time, sizeof bits);
+  char bytes[9] = {static_cast<char>(0xcb)};
+  for (int i = 0; i < 8; ++i) bytes[1 + i] = static_cast<char>(bits >> (56 - 8 * i));
+  buffer.write(bytes, sizeof bytes);
+}
+
+std::string imBarePack(const std::string& text, const std::string* voice) {
+  msgpack::sbuffer buffer;
+  msgpack::packer<msgpack::sbuffer> packer(buffer);
+  packer.pack_array(voice ? 8 : 7);
+  packer.pack_uint32(1);
+  packer.pack_uint32(voice ? 1 : 0);
+  packer.pack_uint32(0);
+  imBareRaw(packer, "1203");
+  imBareRaw(packer, "3404");
+  imBareRaw(packer, text);
+  imBareTime(buffer, 1'500'000'000.0);
+  if (voice) {
+    packer.pack_array(2);
+    packer.pack_int32(12);
+    imBareRaw(packer, *voice);
+  }
+  return std::string(buffer.data(), buffer.size());
+}
+
+std::string imVoicePath() {
+  static const std::string path = [] {
+    std::string p = kit::paths::join(kit::paths::tmp(), "bench-voice.opus");
+    std::ofstream(p, std::ios::binary) << std::string(kImVoiceBytes, '\x4f');
+    return p;
+  }();
+  return path;
+}
+
+std::string imReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+hl::im::QuvMessageText imText() {
+  hl::im::QuvMessageText text;
+  text.fromid = "1203";
+  text.toid = "3404";
+  text.mTime = 1'500'000'000;
+  text.messageText = "明天上午九点开家长会，请准时参加。";
+  return text;
+}
+
+hl::im::QuvMessageVoice imVoice() {
+  hl::im::QuvMessageVoice voice;
+  voice.fromid = "1203";
+  voice.toid = "3404";
+  voice.mTime = 1'500'000'000;
+  voice.duration = 12;
+  voice.path = imVoicePath();
+  return voice;
+}
+
+void BM_ImPackText(benchmark::State& state) {
+  auto text = imText();
+  imCompare(
+      state, 200,
+      [&] {
+        PayloadArray array{PayloadElement::unsignedInteger(1)};
+        benchmark::DoNotOptimize(text.pickerToMutableArray(array));
+      },
+      [&] { benchmark::DoNotOptimize(imBarePack(*text.messageText, nullptr)); });
+}
+BENCHMARK(BM_ImPackText);
+
+void BM_ImPackVoice(benchmark::State& state) {
+  auto voice = imVoice();
+  imCompare(
+      state, 5,
+      [&] {
+        PayloadArray array{PayloadElement::unsignedInteger(1)};
+        benchmark::DoNotOptimize(voice.pickerToMutableArray(array));
+      },
+      [&] {
+        std::string bytes = imReadFile(*voice.path);  // the file is read at packing time on both sides
+        benchmark::DoNotOptimize(imBarePack("", &bytes));
+      });
+}
+BENCHMARK(BM_ImPackVoice);
+
+void imUnpack(benchmark::State& state, const std::string& bytes, int repeats) {
+  imCompare(
+      state, repeats, [&] { benchmark::DoNotOptimize(hl::im::unpackPayload(bytes)); },
+      [&] {
+        msgpack::object_handle handle = msgpack::unpack(bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(handle.get());
+      });
+}
+
+void BM_ImUnpackText(benchmark::State& state) {
+  auto text = imText();
+  PayloadArray array{PayloadElement::unsignedInteger(1)};
+  imUnpack(state, *text.pickerToMutableArray(array), 200);
+}
+BENCHMARK(BM_ImUnpackText);
+
+void BM_ImUnpackVoice(benchmark::State& state) {
+  auto voice = imVoice();
+  PayloadArray array{PayloadElement::unsignedInteger(1)};
+  imUnpack(state, *voice.pickerToMutableArray(array), 20);
+}
+BENCHMARK(BM_ImUnpackVoice);
+
+}  // namespace
