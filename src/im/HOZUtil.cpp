@@ -92,7 +92,7 @@ std::string hozHex(std::uint64_t value) {
   return buffer;
 }
 
-std::string uploadFolder() { return kit::paths::join(kit::paths::documents(), "upload"); }
+std::string hozUploadFolder() { return kit::paths::join(kit::paths::documents(), "upload"); }
 
 }  // namespace
 
@@ -115,7 +115,7 @@ void HOZUtil::generateTmpPath() {
 
 std::optional<std::string> HOZUtil::filenameSaveData(std::string_view data, const std::string& suffix) {
   generateTmpPath();
-  const std::string folder = uploadFolder();
+  const std::string folder = hozUploadFolder();
   for (int attempt = 0; attempt < kHozNameTries; ++attempt) {
     // Time, a random number and the bytes' whereabouts in memory, run together in hex.
     auto seconds = static_cast<std::int32_t>(static_cast<std::int64_t>(hozAbsoluteTime()));
@@ -129,7 +129,7 @@ std::optional<std::string> HOZUtil::filenameSaveData(std::string_view data, cons
   return std::nullopt;
 }
 
-std::string HOZUtil::getAbsolutePath(const std::string& name) { return kit::paths::join(uploadFolder(), name); }
+std::string HOZUtil::getAbsolutePath(const std::string& name) { return kit::paths::join(hozUploadFolder(), name); }
 
 std::optional<std::string> HOZUtil::filenameFromVoiceData(std::string_view data) {
   // Signed 8-bit: after 127 comes -128. The voice recorder names its files in the same
@@ -155,7 +155,7 @@ std::string HOZUtil::generateTmpFileName(const void* key1, std::int32_t key2) {
   auto seconds = static_cast<std::int32_t>(static_cast<std::int64_t>(hozAbsoluteTime()));
   std::string name = hozHex(static_cast<std::uint32_t>(seconds)) + hozHex(hozTmpSeed().draw()) +
                      hozHex(reinterpret_cast<std::uintptr_t>(key1)) + hozHex(static_cast<std::uint32_t>(key2));
-  return kit::paths::join(uploadFolder(), name);
+  return kit::paths::join(hozUploadFolder(), name);
 }
 
 std::string HOZUtil::fullPath(const std::string& name) { return kit::paths::join(kit::paths::documents(), name); }

@@ -168,6 +168,7 @@ std::string QuvMessage::dbConversationId() const {
 }
 
 std::optional<std::string> QuvMessage::pickerToMutableArray(PayloadArray& array) const {
+  array.reserve(array.size() + 7);  // at most seven elements follow the version
   if (!appendElements(array)) return std::nullopt;
   return packPayload(array);
 }

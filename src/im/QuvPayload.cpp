@@ -19,7 +19,7 @@ void quvPackFloat64(msgpack::sbuffer& buffer, double value) {
   buffer.write(bytes, sizeof bytes);
 }
 
-void packElement(msgpack::sbuffer& buffer, msgpack::packer<msgpack::sbuffer>& packer, const PayloadElement& element) {
+void payloadPackElement(msgpack::sbuffer& buffer, msgpack::packer<msgpack::sbuffer>& packer, const PayloadElement& element) {
   using Type = PayloadElement::Type;
   switch (element.type) {
     case Type::Nil:
@@ -45,7 +45,7 @@ void packElement(msgpack::sbuffer& buffer, msgpack::packer<msgpack::sbuffer>& pa
       break;
     case Type::Array:
       packer.pack_array(static_cast<std::uint32_t>(element.elements.size()));
-      for (const PayloadElement& child : element.elements) packElement(buffer, packer, child);
+      for (const PayloadElement& child : element.elements) payloadPackElement(buffer, packer, child);
       break;
     case Type::Map:
       packer.pack_map(0);
@@ -163,7 +163,7 @@ std::string packPayload(const PayloadArray& array) {
   msgpack::sbuffer buffer;
   msgpack::packer<msgpack::sbuffer> packer(buffer);
   packer.pack_array(static_cast<std::uint32_t>(array.size()));
-  for (const PayloadElement& element : array) packElement(buffer, packer, element);
+  for (const PayloadElement& element : array) payloadPackElement(buffer, packer, element);
   return std::string(buffer.data(), buffer.size());
 }
 
