@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <mutex>
 
 #include "im/HOZUtil.h"
@@ -509,7 +510,7 @@ QuvMessagePtr QuvMessageFromPayload(std::string_view bytes) {
     kit::log::line("Got bad message!");
     return nullptr;
   }
-  const PayloadArray& elements = payload->elements;
+  PayloadArray& elements = payload->elements;
   // The kind is checked before the version, as the service's clients always did.
   for (auto [position, code] : {std::pair{1u, 114}, std::pair{0u, 115}}) {
     if (elements.size() > position && elements[position].isInteger()) continue;
@@ -539,7 +540,7 @@ QuvMessagePtr QuvMessageFromPayload(std::string_view bytes) {
     kit::log::line("Got bad message!");
     return nullptr;
   }
-  PayloadArray rest(elements.begin() + 1, elements.end());
+  PayloadArray rest(std::make_move_iterator(elements.begin() + 1), std::make_move_iterator(elements.end()));
   if (!message->disPickerToMessage(rest)) {
     kit::log::line("Got bad message!");
     return nullptr;
