@@ -80,7 +80,7 @@ bool Decapsulator::readOggHeaderToStreamState(ogg_stream_state* streamState, con
 }
 
 void Decapsulator::packetDecoded(const std::uint8_t* bytes, std::size_t size) {
-  m_player->inputNewDataFromBuffer(bytes, size);
+  if (m_player) m_player->inputNewDataFromBuffer(bytes, size);
 }
 
 void Decapsulator::error(const std::string& message) {
@@ -88,7 +88,19 @@ void Decapsulator::error(const std::string& message) {
 }
 
 void Decapsulator::convertOggToPCMWithData(const std::vector<std::uint8_t>& data) {
-  m_packetNo = 0;
+  decodeVoiceData(
+      data, [this](const std::uint8_t* pcm, std::size_t bytes) { packetDecoded(pcm, bytes); },
+      [this] { return m_isPlaying.load(); }, [this](const std::string& message) { error(message); });
+  if (m_player) m_player->setIsDataInputOver(true);
+}
+
+std::int32_t Decapsulator::decodeVoiceData(const std::vector<std::uint8_t>& data, const PCMSink& sink,
+                                           const std::function<bool()>& keepGoing,
+                                           const std::function<void(const std::string&)>& failure) {
+  auto report = [&failure](const char* message) {
+    if (failure) failure(message);
+  };
+  std::int32_t packetNo = 0;  // 0: header page not found yet, 1: comment page next, 2 on: audio
   ogg_sync_state oggSyncState;
   ogg_stream_state oggStreamState;
   ogg_sync_init(&oggSyncState);
@@ -101,14 +113,14 @@ void Decapsulator::convertOggToPCMWithData(const std::vector<std::uint8_t>& data
   std::size_t readPosition = 0;
   bool failed = false;
 
-  while (m_isPlaying && !failed) {
+  while ((!keepGoing || keepGoing()) && !failed) {
     std::size_t block = std::min(kSyncBlockBytes, data.size() - readPosition);
     char* room = ogg_sync_buffer(&oggSyncState, static_cast<long>(kSyncBlockBytes));
     if (block > 0 && room) std::memcpy(room, data.data() + readPosition, block);
     readPosition += block;
     if (!room || ogg_sync_wrote(&oggSyncState, static_cast<long>(block)) != 0) {
-      error("error:the number of bytes written overflows the internal storage of the ogg_sync_state struct or an "
-            "internal error occurred.");
+      report("error:the number of bytes written overflows the internal storage of the ogg_sync_state struct or an "
+             "internal error occurred.");
       break;
     }
     ogg_page page;
@@ -116,26 +128,26 @@ void Decapsulator::convertOggToPCMWithData(const std::vector<std::uint8_t>& data
       int found = ogg_sync_pageout(&oggSyncState, &page);
       if (found == 0) break;
       if (found < 0) {
-        error("stream has not yet captured sync");
+        report("stream has not yet captured sync");
         continue;
       }
-      if (m_packetNo == 0) {
+      if (packetNo == 0) {
         if (readOggHeaderToStreamState(&oggStreamState, &page)) {
-          m_packetNo = 1;
+          packetNo = 1;
           oggStreamState.packetno = 0;
           ++pageCounter;
         }
         continue;
       }
-      if (m_packetNo == 1) {  // the comment page, whatever it holds
-        m_packetNo = 2;
+      if (packetNo == 1) {  // the comment page, whatever it holds
+        packetNo = 2;
         oggStreamState.packetno = 1;
         ++pageCounter;
         continue;
       }
       oggStreamState.pageno = pageCounter;
       if (ogg_stream_pagein(&oggStreamState, &page) != 0) {
-        error("ogg_stream_pagein failure");
+        report("ogg_stream_pagein failure");
         failed = true;
         break;
       }
@@ -146,11 +158,11 @@ void Decapsulator::convertOggToPCMWithData(const std::vector<std::uint8_t>& data
         if (out < 0) continue;  // a hole in the stream: go on with the next packet
         // An empty packet holds no frame, and one over 200 bytes none of ours: both are
         // skipped, which also bounds the PCM a file of capped size can give.
-        if (packet.bytes <= 0) continue;
-        int samples = codec.decode(packet.packet, static_cast<int>(std::min<long>(packet.bytes, 1 << 20)), pcm);
+        if (packet.bytes <= 0 || packet.bytes > SpeexCodec::kMaxPacketBytes) continue;
+        int samples = codec.decode(packet.packet, static_cast<int>(packet.bytes), pcm);
         if (samples <= 0) continue;
-        ++m_packetNo;
-        packetDecoded(reinterpret_cast<const std::uint8_t*>(pcm), static_cast<std::size_t>(samples) * 2);
+        ++packetNo;
+        sink(reinterpret_cast<const std::uint8_t*>(pcm), static_cast<std::size_t>(samples) * 2);
       }
     }
     if (block < kSyncBlockBytes) break;
@@ -159,7 +171,7 @@ void Decapsulator::convertOggToPCMWithData(const std::vector<std::uint8_t>& data
   codec.close();
   ogg_stream_clear(&oggStreamState);
   ogg_sync_clear(&oggSyncState);
-  m_player->setIsDataInputOver(true);
+  return packetNo;
 }
 
 void Decapsulator::playingingOver(const kit::Notification& notification) {

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,8 +52,15 @@ class Decapsulator : public std::enable_shared_from_this<Decapsulator> {
   void stopPlaying();
 
   // The reading and decoding of a whole file, on the calling thread (the decoding
-  // queue's); the input is marked over at every end.
+  // queue's), while playing; the input is marked over at every end.
   void convertOggToPCMWithData(const std::vector<std::uint8_t>& data);
+  // The reading itself: hands `sink` the PCM of each audio packet (320 bytes) while
+  // `keepGoing` (if given) holds, and `failure` the texts of the reading failures;
+  // returns the reading state reached (2 plus the packets decoded once audio began).
+  using PCMSink = std::function<void(const std::uint8_t* pcm, std::size_t bytes)>;
+  static std::int32_t decodeVoiceData(const std::vector<std::uint8_t>& data, const PCMSink& sink,
+                                      const std::function<bool()>& keepGoing = {},
+                                      const std::function<void(const std::string&)>& failure = {});
   // True exactly when the page's body is 80 bytes; the stream then takes its serial.
   static bool readOggHeaderToStreamState(ogg_stream_state* streamState, const ogg_page* page);
   void packetDecoded(const std::uint8_t* bytes, std::size_t size);
@@ -75,7 +83,6 @@ class Decapsulator : public std::enable_shared_from_this<Decapsulator> {
   std::string m_fileName;
   std::atomic<bool> m_isPlaying{false};
   std::unique_ptr<kit::dispatch::SerialQueue> m_operationQueue;
-  std::int32_t m_packetNo = 0;
   std::shared_ptr<RawAudioDataPlayer> m_player;  // set on the main thread before decoding starts
   std::weak_ptr<DecapsulatingDelegate> m_delegate;
 };
