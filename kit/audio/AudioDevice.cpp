@@ -23,7 +23,7 @@ struct DeviceRegistry {
   }
 };
 
-std::shared_ptr<AudioDevice> makeDevice(DeviceRegistry& registry, const std::string& wanted) {
+std::shared_ptr<AudioDevice> makeAudioDevice(DeviceRegistry& registry, const std::string& wanted) {
   std::string name = wanted == "auto" || wanted.empty() ? registry.defaultName : wanted;
   if (name == "null") return std::make_shared<NullAudioDevice>();
   if (name == "file") {
@@ -46,7 +46,7 @@ std::shared_ptr<AudioDevice> AudioDevice::current() {
   // Any change of the audio settings (another device, other files) makes a new device.
   std::string key = Config::shared().value("audio").dump() + "|" + registry.defaultName;
   if (!registry.currentDevice || key != registry.currentKey) {
-    registry.currentDevice = makeDevice(registry, Config::shared().string("audio.device", "auto"));
+    registry.currentDevice = makeAudioDevice(registry, Config::shared().string("audio.device", "auto"));
     registry.currentKey = key;
   }
   return registry.currentDevice;

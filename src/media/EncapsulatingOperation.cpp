@@ -19,18 +19,18 @@ namespace {
 // The Speex library version the file's header names; fixed, so that our files are
 // the same bytes whichever library build writes them.
 constexpr char kSpeexVersionText[] = "speex-1.2beta3";
-constexpr int kSpeexHeaderBytes = 80;
-constexpr int kSerialNumberModulus = 8888;
-constexpr int kSpeexQuality = 4;
-constexpr int kSamplesPerFrame = 160;
+constexpr int kEncapsulateHeaderBytes = 80;
+constexpr int kEncapsulateSerialModulus = 8888;
+constexpr int kEncapsulateQuality = 4;
+constexpr int kEncapsulateFrameSamples = 160;
 
-struct SerialSource {
+struct EncapsulateSerialSource {
   std::mutex mutex;
   std::function<std::uint32_t()> custom;
   std::mt19937 engine{std::random_device{}()};
 
-  static SerialSource& shared() {
-    static SerialSource source;
+  static EncapsulateSerialSource& shared() {
+    static EncapsulateSerialSource source;
     return source;
   }
   std::uint32_t draw() {
@@ -47,13 +47,13 @@ void encapsulatePut32(std::uint8_t* at, std::int32_t value) {
 }  // namespace
 
 void EncapsulatingOperation::setRandomSource(std::function<std::uint32_t()> source) {
-  auto& shared = SerialSource::shared();
+  auto& shared = EncapsulateSerialSource::shared();
   std::lock_guard lock(shared.mutex);
   shared.custom = std::move(source);
 }
 
 EncapsulatingOperation::EncapsulatingOperation(std::shared_ptr<Encapsulator> parent) : m_parent(std::move(parent)) {
-  int serial = static_cast<int>(SerialSource::shared().draw() % kSerialNumberModulus);
+  int serial = static_cast<int>(EncapsulateSerialSource::shared().draw() % kEncapsulateSerialModulus);
   ogg_stream_init(&m_oggStreamState, serial);
 }
 
@@ -64,18 +64,18 @@ void EncapsulatingOperation::writeHeaderWithComment(const std::string& comment) 
   m_granulepos = 0;
 
   // The Speex header, field by field, little-endian.
-  std::uint8_t header[kSpeexHeaderBytes] = {};
+  std::uint8_t header[kEncapsulateHeaderBytes] = {};
   std::memcpy(header, "Speex   ", 8);
   std::memcpy(header + 8, kSpeexVersionText, sizeof kSpeexVersionText - 1);  // zero-padded to 20
   const std::int32_t fields[] = {
       1,                  // speex_version_id
-      kSpeexHeaderBytes,  // header_size
+      kEncapsulateHeaderBytes,  // header_size
       8000,               // rate
       0,                  // mode: narrowband
       4,                  // mode_bitstream_version
       1,                  // nb_channels
       -1,                 // bitrate
-      kSamplesPerFrame,   // frame_size
+      kEncapsulateFrameSamples,   // frame_size
       1,                  // vbr
       1,                  // frames_per_packet
       0,                  // extra_headers
@@ -86,7 +86,7 @@ void EncapsulatingOperation::writeHeaderWithComment(const std::string& comment) 
 
   ogg_packet packet{};
   packet.packet = header;
-  packet.bytes = kSpeexHeaderBytes;
+  packet.bytes = kEncapsulateHeaderBytes;
   packet.b_o_s = 1;
   packet.granulepos = 0;
   packet.packetno = m_packetCount++;
@@ -110,7 +110,7 @@ void EncapsulatingOperation::writeHeaderWithComment(const std::string& comment) 
 void EncapsulatingOperation::main() {
   Encapsulator& parent = *m_parent;
   SpeexCodec codec;
-  codec.open(kSpeexQuality);
+  codec.open(kEncapsulateQuality);
   auto stopped = [&] { return parent.m_isCanceled || m_cancelled; };
   std::vector<std::uint8_t> chunk;
   while (!stopped()) {
@@ -133,7 +133,7 @@ void EncapsulatingOperation::main() {
 }
 
 void EncapsulatingOperation::inputOggPacketFromSpeexData(const std::vector<std::uint8_t>& data) {
-  m_granulepos += kSamplesPerFrame;
+  m_granulepos += kEncapsulateFrameSamples;
   ogg_packet packet{};
   packet.packet = const_cast<std::uint8_t*>(data.data());
   packet.bytes = static_cast<long>(data.size());
