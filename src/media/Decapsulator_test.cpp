@@ -147,6 +147,38 @@ TEST_F(DecapsulatorTest, StoppingEndsDecodingAndPlayback) {
   EXPECT_EQ(p.delegate->over.load(), 0) << "a stopped playback is not reported as over";
 }
 
+TEST_F(DecapsulatorTest, OneDecoderServesTheWholeStreamAcrossPages) {
+  auto file = voicetest::readBytes(toneFile("ten.spx", 10));
+  std::vector<std::int16_t> read;
+  Decapsulator::decodeVoiceData(file, [&](const std::uint8_t* pcm, std::size_t bytes) {
+    read.insert(read.end(), reinterpret_cast<const std::int16_t*>(pcm), reinterpret_cast<const std::int16_t*>(pcm + bytes));
+  });
+  ASSERT_EQ(read.size(), 500u * 160);
+
+  // The same packets through one codec, and from the second audio page on through a
+  // fresh one, as a decoder per page would do.
+  std::vector<std::vector<std::uint8_t>> packets;
+  auto pages = voicetest::readPages(file);
+  for (std::size_t p = 2; p < pages.size(); ++p)
+    for (std::size_t at = 0; at < pages[p].body.size(); at += 20)
+      packets.emplace_back(pages[p].body.begin() + static_cast<long>(at), pages[p].body.begin() + static_cast<long>(at + 20));
+  ASSERT_EQ(packets.size(), 500u);
+  SpeexCodec continuous, fresh;
+  continuous.open(4);
+  fresh.open(4);
+  std::vector<std::int16_t> expected(500 * 160), perPage(160);
+  bool perPageDiffers = false;
+  for (std::size_t i = 0; i < packets.size(); ++i) {
+    continuous.decode(packets[i].data(), 20, expected.data() + 160 * i);
+    if (i >= 205 && i < 210) {
+      fresh.decode(packets[i].data(), 20, perPage.data());
+      perPageDiffers |= !std::equal(perPage.begin(), perPage.end(), expected.begin() + 160 * static_cast<long>(i));
+    }
+  }
+  EXPECT_EQ(read, expected);
+  EXPECT_TRUE(perPageDiffers) << "a decoder started afresh at a page would be heard";
+}
+
 TEST_F(DecapsulatorTest, HostileAndForeignFilesEndNormally) {
   auto ten = voicetest::readBytes(toneFile("ten.spx", 10));
   auto one = voicetest::readBytes(toneFile("one.spx", 1));
