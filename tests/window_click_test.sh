@@ -44,4 +44,5 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 test -s "$work/shots/window-home.png"
+grep -q "sim: audio through SDL2" "$work/app.log" || { echo "FAILED: the window's sound is not SDL2's"; exit 1; }
 echo "signed in through a click in the window"

@@ -7,11 +7,13 @@
 #include <functional>
 #include <string>
 
+#include "kit/audio/ProximityMonitor.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/render/Renderer.h"
 #include "kit/sim/AppLifecycle.h"
 #include "kit/sim/DeveloperMenu.h"
+#include "kit/sim/SdlAudioDevice.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
@@ -300,6 +302,14 @@ class Simulator {
       case SDLK_F1:
         DeveloperMenu::present();
         break;
+      case SDLK_F2: {
+        // A face near the phone, or away again.
+        auto& proximity = audio::ProximityMonitor::shared();
+        bool near = !proximity.proximityState();
+        proximity.setSensorNear(near);
+        log::print("sim: proximity sensor ", near ? "near" : "far");
+        break;
+      }
       case SDLK_BACKSPACE:
         if (field) field->deleteBackward();
         if (view) view->deleteBackward();
@@ -379,6 +389,10 @@ class Simulator {
 int runWindow(const WindowOptions& options, const std::function<int()>& body) {
   Simulator simulator(options);
   if (!simulator.open()) return 1;
+  // Sound goes through the desktop while the window runs (unless "audio.device" says
+  // otherwise).
+  useSdlAudio();
+  log::line("sim: audio through SDL2");
   RunLoop& loop = RunLoop::main();
   TimerId timer = loop.every(1.0 / 60, [&simulator] { simulator.tick(); });
   int status = 0;

@@ -4,9 +4,10 @@
 // a drag scrolls the scroll view under it, or else swipes (quick) or pans (slow);
 // the wheel scrolls. Typed text, input-method compositions included, goes to the
 // first responder; Backspace deletes, Return presses its return key, Escape puts
-// the keyboard down. F1 opens the developer menu of every screen class. Minimising
-// the window sends the app to the background and restoring it brings the app back
-// (AppLifecycle.h).
+// the keyboard down. F1 opens the developer menu of every screen class; F2 moves a
+// face near the proximity sensor or away. Sound is played and recorded through SDL2.
+// Minimising the window sends the app to the background and restoring it brings the
+// app back (AppLifecycle.h).
 // The screen is drawn again only when what it shows has changed. Main thread only.
 #include <functional>
 

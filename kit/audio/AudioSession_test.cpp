@@ -1,0 +1,96 @@
+// The session's events reach their listeners on the main run loop; permission and
+// proximity follow their settings and sensor.
+#include "kit/audio/AudioSession.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "kit/audio/ProximityMonitor.h"
+#include "kit/foundation/Config.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/RunLoop.h"
+
+namespace kit::audio {
+namespace {
+
+class AudioSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunLoop::main().reset();
+    AudioSession::shared().reset();
+    ProximityMonitor::shared().reset();
+  }
+  void TearDown() override {
+    AudioSession::shared().reset();
+    ProximityMonitor::shared().reset();
+    Config::shared().reset();
+    NotificationCenter::defaultCenter().removeObserver(this);
+  }
+  AudioSession& session = AudioSession::shared();
+};
+
+TEST_F(AudioSessionTest, InterruptionsReachListenersOnTheRunLoop) {
+  std::vector<AudioSession::Interruption> heard;
+  auto id = session.addInterruptionListener([&](AudioSession::Interruption i) { heard.push_back(i); });
+  session.setActive(true);
+  session.beginInterruption();
+  EXPECT_TRUE(heard.empty()) << "delivered on the loop, not inside the call";
+  EXPECT_FALSE(session.isActive());
+  session.endInterruption();
+  RunLoop::main().drain();
+  EXPECT_EQ(heard, (std::vector{AudioSession::Interruption::began, AudioSession::Interruption::ended}));
+  session.removeListener(id);
+  session.beginInterruption();
+  RunLoop::main().drain();
+  EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST_F(AudioSessionTest, RouteChangesCarryTheirReason) {
+  std::vector<std::int32_t> reasons;
+  session.addRouteChangeListener([&](const AudioSession::RouteChange& c) { reasons.push_back(c.reason); });
+  session.setCategory(AudioSession::Category::playAndRecord);
+  session.setCategory(AudioSession::Category::playAndRecord);  // no change, no event
+  session.changeRoute(kRouteChangeReasonOldDeviceUnavailable);
+  session.overrideOutputAudioRoute(AudioSession::RouteOverride::speaker);
+  RunLoop::main().drain();
+  EXPECT_EQ(reasons, (std::vector<std::int32_t>{3, 2, 4}));
+  EXPECT_EQ(session.category(), AudioSession::Category::playAndRecord);
+  EXPECT_EQ(session.routeOverride(), AudioSession::RouteOverride::speaker);
+}
+
+TEST_F(AudioSessionTest, RecordPermissionIsASettingAnsweredLater) {
+  for (bool allowed : {true, false}) {
+    Config::shared().set("audio.recordPermission", allowed);
+    std::optional<bool> answer;
+    session.requestRecordPermission([&](bool granted) { answer = granted; });
+    EXPECT_FALSE(answer);
+    RunLoop::main().drain();
+    EXPECT_EQ(answer, allowed);
+  }
+}
+
+TEST_F(AudioSessionTest, ProximityChangesArePostedOnlyWhileMonitoring) {
+  auto& proximity = ProximityMonitor::shared();
+  int posts = 0;
+  NotificationCenter::defaultCenter().addObserver(this, ProximityStateDidChangeNotification,
+                                                  [&](const Notification&) { ++posts; });
+  proximity.setSensorNear(true);
+  RunLoop::main().drain();
+  EXPECT_EQ(posts, 0);
+  EXPECT_FALSE(proximity.proximityState());
+
+  proximity.setMonitoringEnabled(true);  // something was already near
+  RunLoop::main().drain();
+  EXPECT_EQ(posts, 1);
+  EXPECT_TRUE(proximity.proximityState());
+  proximity.setSensorNear(false);
+  proximity.setSensorNear(false);
+  RunLoop::main().drain();
+  EXPECT_EQ(posts, 2);
+  EXPECT_FALSE(proximity.proximityState());
+}
+
+}  // namespace
+}  // namespace kit::audio
