@@ -57,28 +57,51 @@ kit::Size DrelCollectionViewFlowLayout::collectionViewContentSize() {
 std::vector<kit::CollectionViewLayoutAttributes> DrelCollectionViewFlowLayout::layoutAttributesForElementsInRect(
     const kit::Rect& rect) {
   (void)rect;  // every item, wherever it lies
+  // Fresh bottoms, kept in numbers during the pass and stored back at its end.
+  std::vector<double> bottoms(static_cast<std::size_t>(columns()), 10.0);
   for (int c = 0; c < columns(); ++c) maxYdic()[std::to_string(c)] = "10";
   std::vector<kit::CollectionViewLayoutAttributes> all;
   int count = collectionView() ? collectionView()->numberOfItemsInSection(0) : 0;
   all.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i)
-    if (auto attributes = layoutAttributesForItemAtIndexPath({0, i})) all.push_back(*attributes);
+  double width = columnWidth();
+  auto source = degelate.lock();
+  std::vector<bool> raised(bottoms.size(), false);
+  for (int i = 0; i < count; ++i) {
+    std::size_t column = 0;
+    all.push_back(place({0, i}, bottoms, width, source.get(), column));
+    raised[column] = true;
+  }
+  for (std::size_t c = 0; c < bottoms.size(); ++c)
+    if (raised[c]) maxYdic()[std::to_string(c)] = bottoms[c];
   return all;
 }
 
 std::optional<kit::CollectionViewLayoutAttributes> DrelCollectionViewFlowLayout::layoutAttributesForItemAtIndexPath(
     const kit::IndexPath& indexPath) {
-  int shortest = 0;
-  for (int c = 0; c < columns(); ++c)
-    if (bottomOf(c) < bottomOf(shortest)) shortest = c;
-  double width = columnWidth();
-  double height = 0;
-  if (auto source = degelate.lock()) height = source->waterFlow(*this, width, indexPath);
+  std::vector<double> bottoms;
+  for (int c = 0; c < columns(); ++c) bottoms.push_back(bottomOf(c));
+  auto source = degelate.lock();
+  std::size_t column = 0;
+  auto attributes = place(indexPath, bottoms, columnWidth(), source.get(), column);
+  maxYdic()[std::to_string(column)] = bottoms[column];
+  return attributes;
+}
+
+// Under the shortest column (the first of the lowest), at the column width, as
+// high as the source says; raises that column.
+kit::CollectionViewLayoutAttributes DrelCollectionViewFlowLayout::place(const kit::IndexPath& indexPath,
+                                                                        std::vector<double>& bottoms, double width,
+                                                                        WaterFlowDelegate* source,
+                                                                        std::size_t& shortest) {
+  shortest = 0;
+  for (std::size_t c = 0; c < bottoms.size(); ++c)
+    if (bottoms[c] < bottoms[shortest]) shortest = c;
+  double height = source ? source->waterFlow(*this, width, indexPath) : 0;
   // A height that is no number (a photo of no width) becomes a square tile.
   if (!std::isfinite(height) || height < 0) height = std::isfinite(width) && width > 0 ? width : 0;
-  double y = bottomOf(shortest) + rowMagrin;
-  double x = sectionInset.left + shortest * (width + colMagrin);
-  maxYdic()[std::to_string(shortest)] = y + height;
+  double y = bottoms[shortest] + rowMagrin;
+  double x = sectionInset.left + static_cast<double>(shortest) * (width + colMagrin);
+  bottoms[shortest] = y + height;
   return kit::CollectionViewLayoutAttributes::forCell(indexPath, kit::Rect(x, y, width, height));
 }
 

@@ -10,7 +10,9 @@
 // returns them all; a query for one item places that item under the shortest
 // column and raises it. A new pass follows every bounds change. Owned by its
 // collection view; the height source is weak. Main thread only.
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "kit/foundation/Json.h"
 #include "kit/ui/CollectionViewLayout.h"
@@ -51,6 +53,8 @@ class DrelCollectionViewFlowLayout : public kit::CollectionViewLayout {
  private:
   int columns() const;
   double bottomOf(int column);
+  kit::CollectionViewLayoutAttributes place(const kit::IndexPath& indexPath, std::vector<double>& bottoms,
+                                            double width, WaterFlowDelegate* source, std::size_t& column);
 
   std::optional<kit::Json> m_maxYdic;
 };
