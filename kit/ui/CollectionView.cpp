@@ -21,17 +21,41 @@ bool overlaps(const Rect& a, const Rect& b) {
 
 }  // namespace
 
-CollectionView::CollectionView(const Rect& frame, CollectionViewFlowLayout layout)
-    : ScrollView(frame), m_layout(layout) {
+CollectionView::CollectionView(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout)
+    : ScrollView(frame), m_layout(layout ? std::move(layout) : std::make_shared<CollectionViewFlowLayout>()) {
+  m_layout->m_collectionView = this;
   setBackgroundColor(Color::black());
 }
 
-CollectionView::CollectionView(const Rect& frame) : CollectionView(frame, CollectionViewFlowLayout()) {}
+CollectionView::CollectionView(const Rect& frame, const CollectionViewFlowLayout& layout)
+    : CollectionView(frame, std::make_shared<CollectionViewFlowLayout>(layout)) {}
 
-void CollectionView::setCollectionViewLayout(CollectionViewFlowLayout layout, bool animated) {
+CollectionView::CollectionView(const Rect& frame) : CollectionView(frame, std::make_shared<CollectionViewFlowLayout>()) {}
+
+CollectionView::~CollectionView() {
+  if (m_layout->m_collectionView == this) m_layout->m_collectionView = nullptr;
+}
+
+void CollectionView::setCollectionViewLayout(std::shared_ptr<CollectionViewLayout> layout, bool animated) {
   (void)animated;
-  m_layout = layout;
+  if (!layout) {
+    log::line("CollectionView: a null layout was refused");
+    return;
+  }
+  if (m_layout->m_collectionView == this) m_layout->m_collectionView = nullptr;
+  m_layout = std::move(layout);
+  m_layout->m_collectionView = this;
+  invalidateLayout();
+}
+
+void CollectionViewLayout::invalidateLayout() {
+  if (m_collectionView) m_collectionView->invalidateLayout();
+}
+
+void CollectionView::invalidateLayout() {
   m_layoutValid = false;
+  m_itemFrames.clear();
+  m_framesComplete = false;
   setNeedsLayout();
 }
 
@@ -108,98 +132,88 @@ std::shared_ptr<CollectionReusableView> CollectionView::dequeueReusableSupplemen
 
 // --- Layout -----------------------------------------------------------------------------------
 
-void CollectionView::computeLayout() {
-  auto keep = shared_from_this();
-  m_sections.clear();
+void CollectionView::ensureCounts() {
+  if (m_countsValid) return;
+  m_itemCounts.clear();
   auto ds = m_dataSource.lock();
-  auto d = m_delegate.lock();
-  bool vertical = m_layout.scrollDirection() == ScrollDirection::Vertical;
-  // Works along the scrolling axis ("main") and across it ("cross").
-  double crossExtent = vertical ? bounds().width() : bounds().height();
-  auto make = [&](double main, double cross, double mainSize, double crossSize) {
-    return vertical ? Rect(cross, main, crossSize, mainSize) : Rect(main, cross, mainSize, crossSize);
-  };
-  double main = 0;
   int sections = ds ? std::max(0, ds->numberOfSectionsInCollectionView(*this)) : 0;
-  for (int s = 0; s < sections; ++s) {
-    SectionLayout layout;
-    EdgeInsets inset = m_layout.sectionInset();
-    if (d) {
-      if (auto i = d->insetForSectionAtIndex(*this, s)) inset = *i;
-    }
-    double lineSpacing = d ? d->minimumLineSpacingForSectionAtIndex(*this, s) : -1;
-    if (lineSpacing < 0) lineSpacing = m_layout.minimumLineSpacing();
-    double itemSpacing = d ? d->minimumInteritemSpacingForSectionAtIndex(*this, s) : -1;
-    if (itemSpacing < 0) itemSpacing = m_layout.minimumInteritemSpacing();
-    Size header = d ? d->referenceSizeForHeaderInSection(*this, s) : Size{-1, -1};
-    if (header.width < 0 || header.height < 0) header = m_layout.headerReferenceSize();
-    Size footer = d ? d->referenceSizeForFooterInSection(*this, s) : Size{-1, -1};
-    if (footer.width < 0 || footer.height < 0) footer = m_layout.footerReferenceSize();
+  for (int s = 0; s < sections; ++s) m_itemCounts.push_back(std::max(0, ds->numberOfItemsInSection(*this, s)));
+  m_countsValid = true;
+}
 
-    double headerMain = vertical ? header.height : header.width;
-    if (headerMain > 0) layout.header = make(main, 0, headerMain, crossExtent);
-    main += headerMain;
-
-    double leadMain = vertical ? inset.top : inset.left, trailMain = vertical ? inset.bottom : inset.right;
-    double leadCross = vertical ? inset.left : inset.top, trailCross = vertical ? inset.right : inset.bottom;
-    main += leadMain;
-    double cross = leadCross, lineMain = 0;
-    int items = std::max(0, ds->numberOfItemsInSection(*this, s));
-    for (int i = 0; i < items; ++i) {
-      Size size = d ? d->sizeForItemAtIndexPath(*this, {s, i}) : Size{-1, -1};
-      if (size.width < 0 || size.height < 0) size = m_layout.itemSize();
-      double itemMain = vertical ? size.height : size.width, itemCross = vertical ? size.width : size.height;
-      if (cross > leadCross && cross + itemCross > crossExtent - trailCross) {
-        main += lineMain + lineSpacing;
-        cross = leadCross;
-        lineMain = 0;
-      }
-      layout.items.push_back(make(main, cross, itemMain, itemCross));
-      cross += itemCross + itemSpacing;
-      lineMain = std::max(lineMain, itemMain);
-    }
-    main += lineMain + trailMain;
-    double footerMain = vertical ? footer.height : footer.width;
-    if (footerMain > 0) layout.footer = make(main, 0, footerMain, crossExtent);
-    main += footerMain;
-    m_sections.push_back(std::move(layout));
-  }
-  Size size = vertical ? Size{bounds().width(), main} : Size{main, bounds().height()};
+void CollectionView::updateContentSize() {
+  Size size = m_layout->collectionViewContentSize();
+  m_preparing = true;  // a clamped offset is no bounds change of the layout's making
   if (size != contentSize()) setContentSize(size);
-  m_layoutValid = true;
+  m_preparing = false;
 }
 
 void CollectionView::ensureLayout() {
-  if (!m_layoutValid) computeLayout();
+  if (m_layoutValid) return;
+  auto keep = shared_from_this();
+  ensureCounts();
+  m_itemFrames.clear();
+  m_framesComplete = false;
+  m_preparing = true;
+  m_layout->prepareLayout();
+  m_preparing = false;
+  m_layoutValid = true;
+  updateContentSize();
+}
+
+void CollectionView::boundsDidChange() {
+  if (m_preparing || !m_layoutValid) return;
+  if (m_layout->shouldInvalidateLayoutForBoundsChange(bounds())) invalidateLayout();
+}
+
+void CollectionView::contentOffsetDidChange() { boundsDidChange(); }
+
+void CollectionView::frameSizeDidChange(Size oldSize) {
+  ScrollView::frameSizeDidChange(oldSize);
+  boundsDidChange();
+}
+
+void CollectionView::ensureItemFrames() {
+  ensureLayout();
+  if (m_framesComplete) return;
+  Size content = contentSize();
+  Rect all(0, 0, std::max(content.width, bounds().width()), std::max(content.height, bounds().height()));
+  for (const auto& a : m_layout->layoutAttributesForElementsInRect(all))
+    if (a.representedElementCategory == CollectionElementCategory::Cell) m_itemFrames[a.indexPath] = a.frame;
+  m_framesComplete = true;
 }
 
 bool CollectionView::validItem(const IndexPath& ip) {
-  ensureLayout();
-  return ip.section >= 0 && ip.section < static_cast<int>(m_sections.size()) && ip.row >= 0 &&
-         ip.row < static_cast<int>(m_sections[static_cast<std::size_t>(ip.section)].items.size());
+  ensureCounts();
+  return ip.section >= 0 && ip.section < static_cast<int>(m_itemCounts.size()) && ip.row >= 0 &&
+         ip.row < m_itemCounts[static_cast<std::size_t>(ip.section)];
 }
 
 int CollectionView::numberOfSections() {
-  ensureLayout();
-  return static_cast<int>(m_sections.size());
+  ensureCounts();
+  return static_cast<int>(m_itemCounts.size());
 }
 
 int CollectionView::numberOfItemsInSection(int section) {
-  ensureLayout();
-  if (section < 0 || section >= static_cast<int>(m_sections.size())) return 0;
-  return static_cast<int>(m_sections[static_cast<std::size_t>(section)].items.size());
+  ensureCounts();
+  if (section < 0 || section >= static_cast<int>(m_itemCounts.size())) return 0;
+  return m_itemCounts[static_cast<std::size_t>(section)];
 }
 
 Rect CollectionView::frameForItemAtIndexPath(const IndexPath& ip) {
   if (!validItem(ip)) return {};
-  return m_sections[static_cast<std::size_t>(ip.section)].items[static_cast<std::size_t>(ip.row)];
+  ensureItemFrames();
+  if (auto it = m_itemFrames.find(ip); it != m_itemFrames.end()) return it->second;
+  auto attributes = m_layout->layoutAttributesForItemAtIndexPath(ip);
+  if (!attributes) return {};
+  m_itemFrames[ip] = attributes->frame;
+  return attributes->frame;
 }
 
 std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point p) {
-  ensureLayout();
-  for (std::size_t s = 0; s < m_sections.size(); ++s)
-    for (std::size_t i = 0; i < m_sections[s].items.size(); ++i)
-      if (m_sections[s].items[i].contains(p)) return IndexPath{static_cast<int>(s), static_cast<int>(i)};
+  ensureItemFrames();
+  for (const auto& [ip, frame] : m_itemFrames)
+    if (frame.contains(p)) return ip;
   return std::nullopt;
 }
 
@@ -226,16 +240,19 @@ void CollectionView::tile() {
   Rect visible(contentOffset(), bounds().size);
   if (m_backgroundView) m_backgroundView->setFrame(visible);
 
-  std::set<IndexPath> wanted;
-  std::set<std::pair<std::string, IndexPath>> wantedSupplementary;
-  for (std::size_t s = 0; s < m_sections.size(); ++s) {
-    const auto& section = m_sections[s];
-    int si = static_cast<int>(s);
-    if (overlaps(section.header, visible)) wantedSupplementary.insert({CollectionElementKindSectionHeader, {si, 0}});
-    if (overlaps(section.footer, visible)) wantedSupplementary.insert({CollectionElementKindSectionFooter, {si, 0}});
-    for (std::size_t i = 0; i < section.items.size(); ++i)
-      if (overlaps(section.items[i], visible)) wanted.insert({si, static_cast<int>(i)});
+  std::map<IndexPath, Rect> wanted;
+  std::map<std::pair<std::string, IndexPath>, Rect> wantedSupplementary;
+  for (const auto& a : m_layout->layoutAttributesForElementsInRect(visible)) {
+    if (a.representedElementCategory == CollectionElementCategory::Cell) {
+      if (!validItem(a.indexPath)) continue;
+      m_itemFrames[a.indexPath] = a.frame;
+      if (overlaps(a.frame, visible)) wanted[a.indexPath] = a.frame;
+    } else if (overlaps(a.frame, visible)) {
+      wantedSupplementary[{a.representedElementKind, a.indexPath}] = a.frame;
+    }
   }
+  // A layout may learn its size only while placing the elements.
+  updateContentSize();
   for (auto it = m_visible.begin(); it != m_visible.end();) {
     if (wanted.count(it->first)) {
       ++it;
@@ -259,8 +276,7 @@ void CollectionView::tile() {
 
   auto ds = m_dataSource.lock();
   auto d = m_delegate.lock();
-  for (const auto& ip : wanted) {
-    Rect frame = m_sections[static_cast<std::size_t>(ip.section)].items[static_cast<std::size_t>(ip.row)];
+  for (const auto& [ip, frame] : wanted) {
     if (auto found = m_visible.find(ip); found != m_visible.end()) {
       found->second->setFrame(frame);
       continue;
@@ -276,9 +292,7 @@ void CollectionView::tile() {
     m_visible[ip] = cell;
     if (d) d->willDisplayCell(*this, *cell, ip);
   }
-  for (const auto& key : wantedSupplementary) {
-    const auto& section = m_sections[static_cast<std::size_t>(key.second.section)];
-    Rect frame = key.first == CollectionElementKindSectionHeader ? section.header : section.footer;
+  for (const auto& [key, frame] : wantedSupplementary) {
     if (auto found = m_supplementary.find(key); found != m_supplementary.end()) {
       found->second->setFrame(frame);
       continue;
@@ -325,8 +339,8 @@ std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCe
 void CollectionView::reloadData() {
   dropAll();
   m_selected.clear();
-  m_layoutValid = false;
-  setNeedsLayout();
+  m_countsValid = false;
+  invalidateLayout();
 }
 
 void CollectionView::reloadItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths) {
@@ -337,8 +351,8 @@ void CollectionView::reloadItemsAtIndexPaths(const std::vector<IndexPath>& index
     m_pool[it->second->reuseIdentifier()].push_back(it->second);
     m_visible.erase(it);
   }
-  m_layoutValid = false;
-  setNeedsLayout();
+  m_countsValid = false;
+  invalidateLayout();
 }
 
 void CollectionView::reloadSections(const std::vector<int>& sections) {
@@ -362,8 +376,8 @@ void CollectionView::deleteItemsAtIndexPaths(const std::vector<IndexPath>& index
 
 void CollectionView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion) {
   if (updates) updates();
-  m_layoutValid = false;
-  setNeedsLayout();
+  m_countsValid = false;
+  invalidateLayout();
   if (completion) completion(true);
 }
 

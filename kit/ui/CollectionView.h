@@ -1,10 +1,11 @@
 #pragma once
-// A scrolling grid of items in sections, laid out by a flow layout. Cells and
-// section headers/footers come from the data source, which dequeues them by
-// identifier from classes registered beforehand; only items on screen are asked
-// for their cells, on the next layout pass after a reload or a scroll. A tap on an
-// item selects it, telling the delegate. Data source and delegate are weak.
-// Main thread only.
+// A scrolling grid of items in sections, placed by a layout object (a flow layout
+// unless told otherwise; any CollectionViewLayout serves). Cells and section
+// headers/footers come from the data source, which dequeues them by identifier
+// from classes registered beforehand; only items on screen are asked for their
+// cells, on the next layout pass after a reload or a scroll. A tap on an item
+// selects it, telling the delegate. Data source and delegate are weak; the view
+// owns its layout. Main thread only.
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/CollectionViewFlowLayout.h"
+#include "kit/ui/CollectionViewLayout.h"
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/ScrollView.h"
 
@@ -106,11 +108,18 @@ class CollectionView : public ScrollView {
   using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
   using SupplementaryFactory = std::function<std::shared_ptr<CollectionReusableView>()>;
 
-  CollectionView(const Rect& frame, CollectionViewFlowLayout layout);
+  CollectionView(const Rect& frame, std::shared_ptr<CollectionViewLayout> layout);
+  // With a copy of `layout`.
+  CollectionView(const Rect& frame, const CollectionViewFlowLayout& layout);
+  // With a default flow layout.
   explicit CollectionView(const Rect& frame = Rect());
+  ~CollectionView() override;
 
-  CollectionViewFlowLayout& collectionViewLayout() { return m_layout; }
-  void setCollectionViewLayout(CollectionViewFlowLayout layout, bool animated = false);
+  CollectionViewLayout& collectionViewLayout() { return *m_layout; }
+  // A null layout is refused (the view keeps its own).
+  void setCollectionViewLayout(std::shared_ptr<CollectionViewLayout> layout, bool animated = false);
+  // The next layout pass starts again from the layout's prepareLayout.
+  void invalidateLayout();
 
   std::weak_ptr<CollectionViewDataSource> dataSource() const { return m_dataSource; }
   void setDataSource(std::weak_ptr<CollectionViewDataSource> dataSource);
@@ -164,28 +173,37 @@ class CollectionView : public ScrollView {
 
   void layoutSubviews() override;
 
+ protected:
+  // Bounds changes ask the layout whether they call for a new pass.
+  void contentOffsetDidChange() override;
+  void frameSizeDidChange(Size oldSize) override;
+
  private:
-  struct SectionLayout {
-    Rect header;
-    Rect footer;
-    std::vector<Rect> items;
-  };
+  void boundsDidChange();
+  void ensureCounts();
   void ensureLayout();
-  void computeLayout();
+  void updateContentSize();
+  // Frames of all items, from one element query over the whole content.
+  void ensureItemFrames();
   void tile();
   void dropAll();
   bool validItem(const IndexPath& indexPath);
 
-  CollectionViewFlowLayout m_layout;
+  std::shared_ptr<CollectionViewLayout> m_layout;
   std::weak_ptr<CollectionViewDataSource> m_dataSource;
   std::weak_ptr<CollectionViewDelegate> m_delegate;
   bool m_allowsSelection = true;
   bool m_allowsMultipleSelection = false;
   std::shared_ptr<View> m_backgroundView;
 
+  bool m_countsValid = false;
   bool m_layoutValid = false;
+  bool m_preparing = false;
   bool m_tiling = false;
-  std::vector<SectionLayout> m_sections;
+  std::vector<int> m_itemCounts;  // per section, as the data source last said
+  // Item frames the layout gave since its last pass (complete when m_framesComplete).
+  std::map<IndexPath, Rect> m_itemFrames;
+  bool m_framesComplete = false;
   std::map<IndexPath, std::shared_ptr<CollectionViewCell>> m_visible;
   std::map<std::pair<std::string, IndexPath>, std::shared_ptr<CollectionReusableView>> m_supplementary;
   std::map<std::string, std::vector<std::shared_ptr<CollectionReusableView>>> m_pool;
