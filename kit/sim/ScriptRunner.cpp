@@ -113,7 +113,7 @@ std::string_view ScriptRunner::stepsHelp() {
   expect TEXT [S]   waits up to S seconds (default 10) until TEXT is shown, whole or
                     inside a longer text
   expect-not TEXT   fails when TEXT is shown
-  shoot NAME        writes the screen to SHOTS/NAME.png
+  shoot NAME        writes the screen to DIR/NAME.png (DIR of --shots)
   open NAME         presents the registered screen NAME (the developer menu's list)
   background        the user leaves the app (it enters the background)
   foreground        the user comes back to it
