@@ -1,20 +1,14 @@
-// hearthline: loads the settings, prepares the sandbox, starts the application with
-// its delegate (the launch sequence ends on the login screen) and runs the main run
-// loop until SIGINT or SIGTERM.
-//
-//   hearthline [--config FILE] [--window] [--script FILE --shots DIR]
-//
-// --script runs the steps of FILE without a display, writes its screenshots to DIR
-// (default "shots") and exits 1 naming the first step that failed. --window shows
-// the screen in a desktop window (when built with SDL2); with --script as well the
-// script runs in the window.
+// hearthline: reads its command line (see appCommandLine), loads the settings,
+// prepares the sandbox and its log file, starts the application with its delegate
+// (the launch sequence ends on the login screen) and runs the main run loop until
+// SIGINT or SIGTERM, or runs a script of steps without a display.
 #include <csignal>
 #include <cstdio>
 #include <string>
-#include <string_view>
 
 #include "DeveloperScreens.h"
 #include "app/AppDelegate.h"
+#include "kit/foundation/CommandLine.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
@@ -29,19 +23,59 @@
 namespace {
 volatile std::sig_atomic_t g_stopRequested = 0;
 void onSignal(int) { g_stopRequested = 1; }
+
+kit::CommandLine appCommandLine() {
+  kit::CommandLine cli("hearthline", "The school–family client: runs the app in a desktop window (--window), through a\n"
+                                     "script of steps without a display (--script), or else without a screen until stopped.",
+                       {
+                           {"config", "FILE", "merges the settings in FILE over the built-in ones"},
+                           {"window", "", "shows the screen in a desktop window (mouse as the finger);\n"
+                                          "with --script the steps run in the window"},
+                           {"script", "FILE", "runs the steps of FILE without a display (see below) and\n"
+                                              "exits 0 when all passed, 1 naming the first that failed"},
+                           {"shots", "DIR", "where the script's screenshots go (default \"shots\")"},
+                           {"verbose", "", "shows every log line on the console, not only notices,\n"
+                                           "warnings and errors", 'v'},
+                       });
+  cli.addSection("Scripted steps (--script FILE):", std::string(kit::sim::ScriptRunner::stepsHelp()));
+  cli.addSection("Settings:",
+                 "A JSON object merged key by key over the built-in defaults (config/hearthline.json in\n"
+                 "the source tree): server addresses and ports (servers.*), SDK keys, cipher keys and\n"
+                 "salts, the sandbox folder (sandbox.home) and the resources folder (resources.dir).\n");
+  cli.addSection("Files:",
+                 "The sandbox holds Documents, Library, Library/Caches, Library/Preferences and tmp.\n"
+                 "The log file is Library/Logs/hearthline.log in it: every line with its time and\n"
+                 "level (debug, info, notice, warning, error); the one before is kept as\n"
+                 "hearthline.log.1 once it grows past 4 MB.\n");
+  cli.addSection("Environment:",
+                 "  HEARTHLINE_CONFIG  the settings file when --config is not given\n"
+                 "  HEARTHLINE_HOME    the sandbox folder (before the setting sandbox.home)\n"
+                 "  XDG_DATA_HOME      else the sandbox is $XDG_DATA_HOME/hearthline,\n"
+                 "  HOME               else ~/.local/share/hearthline\n"
+                 "  DISPLAY            the display the --window window opens on\n");
+  return cli;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string script, shots = "shots";
-  bool window = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--script" && i + 1 < argc) script = argv[++i];
-    else if (arg == "--shots" && i + 1 < argc) shots = argv[++i];
-    else if (arg == "--window") window = true;
+  kit::CommandLine cli = appCommandLine();
+  if (!cli.parse(argc, argv)) {
+    std::fprintf(stderr, "hearthline: %s\n%s", cli.error().c_str(), cli.usage().c_str());
+    return 2;
   }
-  if (!kit::Config::shared().loadFromEnvironment(argc, argv)) return 2;
-  kit::log::print("hearthline: sandbox ", kit::paths::home());
+  if (cli.has("help")) {
+    std::fputs(cli.usage().c_str(), stdout);
+    return 0;
+  }
+  const std::string script = cli.value("script");
+  const std::string shots = cli.value("shots", "shots");
+  const bool window = cli.has("window");
+  if (cli.has("verbose")) kit::log::setConsoleLevel(kit::log::Level::Debug);
+  if (!kit::Config::shared().loadFileOrEnvironment(cli.value("config"))) return 2;
+  const std::string logs = kit::paths::join(kit::paths::library(), "Logs");
+  if (kit::paths::makePrivateDirectory(logs)) kit::log::openFile(kit::paths::join(logs, "hearthline.log"));
+  const std::string logFile = kit::log::filePath();
+  kit::log::print("hearthline: sandbox ", kit::paths::home(), "; log file ", logFile.empty() ? "(none)" : logFile);
 
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
@@ -52,7 +86,7 @@ int main(int argc, char** argv) {
     kit::sim::ScriptRunner runner(shots);
     kit::sim::ScriptResult result = runner.runFile(script);
     if (!result.ok) {
-      kit::log::print("hearthline: script failed: ", result.failure);
+      kit::log::error("hearthline: script failed: ", result.failure);
       return 1;
     }
     kit::log::print("hearthline: script done, ", std::to_string(result.shots.size()), " screenshots in ", shots);
@@ -77,11 +111,11 @@ int main(int argc, char** argv) {
     return status;
   }
 #else
-  if (window) kit::log::line("hearthline: built without SDL2, no window");
+  if (window) kit::log::warning("hearthline: built without SDL2, no window");
 #endif
   loop.run();
   kit::Application::shared().terminate();
   kit::PushService::shared().closeChannel();
-  kit::log::line("hearthline: stopped");
+  kit::log::info("hearthline: stopped");
   return 0;
 }

@@ -304,7 +304,7 @@ void Platform::State::handle(Service service, const httplib::Request& req, httpl
       answer(service, res, reply.envelope, reply.status);
     }
   } catch (const std::exception& e) {
-    kit::log::print("standin: command ", in.command, " failed: ", e.what());
+    kit::log::error("standin: command ", in.command, " failed: ", e.what());
     finish(index, Outcome::HandlerFailed, 500, session);
     answer(service, res, kit::Json{{"ret", -1}, {"result", -1}, {"msg", "服务器内部错误"}}, 500);
   }
@@ -361,7 +361,7 @@ bool Platform::start() {
       port = -1;
     }
     if (port <= 0) {
-      kit::log::print("standin: the ", serviceName(plan.service), " cannot listen on ", host, ":",
+      kit::log::error("standin: the ", serviceName(plan.service), " cannot listen on ", host, ":",
                       std::to_string(config.integer(plan.portKey, 0)));
       stop();
       return false;
@@ -484,7 +484,7 @@ Platform& testPlatform() {
       config.set(key, 0);
     }
     installCommands(platform);
-    if (!platform.start()) kit::log::line("standin: the test platform did not start");
+    if (!platform.start()) kit::log::error("standin: the test platform did not start");
   });
   return platform;
 }

@@ -76,7 +76,7 @@ bool PushChannel::start() {
     port = -1;
   }
   if (port <= 0) {
-    kit::log::print("standin: the push channel cannot listen on ", host, ":",
+    kit::log::error("standin: the push channel cannot listen on ", host, ":",
                     std::to_string(config.integer("services.push.channel.port", 0)));
     return false;
   }

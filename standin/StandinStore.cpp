@@ -45,7 +45,7 @@ bool bind(sqlite3_stmt* statement, const std::vector<kit::Json>& params) {
 
 StandinStore::StandinStore(const std::string& path) {
   if (sqlite3_open(path.c_str(), &m_db) != SQLITE_OK) {
-    kit::log::print("standin: cannot open its database ", path, ": ", m_db ? sqlite3_errmsg(m_db) : "");
+    kit::log::error("standin: cannot open its database ", path, ": ", m_db ? sqlite3_errmsg(m_db) : "");
     sqlite3_close(m_db);
     m_db = nullptr;
     return;
@@ -73,7 +73,7 @@ bool StandinStore::execute(const std::string& sql, const std::vector<kit::Json>&
     }
     ok = rc == SQLITE_DONE;
   }
-  if (!ok) kit::log::print("standin: statement failed: ", sql, ": ", sqlite3_errmsg(m_db));
+  if (!ok) kit::log::error("standin: statement failed: ", sql, ": ", sqlite3_errmsg(m_db));
   sqlite3_finalize(statement);
   return ok;
 }
@@ -84,7 +84,7 @@ std::vector<kit::Json> StandinStore::query(const std::string& sql, const std::ve
   if (!m_db) return rows;
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK || !bind(statement, params)) {
-    kit::log::print("standin: query failed: ", sql, ": ", sqlite3_errmsg(m_db));
+    kit::log::error("standin: query failed: ", sql, ": ", sqlite3_errmsg(m_db));
     sqlite3_finalize(statement);
     return rows;
   }
@@ -112,7 +112,7 @@ std::vector<kit::Json> StandinStore::query(const std::string& sql, const std::ve
     }
     rows.push_back(std::move(row));
   }
-  if (rc != SQLITE_DONE) kit::log::print("standin: query failed: ", sql, ": ", sqlite3_errmsg(m_db));
+  if (rc != SQLITE_DONE) kit::log::error("standin: query failed: ", sql, ": ", sqlite3_errmsg(m_db));
   sqlite3_finalize(statement);
   return rows;
 }

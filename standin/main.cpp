@@ -1,31 +1,57 @@
 // hearthline-standin: the stand-in school platform on the loopback ports of the
-// settings, for running the app on one machine.
-//
-//   hearthline-standin [--config FILE] [--database FILE]
+// settings, for running the app on one machine. See its --help.
 //
 // Without --database the data lives in memory and is gone when the server stops.
 #include <csignal>
-#include <iostream>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "kit/foundation/CommandLine.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
 #include "standin/DemoSchool.h"
 #include "standin/Platform.h"
 #include "standin/StandinCommands.h"
 
+namespace {
+
+kit::CommandLine standinCommandLine() {
+  kit::CommandLine cli("hearthline-standin",
+                       "The stand-in school platform: serves the platform's wire protocols on the loopback\n"
+                       "ports of the settings with a demo school, until SIGINT or SIGTERM.",
+                       {
+                           {"config", "FILE", "merges the settings in FILE over the built-in ones"},
+                           {"database", "FILE", "keeps the data in the SQLite file FILE (made with the demo\n"
+                                                "school on first start); without it the data lives in memory"},
+                           {"log", "FILE", "appends every log line, with its time and level, to FILE"},
+                           {"verbose", "", "shows every log line on the console, not only notices,\n"
+                                           "warnings and errors", 'v'},
+                       });
+  cli.addSection("Settings:",
+                 "A JSON object merged key by key over the built-in defaults (config/hearthline.json in\n"
+                 "the source tree); the servers listen on the hosts and ports of servers.* and\n"
+                 "services.push.channel (port 0: one the system picks).\n");
+  cli.addSection("Environment:", "  HEARTHLINE_CONFIG  the settings file when --config is not given\n");
+  return cli;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  std::string database = ":memory:";
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--database" && i + 1 < argc) {
-      database = argv[++i];
-    } else if (arg.starts_with("--database=")) {
-      database = std::string(arg.substr(11));
-    }
+  kit::CommandLine cli = standinCommandLine();
+  if (!cli.parse(argc, argv)) {
+    std::fprintf(stderr, "hearthline-standin: %s\n%s", cli.error().c_str(), cli.usage().c_str());
+    return 2;
   }
-  if (!kit::Config::shared().loadFromEnvironment(argc, argv)) return 1;
+  if (cli.has("help")) {
+    std::fputs(cli.usage().c_str(), stdout);
+    return 0;
+  }
+  const std::string database = cli.value("database", ":memory:");
+  if (cli.has("verbose")) kit::log::setConsoleLevel(kit::log::Level::Debug);
+  if (cli.has("log") && !kit::log::openFile(cli.value("log"))) return 1;
+  if (!kit::Config::shared().loadFileOrEnvironment(cli.value("config"))) return 1;
 
   // Block the stop signals before any server thread starts, then wait for one here.
   sigset_t stopSignals;
@@ -43,11 +69,18 @@ int main(int argc, char** argv) {
   kit::log::print("standin: terminal on port ", std::to_string(ports.terminal), ", class server on ",
                   std::to_string(ports.classServer), " and ", std::to_string(ports.classServerSecond),
                   ", content server on ", std::to_string(ports.content));
-  std::cerr << standin::demo::accountsText();
+  // The demo school's accounts, a notice a line, so the console and the log show them.
+  const std::string accounts = standin::demo::accountsText();
+  for (std::size_t start = 0; start < accounts.size();) {
+    std::size_t end = accounts.find('\n', start);
+    if (end == std::string::npos) end = accounts.size();
+    kit::log::line(std::string_view(accounts).substr(start, end - start));
+    start = end + 1;
+  }
 
   int received = 0;
   sigwait(&stopSignals, &received);
-  kit::log::line("standin: stopping");
+  kit::log::info("standin: stopping");
   platform.stop();
   return 0;
 }

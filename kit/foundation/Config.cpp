@@ -28,14 +28,14 @@ void Config::reset() { m_settings = Json::parse(kDefaults); }
 bool Config::loadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    log::print("config: cannot read ", path);
+    log::error("config: cannot read ", path);
     return false;
   }
   std::stringstream text;
   text << in.rdbuf();
   Json patch = Json::parse(text.str(), nullptr, false);
   if (patch.is_discarded() || !patch.is_object()) {
-    log::print("config: ", path, " is not a JSON object; keeping the defaults");
+    log::error("config: ", path, " is not a JSON object; keeping the defaults");
     return false;
   }
   m_settings.merge_patch(patch);
@@ -47,11 +47,16 @@ bool Config::loadFromEnvironment(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg == "--config") {
       if (i + 1 < argc) return loadFile(argv[i + 1]);
-      log::line("config: --config needs a file name");
+      log::error("config: --config needs a file name");
       return false;
     }
     if (arg.starts_with("--config=")) return loadFile(std::string(arg.substr(9)));
   }
+  return loadFileOrEnvironment({});
+}
+
+bool Config::loadFileOrEnvironment(const std::string& file) {
+  if (!file.empty()) return loadFile(file);
   if (const char* env = std::getenv("HEARTHLINE_CONFIG"); env && *env) return loadFile(env);
   return true;
 }

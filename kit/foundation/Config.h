@@ -20,6 +20,8 @@ class Config {
   bool loadFile(const std::string& path);
   // Start-up: --config <file> or --config=<file> in argv, else HEARTHLINE_CONFIG.
   bool loadFromEnvironment(int argc, char** argv);
+  // Start-up with the command line read: `file` when not empty, else HEARTHLINE_CONFIG.
+  bool loadFileOrEnvironment(const std::string& file);
   // Back to the built-in defaults (tests).
   void reset();
 

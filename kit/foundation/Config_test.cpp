@@ -138,8 +138,16 @@ TEST_F(ConfigTest, StartUpTakesTheFileFromArgumentsOrEnvironment) {
   EXPECT_EQ(start({"hearthline"}), "env");
   EXPECT_EQ(start({"hearthline", "--config"}), "failed");  // no file named
   EXPECT_EQ(start({"hearthline", "--config", fromArg + ".missing"}), "failed");
+  // With the command line read elsewhere: the named file, else the environment's.
+  auto startWith = [&](const std::string& file) {
+    config.reset();
+    return config.loadFileOrEnvironment(file) ? config.string("which", "defaults") : std::string("failed");
+  };
+  EXPECT_EQ(startWith(fromArg), "arg");
+  EXPECT_EQ(startWith(""), "env");
   unsetenv("HEARTHLINE_CONFIG");
   EXPECT_EQ(start({"hearthline"}), "defaults");
+  EXPECT_EQ(startWith(""), "defaults");
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ std::unique_ptr<icu::TimeZone> makeZone(const std::string& name) {
   std::string resolved = resolvedZoneName(name);
   std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(unicode(resolved)));
   if (!zone || *zone == icu::TimeZone::getUnknown()) {
-    log::print("date: unknown time zone \"", resolved, "\", using UTC");
+    log::warning("date: unknown time zone \"", resolved, "\", using UTC");
     zone.reset(icu::TimeZone::createTimeZone("UTC"));
   }
   return zone;
@@ -94,7 +94,7 @@ Date Date::now() {
 
 void TimeZone::setDefault(const std::string& ianaName) {
   if (!ianaName.empty() && !knownZone(ianaName)) {
-    log::print("date: unknown time zone \"", ianaName, "\", default left unchanged");
+    log::warning("date: unknown time zone \"", ianaName, "\", default left unchanged");
     return;
   }
   std::lock_guard lock(g_zoneMutex);
@@ -138,7 +138,7 @@ DateFormatter::DateFormatter(std::string pattern, std::string timeZone, std::str
   UErrorCode status = U_ZERO_ERROR;
   auto format = std::make_unique<icu::SimpleDateFormat>(unicode(m_pattern), icu::Locale(m_locale.c_str()), status);
   if (U_FAILURE(status)) {
-    log::print("date: bad date pattern \"", m_pattern, "\": ", u_errorName(status));
+    log::warning("date: bad date pattern \"", m_pattern, "\": ", u_errorName(status));
     return;
   }
   // Strict: no out-of-range fields, no skipped whitespace, no numbers for names.

@@ -24,9 +24,9 @@ void runJob(const std::function<void()>& fn, const std::string& where) {
   try {
     fn();
   } catch (const std::exception& e) {
-    log::print("dispatch: job on ", where, " threw: ", e.what());
+    log::error("dispatch: job on ", where, " threw: ", e.what());
   } catch (...) {
-    log::print("dispatch: job on ", where, " threw");
+    log::error("dispatch: job on ", where, " threw");
   }
 }
 

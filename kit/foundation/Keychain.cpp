@@ -25,7 +25,7 @@ Json loadItems(const std::string& path) {
   if (!std::filesystem::exists(path, ec)) return Json::object();
   std::optional<Json> stored = plist::readFile(path);
   if (!stored || !stored->is_object()) {
-    log::print("keychain: ", path, " is unreadable; treating it as empty");
+    log::warning("keychain: ", path, " is unreadable; treating it as empty");
     return Json::object();
   }
   return std::move(*stored);

@@ -43,7 +43,7 @@ bool makePrivateDirectory(const std::string& dir) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
-    log::print("paths: cannot create ", dir, ": ", ec.message());
+    log::error("paths: cannot create ", dir, ": ", ec.message());
     return false;
   }
   ::chmod(dir.c_str(), 0700);

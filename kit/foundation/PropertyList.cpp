@@ -362,14 +362,14 @@ std::string toXml(const Json& value) {
 bool writeFile(const std::string& path, const Json& value) {
   std::string xml = toXml(value);
   if (xml.empty()) {
-    log::print("plist: nothing to write to ", path);
+    log::error("plist: nothing to write to ", path);
     return false;
   }
   // The temporary file sits beside the target so that rename() replaces it in one step.
   std::string temp = path + ".tmp-XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) {
-    log::print("plist: cannot write ", path, ": ", std::strerror(errno));
+    log::error("plist: cannot write ", path, ": ", std::strerror(errno));
     return false;
   }
   bool ok = ::fchmod(fd, 0600) == 0;
@@ -390,7 +390,7 @@ bool writeFile(const std::string& path, const Json& value) {
   ok = (::close(fd) == 0) && ok;
   if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
   if (!ok) errno = saved;
-  log::print("plist: cannot write ", path, ": ", std::strerror(errno));
+  log::error("plist: cannot write ", path, ": ", std::strerror(errno));
   ::unlink(temp.c_str());
   return false;
 }

@@ -112,7 +112,7 @@ void UserDefaults::load() {
   if (!std::filesystem::exists(m_path, ec)) return;
   std::optional<Json> stored = plist::readFile(m_path);
   if (!stored || !stored->is_object()) {
-    log::print("user defaults: ", m_path, " is not a readable dictionary; starting empty");
+    log::warning("user defaults: ", m_path, " is not a readable dictionary; starting empty");
     return;
   }
   m_values = std::move(*stored);
@@ -122,7 +122,7 @@ bool UserDefaults::save() const {
   std::filesystem::path parent = std::filesystem::path(m_path).parent_path();
   if (!parent.empty()) paths::makePrivateDirectory(parent.string());
   if (!plist::writeFile(m_path, m_values)) {
-    log::print("user defaults: cannot save ", m_path);
+    log::error("user defaults: cannot save ", m_path);
     return false;
   }
   return true;

@@ -11,7 +11,7 @@ void ensureVips() {
   static std::once_flag once;
   std::call_once(once, [] {
     if (VIPS_INIT("hearthline") != 0) {
-      kit::log::line("image library failed to start: " + std::string(vips_error_buffer()));
+      kit::log::error("image library failed to start: " + std::string(vips_error_buffer()));
       vips_error_clear();
       return;
     }

@@ -93,7 +93,7 @@ bool Picture::writePNG(const std::string& path) const {
   if (!m_surface) return false;
   cairo_status_t status = cairo_surface_write_to_png(asSurface(m_surface), path.c_str());
   if (status != CAIRO_STATUS_SUCCESS) {
-    log::print("render: cannot write ", path, ": ", cairo_status_to_string(status));
+    log::error("render: cannot write ", path, ": ", cairo_status_to_string(status));
     return false;
   }
   return true;

@@ -14,7 +14,7 @@ void AnalyticsService::startWithAppkey(const std::string& appKey, int reportPoli
   ServiceJournal::shared().record("analytics", "startWithAppkey",
                                   {{"appKey", appKey}, {"reportPolicy", reportPolicy}, {"channelId", channelId}});
   if (appKey.empty()) {
-    log::line("analytics: refused a start without an app key");
+    log::warning("analytics: refused a start without an app key");
     return;
   }
   std::lock_guard guard(m_mutex);

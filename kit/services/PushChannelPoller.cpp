@@ -87,7 +87,7 @@ void PushChannelPoller::pollOnce() {
   }
   if (!answer) {
     // Say so once per outage, not on every retry.
-    if (m_backoff == 0) log::line("push: the push channel did not answer; retrying");
+    if (m_backoff == 0) log::warning("push: the push channel did not answer; retrying");
     m_backoff = m_backoff == 0 ? kFirstPause : std::min(m_backoff * 2, kLongestPause);
     pause(m_backoff);
   } else {

@@ -58,7 +58,7 @@ void PushService::registerChannel(const Json& launchOptions, const std::string& 
                                    {"category", withCategory},
                                    {"isDebug", isDebug}});
   if (apiKey.empty()) {
-    log::line("push: refused a channel registration without an API key");
+    log::warning("push: refused a channel registration without an API key");
     return;
   }
   std::lock_guard guard(m_mutex);

@@ -69,7 +69,7 @@ ShareService& ShareService::shared() {
 void ShareService::registerApp(const std::string& appKey) {
   ServiceJournal::shared().record("share", "registerApp", {{"appKey", appKey}});
   if (appKey.empty()) {
-    log::line("share: refused a registration without an app key");
+    log::warning("share: refused a registration without an app key");
     return;
   }
   m_appKey = appKey;
@@ -80,7 +80,7 @@ void ShareService::connectWeChat(const std::string& appId, const std::string& ap
       "share", "connectWeChat",
       {{"appId", appId}, {"appSecret", appSecret.empty() ? "" : "***"}, {"apiClass", apiClass}});
   if (appId.empty() || appSecret.empty()) {
-    log::line("share: refused to connect the messaging app without its id and secret");
+    log::warning("share: refused to connect the messaging app without its id and secret");
     return;
   }
   m_weChatAppId = appId;

@@ -14,6 +14,7 @@
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ScrollView.h"
+#include "kit/ui/TabBarController.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/Window.h"
@@ -71,6 +72,16 @@ std::shared_ptr<View> target(const UIDriver& driver, const std::string& argument
   return driver.findByText(argument);
 }
 
+// Why a finger cannot reach `view`: an open alert or action sheet lies over its
+// window (their dimming takes every touch). Empty when nothing covers it.
+std::string scriptCovered(const View& view) {
+  auto front = Application::shared().inputWindow();
+  auto own = view.window();
+  if (!front || !own || front == own || !own->isShown()) return {};
+  UIDriver inFront(front);
+  return "behind an open alert or sheet (it shows: " + joined(inFront.visibleTexts()) + ")";
+}
+
 // Scrolls each enclosing scroll view so that `view` is in sight, as a person pages
 // to a control before tapping it (the last page of a guide).
 void revealInScrollViews(View& view) {
@@ -82,6 +93,33 @@ void revealInScrollViews(View& view) {
 }
 
 }  // namespace
+
+std::string_view ScriptRunner::stepsHelp() {
+  return R"(One step a line; blank lines and lines starting with '#' are skipped.
+  tap TEXT          taps the front-most view showing TEXT (a label, a button's title,
+                    a field's text or placeholder) at its centre; "#12" names a view
+                    by tag, "@name" by accessibility label; fails when TEXT is not
+                    shown or an open alert or action sheet lies over it
+  tap-if TEXT       the same, and nothing when TEXT is not shown
+  tap-at X Y        taps the point X Y (points from the screen's top left) as a click
+                    would: an open alert or sheet takes it before the screen below
+  type TEXT         types TEXT into the focused field, one character at a time
+  return            presses the return key of the focused field
+  dismiss-keyboard  ends editing: the keyboard goes down
+  tab N             taps button N (from 0) of the tab bar on screen, also inside a
+                    side-menu container; fails when the bar is hidden or covered
+  wait S            lets the app run for S seconds
+  advance S         the same (moves the clock on when it is a manual one)
+  expect TEXT [S]   waits up to S seconds (default 10) until TEXT is shown, whole or
+                    inside a longer text
+  expect-not TEXT   fails when TEXT is shown
+  shoot NAME        writes the screen to DIR/NAME.png (DIR of --shots)
+  open NAME         presents the registered screen NAME (the developer menu's list)
+  background        the user leaves the app (it enters the background)
+  foreground        the user comes back to it
+The first step that fails stops the run, which exits 1 naming it.
+)";
+}
 
 ScriptRunner::ScriptRunner(std::string shotsDir, render::Options options)
     : m_shotsDir(std::move(shotsDir)), m_options(std::move(options)) {}
@@ -125,8 +163,9 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
   if (verb == "tap-at") {
     std::istringstream in(argument);
     double x = 0, y = 0;
-    if (!(in >> x >> y)) return "needs two numbers: x y";
-    auto window = driver.window();
+    if (!(in >> x >> y) || !(in >> std::ws).eof()) return "needs two numbers: x y";
+    // Where the simulator window's click would go: an open alert or sheet first.
+    auto window = Application::shared().inputWindow();
     if (!window) return "no window";
     window->layoutPass();
     if (!window->sendTap({x, y})) return "nothing takes a tap there";
@@ -138,6 +177,7 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
     auto view = target(driver, argument);
     if (!view && verb == "tap-if") return {};
     if (!view) return "not on screen (shown: " + joined(driver.visibleTexts()) + ")";
+    if (std::string why = scriptCovered(*view); !why.empty()) return why;
     revealInScrollViews(*view);
     if (!driver.tap(view)) return "nothing takes a tap there";
     return {};
@@ -167,7 +207,15 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
     char* end = nullptr;
     long index = std::strtol(argument.c_str(), &end, 10);
     if (argument.empty() || !end || *end != '\0') return "not a tab number";
-    return driver.tapTab(static_cast<int>(index)) ? std::string() : "no such tab";
+    auto tabs = driver.visibleTabBarController();
+    if (!tabs) return "no tab bar on screen";
+    auto button = index < 0 || index > 64 ? nullptr : tabs->tabButton(static_cast<int>(index));
+    if (!button)
+      return "no such tab (there are " + std::to_string(tabs->viewControllers().size()) + ", from 0)";
+    if (!button->isVisibleOnScreen()) return "the tab bar is not shown";
+    if (std::string why = scriptCovered(*button); !why.empty()) return why;
+    if (!driver.tap(button)) return "nothing takes a tap there";
+    return {};
   }
   if (verb == "wait" || verb == "advance") {
     double seconds = 0;
@@ -191,8 +239,12 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
     auto shown = [&] { return driver.findByText(text) != nullptr || driver.findByTextContaining(text) != nullptr; };
     bool ok = false;
     if (RunLoop::main().manualClock()) {
+      // The clock moves in steps; between them answers from outside (servers,
+      // worker threads) get a moment of real time to arrive.
       ok = shown();
       for (double t = 0; !ok && t < timeout; t += 0.1) {
+        ok = driver.runUntil(shown, 0.02);
+        if (ok) break;
         driver.advance(0.1);
         ok = shown();
       }

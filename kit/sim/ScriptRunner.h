@@ -5,13 +5,16 @@
 //
 //   tap TEXT          taps the front-most view showing TEXT (a label, a button's
 //                     title, a field's text or placeholder); "#12" a view by tag,
-//                     "@name" by accessibility label
+//                     "@name" by accessibility label; fails when an open alert or
+//                     sheet lies over it
 //   tap-if TEXT       the same, and nothing when TEXT is not shown (first-run screens)
-//   tap-at X Y        taps a point of the screen (points from the top left)
+//   tap-at X Y        taps a point of the screen (points from the top left) as the
+//                     window's click does: an open alert or sheet takes it first
 //   type TEXT         types into the first responder, one character at a time
 //   return            presses the return key of the first responder
 //   dismiss-keyboard  ends editing: the keyboard goes down
-//   tab N             selects tab N (from 0) as a tap on the tab bar would
+//   tab N             taps button N (from 0) of the tab bar on screen (the one a
+//                     container such as a side menu shows included)
 //   wait SECONDS      lets the run loop run for that long in real time
 //   advance SECONDS   moves the run loop's clock (a manual clock) or waits (a real one)
 //   expect TEXT [S]   waits up to S seconds (default 10) until TEXT is on screen,
@@ -28,6 +31,7 @@
 // covered or disabled view is not reached. The first step that fails stops the run
 // and names itself. Main thread only.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/render/Renderer.h"
@@ -49,6 +53,9 @@ class ScriptRunner {
   ScriptResult run(const std::string& script);
   // Reads the file first; a file that cannot be read fails on line 0.
   ScriptResult runFile(const std::string& path);
+
+  // The steps as --help lists them.
+  static std::string_view stepsHelp();
 
   // Seconds an `expect` waits unless its line says.
   void setDefaultTimeout(double seconds) { m_defaultTimeout = seconds; }

@@ -15,6 +15,8 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/TabBar.h"
+#include "kit/ui/TabBarController.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
 
@@ -170,6 +172,145 @@ TEST_F(ScriptRunnerTest, RegisteredScreensOpenByNameAndTheMenuListsThem) {
   ASSERT_TRUE(navigation);
   EXPECT_TRUE(std::dynamic_pointer_cast<FormScreen>(navigation->topViewController()));
   EXPECT_NE(top, window->rootViewController());
+}
+
+// An open alert lies over the screen: a tap by position goes to it, never to the
+// screen below its dimming, and a tap by text on the screen below fails.
+TEST_F(ScriptRunnerTest, AnOpenAlertTakesTapsByPositionAndCoversTapsByText) {
+  std::vector<int> clicked;
+  auto alert = std::make_shared<AlertView>("提示", "确定要离开吗？", std::weak_ptr<AlertViewDelegate>(), "取消",
+                                           std::vector<std::string>{"确定"});
+  alert->setCompletion([&](AlertView&, int index) { clicked.push_back(index); });
+  alert->show();
+  UIDriver driver;
+  driver.settle();
+  ScriptRunner runner(shots);
+
+  ScriptResult covered = runner.run("tap 发送\n");
+  EXPECT_FALSE(covered.ok);
+  EXPECT_NE(covered.failure.find("behind an open alert"), std::string::npos) << covered.failure;
+  EXPECT_NE(covered.failure.find("确定要离开吗？"), std::string::npos) << covered.failure;
+
+  // (160, 162) is the form's send button; the alert's dimming takes the tap.
+  ScriptResult onDimming = runner.run("tap-at 160 162\nadvance 2\n");
+  EXPECT_TRUE(onDimming.ok) << onDimming.failure;
+  EXPECT_EQ(screen->status->text(), "");
+  EXPECT_TRUE(alert->isVisible());
+  EXPECT_TRUE(clicked.empty());
+
+  // The alert's "确定" by its position on screen.
+  std::shared_ptr<View> ok;
+  for (auto& button : UIDriver(alert->alertWindow()).findAllOf<Button>())
+    if (button->currentTitle() == "确定") ok = button;
+  ASSERT_TRUE(ok);
+  Rect frame = ok->convertRect(ok->bounds(), nullptr);
+  ScriptResult closed = runner.run("tap-at " + std::to_string(frame.midX()) + " " + std::to_string(frame.midY()) +
+                                   "\nexpect-not 确定要离开吗？\ntap 发送\nexpect 你好， 2\n");
+  EXPECT_TRUE(closed.ok) << closed.failure;
+  EXPECT_EQ(clicked, std::vector<int>{1});
+  EXPECT_FALSE(alert->isVisible());
+}
+
+// A screen that shows its own bar in place of the tab bar controller's.
+class OwnBarTabs : public TabBarController {
+ public:
+  void viewDidLoad() override {
+    TabBarController::viewDidLoad();
+    tabBar()->setHidden(true);
+    for (int i = 0; i < 3; ++i) {
+      auto button = std::make_shared<Button>(Rect(i * 100, 520, 100, 48));
+      button->setTitle("自" + std::to_string(i));
+      button->addAction(controlEvent::TouchUpInside, [this, i](Control&) {
+        taps.push_back(i);
+        if (i != 2) setSelectedIndex(i);  // the last tab refuses, as a tourist's would
+      });
+      view()->addSubview(button);
+      buttons.push_back(button);
+    }
+  }
+  std::shared_ptr<View> tabButton(int index) override {
+    return index >= 0 && index < static_cast<int>(buttons.size()) ? buttons[static_cast<std::size_t>(index)]
+                                                                   : nullptr;
+  }
+  std::vector<std::shared_ptr<Button>> buttons;
+  std::vector<int> taps;
+};
+
+// A container that shows a child controller's view inside its own, as a side menu does.
+class SideContainer : public ViewController {
+ public:
+  explicit SideContainer(std::shared_ptr<ViewController> main) : m_main(std::move(main)) {}
+  void viewDidLoad() override {
+    auto menu = std::make_shared<Label>(Rect(0, 0, 320, 40));
+    menu->setText("菜单");
+    view()->addSubview(menu);
+    addChildViewController(m_main);
+    m_main->view()->setFrame(view()->bounds());
+    view()->addSubview(m_main->view());
+    m_main->didMoveToParentViewController(this);
+  }
+
+ private:
+  std::shared_ptr<ViewController> m_main;
+};
+
+std::vector<std::shared_ptr<ViewController>> scriptTabPages(int count) {
+  std::vector<std::shared_ptr<ViewController>> pages;
+  for (int i = 0; i < count; ++i) {
+    auto page = std::make_shared<ViewController>();
+    page->setTitle("页" + std::to_string(i));
+    pages.push_back(page);
+  }
+  return pages;
+}
+
+TEST_F(ScriptRunnerTest, TabTapsTheBarOnScreenInsideAContainerAndItsOwnBar) {
+  // The platform's bar, inside a container inside the window's navigation controller.
+  auto tabs = std::make_shared<TabBarController>();
+  tabs->setViewControllers(scriptTabPages(3));
+  auto navigation = std::dynamic_pointer_cast<NavigationController>(window->rootViewController());
+  navigation->pushViewController(std::make_shared<SideContainer>(tabs), false);
+  UIDriver().settle();
+  ScriptRunner runner(shots);
+  ScriptResult result = runner.run("tab 2\n");
+  EXPECT_TRUE(result.ok) << result.failure;
+  EXPECT_EQ(tabs->selectedIndex(), 2);
+
+  // A bar of the screen's own: its buttons take the taps, refusals included.
+  auto own = std::make_shared<OwnBarTabs>();
+  own->setViewControllers(scriptTabPages(3));
+  navigation->pushViewController(std::make_shared<SideContainer>(own), false);
+  UIDriver().settle();
+  result = runner.run("tab 1\ntab 2\n");
+  EXPECT_TRUE(result.ok) << result.failure;
+  EXPECT_EQ(own->taps, (std::vector<int>{1, 2}));
+  EXPECT_EQ(own->selectedIndex(), 1);
+
+  struct Case {
+    const char* script;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"tab 3\n", "line 1: tab 3: no such tab (there are 3, from 0)"},
+      {"tab -1\n", "line 1: tab -1: no such tab"},
+      {"tab one\n", "line 1: tab one: not a tab number"},
+  };
+  for (const auto& c : cases) {
+    result = runner.run(c.script);
+    EXPECT_EQ(result.failure.rfind(c.failure, 0), 0u) << result.failure;
+  }
+  own->buttons[0]->superview()->setHidden(true);
+  EXPECT_EQ(runner.run("tab 0\n").failure, "line 1: tab 0: no tab bar on screen");
+  own->view()->setHidden(false);
+  for (auto& b : own->buttons) b->setHidden(true);
+  EXPECT_EQ(runner.run("tab 0\n").failure, "line 1: tab 0: the tab bar is not shown");
+  for (auto& b : own->buttons) b->setHidden(false);
+
+  auto alert = std::make_shared<AlertView>("提示", "稍等", std::weak_ptr<AlertViewDelegate>(), "好");
+  alert->show();
+  result = runner.run("tab 0\n");
+  EXPECT_NE(result.failure.find("behind an open alert"), std::string::npos) << result.failure;
+  EXPECT_EQ(own->selectedIndex(), 1);
 }
 
 }  // namespace

@@ -31,15 +31,7 @@
 namespace kit::sim {
 namespace {
 
-// The window that takes input: the newest alert, else the newest sheet, else the
-// application's key window.
-std::shared_ptr<Window> inputWindow() {
-  auto alerts = AlertView::visibleAlerts();
-  if (!alerts.empty() && alerts.back()->alertWindow()) return alerts.back()->alertWindow();
-  auto sheets = ActionSheet::visibleSheets();
-  if (!sheets.empty() && sheets.back()->sheetWindow()) return sheets.back()->sheetWindow();
-  return Application::shared().keyWindow();
-}
+std::shared_ptr<Window> inputWindow() { return Application::shared().inputWindow(); }
 
 void mix(std::size_t& seed, std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
 void mix(std::size_t& seed, double value) { mix(seed, std::hash<double>()(value)); }
@@ -106,7 +98,7 @@ class Simulator {
 
   bool open() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      log::print("sim: no window: ", SDL_GetError());
+      log::error("sim: no window: ", SDL_GetError());
       return false;
     }
     const Rect screen = Screen::mainBounds();
@@ -116,13 +108,13 @@ class Simulator {
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     m_window = SDL_CreateWindow("Hearthline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
     if (!m_window) {
-      log::print("sim: no window: ", SDL_GetError());
+      log::error("sim: no window: ", SDL_GetError());
       return false;
     }
     m_renderer = SDL_CreateRenderer(m_window, -1, 0);
     if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_renderer) {
-      log::print("sim: no renderer: ", SDL_GetError());
+      log::error("sim: no renderer: ", SDL_GetError());
       return false;
     }
     SDL_StopTextInput();

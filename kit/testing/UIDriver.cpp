@@ -1,6 +1,8 @@
 #include "kit/testing/UIDriver.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/ActionSheet.h"
@@ -36,6 +38,20 @@ std::vector<std::string> characters(const std::string& text) {
 Point centreInWindow(const View& view) {
   Rect b = view.bounds();
   return view.convertToWindow({b.midX(), b.midY()});
+}
+
+// Where a finger on the centre of `view` lands: the window in front at that spot
+// (an alert's or a sheet's over the app's, as the window's clicks go) and the point
+// in it. A window that is not on screen (a test's own tree) keeps its touches.
+std::pair<std::shared_ptr<Window>, Point> fingerOn(const View& view) {
+  auto own = view.window();
+  Point point = centreInWindow(view);
+  if (!own || !own->isShown()) return {own, point};
+  auto front = Application::shared().inputWindow();
+  if (!front || front == own) return {own, point};
+  Point onScreen{point.x + own->frame().x(), point.y + own->frame().y()};
+  front->layoutPass();
+  return {front, Point{onScreen.x - front->frame().x(), onScreen.y - front->frame().y()}};
 }
 
 }  // namespace
@@ -132,11 +148,11 @@ std::vector<std::string> UIDriver::visibleTexts() const {
 // --- Acting ---------------------------------------------------------------------------------------
 
 bool UIDriver::tap(const std::shared_ptr<View>& view, int tapCount) {
-  if (!view) return false;
-  auto w = view->window();
-  if (!w || !view->isVisibleOnScreen()) return false;
-  w->layoutPass();
-  bool ok = w->sendTap(centreInWindow(*view), tapCount);
+  if (!view || !view->isVisibleOnScreen()) return false;
+  if (auto own = view->window()) own->layoutPass();
+  auto [w, point] = fingerOn(*view);
+  if (!w) return false;
+  bool ok = w->sendTap(point, tapCount);
   settle();
   return ok;
 }
@@ -144,31 +160,31 @@ bool UIDriver::tap(const std::shared_ptr<View>& view, int tapCount) {
 bool UIDriver::tapText(const std::string& text) { return tap(findByText(text)); }
 
 bool UIDriver::longPress(const std::shared_ptr<View>& view, double seconds) {
-  if (!view) return false;
-  auto w = view->window();
-  if (!w || !view->isVisibleOnScreen()) return false;
-  w->layoutPass();
-  bool ok = w->sendLongPress(centreInWindow(*view), seconds);
+  if (!view || !view->isVisibleOnScreen()) return false;
+  if (auto own = view->window()) own->layoutPass();
+  auto [w, point] = fingerOn(*view);
+  if (!w) return false;
+  bool ok = w->sendLongPress(point, seconds);
   settle();
   return ok;
 }
 
 bool UIDriver::swipe(const std::shared_ptr<View>& view, unsigned direction) {
-  if (!view) return false;
-  auto w = view->window();
-  if (!w || !view->isVisibleOnScreen()) return false;
-  w->layoutPass();
-  bool ok = w->sendSwipe(centreInWindow(*view), direction);
+  if (!view || !view->isVisibleOnScreen()) return false;
+  if (auto own = view->window()) own->layoutPass();
+  auto [w, point] = fingerOn(*view);
+  if (!w) return false;
+  bool ok = w->sendSwipe(point, direction);
   settle();
   return ok;
 }
 
 bool UIDriver::pan(const std::shared_ptr<View>& view, Point translation, int steps) {
-  if (!view) return false;
-  auto w = view->window();
-  if (!w || !view->isVisibleOnScreen()) return false;
-  w->layoutPass();
-  bool ok = w->sendPan(centreInWindow(*view), translation, steps);
+  if (!view || !view->isVisibleOnScreen()) return false;
+  if (auto own = view->window()) own->layoutPass();
+  auto [w, point] = fingerOn(*view);
+  if (!w) return false;
+  bool ok = w->sendPan(point, translation, steps);
   settle();
   return ok;
 }
@@ -348,17 +364,29 @@ std::shared_ptr<ViewController> UIDriver::visibleViewController() const {
   return top;
 }
 
+std::shared_ptr<TabBarController> UIDriver::visibleTabBarController() const {
+  // Down the controllers on screen: a navigation controller's top, a container's
+  // children whose views show (the side menu's main view, say).
+  std::function<std::shared_ptr<TabBarController>(const std::shared_ptr<ViewController>&, int)> search =
+      [&search](const std::shared_ptr<ViewController>& controller, int depth) -> std::shared_ptr<TabBarController> {
+    if (!controller || depth > 16) return nullptr;
+    if (auto tabs = std::dynamic_pointer_cast<TabBarController>(controller)) return tabs;
+    if (auto nav = std::dynamic_pointer_cast<NavigationController>(controller))
+      return search(nav->topViewController(), depth + 1);
+    for (const auto& child : controller->childViewControllers()) {
+      auto v = child->viewIfLoaded();
+      if (!v || !v->isVisibleOnScreen()) continue;
+      if (auto tabs = search(child, depth + 1)) return tabs;
+    }
+    return nullptr;
+  };
+  return search(topViewController(), 0);
+}
+
 bool UIDriver::tapTab(int index) {
-  std::shared_ptr<TabBarController> tabs;
-  for (auto top = topViewController(); top;) {
-    if ((tabs = std::dynamic_pointer_cast<TabBarController>(top))) break;
-    auto nav = std::dynamic_pointer_cast<NavigationController>(top);
-    top = nav ? nav->topViewController() : nullptr;
-  }
-  if (!tabs) return false;
-  bool ok = tabs->selectTab(index);
-  settle();
-  return ok;
+  auto tabs = visibleTabBarController();
+  auto button = tabs ? tabs->tabButton(index) : nullptr;
+  return button && tap(button);
 }
 
 // --- Time -------------------------------------------------------------------------------------------------

@@ -3,8 +3,9 @@
 // class, tag or accessibility label, visible views only), taps buttons, views with
 // tap recognisers and table rows, types into fields through their delegates,
 // scrolls, and reads the visible alerts, action sheets, HUD texts and the
-// navigation stack. Taps go through the window's hit-testing, so a hidden, covered
-// or disabled control is not reached. Time moves only when the test advances the
+// navigation stack. Taps go through the hit-testing of the window in front, as the
+// simulator window's clicks do, so a hidden, covered or disabled control is not
+// reached and an open alert takes what falls on its dimming. Time moves only when the test advances the
 // main run loop's manual clock. Main thread only.
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@ class AlertView;
 class CollectionView;
 class NavigationController;
 class ScrollView;
+class TabBarController;
 class TableView;
 class TextField;
 class TextView;
@@ -65,8 +67,10 @@ class UIDriver {
   std::vector<std::string> visibleTexts() const;
 
   // --- Acting ----------------------------------------------------------------------------------
-  // Taps the centre of `view` through its window (the view, or whatever covers that
-  // point, gets it). False when the view is not shown or nothing takes the touch.
+  // Taps the centre of `view` as a finger would: through the window in front at that
+  // spot (an open alert's or sheet's dimming takes it from the app's window), and the
+  // view or whatever covers that point gets it. False when the view is not shown or
+  // nothing takes the touch. The long press, swipe and pan go the same way.
   bool tap(const std::shared_ptr<View>& view, int tapCount = 1);
   // Taps the (front-most) view showing `text`; false when there is none.
   bool tapText(const std::string& text);
@@ -111,7 +115,12 @@ class UIDriver {
   std::vector<std::shared_ptr<ViewController>> navigationStack() const;
   // The controller on screen: the top of the visible navigation stack, or the top one.
   std::shared_ptr<ViewController> visibleViewController() const;
-  // Selects tab `index` as a tap on the tab bar would (the delegate is asked).
+  // The tab bar controller on screen: the top controller, or the first found down
+  // the shown children of containers and the tops of navigation controllers.
+  std::shared_ptr<TabBarController> visibleTabBarController() const;
+  // Taps the button of tab `index` on the visible tab bar controller's bar (its own
+  // drawn bar where it has one), as a finger would. False when there is no such
+  // tab, its bar is not shown or nothing takes the tap.
   bool tapTab(int index);
 
   // --- Time ----------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
@@ -115,6 +116,23 @@ TEST_F(UIDriverTest, HiddenOrNonInteractiveButtonsDoNotFire) {
   home->view()->addSubview(cover);
   driver.tap(home->next);
   EXPECT_EQ(driver.navigationStack().size(), 1u);
+}
+
+// A finger on a button behind an open alert lands on the alert's dimming, and so do
+// the driver's taps; once the alert is gone the button answers again.
+TEST_F(UIDriverTest, AnOpenAlertTakesTheTapsMeantForTheScreenBelow) {
+  int clicked = -1;
+  auto alert = std::make_shared<AlertView>("提示", "网络不可用", std::weak_ptr<AlertViewDelegate>(), "好");
+  alert->setCompletion([&](AlertView&, int index) { clicked = index; });
+  alert->show();
+  driver.tap(home->next);
+  EXPECT_EQ(driver.navigationStack().size(), 1u);
+  EXPECT_TRUE(alert->isVisible());
+  EXPECT_TRUE(driver.tapAlertButton("好"));
+  EXPECT_EQ(clicked, 0);
+  EXPECT_TRUE(driver.tap(home->next));
+  EXPECT_EQ(driver.navigationStack().size(), 2u);
+  AlertView::removeAll();
 }
 
 TEST_F(UIDriverTest, HudTextsComeAndGoWithTheClock) {

@@ -23,6 +23,16 @@ void Application::setKeyWindow(std::shared_ptr<Window> window) {
   m_keyWindow = std::move(window);
 }
 
+std::shared_ptr<Window> Application::inputWindow() const {
+  auto alerts = AlertView::visibleAlerts();
+  for (auto it = alerts.rbegin(); it != alerts.rend(); ++it)
+    if (auto window = (*it)->alertWindow()) return window;
+  auto sheets = ActionSheet::visibleSheets();
+  for (auto it = sheets.rbegin(); it != sheets.rend(); ++it)
+    if (auto window = (*it)->sheetWindow()) return window;
+  return m_keyWindow;
+}
+
 // --- Life cycle -----------------------------------------------------------------------------
 
 bool Application::launch(const Json& launchOptions) {

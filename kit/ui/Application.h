@@ -93,6 +93,9 @@ class Application {
   std::shared_ptr<Window> keyWindow() const { return m_keyWindow; }
   void setKeyWindow(std::shared_ptr<Window> window);
   const std::vector<std::shared_ptr<Window>>& windows() const { return m_windows; }
+  // The window a finger's touch reaches: the newest shown alert's, else the newest
+  // shown action sheet's (both lie over the app's), else the key window.
+  std::shared_ptr<Window> inputWindow() const;
 
   // --- Life cycle (the app's main and the tests drive these) ------------------------------
   ApplicationState state() const { return m_state; }

@@ -103,7 +103,7 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
   std::shared_ptr<CollectionViewCell> cell;
   if (auto it = m_cellFactories.find(identifier); it != m_cellFactories.end() && it->second) cell = it->second();
   if (!cell) {
-    log::line("CollectionView: no cell class registered for an identifier; using a plain cell");
+    log::warning("CollectionView: no cell class registered for an identifier; using a plain cell");
     cell = std::make_shared<CollectionViewCell>();
   }
   cell->setReuseIdentifier(identifier);
@@ -283,7 +283,7 @@ void CollectionView::tile() {
     }
     auto cell = ds ? ds->cellForItemAtIndexPath(*this, ip) : nullptr;
     if (!cell) {
-      log::line("CollectionView: the data source gave no cell for an item; showing an empty one");
+      log::warning("CollectionView: the data source gave no cell for an item; showing an empty one");
       cell = std::make_shared<CollectionViewCell>();
     }
     cell->setFrame(frame);
@@ -408,7 +408,7 @@ void CollectionView::deselectItemAtIndexPath(const IndexPath& ip, bool animated)
 void CollectionView::scrollToItemAtIndexPath(const IndexPath& ip, CollectionViewScrollPosition position,
                                              bool animated) {
   if (!validItem(ip)) {
-    log::line("CollectionView: scroll to an item that does not exist");
+    log::warning("CollectionView: scroll to an item that does not exist");
     return;
   }
   Rect item = frameForItemAtIndexPath(ip);

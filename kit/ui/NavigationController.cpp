@@ -142,11 +142,11 @@ void NavigationController::show(const std::shared_ptr<ViewController>& from, con
 
 void NavigationController::pushViewController(const std::shared_ptr<ViewController>& controller, bool animated) {
   if (!controller || std::find(m_stack.begin(), m_stack.end(), controller) != m_stack.end()) {
-    log::line("pushViewController: the controller is null or already in the stack");
+    log::warning("pushViewController: the controller is null or already in the stack");
     return;
   }
   if (controller->parentViewController() || controller->presentingViewController()) {
-    log::line("pushViewController: the controller belongs to another container");
+    log::warning("pushViewController: the controller belongs to another container");
     return;
   }
   finishPendingTransitions();

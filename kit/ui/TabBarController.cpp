@@ -4,6 +4,7 @@
 
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/View.h"
 
@@ -23,6 +24,12 @@ std::shared_ptr<TabBar> TabBarController::tabBar() {
     m_tabBar->setOnSelect([this](int index) { selectTab(index); });
   }
   return m_tabBar;
+}
+
+std::shared_ptr<View> TabBarController::tabButton(int index) {
+  const auto& buttons = tabBar()->buttons();
+  if (index < 0 || index >= static_cast<int>(buttons.size())) return nullptr;
+  return buttons[static_cast<std::size_t>(index)];
 }
 
 void TabBarController::loadView() {

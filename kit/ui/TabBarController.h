@@ -12,6 +12,7 @@
 namespace kit {
 
 class TabBar;
+class View;
 class TabBarController;
 
 class TabBarControllerDelegate {
@@ -49,6 +50,10 @@ class TabBarController : public ViewController {
   bool selectTab(int index);
 
   std::shared_ptr<TabBar> tabBar();
+  // The view a finger taps to choose tab `index`: the bar's button. A controller
+  // that draws a bar of its own answers with its own buttons. Null when there is
+  // no such tab.
+  virtual std::shared_ptr<View> tabButton(int index);
   // Hides the tab bar while the selected tab shows a pushed controller that asks
   // for it (hidesBottomBarWhenPushed); navigation controllers call this.
   void updateTabBarVisibility();

@@ -318,7 +318,7 @@ void TableView::tile() {
     std::shared_ptr<TableViewCell> cell = ds ? ds->cellForRowAtIndexPath(*this, ip) : nullptr;
     if (!cell) {
       // The platform stopped the app here; an empty row keeps the list usable.
-      log::line("TableView: the data source gave no cell for a row; showing an empty one");
+      log::warning("TableView: the data source gave no cell for a row; showing an empty one");
       cell = std::make_shared<TableViewCell>();
     }
     cell->setFrame(frame);
@@ -448,7 +448,7 @@ void TableView::applyCountChange(const std::vector<IndexPath>& changed, bool ins
     consistent = static_cast<int>(m_sections[s].rowTops.size()) == before[s] + delta;
   }
   if (!consistent) {
-    log::line(inserted ? "TableView: rows inserted but the data source's counts do not match; reloading"
+    log::warning(inserted ? "TableView: rows inserted but the data source's counts do not match; reloading"
                        : "TableView: rows deleted but the data source's counts do not match; reloading");
     reloadData();
     return;
@@ -531,7 +531,7 @@ std::optional<IndexPath> TableView::indexPathForSelectedRow() const {
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosition position, bool animated) {
   if (!validRow(ip)) {
-    log::line("TableView: scroll to a row that does not exist");
+    log::warning("TableView: scroll to a row that does not exist");
     return;
   }
   Rect row = rectForRowAtIndexPath(ip);

@@ -204,19 +204,19 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
                                            std::function<void()> completion) {
   if (!controller || controller.get() == this) return;
   if (controller->presentingViewController() || controller->parentViewController()) {
-    log::line("presentViewController: the controller is already shown elsewhere");
+    log::warning("presentViewController: the controller is already shown elsewhere");
     return;
   }
   finishPendingTransitions();
   auto context = presentationContext();
   if (context->m_presented) {
-    log::line("presentViewController: the presenting controller is already presenting another");
+    log::warning("presentViewController: the presenting controller is already presenting another");
     return;
   }
   std::shared_ptr<Window> window;
   if (auto v = context->viewIfLoaded()) window = v->window();
   if (!window) {
-    log::line("presentViewController: the presenting controller's view is not in a window");
+    log::warning("presentViewController: the presenting controller's view is not in a window");
     return;
   }
   context->m_presented = controller;

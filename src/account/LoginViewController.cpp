@@ -564,7 +564,7 @@ void LoginViewController::didReceiveLogin(const kit::Json& answer, const std::st
   if (!envelope::retSucceeded(answer)) {
     std::string msg = DictStringForKey(answer, "msg").value_or(std::string());
     showAlert(kLoginFailedTitle, msg, "确认");
-    kit::log::print("登录失败:", msg);
+    kit::log::info("登录失败:", msg);
     removeWaitingView();
     return;
   }
@@ -979,7 +979,7 @@ void LoginViewController::ssoLogin() {
     if (!kit::Config::shared().boolean("account.singleSignOn")) {
       // A phone number and a name alone prove no identity: the hand-over is refused
       // unless the settings allow it.
-      kit::log::line("登录: single sign-on is turned off in the settings");
+      kit::log::info("登录: single sign-on is turned off in the settings");
     } else {
       const std::string phone = tel.is_string() ? tel.get<std::string>() : tel.dump();
       auto self = std::static_pointer_cast<LoginViewController>(shared_from_this());
@@ -1035,7 +1035,7 @@ void LoginViewController::touristBtnClicked() {
   const std::string account = kit::Config::shared().string("account.demoAccount");
   const std::string password = kit::Config::shared().string("account.demoPassword");
   if (account.empty() || password.empty()) {
-    kit::log::line("登录: no demo account in the settings");
+    kit::log::warning("登录: no demo account in the settings");
     return;
   }
   defaults().setBool(KEY_IS_TOURIST, true);

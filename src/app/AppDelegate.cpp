@@ -130,7 +130,7 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Json& lau
   if (m_window) {
     m_window->setRootViewController(navigation);
   } else {
-    kit::log::line("AppDelegate: no window to show the login screen in");
+    kit::log::error("AppDelegate: no window to show the login screen in");
   }
 
   registBaiDuPush(app, launchOptions);
@@ -343,7 +343,7 @@ void AppDelegate::didEnterBackground(kit::Application& app) {
     HttpConnctionManager::sharedInstance().dataCountWithsuccessedBlock(
         [](const kit::Json& answer) {
           if (!answer.is_object()) return;
-          kit::log::print("数据统计", textAt(answer, "msg").value_or("(null)"));
+          kit::log::info("数据统计", textAt(answer, "msg").value_or("(null)"));
           if (envelope::resultSucceeded(answer)) Global::shareInstance().allSetClearForStatics();
         },
         nullptr);

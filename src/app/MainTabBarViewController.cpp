@@ -220,6 +220,13 @@ void MainTabBarViewController::selectWithIndex(int index) {
   if (m_tabbar) m_tabbar->refreshWithCurrentSelected(index);
 }
 
+std::shared_ptr<kit::View> MainTabBarViewController::tabButton(int index) {
+  if (!m_tabbar) return nullptr;
+  const auto& buttons = m_tabbar->m_arrBGButton();
+  if (index < 0 || index >= static_cast<int>(buttons.size())) return nullptr;
+  return buttons[static_cast<std::size_t>(index)];
+}
+
 void MainTabBarViewController::hiddenRemindImage() {
   if (m_tabbar) m_tabbar->remindImage()->setHidden(true);
 }

@@ -69,6 +69,8 @@ class MainTabBarViewController : public kit::TabBarController,
   // Shows or hides the bar's unread bubble by the stored unread chat messages.
   void showUnreadNotification();
   void selectWithIndex(int index);
+  // The own bar's button of tab `index` (what a finger taps).
+  std::shared_ptr<kit::View> tabButton(int index) override;
   // The bar's tap: tourists are refused the class-feed tab.
   void onSelectedWithButtonIndex(int index) override;
   void hiddenRemindImage();

@@ -17,14 +17,14 @@ void IMServerManager::loginIM() {
   m_deviceToken = LoginUserUtil::imDeviceToken();
   m_logined = true;
   ++m_logins;
-  kit::log::print("IM: login of ", m_account);
+  kit::log::info("IM: login of ", m_account);
 }
 
 void IMServerManager::logoutFromIMServer() {
   ++m_logouts;
   if (!m_logined) return;
   m_logined = false;
-  kit::log::print("IM: logout of ", m_account);
+  kit::log::info("IM: logout of ", m_account);
 }
 
 void IMServerManager::reset() {

@@ -48,7 +48,7 @@ std::array<char, kTableSize> buildTable() {
   std::unique_ptr<icu::Transliterator> toLatin(
       icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
   if (U_FAILURE(status) || !toLatin) {
-    kit::log::print("pinyin: ICU's Han-Latin transliterator is unavailable (", u_errorName(status),
+    kit::log::warning("pinyin: ICU's Han-Latin transliterator is unavailable (", u_errorName(status),
                     "); Chinese names file under #");
     return table;
   }

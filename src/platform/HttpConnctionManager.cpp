@@ -139,7 +139,7 @@ bool HttpConnctionManager::isPlatformURL(const std::string& url) {
 bool HttpConnctionManager::refuseUntrustedHost(const std::string& url, const kit::Json& form,
                                                const FailedBolck& failedBolck) {
   if (!carriesCredentials(form) || isPlatformURL(url)) return false;
-  kit::log::print("request: not sent, it carries a token and ", HttpClient::hostOf(url).value_or("(no host)"),
+  kit::log::warning("request: not sent, it carries a token and ", HttpClient::hostOf(url).value_or("(no host)"),
                   " is no platform host");
   PlatformError error{std::string(kRequestErrorDomain), kUntrustedHostCode, "the request was not sent",
                       "a token is sent only to the platform's hosts", 0};

@@ -125,7 +125,7 @@ bool LoginUserUtil::writeDictionaryToPlist(const kit::Json& dictionary) {
   if (!written) {
     // Keeping the previous user's file would file the new session's rows under the
     // previous account; without it the owner reads as 0 until the next login.
-    kit::log::print("登录信息写入失败: ", path);
+    kit::log::error("登录信息写入失败: ", path);
     std::remove(path.c_str());
   }
   return written;

@@ -76,7 +76,7 @@ std::unique_ptr<SqliteDataManager> SqliteDataManager::open() {
   // only shows on the first read, which counts as a failed open here.
   if (rc == SQLITE_OK) rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
-    kit::log::print("数据库打开失败: ", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    kit::log::error("数据库打开失败: ", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close(db);
     return nullptr;
   }
@@ -92,7 +92,7 @@ SqliteDataManager::~SqliteDataManager() {
 // --- Statements ---------------------------------------------------------------------
 
 void SqliteDataManager::logFailure(std::string_view sql) {
-  kit::log::print("数据库操作:", sql, "失败!====", sqlite3_errmsg(m_db));
+  kit::log::error("数据库操作:", sql, "失败!====", sqlite3_errmsg(m_db));
 }
 
 bool SqliteDataManager::execSql(const std::string& sql) {
@@ -101,7 +101,7 @@ bool SqliteDataManager::execSql(const std::string& sql) {
     logFailure(sql);
     return false;
   }
-  kit::log::print("操作数据成功==sql:", sql);
+  kit::log::debug("操作数据成功==sql:", sql);
   return true;
 }
 
@@ -164,7 +164,7 @@ bool SqliteDataManager::execute(std::string_view sql, const SqlValues& values) {
   if (!ok) {
     logFailure(sql);
   } else {
-    kit::log::print("操作数据成功==sql:", sql);
+    kit::log::debug("操作数据成功==sql:", sql);
   }
   return ok;
 }

@@ -51,7 +51,7 @@ bool modifyColumn(SqliteDataManager& db, const std::string& table, const std::st
                   const std::string& keyId, const std::string& column, const std::string& value) {
   std::vector<std::string> columns = db.columnsOf(table);
   if (std::find(columns.begin(), columns.end(), column) == columns.end()) {
-    kit::log::print("数据库操作:UPDATE ", table, " SET ? 失败!====no such column");
+    kit::log::error("数据库操作:UPDATE ", table, " SET ? 失败!====no such column");
     return false;
   }
   return db.execute("UPDATE " + table + " SET \"" + column + "\" = ? WHERE " + keyColumn + " = ?", {value, keyId});

@@ -13,7 +13,7 @@ namespace {
 kit::Json loadDictionary(const char* file) {
   std::optional<kit::Json> read = kit::plist::readFile(kit::paths::join(kit::paths::resources(), file));
   if (!read || !read->is_object()) {
-    kit::log::print("emoji: no table in ", file);
+    kit::log::warning("emoji: no table in ", file);
     return kit::Json::object();
   }
   return std::move(*read);

@@ -23,7 +23,7 @@ std::vector<Match> allMatches(const std::u16string& pattern, unsigned options, c
   const icu::UnicodeString icuPattern(pattern.data(), static_cast<int32_t>(pattern.size()));
   std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(icuPattern, flags, parseError, status));
   if (U_FAILURE(status) || !compiled) {
-    kit::log::print("regex: invalid pattern ", kit::text::fromUtf16(pattern), " (", u_errorName(status), ")");
+    kit::log::warning("regex: invalid pattern ", kit::text::fromUtf16(pattern), " (", u_errorName(status), ")");
     return found;
   }
   const icu::UnicodeString input(text.data(), static_cast<int32_t>(text.size()));
