@@ -4,6 +4,8 @@
 #include <openssl/md5.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace kit::text {
 namespace {
@@ -113,6 +115,14 @@ std::string fromUtf16(std::u16string_view utf16) {
 
 bool isValidUtf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
+    // Runs of ASCII go eight bytes at a time: answers are mostly ASCII JSON.
+    while (i + 8 <= bytes.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= bytes.size()) break;
     std::size_t at = i;
     char32_t cp = decodeUtf8(bytes, i);
     // decodeUtf8 consumes one byte for every invalid sequence; a real U+FFFD takes three.
@@ -189,11 +199,17 @@ std::string base64Encode(std::string_view bytes) {
 }
 
 std::optional<std::string> base64Decode(std::string_view text) {
-  std::string clean;
-  clean.reserve(text.size());
-  for (char c : text) {
-    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-    clean += c;
+  // Answers run to hundreds of KB and seldom hold line breaks: the text is copied
+  // without its white space only when it has some.
+  std::string stripped;
+  std::string_view clean = text;
+  if (text.find_first_of(" \n\r\t") != std::string_view::npos) {
+    stripped.reserve(text.size());
+    for (char c : text) {
+      if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+      stripped += c;
+    }
+    clean = stripped;
   }
   if (clean.size() % 4 != 0) return std::nullopt;
   std::size_t pad = 0;
@@ -236,9 +252,14 @@ std::optional<std::string> hexDecode(std::string_view hex) {
 }
 
 std::string md5(std::string_view bytes) {
+  // Fetched once: an implicit fetch on every call costs more than hashing a form.
+  static const EVP_MD* const kTextMd5 = [] {
+    const EVP_MD* fetched = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    return fetched ? fetched : EVP_md5();
+  }();
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int len = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest.data(), &len, EVP_md5(), nullptr);
+  EVP_Digest(bytes.data(), bytes.size(), digest.data(), &len, kTextMd5, nullptr);
   return std::string(reinterpret_cast<const char*>(digest.data()), len);
 }
 
