@@ -15,7 +15,9 @@ std::string HttpClient::resolveURL(const std::string& urlString) const {
   CURLU* url = curl_url();
   if (!url) return urlString;
   std::string resolved = urlString;
-  if (curl_url_set(url, CURLUPART_URL, m_baseURL.c_str(), 0) == CURLUE_OK &&
+  // An absolute address replaces the base whole: the base is not parsed for it.
+  bool absolute = urlString.starts_with("http://") || urlString.starts_with("https://");
+  if ((absolute || curl_url_set(url, CURLUPART_URL, m_baseURL.c_str(), 0) == CURLUE_OK) &&
       curl_url_set(url, CURLUPART_URL, urlString.c_str(), 0) == CURLUE_OK) {
     char* text = nullptr;
     if (curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK && text) resolved = text;
