@@ -48,6 +48,10 @@ double timed(F&& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// This thread's processor time so far, in seconds: on a loaded machine the wall
+// time of a frame includes waiting for a core, its processor time does not.
+double threadSeconds();
+
 template <class F>
 double runSide(F& side) {
   if constexpr (std::is_same_v<std::invoke_result_t<F&>, double>) {

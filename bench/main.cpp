@@ -2,6 +2,8 @@
 // standalone figures, one line each.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -44,6 +46,12 @@ double median(std::vector<double> values) {
   double upper = *middle;
   double lower = *std::max_element(values.begin(), middle);
   return (lower + upper) / 2;
+}
+
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 void recordPair(PairFigures figures) {

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -92,6 +93,11 @@ class UiBenchApp {
   std::shared_ptr<hl::LoginViewController> loginScreen() const {
     return std::dynamic_pointer_cast<hl::LoginViewController>(navigation()->viewControllers().front());
   }
+  // The frame is on top of the navigation stack (its push has begun).
+  bool framePushed() const {
+    return std::dynamic_pointer_cast<hl::SideslipViewController>(navigation()->topViewController()) != nullptr;
+  }
+  // The frame has fully appeared (its push transition is over).
   bool frameShown() const {
     auto frame = std::dynamic_pointer_cast<hl::SideslipViewController>(navigation()->topViewController());
     return frame && frame->isVisible();
@@ -132,19 +138,25 @@ std::string uiBenchMilliseconds(double seconds) {
 }
 
 // From the tap on the login button to the frame drawn: the login request, the
-// records it leaves, the frame's set-up and its first full drawing.
+// records it leaves, the frame's set-up, its push transition (kTransitionDuration of
+// it is the animation) and its first full drawing. The time to the push alone is
+// recorded too.
 void BM_SignInEndToEnd(benchmark::State& state) {
   UiBenchApp app;
   kit::render::Renderer renderer;
-  std::vector<double> times;
+  std::vector<double> times, pushed;
   for (auto _ : state) {
     app.launch();
     if (!app.fillLoginForm(standin::accounts::kParentAccount, standin::accounts::kPassword)) {
       state.SkipWithError("the login form could not be filled");
       break;
     }
+    auto start = std::chrono::steady_clock::now();
+    double toPush = 0;
     double seconds = bench::timed([&] {
       app.driver().tap(app.loginScreen()->loginBtn());
+      if (!app.driver().runUntil([&] { return app.framePushed(); }, 10.0)) return;
+      toPush = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       if (!app.driver().runUntil([&] { return app.frameShown(); }, 10.0)) return;
       benchmark::DoNotOptimize(renderer.drawScreen());
     });
@@ -154,10 +166,14 @@ void BM_SignInEndToEnd(benchmark::State& state) {
     }
     state.SetIterationTime(seconds);
     times.push_back(seconds);
+    pushed.push_back(toPush);
   }
   app.quit();
   if (!times.empty()) {
-    bench::recordFigure("sign-in end to end", uiBenchMilliseconds(bench::median(times)) + " median from the tap to the frame drawn");
+    bench::recordFigure("sign-in end to end", uiBenchMilliseconds(bench::median(times)) +
+                                                  " median from the tap to the frame drawn (" +
+                                                  uiBenchMilliseconds(bench::median(pushed)) +
+                                                  " to the frame pushed, then the push transition)");
   }
 }
 BENCHMARK(BM_SignInEndToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
@@ -171,14 +187,18 @@ void BM_DrawFullScreen(benchmark::State& state) {
     return;
   }
   kit::render::Renderer renderer;
-  std::vector<double> times;
+  std::vector<double> times, processor;
   for (auto _ : state) {
+    double cpu = bench::threadSeconds();
     double seconds = bench::timed([&] { benchmark::DoNotOptimize(renderer.drawScreen()); });
+    processor.push_back(bench::threadSeconds() - cpu);
     state.SetIterationTime(seconds);
     times.push_back(seconds);
   }
   app.quit();
-  bench::recordFigure("full screen drawn", uiBenchMilliseconds(bench::median(times)) + " median (login form, 2x scale)");
+  bench::recordFigure("full screen drawn", uiBenchMilliseconds(bench::median(times)) + " median wall, " +
+                                               uiBenchMilliseconds(bench::median(processor)) +
+                                               " processor (login form, 2x scale)");
 }
 BENCHMARK(BM_DrawFullScreen)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -209,19 +229,23 @@ void BM_ScrollTable1000Rows(benchmark::State& state) {
   kit::render::Renderer renderer;
   double y = 0;
   const double bottom = 1000 * 60 - 568;
-  std::vector<double> times;
+  std::vector<double> times, processor;
   for (auto _ : state) {
     y = y + 24 > bottom ? 0 : y + 24;
+    double cpu = bench::threadSeconds();
     double seconds = bench::timed([&] {
       table->setContentOffset(kit::Point{0, y});
       window->layoutIfNeeded();
       table->layoutIfNeeded();
       benchmark::DoNotOptimize(renderer.drawView(*window));
     });
+    processor.push_back(bench::threadSeconds() - cpu);
     state.SetIterationTime(seconds);
     times.push_back(seconds);
   }
-  bench::recordFigure("1000-row table scroll", uiBenchMilliseconds(bench::median(times)) + " median per frame (layout and drawing, 2x)");
+  bench::recordFigure("1000-row table scroll", uiBenchMilliseconds(bench::median(times)) + " median wall, " +
+                                                   uiBenchMilliseconds(bench::median(processor)) +
+                                                   " processor per frame (layout and drawing, 2x)");
 }
 BENCHMARK(BM_ScrollTable1000Rows)->UseManualTime()->Unit(benchmark::kMillisecond);
 
