@@ -60,6 +60,7 @@ times=()
 for run in 1 2 3 4 5; do
   rm -f "$work"/standin.db*
   log="$work/standin-$run.log"
+  : >"$log"
   start=$(now)
   "$standin" --config "$work/config.json" --database "$work/standin.db" >"$log" 2>&1 &
   pid=$!
@@ -70,6 +71,8 @@ for run in 1 2 3 4 5; do
     sleep 0.005
   done
   kill "$pid" 2>/dev/null || true
+  for _ in $(seq 250); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
+  kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   [ -n "$served" ] || { cat "$log"; echo "startup.sh: the stand-in did not serve" >&2; exit 1; }
   times+=("$(echo "$served - $start" | bc -l)")
@@ -88,16 +91,22 @@ HOME="$work/home" "$app" --config "$work/config.json" --script "$work/first.scri
   >"$work/first.log" 2>&1 || { cat "$work/first.log"; echo "startup.sh: the app did not reach its login screen" >&2; exit 1; }
 times=()
 peaks=()
+cpus=()
 for run in 1 2 3 4 5; do
   rm -rf "$work/run-home"
   cp -a "$work/home" "$work/run-home"
   start=$(now)
-  HOME="$work/run-home" /usr/bin/time -f '%M' -o "$work/peak" "$app" --config "$work/config.json" \
+  HOME="$work/run-home" /usr/bin/time -f '%M %U %S' -o "$work/peak" "$app" --config "$work/config.json" \
     --script "$work/login.script" --shots "$work/shots" >"$work/app-$run.log" 2>&1 ||
     { cat "$work/app-$run.log"; echo "startup.sh: the app did not reach its login screen" >&2; exit 1; }
   times+=("$(echo "$(now) - $start" | bc -l)")
-  peaks+=("$(tail -1 "$work/peak")")
+  read -r peak user system < <(tail -1 "$work/peak")
+  peaks+=("$peak")
+  cpus+=("$(echo "$user + $system" | bc -l)")
 done
-printf 'app start to login screen: median %.3f s of 5 (%s), peak memory median %d MB\n' \
+# Processor time (user + system) beside the wall time: on a loaded machine the wall
+# time includes waiting for a core.
+printf 'app start to login screen: median %.3f s of 5 (%s), processor time median %.2f s, peak memory median %d MB\n' \
   "$(printf '%s\n' "${times[@]}" | median)" "$(printf '%.3f ' "${times[@]}")" \
+  "$(printf '%s\n' "${cpus[@]}" | median)" \
   "$(( $(printf '%s\n' "${peaks[@]}" | median | cut -d. -f1) / 1024 ))"
