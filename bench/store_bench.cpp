@@ -233,7 +233,7 @@ void BM_Pair_StoreInsert(benchmark::State& state) {
         });
       });
 }
-BENCHMARK(BM_Pair_StoreInsert)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pair_StoreInsert)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Both databases filled once with the same 10 000 messages, each in one transaction.
 struct Filled {
@@ -262,7 +262,7 @@ void BM_Pair_StoreList10k(benchmark::State& state) {
       },
       [&] { benchmark::DoNotOptimize(filled.bare.all()); });
 }
-BENCHMARK(BM_Pair_StoreList10k)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pair_StoreList10k)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The conversation list: the newest message of each of 100 chats over 10 000.
 void BM_Pair_StoreConversationList(benchmark::State& state) {
@@ -276,6 +276,6 @@ void BM_Pair_StoreConversationList(benchmark::State& state) {
       },
       [&] { benchmark::DoNotOptimize(filled.bare.conversations()); });
 }
-BENCHMARK(BM_Pair_StoreConversationList)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pair_StoreConversationList)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 }  // namespace
