@@ -75,7 +75,7 @@ for run in 1 2 3 4 5; do
   kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   [ -n "$served" ] || { cat "$log"; echo "startup.sh: the stand-in did not serve" >&2; exit 1; }
-  times+=("$(echo "$served - $start" | bc -l)")
+  times+=("$(awk -v a="$served" -v b="$start" 'BEGIN { print a - b }')")
 done
 kill "$writerPid" 2>/dev/null || true
 wait "$writerPid" 2>/dev/null || true
@@ -99,10 +99,10 @@ for run in 1 2 3 4 5; do
   HOME="$work/run-home" /usr/bin/time -f '%M %U %S' -o "$work/peak" "$app" --config "$work/config.json" \
     --script "$work/login.script" --shots "$work/shots" >"$work/app-$run.log" 2>&1 ||
     { cat "$work/app-$run.log"; echo "startup.sh: the app did not reach its login screen" >&2; exit 1; }
-  times+=("$(echo "$(now) - $start" | bc -l)")
+  times+=("$(awk -v a="$(now)" -v b="$start" 'BEGIN { print a - b }')")
   read -r peak user system < <(tail -1 "$work/peak")
   peaks+=("$peak")
-  cpus+=("$(echo "$user + $system" | bc -l)")
+  cpus+=("$(awk -v a="$user" -v b="$system" 'BEGIN { print a + b }')")
 done
 # Processor time (user + system) beside the wall time: on a loaded machine the wall
 # time includes waiting for a core.
