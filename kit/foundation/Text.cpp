@@ -74,9 +74,19 @@ int hexValue(char c) {
   return -1;
 }
 
-bool isAsciiAlnum(unsigned char c) {
+constexpr bool isAsciiAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
+
+// The Base64 alphabet as a table: answers run to hundreds of KB, and one lookup per
+// character beats five comparisons.
+constexpr std::array<bool, 256> kBase64Alphabet = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[static_cast<std::size_t>(c)] = isAsciiAlnum(static_cast<unsigned char>(c)) || c == '+' || c == '/';
+  }
+  return table;
+}();
 
 }  // namespace
 
@@ -214,11 +224,11 @@ std::optional<std::string> base64Decode(std::string_view text) {
   if (clean.size() % 4 != 0) return std::nullopt;
   std::size_t pad = 0;
   while (pad < 2 && pad < clean.size() && clean[clean.size() - 1 - pad] == '=') ++pad;
+  bool alphabetOnly = true;
   for (std::size_t i = 0; i < clean.size() - pad; ++i) {
-    // A direct test, not a search of the alphabet: answers run to hundreds of KB.
-    unsigned char c = static_cast<unsigned char>(clean[i]);
-    if (!isAsciiAlnum(c) && c != '+' && c != '/') return std::nullopt;
+    alphabetOnly &= kBase64Alphabet[static_cast<unsigned char>(clean[i])];
   }
+  if (!alphabetOnly) return std::nullopt;
   std::string out(clean.size() / 4 * 3, '\0');
   if (clean.empty()) return out;
   int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
