@@ -1,13 +1,20 @@
-// The request cipher, signature and answer reader beside the bare OpenSSL calls on
-// the same bytes, so the overhead of our layers shows as a ratio.
+// The request signature and the answer reader as fair pairs against the bare
+// libraries (OpenSSL's EVP, nlohmann::json) doing the same work on the same bytes.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "Pair.h"
 #include "kit/foundation/Json.h"
-#include "kit/foundation/Text.h"
 #include "platform/AnswerReader.h"
 #include "platform/CipherSettings.h"
 #include "platform/DES3Util.h"
@@ -16,15 +23,24 @@
 
 namespace {
 
-struct CtxFree {
+struct CipherBenchCtxFree {
   void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 
+const EVP_CIPHER* cipherBenchDes3() {
+  static EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "DES-EDE3-CBC", nullptr);
+  return cipher;
+}
+
+const EVP_MD* cipherBenchMd5() {
+  static EVP_MD* md = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  return md;
+}
+
 // One 3DES-CBC pass with a fetched cipher, as lean as EVP allows.
-std::string bareDes3(const EVP_CIPHER* cipher, const std::string& in, const std::string& key, const std::string& iv,
-                     bool encipher) {
-  std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
-  EVP_CipherInit_ex2(ctx.get(), cipher, reinterpret_cast<const unsigned char*>(key.data()),
+std::string bareDes3(const std::string& in, const std::string& key, const std::string& iv, bool encipher) {
+  std::unique_ptr<EVP_CIPHER_CTX, CipherBenchCtxFree> ctx(EVP_CIPHER_CTX_new());
+  EVP_CipherInit_ex2(ctx.get(), cipherBenchDes3(), reinterpret_cast<const unsigned char*>(key.data()),
                      reinterpret_cast<const unsigned char*>(iv.data()), encipher ? 1 : 0, nullptr);
   std::string out(in.size() + 8, '\0');
   int n = 0, tail = 0;
@@ -35,15 +51,15 @@ std::string bareDes3(const EVP_CIPHER* cipher, const std::string& in, const std:
   return out;
 }
 
-const EVP_CIPHER* des3() {
-  static EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "DES-EDE3-CBC", nullptr);
-  return cipher;
+std::string bareBase64(const std::string& bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                          reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  out.resize(static_cast<std::size_t>(n));
+  return out;
 }
 
-const EVP_MD* md5() {
-  static EVP_MD* md = EVP_MD_fetch(nullptr, "MD5", nullptr);
-  return md;
-}
+const std::string kToken = "8d1f0c3e-5b7a-4a2e-9c61-2f4d3b8e7a90";
 
 // A typical terminal form: the three fixed keys and five of the command's own.
 kit::Json typicalForm(const std::string& extend) {
@@ -57,37 +73,68 @@ kit::Json typicalForm(const std::string& extend) {
           {"pageSize", "20"}};
 }
 
-const std::string kToken = "8d1f0c3e-5b7a-4a2e-9c61-2f4d3b8e7a90";
-
-// extend + sig as a request builds them.
-void BM_SignForm(benchmark::State& state) {
-  for (auto _ : state) {
-    kit::Json form = typicalForm(hl::ZUVEncrypt::extendDES(kToken));
-    kit::Json signedForm = hl::valueCheck::addSigdic(form);
-    benchmark::DoNotOptimize(signedForm);
+// The careful hand-written equivalent of a signed form: the extend text (token,
+// time, random number; 3DES; Base64), the fields sorted by name, joined with the
+// salt, escaped, MD5 in upper-case hex, and the signature added.
+std::vector<std::pair<std::string, std::string>> bareSignedForm(const std::string& keyA, const std::string& iv,
+                                                                const std::string& salt) {
+  char now[32];
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  std::strftime(now, sizeof now, "%Y%m%d%H%M%S", &local);
+  unsigned char random[4];
+  RAND_bytes(random, sizeof random);
+  std::uint32_t number = (std::uint32_t{random[0]} << 24) | (std::uint32_t{random[1]} << 16) |
+                         (std::uint32_t{random[2]} << 8) | random[3];
+  std::string extend = bareBase64(bareDes3(kToken + "," + now + "," + std::to_string(number % 1000000), keyA, iv, true));
+  std::vector<std::pair<std::string, std::string>> form{{"commandtype", "getMessageList"},
+                                                        {"extend", std::move(extend)},
+                                                        {"origin", "l76s73w82"},
+                                                        {"searchPage", "1"},
+                                                        {"month", "202405"},
+                                                        {"smsMessageType", "2,3,10"},
+                                                        {"childrenId", "1032457"},
+                                                        {"pageSize", "20"}};
+  std::sort(form.begin(), form.end());
+  std::string text;
+  for (const auto& [key, value] : form) text += key + "=" + value;
+  text += salt;
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string escaped;
+  escaped.reserve(text.size() * 3 / 2);
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '*') {
+      escaped += static_cast<char>(c);
+    } else if (c == ' ') {
+      escaped += '+';
+    } else {
+      escaped += '%';
+      escaped += kHex[c >> 4];
+      escaped += kHex[c & 0xF];
+    }
   }
-}
-BENCHMARK(BM_SignForm);
-
-// The same cryptography by hand: 3DES and Base64 of the extend text, MD5 of an
-// already escaped signature text of the same length.
-void BM_SignForm_BareEvp(benchmark::State& state) {
-  const std::string key = hl::CipherSettings::keyA(), iv = hl::CipherSettings::iv();
-  const std::string plain = kToken + ",20240518093012,123456";
-  const std::string escaped = hl::valueCheck::inputStrWithDic(typicalForm(hl::ZUVEncrypt::extendDES(kToken)));
-  for (auto _ : state) {
-    std::string cipherText = bareDes3(des3(), plain, key, iv, true);
-    std::string b64(4 * ((cipherText.size() + 2) / 3) + 1, '\0');
-    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(b64.data()),
-                    reinterpret_cast<const unsigned char*>(cipherText.data()), static_cast<int>(cipherText.size()));
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_Digest(escaped.data(), escaped.size(), digest, &len, md5(), nullptr);
-    benchmark::DoNotOptimize(b64);
-    benchmark::DoNotOptimize(digest);
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(escaped.data(), escaped.size(), digest, &length, cipherBenchMd5(), nullptr);
+  std::string sig;
+  for (unsigned int i = 0; i < length; ++i) {
+    sig += kHex[digest[i] >> 4];
+    sig += kHex[digest[i] & 0xF];
   }
+  form.emplace_back("sig", std::move(sig));
+  return form;
 }
-BENCHMARK(BM_SignForm_BareEvp);
+
+void BM_Pair_Signing(benchmark::State& state) {
+  const std::string keyA = hl::CipherSettings::keyA(), iv = hl::CipherSettings::iv();
+  const std::string salt = hl::CipherSettings::signatureSalt();
+  bench::runPair(
+      state, "signing", "hand-written form: 3DES + Base64 of extend, sort, join, escape, MD5 (OpenSSL EVP)",
+      [&] { benchmark::DoNotOptimize(hl::valueCheck::addSigdic(typicalForm(hl::ZUVEncrypt::extendDES(kToken)))); },
+      [&] { benchmark::DoNotOptimize(bareSignedForm(keyA, iv, salt)); });
+}
+BENCHMARK(BM_Pair_Signing)->UseManualTime();
 
 // An answer envelope of about `bytes` bytes of JSON, enciphered as the platform
 // sends it.
@@ -109,43 +156,31 @@ std::string answerBody(std::size_t bytes) {
   return hl::DES3Util::encryptWithKey(envelope.dump(), hl::CipherSettings::keyB());
 }
 
-void BM_ReadAnswer(benchmark::State& state) {
-  const std::string body = answerBody(static_cast<std::size_t>(state.range(0)));
-  hl::AnswerReader reader(true);
-  for (auto _ : state) {
-    hl::AnswerReader::Result r = reader.read(200, "application/json", body);
-    benchmark::DoNotOptimize(r);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
+// Base64, 3DES and the JSON parse by hand on the same body.
+kit::Json bareReadAnswer(const std::string& body, const std::string& key, const std::string& iv) {
+  std::string raw(body.size() / 4 * 3, '\0');
+  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(raw.data()),
+                          reinterpret_cast<const unsigned char*>(body.data()), static_cast<int>(body.size()));
+  std::size_t pad = body.ends_with("==") ? 2 : body.ends_with("=") ? 1 : 0;
+  raw.resize(static_cast<std::size_t>(n) - pad);
+  return nlohmann::json::parse(bareDes3(raw, key, iv, false), nullptr, false);
 }
-BENCHMARK(BM_ReadAnswer)->Arg(10 * 1024)->Arg(200 * 1024);
 
-// Deciphering alone (Base64, 3DES, UTF-8 check), without the JSON parse.
-void BM_DecryptAnswer(benchmark::State& state) {
-  const std::string body = answerBody(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    auto text = hl::DES3Util::decrypt(body);
-    benchmark::DoNotOptimize(text);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
-}
-BENCHMARK(BM_DecryptAnswer)->Arg(10 * 1024)->Arg(200 * 1024);
-
-// Base64 decoding and 3DES by hand on the same body.
-void BM_DecryptAnswer_BareEvp(benchmark::State& state) {
+void BM_Pair_AnswerReading(benchmark::State& state) {
   const std::string body = answerBody(static_cast<std::size_t>(state.range(0)));
   const std::string key = hl::CipherSettings::keyB(), iv = hl::CipherSettings::iv();
-  for (auto _ : state) {
-    std::string raw(body.size() / 4 * 3, '\0');
-    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(raw.data()),
-                            reinterpret_cast<const unsigned char*>(body.data()), static_cast<int>(body.size()));
-    std::size_t pad = body.ends_with("==") ? 2 : body.ends_with("=") ? 1 : 0;
-    raw.resize(static_cast<std::size_t>(n) - pad);
-    std::string plain = bareDes3(des3(), raw, key, iv, false);
-    benchmark::DoNotOptimize(plain);
-  }
+  hl::AnswerReader reader(true);
+  bench::runPair(
+      state, "answer reading " + std::to_string(state.range(0) / 1024) + " KB",
+      "Base64 + 3DES (OpenSSL EVP) + nlohmann::json::parse",
+      [&] {
+        hl::AnswerReader::Result r = reader.read(200, "application/json", body);
+        if (!r.envelope) state.SkipWithError("the answer did not read");
+        benchmark::DoNotOptimize(r);
+      },
+      [&] { benchmark::DoNotOptimize(bareReadAnswer(body, key, iv)); });
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }
-BENCHMARK(BM_DecryptAnswer_BareEvp)->Arg(10 * 1024)->Arg(200 * 1024);
+BENCHMARK(BM_Pair_AnswerReading)->Arg(2 * 1024)->Arg(200 * 1024)->UseManualTime();
 
 }  // namespace

@@ -1,21 +1,17 @@
 // Pictures: a 12-megapixel photo decoded, scaled to the upload size and encoded
-// as JPEG by kit's image layer, beside libvips' own command-line tool doing the
-// same to the same file (the ratio shows what our layer and a process start cost
-// or save); and how many cache hits the image caches answer per second.
+// as JPEG by kit's image layer, beside libvips called in this process doing the same
+// to the same bytes; and how many cache hits the image caches answer per second.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <stdlib.h>
+#include <vips/vips8>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Pair.h"
 #include "kit/foundation/Paths.h"
 #include "kit/image/ImageCache.h"
 #include "kit/image/ImageCodec.h"
@@ -24,8 +20,6 @@
 #include "kit/image/ImageOps.h"
 #include "kit/image/Images.h"
 #include "kit/ui/ImageView.h"
-
-extern char** environ;
 
 namespace {
 
@@ -69,15 +63,6 @@ const std::string& photoJpeg() {
   return bytes;
 }
 
-const std::string& photoFile() {
-  static const std::string path = [] {
-    std::string file = benchHome() + "/photo.jpg";
-    std::ofstream(file, std::ios::binary) << photoJpeg();
-    return file;
-  }();
-  return path;
-}
-
 // Our layer: shrink while decoding, then encode.
 std::string kitUpload(const std::string& bytes) {
   auto decoded = kit::image::decodeFitting(bytes, 100000, kUploadHeight);
@@ -93,18 +78,31 @@ std::string kitUploadFullDecode(const std::string& bytes) {
   return small ? kit::image::encodeJPEG(*small, kUploadQuality).value_or("") : "";
 }
 
-// `vips thumbnail photo.jpg out.jpg[Q=50] 100000 --height 600 --size down`.
-bool vipsToolUpload(const std::string& out) {
-  std::vector<std::string> args{"vips",   "thumbnail", photoFile(), out + "[Q=50,strip]", "100000", "--height",
-                                std::to_string(kUploadHeight), "--size", "down"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, "vips", nullptr, nullptr, argv.data(), environ) != 0) return false;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// The same with libvips called in this process, as a careful hand-written uploader
+// would: shrink while decoding, then JPEG at the same quality, straight from the
+// decoder's pixels.
+std::string vipsUpload(const std::string& bytes) {
+  VipsBlob* blob = vips_blob_new(nullptr, bytes.data(), bytes.size());
+  std::string out;
+  try {
+    vips::VImage image = vips::VImage::thumbnail_buffer(blob, 100000,
+                                                        vips::VImage::option()
+                                                            ->set("height", kUploadHeight)
+                                                            ->set("size", VIPS_SIZE_DOWN)
+                                                            ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+    VipsBlob* jpeg = image.jpegsave_buffer(vips::VImage::option()
+                                               ->set("Q", static_cast<int>(kUploadQuality * 100))
+                                               ->set("strip", true)
+                                               ->set("subsample_mode", VIPS_FOREIGN_SUBSAMPLE_ON));
+    std::size_t length = 0;
+    const void* data = vips_blob_get(jpeg, &length);
+    out.assign(static_cast<const char*>(data), length);
+    vips_area_unref(VIPS_AREA(jpeg));
+  } catch (const vips::VError&) {
+    out.clear();
+  }
+  vips_area_unref(VIPS_AREA(blob));
+  return out;
 }
 
 void BM_UploadPhoto_KitImage(benchmark::State& state) {
@@ -121,62 +119,18 @@ void BM_UploadPhoto_KitImageFullDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_UploadPhoto_KitImageFullDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_UploadPhoto_VipsTool(benchmark::State& state) {
-  std::string out = benchHome() + "/tool.jpg";
-  if (!vipsToolUpload(out)) {
-    state.SkipWithError("the vips command-line tool is not installed");
+// The fair pair: kit's image layer against libvips in this process on the same photo.
+void BM_Pair_UploadPhoto(benchmark::State& state) {
+  const std::string& bytes = photoJpeg();  // starts libvips through kit, with kit's settings
+  if (vipsUpload(bytes).empty()) {
+    state.SkipWithError("libvips could not shrink the photo");
     return;
   }
-  for (auto _ : state) vipsToolUpload(out);
-  state.SetItemsProcessed(state.iterations());
+  bench::runPair(
+      state, "picture pipeline", "libvips in-process: thumbnail_buffer + jpegsave_buffer",
+      [&] { benchmark::DoNotOptimize(kitUpload(bytes)); }, [&] { benchmark::DoNotOptimize(vipsUpload(bytes)); });
 }
-BENCHMARK(BM_UploadPhoto_VipsTool)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The tool's start alone (`vips --version`): most of its time on one photo.
-void BM_VipsToolStartup(benchmark::State& state) {
-  std::vector<std::string> args{"vips", "--version"};
-  std::vector<char*> argv{args[0].data(), args[1].data(), nullptr};
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "vips", &quiet, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("the vips command-line tool is not installed");
-      break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-  posix_spawn_file_actions_destroy(&quiet);
-}
-BENCHMARK(BM_VipsToolStartup)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Both, alternating, so that the ratio compares like with like on a busy machine:
-// "kit_over_tool" below 1 means our layer is faster than the tool.
-void BM_UploadPhoto_RatioToVipsTool(benchmark::State& state) {
-  std::string out = benchHome() + "/tool.jpg";
-  if (!vipsToolUpload(out)) {
-    state.SkipWithError("the vips command-line tool is not installed");
-    return;
-  }
-  const std::string& bytes = photoJpeg();
-  double kitSeconds = 0, toolSeconds = 0;
-  using Clock = std::chrono::steady_clock;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    benchmark::DoNotOptimize(kitUpload(bytes));
-    auto t1 = Clock::now();
-    vipsToolUpload(out);
-    auto t2 = Clock::now();
-    kitSeconds += std::chrono::duration<double>(t1 - t0).count();
-    toolSeconds += std::chrono::duration<double>(t2 - t1).count();
-  }
-  state.counters["kit_ms"] = 1000 * kitSeconds / static_cast<double>(state.iterations());
-  state.counters["tool_ms"] = 1000 * toolSeconds / static_cast<double>(state.iterations());
-  state.counters["kit_over_tool"] = toolSeconds > 0 ? kitSeconds / toolSeconds : 0;
-}
-BENCHMARK(BM_UploadPhoto_RatioToVipsTool)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_Pair_UploadPhoto)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
 
 // --- Cache hits ---------------------------------------------------------------------------
 

@@ -7,8 +7,9 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
-#include <chrono>
 #include <string>
+
+#include "Pair.h"
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/FormEncoding.h"
@@ -100,64 +101,21 @@ bool managerRoundTrip(const kit::Json& form) {
   return kit::RunLoop::main().runUntil([&] { return done; }, 10.0) && ok;
 }
 
-using Clock = std::chrono::steady_clock;
-
-void BM_SignedPost_BareCurl(benchmark::State& state) {
+// The fair pair: the same signed form through the manager (queue, transfer thread,
+// answer reader, callback on the main run loop) and through one reused easy handle.
+void BM_Pair_SignedPost(benchmark::State& state) {
   Fixture& f = fixture();
   BareClient bare;
-  for (auto _ : state) {
-    if (!bare.roundTrip(f.form())) {
-      state.SkipWithError("transfer failed");
-      break;
-    }
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-void BM_SignedPost_RequestManager(benchmark::State& state) {
-  Fixture& f = fixture();
-  for (auto _ : state) {
-    if (!managerRoundTrip(f.form())) {
-      state.SkipWithError("request failed");
-      break;
-    }
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-// Both, interleaved so that both see the same machine load; the time reported is
-// the manager's, and the counters give both rates and their ratio.
-void BM_SignedPost_ManagerVsBare(benchmark::State& state) {
-  Fixture& f = fixture();
-  BareClient bare;
-  Clock::duration bareTime{}, managerTime{};
-  for (auto _ : state) {
-    kit::Json form = f.form();
-    auto t0 = Clock::now();
-    bool ok = bare.roundTrip(form);
-    auto t1 = Clock::now();
-    ok = managerRoundTrip(form) && ok;
-    auto t2 = Clock::now();
-    if (!ok) {
-      state.SkipWithError("round trip failed");
-      break;
-    }
-    bareTime += t1 - t0;
-    managerTime += t2 - t1;
-    state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
-  }
-  double n = static_cast<double>(state.iterations());
-  double bareSeconds = std::chrono::duration<double>(bareTime).count();
-  double managerSeconds = std::chrono::duration<double>(managerTime).count();
-  if (n > 0 && bareSeconds > 0 && managerSeconds > 0) {
-    state.counters["bare_per_s"] = n / bareSeconds;
-    state.counters["manager_per_s"] = n / managerSeconds;
-    state.counters["manager_vs_bare"] = bareSeconds / managerSeconds;  // 1.0: no overhead
-  }
+  bench::runPair(
+      state, "signed POST round trip", "one reused libcurl easy handle: sign, POST, Base64 + 3DES + json::parse",
+      [&] {
+        if (!managerRoundTrip(f.form())) state.SkipWithError("request failed");
+      },
+      [&] {
+        if (!bare.roundTrip(f.form())) state.SkipWithError("transfer failed");
+      });
 }
 
 }  // namespace
 
-BENCHMARK(BM_SignedPost_BareCurl)->UseRealTime();
-BENCHMARK(BM_SignedPost_RequestManager)->UseRealTime();
-BENCHMARK(BM_SignedPost_ManagerVsBare)->UseManualTime();
+BENCHMARK(BM_Pair_SignedPost)->UseManualTime();

@@ -1,16 +1,16 @@
-// The local store beside bare SQLite: storing 10 000 chat messages, listing them and
-// building the conversation list over them, each through sqliteADO and through bare
-// prepared statements doing the same SQL work into the same records. Each benchmark
-// times the store (manual time) and reports the bare run's time and the ratio.
+// The local store beside bare SQLite as fair pairs: storing chat messages, listing
+// 10 000 of them and building the conversation list over them, each through
+// sqliteADO and through bare prepared statements doing the same SQL work, in the same
+// transactions, into the same records, in a temporary folder.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Pair.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/UserDefaults.h"
@@ -23,12 +23,6 @@ namespace {
 constexpr int kMessages = 10000;
 constexpr int kChats = 100;
 constexpr std::int64_t kOwner = 42;
-
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 hl::ADTChatMessage messageNumber(int i) {
   hl::ADTChatMessage m;
@@ -102,8 +96,11 @@ class Bare {
   }
 
   void clear() { sqlite3_exec(m_db, "DELETE FROM messageTable", nullptr, nullptr, nullptr); }
+  void begin() { sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr); }
+  void commit() { sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); }
 
-  void insert(hl::ADTChatMessage m) {
+  void insert(const hl::ADTChatMessage& message) {
+    hl::ADTChatMessage m = message;
     const std::string& t = m.m_strTime;
     int minute = std::atoi(t.substr(14, 2).c_str()), second = std::atoi(t.substr(17, 2).c_str());
     m.m_strBelongToDuration = t.substr(0, 14) + std::to_string(second > 0 ? minute + 1 : minute);
@@ -206,89 +203,79 @@ class Bare {
   sqlite3_stmt *m_label = nullptr, *m_insert = nullptr, *m_all = nullptr, *m_chats = nullptr, *m_newest = nullptr;
 };
 
-void report(benchmark::State& state, double store, double bare) {
-  state.counters["bare_s"] = benchmark::Counter(bare, benchmark::Counter::kAvgIterations);
-  state.counters["store_s"] = benchmark::Counter(store, benchmark::Counter::kAvgIterations);
-  state.counters["ratio"] = bare > 0 ? store / bare : 0;
-}
+constexpr int kInsertBatch = 1000;
 
-// Storing 10 000 messages one by one, each in its own write as the chat does.
-void BM_StoreInsert10kMessages(benchmark::State& state) {
+// Storing a batch of 1 000 messages in one transaction, as a downloaded history is
+// stored; the bare side runs the same label check and insert per row between BEGIN
+// and COMMIT. Each side empties its table first, untimed.
+void BM_Pair_StoreInsert(benchmark::State& state) {
   Sandbox sandbox;
   Bare bare(sandbox.root + "/bare.db");
-  double storeTotal = 0, bareTotal = 0;
-  for (auto _ : state) {
-    hl::SqliteDataManager::sharedInstance()->execute("DELETE FROM messageTable");
-    bare.clear();
-    auto start = Clock::now();
-    for (int i = 0; i < kMessages; ++i) hl::sqliteADO::insertMessage(messageNumber(i));
-    double store = secondsSince(start);
-    start = Clock::now();
-    for (int i = 0; i < kMessages; ++i) bare.insert(messageNumber(i));
-    double plain = secondsSince(start);
-    state.SetIterationTime(store);
-    storeTotal += store;
-    bareTotal += plain;
-  }
-  report(state, storeTotal, bareTotal);
+  std::vector<hl::ADTChatMessage> batch;
+  for (int i = 0; i < kInsertBatch; ++i) batch.push_back(messageNumber(i));
+  bench::runPair(
+      state, "store insert 1k messages", "bare prepared statements, one transaction",
+      [&] {
+        hl::SqliteDataManager::sharedInstance()->execute("DELETE FROM messageTable");
+        return bench::timed([&] {
+          hl::sqliteADO::transaction([&] {
+            for (const auto& m : batch) hl::sqliteADO::insertMessage(m);
+            return true;
+          });
+        });
+      },
+      [&] {
+        bare.clear();
+        return bench::timed([&] {
+          bare.begin();
+          for (const auto& m : batch) bare.insert(m);
+          bare.commit();
+        });
+      });
 }
-BENCHMARK(BM_StoreInsert10kMessages)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pair_StoreInsert)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Both databases filled once with the same 10 000 messages.
+// Both databases filled once with the same 10 000 messages, each in one transaction.
 struct Filled {
   Filled() : bare(sandbox.root + "/bare.db") {
     hl::sqliteADO::transaction([] {
       for (int i = 0; i < kMessages; ++i) hl::sqliteADO::insertMessage(messageNumber(i));
       return true;
     });
+    bare.begin();
     for (int i = 0; i < kMessages; ++i) bare.insert(messageNumber(i));
+    bare.commit();
   }
   Sandbox sandbox;
   Bare bare;
 };
 
 // Listing every message of the account.
-void BM_StoreList10kMessages(benchmark::State& state) {
+void BM_Pair_StoreList10k(benchmark::State& state) {
   Filled filled;
-  double storeTotal = 0, bareTotal = 0;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    auto listed = hl::sqliteADO::queryAllMessages(0);
-    double store = secondsSince(start);
-    benchmark::DoNotOptimize(listed);
-    start = Clock::now();
-    auto plain = filled.bare.all();
-    double bareTime = secondsSince(start);
-    benchmark::DoNotOptimize(plain);
-    if (!listed || listed->size() != plain.size()) state.SkipWithError("the two lists differ");
-    state.SetIterationTime(store);
-    storeTotal += store;
-    bareTotal += bareTime;
-  }
-  report(state, storeTotal, bareTotal);
+  bench::runPair(
+      state, "store list 10k messages", "bare prepared statement stepping into the same records",
+      [&] {
+        auto listed = hl::sqliteADO::queryAllMessages(0);
+        if (!listed || listed->size() != static_cast<std::size_t>(kMessages)) state.SkipWithError("the list is short");
+        benchmark::DoNotOptimize(listed);
+      },
+      [&] { benchmark::DoNotOptimize(filled.bare.all()); });
 }
-BENCHMARK(BM_StoreList10kMessages)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pair_StoreList10k)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The conversation list: the newest message of each of 100 chats over 10 000.
-void BM_StoreConversationListOver10k(benchmark::State& state) {
+void BM_Pair_StoreConversationList(benchmark::State& state) {
   Filled filled;
-  double storeTotal = 0, bareTotal = 0;
-  for (auto _ : state) {
-    auto start = Clock::now();
-    auto listed = hl::sqliteADO::queryCellChatLastMsg();
-    double store = secondsSince(start);
-    benchmark::DoNotOptimize(listed);
-    start = Clock::now();
-    auto plain = filled.bare.conversations();
-    double bareTime = secondsSince(start);
-    benchmark::DoNotOptimize(plain);
-    if (!listed || listed->size() != plain.size()) state.SkipWithError("the two lists differ");
-    state.SetIterationTime(store);
-    storeTotal += store;
-    bareTotal += bareTime;
-  }
-  report(state, storeTotal, bareTotal);
+  bench::runPair(
+      state, "store conversation list", "bare prepared statements: distinct chats, newest of each",
+      [&] {
+        auto listed = hl::sqliteADO::queryCellChatLastMsg();
+        if (!listed || listed->size() != static_cast<std::size_t>(kChats)) state.SkipWithError("the list is short");
+        benchmark::DoNotOptimize(listed);
+      },
+      [&] { benchmark::DoNotOptimize(filled.bare.conversations()); });
 }
-BENCHMARK(BM_StoreConversationListOver10k)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pair_StoreConversationList)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 }  // namespace

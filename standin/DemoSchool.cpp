@@ -61,7 +61,10 @@ std::vector<DemoAccount> accounts() {
   };
 }
 
-bool prepare(StandinStore& store) {
+namespace {
+
+// The school's rows; false when they were there already.
+bool prepareRows(StandinStore& store) {
   accounts::prepare(store);  // the directory's demo rows and the sign-in accounts
   createTables(store);
   if (!store.query("SELECT value FROM standin_demo WHERE key = 'school'").empty()) return false;
@@ -119,6 +122,19 @@ bool prepare(StandinStore& store) {
         {m.classroomId, m.senderId, m.title, m.content, m.pictureId, m.sentAt});
   store.execute("INSERT INTO standin_demo (key, value) VALUES ('school', '1')");
   return true;
+}
+
+}  // namespace
+
+bool prepare(StandinStore& store) {
+  // One transaction for the whole school: one sync of the file instead of one per
+  // row, which on a busy disk is the difference between milliseconds and seconds.
+  bool made = false;
+  store.transaction([&] {
+    made = prepareRows(store);
+    return true;
+  });
+  return made;
 }
 
 std::string accountsText() {

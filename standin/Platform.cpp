@@ -370,6 +370,14 @@ bool Platform::start() {
     server.thread = std::thread([&http] { http.listen_after_bind(); });
     m_state->servers.push_back(std::move(server));
   }
+  // Serving means accepting: a stop() before a server's loop has started would find
+  // nothing to stop, and joining its thread would wait forever.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (auto& server : m_state->servers) {
+    while (!server.http->is_running() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
   return true;
 }
 

@@ -289,6 +289,30 @@ TEST(StandinStoreTest, ValuesAreBoundNeverSpliced) {
   EXPECT_TRUE(store.query("SELECT * FROM missing").empty());
 }
 
+TEST(StandinStoreTest, TransactionsKeepOrUndoAllTheirWritesAndNest) {
+  StandinStore store;
+  ASSERT_TRUE(store.execute("CREATE TABLE t (id TEXT)"));
+  EXPECT_TRUE(store.transaction([&] {
+    store.execute("INSERT INTO t VALUES ('kept')");
+    // An inner transaction that fails undoes its own writes only.
+    EXPECT_FALSE(store.transaction([&] {
+      store.execute("INSERT INTO t VALUES ('inner')");
+      return false;
+    }));
+    return true;
+  }));
+  EXPECT_FALSE(store.transaction([&] {
+    store.execute("INSERT INTO t VALUES ('undone')");
+    return false;
+  }));
+  auto rows = store.query("SELECT id FROM t");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]["id"], "kept");
+  // The store is usable afterwards, outside any transaction.
+  EXPECT_TRUE(store.execute("INSERT INTO t VALUES ('after')"));
+  EXPECT_EQ(store.query("SELECT id FROM t").size(), 2u);
+}
+
 TEST(StandinStoreTest, SessionsAnswerToBothTokensUntilTheyExpire) {
   StandinStore store;
   Session s = store.createSession("7");

@@ -122,6 +122,17 @@ std::int64_t StandinStore::lastInsertRowId() {
   return m_db ? sqlite3_last_insert_rowid(m_db) : 0;
 }
 
+bool StandinStore::transaction(const std::function<bool()>& body) {
+  std::lock_guard lock(m_mutex);
+  if (!m_db || !execute("SAVEPOINT standin_store")) return false;
+  bool kept = body() && execute("RELEASE standin_store");
+  if (!kept) {
+    execute("ROLLBACK TO standin_store");
+    execute("RELEASE standin_store");
+  }
+  return kept;
+}
+
 std::string StandinStore::randomToken() {
   static thread_local std::random_device device;
   std::string bytes(16, '\0');

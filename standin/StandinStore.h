@@ -4,6 +4,7 @@
 // registered later create. One connection behind one lock, so handlers on the
 // server's threads may call it at once. Every value is a bound parameter.
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ class StandinStore {
   // Rows as objects keyed by column name; empty on failure.
   std::vector<kit::Json> query(const std::string& sql, const std::vector<kit::Json>& params = {});
   std::int64_t lastInsertRowId();
+  // Runs `body` as one transaction (a savepoint, so transactions nest), holding the
+  // store's lock: its writes reach the disk together, in one sync, when it returns
+  // true, and are undone when it returns false. Returns whether they were kept.
+  bool transaction(const std::function<bool()>& body);
 
   // --- Sessions --------------------------------------------------------------------------
   // A new session for `userId`; fresh random tokens unless given.

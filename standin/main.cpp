@@ -62,8 +62,13 @@ int main(int argc, char** argv) {
 
   standin::Platform platform(database);
   if (!platform.store().isOpen()) return 1;
-  standin::installCommands(platform);
-  standin::installDemoSchool(platform);
+  // The commands' tables and the demo school in one transaction: a fresh file is
+  // written and synced once, so the servers start at once even on a busy disk.
+  platform.store().transaction([&] {
+    standin::installCommands(platform);
+    standin::installDemoSchool(platform);
+    return true;
+  });
   if (!platform.start()) return 1;
   auto ports = platform.ports();
   kit::log::print("standin: terminal on port ", std::to_string(ports.terminal), ", class server on ",

@@ -210,8 +210,12 @@ RunLoop::~RunLoop() {
 }
 
 void RunLoop::post(std::function<void()> fn) {
-  std::lock_guard lock(m_state->mutex);
-  m_state->posted.push_back(std::move(fn));
+  {
+    std::lock_guard lock(m_state->mutex);
+    m_state->posted.push_back(std::move(fn));
+  }
+  // Woken after the lock is released, the loop's thread does not wake only to wait
+  // for it: posting is how every answer comes back to the main thread.
   m_state->wake.notify_all();
 }
 

@@ -4,6 +4,8 @@
 #include <openssl/md5.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace kit::text {
 namespace {
@@ -72,9 +74,19 @@ int hexValue(char c) {
   return -1;
 }
 
-bool isAsciiAlnum(unsigned char c) {
+constexpr bool isAsciiAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
+
+// The Base64 alphabet as a table: answers run to hundreds of KB, and one lookup per
+// character beats five comparisons.
+constexpr std::array<bool, 256> kBase64Alphabet = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[static_cast<std::size_t>(c)] = isAsciiAlnum(static_cast<unsigned char>(c)) || c == '+' || c == '/';
+  }
+  return table;
+}();
 
 }  // namespace
 
@@ -113,6 +125,14 @@ std::string fromUtf16(std::u16string_view utf16) {
 
 bool isValidUtf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
+    // Runs of ASCII go eight bytes at a time: answers are mostly ASCII JSON.
+    while (i + 8 <= bytes.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i, 8);
+      if (word & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= bytes.size()) break;
     std::size_t at = i;
     char32_t cp = decodeUtf8(bytes, i);
     // decodeUtf8 consumes one byte for every invalid sequence; a real U+FFFD takes three.
@@ -189,20 +209,26 @@ std::string base64Encode(std::string_view bytes) {
 }
 
 std::optional<std::string> base64Decode(std::string_view text) {
-  std::string clean;
-  clean.reserve(text.size());
-  for (char c : text) {
-    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-    clean += c;
+  // Answers run to hundreds of KB and seldom hold line breaks: the text is copied
+  // without its white space only when it has some.
+  std::string stripped;
+  std::string_view clean = text;
+  if (text.find_first_of(" \n\r\t") != std::string_view::npos) {
+    stripped.reserve(text.size());
+    for (char c : text) {
+      if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+      stripped += c;
+    }
+    clean = stripped;
   }
   if (clean.size() % 4 != 0) return std::nullopt;
   std::size_t pad = 0;
   while (pad < 2 && pad < clean.size() && clean[clean.size() - 1 - pad] == '=') ++pad;
+  bool alphabetOnly = true;
   for (std::size_t i = 0; i < clean.size() - pad; ++i) {
-    // A direct test, not a search of the alphabet: answers run to hundreds of KB.
-    unsigned char c = static_cast<unsigned char>(clean[i]);
-    if (!isAsciiAlnum(c) && c != '+' && c != '/') return std::nullopt;
+    alphabetOnly &= kBase64Alphabet[static_cast<unsigned char>(clean[i])];
   }
+  if (!alphabetOnly) return std::nullopt;
   std::string out(clean.size() / 4 * 3, '\0');
   if (clean.empty()) return out;
   int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
@@ -236,9 +262,14 @@ std::optional<std::string> hexDecode(std::string_view hex) {
 }
 
 std::string md5(std::string_view bytes) {
+  // Fetched once: an implicit fetch on every call costs more than hashing a form.
+  static const EVP_MD* const kTextMd5 = [] {
+    const EVP_MD* fetched = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    return fetched ? fetched : EVP_md5();
+  }();
   std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
   unsigned int len = 0;
-  EVP_Digest(bytes.data(), bytes.size(), digest.data(), &len, EVP_md5(), nullptr);
+  EVP_Digest(bytes.data(), bytes.size(), digest.data(), &len, kTextMd5, nullptr);
   return std::string(reinterpret_cast<const char*>(digest.data()), len);
 }
 

@@ -59,6 +59,8 @@ class HttpClient {
   void cancelAllOperations() { m_queue.cancelAllOperations(); }
 
  private:
+  static std::string resolveAgainstBase(const std::string& baseURL, const std::string& urlString);
+
   std::string m_baseURL;
   RequestSerializer m_requestSerializer;
   ResponseSerializer m_responseSerializer = ResponseSerializer::json();

@@ -316,6 +316,38 @@ TEST_F(HttpClientTest, MultipartSendsFieldsThenFileParts) {
   EXPECT_EQ(seen[0].body, "Account|||a\nsig|||S\nfileupload|voice.spx|image/jpg|SPX\n");
 }
 
+// Transfers one after another run on reused easy handles: none may keep the method,
+// headers, form parts or body of the one before.
+TEST_F(HttpClientTest, EachTransferSendsOnlyItsOwnMethodHeadersAndBody) {
+  HttpClient withHeaders(server.url("/"));
+  withHeaders.requestSerializer().setValue("application/json", "Accept");
+  withHeaders.requestSerializer().setValue("application/json", "Content-type");
+  HttpClient plain(server.url("/"));
+  plain.setResponseSerializer(ResponseSerializer::json());
+
+  Outcome upload, get, post;
+  withHeaders.POST("echo", Json{{"k", "v"}}, {{"fileupload", "a.jpg", "image/jpg", "JPG"}}, succeed(upload),
+                   fail(upload));
+  ASSERT_TRUE(waitFor(upload));
+  plain.GET("json", nullptr, succeed(get), fail(get));
+  ASSERT_TRUE(waitFor(get));
+  plain.POST("echo", Json{{"a", "1"}}, succeed(post), fail(post));
+  ASSERT_TRUE(waitFor(post));
+  EXPECT_FALSE(upload.error || get.error || post.error);
+
+  auto seen = server.seen();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].method, "POST");
+  EXPECT_TRUE(seen[0].contentType.starts_with("multipart/form-data")) << seen[0].contentType;
+  EXPECT_EQ(seen[0].accept, "application/json");
+  EXPECT_EQ(seen[1].method, "GET");
+  EXPECT_EQ(seen[1].contentType, "");
+  EXPECT_NE(seen[1].accept, "application/json");
+  EXPECT_EQ(seen[2].method, "POST");
+  EXPECT_EQ(seen[2].body, "a=1");
+  EXPECT_EQ(seen[2].contentType, "application/x-www-form-urlencoded; charset=utf-8");
+}
+
 TEST_F(HttpClientTest, TransportFailuresCarryURLCodes) {
   // A port nobody listens on: bind one and close it again.
   int port = 0;

@@ -1,6 +1,5 @@
 #include "kit/net/Serializers.h"
 
-#include "kit/foundation/Text.h"
 #include "kit/net/FormEncoding.h"
 
 namespace kit::net {
@@ -17,7 +16,15 @@ Error Error::make(std::string_view domain, int code, std::string description, st
 // --- HeaderFields ---------------------------------------------------------------------
 
 namespace {
-bool sameName(std::string_view a, std::string_view b) { return text::toLowerAscii(a) == text::toLowerAscii(b); }
+// Field names compare without regard to ASCII case (and without copying them).
+bool sameName(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
 }  // namespace
 
 void HeaderFields::set(std::string_view name, std::string value) {

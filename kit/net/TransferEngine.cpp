@@ -16,6 +16,9 @@
 namespace kit::net {
 namespace {
 
+// Easy handles kept for reuse: as many as transfers usually run at once.
+constexpr std::size_t kIdleHandlesKept = 8;
+
 // One transfer in flight; owned by the network thread.
 struct Transfer {
   std::uint64_t id = 0;
@@ -105,6 +108,9 @@ struct TransferEngine::State {
 
   // Network thread only.
   std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> running;
+  // Easy handles of finished transfers, reset and handed to the next ones: making a
+  // handle costs more than a small request on loopback.
+  std::vector<CURL*> idleHandles;
 
   std::deque<std::function<void()>> jobs;  // guarded by `mutex`; run on the network thread
 
@@ -182,7 +188,12 @@ void TransferEngine::process(std::function<void()> job) {
 std::size_t TransferEngine::activeTransfers() const { return m_state->active.load(); }
 
 bool TransferEngine::State::begin(Transfer& t) {
-  t.easy = curl_easy_init();
+  if (idleHandles.empty()) {
+    t.easy = curl_easy_init();
+  } else {
+    t.easy = idleHandles.back();
+    idleHandles.pop_back();
+  }
   if (!t.easy) return false;
   CURL* e = t.easy;
   const HttpRequest& r = t.request;
@@ -238,7 +249,16 @@ void TransferEngine::State::finish(std::uint64_t id, std::optional<HttpResponse>
   if (it == running.end()) return;
   std::unique_ptr<Transfer> transfer = std::move(it->second);
   running.erase(it);
-  if (transfer->easy) curl_multi_remove_handle(multi, transfer->easy);
+  if (transfer->easy) {
+    curl_multi_remove_handle(multi, transfer->easy);
+    if (idleHandles.size() < kIdleHandlesKept) {
+      // Every option back to its default before the transfer's header list and form
+      // parts go; the connections stay with the multi handle.
+      curl_easy_reset(transfer->easy);
+      idleHandles.push_back(transfer->easy);
+      transfer->easy = nullptr;
+    }
+  }
   active--;
   Done done = std::move(transfer->done);
   transfer.reset();
@@ -303,6 +323,8 @@ void TransferEngine::State::runNetwork() {
     if (transfer->easy) curl_multi_remove_handle(multi, transfer->easy);
   }
   running.clear();
+  for (CURL* easy : idleHandles) curl_easy_cleanup(easy);
+  idleHandles.clear();
   std::lock_guard lock(mutex);
   inbox.clear();
   jobs.clear();

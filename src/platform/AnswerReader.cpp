@@ -46,18 +46,10 @@ AnswerReader::Result AnswerReader::read(int status, std::string_view contentType
   if (!acceptableStatus(status)) result.error = statusError(status);
 
   // Body bytes as text, deciphered: anything that is not Base64 of ciphertext under
-  // key B, or does not give UTF-8, gives no text.
+  // key B, or does not give UTF-8, gives no text (DES3Util checks the UTF-8 once;
+  // it is not checked again here).
   std::optional<std::string> text = DES3Util::decrypt(body);
-  if (!text || *text == " ") return result;
-
-  if (!kit::text::isValidUtf8(*text)) {
-    // DES3Util only returns UTF-8, so this guards the contract rather than data.
-    result.error =
-        PlatformError{std::string(kClientErrorDomain), kCannotDecodeContentData,
-                      "Data failed decoding as a UTF-8 string", "Could not decode the deciphered string", status};
-    return result;
-  }
-  if (text->empty()) return result;
+  if (!text || *text == " " || text->empty()) return result;
 
   // A status error stays the request's error; the reader's own error is kept only
   // when there is none.

@@ -1,6 +1,7 @@
 #include "platform/HttpConnctionManager.h"
 
 #include <limits>
+#include <memory>
 
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
@@ -59,9 +60,11 @@ kit::net::ResponseSerializer answerReaderSerializer(bool allowFragments) {
   serializer.minimumStatusCode = std::numeric_limits<int>::min();
   serializer.maximumStatusCode = std::numeric_limits<int>::max();
   serializer.acceptableContentTypes = std::nullopt;
-  serializer.reader = [reader = AnswerReader(allowFragments)](const kit::net::HttpResponse& response) {
-    AnswerReader::Result result =
-        reader.read(response.statusCode, response.headers.get("Content-Type").value_or(response.mimeType), response.body);
+  // Shared, not copied: every request takes a copy of the serializer.
+  serializer.reader = [reader = std::make_shared<const AnswerReader>(allowFragments)](
+                          const kit::net::HttpResponse& response) {
+    AnswerReader::Result result = reader->read(
+        response.statusCode, response.headers.get("Content-Type").value_or(response.mimeType), response.body);
     kit::net::ReadResult out;
     out.object = std::move(result.envelope);
     if (result.error) out.error = toNetError(*result.error);

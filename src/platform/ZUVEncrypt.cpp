@@ -3,7 +3,9 @@
 #include <openssl/rand.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <mutex>
 #include <random>
 
 #include "kit/foundation/Date.h"
@@ -35,9 +37,23 @@ std::uint32_t randomNumber() {
 
 // One formatter for the process: making one costs far more than enciphering the
 // token, and it is safe to share (it locks itself and follows the default zone).
+// The text changes once a second, so the last one is kept with its second and zone:
+// formatting costs more than the rest of a signature.
 std::string nowText() {
   static const kit::DateFormatter formatter("yyyyMMddHHmmss");
-  return formatter.format(kit::Date::now());
+  static std::mutex mutex;
+  static double lastSecond = -1;
+  static std::string lastZone, lastText;
+  kit::Date now = kit::Date::now();
+  double second = std::floor(now.sinceEpoch);
+  std::string zone = kit::TimeZone::defaultName();
+  std::lock_guard lock(mutex);
+  if (second != lastSecond || zone != lastZone) {
+    lastText = formatter.format(kit::Date{second});
+    lastSecond = second;
+    lastZone = std::move(zone);
+  }
+  return lastText;
 }
 
 std::string paddedToBlock(std::string_view text) {

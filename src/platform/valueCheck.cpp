@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "kit/foundation/Text.h"
@@ -69,10 +70,10 @@ std::string sign(const kit::Json& form, std::string_view salt) {
   return ZUVEncrypt::ZUVmd5(escapeForSignature(signatureText(form, salt)));
 }
 
-kit::Json signedCopy(const kit::Json& form, std::string_view salt) {
-  kit::Json copy = dictionarySort(form);
-  copy["sig"] = sign(copy, salt);
-  return copy;
+kit::Json signedCopy(kit::Json form, std::string_view salt) {
+  if (!form.is_object()) form = kit::Json::object();
+  form["sig"] = sign(form, salt);
+  return form;
 }
 
 }  // namespace
@@ -91,39 +92,50 @@ int numericCompare(std::string_view a, std::string_view b) {
 }
 
 std::string signatureText(const kit::Json& form, std::string_view salt) {
-  std::vector<const std::string*> keys;
+  using Field = std::pair<const std::string*, const kit::Json*>;
+  std::vector<Field> fields;
   if (form.is_object()) {
-    keys.reserve(form.size());
-    for (auto it = form.begin(); it != form.end(); ++it) keys.push_back(&it.key());
+    fields.reserve(form.size());
+    for (auto it = form.begin(); it != form.end(); ++it) fields.emplace_back(&it.key(), &it.value());
   }
-  std::sort(keys.begin(), keys.end(),
-            [](const std::string* a, const std::string* b) { return numericCompare(*a, *b) < 0; });
+  std::sort(fields.begin(), fields.end(),
+            [](const Field& a, const Field& b) { return numericCompare(*a.first, *b.first) < 0; });
   std::string out;
-  for (const std::string* key : keys) {
+  for (const auto& [key, value] : fields) {
     out += *key;
     out += '=';
-    out += description::text(form.at(*key));
+    if (value->is_string()) {
+      out += value->get_ref<const std::string&>();
+    } else {
+      out += description::text(*value);
+    }
   }
   out += salt;
   return out;
 }
 
 std::string escapeForSignature(std::string_view text) {
-  std::string escaped = kit::text::percentEscape(text, "-._*");
+  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  out.reserve(escaped.size());
-  for (std::size_t i = 0; i < escaped.size(); ++i) {
-    if (escaped.compare(i, 3, "%20") == 0) {
+  out.reserve(text.size() + text.size() / 2);
+  for (unsigned char c : text) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '*') {
+      out += static_cast<char>(c);
+    } else if (c == ' ') {
       out += '+';
-      i += 2;
     } else {
-      out += escaped[i];
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
     }
   }
   return out;
 }
 
 kit::Json addSigdic(const kit::Json& form) { return signedCopy(form, CipherSettings::signatureSalt()); }
+
+kit::Json addSigdic(kit::Json&& form) { return signedCopy(std::move(form), CipherSettings::signatureSalt()); }
 
 std::string inputStrWithDic(const kit::Json& form) {
   return escapeForSignature(signatureText(form, CipherSettings::signatureSalt()));

@@ -10,8 +10,10 @@
 
 namespace hl::valueCheck {
 
-// A copy of the form with `sig` added (signed with the signature salt).
+// A copy of the form with `sig` added (signed with the signature salt); a form
+// handed over is signed in place instead of copied.
 kit::Json addSigdic(const kit::Json& form);
+kit::Json addSigdic(kit::Json&& form);
 // The escaped text whose MD5 text is `sig`.
 std::string inputStrWithDic(const kit::Json& form);
 // The same with the advert salt.

@@ -1,0 +1,103 @@
+// The bench's entry: every registered benchmark, then the fair pairs' ratios and the
+// standalone figures, one line each.
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+#include "Pair.h"
+
+namespace bench {
+namespace {
+
+struct Recorded {
+  std::mutex mutex;
+  std::vector<PairFigures> pairs;
+  std::vector<std::pair<std::string, std::string>> figures;
+};
+
+Recorded& recorded() {
+  static Recorded r;
+  return r;
+}
+
+std::string duration(double seconds) {
+  char text[32];
+  if (seconds >= 0.1) {
+    std::snprintf(text, sizeof text, "%.0f ms", seconds * 1e3);
+  } else if (seconds >= 1e-3) {
+    std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f us", seconds * 1e6);
+  }
+  return text;
+}
+
+}  // namespace
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  if (values.size() % 2 == 1) return *middle;
+  double upper = *middle;
+  double lower = *std::max_element(values.begin(), middle);
+  return (lower + upper) / 2;
+}
+
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void recordPair(PairFigures figures) {
+  Recorded& r = recorded();
+  std::lock_guard lock(r.mutex);
+  for (auto& p : r.pairs) {
+    if (p.name == figures.name) {
+      p = std::move(figures);
+      return;
+    }
+  }
+  r.pairs.push_back(std::move(figures));
+}
+
+void recordFigure(const std::string& name, const std::string& text) {
+  Recorded& r = recorded();
+  std::lock_guard lock(r.mutex);
+  for (auto& f : r.figures) {
+    if (f.first == name) {
+      f.second = text;
+      return;
+    }
+  }
+  r.figures.emplace_back(name, text);
+}
+
+void printPairs() {
+  Recorded& r = recorded();
+  std::lock_guard lock(r.mutex);
+  if (r.pairs.empty() && r.figures.empty()) return;
+  std::printf("\n");
+  for (const auto& p : r.pairs) {
+    std::printf("ratio %-28s %5.2fx  (%s against %s, median of %zu alternating runs; baseline: %s)\n", p.name.c_str(),
+                p.ratio, duration(p.ours).c_str(), duration(p.bare).c_str(), p.iterations, p.baseline.c_str());
+  }
+  for (const auto& [name, text] : r.figures) std::printf("figure %-27s %s\n", name.c_str(), text.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  bench::printPairs();
+  return 0;
+}
