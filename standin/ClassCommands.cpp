@@ -14,7 +14,7 @@ namespace {
 using namespace replies;
 namespace dir = directory;
 
-CommandOptions options(Access access, Signature signature = Signature::Default) {
+CommandOptions classCommandOptions(Access access, Signature signature = Signature::Default) {
   CommandOptions out;
   out.access = access;
   out.signature = signature;
@@ -599,8 +599,8 @@ void installClassCommands(Platform& platform) {
   dir::prepare(platform.store());
   const Service t = Service::Terminal;
   const Service c = Service::ClassServer;
-  const CommandOptions open = options(Access::Public);
-  const CommandOptions signedSession = options(Access::Session, Signature::Required);
+  const CommandOptions open = classCommandOptions(Access::Public);
+  const CommandOptions signedSession = classCommandOptions(Access::Session, Signature::Required);
 
   // --- Schools ---------------------------------------------------------------------------------
   platform.registerCommand(t, "searchSchool", requiring({"schoolName", "region", "id", "pageSize"}, searchSchool));

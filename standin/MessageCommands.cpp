@@ -26,7 +26,7 @@ kit::Json messageRow(const std::string& id, const std::string& kind, const std::
 }
 
 // A month "yyyyMM".
-bool isMonth(const std::string& text) {
+bool messageIsMonth(const std::string& text) {
   return text.size() == 6 && isDigits(text) && text.substr(4, 2) >= "01" && text.substr(4, 2) <= "12";
 }
 
@@ -42,7 +42,7 @@ bool isKindList(const std::string& text) {
 }
 
 Reply messageList(const CommandRequest& r) {
-  if (!isMonth(r.param("time"))) return refusal("时间格式错误");
+  if (!messageIsMonth(r.param("time"))) return refusal("时间格式错误");
   if (!isKindList(r.param("smsMessageType"))) return refusal("消息类型错误");
   if (!isDigits(r.param("page")) || !isDigits(r.param("pageSize"))) return refusal("参数错误");
   kit::Json rows = kit::Json::array();
@@ -174,7 +174,7 @@ void installMessageCommands(Platform& platform) {
   platform.registerCommand(t, "messageReplied", requiring({"id", "studentid"}, mark));
   platform.registerCommand(t, "getMessageUnreadList", requiring({"id"}, memberStates));
   platform.registerCommand(t, "getMessageUnRePlyListNew", requiring({"id", "time"}, [](const CommandRequest& r) {
-                             if (!isMonth(r.param("time"))) return refusal("时间格式错误");
+                             if (!messageIsMonth(r.param("time"))) return refusal("时间格式错误");
                              return memberStates(r);
                            }));
   platform.registerCommand(t, "getMessageUnRePlyList", requiring({"id"}, memberStates));

@@ -28,11 +28,6 @@ constexpr int kExpiredToken = -10000;
 // them and the idle keep-alive connections of a few clients.
 constexpr std::size_t kThreadsPerServer = 24;
 
-struct Registered {
-  Handler handler;
-  CommandOptions options;
-};
-
 // The session part of a deciphered `extend`: "token,yyyyMMddHHmmss,random".
 std::optional<std::string> tokenFromExtend(const std::string& extend) {
   std::optional<std::string> text = hl::DES3Util::decryptWithKey(extend, hl::CipherSettings::keyA());
@@ -91,6 +86,11 @@ std::string CommandRequest::param(std::string_view key) const {
   return it != params.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+struct PlatformRegistered {
+  Handler handler;
+  CommandOptions options;
+};
+
 // --- State ----------------------------------------------------------------------------------
 
 struct Platform::State {
@@ -100,7 +100,7 @@ struct Platform::State {
 
   mutable std::mutex mutex;  // everything below but the servers
   mutable std::condition_variable changed;
-  std::map<std::pair<Service, std::string>, Registered> commands;
+  std::map<std::pair<Service, std::string>, PlatformRegistered> commands;
   std::vector<ReceivedRequest> received;
   std::function<bool(const ReceivedRequest&)> holdWhich;
   std::size_t held = 0;
@@ -240,7 +240,7 @@ void Platform::State::handle(Service service, const httplib::Request& req, httpl
     }
   }
 
-  std::optional<Registered> entry;
+  std::optional<PlatformRegistered> entry;
   {
     std::lock_guard lock(mutex);
     if (auto it = commands.find({service, in.command}); it != commands.end()) entry = it->second;
@@ -417,7 +417,7 @@ Platform::Ports Platform::ports() const {
 
 void Platform::registerCommand(Service service, const std::string& name, Handler handler, CommandOptions options) {
   std::lock_guard lock(m_state->mutex);
-  m_state->commands[{service, name}] = Registered{std::move(handler), std::move(options)};
+  m_state->commands[{service, name}] = PlatformRegistered{std::move(handler), std::move(options)};
 }
 
 void Platform::removeCommand(Service service, const std::string& name) {

@@ -53,7 +53,7 @@ namespace {
 
 namespace accounts = standin::accounts;
 
-std::string upperMd5(const std::string& text) { return kit::text::toUpperAscii(ZUVEncrypt::ZUVmd5(text)); }
+std::string loginUpperMd5(const std::string& text) { return kit::text::toUpperAscii(ZUVEncrypt::ZUVmd5(text)); }
 
 std::string fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -61,7 +61,7 @@ std::string fileBytes(const std::string& path) {
 }
 
 // Every file of the sandbox but the keychain's, concatenated.
-std::string sandboxBytesOutsideKeychain(const std::string& home) {
+std::string loginSandboxBytesOutsideKeychain(const std::string& home) {
   std::string all;
   const std::string keychain = kit::paths::join(kit::paths::library(), "Keychain.plist");
   for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
@@ -232,7 +232,7 @@ class LoginTest : public ::testing::Test {
 };
 
 TEST_F(LoginTest, ATeacherSignsInByHandThenByItselfAndAfterALogoutTheNextLaunchWaits) {
-  const std::string hash = upperMd5(accounts::kPassword);
+  const std::string hash = loginUpperMd5(accounts::kPassword);
   Global::shareInstance().aboutNumAdd1();  // a usage count waiting for its report
 
   // --- Launch 1: the guide, the form, the login and the frame -------------------------
@@ -328,7 +328,7 @@ TEST_F(LoginTest, ATeacherSignsInByHandThenByItselfAndAfterALogoutTheNextLaunchW
   EXPECT_EQ(kit::Keychain::get(LoginUserUtil::kPasswordService, accounts::kTeacherAccount), hash);
   EXPECT_EQ(LoginUserUtil::pwdOfCurrentLoginer(), hash);
   SqliteDataManager::resetSharedInstance();  // the database file as written
-  const std::string outside = sandboxBytesOutsideKeychain(m_home);
+  const std::string outside = loginSandboxBytesOutsideKeychain(m_home);
   EXPECT_EQ(outside.find(hash), std::string::npos);
   EXPECT_EQ(outside.find(accounts::kPassword), std::string::npos);
   EXPECT_EQ(outside.find(kit::text::toLowerAscii(hash)), std::string::npos);
@@ -489,7 +489,7 @@ TEST_F(LoginTest, ARejectedStoredHashLeavesTheLaunchSilentlyOnTheLoginScreen) {
   defaults().setString("account", accounts::kTeacherAccount);
   defaults().setString(std::string("KEY_CURRENT_USER_TYPE_") + accounts::kTeacherAccount, "1");
   defaults().setString("KEY_IS_LOGINED", "1");
-  LoginUserUtil::setPwdOfLoginer(accounts::kTeacherAccount, upperMd5("Changed2024"));
+  LoginUserUtil::setPwdOfLoginer(accounts::kTeacherAccount, loginUpperMd5("Changed2024"));
   launch();
   ASSERT_TRUE(waitFor(
       [&] {
@@ -501,7 +501,7 @@ TEST_F(LoginTest, ARejectedStoredHashLeavesTheLaunchSilentlyOnTheLoginScreen) {
   EXPECT_TRUE(m_driver.hudTexts().empty());
   EXPECT_EQ(navigation()->viewControllers().size(), 1u);
   EXPECT_EQ(defaults().stringForKey("KEY_IS_LOGINED"), "1");
-  EXPECT_EQ(LoginUserUtil::pwdOfCurrentLoginer(), upperMd5("Changed2024"));
+  EXPECT_EQ(LoginUserUtil::pwdOfCurrentLoginer(), loginUpperMd5("Changed2024"));
 }
 
 TEST_F(LoginTest, AnExpiredSessionReturnsToTheLoginScreenWhichSignsInAgain) {

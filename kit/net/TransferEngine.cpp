@@ -14,13 +14,12 @@
 #include "kit/foundation/Text.h"
 
 namespace kit::net {
-namespace {
 
 // Easy handles kept for reuse: as many as transfers usually run at once.
 constexpr std::size_t kIdleHandlesKept = 8;
 
 // One transfer in flight; owned by the network thread.
-struct Transfer {
+struct EngineTransfer {
   std::uint64_t id = 0;
   HttpRequest request;
   TransferEngine::Done done;
@@ -30,21 +29,23 @@ struct Transfer {
   HttpResponse response;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
-  ~Transfer() {
+  ~EngineTransfer() {
     if (easy) curl_easy_cleanup(easy);
     if (mime) curl_mime_free(mime);
     if (headerList) curl_slist_free_all(headerList);
   }
 };
 
+namespace {
+
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
-  auto* transfer = static_cast<Transfer*>(user);
+  auto* transfer = static_cast<EngineTransfer*>(user);
   transfer->response.body.append(data, size * count);
   return size * count;
 }
 
 size_t writeHeader(char* data, size_t size, size_t count, void* user) {
-  auto* transfer = static_cast<Transfer*>(user);
+  auto* transfer = static_cast<EngineTransfer*>(user);
   std::string_view line(data, size * count);
   if (line.starts_with("HTTP/")) {
     // A new status line (after "100 Continue" or the like): forget earlier fields.
@@ -100,14 +101,14 @@ struct TransferEngine::State {
   CURLM* multi = nullptr;
 
   mutable std::mutex mutex;  // guards the inbox, the cancel list and `stopping`
-  std::deque<std::unique_ptr<Transfer>> inbox;
+  std::deque<std::unique_ptr<EngineTransfer>> inbox;
   std::vector<std::uint64_t> cancels;
   bool stopping = false;
   std::uint64_t nextId = 1;
   std::atomic<std::size_t> active{0};
 
   // Network thread only.
-  std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> running;
+  std::unordered_map<std::uint64_t, std::unique_ptr<EngineTransfer>> running;
   // Easy handles of finished transfers, reset and handed to the next ones: making a
   // handle costs more than a small request on loopback.
   std::vector<CURL*> idleHandles;
@@ -118,7 +119,7 @@ struct TransferEngine::State {
   std::thread::id networkId;
 
   void runNetwork();
-  bool begin(Transfer& transfer);
+  bool begin(EngineTransfer& transfer);
   void finish(std::uint64_t id, std::optional<HttpResponse> response, std::optional<Error> error);
 };
 
@@ -147,7 +148,7 @@ TransferEngine::~TransferEngine() {
 }
 
 std::uint64_t TransferEngine::submit(HttpRequest request, Done done) {
-  auto transfer = std::make_unique<Transfer>();
+  auto transfer = std::make_unique<EngineTransfer>();
   transfer->request = std::move(request);
   transfer->done = std::move(done);
   std::uint64_t id;
@@ -187,7 +188,7 @@ void TransferEngine::process(std::function<void()> job) {
 
 std::size_t TransferEngine::activeTransfers() const { return m_state->active.load(); }
 
-bool TransferEngine::State::begin(Transfer& t) {
+bool TransferEngine::State::begin(EngineTransfer& t) {
   if (idleHandles.empty()) {
     t.easy = curl_easy_init();
   } else {
@@ -247,7 +248,7 @@ void TransferEngine::State::finish(std::uint64_t id, std::optional<HttpResponse>
                                    std::optional<Error> error) {
   auto it = running.find(id);
   if (it == running.end()) return;
-  std::unique_ptr<Transfer> transfer = std::move(it->second);
+  std::unique_ptr<EngineTransfer> transfer = std::move(it->second);
   running.erase(it);
   if (transfer->easy) {
     curl_multi_remove_handle(multi, transfer->easy);
@@ -267,7 +268,7 @@ void TransferEngine::State::finish(std::uint64_t id, std::optional<HttpResponse>
 
 void TransferEngine::State::runNetwork() {
   for (;;) {
-    std::deque<std::unique_ptr<Transfer>> added;
+    std::deque<std::unique_ptr<EngineTransfer>> added;
     std::vector<std::uint64_t> cancelled;
     std::deque<std::function<void()>> work;
     {
@@ -295,7 +296,7 @@ void TransferEngine::State::runNetwork() {
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
       if (message->msg != CURLMSG_DONE) continue;
-      Transfer* transfer = nullptr;
+      EngineTransfer* transfer = nullptr;
       curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &transfer);
       if (!transfer) continue;
       CURLcode code = message->data.result;

@@ -162,8 +162,10 @@ PangoEllipsizeMode ellipsizeFor(LineBreak mode) {
   }
 }
 
+}  // namespace
+
 // How a block of text is set in a rectangle.
-struct TextStyle {
+struct RendererTextStyle {
   Font font;
   Color color = Color::black();
   TextAlignment alignment = TextAlignment::Left;
@@ -172,8 +174,6 @@ struct TextStyle {
   bool centreVertically = true;
   const AttributedString* attributed = nullptr;
 };
-
-}  // namespace
 
 struct Renderer::Impl {
   PangoFontMap* fontMap = nullptr;
@@ -326,7 +326,7 @@ struct Renderer::Impl {
 
   // --- Text ------------------------------------------------------------------------
 
-  PangoLayout* layoutFor(const std::string& text, const TextStyle& style, double width, double height) {
+  PangoLayout* layoutFor(const std::string& text, const RendererTextStyle& style, double width, double height) {
     PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* desc = describe(style.font);
     pango_layout_set_font_description(layout, desc);
@@ -400,7 +400,7 @@ struct Renderer::Impl {
   }
 
   // Sets `text` in `rect` (clipped to it).
-  void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, const Rect& rect) {
+  void drawText(cairo_t* cr, const std::string& text, const RendererTextStyle& style, const Rect& rect) {
     if (text.empty() || rect.width() <= 0 || rect.height() <= 0) return;
     PangoLayout* layout = layoutFor(text, style, rect.width(), rect.height());
     PangoRectangle logical;
@@ -617,7 +617,7 @@ struct Renderer::Impl {
     } else if (auto* segments = dynamic_cast<const SegmentedControl*>(&view)) {
       drawSegments(cr, *segments, b);
     } else if (auto* textView = dynamic_cast<const TextView*>(&view)) {
-      TextStyle style;
+      RendererTextStyle style;
       style.font = textView->font();
       style.color = textView->textColor();
       style.alignment = textView->textAlignment();
@@ -686,7 +686,7 @@ struct Renderer::Impl {
   }
 
   void drawLabel(cairo_t* cr, const Label& label, const Rect& b) {
-    TextStyle style;
+    RendererTextStyle style;
     style.font = label.font();
     style.color = label.isHighlighted() && !label.highlightedTextColor().isClear() ? label.highlightedTextColor()
                                                                                    : label.textColor();
@@ -709,7 +709,7 @@ struct Renderer::Impl {
       style.attributed = &attributed;
     }
     if (!label.shadowColor().isClear()) {
-      TextStyle shadow = style;
+      RendererTextStyle shadow = style;
       shadow.color = label.shadowColor();
       shadow.attributed = nullptr;
       const Size o = label.shadowOffset();
@@ -748,7 +748,7 @@ struct Renderer::Impl {
       right = std::max(right, b.width() - field.rightView()->frame().x());
     const Rect textRect(left, 0, b.width() - left - right, b.height());
 
-    TextStyle style;
+    RendererTextStyle style;
     style.font = field.font();
     style.alignment = field.textAlignment();
     style.lineBreak = LineBreak::Clip;
@@ -864,7 +864,7 @@ struct Renderer::Impl {
         setColor(cr, tint);
         cairo_fill(cr);
       }
-      TextStyle style;
+      RendererTextStyle style;
       style.font = segments.titleFont();
       style.alignment = TextAlignment::Center;
       Color c = segments.titleColor(selected ? controlState::Selected : controlState::Normal);
@@ -882,7 +882,7 @@ struct Renderer::Impl {
     Application& app = Application::shared();
     if (app.isStatusBarHidden()) return;
     Color c = app.statusBarStyle() == StatusBarStyle::LightContent ? Color::whiteColor() : Color::black();
-    TextStyle style;
+    RendererTextStyle style;
     style.font = Font::system(12);
     style.color = c;
     style.lineBreak = LineBreak::Clip;
@@ -906,7 +906,7 @@ struct Renderer::Impl {
     cairo_fill(cr);
     const char* rows[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
     const double keyW = frame.width() / 10, keyH = 42, gap = 3;
-    TextStyle style;
+    RendererTextStyle style;
     style.font = Font::system(20);
     style.alignment = TextAlignment::Center;
     style.lineBreak = LineBreak::Clip;

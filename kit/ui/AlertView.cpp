@@ -12,10 +12,10 @@ namespace kit {
 namespace {
 
 constexpr double kWidth = 270;
-constexpr double kButtonHeight = 44;
+constexpr double kAlertButtonHeight = 44;
 constexpr double kAlertLevel = 2000;
 
-std::vector<std::shared_ptr<AlertView>>& shown() {
+std::vector<std::shared_ptr<AlertView>>& shownAlerts() {
   static std::vector<std::shared_ptr<AlertView>> alerts;
   return alerts;
 }
@@ -136,16 +136,16 @@ void AlertView::layoutSubviews() {
   // Two buttons side by side, otherwise one under the other (cancel last).
   if (m_buttonViews.size() == 2) {
     for (std::size_t i = 0; i < 2; ++i)
-      m_buttonViews[i]->setFrame(Rect(kWidth / 2 * static_cast<double>(i), y, kWidth / 2, kButtonHeight));
-    y += kButtonHeight;
+      m_buttonViews[i]->setFrame(Rect(kWidth / 2 * static_cast<double>(i), y, kWidth / 2, kAlertButtonHeight));
+    y += kAlertButtonHeight;
   } else {
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < m_buttonViews.size(); ++i)
       if (static_cast<int>(i) != m_cancelIndex) order.push_back(i);
     if (m_cancelIndex >= 0) order.push_back(static_cast<std::size_t>(m_cancelIndex));
     for (auto i : order) {
-      m_buttonViews[i]->setFrame(Rect(0, y, kWidth, kButtonHeight));
-      y += kButtonHeight;
+      m_buttonViews[i]->setFrame(Rect(0, y, kWidth, kAlertButtonHeight));
+      y += kAlertButtonHeight;
     }
   }
   Rect screen = Screen::mainBounds();
@@ -162,7 +162,7 @@ void AlertView::show() {
   auto self = std::static_pointer_cast<AlertView>(shared_from_this());
   if (auto d = m_delegate.lock()) d->willPresentAlertView(*this);
   m_visible = true;
-  shown().push_back(self);
+  shownAlerts().push_back(self);
   m_window = std::make_shared<Window>();
   m_window->setWindowLevel(kAlertLevel);
   m_window->setBackgroundColor(Color::black().withAlpha(0.4));
@@ -181,7 +181,7 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool animated) {
   endEditing(true);
   removeFromSuperview();
   m_window.reset();
-  auto& list = shown();
+  auto& list = shownAlerts();
   list.erase(std::remove(list.begin(), list.end(), self), list.end());
   if (auto d = m_delegate.lock()) d->didDismissWithButtonIndex(*this, index);
 }
@@ -203,11 +203,11 @@ bool AlertView::tapButton(const std::string& title) {
   return it != m_buttons.end() && tapButton(static_cast<int>(it - m_buttons.begin()));
 }
 
-std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlerts() { return shown(); }
+std::vector<std::shared_ptr<AlertView>> AlertView::visibleAlerts() { return shownAlerts(); }
 
 void AlertView::removeAll() {
-  auto list = std::move(shown());
-  shown().clear();
+  auto list = std::move(shownAlerts());
+  shownAlerts().clear();
   for (auto& alert : list) {
     alert->m_visible = false;
     alert->removeFromSuperview();

@@ -28,7 +28,7 @@ double TableViewDelegate::heightForFooterInSection(TableView& table, int section
 
 namespace {
 // Pooled cells kept per identifier; more are let go.
-constexpr std::size_t kPoolLimit = 32;
+constexpr std::size_t kTableCellPoolLimit = 32;
 }  // namespace
 
 TableView::TableView(const Rect& frame, TableViewStyle style)
@@ -211,7 +211,7 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
   cell->removeFromSuperview();
   if (cell->reuseIdentifier().empty()) return;
   auto& pool = m_pool[cell->reuseIdentifier()];
-  if (pool.size() < kPoolLimit) pool.push_back(cell);
+  if (pool.size() < kTableCellPoolLimit) pool.push_back(cell);
 }
 
 void TableView::dropAllCells() {

@@ -73,7 +73,7 @@ class PageServer {
 };
 
 // Records the delegate's calls; may refuse loads.
-class Recorder : public WebViewDelegate {
+class WebViewRecorder : public WebViewDelegate {
  public:
   bool shouldStartLoadWithRequest(WebView&, const net::HttpRequest& request, WebViewNavigationType type) override {
     events.push_back("should:" + request.method + " " + request.url);
@@ -97,7 +97,7 @@ class WebViewTest : public ::testing::Test {
   void SetUp() override {
     RunLoop::main().reset();
     web = std::make_shared<WebView>(Rect(0, 64, 320, 504));
-    recorder = std::make_shared<Recorder>();
+    recorder = std::make_shared<WebViewRecorder>();
     web->setDelegate(recorder);
     server.serve("/a.html",
                  "<html><head><title>第一页</title></head><body><p>你好</p>"
@@ -116,7 +116,7 @@ class WebViewTest : public ::testing::Test {
 
   PageServer server;
   std::shared_ptr<WebView> web;
-  std::shared_ptr<Recorder> recorder;
+  std::shared_ptr<WebViewRecorder> recorder;
 };
 
 TEST(WebViewParse, TitleTextAndLinks) {

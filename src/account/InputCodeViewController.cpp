@@ -23,13 +23,12 @@
 namespace hl {
 namespace {
 
-using namespace accountforms;
 
 kit::UserDefaults& defaults() { return kit::UserDefaults::standard(); }
 
 std::string defaultText(const char* key) { return defaults().stringForKey(key).value_or(std::string()); }
 
-kit::Color hexColor(std::string_view hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::clear()); }
+kit::Color inputCodeHexColor(std::string_view hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::clear()); }
 
 std::string dataText(const kit::Json& data, std::string_view key) {
   return DictStringForKey(data, key).value_or(std::string());
@@ -75,7 +74,7 @@ void InputCodeViewController::viewDidLoad() {
   TabbarBaseViewController::viewDidLoad();
   titleLabel()->setTextColor(kit::Color::whiteColor());
   setTitle(forgetOrRegister == 0 ? "找回密码" : "注册账号");
-  view()->setBackgroundColor(hexColor("#F1F2F3"));
+  view()->setBackgroundColor(inputCodeHexColor("#F1F2F3"));
   if (m_bgView) m_bgView->setHidden(true);
   setUIFrame();
 }
@@ -172,7 +171,7 @@ void InputCodeViewController::sendCodeBtnClicked() {
 }
 
 bool InputCodeViewController::checkPasswords() {
-  if (!isNewPassword(passwordInput()->text())) {
+  if (!accountforms::isNewPassword(passwordInput()->text())) {
     showTip(kPasswordFormText);
     return false;
   }
@@ -198,7 +197,7 @@ void InputCodeViewController::findBackPassword() {
           screen->showAlert(msgOf(answer));
           return;
         }
-        screen->rememberAccount(password, loginHash(password));
+        screen->rememberAccount(password, accountforms::loginHash(password));
         screen->showTip(msgOf(answer));
         std::weak_ptr<kit::ViewController> weak = screen;
         kit::RunLoop::main().after(1.0, [weak] {
@@ -213,7 +212,7 @@ void InputCodeViewController::findBackPassword() {
 void InputCodeViewController::registerRequest() {
   if (!checkPasswords()) return;
   const std::string password = passwordInput()->text();
-  const std::string hash = loginHash(password);
+  const std::string hash = accountforms::loginHash(password);
   auto screen = self();
   HttpConnctionManager::sharedInstance().registerAccount(
       smsCodeStr, accountStr, hash, "",
@@ -236,14 +235,14 @@ void InputCodeViewController::rememberAccount(const std::string& password, const
   // The last signed-in user's id names this account's row only when it is the same
   // account; another account's id would file the row under the wrong user.
   const std::string lastAccount = defaultText("account");
-  const std::string userId = lastAccount == m_number ? defaultText(KEY_REMOTEID) : std::string();
+  const std::string userId = lastAccount == m_number ? defaultText(accountforms::KEY_REMOTEID) : std::string();
   // Rows filed earlier for the number would fill the login form with the old password.
   sqliteADO::updateUserWithPassword(password, m_number);
   sqliteADO::insertUserTB(m_number, password, userId, "");
   // No session comes with a reset: the login screen signs in with the new
   // credential. A session left marked for another account must not sign that one
   // in under this number.
-  if (lastAccount != m_number) defaults().removeObjectForKey(KEY_IS_LOGINED);
+  if (lastAccount != m_number) defaults().removeObjectForKey(accountforms::KEY_IS_LOGINED);
   defaults().setString("account", m_number);
   LoginUserUtil::setPwdOfLoginer(m_number, hash);
 }
@@ -296,7 +295,7 @@ void InputCodeViewController::actionSheetClickedButtonAtIndex(int buttonIndex) {
 void InputCodeViewController::resetPwd() {
   auto screen = self();
   HttpConnctionManager::sharedInstance().sendVerifyCode(
-      m_number, defaultText(KEY_SENDCODE_TYPE), [screen](const kit::Json& answer) { screen->showTip(msgOf(answer)); },
+      m_number, defaultText(accountforms::KEY_SENDCODE_TYPE), [screen](const kit::Json& answer) { screen->showTip(msgOf(answer)); },
       [screen](const RequestOperationPtr&, const PlatformError&) { screen->showTip(kSendFailedText); });
 }
 
@@ -305,7 +304,7 @@ void InputCodeViewController::afterLogin(const kit::Json& data) {
   const std::string userId = dataText(data, "userId");
   // The user and the session keys.
   sqliteADO::switchOwnerTo(userId);
-  store.setString(KEY_REMOTEID, userId);
+  store.setString(accountforms::KEY_REMOTEID, userId);
   store.setString("KEY_LOGINID_IMTOKEN", dataText(data, "token"));
   store.setString("userType", dataText(data, "userType"));
   store.setString("userHeadImageUrl", dataText(data, "avatar"));
@@ -331,7 +330,7 @@ void InputCodeViewController::afterLogin(const kit::Json& data) {
   });
 
   // The children of a parent, and the current child ("" when there is none).
-  const std::string remoteId = defaultText(KEY_REMOTEID);
+  const std::string remoteId = defaultText(accountforms::KEY_REMOTEID);
   sqliteADO::deleteUserChildrenInfo(remoteId);
   if (const kit::Json* students = DictArrayForKey(data, "studentData")) {
     for (const kit::Json& student : *students) {

@@ -55,14 +55,14 @@ constexpr const char* kEnterMainTabBar = "EnterMainTabBar";
 
 constexpr const char* kReminderText = "登录帐号为您的手机号码或原Pelmora帐号，如果您忘记或不知道密码，请点击";
 
-kit::Color hexColor(std::string_view hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::clear()); }
+kit::Color loginHexColor(std::string_view hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::clear()); }
 
-kit::UserDefaults& defaults() { return kit::UserDefaults::standard(); }
+kit::UserDefaults& loginDefaults() { return kit::UserDefaults::standard(); }
 
-std::string defaultText(const char* key) { return defaults().stringForKey(key).value_or(std::string()); }
+std::string loginDefaultText(const char* key) { return loginDefaults().stringForKey(key).value_or(std::string()); }
 
 // A value of the answer's data as text ("" when missing or unusable).
-std::string dataText(const kit::Json& data, std::string_view key) {
+std::string loginDataText(const kit::Json& data, std::string_view key) {
   return DictStringForKey(data, key).value_or(std::string());
 }
 
@@ -104,7 +104,7 @@ std::vector<std::string> splitAtCommas(const std::string& text) {
 }
 
 // A 1-point separator line.
-std::shared_ptr<kit::ImageView> separator() {
+std::shared_ptr<kit::ImageView> loginSeparator() {
   auto line = std::make_shared<kit::ImageView>();
   line->setImage(kit::Image::named("sett_sep"));
   return line;
@@ -136,8 +136,8 @@ LoginViewController::~LoginViewController() = default;
 
 void LoginViewController::viewDidLoad() {
   TabbarBaseViewController::viewDidLoad();
-  view()->setBackgroundColor(hexColor("#F1F2F3"));
-  navigationBG->setBackgroundColor(hexColor("#66CCFF"));
+  view()->setBackgroundColor(loginHexColor("#F1F2F3"));
+  navigationBG->setBackgroundColor(loginHexColor("#66CCFF"));
   setTitle("登录");
   titleLabel()->setTextColor(kit::Color::whiteColor());
   if (m_bgView) m_bgView->setHidden(true);
@@ -215,7 +215,7 @@ void LoginViewController::viewWillAppear(bool animated) {
   m_loginUsersInfoArr = sqliteADO::queryAllUser().value_or(std::vector<kit::Json>());
   m_historyTeacherAccounList.clear();
   m_historyParentAccounList.clear();
-  m_nameInput()->setText(defaultText("account"));
+  m_nameInput()->setText(loginDefaultText("account"));
   changeHeadImage();
   const std::string role = roleValue();
   const std::string& account = m_nameInput()->text();
@@ -250,7 +250,7 @@ void LoginViewController::touchesBegan(const kit::Touch& touch) {
 std::shared_ptr<kit::View> LoginViewController::accountNumberView() {
   if (!m_accountNumberView) {
     m_accountNumberView = std::make_shared<kit::View>();
-    m_accountNumberView->setBackgroundColor(hexColor("#F4FCFE"));
+    m_accountNumberView->setBackgroundColor(loginHexColor("#F4FCFE"));
     view()->addSubview(m_accountNumberView);
   }
   return m_accountNumberView;
@@ -259,7 +259,7 @@ std::shared_ptr<kit::View> LoginViewController::accountNumberView() {
 std::shared_ptr<kit::View> LoginViewController::passwordView() {
   if (!m_passwordView) {
     m_passwordView = std::make_shared<kit::View>();
-    m_passwordView->setBackgroundColor(hexColor("#F4FCFE"));
+    m_passwordView->setBackgroundColor(loginHexColor("#F4FCFE"));
     view()->addSubview(m_passwordView);
   }
   return m_passwordView;
@@ -270,7 +270,7 @@ std::shared_ptr<kit::TextField> LoginViewController::m_nameInput() {
     m_nameInputField = std::make_shared<kit::TextField>();
     m_nameInputField->setPlaceholder("请输入账号");
     m_nameInputField->setFont(kit::Font::system(16));
-    m_nameInputField->setTextColor(hexColor("#454545"));
+    m_nameInputField->setTextColor(loginHexColor("#454545"));
     m_nameInputField->setTextAlignment(kit::TextAlignment::Left);
     // No autocorrection (the platform's spell checking goes with it here).
     m_nameInputField->traits().autocorrectionType = kit::AutocorrectionType::No;
@@ -324,22 +324,22 @@ std::shared_ptr<kit::ImageView> LoginViewController::classTipLab() {
 }
 
 std::shared_ptr<kit::ImageView> LoginViewController::lineTop() {
-  if (!m_lineTop) view()->addSubview(m_lineTop = separator());
+  if (!m_lineTop) view()->addSubview(m_lineTop = loginSeparator());
   return m_lineTop;
 }
 
 std::shared_ptr<kit::ImageView> LoginViewController::lineMid() {
-  if (!m_lineMid) view()->addSubview(m_lineMid = separator());
+  if (!m_lineMid) view()->addSubview(m_lineMid = loginSeparator());
   return m_lineMid;
 }
 
 std::shared_ptr<kit::ImageView> LoginViewController::lineSecMid() {
-  if (!m_lineSecMid) view()->addSubview(m_lineSecMid = separator());
+  if (!m_lineSecMid) view()->addSubview(m_lineSecMid = loginSeparator());
   return m_lineSecMid;
 }
 
 std::shared_ptr<kit::ImageView> LoginViewController::lineBottom() {
-  if (!m_lineBottom) view()->addSubview(m_lineBottom = separator());
+  if (!m_lineBottom) view()->addSubview(m_lineBottom = loginSeparator());
   return m_lineBottom;
 }
 
@@ -373,7 +373,7 @@ std::shared_ptr<kit::Label> LoginViewController::rememberBtnLabel() {
   if (!m_rememberBtnLabel) {
     m_rememberBtnLabel = std::make_shared<kit::Label>();
     m_rememberBtnLabel->setText("记住密码");
-    m_rememberBtnLabel->setTextColor(hexColor("#21A2FD"));
+    m_rememberBtnLabel->setTextColor(loginHexColor("#21A2FD"));
     m_rememberBtnLabel->setFont(kit::Font::system(14));
     view()->addSubview(m_rememberBtnLabel);
   }
@@ -384,7 +384,7 @@ std::shared_ptr<kit::Button> LoginViewController::forgetPwdBtn() {
   if (!m_forgetPwdBtn) {
     m_forgetPwdBtn = std::make_shared<kit::Button>();
     m_forgetPwdBtn->setTitle("忘记密码");
-    m_forgetPwdBtn->setTitleColor(hexColor("#66ccff"));
+    m_forgetPwdBtn->setTitleColor(loginHexColor("#66ccff"));
     m_forgetPwdBtn->titleLabel()->setFont(kit::Font::system(14));
     m_forgetPwdBtn->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Right);
     m_forgetPwdBtn->addAction(kit::controlEvent::TouchUpInside, [this](kit::Control&) { forgetPwdBtnClicked(); });
@@ -496,7 +496,7 @@ std::shared_ptr<SearchRecordView> LoginViewController::accuntNameHistoryView() {
     m_accuntNameHistoryView->setIsLabelCenter(true);
     m_accuntNameHistoryView->setIsDelete(true);
     m_accuntNameHistoryView->setLabelFont(kit::Font::system(16));
-    m_accuntNameHistoryView->setLabelColor(hexColor("454545"));
+    m_accuntNameHistoryView->setLabelColor(loginHexColor("454545"));
     m_accuntNameHistoryView->setBackgroundColor(kit::Color::rgba(1, 1, 0));
     m_accuntNameHistoryView->setIsUserChanged(false);
     m_accuntNameHistoryView->deletePath = 10000;
@@ -522,7 +522,7 @@ void LoginViewController::loginBtnClicked() {
     OnRegisterWithName(m_nameInput()->text(), m_classIdInput()->text(), "", "");
     return;
   }
-  defaults().setBool(KEY_IS_TOURIST, false);
+  loginDefaults().setBool(KEY_IS_TOURIST, false);
   startLogin(m_nameInput()->text(), m_classIdInput()->text());
 }
 
@@ -568,19 +568,19 @@ void LoginViewController::didReceiveLogin(const kit::Json& answer, const std::st
     removeWaitingView();
     return;
   }
-  defaults().setString(KEY_IS_LOGINED, "1");
+  loginDefaults().setString(KEY_IS_LOGINED, "1");
   m_dict = answer;
   m_lastName = account;
   m_lastPwd = hash;
-  if (!defaults().boolForKey(KEY_IS_TOURIST)) {
-    defaults().setString("account", account);
+  if (!loginDefaults().boolForKey(KEY_IS_TOURIST)) {
+    loginDefaults().setString("account", account);
     // The hash lives in the keychain; the "password" default holds no secret.
     LoginUserUtil::setPwdOfLoginer(account, hash);
   }
   const kit::Json data = answer.is_object() && answer.contains("data") ? answer["data"] : kit::Json::object();
   afterLogin(data);
   removeWaitingView();
-  enterFrame(dataText(data, "userName"), true);
+  enterFrame(loginDataText(data, "userName"), true);
 }
 
 void LoginViewController::teacherLoginSelectBtnAction() {
@@ -678,7 +678,7 @@ void LoginViewController::deleteCellAtPath(long row) {
     const std::string name = (*list)[static_cast<std::size_t>(row)];
     list->erase(list->begin() + row);
     sqliteADO::deleteUserWithName(name);
-    defaults().removeObjectForKey(avatarKeyFor(name));
+    loginDefaults().removeObjectForKey(avatarKeyFor(name));
     auto history = accuntNameHistoryView();
     history->setDataSource(*list);
     history->searchRecord()->reloadData();
@@ -689,11 +689,11 @@ void LoginViewController::deleteCellAtPath(long row) {
       m_nameInput()->setText("");
       m_classIdInput()->setText("");
       // The account that the automatic login would use is forgotten with its hash.
-      const std::string account = defaultText("account");
+      const std::string account = loginDefaultText("account");
       if (!account.empty()) LoginUserUtil::setPwdOfLoginer(account, "");
-      defaults().setString("account", "");
-      defaults().setString("password", "");
-      defaults().setString("userHeadImageUrl", "");
+      loginDefaults().setString("account", "");
+      loginDefaults().setString("password", "");
+      loginDefaults().setString("userHeadImageUrl", "");
       changeHeadImage();
     }
   }
@@ -702,7 +702,7 @@ void LoginViewController::deleteCellAtPath(long row) {
 
 void LoginViewController::changeHeadImage(const std::optional<std::string>& key) {
   const std::string account = key.value_or(m_nameInput()->text());
-  kit::Json stored = account.empty() ? kit::Json() : defaults().objectForKey(avatarKeyFor(account));
+  kit::Json stored = account.empty() ? kit::Json() : loginDefaults().objectForKey(avatarKeyFor(account));
   const bool none = !stored.is_string() || stored.get<std::string>().empty();
   auto head = userHead();
   if (none) {
@@ -787,7 +787,7 @@ void LoginViewController::startAnimationBtnActionStartAnimationViewDelegate(Star
 }
 
 void LoginViewController::startAnimationBtnActionStartAnimationViewDelegate() {
-  defaults().setString("showGuidance", "1");
+  loginDefaults().setString("showGuidance", "1");
   m_showsGuidance = false;
 }
 
@@ -816,31 +816,31 @@ void LoginViewController::enterFrame(const std::string& userName, bool animated)
 // --- Session set-up ----------------------------------------------------------------------------------
 
 void LoginViewController::afterLogin(const kit::Json& data) {
-  kit::UserDefaults& store = defaults();
+  kit::UserDefaults& store = loginDefaults();
   const std::string account = m_nameInput()->text();
   const std::string password = m_classIdInput()->text();
   const std::string role = roleValue();
 
   // 2. The login select type of the stored account.
   const std::string selectType = role == "1" ? "1" : role == "3" ? "2" : "0";
-  store.setString("KEY_CURRENT_USER_TYPE_" + defaultText("account"), selectType);
+  store.setString("KEY_CURRENT_USER_TYPE_" + loginDefaultText("account"), selectType);
 
   // 3 to 8. The user and the session keys.
-  const std::string userId = dataText(data, "userId");
-  const std::string userType = dataText(data, "userType");
+  const std::string userId = loginDataText(data, "userId");
+  const std::string userType = loginDataText(data, "userType");
   // The local rows of another account than the last one never show to this one.
   sqliteADO::switchOwnerTo(userId);
   store.setString(KEY_REMOTEID, userId);
-  store.setString(KEY_LOGINID_IMTOKEN, dataText(data, "token"));
+  store.setString(KEY_LOGINID_IMTOKEN, loginDataText(data, "token"));
   store.setString("userType", userType);
-  store.setString("userHeadImageUrl", dataText(data, "avatar"));
-  store.setString("userName", dataText(data, "userName"));
+  store.setString("userHeadImageUrl", loginDataText(data, "avatar"));
+  store.setString("userName", loginDataText(data, "userName"));
   // 9. The avatar of the typed account, under a key of its own kind.
-  if (!account.empty()) store.setString(avatarKeyFor(account), dataText(data, "avatar"));
+  if (!account.empty()) store.setString(avatarKeyFor(account), loginDataText(data, "avatar"));
   // 10.
   store.setString(KEY_CURRENT_CLASSROOM_PLUS_SELECTED_CLASSROOMID, "0");
   // 11. The tourist limits of a self-registered account.
-  if (dataText(data, "orgin") == "1" && !store.boolForKey(KEY_IS_TOURIST)) {
+  if (loginDataText(data, "orgin") == "1" && !store.boolForKey(KEY_IS_TOURIST)) {
     store.setBool(KEY_IS_TOURIST, true);
     store.setBool(KEY_IS_REGISTER_ORGIN, true);
   } else {
@@ -881,7 +881,7 @@ void LoginViewController::afterLogin(const kit::Json& data) {
   }
 
   // 15 and 16. The children of a parent, and the current child.
-  const std::string remoteId = defaultText(KEY_REMOTEID);
+  const std::string remoteId = loginDefaultText(KEY_REMOTEID);
   sqliteADO::deleteUserChildrenInfo(remoteId);
   if (const kit::Json* students = DictArrayForKey(data, "studentData")) {
     for (const kit::Json& student : *students) {
@@ -912,7 +912,7 @@ void LoginViewController::afterLogin(const kit::Json& data) {
   LocalImageHelper::createUploadFileInDocument();
 
   // 20 to 22.
-  saveChatConnectPeerTable(dataText(data, "isChat"));
+  saveChatConnectPeerTable(loginDataText(data, "isChat"));
   pushInit();
   getDissolutionGroups();
 }
@@ -923,7 +923,7 @@ void LoginViewController::saveChatConnectPeerTable(const std::string& isChat) {
   if (!permissions.is_array()) return;
   for (const kit::Json& permission : permissions) {
     if (!permission.is_object()) continue;
-    sqliteADO::saveChatConnectPeerTable(dataText(permission, "type"), dataText(permission, "chat"));
+    sqliteADO::saveChatConnectPeerTable(loginDataText(permission, "type"), loginDataText(permission, "chat"));
   }
 }
 
@@ -973,8 +973,8 @@ void LoginViewController::getDissolutionGroups() {
 // --- Start-up decision and automatic login -------------------------------------------------------
 
 void LoginViewController::ssoLogin() {
-  const kit::Json tel = defaults().objectForKey(KEY_ZUV_TEL);
-  const std::string name = defaultText(KEY_ZUV_NAME);
+  const kit::Json tel = loginDefaults().objectForKey(KEY_ZUV_TEL);
+  const std::string name = loginDefaultText(KEY_ZUV_NAME);
   if (!tel.is_null() && !name.empty()) {
     if (!kit::Config::shared().boolean("account.singleSignOn")) {
       // A phone number and a name alone prove no identity: the hand-over is refused
@@ -987,12 +987,12 @@ void LoginViewController::ssoLogin() {
           name, phone,
           [self, name](const kit::Json& answer) {
             if (!envelope::retSucceeded(answer)) return;
-            defaults().setString("account", name);
+            loginDefaults().setString("account", name);
             LoginUserUtil::setPwdOfLoginer(name, "");
-            defaults().setString("password", "");
+            loginDefaults().setString("password", "");
             const kit::Json data = answer.is_object() && answer.contains("data") ? answer["data"] : kit::Json::object();
             self->afterLogin(data);
-            self->enterFrame(dataText(data, "userName"), true);
+            self->enterFrame(loginDataText(data, "userName"), true);
           },
           nullptr);
       return;
@@ -1002,7 +1002,7 @@ void LoginViewController::ssoLogin() {
 }
 
 void LoginViewController::loginAuto() {
-  const std::string account = defaultText("account");
+  const std::string account = loginDefaultText("account");
   const std::string hash = LoginUserUtil::pwdOfCurrentLoginer().value_or(std::string());
   const std::string role = roleValue();
   if (role == "0") {
@@ -1021,7 +1021,7 @@ void LoginViewController::loginAuto() {
         if (!envelope::retSucceeded(answer)) return;
         const kit::Json data = answer.is_object() && answer.contains("data") ? answer["data"] : kit::Json::object();
         self->afterLogin(data);
-        self->enterFrame(dataText(data, "userName"), false);
+        self->enterFrame(loginDataText(data, "userName"), false);
       },
       [self](const RequestOperationPtr&, const PlatformError&) {
         self->m_autoLoginRunning = false;
@@ -1038,7 +1038,7 @@ void LoginViewController::touristBtnClicked() {
     kit::log::warning("登录: no demo account in the settings");
     return;
   }
-  defaults().setBool(KEY_IS_TOURIST, true);
+  loginDefaults().setBool(KEY_IS_TOURIST, true);
   startLogin(account, password);
 }
 
@@ -1084,14 +1084,14 @@ void LoginViewController::OnRegisterWithName(const std::string& name, const std:
                 self->showTip(DictStringForKey(login, "msg").value_or(std::string()));
                 return;
               }
-              defaults().setString(KEY_IS_LOGINED, "1");
+              loginDefaults().setString(KEY_IS_LOGINED, "1");
               self->m_lastName = name;
               self->m_lastPwd = hash;
-              defaults().setString("account", name);
+              loginDefaults().setString("account", name);
               LoginUserUtil::setPwdOfLoginer(name, hash);
               const kit::Json data = login.is_object() && login.contains("data") ? login["data"] : kit::Json::object();
               self->afterLogin(data);
-              self->enterFrame(dataText(data, "userName"), true);
+              self->enterFrame(loginDataText(data, "userName"), true);
             },
             [self](const RequestOperationPtr&, const PlatformError&) {
               self->removeWaitingView();
@@ -1120,15 +1120,15 @@ void LoginViewController::registrationBtnAction() { showTip("注册"); }
 
 void LoginViewController::showAdvertisementPictures() {
   removeWaitingView();
-  defaults().setString("NewDay", kit::DateFormatter("dd").format(kit::Date::now()));
+  loginDefaults().setString("NewDay", kit::DateFormatter("dd").format(kit::Date::now()));
   const kit::Json data = m_dict.is_object() && m_dict.contains("data") ? m_dict["data"] : kit::Json::object();
-  enterFrame(dataText(data, "userName"), true);
+  enterFrame(loginDataText(data, "userName"), true);
 }
 
 void LoginViewController::afterAdvertisementEnterTabBar() {
   removeWaitingView();
   const kit::Json data = m_dict.is_object() && m_dict.contains("data") ? m_dict["data"] : kit::Json::object();
-  enterFrame(dataText(data, "userName"), true);
+  enterFrame(loginDataText(data, "userName"), true);
 }
 
 void LoginViewController::backToProtals() {

@@ -34,7 +34,7 @@
 namespace hl {
 namespace {
 
-class WindowDelegate : public kit::ApplicationDelegate {
+class RecoveryWindowDelegate : public kit::ApplicationDelegate {
  public:
   std::shared_ptr<kit::Window> window() const override { return m_window; }
   std::shared_ptr<kit::Window> m_window;
@@ -71,7 +71,7 @@ class RecoveryScreensTest : public testing::AppStoreTest {
     navigation = std::make_shared<ZQNavigationController>(root);
     window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
     window->setRootViewController(navigation);
-    auto delegate = std::make_shared<WindowDelegate>();
+    auto delegate = std::make_shared<RecoveryWindowDelegate>();
     delegate->m_window = window;
     kit::Application::shared().setDelegate(delegate);
     window->makeKeyAndVisible();

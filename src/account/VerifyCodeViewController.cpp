@@ -19,13 +19,13 @@
 namespace hl {
 namespace {
 
-kit::Color hexColor(std::string_view hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::clear()); }
+kit::Color verifyCodeHexColor(std::string_view hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::clear()); }
 
 kit::Color darkGray() { return kit::Color::white(1.0 / 3.0); }
 
-std::string msgOf(const kit::Json& answer) { return DictStringForKey(answer, "msg").value_or(std::string()); }
+std::string verifyCodeMsgOf(const kit::Json& answer) { return DictStringForKey(answer, "msg").value_or(std::string()); }
 
-std::shared_ptr<kit::ImageView> separator() {
+std::shared_ptr<kit::ImageView> verifyCodeSeparator() {
   auto line = std::make_shared<kit::ImageView>();
   line->setImage(kit::Image::named("sett_sep"));
   return line;
@@ -43,19 +43,19 @@ std::shared_ptr<kit::TextField> inputField(const char* placeholder) {
   return field;
 }
 
-std::shared_ptr<kit::Button> roleButton() {
+std::shared_ptr<kit::Button> verifyCodeRoleButton() {
   auto button = std::make_shared<kit::Button>();
   button->setImage(kit::Image::named("login_unselected"));
   button->setImage(kit::Image::named("login_selected"), kit::controlState::Selected);
   button->setImageEdgeInsets(kit::EdgeInsets{10, 10, 10, 10});
-  button->setTitleColor(hexColor("#69D25B"));
+  button->setTitleColor(verifyCodeHexColor("#69D25B"));
   button->titleLabel()->setFont(kit::Font::system(14));
   button->setBackgroundColor(kit::Color::clear());
   button->setSelected(false);
   return button;
 }
 
-std::shared_ptr<kit::Label> roleLabel(const char* text) {
+std::shared_ptr<kit::Label> verifyCodeRoleLabel(const char* text) {
   auto label = std::make_shared<kit::Label>();
   label->setText(text);
   label->setFont(kit::Font::system(14));
@@ -84,7 +84,7 @@ void VerifyCodeViewController::viewDidLoad() {
   setTitle(forgetOrRegister == 0 ? "找回密码" : "注册账号");
   titleLabel()->setTextColor(kit::Color::whiteColor());
   if (m_bgView) m_bgView->setHidden(true);
-  view()->setBackgroundColor(hexColor("#F1F2F3"));
+  view()->setBackgroundColor(verifyCodeHexColor("#F1F2F3"));
   setUIFrame();
 }
 
@@ -143,12 +143,12 @@ std::shared_ptr<kit::View> VerifyCodeViewController::passwordView() {
 }
 
 std::shared_ptr<kit::ImageView> VerifyCodeViewController::lineMid() {
-  if (!m_lineMid) view()->addSubview(m_lineMid = separator());
+  if (!m_lineMid) view()->addSubview(m_lineMid = verifyCodeSeparator());
   return m_lineMid;
 }
 
 std::shared_ptr<kit::ImageView> VerifyCodeViewController::lineBottom() {
-  if (!m_lineBottom) view()->addSubview(m_lineBottom = separator());
+  if (!m_lineBottom) view()->addSubview(m_lineBottom = verifyCodeSeparator());
   return m_lineBottom;
 }
 
@@ -204,7 +204,7 @@ std::shared_ptr<kit::Button> VerifyCodeViewController::confirmBtn() {
 
 std::shared_ptr<kit::Button> VerifyCodeViewController::teacherLoginSelectBtn() {
   if (!m_teacherLoginSelectBtn) {
-    m_teacherLoginSelectBtn = roleButton();
+    m_teacherLoginSelectBtn = verifyCodeRoleButton();
     m_teacherLoginSelectBtn->addAction(kit::controlEvent::TouchUpInside,
                                        [this](kit::Control&) { teacherLoginSelectBtnAction(); });
     view()->addSubview(m_teacherLoginSelectBtn);
@@ -213,13 +213,13 @@ std::shared_ptr<kit::Button> VerifyCodeViewController::teacherLoginSelectBtn() {
 }
 
 std::shared_ptr<kit::Label> VerifyCodeViewController::teacherLoginSelectLabel() {
-  if (!m_teacherLoginSelectLabel) view()->addSubview(m_teacherLoginSelectLabel = roleLabel("教师"));
+  if (!m_teacherLoginSelectLabel) view()->addSubview(m_teacherLoginSelectLabel = verifyCodeRoleLabel("教师"));
   return m_teacherLoginSelectLabel;
 }
 
 std::shared_ptr<kit::Button> VerifyCodeViewController::parentLoginSelectBtn() {
   if (!m_parentLoginSelectBtn) {
-    m_parentLoginSelectBtn = roleButton();
+    m_parentLoginSelectBtn = verifyCodeRoleButton();
     m_parentLoginSelectBtn->addAction(kit::controlEvent::TouchUpInside,
                                       [this](kit::Control&) { parentLoginSelectBtnAction(); });
     view()->addSubview(m_parentLoginSelectBtn);
@@ -228,7 +228,7 @@ std::shared_ptr<kit::Button> VerifyCodeViewController::parentLoginSelectBtn() {
 }
 
 std::shared_ptr<kit::Label> VerifyCodeViewController::parentLoginSelectLabel() {
-  if (!m_parentLoginSelectLabel) view()->addSubview(m_parentLoginSelectLabel = roleLabel("家长"));
+  if (!m_parentLoginSelectLabel) view()->addSubview(m_parentLoginSelectLabel = verifyCodeRoleLabel("家长"));
   return m_parentLoginSelectLabel;
 }
 
@@ -275,7 +275,7 @@ void VerifyCodeViewController::sendVerifyCode() {
         // The waiting view goes first: removing it takes every HUD of the view.
         screen->removeAllWaitingView();
         if (!envelope::retSucceeded(answer)) {
-          screen->showTip(msgOf(answer));
+          screen->showTip(verifyCodeMsgOf(answer));
         } else {
           auto sent = std::make_shared<kit::AlertView>(
               "", kSentText, std::dynamic_pointer_cast<kit::AlertViewDelegate>(screen->shared_from_this()), "好");
@@ -377,7 +377,7 @@ void VerifyCodeViewController::sendBtnClicked() {
       number, code, forgetOrRegister != 0 ? "2" : "1",
       [screen, number, code](const kit::Json& answer) {
         if (!envelope::retSucceeded(answer)) {
-          screen->showTip(msgOf(answer));
+          screen->showTip(verifyCodeMsgOf(answer));
           return;
         }
         auto next = std::make_shared<InputCodeViewController>(number);

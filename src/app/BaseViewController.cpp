@@ -55,17 +55,17 @@ constexpr const char *kPopChat = "PopChat";
 
 // User-defaults keys.
 constexpr const char *KEY_IMAGE_FOR_NAVIGATION_BACKGROUND = "KEY_IMAGE_FOR_NAVIGATION_BACKGROUND";
-constexpr const char *KEY_CURRENT_CHILERENID = "KEY_CURRENT_CHILERENID";
-constexpr const char *KEY_ZUV_TEL = "KEY_ZUV_TEL";
-constexpr const char *KEY_ZUV_NAME = "KEY_ZUV_NAME";
-constexpr const char *KEY_IS_LOGINED = "KEY_IS_LOGINED";
+constexpr const char *BASE_KEY_CURRENT_CHILERENID = "KEY_CURRENT_CHILERENID";
+constexpr const char *BASE_KEY_ZUV_TEL = "KEY_ZUV_TEL";
+constexpr const char *BASE_KEY_ZUV_NAME = "KEY_ZUV_NAME";
+constexpr const char *BASE_KEY_IS_LOGINED = "KEY_IS_LOGINED";
 constexpr const char *KEY_SQ_HEADURL = "KEY_SQ_HEADURL";
 
 constexpr double kResizeDuration = 0.3;
 
-kit::Color hexColor(std::string_view hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::clear()); }
+kit::Color baseHexColor(std::string_view hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::clear()); }
 
-double screenWidth() { return kit::Screen::mainBounds().width(); }
+double baseScreenWidth() { return kit::Screen::mainBounds().width(); }
 
 // The announced item of a pop-up notification.
 const ADTChatMessage *announcedItem(const kit::Notification &notification) {
@@ -108,13 +108,13 @@ void BaseViewController::observeForLifetime(const std::string &name, kit::Notifi
 
 void BaseViewController::viewDidLoad() {
   kit::ViewController::viewDidLoad();
-  const double width = screenWidth();
+  const double width = baseScreenWidth();
   std::weak_ptr<kit::ViewController> weak = weak_from_this();
   auto self = [weak] { return std::dynamic_pointer_cast<BaseViewController>(weak.lock()); };
 
   navigationBG = std::make_shared<kit::ImageView>(kit::Rect(0, 0, width, kBarHeight));
   navigationBG->setUserInteractionEnabled(true);
-  navigationBG->setBackgroundColor(hexColor("#66CCFF"));
+  navigationBG->setBackgroundColor(baseHexColor("#66CCFF"));
   view()->addSubview(navigationBG);
 
   m_backBtn = std::make_shared<kit::Button>(kit::Rect(0, 0, 70, kBarHeight), kit::ButtonType::Custom);
@@ -290,7 +290,7 @@ void BaseViewController::showError() {
 }
 
 kit::Size BaseViewController::getStringheight(const kit::Font &font, const std::string &stringContent) const {
-  return kit::measureText(stringContent, font, screenWidth() - 70, kit::LineBreak::WordWrap);
+  return kit::measureText(stringContent, font, baseScreenWidth() - 70, kit::LineBreak::WordWrap);
 }
 
 // --- Views made on first use
@@ -341,7 +341,7 @@ std::shared_ptr<RemindUnDataView> BaseViewController::remindUnDataView() {
     m_remindUnDataView = std::make_shared<RemindUnDataView>(
         kit::Rect(0, kBarHeight, screen.width(), screen.height() - kBarHeight), "无数据");
     m_remindUnDataView->setHidden(true);
-    m_remindUnDataView->setBackgroundColor(hexColor("#F1F2F3"));
+    m_remindUnDataView->setBackgroundColor(baseHexColor("#F1F2F3"));
     view()->addSubview(m_remindUnDataView);
   }
   return m_remindUnDataView;
@@ -444,7 +444,7 @@ void BaseViewController::PopPAttendanceDetail(const kit::Notification &notificat
   const ADTChatMessage *item = announcedItem(notification);
   if (!item) return;
   // Stored for every role; only a parent gets the calendar.
-  kit::UserDefaults::standard().setObject(KEY_CURRENT_CHILERENID,
+  kit::UserDefaults::standard().setObject(BASE_KEY_CURRENT_CHILERENID,
                                           item->m_chatId ? kit::Json(*item->m_chatId) : kit::Json());
   if (loginRole() != "2") return;
   if (auto navigation = navigationController()) {
@@ -495,10 +495,10 @@ void BaseViewController::forceLogout() {
 
 void BaseViewController::logoutByOL() {
   kit::UserDefaults &defaults = kit::UserDefaults::standard();
-  defaults.removeObjectForKey(KEY_ZUV_TEL);
-  defaults.removeObjectForKey(KEY_ZUV_NAME);
+  defaults.removeObjectForKey(BASE_KEY_ZUV_TEL);
+  defaults.removeObjectForKey(BASE_KEY_ZUV_NAME);
   // Without it the login screen does not log in by itself.
-  defaults.removeObjectForKey(KEY_IS_LOGINED);
+  defaults.removeObjectForKey(BASE_KEY_IS_LOGINED);
   popWindowToLoginScreen();
 }
 

@@ -17,7 +17,7 @@
 namespace hl {
 namespace {
 
-kit::Color hexColor(const char* hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::whiteColor()); }
+kit::Color feedbackHexColor(const char* hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::whiteColor()); }
 
 // At most `units` UTF-16 units of `text` from its start, never half a surrogate pair.
 std::string prefixUnits(const std::string& text, std::size_t units) {
@@ -43,13 +43,13 @@ FeedbackViewController::~FeedbackViewController() = default;
 void FeedbackViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   setTitle(kTitle);
-  view()->setBackgroundColor(hexColor("#F1F2F3"));
+  view()->setBackgroundColor(feedbackHexColor("#F1F2F3"));
   const kit::Rect screen = kit::Screen::mainBounds();
   const double barBottom = navigationBG ? navigationBG->frame().maxY() : kBarHeight;
 
   inputBg = std::make_shared<kit::View>(
       kit::Rect(10, barBottom + 20, screen.width() - 20, screen.height() - (barBottom + 20) - 200));
-  inputBg->setBorderColor(hexColor("#BCBCBC"));
+  inputBg->setBorderColor(feedbackHexColor("#BCBCBC"));
   inputBg->setBorderWidth(0.5);
   inputBg->setCornerRadius(3);
   inputBg->setUserInteractionEnabled(true);

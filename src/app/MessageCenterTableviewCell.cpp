@@ -15,7 +15,7 @@
 namespace hl {
 namespace {
 
-kit::Color hexColor(const char* hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::black()); }
+kit::Color messageCellHexColor(const char* hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::black()); }
 
 const kit::Json& emojiTable() {
   static const kit::Json table = emoji::loadEmojiTable();
@@ -28,7 +28,7 @@ std::string withoutPrefix(const std::optional<std::string>& chatId) {
   return kit::text::length(id) > 5 ? kit::text::substringFrom(id, 5) : std::string();
 }
 
-std::string currentUserId() { return std::to_string(LoginUserUtil::loginUserId()); }
+std::string messageCellUserId() { return std::to_string(LoginUserUtil::loginUserId()); }
 
 }  // namespace
 
@@ -47,7 +47,7 @@ MessageCenterTableviewCell::MessageCenterTableviewCell() : kit::TableViewCell(ki
 
   m_content = std::make_shared<labelInHomeworkCell>(kit::Rect(70, 33, width - 85, 20));
   m_content->setFont(kit::Font::system(14));
-  m_content->setTextColor(hexColor("#787878"));
+  m_content->setTextColor(messageCellHexColor("#787878"));
   m_content->setUserInteractionEnabled(false);
   m_content->setEmojiNames(emoji::displayNames(emojiTable()));
   contentView()->addSubview(m_content);
@@ -55,7 +55,7 @@ MessageCenterTableviewCell::MessageCenterTableviewCell() : kit::TableViewCell(ki
   m_time = std::make_shared<kit::Label>(kit::Rect(width - 85, 15, 70, 20));
   m_time->setTextAlignment(kit::TextAlignment::Right);
   m_time->setFont(kit::Font::system(12));
-  m_time->setTextColor(hexColor("#A8A8A8"));
+  m_time->setTextColor(messageCellHexColor("#A8A8A8"));
   contentView()->addSubview(m_time);
 
   m_isExistedUnreadMsgView = std::make_shared<kit::ImageView>();
@@ -135,7 +135,7 @@ void MessageCenterTableviewCell::setValueData(const ADTChatMessage& message) {
   const kit::ImagePtr defaultHead = kit::Image::named("defaultHeadImage");
   if (m.m_contentType == ADTChatMessage::kContentHomework) {
     m_headView->setPlaceholderImage(defaultHead);
-    m_headView->setImageURL(sqliteADO::queryFriendHeadImageUrl(chatId, currentUserId()).value_or(""));
+    m_headView->setImageURL(sqliteADO::queryFriendHeadImageUrl(chatId, messageCellUserId()).value_or(""));
     m_name->setText(m.m_strOppositeSideName + "老师发布一条作业");
     analyze(m.m_strMessageBody);
   } else if (m.m_chatType == 0) {
@@ -249,7 +249,7 @@ void MessageCenterTableviewCell::analyze(const std::string& text) {
 void MessageCenterTableviewCell::addSeparator(double x) {
   const double width = kit::Screen::mainBounds().width();
   auto line = std::make_shared<kit::View>(kit::Rect(x, 61.5, width - x, 0.5));
-  line->setBackgroundColor(hexColor("#DCE1E1"));
+  line->setBackgroundColor(messageCellHexColor("#DCE1E1"));
   contentView()->addSubview(line);
 }
 

@@ -3,7 +3,7 @@
 namespace hl {
 namespace {
 
-std::string DictStringForKey(const kit::Json& dictionary, const char* key) {
+std::string rollAdsText(const kit::Json& dictionary, const char* key) {
   if (!dictionary.contains(key)) return {};
   const kit::Json& value = dictionary[key];
   if (value.is_string()) return value.get<std::string>();
@@ -17,12 +17,12 @@ std::string DictStringForKey(const kit::Json& dictionary, const char* key) {
 
 void RollAdsDataDTO::encodeFromDictionary(const kit::Json& dictionary) {
   if (!dictionary.is_object()) return;
-  adsId = DictStringForKey(dictionary, "id");
-  adsAction = DictStringForKey(dictionary, "action");
-  adsPosition = DictStringForKey(dictionary, "position");
-  adsUrl = DictStringForKey(dictionary, "url");
-  monitorParam = DictStringForKey(dictionary, "monitorParam");
-  adsTitle = DictStringForKey(dictionary, "title");
+  adsId = rollAdsText(dictionary, "id");
+  adsAction = rollAdsText(dictionary, "action");
+  adsPosition = rollAdsText(dictionary, "position");
+  adsUrl = rollAdsText(dictionary, "url");
+  monitorParam = rollAdsText(dictionary, "monitorParam");
+  adsTitle = rollAdsText(dictionary, "title");
 }
 
 }  // namespace hl

@@ -29,13 +29,13 @@
 namespace hl {
 namespace {
 
-bool isSuccess(const kit::Json& answer) {
+bool settingIsSuccess(const kit::Json& answer) {
   if (!answer.is_object() || !answer.contains("ret")) return false;
   const kit::Json& ret = answer["ret"];
   return (ret.is_number() && ret.get<double>() == 0) || (ret.is_string() && ret.get<std::string>() == "0");
 }
 
-std::string selectType() { return LoginUserUtil::userLoginSelectType().value_or(""); }
+std::string settingSelectType() { return LoginUserUtil::userLoginSelectType().value_or(""); }
 
 }  // namespace
 
@@ -71,7 +71,7 @@ void SettingViewController::requestSchoolList() {
   auto self = std::static_pointer_cast<SettingViewController>(shared_from_this());
   HttpConnctionManager::sharedInstance().getSchoolList(
       [self](const kit::Json& answer) {
-        if (!isSuccess(answer)) return;
+        if (!settingIsSuccess(answer)) return;
         const kit::Json data = answer.value("data", kit::Json());
         self->m_arrSchool = data.is_array() ? data : kit::Json::array();
         if (self->m_tableView) self->m_tableView->reloadData();
@@ -82,7 +82,7 @@ void SettingViewController::requestSchoolList() {
 // --- The table -------------------------------------------------------------------------------------
 
 bool SettingViewController::hasSecondSection() const {
-  const std::string type = selectType();
+  const std::string type = settingSelectType();
   return type == "1" || type == "2";
 }
 
@@ -115,7 +115,7 @@ double SettingViewController::heightForFooterInSection(kit::TableView&, int) { r
 
 void SettingViewController::didSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath) {
   auto navigation = navigationController();
-  const bool teacher = selectType() == "1";
+  const bool teacher = settingSelectType() == "1";
   switch (indexPath.section) {
     case 0:
       if (indexPath.row == 0) {
@@ -254,7 +254,7 @@ void SettingViewController::checkVersion() {
 }
 
 void SettingViewController::didReceiveVersion(const kit::Json& answer) {
-  if (!isSuccess(answer)) {
+  if (!settingIsSuccess(answer)) {
     showTip(envelope::msg(answer));
     return;
   }

@@ -33,7 +33,7 @@
 namespace hl {
 namespace {
 
-class WindowDelegate : public kit::ApplicationDelegate {
+class SettingsWindowDelegate : public kit::ApplicationDelegate {
  public:
   std::shared_ptr<kit::Window> window() const override { return m_window; }
   std::shared_ptr<kit::Window> m_window;
@@ -62,7 +62,7 @@ class SettingsExtrasTest : public ::testing::Test {
     navigation = std::make_shared<kit::NavigationController>(root);
     navigation->setNavigationBarHidden(true);
     window->setRootViewController(navigation);
-    auto delegate = std::make_shared<WindowDelegate>();
+    auto delegate = std::make_shared<SettingsWindowDelegate>();
     delegate->m_window = window;
     kit::Application::shared().setDelegate(delegate);
     window->makeKeyAndVisible();

@@ -24,7 +24,7 @@
 namespace hl {
 namespace {
 
-kit::Color hex(const char* text) { return Expanded::colorWithHexString(text).value_or(kit::Color::clear()); }
+kit::Color sideslipHex(const char* text) { return Expanded::colorWithHexString(text).value_or(kit::Color::clear()); }
 
 bool beforeSeven() { return kit::Device::systemVersionNumber() < 7.0; }
 
@@ -71,7 +71,7 @@ void SideslipViewController::viewDidLoad() {
 
   backgroundImage()->setFrame(kit::Rect(0, 0, screen.width(), 171));
   view()->addSubview(backgroundImage());
-  view()->setBackgroundColor(hex("#191f24"));
+  view()->setBackgroundColor(sideslipHex("#191f24"));
 
   if (tabBarControl) tabBarControl->mdelegate = self;
   if (mainControl) {

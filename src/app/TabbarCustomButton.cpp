@@ -5,7 +5,7 @@
 namespace hl {
 namespace {
 
-kit::Color hex(const char* text) { return Expanded::colorWithHexString(text).value_or(kit::Color::clear()); }
+kit::Color tabbarButtonHex(const char* text) { return Expanded::colorWithHexString(text).value_or(kit::Color::clear()); }
 
 }  // namespace
 
@@ -19,7 +19,7 @@ TabbarCustomButton::TabbarCustomButton(const kit::Rect& frame, const std::string
   m_titleLab->setBackgroundColor(kit::Color::clear());
   m_titleLab->setText(title);
   m_titleLab->setTextAlignment(kit::TextAlignment::Center);
-  m_titleLab->setTextColor(hex(kNormalTitleColor));
+  m_titleLab->setTextColor(tabbarButtonHex(kNormalTitleColor));
   m_titleLab->setFont(kit::Font::system(10));
   addSubview(m_titleLab);
 
@@ -49,7 +49,7 @@ TabbarCustomButton::TabbarCustomButton(ForTeacher, const kit::Rect& frame, const
 void TabbarCustomButton::setButton(bool selected) {
   setSelected(selected);
   m_tabTipView->setImage(kit::Image::named(selected ? m_pressed : m_normal));
-  if (m_titleLab) m_titleLab->setTextColor(hex(selected ? kSelectedTitleColor : kNormalTitleColor));
+  if (m_titleLab) m_titleLab->setTextColor(tabbarButtonHex(selected ? kSelectedTitleColor : kNormalTitleColor));
 }
 
 void TabbarCustomButton::setItem(std::shared_ptr<kit::TabBarItem> item) {

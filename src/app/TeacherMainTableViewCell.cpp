@@ -26,7 +26,7 @@ constexpr double kClassNameY = 40;
 kit::Rect nameFrame(double y) { return kit::Rect(kNameX, y, 200, 20); }
 
 // The platform's grey.
-kit::Color grey() { return kit::Color::white(0.5); }
+kit::Color teacherCellGrey() { return kit::Color::white(0.5); }
 
 }  // namespace
 
@@ -47,7 +47,7 @@ TeacherMainTableViewCell::TeacherMainTableViewCell(std::string reuseIdentifier)
 
   m_className = std::make_shared<kit::Label>(nameFrame(kNameAloneY));
   m_className->setFont(kit::Font::system(15));
-  m_className->setTextColor(grey());
+  m_className->setTextColor(teacherCellGrey());
   m_className->setBackgroundColor(kit::Color::clear());
   content->addSubview(m_className);
 

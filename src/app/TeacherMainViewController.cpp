@@ -25,7 +25,7 @@ namespace hl {
 namespace {
 
 // A value of an answer dictionary as text; "" when missing or null.
-std::string textOf(const kit::Json& dictionary, const char* key) {
+std::string teacherMainTextOf(const kit::Json& dictionary, const char* key) {
   if (!dictionary.is_object()) return "";
   auto it = dictionary.find(key);
   if (it == dictionary.end() || it->is_null()) return "";
@@ -34,7 +34,7 @@ std::string textOf(const kit::Json& dictionary, const char* key) {
 
 // A whole number read from the start of a text, as the platform's intValue did
 // (0 when there is none).
-long long leadingInteger(const std::string& text) {
+long long teacherMainLeadingInteger(const std::string& text) {
   std::size_t at = 0;
   while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
   long long value = 0;
@@ -44,7 +44,7 @@ long long leadingInteger(const std::string& text) {
 
 // A class id that can name the group's members: a decimal number within 32 bits.
 std::optional<std::int32_t> classId(const kit::Json& element) {
-  const std::string text = textOf(element, "id");
+  const std::string text = teacherMainTextOf(element, "id");
   std::int32_t value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -55,8 +55,8 @@ std::optional<std::int32_t> classId(const kit::Json& element) {
 // `result` says the request was refused.
 bool isClassList(const kit::Json& answer) {
   if (!answer.is_object() || !answer.contains("data") || !answer["data"].is_array()) return false;
-  if (answer.contains("ret") && leadingInteger(textOf(answer, "ret")) != 0) return false;
-  if (answer.contains("result") && leadingInteger(textOf(answer, "result")) != 1) return false;
+  if (answer.contains("ret") && teacherMainLeadingInteger(teacherMainTextOf(answer, "ret")) != 0) return false;
+  if (answer.contains("result") && teacherMainLeadingInteger(teacherMainTextOf(answer, "result")) != 1) return false;
   return true;
 }
 
@@ -64,25 +64,25 @@ bool isClassList(const kit::Json& answer) {
 // server's address.
 ADTIMGroup groupFrom(const kit::Json& element, const std::string& pictures) {
   ADTIMGroup group;
-  group.m_strGroupId = textOf(element, "id");
-  group.m_strClassDesc = textOf(element, "clazzDesc");
-  group.m_strTotalCourses = textOf(element, "clazzKeshi");
-  group.m_strGroupName = textOf(element, "clazzName");
-  group.m_strCreaterTime = textOf(element, "createDate");
-  group.m_strState = std::to_string(static_cast<int>(leadingInteger(textOf(element, "state"))));
-  group.m_strClassPicture = pictures + textOf(element, "clazzPicture");
+  group.m_strGroupId = teacherMainTextOf(element, "id");
+  group.m_strClassDesc = teacherMainTextOf(element, "clazzDesc");
+  group.m_strTotalCourses = teacherMainTextOf(element, "clazzKeshi");
+  group.m_strGroupName = teacherMainTextOf(element, "clazzName");
+  group.m_strCreaterTime = teacherMainTextOf(element, "createDate");
+  group.m_strState = std::to_string(static_cast<int>(teacherMainLeadingInteger(teacherMainTextOf(element, "state"))));
+  group.m_strClassPicture = pictures + teacherMainTextOf(element, "clazzPicture");
   const kit::Json creater = element.value("creater", kit::Json::object());
-  group.m_strCreaterId = textOf(creater, "id");
-  group.m_strCreaterName = textOf(creater, "nickName");
-  group.m_strCreaterType = textOf(creater, "type");
+  group.m_strCreaterId = teacherMainTextOf(creater, "id");
+  group.m_strCreaterName = teacherMainTextOf(creater, "nickName");
+  group.m_strCreaterType = teacherMainTextOf(creater, "type");
   const kit::Json child = element.value("myChild", kit::Json::object());
-  group.m_strChildAge = textOf(child, "age");
-  group.m_strChildGrade = textOf(child, "grade");
-  group.m_strChildId = textOf(child, "childid");
-  group.m_strChildName = textOf(child, "childName");
-  group.m_strChildSex = textOf(child, "ismale");
-  group.m_strSchoolName = textOf(child, "school");
-  group.m_strChildPicture = pictures + textOf(child, "childPicture");
+  group.m_strChildAge = teacherMainTextOf(child, "age");
+  group.m_strChildGrade = teacherMainTextOf(child, "grade");
+  group.m_strChildId = teacherMainTextOf(child, "childid");
+  group.m_strChildName = teacherMainTextOf(child, "childName");
+  group.m_strChildSex = teacherMainTextOf(child, "ismale");
+  group.m_strSchoolName = teacherMainTextOf(child, "school");
+  group.m_strChildPicture = pictures + teacherMainTextOf(child, "childPicture");
   return group;
 }
 
@@ -163,7 +163,7 @@ void TeacherMainViewController::requestData(bool firstPage) {
 void TeacherMainViewController::didReceiveClassGroups(const kit::Json& answer) {
   if (!isClassList(answer)) {
     // A refusal leaves the stored classes as they were.
-    const std::string msg = textOf(answer, "msg");
+    const std::string msg = teacherMainTextOf(answer, "msg");
     if (!msg.empty()) PubllicMaskViewHelper::showTipViewWith(msg, view(), 1);
     endRefreshLater();
     return;

@@ -14,15 +14,15 @@ namespace hl {
 namespace {
 
 // The platform's intValue of a text.
-long long integerOf(const std::string& text) { return envelope::code(kit::Json{{"v", text}}, "v"); }
+long long vorIntegerOf(const std::string& text) { return envelope::code(kit::Json{{"v", text}}, "v"); }
 
-bool isDigits(const std::string& text) {
+bool vorIsDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The code of a push's kind; 0 for kinds that raise no mark.
 int codeOf(const BPushModel& m) {
-  long long sub = integerOf(m.sub_type);
+  long long sub = vorIntegerOf(m.sub_type);
   if (m.type == 3) {
     switch (sub) {
       case 14:
@@ -98,7 +98,7 @@ void VORDataTool::checkBPushInput(const kit::Json& payload) {
   BPushModel model = BPushModel::getModel(payload);
   int code = codeOf(model);
   if (code == 0) {
-    long long sub = integerOf(model.sub_type);
+    long long sub = vorIntegerOf(model.sub_type);
     if (model.type == 3 && sub == 21) {
       deleteGroup(model.sub_id);
       kit::NotificationCenter::defaultCenter().post(keyfordissolvegroup, nullptr, model.content);
@@ -108,7 +108,7 @@ void VORDataTool::checkBPushInput(const kit::Json& payload) {
     }
     return;
   }
-  kit::UserDefaults::standard().setInteger(pushLocalKey(code), integerOf(model.src_id));
+  kit::UserDefaults::standard().setInteger(pushLocalKey(code), vorIntegerOf(model.src_id));
   priHandleBPush(model);
 }
 
@@ -170,12 +170,12 @@ bool VORDataTool::hasMark(bool (*match)(const BPushModel&)) const {
 }
 
 bool VORDataTool::checkHaveMenuOne() const {
-  return hasMark([](const BPushModel& m) { return m.type == 1 || (m.type == 3 && integerOf(m.sub_type) == 20); });
+  return hasMark([](const BPushModel& m) { return m.type == 1 || (m.type == 3 && vorIntegerOf(m.sub_type) == 20); });
 }
 
 bool VORDataTool::checkHaveMenuTwo() const {
   return hasMark([](const BPushModel& m) {
-    long long sub = integerOf(m.sub_type);
+    long long sub = vorIntegerOf(m.sub_type);
     return m.type == 3 && sub != 20 && sub != 21 && sub != 22;
   });
 }
@@ -189,19 +189,19 @@ bool VORDataTool::checkJushNews() const {
 }
 
 bool VORDataTool::checkInteractZY() const {
-  return hasMark([](const BPushModel& m) { return m.type == 3 && integerOf(m.sub_type) == 14; });
+  return hasMark([](const BPushModel& m) { return m.type == 3 && vorIntegerOf(m.sub_type) == 14; });
 }
 
 bool VORDataTool::checkInteractTZ() const {
-  return hasMark([](const BPushModel& m) { return m.type == 3 && integerOf(m.sub_type) == 2; });
+  return hasMark([](const BPushModel& m) { return m.type == 3 && vorIntegerOf(m.sub_type) == 2; });
 }
 
 bool VORDataTool::checkInteractDP() const {
-  return hasMark([](const BPushModel& m) { return m.type == 3 && integerOf(m.sub_type) == 3; });
+  return hasMark([](const BPushModel& m) { return m.type == 3 && vorIntegerOf(m.sub_type) == 3; });
 }
 
 bool VORDataTool::checkInteractCJ() const {
-  return hasMark([](const BPushModel& m) { return m.type == 3 && integerOf(m.sub_type) == 4; });
+  return hasMark([](const BPushModel& m) { return m.type == 3 && vorIntegerOf(m.sub_type) == 4; });
 }
 
 std::string VORDataTool::pushLocalKey(int code) const {
@@ -212,7 +212,7 @@ std::string VORDataTool::pushLocalKey(int code) const {
 // --- Removal pushes ------------------------------------------------------------------------------------
 
 void VORDataTool::deleteGroup(const std::string& groupId) {
-  if (!isDigits(groupId)) return;
+  if (!vorIsDigits(groupId)) return;
   std::string chatId = "1062" + groupId;
   if (!sqliteADO::queryGroupWith(chatId)) return;
   sqliteADO::transaction(
@@ -220,7 +220,7 @@ void VORDataTool::deleteGroup(const std::string& groupId) {
 }
 
 void VORDataTool::deleteFriend(const std::string& friendId) {
-  if (!isDigits(friendId)) return;
+  if (!vorIsDigits(friendId)) return;
   std::string chatId = "1062_" + friendId;
   if (!sqliteADO::querySomeoneFriendInfoFromFriendTable(chatId).m_strFriendId) return;
   sqliteADO::transaction(

@@ -8,7 +8,7 @@
 namespace hl {
 namespace {
 
-std::vector<std::string> split(const std::string& text, char separator) {
+std::vector<std::string> mediaUrlSplit(const std::string& text, char separator) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   while (true) {
@@ -28,7 +28,7 @@ std::string mediaAddress(const std::string& path) {
 }  // namespace
 
 OLMediaURL::OLMediaURL(const std::string& sendContents, std::int32_t type) {
-  std::vector<std::string> parts = split(sendContents, '#');
+  std::vector<std::string> parts = mediaUrlSplit(sendContents, '#');
   if (parts.size() != 2) return;
   if (type == 2) {
     audioUrl = mediaAddress(parts[0]);

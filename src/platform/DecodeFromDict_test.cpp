@@ -46,7 +46,11 @@ TEST(DecodeFromDictTest, ObjectFrom) {
 TEST(DecodeFromDictTest, DeepValuesPrintWithoutExhaustingTheStack) {
   kit::Json deep = kit::Json::array();
   for (int i = 0; i < 5000; ++i) deep = kit::Json::array({std::move(deep)});
-  std::string text = DecodeFromDict::fromDict({{"v", deep}}, "v");
+  // Moved in, not copied: the JSON library copies recursively, and an unoptimised
+  // sanitizer build runs out of stack copying 5000 levels.
+  kit::Json dictionary = kit::Json::object();
+  dictionary["v"] = std::move(deep);
+  std::string text = DecodeFromDict::fromDict(dictionary, "v");
   EXPECT_NE(text.find("..."), std::string::npos);
 }
 

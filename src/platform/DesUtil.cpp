@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::size_t kOutputLimit = 1024;
 
-struct CipherCtxFree {
+struct DesCipherCtxFree {
   void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 
@@ -25,7 +25,7 @@ std::optional<std::string> desEcb(std::string_view in, std::string_view key, boo
   std::string k(key.substr(0, 8));
   k.resize(8, '\0');
   std::string k3 = k + k + k;
-  std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
+  std::unique_ptr<EVP_CIPHER_CTX, DesCipherCtxFree> ctx(EVP_CIPHER_CTX_new());
   if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher, reinterpret_cast<const unsigned char*>(k3.data()), nullptr,
                                  encipher ? 1 : 0, nullptr) != 1) {
     return std::nullopt;

@@ -16,7 +16,7 @@
 namespace hl {
 namespace {
 
-std::optional<std::string> readWholeFile(const std::string& path) {
+std::optional<std::string> attachmentFileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -45,7 +45,7 @@ HttpConnctionManager& HttpAttachmentCommands::manager() { return static_cast<Htt
 
 void HttpAttachmentCommands::uploadFile(const std::string& filePath, bool withIsPicType) {
   kit::Json fields{{"token", LoginUserUtil::imToken()}, {"contentType", withIsPicType ? "picture" : "audio"}};
-  std::optional<std::string> bytes = readWholeFile(filePath);
+  std::optional<std::string> bytes = attachmentFileBytes(filePath);
   if (!bytes) return;
 
   auto failed = [filePath, withIsPicType](const PlatformError& error) {

@@ -11,7 +11,7 @@ namespace hl {
 namespace {
 
 // The client address names the command without the trailing blank some forms carry.
-std::string bareName(std::string command) {
+std::string scoreBareName(std::string command) {
   while (!command.empty() && command.back() == ' ') command.pop_back();
   return command;
 }
@@ -53,7 +53,7 @@ HttpConnctionManager& HttpScoreCommands::manager() { return static_cast<HttpConn
 
 void HttpScoreCommands::postToClient(const std::string& command, kit::Json keys, SuccessedBlock successBlock,
                                      FailedBolck failedBolck) {
-  manager().startNormalPostWith(manager().newUrlWithCommandType(bareName(command)),
+  manager().startNormalPostWith(manager().newUrlWithCommandType(scoreBareName(command)),
                                 catalogue::terminalForm(command, std::move(keys)), std::move(successBlock),
                                 std::move(failedBolck));
 }

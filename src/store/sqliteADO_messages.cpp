@@ -14,7 +14,7 @@ namespace {
 using storetext::orNull;
 
 constexpr std::int64_t kUnread = ADTChatMessage::kStatusUnread;
-constexpr std::int64_t kHomework = ADTChatMessage::kContentHomework;
+constexpr std::int64_t kMessagesHomework = ADTChatMessage::kContentHomework;
 
 // "SELECT *" of messageTable, by column position.
 ADTChatMessage messageFrom(const SqlRow& r) {
@@ -68,7 +68,7 @@ constexpr std::string_view kNewestOfChat =
     "SELECT  * from messageTable where  loginUserId = ?  and m_contentType in(1,2,3,6) and m_chatId = ? and "
     "m_bIsHistoryMsg = '0' order by CAST(ID AS INTEGER) DESC, rowid DESC limit 0,1 ";
 
-bool isDecimalId(const std::string& text) {
+bool messagesIsDecimalId(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
@@ -88,7 +88,7 @@ bool sqliteADO::insertMessage(ADTChatMessage message) {
       message.m_timeLabState = 1;
     }
     std::int64_t owner = store::loginId();
-    if (message.m_isFromSelf == 0 && isDecimalId(message.m_strMsgId) &&
+    if (message.m_isFromSelf == 0 && messagesIsDecimalId(message.m_strMsgId) &&
         db.exists("SELECT * FROM messageTable where loginUserId = ? and m_strMsgId = ?", {owner, message.m_strMsgId})) {
       return false;
     }
@@ -160,7 +160,7 @@ bool sqliteADO::updateTimeTitleState(std::int32_t state, const std::string& with
 bool sqliteADO::updateAllHomeworkMsgStateTo(std::int32_t status) {
   return store::run(false, [&](SqliteDataManager& db) {
     return db.execute("update messageTable set m_messageStatus = ? where loginUserId = ? and m_contentType = ?",
-                      {std::int64_t{status}, store::loginId(), kHomework});
+                      {std::int64_t{status}, store::loginId(), kMessagesHomework});
   });
 }
 
@@ -301,7 +301,7 @@ std::int32_t sqliteADO::numOfUnreadHomeworkNoti() {
     return count(db,
                  "SELECT COUNT(*) FROM messageTable where loginUserId = ? and m_contentType = ? and m_messageStatus = ? "
                  "and m_chatType = ?",
-                 {store::loginId(), kHomework, kUnread, std::int64_t{0}});
+                 {store::loginId(), kMessagesHomework, kUnread, std::int64_t{0}});
   });
 }
 

@@ -8,7 +8,7 @@
 namespace hl {
 namespace {
 
-kit::Color hex(const char* text) { return Expanded::colorWithHexString(text).value_or(kit::Color::clear()); }
+kit::Color applyReasonHex(const char* text) { return Expanded::colorWithHexString(text).value_or(kit::Color::clear()); }
 
 }  // namespace
 
@@ -60,7 +60,7 @@ const std::shared_ptr<kit::TextView>& ApplyReasonView::reasonContentTextView() {
   if (!m_reasonContentTextView) {
     m_reasonContentTextView = std::make_shared<kit::TextView>();
     m_reasonContentTextView->setBorderWidth(0.5);
-    m_reasonContentTextView->setBorderColor(hex("#D5D5D5"));
+    m_reasonContentTextView->setBorderColor(applyReasonHex("#D5D5D5"));
     m_reasonContentTextView->setDelegate(std::static_pointer_cast<kit::TextViewDelegate>(kit::shared_from(this)));
     backgroundView()->addSubview(m_reasonContentTextView);
   }
@@ -143,10 +143,10 @@ void ApplyReasonView::creatSaveModelViewItem() {
   backgroundView()->setBackgroundColor(kit::Color::whiteColor());
   backgroundBtn()->setFrame(bounds());
   const kit::Rect screen = kit::Screen::mainBounds();
-  backgroundView()->setBackgroundColor(hex("#FAF9F7"));
+  backgroundView()->setBackgroundColor(applyReasonHex("#FAF9F7"));
   backgroundView()->setFrame(kit::Rect(20, (screen.height() - 300) / 2, screen.width() - 40, 135));
   const double w = backgroundView()->frame().width();
-  const kit::Color grey = hex("#5A5A5A");
+  const kit::Color grey = applyReasonHex("#5A5A5A");
   invitationInfoLabel()->setText("请输入模板名称");
   invitationInfoLabel()->setTextColor(grey);
   invitationInfoLabel()->setFrame(kit::Rect(15, 0, 150, 35));
@@ -164,7 +164,7 @@ void ApplyReasonView::creatLogoutViewItem() {
   const kit::Rect screen = kit::Screen::mainBounds();
   backgroundView()->setFrame(kit::Rect(60, (screen.height() - 140) / 2, screen.width() - 120, 140));
   const double w = backgroundView()->frame().width();
-  const kit::Color grey = hex("#5A5A5A");
+  const kit::Color grey = applyReasonHex("#5A5A5A");
 
   invitationInfoLabel()->setText("提示");
   invitationInfoLabel()->setFont(kit::Font::boldSystem(18));
@@ -185,11 +185,11 @@ void ApplyReasonView::creatLogoutViewItem() {
     backgroundView()->addSubview(m_line);
   }
   m_line->setFrame(kit::Rect(0, 100, w, 0.5));
-  m_line->setBackgroundColor(hex("#BCBCBC"));
+  m_line->setBackgroundColor(applyReasonHex("#BCBCBC"));
 
   sureBtn()->setFrame(kit::Rect(0, 100, w, 40));
   sureBtn()->setBackgroundImage(nullptr);
-  sureBtn()->setTitleColor(hex("#69D25C"));
+  sureBtn()->setTitleColor(applyReasonHex("#69D25C"));
 }
 
 // --- Actions --------------------------------------------------------------------------------

@@ -18,7 +18,7 @@ using kit::image::testing::near;
 using kit::image::testing::quarters;
 namespace ext = CS_Extensions;
 
-const kit::Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kYellow{255, 255, 0, 255};
+const kit::Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kExtensionsBlue{0, 0, 255, 255}, kYellow{255, 255, 0, 255};
 
 kit::ImagePtr picture(int w, int h) { return kit::image::makeImage(quarters(w, h)); }
 
@@ -32,7 +32,7 @@ TEST(ImageUtilities, AspectFillIntoTheTarget) {
   EXPECT_FALSE(b->hasAlpha());  // the source had none
   EXPECT_TRUE(near(b->pixel(1, 25), kRed, 8));
   EXPECT_TRUE(near(b->pixel(98, 25), kGreen, 8));
-  EXPECT_TRUE(near(b->pixel(1, 75), kBlue, 8));
+  EXPECT_TRUE(near(b->pixel(1, 75), kExtensionsBlue, 8));
   // The quarters meet 50 points in, as the overflow is cut evenly.
   EXPECT_TRUE(near(b->pixel(48, 25), kRed, 30));
   EXPECT_TRUE(near(b->pixel(52, 25), kGreen, 30));
@@ -147,12 +147,12 @@ TEST(ImageUtilities, PlainAndRoundedImages) {
   EXPECT_FALSE(ext::imageWithColor(kit::Color::black(), {0, 5}));
 
   auto sized = ext::imageWithCGSize({10, 10}, kit::Color::rgba(0, 0, 1, 1));
-  EXPECT_EQ(sized->bitmap()->pixel(0, 0), kBlue);
+  EXPECT_EQ(sized->bitmap()->pixel(0, 0), kExtensionsBlue);
   auto rounded = ext::imageWithCGSize({20, 20}, kit::Color::rgba(0, 0, 1, 1), 6.9);
   EXPECT_EQ(rounded->bitmap()->pixel(0, 0).a, 0);
-  EXPECT_EQ(rounded->bitmap()->pixel(10, 10), kBlue);
+  EXPECT_EQ(rounded->bitmap()->pixel(10, 10), kExtensionsBlue);
   auto square = ext::createRoundedRectImage(sized, {10, 10}, 0);
-  EXPECT_EQ(square->bitmap()->pixel(0, 0), kBlue);
+  EXPECT_EQ(square->bitmap()->pixel(0, 0), kExtensionsBlue);
 }
 
 TEST(ImageUtilities, StretchableResourceImages) {

@@ -17,7 +17,7 @@ namespace hl {
 namespace {
 
 // The address of a server of the settings ("servers.<name>"), without a path.
-std::string serverAddress(const std::string& name) {
+std::string webViewServerAddress(const std::string& name) {
   const kit::Config& config = kit::Config::shared();
   std::string address = config.string("servers." + name + ".scheme", "http") + "://" +
                         config.string("servers." + name + ".host", "127.0.0.1");
@@ -167,7 +167,7 @@ std::optional<std::string> WebViewViewController::escapeFormValue(std::string_vi
 
 std::string WebViewViewController::webBaseAddress() {
   std::string base = kit::Config::shared().string("webScreens.webBase");
-  if (base.empty()) base = serverAddress("content") + "/marlipo";
+  if (base.empty()) base = webViewServerAddress("content") + "/marlipo";
   while (!base.empty() && base.back() == '/') base.pop_back();
   return base;
 }

@@ -9,7 +9,7 @@
 namespace hl {
 
 namespace {
-double screenWidth() { return kit::Screen::mainBounds().width(); }
+double waterScreenWidth() { return kit::Screen::mainBounds().width(); }
 }  // namespace
 
 ZBWaterView::ZBWaterView() : ZBWaterView(kit::Rect()) {}
@@ -53,7 +53,7 @@ void ZBWaterView::layOut() {
   m_waterInfo = source->infoOfWaterView(*this);
   // A column count below one would divide by zero: it counts as one column.
   const int columns = std::max(1, static_cast<int>(m_waterInfo.numOfColumn));
-  m_resWidth = (screenWidth() - m_waterInfo.leftMargin - m_waterInfo.rightMargin -
+  m_resWidth = (waterScreenWidth() - m_waterInfo.leftMargin - m_waterInfo.rightMargin -
                 (columns - 1) * m_waterInfo.horizonPadding) /
                columns;
   for (int i = 0; i < columns; ++i) {
@@ -211,7 +211,7 @@ void ZBWaterView::askForRefreshOrMore() {
   const double contentHeight = contentSize().height;
   if (offset + bounds().height() >= contentHeight - m_waterInfo.bottomMargin) {
     m_footer = LoadingMore::loadingMoreWithFrame(
-        *this, kit::Rect(0, contentHeight - m_waterInfo.bottomMargin - kFooterHeight, screenWidth(), kFooterHeight));
+        *this, kit::Rect(0, contentHeight - m_waterInfo.bottomMargin - kFooterHeight, waterScreenWidth(), kFooterHeight));
     addSubview(m_footer);
     if (delegate) delegate->needLoadMoreByWaterView(*this);
   }
