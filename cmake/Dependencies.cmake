@@ -10,6 +10,8 @@ pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo pango cairo)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(VIPS REQUIRED IMPORTED_TARGET vips-cpp)
+# libmosquitto: the instant-messaging library's MQTT client (hl_im only).
+pkg_check_modules(MOSQUITTO REQUIRED IMPORTED_TARGET libmosquitto)
 if(HL_TESTS)
   find_package(GTest REQUIRED)
 endif()
