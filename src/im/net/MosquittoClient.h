@@ -8,7 +8,8 @@
 //
 // Owned by the MQTT session, which calls connect, reconnect, publish and disconnect
 // from its network queue while the loop thread runs (libmosquitto's locks make that
-// safe). stopThread() must not be called from the loop thread.
+// safe). stopThread() must not be called from the loop thread. The connection and
+// publish operations are virtual so that the session's tests can stand in for them.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -49,7 +50,7 @@ class MosquittoClient {
   // initWithClientId: — initialises libmosquitto once per process; port 1883,
   // keep-alive 600, clean session; reconnect delay 1 s, at most 1 s, no back-off.
   explicit MosquittoClient(const std::string& clientId);
-  ~MosquittoClient();  // stops the loop thread, destroys the handle and the relay
+  virtual ~MosquittoClient();  // stops the loop thread, destroys the handle and the relay
   MosquittoClient(const MosquittoClient&) = delete;
   MosquittoClient& operator=(const MosquittoClient&) = delete;
 
@@ -57,16 +58,16 @@ class MosquittoClient {
   // Connects to host:port (through the relay) and starts the loop thread; 0 means the
   // TCP connection is open and the CONNECT queued, otherwise libmosquitto's code. A
   // broker that cannot be reached shows later as a lost connection (didDisconnect).
-  int connect();
-  int connectToHost(const std::string& host);
+  virtual int connect();
+  virtual int connectToHost(const std::string& host);
   // Reconnects the handle to the same broker (blocking).
-  int reconnect();
+  virtual int reconnect();
   // Sends DISCONNECT and stops the loop thread.
-  void disconnect();
+  virtual void disconnect();
 
   // --- Messages -------------------------------------------------------------------------
   // Queues one PUBLISH; the message id libmosquitto assigned, or 0 when refused.
-  std::uint32_t publishData(std::string_view payload, const std::string& topic, unsigned qos, bool retain);
+  virtual std::uint32_t publishData(std::string_view payload, const std::string& topic, unsigned qos, bool retain);
   void subscribe(const std::string& topic);
   void subscribe(const std::string& topic, int qos);
   void unsubscribe(const std::string& topic);
