@@ -4,14 +4,22 @@
 //   hearthline-standin [--config FILE] [--database FILE]
 //
 // Without --database the data lives in memory and is gone when the server stops.
+// With the servers it starts the IM broker: a mosquitto child on a free loopback
+// port (its configuration and log beside the database, or in a scratch folder) and
+// the IM front on the port of "servers.imBroker"; stopping the stand-in stops both.
+#include <unistd.h>
+
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
+#include "standin/Broker.h"
 #include "standin/DemoSchool.h"
+#include "standin/ImFront.h"
 #include "standin/Platform.h"
 #include "standin/StandinCommands.h"
 
@@ -45,9 +53,31 @@ int main(int argc, char** argv) {
                   ", content server on ", std::to_string(ports.content));
   std::cerr << standin::demo::accountsText();
 
+  // The IM broker behind its front. Its folder: beside the database, else scratch.
+  namespace fs = std::filesystem;
+  const bool scratch = database == ":memory:";
+  fs::path brokerFolder = scratch ? fs::temp_directory_path() / ("hearthline-standin-broker-" + std::to_string(::getpid()))
+                                  : fs::absolute(database).parent_path() / "broker";
+  standin::Broker broker(brokerFolder.string());
+  standin::ImFront front(platform.store());
+  const auto frontPort = static_cast<std::uint16_t>(kit::Config::shared().integer("servers.imBroker.port", 0));
+  if (!broker.start() || !front.start(frontPort, broker.port())) {
+    kit::log::line("standin: the IM broker did not start");
+    platform.stop();
+    return 1;
+  }
+  kit::log::print("standin: IM front on port ", std::to_string(front.port()), ", broker on port ",
+                  std::to_string(broker.port()), " (process ", std::to_string(broker.pid()), ")");
+
   int received = 0;
   sigwait(&stopSignals, &received);
   kit::log::line("standin: stopping");
+  front.stop();
+  broker.stop();
+  if (scratch) {
+    std::error_code error;
+    fs::remove_all(brokerFolder, error);
+  }
   platform.stop();
   return 0;
 }
