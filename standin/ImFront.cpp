@@ -129,7 +129,12 @@ void ImFront::stop() {
     std::lock_guard lock(m_mutex);
     m_stopping = true;
     if (m_listener >= 0) ::shutdown(m_listener, SHUT_RDWR);
-    for (auto& connection : m_connections) wake(*connection);
+    // Wakes the loops, and the reads of a CONNECT or CONNACK still awaited.
+    for (auto& connection : m_connections) {
+      wake(*connection);
+      if (connection->client >= 0) ::shutdown(connection->client, SHUT_RDWR);
+      if (connection->broker >= 0) ::shutdown(connection->broker, SHUT_RDWR);
+    }
   }
   if (m_acceptThread.joinable()) m_acceptThread.join();
   std::list<std::shared_ptr<Connection>> connections;

@@ -213,6 +213,14 @@ TEST_F(ImFrontTest, MalformedConnectsAreClosedWithoutAnAnswer) {
     EXPECT_EQ(hl::im::testing::netReadExactly(fd, 4), "");  // closed, no CONNACK
     ::close(fd);
   }
+  // A connection that never sends its CONNECT does not hold up stopping.
+  int silent = hl::im::testing::netConnectLoopback(front.port());
+  ASSERT_GE(silent, 0);
+  front.stop();
+  EXPECT_TRUE(hl::im::testing::netClosedByPeer(silent, 5));
+  ::close(silent);
+  ASSERT_TRUE(front.start(0, ImBrokerEnvironment::broker().port()));
+
   // The well-formed one is accepted: CONNACK 0.
   int fd = hl::im::testing::netConnectLoopback(front.port());
   hl::im::testing::netWriteAll(fd, imq(std::string("\0\0\0", 3), "IMQ"));
