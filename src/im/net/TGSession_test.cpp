@@ -18,12 +18,12 @@ namespace hl::im {
 namespace {
 
 using Status = kit::net::Reachability::Status;
-using Log = std::vector<std::string>;
+using SessionLog = std::vector<std::string>;
 
 // Stands in for libmosquitto: writes what the session asks of it into a shared log.
 class SessionFakeClient : public MosquittoClient {
  public:
-  SessionFakeClient(const std::string& clientId, Log& log, std::mutex& mutex)
+  SessionFakeClient(const std::string& clientId, SessionLog& log, std::mutex& mutex)
       : MosquittoClient(clientId), m_log(log), m_mutex(mutex) {
     note("new " + clientId);
   }
@@ -52,7 +52,7 @@ class SessionFakeClient : public MosquittoClient {
     std::lock_guard lock(m_mutex);
     m_log.push_back(std::move(line));
   }
-  Log& m_log;
+  SessionLog& m_log;
   std::mutex& m_mutex;
 };
 
@@ -110,9 +110,9 @@ class TGSessionTest : public ::testing::Test {
     idle();
   }
   void onQueue(const std::function<void()>& fn) { TGSession::networkDispatchQueue()->sync(fn); }
-  Log takeLog() {
+  SessionLog takeLog() {
     std::lock_guard lock(mutex);
-    Log taken;
+    SessionLog taken;
     taken.swap(log);
     return taken;
   }
@@ -120,8 +120,8 @@ class TGSessionTest : public ::testing::Test {
 
   int connectCode = 0;
   std::mutex mutex;
-  Log log;
-  Log events;
+  SessionLog log;
+  SessionLog events;
   std::vector<std::shared_ptr<SessionFakeClient>> clients;
   std::shared_ptr<TGSession> session;
 };
@@ -151,7 +151,7 @@ const char* const kSessionFirstConnect = "connect t12/abcdefgh@broker.test:2443"
 struct SessionCase {
   const char* name;
   std::function<void(TGSessionTest&)> steps;
-  Log expected;  // what the client was asked, in order
+  SessionLog expected;  // what the client was asked, in order
 };
 
 class TGSessionBeatTable : public TGSessionTest {};
@@ -174,7 +174,7 @@ TEST_F(TGSessionBeatTable, ConnectBeat) {
          t.session->go();
          t.beats(1);
          t.beats(10);
-         EXPECT_EQ(t.takeLog(), (Log{"new t12", kSessionFirstConnect}));
+         EXPECT_EQ(t.takeLog(), (SessionLog{"new t12", kSessionFirstConnect}));
          t.beats(1);
        },
        {"reconnect"}},
@@ -185,7 +185,7 @@ TEST_F(TGSessionBeatTable, ConnectBeat) {
          t.session->go();
          t.idle();
          t.advance(5.0);
-         EXPECT_EQ(t.takeLog(), (Log{"new t12", kSessionFirstConnect}));
+         EXPECT_EQ(t.takeLog(), (SessionLog{"new t12", kSessionFirstConnect}));
          t.advance(50.0);
          EXPECT_TRUE(t.takeLog().empty());
          t.advance(5.0);
@@ -201,7 +201,7 @@ TEST_F(TGSessionBeatTable, ConnectBeat) {
          t.idle();
          EXPECT_FALSE(t.session->needsConnection());
          t.beats(15);
-         EXPECT_EQ(t.events, (Log{"ActionMessage_DidConnect 0", "ActionMessage_DidConnect 5",
+         EXPECT_EQ(t.events, (SessionLog{"ActionMessage_DidConnect 0", "ActionMessage_DidConnect 5",
                                   "ActionMessage_DidDisConnect 7"}));
        },
        {}},
@@ -209,7 +209,7 @@ TEST_F(TGSessionBeatTable, ConnectBeat) {
        [](TGSessionTest& t) {
          t.connected();
          t.beats(3);
-         EXPECT_EQ(t.takeLog(), (Log{"new t12", kSessionFirstConnect}));
+         EXPECT_EQ(t.takeLog(), (SessionLog{"new t12", kSessionFirstConnect}));
          t.session->didDisconnect(7);
          t.idle();
          t.beats(1);
@@ -262,7 +262,7 @@ TEST_F(TGSessionBeatTable, ConnectBeat) {
          t.takeLog();
          t.session->suspendNetwork();
          t.beats(3);
-         EXPECT_EQ(t.takeLog(), (Log{"disconnect"}));
+         EXPECT_EQ(t.takeLog(), (SessionLog{"disconnect"}));
          t.session->resumeNetwork();
          t.beats(1);
        },
@@ -315,14 +315,14 @@ TEST_F(TGSessionTest, ATimeDifferenceIsTakenOnlyBeyondTenSeconds) {
 
 struct QueueCase {
   const char* name;
-  std::function<void(TGSessionTest&, Log& reports)> steps;
+  std::function<void(TGSessionTest&, SessionLog& reports)> steps;
   // What the case reports, given its first token.
-  std::function<Log(std::int32_t first)> expected;
+  std::function<SessionLog(std::int32_t first)> expected;
 };
 
 TEST_F(TGSessionTest, PublishQueue) {
   auto request = [](const std::string& topic, const std::string& data) { return HOZRequest{data, topic, 0}; };
-  auto perform = [request](TGSessionTest& t, Log& reports, const std::string& topic, const std::string& data) {
+  auto perform = [request](TGSessionTest& t, SessionLog& reports, const std::string& topic, const std::string& data) {
     return t.session->performRpc(request(topic, data), [&reports, &t](std::int32_t token, std::int64_t time,
                                                                       const std::optional<TGRPCError>& error) {
       std::lock_guard lock(t.mutex);
@@ -333,20 +333,20 @@ TEST_F(TGSessionTest, PublishQueue) {
   static std::int32_t first = 0;
   const QueueCase cases[] = {
       {"two queued offline go out in order and are reported at their PUBACKs",
-       [perform](TGSessionTest& t, Log& reports) {
+       [perform](TGSessionTest& t, SessionLog& reports) {
          kit::net::Reachability::setForcedStatus(Status::NotReachable);
          t.idle();
          first = perform(t, reports, "u/m/t13/t12", "one");
          perform(t, reports, "u/m/t13/t12", "two");
          t.session->go();
          t.beats(2);
-         EXPECT_EQ(t.takeLog(), Log{});
+         EXPECT_EQ(t.takeLog(), SessionLog{});
          kit::net::Reachability::setForcedStatus(Status::ReachableViaWiFi);
          t.idle();
          t.beats(1);
          t.session->didConnect(0);
          t.idle();
-         EXPECT_EQ(t.takeLog(), (Log{"new t12", kSessionFirstConnect, "publish u/m/t13/t12 one q1",
+         EXPECT_EQ(t.takeLog(), (SessionLog{"new t12", kSessionFirstConnect, "publish u/m/t13/t12 one q1",
                                      "publish u/m/t13/t12 two q1"}));
          EXPECT_TRUE(reports.empty());
          t.session->didPublish(2);
@@ -355,9 +355,9 @@ TEST_F(TGSessionTest, PublishQueue) {
          t.idle();
          reports.insert(reports.begin(), "first " + std::to_string(first));
        },
-       [](std::int32_t f) { return Log{"first " + std::to_string(f), "ok " + std::to_string(f + 1) + " t0", "ok " + std::to_string(f) + " t0"}; }},
+       [](std::int32_t f) { return SessionLog{"first " + std::to_string(f), "ok " + std::to_string(f + 1) + " t0", "ok " + std::to_string(f) + " t0"}; }},
       {"a refused publish fails at once, the others of its beat go out",
-       [perform](TGSessionTest& t, Log& reports) {
+       [perform](TGSessionTest& t, SessionLog& reports) {
          t.connected();
          t.client().refusedTopics.insert("u/m/bad/t12");
          first = perform(t, reports, "u/m/t13/t12", "a");
@@ -366,9 +366,9 @@ TEST_F(TGSessionTest, PublishQueue) {
          t.advance(0.5);
          EXPECT_EQ(t.session->runningRequests(), 2u);
        },
-       [](std::int32_t f) { return Log{"fail " + std::to_string(f + 1) + " t0"}; }},
+       [](std::int32_t f) { return SessionLog{"fail " + std::to_string(f + 1) + " t0"}; }},
       {"an unknown PUBACK marks its id; a later publish under it succeeds in its beat",
-       [perform](TGSessionTest& t, Log& reports) {
+       [perform](TGSessionTest& t, SessionLog& reports) {
          t.connected();
          t.session->didPublish(1);
          t.idle();
@@ -378,9 +378,9 @@ TEST_F(TGSessionTest, PublishQueue) {
          EXPECT_EQ(t.session->runningRequests(), 0u);
          EXPECT_EQ(t.session->acknowledgmentMarks(), 0u);
        },
-       [](std::int32_t f) { return Log{"ok " + std::to_string(f) + " t0"}; }},
+       [](std::int32_t f) { return SessionLog{"ok " + std::to_string(f) + " t0"}; }},
       {"a mark of an earlier connection acknowledges nothing",
-       [perform](TGSessionTest& t, Log& reports) {
+       [perform](TGSessionTest& t, SessionLog& reports) {
          t.connected();
          t.session->didPublish(1);
          t.session->didDisconnect(7);
@@ -392,9 +392,9 @@ TEST_F(TGSessionTest, PublishQueue) {
          t.advance(0.5);
          EXPECT_EQ(t.session->runningRequests(), 1u);
        },
-       [](std::int32_t) { return Log{}; }},
+       [](std::int32_t) { return SessionLog{}; }},
       {"cancel works once and only while queued",
-       [perform](TGSessionTest& t, Log& reports) {
+       [perform](TGSessionTest& t, SessionLog& reports) {
          t.connected();
          first = perform(t, reports, "u/m/t13/t12", "a");
          auto published = perform(t, reports, "u/m/t13/t12", "b");
@@ -408,9 +408,9 @@ TEST_F(TGSessionTest, PublishQueue) {
          t.advance(0.5);
          EXPECT_EQ(t.session->runningRequests(), 2u);
        },
-       [](std::int32_t f) { return Log{"fail " + std::to_string(f + 2) + " t0"}; }},
+       [](std::int32_t f) { return SessionLog{"fail " + std::to_string(f + 2) + " t0"}; }},
       {"clear fails the running request, then the queued one",
-       [perform](TGSessionTest& t, Log& reports) {
+       [perform](TGSessionTest& t, SessionLog& reports) {
          t.connected();
          first = perform(t, reports, "u/m/t13/t12", "running");
          t.advance(0.5);
@@ -418,9 +418,9 @@ TEST_F(TGSessionTest, PublishQueue) {
          t.idle();
          t.session->clear();
        },
-       [](std::int32_t f) { return Log{"fail " + std::to_string(f) + " t0", "fail " + std::to_string(f + 1) + " t0"}; }},
+       [](std::int32_t f) { return SessionLog{"fail " + std::to_string(f) + " t0", "fail " + std::to_string(f + 1) + " t0"}; }},
       {"requests stay queued in the background",
-       [perform](TGSessionTest& t, Log& reports) {
+       [perform](TGSessionTest& t, SessionLog& reports) {
          t.connected();
          kit::NotificationCenter::defaultCenter().post(kit::Application::DidEnterBackgroundNotification);
          t.idle();
@@ -433,7 +433,7 @@ TEST_F(TGSessionTest, PublishQueue) {
          EXPECT_EQ(t.session->queuedRequests(), 0u);
          EXPECT_EQ(t.session->runningRequests(), 1u);
        },
-       [](std::int32_t) { return Log{}; }},
+       [](std::int32_t) { return SessionLog{}; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -441,7 +441,7 @@ TEST_F(TGSessionTest, PublishQueue) {
     clients.clear();
     log.clear();
     SetUp();
-    Log reports;
+    SessionLog reports;
     c.steps(*this, reports);
     idle();
     {
