@@ -61,8 +61,15 @@ int main(int argc, char** argv) {
   standin::Broker broker(brokerFolder.string());
   standin::ImFront front(platform.store());
   const auto frontPort = static_cast<std::uint16_t>(kit::Config::shared().integer("servers.imBroker.port", 0));
-  if (!broker.start() || !front.start(frontPort, broker.port())) {
-    kit::log::line("standin: the IM broker did not start");
+  if (!broker.start()) {
+    kit::log::line("standin: the IM broker did not start; its log is in " + brokerFolder.string());
+    platform.stop();
+    return 1;
+  }
+  if (!front.start(frontPort, broker.port())) {
+    kit::log::line("standin: the IM front cannot listen on port " + std::to_string(frontPort) +
+                   " (servers.imBroker.port)");
+    broker.stop();
     platform.stop();
     return 1;
   }
