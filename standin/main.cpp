@@ -46,6 +46,32 @@ int main(int argc, char** argv) {
   if (!platform.store().isOpen()) return 1;
   standin::installCommands(platform);
   standin::installDemoSchool(platform);
+  // The IM broker behind its front, started first: a failure then leaves nothing
+  // else to stop. Its folder: beside the database, else scratch.
+  namespace fs = std::filesystem;
+  const bool scratch = database == ":memory:";
+  fs::path brokerFolder = scratch ? fs::temp_directory_path() / ("hearthline-standin-broker-" + std::to_string(::getpid()))
+                                  : fs::absolute(database).parent_path() / "broker";
+  // A scratch folder goes when main returns, after the broker (declared later) stopped.
+  struct ScratchFolder {
+    fs::path path;
+    ~ScratchFolder() {
+      std::error_code error;
+      if (!path.empty()) fs::remove_all(path, error);
+    }
+  } scratchFolder{scratch ? brokerFolder : fs::path()};
+  standin::Broker broker(brokerFolder.string());
+  standin::ImFront front(platform.store());
+  const auto frontPort = static_cast<std::uint16_t>(kit::Config::shared().integer("servers.imBroker.port", 0));
+  if (!broker.start()) {
+    kit::log::line("standin: the IM broker did not start; its log is in " + brokerFolder.string());
+    return 1;
+  }
+  if (!front.start(frontPort, broker.port())) {
+    kit::log::line("standin: the IM front cannot listen on port " + std::to_string(frontPort) +
+                   " (servers.imBroker.port)");
+    return 1;
+  }
   if (!platform.start()) return 1;
   auto ports = platform.ports();
   kit::log::print("standin: terminal on port ", std::to_string(ports.terminal), ", class server on ",
@@ -53,26 +79,6 @@ int main(int argc, char** argv) {
                   ", content server on ", std::to_string(ports.content));
   std::cerr << standin::demo::accountsText();
 
-  // The IM broker behind its front. Its folder: beside the database, else scratch.
-  namespace fs = std::filesystem;
-  const bool scratch = database == ":memory:";
-  fs::path brokerFolder = scratch ? fs::temp_directory_path() / ("hearthline-standin-broker-" + std::to_string(::getpid()))
-                                  : fs::absolute(database).parent_path() / "broker";
-  standin::Broker broker(brokerFolder.string());
-  standin::ImFront front(platform.store());
-  const auto frontPort = static_cast<std::uint16_t>(kit::Config::shared().integer("servers.imBroker.port", 0));
-  if (!broker.start()) {
-    kit::log::line("standin: the IM broker did not start; its log is in " + brokerFolder.string());
-    platform.stop();
-    return 1;
-  }
-  if (!front.start(frontPort, broker.port())) {
-    kit::log::line("standin: the IM front cannot listen on port " + std::to_string(frontPort) +
-                   " (servers.imBroker.port)");
-    broker.stop();
-    platform.stop();
-    return 1;
-  }
   kit::log::print("standin: IM front on port ", std::to_string(front.port()), ", broker on port ",
                   std::to_string(broker.port()), " (process ", std::to_string(broker.pid()), ")");
 
@@ -81,10 +87,6 @@ int main(int argc, char** argv) {
   kit::log::line("standin: stopping");
   front.stop();
   broker.stop();
-  if (scratch) {
-    std::error_code error;
-    fs::remove_all(brokerFolder, error);
-  }
   platform.stop();
   return 0;
 }
