@@ -2,15 +2,23 @@
 // settings, for running the app on one machine. See its --help.
 //
 // Without --database the data lives in memory and is gone when the server stops.
+// With the servers it starts the IM broker: a mosquitto child on a free loopback
+// port (its configuration and log beside the database, or in a scratch folder) and
+// the IM front on the port of "servers.imBroker"; stopping the stand-in stops both.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "kit/foundation/CommandLine.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
+#include "standin/Broker.h"
 #include "standin/DemoSchool.h"
+#include "standin/ImFront.h"
 #include "standin/Platform.h"
 #include "standin/StandinCommands.h"
 
@@ -69,6 +77,32 @@ int main(int argc, char** argv) {
     standin::installDemoSchool(platform);
     return true;
   });
+  // The IM broker behind its front, started first: a failure then leaves nothing
+  // else to stop. Its folder: beside the database, else scratch.
+  namespace fs = std::filesystem;
+  const bool scratch = database == ":memory:";
+  fs::path brokerFolder = scratch ? fs::temp_directory_path() / ("hearthline-standin-broker-" + std::to_string(::getpid()))
+                                  : fs::absolute(database).parent_path() / "broker";
+  // A scratch folder goes when main returns, after the broker (declared later) stopped.
+  struct ScratchFolder {
+    fs::path path;
+    ~ScratchFolder() {
+      std::error_code error;
+      if (!path.empty()) fs::remove_all(path, error);
+    }
+  } scratchFolder{scratch ? brokerFolder : fs::path()};
+  standin::Broker broker(brokerFolder.string());
+  standin::ImFront front(platform.store());
+  const auto frontPort = static_cast<std::uint16_t>(kit::Config::shared().integer("servers.imBroker.port", 0));
+  if (!broker.start()) {
+    kit::log::error("standin: the IM broker did not start; its log is in " + brokerFolder.string());
+    return 1;
+  }
+  if (!front.start(frontPort, broker.port())) {
+    kit::log::error("standin: the IM front cannot listen on port " + std::to_string(frontPort) +
+                   " (servers.imBroker.port)");
+    return 1;
+  }
   if (!platform.start()) return 1;
   auto ports = platform.ports();
   kit::log::print("standin: terminal on port ", std::to_string(ports.terminal), ", class server on ",
@@ -83,9 +117,14 @@ int main(int argc, char** argv) {
     start = end + 1;
   }
 
+  kit::log::print("standin: IM front on port ", std::to_string(front.port()), ", broker on port ",
+                  std::to_string(broker.port()), " (process ", std::to_string(broker.pid()), ")");
+
   int received = 0;
   sigwait(&stopSignals, &received);
   kit::log::info("standin: stopping");
+  front.stop();
+  broker.stop();
   platform.stop();
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "kit/net/Reachability.h"
 
+#include "kit/net/ReachabilityMonitor.h"
+
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -9,14 +11,14 @@
 
 namespace kit::net {
 namespace {
-std::mutex g_mutex;
-std::optional<Reachability::Status> g_forced;
+std::mutex g_reachabilityMutex;
+std::optional<Reachability::Status> g_reachabilityForced;
 }  // namespace
 
 Reachability::Status Reachability::currentStatus() {
   {
-    std::lock_guard lock(g_mutex);
-    if (g_forced) return *g_forced;
+    std::lock_guard lock(g_reachabilityMutex);
+    if (g_reachabilityForced) return *g_reachabilityForced;
   }
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return Status::NotReachable;
@@ -36,8 +38,11 @@ Reachability::Status Reachability::currentStatus() {
 }
 
 void Reachability::setForcedStatus(std::optional<Status> status) {
-  std::lock_guard lock(g_mutex);
-  g_forced = status;
+  {
+    std::lock_guard lock(g_reachabilityMutex);
+    g_reachabilityForced = status;
+  }
+  ReachabilityMonitor::statusForced();
 }
 
 }  // namespace kit::net

@@ -1,7 +1,7 @@
 #pragma once
 // Whether the device can reach a network at all: some interface other than loopback
 // is up, running and has an address. Tests (and headless runs) may force the
-// answer. Safe on any thread.
+// answer. Safe on any thread. ReachabilityMonitor reports changes.
 #include <optional>
 
 namespace kit::net {
@@ -12,7 +12,8 @@ class Reachability {
 
   // The status now (interfaces are looked at on every call).
   static Status currentStatus();
-  // Forces currentStatus() until cleared with nullopt (tests).
+  // Forces currentStatus() until cleared with nullopt (tests); running monitors
+  // look again at once.
   static void setForcedStatus(std::optional<Status> status);
 };
 

@@ -1,0 +1,197 @@
+#include "im/net/MosquittoClient.h"
+
+#include <mosquitto.h>
+
+#include <chrono>
+
+#include "im/net/ImqConnectRelay.h"
+
+namespace hl::im {
+namespace {
+
+std::mutex g_mosquittoLibraryMutex;
+bool g_mosquittoLibraryReady = false;
+
+void mosquittoLibraryInit() {
+  std::lock_guard lock(g_mosquittoLibraryMutex);
+  if (g_mosquittoLibraryReady) return;
+  mosquitto_lib_init();
+  g_mosquittoLibraryReady = true;
+}
+
+MosquittoClient* mosquittoClientOf(void* self) { return static_cast<MosquittoClient*>(self); }
+
+}  // namespace
+
+MosquittoClient::MosquittoClient(const std::string& clientId) {
+  mosquittoLibraryInit();
+  m_mosq = mosquitto_new(clientId.c_str(), m_cleanSession, this);
+  if (!m_mosq) return;  // every operation then answers an error
+  mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V31);
+  mosquitto_reconnect_delay_set(m_mosq, 1, 1, false);
+  mosquitto_connect_callback_set(m_mosq, &MosquittoClient::onConnect);
+  mosquitto_disconnect_callback_set(m_mosq, &MosquittoClient::onDisconnect);
+  mosquitto_publish_callback_set(m_mosq, &MosquittoClient::onPublish);
+  mosquitto_message_callback_set(m_mosq, &MosquittoClient::onMessage);
+  mosquitto_subscribe_callback_set(m_mosq, &MosquittoClient::onSubscribe);
+  mosquitto_unsubscribe_callback_set(m_mosq, &MosquittoClient::onUnsubscribe);
+  mosquitto_log_callback_set(m_mosq, &MosquittoClient::onLog);
+}
+
+MosquittoClient::~MosquittoClient() {
+  stopThread();
+  if (m_relay) m_relay->stop();
+  if (m_mosq) mosquitto_destroy(m_mosq);
+}
+
+void MosquittoClient::setDelegate(std::weak_ptr<MosquittoClientDelegate> delegate) {
+  std::lock_guard lock(m_delegateMutex);
+  m_delegate = std::move(delegate);
+}
+
+std::shared_ptr<MosquittoClientDelegate> MosquittoClient::delegate() const {
+  std::lock_guard lock(m_delegateMutex);
+  return m_delegate.lock();
+}
+
+std::uint16_t MosquittoClient::relayPort() const { return m_relay ? m_relay->port() : 0; }
+
+// --- Connection ---------------------------------------------------------------------------
+
+int MosquittoClient::connect() {
+  if (!m_mosq || !m_host) return MOSQ_ERR_INVAL;
+  // A password goes only with a user name (libmosquitto refuses one alone).
+  int rc = mosquitto_username_pw_set(m_mosq, m_username ? m_username->c_str() : nullptr,
+                                     m_username && m_password ? m_password->c_str() : nullptr);
+  if (rc != MOSQ_ERR_SUCCESS) return rc;
+  if (!m_relay) m_relay = std::make_unique<ImqConnectRelay>();
+  if (!m_relay->start()) return MOSQ_ERR_ERRNO;
+  m_relay->setTarget(*m_host, m_port);
+  rc = mosquitto_connect(m_mosq, "127.0.0.1", m_relay->port(), m_keepAlive);
+  if (rc != MOSQ_ERR_SUCCESS) return rc;
+  startThread();
+  return MOSQ_ERR_SUCCESS;
+}
+
+int MosquittoClient::connectToHost(const std::string& host) {
+  m_host = host;
+  return connect();
+}
+
+int MosquittoClient::reconnect() {
+  if (!m_mosq) return MOSQ_ERR_INVAL;
+  return mosquitto_reconnect(m_mosq);
+}
+
+void MosquittoClient::disconnect() {
+  if (m_mosq) mosquitto_disconnect(m_mosq);
+  stopThread();
+}
+
+// --- Messages -----------------------------------------------------------------------------
+
+std::uint32_t MosquittoClient::publishData(std::string_view payload, const std::string& topic, unsigned qos,
+                                           bool retain) {
+  if (!m_mosq) return 0;
+  int messageId = 0;
+  int rc = mosquitto_publish(m_mosq, &messageId, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
+                             static_cast<int>(qos), retain);
+  return rc == MOSQ_ERR_SUCCESS ? static_cast<std::uint32_t>(messageId) : 0;
+}
+
+void MosquittoClient::subscribe(const std::string& topic) { subscribe(topic, 1); }
+
+void MosquittoClient::subscribe(const std::string& topic, int qos) {
+  if (m_mosq) mosquitto_subscribe(m_mosq, nullptr, topic.c_str(), qos);
+}
+
+void MosquittoClient::unsubscribe(const std::string& topic) {
+  if (m_mosq) mosquitto_unsubscribe(m_mosq, nullptr, topic.c_str());
+}
+
+void MosquittoClient::setMessageRetry(unsigned seconds) {
+  if (m_mosq) mosquitto_message_retry_set(m_mosq, seconds);
+}
+
+void MosquittoClient::setLogPriorities(int priorities, int destinations) {
+  (void)priorities;
+  (void)destinations;
+}
+
+// --- The loop thread ----------------------------------------------------------------------
+
+void MosquittoClient::startThread() {
+  if (m_thread.joinable()) return;
+  m_stopping = false;
+  m_thread = std::thread([this] {
+    while (!m_stopping) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      loop();
+    }
+  });
+}
+
+void MosquittoClient::stopThread() {
+  m_stopping = true;
+  if (m_thread.joinable()) m_thread.join();
+}
+
+void MosquittoClient::loop() {
+  if (!m_mosq) return;
+  int rc = mosquitto_loop(m_mosq, m_keepAlive, 1);
+  // Without a connection libmosquitto answers at once; wait as a socket would have.
+  if (rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// --- Library ------------------------------------------------------------------------------
+
+void MosquittoClient::destroy() {
+  std::lock_guard lock(g_mosquittoLibraryMutex);
+  if (!g_mosquittoLibraryReady) return;
+  mosquitto_lib_cleanup();
+  g_mosquittoLibraryReady = false;
+}
+
+std::string MosquittoClient::version() {
+  int major = 0, minor = 0, revision = 0;
+  mosquitto_lib_version(&major, &minor, &revision);
+  return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(revision);
+}
+
+// --- Callbacks (loop thread) --------------------------------------------------------------
+
+void MosquittoClient::onConnect(mosquitto*, void* self, int code) {
+  if (auto delegate = mosquittoClientOf(self)->delegate()) delegate->didConnect(code);
+}
+
+void MosquittoClient::onDisconnect(mosquitto*, void* self, int code) {
+  if (auto delegate = mosquittoClientOf(self)->delegate()) delegate->didDisconnect(code);
+}
+
+void MosquittoClient::onPublish(mosquitto*, void* self, int messageId) {
+  if (auto delegate = mosquittoClientOf(self)->delegate()) delegate->didPublish(static_cast<std::uint32_t>(messageId));
+}
+
+void MosquittoClient::onMessage(mosquitto*, void* self, const mosquitto_message* message) {
+  auto delegate = mosquittoClientOf(self)->delegate();
+  if (!delegate || !message) return;
+  std::string_view payload(static_cast<const char*>(message->payload),
+                           message->payload ? static_cast<std::size_t>(message->payloadlen) : 0);
+  delegate->didReceiveMessage(payload, message->topic ? std::string(message->topic) : std::string());
+}
+
+void MosquittoClient::onSubscribe(mosquitto*, void* self, int messageId, int, const int*) {
+  if (auto delegate = mosquittoClientOf(self)->delegate())
+    delegate->didSubscribe(static_cast<std::uint32_t>(messageId), nullptr);
+}
+
+void MosquittoClient::onUnsubscribe(mosquitto*, void* self, int messageId) {
+  if (auto delegate = mosquittoClientOf(self)->delegate()) delegate->didUnsubscribe(static_cast<std::uint32_t>(messageId));
+}
+
+void MosquittoClient::onLog(mosquitto*, void* self, int, const char* text) {
+  if (!text) return;
+  if (auto delegate = mosquittoClientOf(self)->delegate()) delegate->didSeeLog(text);
+}
+
+}  // namespace hl::im

@@ -1,0 +1,136 @@
+#pragma once
+// The library's MQTT client: one libmosquitto handle and one loop thread, the
+// handle's callbacks turned into calls of the delegate (on the loop thread), and
+// QoS 1 publishes of byte payloads. It speaks MQTT 3.1 as libmosquitto writes it,
+// except for the CONNECT packet: libmosquitto connects to an in-process relay
+// (ImqConnectRelay) that turns its CONNECT into the service's "IMQ" form and
+// otherwise copies bytes to and from the broker untouched.
+//
+// Owned by the MQTT session, which calls connect, reconnect, publish and disconnect
+// from its network queue while the loop thread runs (libmosquitto's locks make that
+// safe). stopThread() must not be called from the loop thread. The connection and
+// publish operations are virtual so that the session's tests can stand in for them.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+struct mosquitto;
+struct mosquitto_message;
+
+namespace hl::im {
+
+class ImqConnectRelay;
+
+class MosquittoClientDelegate {
+ public:
+  virtual ~MosquittoClientDelegate() = default;
+  virtual void didConnect(std::int32_t code) = 0;
+  // 0 when the client asked to disconnect, otherwise the connection was lost.
+  virtual void didDisconnect(std::int32_t code) = 0;
+  virtual void didPublish(std::uint32_t messageId) = 0;
+  // `payload` points into libmosquitto's buffer: valid only during the call.
+  virtual void didReceiveMessage(std::string_view payload, const std::string& topic) = 0;
+  // Optional ones (the session implements only didSeeLog).
+  virtual void didSubscribe(std::uint32_t messageId, const std::vector<int>* grantedQos) {
+    (void)messageId;
+    (void)grantedQos;
+  }
+  virtual void didUnsubscribe(std::uint32_t messageId) { (void)messageId; }
+  virtual void didSeeLog(const char* text) { (void)text; }
+};
+
+class MosquittoClient {
+ public:
+  // initWithClientId: — initialises libmosquitto once per process; port 1883,
+  // keep-alive 600, clean session; reconnect delay 1 s, at most 1 s, no back-off.
+  explicit MosquittoClient(const std::string& clientId);
+  virtual ~MosquittoClient();  // stops the loop thread, destroys the handle and the relay
+  MosquittoClient(const MosquittoClient&) = delete;
+  MosquittoClient& operator=(const MosquittoClient&) = delete;
+
+  // --- Connection -----------------------------------------------------------------------
+  // Connects to host:port (through the relay) and starts the loop thread; 0 means the
+  // TCP connection is open and the CONNECT queued, otherwise libmosquitto's code. A
+  // broker that cannot be reached shows later as a lost connection (didDisconnect).
+  virtual int connect();
+  virtual int connectToHost(const std::string& host);
+  // Reconnects the handle to the same broker (blocking).
+  virtual int reconnect();
+  // Sends DISCONNECT and stops the loop thread.
+  virtual void disconnect();
+
+  // --- Messages -------------------------------------------------------------------------
+  // Queues one PUBLISH; the message id libmosquitto assigned, or 0 when refused.
+  virtual std::uint32_t publishData(std::string_view payload, const std::string& topic, unsigned qos, bool retain);
+  void subscribe(const std::string& topic);
+  void subscribe(const std::string& topic, int qos);
+  void unsubscribe(const std::string& topic);
+  // libmosquitto 2 keeps the call but ignores it (it no longer retries on a timer).
+  void setMessageRetry(unsigned seconds);
+  // Does nothing.
+  void setLogPriorities(int priorities, int destinations);
+
+  // --- The loop thread ------------------------------------------------------------------
+  // Starts the thread unless one runs: until stopping, sleep 100 µs, then loop().
+  void startThread();
+  // Sets the stop flag and joins the thread (the loop's 600 ms wait bounds that).
+  void stopThread();
+  // One pass of libmosquitto's network loop: wait keepAlive ms, at most one packet.
+  void loop();
+  bool isThreadRunning() const { return m_thread.joinable(); }
+
+  // --- Library --------------------------------------------------------------------------
+  // libmosquitto's clean-up (at logout); the next client initialises it again.
+  static void destroy();
+  // "%d.%d.%d" of the linked libmosquitto.
+  static std::string version();
+
+  // --- Fields ---------------------------------------------------------------------------
+  const std::optional<std::string>& host() const { return m_host; }
+  void setHost(std::optional<std::string> host) { m_host = std::move(host); }
+  std::uint16_t port() const { return m_port; }
+  void setPort(std::uint16_t port) { m_port = port; }
+  std::uint16_t keepAlive() const { return m_keepAlive; }
+  void setKeepAlive(std::uint16_t seconds) { m_keepAlive = seconds; }
+  bool cleanSession() const { return m_cleanSession; }
+  void setCleanSession(bool clean) { m_cleanSession = clean; }
+  const std::optional<std::string>& username() const { return m_username; }
+  void setUsername(std::optional<std::string> username) { m_username = std::move(username); }
+  const std::optional<std::string>& password() const { return m_password; }
+  void setPassword(std::optional<std::string> password) { m_password = std::move(password); }
+  void setDelegate(std::weak_ptr<MosquittoClientDelegate> delegate);
+  std::shared_ptr<MosquittoClientDelegate> delegate() const;
+
+  // The relay's loopback port (0 before the first connect; tests).
+  std::uint16_t relayPort() const;
+
+ private:
+  static void onConnect(mosquitto* mosq, void* self, int code);
+  static void onDisconnect(mosquitto* mosq, void* self, int code);
+  static void onPublish(mosquitto* mosq, void* self, int messageId);
+  static void onMessage(mosquitto* mosq, void* self, const mosquitto_message* message);
+  static void onSubscribe(mosquitto* mosq, void* self, int messageId, int count, const int* granted);
+  static void onUnsubscribe(mosquitto* mosq, void* self, int messageId);
+  static void onLog(mosquitto* mosq, void* self, int level, const char* text);
+
+  mosquitto* m_mosq = nullptr;
+  std::thread m_thread;
+  std::atomic<bool> m_stopping{false};
+  bool m_cleanSession = true;
+  std::uint16_t m_port = 1883;
+  std::uint16_t m_keepAlive = 600;
+  std::optional<std::string> m_host;
+  std::optional<std::string> m_username;
+  std::optional<std::string> m_password;
+  mutable std::mutex m_delegateMutex;
+  std::weak_ptr<MosquittoClientDelegate> m_delegate;
+  std::unique_ptr<ImqConnectRelay> m_relay;
+};
+
+}  // namespace hl::im

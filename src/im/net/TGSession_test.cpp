@@ -1,0 +1,472 @@
+#include "im/net/TGSession.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/net/Reachability.h"
+#include "kit/ui/Application.h"
+
+namespace hl::im {
+namespace {
+
+using Status = kit::net::Reachability::Status;
+using SessionLog = std::vector<std::string>;
+
+// Stands in for libmosquitto: writes what the session asks of it into a shared log.
+class SessionFakeClient : public MosquittoClient {
+ public:
+  SessionFakeClient(const std::string& clientId, SessionLog& log, std::mutex& mutex)
+      : MosquittoClient(clientId), m_log(log), m_mutex(mutex) {
+    note("new " + clientId);
+  }
+  int connect() override {
+    note("connect " + username().value_or("-") + "/" + password().value_or("-") + "@" + host().value_or("") + ":" +
+         std::to_string(port()));
+    return connectCode;
+  }
+  int reconnect() override {
+    note("reconnect");
+    return connectCode;
+  }
+  void disconnect() override { note("disconnect"); }
+  std::uint32_t publishData(std::string_view payload, const std::string& topic, unsigned qos, bool retain) override {
+    note("publish " + topic + " " + std::string(payload) + " q" + std::to_string(qos) + (retain ? " retain" : ""));
+    if (refusedTopics.count(topic)) return 0;
+    return nextMessageId++;
+  }
+
+  int connectCode = 0;
+  std::uint32_t nextMessageId = 1;
+  std::set<std::string> refusedTopics;
+
+ private:
+  void note(std::string line) {
+    std::lock_guard lock(m_mutex);
+    m_log.push_back(std::move(line));
+  }
+  SessionLog& m_log;
+  std::mutex& m_mutex;
+};
+
+class TGSessionTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    kit::RunLoop::main().setManualClock(true);
+    kit::RunLoop::main().reset();
+    kit::net::Reachability::setForcedStatus(Status::ReachableViaWiFi);
+    session = TGSession::create([this](const std::string& clientId) {
+      auto client = std::make_shared<SessionFakeClient>(clientId, log, mutex);
+      client->connectCode = connectCode;
+      clients.push_back(client);
+      return client;
+    });
+    session->setUserId("t12");
+    session->setSessionId("abcdefgh");
+    session->setHost("broker.test");
+    session->setPort(2443);
+    session->setActionMessageBlock([this](const std::string& name, const TGActionObject& object) {
+      std::lock_guard lock(mutex);
+      if (auto code = std::get_if<std::int32_t>(&object)) events.push_back(name + " " + std::to_string(*code));
+    });
+  }
+  void TearDown() override {
+    session->clear();
+    idle();
+    session.reset();
+    idle();
+    kit::net::Reachability::setForcedStatus(std::nullopt);
+    kit::RunLoop::main().reset();
+  }
+
+  // Work of the main run loop, then of the network queue, until both are quiet.
+  void idle() {
+    for (int i = 0; i < 3; ++i) {
+      kit::RunLoop::main().drain();
+      TGSession::networkDispatchQueue()->waitIdle();
+    }
+  }
+  void advance(double seconds) {
+    kit::RunLoop::main().advance(seconds);
+    idle();
+  }
+  // `count` connect beats of the foreground (1 s).
+  void beats(int count) {
+    for (int i = 0; i < count; ++i) advance(1.0);
+  }
+  // Up and acknowledged: first report, go, one beat, CONNACK 0.
+  void connected() {
+    idle();
+    session->go();
+    beats(1);
+    session->didConnect(0);
+    idle();
+  }
+  void onQueue(const std::function<void()>& fn) { TGSession::networkDispatchQueue()->sync(fn); }
+  SessionLog takeLog() {
+    std::lock_guard lock(mutex);
+    SessionLog taken;
+    taken.swap(log);
+    return taken;
+  }
+  SessionFakeClient& client() { return *clients.back(); }
+
+  int connectCode = 0;
+  std::mutex mutex;
+  SessionLog log;
+  SessionLog events;
+  std::vector<std::shared_ptr<SessionFakeClient>> clients;
+  std::shared_ptr<TGSession> session;
+};
+
+TEST(TGSessionTokens, StartAtOneAndEqualTheCompletionsFirstArgument) {
+  // The executable's first request: this test comes first in the file, and no other
+  // file of the folder queues one.
+  kit::RunLoop::main().reset();
+  auto session = TGSession::create([](const std::string& id) { return std::make_shared<MosquittoClient>(id); });
+  std::int32_t reported = 0;
+  std::int32_t token = session->performRpc(HOZRequest{"a", "u/m/t13/t12", 0},
+                                           [&](std::int32_t t, std::int64_t, const std::optional<TGRPCError>&) { reported = t; });
+  EXPECT_EQ(token, 1);
+  session->clear();
+  EXPECT_EQ(reported, token);
+  EXPECT_EQ(session->performRpc(HOZRequest{}, nullptr), token + 1);
+  session->clear();
+  session.reset();
+  TGSession::networkDispatchQueue()->waitIdle();
+  kit::RunLoop::main().reset();
+}
+
+const char* const kSessionFirstConnect = "connect t12/abcdefgh@broker.test:2443";
+
+// --- The connect beat, as a table -----------------------------------------------------------
+
+struct SessionCase {
+  const char* name;
+  std::function<void(TGSessionTest&)> steps;
+  SessionLog expected;  // what the client was asked, in order
+};
+
+class TGSessionBeatTable : public TGSessionTest {};
+
+TEST_F(TGSessionBeatTable, ConnectBeat) {
+  const SessionCase cases[] = {
+      {"nothing before the first reachability report",
+       [](TGSessionTest& t) {
+         t.session->go();
+         t.onQueue([&] { t.session->checkIfNeedToConnect(); });
+         EXPECT_TRUE(t.session->isOffline());
+         t.idle();  // the report
+         EXPECT_FALSE(t.session->isOffline());
+         t.beats(1);
+       },
+       {"new t12", kSessionFirstConnect}},
+      {"no CONNACK: ten beats of waiting, reconnect on the eleventh",
+       [](TGSessionTest& t) {
+         t.idle();
+         t.session->go();
+         t.beats(1);
+         t.beats(10);
+         EXPECT_EQ(t.takeLog(), (SessionLog{"new t12", kSessionFirstConnect}));
+         t.beats(1);
+       },
+       {"reconnect"}},
+      {"no CONNACK in the background: reconnect 55 s after the connect",
+       [](TGSessionTest& t) {
+         t.idle();
+         kit::NotificationCenter::defaultCenter().post(kit::Application::DidEnterBackgroundNotification);
+         t.session->go();
+         t.idle();
+         t.advance(5.0);
+         EXPECT_EQ(t.takeLog(), (SessionLog{"new t12", kSessionFirstConnect}));
+         t.advance(50.0);
+         EXPECT_TRUE(t.takeLog().empty());
+         t.advance(5.0);
+       },
+       {"reconnect"}},
+      {"CONNACK 5 switches the session off",
+       [](TGSessionTest& t) {
+         t.connected();
+         t.takeLog();
+         t.session->didConnect(5);
+         t.idle();
+         t.session->didDisconnect(7);  // the broker closes after refusing
+         t.idle();
+         EXPECT_FALSE(t.session->needsConnection());
+         t.beats(15);
+         EXPECT_EQ(t.events, (SessionLog{"ActionMessage_DidConnect 0", "ActionMessage_DidConnect 5",
+                                  "ActionMessage_DidDisConnect 7"}));
+       },
+       {}},
+      {"a lost connection reconnects at the next beat",
+       [](TGSessionTest& t) {
+         t.connected();
+         t.beats(3);
+         EXPECT_EQ(t.takeLog(), (SessionLog{"new t12", kSessionFirstConnect}));
+         t.session->didDisconnect(7);
+         t.idle();
+         t.beats(1);
+       },
+       {"reconnect"}},
+      {"Wi-Fi to cellular reconnects without a disconnect",
+       [](TGSessionTest& t) {
+         t.connected();
+         t.takeLog();
+         kit::net::Reachability::setForcedStatus(Status::ReachableViaWWAN);
+         t.idle();
+         EXPECT_EQ(t.session->networkStatus(), 1);
+         t.beats(1);
+       },
+       {"reconnect"}},
+      {"no network: nothing until it returns",
+       [](TGSessionTest& t) {
+         t.connected();
+         t.takeLog();
+         kit::net::Reachability::setForcedStatus(Status::NotReachable);
+         t.idle();
+         t.beats(12);
+         EXPECT_TRUE(t.takeLog().empty());
+         kit::net::Reachability::setForcedStatus(Status::ReachableViaWiFi);
+         t.idle();
+         t.beats(1);
+       },
+       {"reconnect"}},
+      {"clear then go: a new client with the user name and password of then",
+       [](TGSessionTest& t) {
+         t.connected();
+         t.session->clear();
+         t.session->setUserId("t13");
+         t.session->setSessionId("ijklmnop");
+         t.session->go();
+         t.beats(1);
+       },
+       {"new t12", kSessionFirstConnect, "disconnect", "new t13", "connect t13/ijklmnop@broker.test:2443"}},
+      {"reconnect clears the host: the next beat connects afresh",
+       [](TGSessionTest& t) {
+         t.connected();
+         t.takeLog();
+         t.session->reconnect();
+         t.beats(1);
+       },
+       {"disconnect", kSessionFirstConnect}},
+      {"suspended: the client dropped, nothing until resumed",
+       [](TGSessionTest& t) {
+         t.connected();
+         t.takeLog();
+         t.session->suspendNetwork();
+         t.beats(3);
+         EXPECT_EQ(t.takeLog(), (SessionLog{"disconnect"}));
+         t.session->resumeNetwork();
+         t.beats(1);
+       },
+       {"new t12", kSessionFirstConnect}},
+      {"a refused connect call is tried again at every beat",
+       [](TGSessionTest& t) {
+         t.connectCode = 14;
+         t.idle();
+         t.session->go();
+         t.beats(2);
+       },
+       {"new t12", kSessionFirstConnect, "reconnect"}},  // connectToHost kept the host
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    events.clear();
+    clients.clear();
+    log.clear();
+    connectCode = 0;
+    SetUp();
+    c.steps(*this);
+    EXPECT_EQ(takeLog(), c.expected);
+  }
+}
+
+// --- Server time ------------------------------------------------------------------------
+
+TEST_F(TGSessionTest, ATimeDifferenceIsTakenOnlyBeyondTenSeconds) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const auto zone = static_cast<std::int32_t>(local.tm_gmtoff);
+
+  session->setTimeDifference(5);
+  EXPECT_EQ(session->timeDifference(), 0);
+  EXPECT_EQ(session->timeOffsetFromUTC(), zone);
+  session->setTimeDifference(11);
+  EXPECT_EQ(session->timeDifference(), 11);
+  EXPECT_EQ(session->timeOffsetFromUTC(), 11 + zone);
+
+  session->setTimeDifference(-3600);
+  const auto device = static_cast<std::int64_t>(std::time(nullptr));
+  const std::int64_t standard = session->GetStandardTime();
+  EXPECT_GE(standard, device - 3600 - 1);
+  EXPECT_LE(standard, device - 3600 + 1);
+}
+
+// --- The publish queue, as a table --------------------------------------------------------
+
+struct QueueCase {
+  const char* name;
+  std::function<void(TGSessionTest&, SessionLog& reports)> steps;
+  // What the case reports, given its first token.
+  std::function<SessionLog(std::int32_t first)> expected;
+};
+
+TEST_F(TGSessionTest, PublishQueue) {
+  auto request = [](const std::string& topic, const std::string& data) { return HOZRequest{data, topic, 0}; };
+  auto perform = [request](TGSessionTest& t, SessionLog& reports, const std::string& topic, const std::string& data) {
+    return t.session->performRpc(request(topic, data), [&reports, &t](std::int32_t token, std::int64_t time,
+                                                                      const std::optional<TGRPCError>& error) {
+      std::lock_guard lock(t.mutex);
+      reports.push_back((error ? "fail " : "ok ") + std::to_string(token) + " t" + std::to_string(time));
+    });
+  };
+  // The tokens of a case are counted from its first request.
+  static std::int32_t first = 0;
+  const QueueCase cases[] = {
+      {"two queued offline go out in order and are reported at their PUBACKs",
+       [perform](TGSessionTest& t, SessionLog& reports) {
+         kit::net::Reachability::setForcedStatus(Status::NotReachable);
+         t.idle();
+         first = perform(t, reports, "u/m/t13/t12", "one");
+         perform(t, reports, "u/m/t13/t12", "two");
+         t.session->go();
+         t.beats(2);
+         EXPECT_EQ(t.takeLog(), SessionLog{});
+         kit::net::Reachability::setForcedStatus(Status::ReachableViaWiFi);
+         t.idle();
+         t.beats(1);
+         t.session->didConnect(0);
+         t.idle();
+         EXPECT_EQ(t.takeLog(), (SessionLog{"new t12", kSessionFirstConnect, "publish u/m/t13/t12 one q1",
+                                     "publish u/m/t13/t12 two q1"}));
+         EXPECT_TRUE(reports.empty());
+         t.session->didPublish(2);
+         t.idle();
+         t.session->didPublish(1);
+         t.idle();
+         reports.insert(reports.begin(), "first " + std::to_string(first));
+       },
+       [](std::int32_t f) { return SessionLog{"first " + std::to_string(f), "ok " + std::to_string(f + 1) + " t0", "ok " + std::to_string(f) + " t0"}; }},
+      {"a refused publish fails at once, the others of its beat go out",
+       [perform](TGSessionTest& t, SessionLog& reports) {
+         t.connected();
+         t.client().refusedTopics.insert("u/m/bad/t12");
+         first = perform(t, reports, "u/m/t13/t12", "a");
+         perform(t, reports, "u/m/bad/t12", "b");
+         perform(t, reports, "u/m/t14/t12", "c");
+         t.advance(0.5);
+         EXPECT_EQ(t.session->runningRequests(), 2u);
+       },
+       [](std::int32_t f) { return SessionLog{"fail " + std::to_string(f + 1) + " t0"}; }},
+      {"an unknown PUBACK marks its id; a later publish under it succeeds in its beat",
+       [perform](TGSessionTest& t, SessionLog& reports) {
+         t.connected();
+         t.session->didPublish(1);
+         t.idle();
+         EXPECT_EQ(t.session->acknowledgmentMarks(), 1u);
+         first = perform(t, reports, "u/m/t13/t12", "a");
+         t.advance(0.5);
+         EXPECT_EQ(t.session->runningRequests(), 0u);
+         EXPECT_EQ(t.session->acknowledgmentMarks(), 0u);
+       },
+       [](std::int32_t f) { return SessionLog{"ok " + std::to_string(f) + " t0"}; }},
+      {"a mark of an earlier connection acknowledges nothing",
+       [perform](TGSessionTest& t, SessionLog& reports) {
+         t.connected();
+         t.session->didPublish(1);
+         t.session->didDisconnect(7);
+         t.idle();
+         t.beats(1);
+         t.session->didConnect(0);
+         t.idle();
+         first = perform(t, reports, "u/m/t13/t12", "a");
+         t.advance(0.5);
+         EXPECT_EQ(t.session->runningRequests(), 1u);
+       },
+       [](std::int32_t) { return SessionLog{}; }},
+      {"cancel works once and only while queued",
+       [perform](TGSessionTest& t, SessionLog& reports) {
+         t.connected();
+         first = perform(t, reports, "u/m/t13/t12", "a");
+         auto published = perform(t, reports, "u/m/t13/t12", "b");
+         t.advance(0.5);  // both out
+         auto queued = perform(t, reports, "u/m/t13/t12", "c");
+         t.session->cancelRpc(queued, true);
+         t.session->cancelRpc(queued, true);
+         t.session->cancelRpc(published, true);
+         t.session->cancelRpc(9999, false);
+         t.idle();
+         t.advance(0.5);
+         EXPECT_EQ(t.session->runningRequests(), 2u);
+       },
+       [](std::int32_t f) { return SessionLog{"fail " + std::to_string(f + 2) + " t0"}; }},
+      {"clear fails the running request, then the queued one",
+       [perform](TGSessionTest& t, SessionLog& reports) {
+         t.connected();
+         first = perform(t, reports, "u/m/t13/t12", "running");
+         t.advance(0.5);
+         perform(t, reports, "u/m/t13/t12", "queued");
+         t.idle();
+         t.session->clear();
+       },
+       [](std::int32_t f) { return SessionLog{"fail " + std::to_string(f) + " t0", "fail " + std::to_string(f + 1) + " t0"}; }},
+      {"requests stay queued in the background",
+       [perform](TGSessionTest& t, SessionLog& reports) {
+         t.connected();
+         kit::NotificationCenter::defaultCenter().post(kit::Application::DidEnterBackgroundNotification);
+         t.idle();
+         first = perform(t, reports, "u/m/t13/t12", "a");
+         t.advance(30.0);
+         EXPECT_EQ(t.session->queuedRequests(), 1u);
+         kit::NotificationCenter::defaultCenter().post(kit::Application::WillEnterForegroundNotification);
+         t.idle();
+         t.advance(0.5);
+         EXPECT_EQ(t.session->queuedRequests(), 0u);
+         EXPECT_EQ(t.session->runningRequests(), 1u);
+       },
+       [](std::int32_t) { return SessionLog{}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    clients.clear();
+    log.clear();
+    SetUp();
+    SessionLog reports;
+    c.steps(*this, reports);
+    idle();
+    {
+      std::lock_guard lock(mutex);
+      EXPECT_EQ(reports, c.expected(first));
+    }
+    session->clear();  // before `reports` goes
+    idle();
+  }
+}
+
+TEST(TGSessionSeqid, RunsFromOneAndSkips65535) {
+  std::uint16_t first = TGSession::getNextSeqid();
+  EXPECT_GE(first, 1);
+  std::uint16_t last = first;
+  for (int i = 0; i < 70000; ++i) {
+    std::uint16_t next = TGSession::getNextSeqid();
+    EXPECT_NE(next, 0);
+    EXPECT_NE(next, 65535);
+    if (last != 65534) {
+      EXPECT_EQ(next, last + 1);
+    }
+    last = next;
+  }
+}
+
+}  // namespace
+}  // namespace hl::im

@@ -1,0 +1,478 @@
+#include "standin/ImFront.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include "im/net/MosquittoClient.h"
+#include "im/net/NetTestSupport.h"
+#include "im/net/TGSession.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/net/Reachability.h"
+#include "standin/Broker.h"
+#include "standin/Directory.h"
+#include "standin/MqttFrames.h"
+
+namespace standin {
+namespace {
+
+using hl::im::TGSession;
+
+// One broker for the whole executable, started on first use and stopped at exit.
+class ImBrokerEnvironment : public ::testing::Environment {
+ public:
+  static Broker& broker() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+      s_folder = std::filesystem::temp_directory_path() / ("hl-broker-" + std::to_string(::getpid()));
+      s_broker = new Broker(s_folder.string());
+      if (!s_broker->start()) ADD_FAILURE() << "the broker did not start";
+    });
+    return *s_broker;
+  }
+  void TearDown() override {
+    if (!s_broker) return;
+    delete s_broker;
+    s_broker = nullptr;
+    std::error_code error;
+    std::filesystem::remove_all(s_folder, error);
+  }
+
+ private:
+  static inline Broker* s_broker = nullptr;
+  static inline std::filesystem::path s_folder;
+};
+[[maybe_unused]] ::testing::Environment* const kImBrokerEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ImBrokerEnvironment);
+
+// What one MQTT session saw.
+struct SessionRecord {
+  std::mutex mutex;
+  std::vector<std::string> events;
+  std::vector<std::string> received;
+  std::vector<std::string> reports;
+  bool has(const std::string& event) {
+    std::lock_guard lock(mutex);
+    return std::find(events.begin(), events.end(), event) != events.end();
+  }
+  std::size_t receivedCount() {
+    std::lock_guard lock(mutex);
+    return received.size();
+  }
+  std::vector<std::string> receivedCopy() {
+    std::lock_guard lock(mutex);
+    return received;
+  }
+};
+
+class ImFrontTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::RunLoop::main().setManualClock(true);
+    kit::RunLoop::main().reset();
+    kit::net::Reachability::setForcedStatus(kit::net::Reachability::Status::ReachableViaWiFi);
+    directory::prepare(store);
+    ASSERT_TRUE(front.start(0, ImBrokerEnvironment::broker().port()));
+  }
+  void TearDown() override {
+    for (auto& session : sessions) session->clear();
+    TGSession::networkDispatchQueue()->waitIdle();
+    sessions.clear();
+    TGSession::networkDispatchQueue()->waitIdle();
+    front.stop();
+    kit::net::Reachability::setForcedStatus(std::nullopt);
+    kit::RunLoop::main().reset();
+  }
+
+  // Beats of the manual clock until `condition` holds (the network works meanwhile).
+  bool pumpUntil(const std::function<bool()>& condition, double realSeconds = 30) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      kit::RunLoop::main().advance(0.5);
+      TGSession::networkDispatchQueue()->waitIdle();
+      if (condition()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return condition();
+  }
+
+  std::shared_ptr<TGSession> startSession(const std::string& identification, const std::string& password,
+                                          SessionRecord& record) {
+    auto session = TGSession::create();
+    session->setUserId(identification);
+    session->setSessionId(password);
+    session->setHost("127.0.0.1");
+    session->setPort(front.port());
+    session->setActionMessageBlock([&record](const std::string& name, const hl::im::TGActionObject& object) {
+      std::lock_guard lock(record.mutex);
+      if (auto code = std::get_if<std::int32_t>(&object))
+        record.events.push_back(name + " " + std::to_string(*code));
+      else
+        record.received.emplace_back(std::get<std::string_view>(object));
+    });
+    session->go();
+    sessions.push_back(session);
+    return session;
+  }
+
+  std::int32_t publish(TGSession& session, SessionRecord& record, const std::string& topic, const std::string& data) {
+    return session.performRpc(hl::im::HOZRequest{data, topic, 0},
+                              [&record](std::int32_t token, std::int64_t, const std::optional<hl::im::TGRPCError>& error) {
+                                std::lock_guard lock(record.mutex);
+                                record.reports.push_back((error ? "fail " : "ok ") + std::to_string(token));
+                              });
+  }
+
+  std::string userNamed(const std::string& account) {
+    return directory::createUser(store, account, "secret", directory::kParentType, "Parent " + account).value_or("");
+  }
+
+  // Records live as long as the fixture: late events of a session land in them.
+  SessionRecord& newRecord() { return records.emplace_back(); }
+
+  StandinStore store;
+  ImFront front{store};
+  std::list<SessionRecord> records;
+  std::vector<std::shared_ptr<TGSession>> sessions;
+};
+
+// --- Who may connect ------------------------------------------------------------------------
+
+TEST_F(ImFrontTest, ConnectAnswersReachTheSession) {
+  const std::string userId = userNamed("555");
+  struct Case {
+    const char* name;
+    std::function<std::string(ImFront&, const ImLogin&)> password;  // may force a code
+    int expected;
+  };
+  const Case cases[] = {
+      {"the right session id", [](ImFront&, const ImLogin& l) { return l.sessionId; }, 0},
+      {"a wrong session id", [](ImFront&, const ImLogin& l) { return l.sessionId + "x"; }, 4},
+      {"an unknown identification", [](ImFront& f, const ImLogin& l) { f.endLogin(l.identification); return l.sessionId; }, 5},
+      {"forced 1", [](ImFront& f, const ImLogin& l) { f.forceConnack(l.identification, 1); return l.sessionId; }, 1},
+      {"forced 2", [](ImFront& f, const ImLogin& l) { f.forceConnack(l.identification, 2); return l.sessionId; }, 2},
+      {"forced 3", [](ImFront& f, const ImLogin& l) { f.forceConnack(l.identification, 3); return l.sessionId; }, 3},
+      {"forced 4", [](ImFront& f, const ImLogin& l) { f.forceConnack(l.identification, 4); return l.sessionId; }, 4},
+      {"forced 5", [](ImFront& f, const ImLogin& l) { f.forceConnack(l.identification, 5); return l.sessionId; }, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImLogin login = front.createLogin(userId, "555");
+    SessionRecord& record = newRecord();
+    auto session = startSession(login.identification, c.password(front, login), record);
+    const std::string expected = std::string(hl::im::ActionMessage_DidConnect) + " " + std::to_string(c.expected);
+    EXPECT_TRUE(pumpUntil([&] { return record.has(expected); }));
+    TGSession::networkDispatchQueue()->sync([&] { EXPECT_EQ(session->needsConnection(), c.expected == 0); });
+    session->clear();
+    sessions.clear();
+  }
+}
+
+TEST_F(ImFrontTest, MalformedConnectsAreClosedWithoutAnAnswer) {
+  ImLogin login = front.createLogin(userNamed("556"), "556");
+  auto imq = [&](const std::string& trailer, const std::string& name) {
+    std::string body;
+    auto text = [&](const std::string& t) {
+      body.push_back(static_cast<char>(t.size() >> 8));
+      body.push_back(static_cast<char>(t.size() & 0xFF));
+      body += t;
+    };
+    text(name);
+    body += std::string("\x03\xc2\x02\x58", 4);
+    text(login.identification);
+    text(login.identification);
+    text(login.sessionId);
+    body += trailer;
+    std::string packet(1, '\x10');
+    packet.push_back(static_cast<char>(body.size()));
+    return packet + body;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"a standard MQIsdp CONNECT", imq("", "MQIsdp")},
+      {"non-zero trailing bytes", imq(std::string("\0\0\1", 3), "IMQ")},
+      {"no trailing bytes", imq("", "IMQ")},
+      {"a PUBLISH first", std::string("\x30\x05\x00\x01\x61hi", 7)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int fd = hl::im::testing::netConnectLoopback(front.port());
+    ASSERT_GE(fd, 0);
+    hl::im::testing::netWriteAll(fd, c.bytes);
+    EXPECT_EQ(hl::im::testing::netReadExactly(fd, 4), "");  // closed, no CONNACK
+    ::close(fd);
+  }
+  // A connection that never sends its CONNECT does not hold up stopping.
+  int silent = hl::im::testing::netConnectLoopback(front.port());
+  ASSERT_GE(silent, 0);
+  front.stop();
+  EXPECT_TRUE(hl::im::testing::netClosedByPeer(silent, 5));
+  ::close(silent);
+  ASSERT_TRUE(front.start(0, ImBrokerEnvironment::broker().port()));
+
+  // The well-formed one is accepted: CONNACK 0.
+  int fd = hl::im::testing::netConnectLoopback(front.port());
+  hl::im::testing::netWriteAll(fd, imq(std::string("\0\0\0", 3), "IMQ"));
+  EXPECT_EQ(hl::im::testing::netReadExactly(fd, 4), std::string("\x20\x02\x00\x00", 4));
+  ::close(fd);
+}
+
+// --- Through the front to the real broker ---------------------------------------------------
+
+// mosquitto_sub on the broker, printing "topic payload" lines; ready once subscribed.
+// Line-buffered: on a pipe it would keep the messages in its buffer and lose them
+// when it ends.
+class BrokerWatcher {
+ public:
+  BrokerWatcher(std::uint16_t port, int count) {
+    std::string command = "exec timeout 60 stdbuf -oL mosquitto_sub -h 127.0.0.1 -p " + std::to_string(port) +
+                          " -d -v -t 'u/m/#' -t 'g/m/#' -C " + std::to_string(count);
+    m_pipe = ::popen(command.c_str(), "r");
+  }
+  ~BrokerWatcher() {
+    if (m_pipe) ::pclose(m_pipe);
+  }
+  // Lines until the SUBACK is seen.
+  bool waitSubscribed() {
+    char line[4096];
+    while (m_pipe && std::fgets(line, sizeof line, m_pipe))
+      if (std::string(line).find("SUBACK") != std::string::npos) return true;
+    return false;
+  }
+  // The next "topic payload" line (debug lines skipped).
+  std::string nextMessage() {
+    char line[70000];
+    while (m_pipe && std::fgets(line, sizeof line, m_pipe)) {
+      std::string text(line);
+      if (text.rfind("Client ", 0) == 0 || text.rfind("Subscribed", 0) == 0) continue;
+      if (!text.empty() && text.back() == '\n') text.pop_back();
+      return text;
+    }
+    return {};
+  }
+
+ private:
+  FILE* m_pipe = nullptr;
+};
+
+TEST_F(ImFrontTest, TwoSessionsExchangeMessagesAndTheBrokerSeesEachPublish) {
+  ImLogin a = front.createLogin(userNamed("601"), "601");
+  ImLogin b = front.createLogin(userNamed("602"), "602");
+  SessionRecord& ra = newRecord();
+  SessionRecord& rb = newRecord();
+  auto sa = startSession(a.identification, a.sessionId, ra);
+  auto sb = startSession(b.identification, b.sessionId, rb);
+  ASSERT_TRUE(pumpUntil([&] { return ra.has("ActionMessage_DidConnect 0") && rb.has("ActionMessage_DidConnect 0"); }));
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(a.identification) == 1 && front.liveConnections(b.identification) == 1; }));
+
+  BrokerWatcher watcher(ImBrokerEnvironment::broker().port(), 2);
+  ASSERT_TRUE(watcher.waitSubscribed());
+  const std::string toB = "u/m/" + b.identification + "/" + a.identification;
+  const std::string toA = "u/m/" + a.identification + "/" + b.identification;
+  auto tokenA = publish(*sa, ra, toB, "\x92\x01\xa2hi");
+  ASSERT_TRUE(pumpUntil([&] { return rb.receivedCount() == 1; }));
+  auto tokenB = publish(*sb, rb, toA, "back");
+  ASSERT_TRUE(pumpUntil([&] { return ra.receivedCount() == 1; }));
+  EXPECT_EQ(rb.receivedCopy(), std::vector<std::string>{"\x92\x01\xa2hi"});
+  EXPECT_EQ(ra.receivedCopy(), std::vector<std::string>{"back"});
+  EXPECT_TRUE(pumpUntil([&] {
+    std::scoped_lock lock(ra.mutex, rb.mutex);
+    return ra.reports.size() == 1 && rb.reports.size() == 1;
+  }));
+  EXPECT_EQ(ra.reports, std::vector<std::string>{"ok " + std::to_string(tokenA)});
+  EXPECT_EQ(rb.reports, std::vector<std::string>{"ok " + std::to_string(tokenB)});
+  EXPECT_EQ(watcher.nextMessage(), toB + " \x92\x01\xa2hi");
+  EXPECT_EQ(watcher.nextMessage(), toA + " back");
+}
+
+TEST_F(ImFrontTest, GroupMessagesReachTheOtherMembersNotTheSender) {
+  const std::string userA = userNamed("611"), userB = userNamed("612"), userC = userNamed("613");
+  std::string classroom = directory::createClassroom(store, userA, "Class 1", "", "");
+  store.execute("UPDATE standin_classrooms SET taskid = 'G77' WHERE id = ?", {classroom});
+  store.execute("INSERT INTO standin_class_members (classroomId, userId, state) VALUES (?, ?, 'joined')",
+                {classroom, userB});
+  EXPECT_EQ(front.groupsOf(userB), std::vector<std::string>{"G77"});
+  ImLogin a = front.createLogin(userA, "611"), b = front.createLogin(userB, "612"), c = front.createLogin(userC, "613");
+  SessionRecord& ra = newRecord();
+  SessionRecord& rb = newRecord();
+  SessionRecord& rc = newRecord();
+  auto sa = startSession(a.identification, a.sessionId, ra);
+  auto sb = startSession(b.identification, b.sessionId, rb);
+  auto sc = startSession(c.identification, c.sessionId, rc);
+  ASSERT_TRUE(pumpUntil([&] {
+    return front.liveConnections(a.identification) == 1 && front.liveConnections(b.identification) == 1 &&
+           front.liveConnections(c.identification) == 1;
+  }));
+
+  publish(*sa, ra, "g/m/G77/" + a.identification, "to the class");
+  ASSERT_TRUE(pumpUntil([&] { return rb.receivedCount() == 1; }));
+  // B then writes to A and C: what reaches them after the group message shows it did not.
+  publish(*sb, rb, "u/m/" + a.identification + "/" + b.identification, "direct");
+  publish(*sb, rb, "u/m/" + c.identification + "/" + b.identification, "direct");
+  ASSERT_TRUE(pumpUntil([&] { return ra.receivedCount() == 1 && rc.receivedCount() == 1; }));
+  EXPECT_EQ(ra.receivedCopy(), std::vector<std::string>{"direct"});
+  EXPECT_EQ(rc.receivedCopy(), std::vector<std::string>{"direct"});
+
+  // C joins the class: refreshing its subscriptions brings it the next group message.
+  store.execute("INSERT INTO standin_class_members (classroomId, userId, state) VALUES (?, ?, 'joined')",
+                {classroom, userC});
+  front.refreshSubscriptions(userC);
+  // A message of C to the group now passes the front (C is a member) and reaches A and B.
+  publish(*sc, rc, "g/m/G77/" + c.identification, "hello class");
+  ASSERT_TRUE(pumpUntil([&] { return ra.receivedCount() == 2 && rb.receivedCount() == 2; }));
+  // And C, now subscribed, hears the class.
+  publish(*sa, ra, "g/m/G77/" + a.identification, "welcome");
+  ASSERT_TRUE(pumpUntil([&] { return rc.receivedCount() == 2 && rb.receivedCount() == 3; }));
+  EXPECT_EQ(rc.receivedCopy(), (std::vector<std::string>{"direct", "welcome"}));
+  EXPECT_EQ(front.refusedPublishes(), 0u);
+}
+
+TEST_F(ImFrontTest, APublishUnderAnotherSenderClosesTheConnectionAndReachesNobody) {
+  ImLogin a = front.createLogin(userNamed("621"), "621");
+  ImLogin b = front.createLogin(userNamed("622"), "622");
+  SessionRecord& ra = newRecord();
+  SessionRecord& rb = newRecord();
+  auto sa = startSession(a.identification, a.sessionId, ra);
+  auto sb = startSession(b.identification, b.sessionId, rb);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(a.identification) == 1 && front.liveConnections(b.identification) == 1; }));
+
+  publish(*sa, ra, "u/m/" + b.identification + "/" + b.identification, "forged");
+  ASSERT_TRUE(pumpUntil([&] {
+    std::lock_guard lock(ra.mutex);
+    return std::any_of(ra.events.begin(), ra.events.end(),
+                       [](const std::string& e) { return e.rfind("ActionMessage_DidDisConnect", 0) == 0; });
+  }));
+  EXPECT_EQ(front.refusedPublishes(), 1u);
+  sa->clear();  // libmosquitto would send the forged publish again on reconnecting
+
+  // B hears from A only what A may send.
+  SessionRecord& ra2 = newRecord();
+  ImLogin a2 = front.createLogin(userNamed("623"), "623");
+  auto sa2 = startSession(a2.identification, a2.sessionId, ra2);
+  publish(*sa2, ra2, "u/m/" + b.identification + "/" + a2.identification, "genuine");
+  ASSERT_TRUE(pumpUntil([&] { return rb.receivedCount() >= 1; }));
+  EXPECT_EQ(rb.receivedCopy(), std::vector<std::string>{"genuine"});
+}
+
+TEST_F(ImFrontTest, AfterTheBrokerRestartsSessionsReconnectAndSendWhatWasQueued) {
+  ImLogin a = front.createLogin(userNamed("631"), "631");
+  ImLogin b = front.createLogin(userNamed("632"), "632");
+  SessionRecord& ra = newRecord();
+  SessionRecord& rb = newRecord();
+  auto sa = startSession(a.identification, a.sessionId, ra);
+  auto sb = startSession(b.identification, b.sessionId, rb);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(a.identification) == 1 && front.liveConnections(b.identification) == 1; }));
+
+  ASSERT_TRUE(ImBrokerEnvironment::broker().restart());
+  ASSERT_TRUE(pumpUntil([&] {
+    std::scoped_lock lock(ra.mutex, rb.mutex);
+    auto lost = [](const std::vector<std::string>& events) {
+      return std::any_of(events.begin(), events.end(), [](const std::string& e) { return e.rfind("ActionMessage_DidDisConnect", 0) == 0; });
+    };
+    return lost(ra.events) && lost(rb.events);
+  }));
+  // Queued while the broker was away: it goes out (the new broker acknowledges it)
+  // once the session is back. B may not be subscribed again yet, so it proves only
+  // the sending.
+  auto queued = publish(*sa, ra, "u/m/" + b.identification + "/" + a.identification, "queued meanwhile");
+  ASSERT_TRUE(pumpUntil([&] {
+    std::lock_guard lock(ra.mutex);
+    return ra.reports == std::vector<std::string>{"ok " + std::to_string(queued)};
+  }));
+  // Both back by themselves: messages flow again.
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(a.identification) == 1 && front.liveConnections(b.identification) == 1; }));
+  publish(*sa, ra, "u/m/" + b.identification + "/" + a.identification, "after the restart");
+  ASSERT_TRUE(pumpUntil([&] { return rb.receivedCount() >= 1; }));
+  EXPECT_EQ(rb.receivedCopy().back(), "after the restart");
+}
+
+// --- The client's own resources ----------------------------------------------------------------
+
+std::size_t imFrontCountEntries(const char* folder) {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
+  return count;
+}
+
+class ImFrontConnectWaiter : public hl::im::MosquittoClientDelegate {
+ public:
+  void didConnect(std::int32_t code) override {
+    std::lock_guard lock(m_mutex);
+    m_code = code;
+    m_changed.notify_all();
+  }
+  void didDisconnect(std::int32_t) override {}
+  void didPublish(std::uint32_t) override {}
+  void didReceiveMessage(std::string_view, const std::string&) override {}
+  bool waitConnected() {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_code == 0; });
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  int m_code = -1;
+};
+
+TEST_F(ImFrontTest, TwoHundredConnectionsLeaveNoThreadOrSocketBehind) {
+  ImLogin login = front.createLogin(userNamed("641"), "641");
+  // Warm up once (libmosquitto's and the resolver's one-time state), then count.
+  auto cycle = [&] {
+    auto waiter = std::make_shared<ImFrontConnectWaiter>();
+    hl::im::MosquittoClient client(login.identification);
+    client.setDelegate(waiter);
+    client.setPort(front.port());
+    client.setUsername(login.identification);
+    client.setPassword(login.sessionId);
+    EXPECT_EQ(client.connectToHost("127.0.0.1"), 0);
+    bool connected = waiter->waitConnected();
+    client.disconnect();
+    return connected;
+  };
+  // The front's finished connection threads are joined when it stops: counted with a
+  // fresh front on both sides.
+  auto restartFront = [&] {
+    front.stop();
+    ASSERT_TRUE(front.start(0, ImBrokerEnvironment::broker().port()));
+  };
+  ASSERT_TRUE(cycle());
+  restartFront();
+  const std::size_t threads = imFrontCountEntries("/proc/self/task");
+  const std::size_t files = imFrontCountEntries("/proc/self/fd");
+  for (int i = 0; i < 200; ++i) ASSERT_TRUE(cycle()) << "cycle " << i;
+  restartFront();
+  EXPECT_EQ(imFrontCountEntries("/proc/self/task"), threads);
+  EXPECT_EQ(imFrontCountEntries("/proc/self/fd"), files);
+}
+
+// --- Packets --------------------------------------------------------------------------------------
+
+TEST(MqttFrames, ReaderCutsPacketsAndRefusesOversizedLengths) {
+  mqtt::FrameReader reader(100);
+  reader.feed(std::string("\xd0\x00\x40\x02\x00\x07\x30", 7));
+  auto ping = reader.next();
+  ASSERT_TRUE(ping);
+  EXPECT_EQ(ping->type(), mqtt::kPingresp);
+  auto ack = reader.next();
+  ASSERT_TRUE(ack);
+  EXPECT_EQ(mqtt::ackMessageId(*ack), 7);
+  EXPECT_FALSE(reader.next());  // the PUBLISH is not whole yet
+  reader.feed("\x65");  // 101 bytes: beyond this reader's limit
+  EXPECT_FALSE(reader.next());
+  EXPECT_TRUE(reader.failed());
+}
+
+}  // namespace
+}  // namespace standin
