@@ -1,5 +1,6 @@
 #include "standin/MessageCommands.h"
 
+#include <cctype>
 #include <ctime>
 #include <set>
 #include <string>
@@ -88,6 +89,16 @@ std::string hsPlaceholders(std::size_t n) {
 }
 
 std::string hsText(const kit::Json& row, const char* key) { return directory::text(row, key); }
+
+// A kept upload's address ("/upload/message?...") on the content server as it
+// listens now; any other address unchanged.
+std::string hsAbsolute(const std::string& url) {
+  if (!url.starts_with(messages::kUploadPath)) return url;
+  const kit::Config& config = kit::Config::shared();
+  std::string host = config.string("servers.content.host");
+  if (host.empty() || host == "0.0.0.0") host = "127.0.0.1";
+  return "http://" + host + ":" + std::to_string(config.integer("servers.content.port")) + url;
+}
 
 // --- Who the caller is -------------------------------------------------------------------
 
@@ -196,7 +207,7 @@ kit::Json hsDetail(StandinStore& store, const kit::Json& m, const std::string& u
   for (auto& a : store.query("SELECT type, url, voiceTime FROM standin_hs_attachments WHERE messageId = ? ORDER BY id",
                              {id})) {
     attachments.push_back(
-        {{"attachmentType", hsText(a, "type")}, {"attachmentUrl", hsText(a, "url")}, {"voiceTime", hsText(a, "voiceTime")}});
+        {{"attachmentType", hsText(a, "type")}, {"attachmentUrl", hsAbsolute(hsText(a, "url"))}, {"voiceTime", hsText(a, "voiceTime")}});
   }
   kit::Json votes = kit::Json::array();
   for (auto& o : store.query("SELECT option, content FROM standin_hs_vote_options WHERE messageId = ? ORDER BY id",
@@ -558,7 +569,8 @@ Reply hsOfficeGroups(const CommandRequest& r) {
 Reply hsUpload(const CommandRequest& r) {
   for (const UploadedFile& file : r.files) {
     if (file.name == "fileupload" && !file.data.empty()) {
-      return success({{"path", messages::keepUpload(r.store, r.session->userId, file.fileName, file.data)}});
+      return success(
+          {{"path", hsAbsolute(messages::keepUpload(r.store, r.session->userId, file.fileName, file.data))}});
     }
   }
   return refusal("没有上传文件");
@@ -718,11 +730,7 @@ std::string keepUpload(StandinStore& store, const std::string& userId, const std
   const std::string token = StandinStore::randomToken();
   store.execute("INSERT INTO standin_hs_uploads (token, userId, fileName, data) VALUES (?, ?, ?, ?)",
                 {token, userId, name, kit::text::base64Encode(data)});
-  const kit::Config& config = kit::Config::shared();
-  std::string host = config.string("servers.content.host");
-  if (host.empty() || host == "0.0.0.0") host = "127.0.0.1";
-  return "http://" + host + ":" + std::to_string(config.integer("servers.content.port")) + kUploadPath +
-         "?id=" + token + "&name=" + name;
+  return std::string(kUploadPath) + "?id=" + token + "&name=" + name;
 }
 
 }  // namespace messages

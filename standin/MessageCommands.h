@@ -48,7 +48,9 @@ struct Outgoing {
 // Stores and delivers the message without any check of rights; its id.
 std::string deliver(StandinStore& store, const Outgoing& message);
 
-// Keeps an uploaded file and gives the address where the content server serves it.
+// Keeps an uploaded file and gives its address on the content server, relative
+// ("/upload/message?id=..."): answers carry it with the server's current host and
+// port, and a send may name it either way.
 std::string keepUpload(StandinStore& store, const std::string& userId, const std::string& fileName,
                        const std::string& data);
 
