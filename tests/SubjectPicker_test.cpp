@@ -18,7 +18,7 @@
 namespace hl::commands_test {
 namespace {
 
-struct ComposerStub : SubjectSelectViewControllerDelegate {
+struct SubjectPickerComposerStub : SubjectSelectViewControllerDelegate {
   std::vector<std::string> chosen;
   void setSubjectCall(const SubjectListDTO& subject) override {
     chosen.push_back(subject.subjectId + ":" + subject.subjectName);
@@ -64,7 +64,7 @@ class SubjectPickerTest : public PlatformCommandsTest {
   std::shared_ptr<kit::Window> window;
   std::shared_ptr<kit::ViewController> composer;
   std::shared_ptr<kit::NavigationController> navigation;
-  std::shared_ptr<ComposerStub> stub = std::make_shared<ComposerStub>();
+  std::shared_ptr<SubjectPickerComposerStub> stub = std::make_shared<SubjectPickerComposerStub>();
   kit::UIDriver driver;
 };
 

@@ -36,7 +36,7 @@ class ComposerWidgetsTest : public ::testing::Test {
 };
 
 // Everything the bar reports, in order.
-struct BarRecorder : toolBarViewDelegate, InputAndUploadViewDelegate {
+struct ToolBarRecorder : toolBarViewDelegate, InputAndUploadViewDelegate {
   std::vector<std::string> events;
   void toolBarBtnActionDelegate(int index) override { events.push_back("tap " + std::to_string(index)); }
   void sendBtnClicked() override { events.push_back("send"); }
@@ -47,14 +47,14 @@ struct BarRecorder : toolBarViewDelegate, InputAndUploadViewDelegate {
 };
 
 // The image button of a bar cell.
-std::shared_ptr<kit::Button> cellButton(const std::shared_ptr<kit::View>& cell) {
+std::shared_ptr<kit::Button> toolBarCellButton(const std::shared_ptr<kit::View>& cell) {
   for (auto& v : cell->subviews()) {
     if (auto b = std::dynamic_pointer_cast<kit::Button>(v)) return b;
   }
   return nullptr;
 }
 
-std::shared_ptr<toolBarView> makeBar(int n, const std::shared_ptr<BarRecorder>& recorder) {
+std::shared_ptr<toolBarView> makeToolBar(int n, const std::shared_ptr<ToolBarRecorder>& recorder) {
   auto bar = std::make_shared<toolBarView>(kit::Rect(0, 519, 320, 49));
   bar->setToolBarBtnNumber(n);
   bar->setToolBarBtnNames({"照片", "语音", "模板", "定时", "投票"});
@@ -72,15 +72,15 @@ TEST_F(ComposerWidgetsTest, TheBarSharesTheWidthLeftOfTheSendArea) {
   const double send = 320 * 1.2 / 6.2;  // about 61.9
   for (const Case& c : {Case{4, (320 - send) / 4}, Case{5, (320 - send) / 5}}) {
     SCOPED_TRACE(c.n);
-    auto recorder = std::make_shared<BarRecorder>();
-    auto bar = makeBar(c.n, recorder);
+    auto recorder = std::make_shared<ToolBarRecorder>();
+    auto bar = makeToolBar(c.n, recorder);
     window->addSubview(bar);
     auto cells = bar->subviews();
     ASSERT_EQ(cells.size(), static_cast<std::size_t>(c.n + 1));
     for (int i = 0; i < c.n; ++i) {
       EXPECT_NEAR(cells[i]->frame().origin.x, i * c.cell, 1e-9);
       EXPECT_NEAR(cells[i]->frame().size.width, c.cell, 1e-9);
-      auto button = cellButton(cells[i]);
+      auto button = toolBarCellButton(cells[i]);
       ASSERT_TRUE(button) << i;
       EXPECT_EQ(button->tag(), i);
       EXPECT_EQ(button->frame().size.height, 49 - 13);
@@ -90,7 +90,7 @@ TEST_F(ComposerWidgetsTest, TheBarSharesTheWidthLeftOfTheSendArea) {
     EXPECT_NE(driver.findByText("发送"), nullptr);
     EXPECT_NE(driver.findByText("模板"), nullptr);
     // Each tap reports its index; the send goes on touch down, before the lift.
-    ASSERT_TRUE(driver.tap(cellButton(cells[c.n - 1])));
+    ASSERT_TRUE(driver.tap(toolBarCellButton(cells[c.n - 1])));
     bar->sendButton()->sendActions(kit::controlEvent::TouchDown);
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"tap " + std::to_string(c.n - 1), "send"}));
     bar->removeFromSuperview();
@@ -99,8 +99,8 @@ TEST_F(ComposerWidgetsTest, TheBarSharesTheWidthLeftOfTheSendArea) {
 }
 
 TEST_F(ComposerWidgetsTest, TheVoiceButtonReportsItsTouchesUntilDisabledAndAgainWhenEnabled) {
-  auto recorder = std::make_shared<BarRecorder>();
-  auto bar = makeBar(4, recorder);
+  auto recorder = std::make_shared<ToolBarRecorder>();
+  auto bar = makeToolBar(4, recorder);
   window->addSubview(bar);
   auto voice = bar->toolBarBtn();
   ASSERT_TRUE(voice);
@@ -137,8 +137,8 @@ TEST_F(ComposerWidgetsTest, TheVoiceButtonReportsItsTouchesUntilDisabledAndAgain
 }
 
 TEST_F(ComposerWidgetsTest, AGoneDelegateHearsNothing) {
-  auto recorder = std::make_shared<BarRecorder>();
-  auto bar = makeBar(4, recorder);
+  auto recorder = std::make_shared<ToolBarRecorder>();
+  auto bar = makeToolBar(4, recorder);
   window->addSubview(bar);
   recorder.reset();
   bar->toolBarBtn()->sendActions(kit::controlEvent::TouchDown | kit::controlEvent::TouchUpInside);

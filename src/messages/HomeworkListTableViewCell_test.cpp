@@ -124,7 +124,7 @@ TEST_F(HomeworkListRowTest, TheParentNoticeRowTagsTheKindAndKeepsAnUnknownOnesEa
   EXPECT_EQ(cell->homeworkTittle()->text(), "");
 }
 
-struct TemplateRecord {
+struct ListRowTemplateRecord {
   std::string templateTitle = "晨读";
   std::string templateText = "请家长督促晨读";
 };
@@ -140,7 +140,7 @@ TEST_F(HomeworkListRowTest, ScoreTemplateDictionaryAndRecipientRows) {
   EXPECT_EQ(cell->homeworkContent()->text(), "期中考试成绩");
 
   auto fresh = std::make_shared<HomeworkListTableViewCell>();
-  fresh->creatTemplateItem(table, TemplateRecord{});
+  fresh->creatTemplateItem(table, ListRowTemplateRecord{});
   EXPECT_EQ(fresh->homeworkTittle()->text(), "晨读");
   EXPECT_EQ(fresh->homeworkContent()->text(), "请家长督促晨读");
   EXPECT_EQ(fresh->line()->frame(), kit::Rect(0, 69.5, 320, 0.5));

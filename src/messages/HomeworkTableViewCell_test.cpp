@@ -20,7 +20,7 @@
 namespace hl {
 namespace {
 
-struct RowRecorder : HomeworkTableViewCellDelegate {
+struct ComposerRowRecorder : HomeworkTableViewCellDelegate {
   std::vector<std::string> events;
   std::vector<double> heights;
   std::vector<bool> pasted;
@@ -64,11 +64,11 @@ class ComposerRowTest : public ::testing::Test {
 
   std::shared_ptr<kit::Window> window;
   std::shared_ptr<HomeworkTableViewCell> cell;
-  std::shared_ptr<RowRecorder> recorder = std::make_shared<RowRecorder>();
+  std::shared_ptr<ComposerRowRecorder> recorder = std::make_shared<ComposerRowRecorder>();
   kit::UIDriver driver;
 };
 
-std::string repeat(const std::string& unit, std::size_t n) {
+std::string composerRowRepeat(const std::string& unit, std::size_t n) {
   std::string out;
   for (std::size_t i = 0; i < n; ++i) out += unit;
   return out;
@@ -87,7 +87,7 @@ TEST_F(ComposerRowTest, TheContentLimitTable) {
       d.typeText(std::static_pointer_cast<kit::TextView>(v.shared_from_this()), t);
     };
   };
-  const std::string a243 = repeat("作", 243), a244 = repeat("作", 244);
+  const std::string a243 = composerRowRepeat("作", 243), a244 = composerRowRepeat("作", 244);
   const Case cases[] = {
       {"typing at 243", a243, type("业"), a243 + "业", 0},
       {"typing at 244 is cut", a244, type("业"), a244, 0},
@@ -96,9 +96,9 @@ TEST_F(ComposerRowTest, TheContentLimitTable) {
       {"an emoji straddling 244 is left out whole", a243, type("😀"), a243, 1},
       {"a paste of 300 keeps the first 244", "",
        [](kit::UIDriver&, kit::TextView& v, HomeworkTableViewCell&) {
-         static_cast<HomeworkTextView&>(v).paste(repeat("字", 300));
+         static_cast<HomeworkTextView&>(v).paste(composerRowRepeat("字", 300));
        },
-       repeat("字", 244), 0},
+       composerRowRepeat("字", 244), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,7 +119,7 @@ TEST_F(ComposerRowTest, TheCounterStartsAtTheLimitAndAPasteReportsItsNewHeight) 
   EXPECT_EQ(cell->remainLengthLabel()->frame(), kit::Rect(0, 110, 310, 30));
   auto view = cell->homeworkContent();
   ASSERT_TRUE(view->becomeFirstResponder());
-  view->paste(repeat("字", 300));
+  view->paste(composerRowRepeat("字", 300));
   EXPECT_EQ(kit::text::length(view->text()), 244u);
   ASSERT_EQ(recorder->pasted, std::vector<bool>{true});
   const kit::Rect panel = cell->contentPanel()->frame();
@@ -133,16 +133,16 @@ TEST_F(ComposerRowTest, TheCounterStartsAtTheLimitAndAPasteReportsItsNewHeight) 
 
 TEST_F(ComposerRowTest, AComposedSyllableIsNotCutUntilCommitted) {
   kit::TextInputMode::setCurrentPrimaryLanguage("zh-Hans");
-  auto view = contentRow(repeat("作", 243));
+  auto view = contentRow(composerRowRepeat("作", 243));
   ASSERT_TRUE(view->setMarkedText("ni"));
   cell->resizeContent(*view);
   EXPECT_EQ(view->markedText(), "ni");
   EXPECT_TRUE(view->insertText("你好"));  // the composition commits past the limit
-  EXPECT_EQ(view->text(), repeat("作", 243) + "你");
+  EXPECT_EQ(view->text(), composerRowRepeat("作", 243) + "你");
   EXPECT_EQ(cell->remainLengthLabel()->text(), "您可以输入0个字");
 
   // Text over the limit set while a syllable is composed stays until it is committed.
-  view->setText(repeat("作", 250));
+  view->setText(composerRowRepeat("作", 250));
   view->becomeFirstResponder();
   ASSERT_TRUE(view->setMarkedText("ha"));
   cell->resizeContent(*view);
