@@ -79,7 +79,7 @@ double SubjectSelectViewController::heightForHeaderInSection(kit::TableView&, in
 void SubjectSelectViewController::didSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath) {
   const std::size_t row = static_cast<std::size_t>(indexPath.row);
   if (row >= subjectArr.size()) return;
-  if (delegate) delegate->setSubjectCall(subjectArr[row]);
+  if (auto d = delegate.lock()) d->setSubjectCall(subjectArr[row]);
   if (auto navigation = navigationController()) navigation->popViewController(true);
 }
 

@@ -44,8 +44,8 @@ class SubjectSelectViewController : public SpeRefreshAndLoadViewController {
   void didSelectRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override;
 
   std::vector<SubjectListDTO> subjectArr;
-  // Held strongly: the composer that pushed the picker outlives it.
-  std::shared_ptr<SubjectSelectViewControllerDelegate> delegate;
+  // The composer that pushed the picker.
+  std::weak_ptr<SubjectSelectViewControllerDelegate> delegate;
 };
 
 }  // namespace hl
