@@ -305,6 +305,197 @@ void HomeworkTableViewCell::textViewDidChange(kit::TextView& view) {
   }
 }
 
+// --- Voice rows ---------------------------------------------------------------------------------
+
+long HomeworkTableViewCell::integerValue(const std::optional<std::string>& text) {
+  if (!text) return 0;
+  std::size_t i = 0;
+  while (i < text->size() && ((*text)[i] == ' ' || (*text)[i] == '\t' || (*text)[i] == '\n')) ++i;
+  bool negative = false;
+  if (i < text->size() && ((*text)[i] == '-' || (*text)[i] == '+')) negative = (*text)[i++] == '-';
+  long value = 0;
+  for (; i < text->size() && (*text)[i] >= '0' && (*text)[i] <= '9'; ++i) {
+    if (value > 100000000L) break;  // far beyond any voice note
+    value = value * 10 + ((*text)[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+std::shared_ptr<kit::Button> HomeworkTableViewCell::saveModelBtn() {
+  if (!m_saveModelBtn) {
+    m_saveModelBtn = std::make_shared<kit::Button>();
+    m_saveModelBtn->setBackgroundImage(kit::Image::named("Voice_BackgroundView_Short"));
+    m_saveModelBtn->setTitle("保存为模板");
+    m_saveModelBtn->titleLabel()->setFont(kit::Font::boldSystem(16));
+    m_saveModelBtn->setTitleColor(kit::Color::white(1));
+    std::weak_ptr<HomeworkTableViewCell> weak =
+        std::static_pointer_cast<HomeworkTableViewCell>(kit::shared_from(this));
+    m_saveModelBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control& sender) {
+      if (auto self = weak.lock()) self->saveModelBtnAction(static_cast<kit::Button&>(sender));
+    });
+    contentView()->addSubview(m_saveModelBtn);
+  }
+  return m_saveModelBtn;
+}
+
+std::shared_ptr<kit::View> HomeworkTableViewCell::voiceView() {
+  if (!m_voiceView) {
+    m_voiceView = std::make_shared<kit::View>();
+    m_voiceView->setBackgroundColor(kit::Color::clear());
+    contentView()->addSubview(m_voiceView);
+  }
+  return m_voiceView;
+}
+
+std::shared_ptr<kit::ImageView> HomeworkTableViewCell::voiceBackgroundView() {
+  if (!m_voiceBackgroundView) {
+    m_voiceBackgroundView = std::make_shared<kit::ImageView>(kit::Image::named("Voice_BackgroundView_Long"));
+    voiceView()->addSubview(m_voiceBackgroundView);
+  }
+  return m_voiceBackgroundView;
+}
+
+std::shared_ptr<kit::ImageView> HomeworkTableViewCell::voiceImage() {
+  if (!m_voiceImage) {
+    m_voiceImage = std::make_shared<kit::ImageView>(kit::Image::named("Voice_Image"));
+    voiceView()->addSubview(m_voiceImage);
+  }
+  return m_voiceImage;
+}
+
+std::shared_ptr<PlayAudioButton> HomeworkTableViewCell::playAudioBtn() {
+  if (!m_playAudioBtn) {
+    m_playAudioBtn = std::make_shared<PlayAudioButton>();
+    m_playAudioBtn->m_delegate = std::static_pointer_cast<HomeworkTableViewCell>(kit::shared_from(this));
+    m_playAudioBtn->setBackgroundColor(kit::Color::clear());
+    voiceView()->addSubview(m_playAudioBtn);
+  }
+  return m_playAudioBtn;
+}
+
+std::shared_ptr<kit::Button> HomeworkTableViewCell::timingCancelBtnView() {
+  if (!m_timingCancelBtn) {
+    m_timingCancelBtn = std::make_shared<kit::Button>();
+    m_timingCancelBtn->setBackgroundColor(kit::Color::clear());
+    std::weak_ptr<HomeworkTableViewCell> weak =
+        std::static_pointer_cast<HomeworkTableViewCell>(kit::shared_from(this));
+    m_timingCancelBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control& sender) {
+      if (auto self = weak.lock()) self->timingCancelBtn(static_cast<kit::Button&>(sender));
+    });
+    contentView()->addSubview(m_timingCancelBtn);
+  }
+  return m_timingCancelBtn;
+}
+
+void HomeworkTableViewCell::wireDeleteVoice(kit::Button& button) {
+  button.removeActions(kit::controlEvent::TouchUpInside);
+  std::weak_ptr<HomeworkTableViewCell> weak = std::static_pointer_cast<HomeworkTableViewCell>(kit::shared_from(this));
+  button.addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control& sender) {
+    if (auto self = weak.lock()) self->deleteRecordVoiceBtnAction(static_cast<kit::Button&>(sender));
+  });
+}
+
+void HomeworkTableViewCell::creatVoiceCellItem(double rowHeight, const std::optional<std::string>& timingDateStr,
+                                               const std::optional<std::string>& voiceTimeLength,
+                                               const std::string& audioFilePath) {
+  const double w = composerRowWidth();
+  const bool noVoice = integerValue(voiceTimeLength) < 1;
+  auto bubble = voiceView();
+  bubble->setFrame(kit::Rect(15, 14.5, 140, 30));
+  bubble->setHidden(noVoice);
+  voiceBackgroundView()->setFrame(bubble->bounds());
+  playAudioBtn()->setDirection(false, kit::Rect(0, 0, 140, 30), audioFilePath);
+  auto remove = selectSubjectBtn();
+  if (remove->superviewPtr() != bubble.get()) bubble->addSubview(remove);
+  remove->setFrame(kit::Rect(110, 5, 20, 20));
+  remove->setImage(kit::Image::named("Voice_Cancel_Image"));
+  wireDeleteVoice(*remove);
+  auto word = subjectType();
+  if (word->superviewPtr() != bubble.get()) bubble->addSubview(word);
+  word->setFrame(kit::Rect(20, 0, 40, 30));
+  word->setBackgroundColor(kit::Color::clear());
+  word->setText("语音");
+  auto duration = recipientName();
+  duration->setFrame(kit::Rect(167, 23.5, 100, 12));
+  duration->setBackgroundColor(kit::Color::clear());
+  duration->setText(voiceTimeLength.value_or("") + "s");
+  duration->setHidden(noVoice);
+  saveModelBtn()->setFrame(kit::Rect(w - 148, rowHeight - 54, 132, 44));
+  saveModelBtn()->setHidden(false);
+  auto caption = recipientPersonsName();
+  caption->setFrame(kit::Rect(w - 148, rowHeight - 71, 132, 11));
+  caption->setTextAlignment(kit::TextAlignment::Center);
+  caption->setFont(kit::Font::system(12));
+  caption->setTextColor(composerRowColour("#A8A8A8"));
+  caption->setBackgroundColor(kit::Color::clear());
+  caption->setText("定时发送");
+  caption->setHidden(composerRowEmpty(timingDateStr));
+  auto date = selectedSubject();
+  date->setFrame(kit::Rect(w - 148, rowHeight - 87, 132, 13));
+  date->setTextAlignment(kit::TextAlignment::Center);
+  date->setFont(kit::Font::system(15));
+  date->setTextColor(composerRowColour("#454545"));
+  date->setBackgroundColor(kit::Color::clear());
+  date->setText(timingDateStr.value_or(""));
+  timingCancelBtnView()->setFrame(kit::Rect(w - 148, rowHeight - 87, 132, 40));
+}
+
+void HomeworkTableViewCell::creatDetailVoiceCellItemNow(const MessageDetailHomeAndSchoolDTO* detail,
+                                                        const kit::IndexPath& indexPath) {
+  (void)indexPath;
+  if (!detail || detail->msgAttachmentVoice.empty()) return;
+  const MessageDetailMsgAttachmentHomeAndSchoolDTO& voice = detail->msgAttachmentVoice.front();
+  const long seconds = integerValue(voice.voiceTime);
+  auto bubble = voiceView();
+  bubble->setFrame(kit::Rect(20, 5, 140, 30));
+  bubble->setHidden(seconds < 1);
+  voiceBackgroundView()->setFrame(bubble->bounds());
+  const kit::Rect buttonFrame = voiceBackgroundView()->frame();
+  if (m_detailVoiceUrl != voice.attachmentUrl) {
+    m_detailVoiceUrl = voice.attachmentUrl;
+    playAudioBtn()->setDirectionWithUrl(false, buttonFrame, voice.attachmentUrl);
+  } else {
+    playAudioBtn()->setFrame(buttonFrame);
+  }
+  auto word = subjectType();
+  if (word->superviewPtr() != bubble.get()) bubble->addSubview(word);
+  word->setFrame(kit::Rect(10, 0, 40, 30));
+  word->setText("语音");
+  auto duration = recipientName();
+  duration->setFrame(kit::Rect(180, 0, 100, 40));
+  duration->setText(std::to_string(seconds) + "s");
+  duration->setHidden(seconds < 1);
+}
+
+void HomeworkTableViewCell::creatDetailVoiceCellItem(const std::optional<std::string>& voiceTime) {
+  auto bubble = voiceView();
+  bubble->setFrame(kit::Rect(20, 5, 140, 30));
+  voiceBackgroundView()->setFrame(bubble->bounds());
+  auto play = addRecipientBtn();
+  if (play->superviewPtr() != bubble.get()) bubble->addSubview(play);
+  play->setFrame(bubble->bounds());
+  play->setImage(nullptr);
+  play->setBackgroundColor(kit::Color::clear());
+  play->removeActions(kit::controlEvent::TouchUpInside);
+  std::weak_ptr<HomeworkTableViewCell> weak = std::static_pointer_cast<HomeworkTableViewCell>(kit::shared_from(this));
+  play->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control& sender) {
+    if (auto self = weak.lock()) self->palyRecordVoiceBtnAction(static_cast<kit::Button&>(sender));
+  });
+  auto remove = selectSubjectBtn();
+  if (remove->superviewPtr() != bubble.get()) bubble->addSubview(remove);
+  remove->setFrame(kit::Rect(110, 5, 20, 20));
+  remove->setImage(kit::Image::named("Voice_Cancel_Image"));
+  wireDeleteVoice(*remove);
+  auto word = subjectType();
+  if (word->superviewPtr() != bubble.get()) bubble->addSubview(word);
+  word->setFrame(kit::Rect(10, 0, 40, 30));
+  word->setText("语音");
+  voiceImage()->setFrame(kit::Rect(50, 5, 20, 20));
+  auto duration = recipientName();
+  duration->setFrame(kit::Rect(180, 0, 100, 40));
+  duration->setText(voiceTime.value_or("") + "s");
+}
+
 // --- Button actions ----------------------------------------------------------------------------------
 
 void HomeworkTableViewCell::addRecipientBtnAction(kit::Button& button) {

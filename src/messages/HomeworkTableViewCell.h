@@ -13,10 +13,13 @@
 
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/IndexPath.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextView.h"
+#include "media/PlayAudioButton.h"
 #include "messages/HomeworkTextView.h"
+#include "messages/MessageDetailHomeAndSchoolDTO.h"
 
 namespace hl {
 
@@ -39,7 +42,7 @@ class HomeworkTableViewCellDelegate {
   virtual void timingCancelBtnDelegate(kit::Button& button) { (void)button; }
 };
 
-class HomeworkTableViewCell : public kit::TableViewCell, public kit::TextViewDelegate {
+class HomeworkTableViewCell : public kit::TableViewCell, public kit::TextViewDelegate, public AudioButtonDelegate {
  public:
   // What a message may hold, in UTF-16 units.
   static constexpr std::size_t kContentLimit = 244;
@@ -55,6 +58,19 @@ class HomeworkTableViewCell : public kit::TableViewCell, public kit::TextViewDel
                                     bool isFromMode);
   // Lays out nothing: the composer adds its photo strip itself.
   void creatPhotoCellItem() {}
+  // The composer's voice-and-timing row, `rowHeight` high.
+  void creatVoiceCellItem(double rowHeight, const std::optional<std::string>& timingDateStr,
+                          const std::optional<std::string>& voiceTimeLength, const std::string& audioFilePath);
+  // A message detail's voice row from its first voice attachment; nothing without
+  // one. The attachment's address goes to the play button once, however often the
+  // row is laid out again.
+  void creatDetailVoiceCellItemNow(const MessageDetailHomeAndSchoolDTO* detail, const kit::IndexPath& indexPath);
+  // A second detail variant that no screen calls.
+  void creatDetailVoiceCellItem(const std::optional<std::string>& voiceTime);
+
+  // A text's integer value as the platform reads one: leading blanks, a sign and
+  // digits; 0 without digits.
+  static long integerValue(const std::optional<std::string>& text);
 
   // The recipients row for names measuring `h` high: the rule's y and the labels'
   // height.
@@ -97,6 +113,12 @@ class HomeworkTableViewCell : public kit::TableViewCell, public kit::TextViewDel
   std::shared_ptr<kit::Label> recipientPersonsName();
   std::shared_ptr<kit::ImageView> line();
   std::shared_ptr<kit::ImageView> rightImage();
+  std::shared_ptr<kit::Button> saveModelBtn();
+  std::shared_ptr<kit::ImageView> voiceBackgroundView();
+  std::shared_ptr<kit::ImageView> voiceImage();
+  std::shared_ptr<kit::View> voiceView();
+  std::shared_ptr<PlayAudioButton> playAudioBtn();
+  std::shared_ptr<kit::Button> timingCancelBtnView();
   std::shared_ptr<kit::View> contentPanel() const { return m_contentPanel; }
   std::shared_ptr<kit::Label> remainLengthLabel() const { return m_remainLengthLabel; }
 
@@ -114,9 +136,16 @@ class HomeworkTableViewCell : public kit::TableViewCell, public kit::TextViewDel
   std::shared_ptr<kit::ImageView> m_rightImage;
   std::shared_ptr<kit::View> m_contentPanel;
   std::shared_ptr<kit::Label> m_remainLengthLabel;
+  std::shared_ptr<kit::Button> m_saveModelBtn;
+  std::shared_ptr<kit::ImageView> m_voiceBackgroundView;
+  std::shared_ptr<kit::ImageView> m_voiceImage;
+  std::shared_ptr<kit::View> m_voiceView;
+  std::shared_ptr<PlayAudioButton> m_playAudioBtn;
+  std::shared_ptr<kit::Button> m_timingCancelBtn;
+  std::optional<std::string> m_detailVoiceUrl;  // the address handed to the play button
   double m_originTextViewHeight = 0;
-  kit::Control::ActionId m_addAction = 0;
-  kit::Control::ActionId m_subjectAction = 0;
+  // Wires the delete-voice action to the button that is also the subject row's.
+  void wireDeleteVoice(kit::Button& button);
 };
 
 }  // namespace hl

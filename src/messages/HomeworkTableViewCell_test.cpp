@@ -16,6 +16,7 @@
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/TextInputMode.h"
 #include "kit/ui/Window.h"
+#include "platform/HttpConnctionManager.h"
 
 namespace hl {
 namespace {
@@ -202,6 +203,83 @@ TEST_F(ComposerRowTest, RecipientRowsGrowPastOneLine) {
   EXPECT_EQ(cell->rightImage()->frame(), kit::Rect(300, 11, 10, 18));
   ASSERT_TRUE(driver.tap(cell->selectSubjectBtn()));
   EXPECT_EQ(recorder->events, (std::vector<std::string>{"add", "subject"}));
+}
+
+TEST_F(ComposerRowTest, TheVoiceAndTimingRowHidesWhatIsNotThere) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> duration, date;
+    bool bubbleHidden, captionHidden;
+  };
+  const Case cases[] = {
+      {"a 12 s note, timed", "12", "2026-12-15 08:00", false, false},
+      {"a 0 s note", "0", "2026-12-15 08:00", true, false},
+      {"no note, empty timing", std::nullopt, "", true, true},
+      {"a note, no timing", "3", std::nullopt, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cell->creatVoiceCellItem(140, c.date, c.duration, "/tmp/voice.spx");
+    EXPECT_EQ(cell->voiceView()->isHidden(), c.bubbleHidden);
+    EXPECT_EQ(cell->recipientName()->isHidden(), c.bubbleHidden);
+    EXPECT_EQ(cell->recipientPersonsName()->isHidden(), c.captionHidden);
+    EXPECT_EQ(cell->recipientPersonsName()->text(), "定时发送");
+    EXPECT_EQ(cell->selectedSubject()->text(), c.date.value_or(""));
+    EXPECT_FALSE(cell->saveModelBtn()->isHidden());
+  }
+  EXPECT_EQ(cell->voiceView()->frame(), kit::Rect(15, 14.5, 140, 30));
+  EXPECT_EQ(cell->recipientName()->frame(), kit::Rect(167, 23.5, 100, 12));
+  EXPECT_EQ(cell->saveModelBtn()->frame(), kit::Rect(320 - 148, 140 - 54, 132, 44));
+  EXPECT_EQ(cell->recipientPersonsName()->frame(), kit::Rect(320 - 148, 140 - 71, 132, 11));
+  EXPECT_EQ(cell->timingCancelBtnView()->frame(), kit::Rect(320 - 148, 140 - 87, 132, 40));
+  EXPECT_EQ(cell->playAudioBtn()->path(), "/tmp/voice.spx");
+  EXPECT_EQ(cell->selectSubjectBtn()->superviewPtr(), cell->voiceView().get());
+}
+
+// Whoever set itself last hears the request manager's downloads.
+struct DownloadListener : HttpConnctionManagerDelegate {};
+
+TEST_F(ComposerRowTest, TheDetailVoiceRowHandsItsAddressOverOncePerAttachment) {
+  HttpConnctionManager& manager = HttpConnctionManager::sharedInstance();
+  cell->creatDetailVoiceCellItemNow(nullptr, {0, 0});
+  MessageDetailHomeAndSchoolDTO none;
+  cell->creatDetailVoiceCellItemNow(&none, {0, 0});
+  EXPECT_EQ(cell->recipientName()->text(), "选择家长:");  // nothing laid out
+
+  MessageDetailHomeAndSchoolDTO detail;
+  detail.encodeFromDictionary(
+      {{"msgAttachment", kit::Json::array({{{"attachmentType", "0"}, {"attachmentUrl", "http://127.0.0.1:1/p.jpg"}},
+                                           {{"attachmentType", "1"},
+                                            {"attachmentUrl", "http://127.0.0.1:1/v1.spx"},
+                                            {"voiceTime", "7"}}})}});
+  cell->creatDetailVoiceCellItemNow(&detail, {0, 0});
+  EXPECT_EQ(cell->playAudioBtn()->url(), "http://127.0.0.1:1/v1.spx");
+  EXPECT_EQ(manager.delegate(), cell->playAudioBtn());
+  EXPECT_EQ(cell->recipientName()->text(), "7s");
+  EXPECT_EQ(cell->voiceView()->frame(), kit::Rect(20, 5, 140, 30));
+  EXPECT_FALSE(cell->voiceView()->isHidden());
+
+  // A reload of the same detail starts no new download.
+  auto other = std::make_shared<DownloadListener>();
+  manager.setDelegate(other);
+  cell->creatDetailVoiceCellItemNow(&detail, {0, 0});
+  EXPECT_EQ(manager.delegate(), other);
+
+  // Another attachment does.
+  detail.msgAttachmentVoice[0].attachmentUrl = "http://127.0.0.1:1/v2.spx";
+  detail.msgAttachmentVoice[0].voiceTime = "0";
+  cell->creatDetailVoiceCellItemNow(&detail, {0, 0});
+  EXPECT_EQ(manager.delegate(), cell->playAudioBtn());
+  EXPECT_TRUE(cell->voiceView()->isHidden());
+  EXPECT_TRUE(cell->recipientName()->isHidden());
+  manager.setDelegate(nullptr);
+  kit::RunLoop::main().reset();
+}
+
+TEST_F(ComposerRowTest, IntegerValuesReadLikeThePlatform) {
+  const std::pair<std::optional<std::string>, long> cases[] = {
+      {"12", 12}, {" 7s", 7}, {"", 0}, {std::nullopt, 0}, {"-3", -3}, {"abc", 0}, {"3.9", 3}};
+  for (const auto& [text, value] : cases) EXPECT_EQ(HomeworkTableViewCell::integerValue(text), value);
 }
 
 }  // namespace
