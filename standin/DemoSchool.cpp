@@ -1,10 +1,18 @@
 #include "standin/DemoSchool.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "kit/audio/WavFile.h"
 #include "kit/foundation/Text.h"
+#include "media/Encapsulator.h"
 #include "kit/image/Canvas.h"
 #include "kit/image/ImageCodec.h"
 #include "standin/Directory.h"
 #include "standin/LoginAccounts.h"
+#include "standin/MessageCommands.h"
 #include "standin/Platform.h"
 
 namespace standin::demo {
@@ -47,6 +55,86 @@ std::string pictureBase64(const kit::Color& colour) {
   auto bitmap = canvas.makeBitmap(true);
   auto png = bitmap ? kit::image::encodePNG(*bitmap) : std::nullopt;
   return png ? kit::text::base64Encode(*png) : std::string();
+}
+
+// The speech fixture recorded as a voice note by the app's own writer, as its file
+// bytes and its length in whole seconds; "" when the fixture cannot be read or
+// written.
+std::string demoVoiceNote(std::string& seconds) {
+#ifdef HL_STANDIN_SPEECH_WAV
+  auto wav = kit::audio::readWav(HL_STANDIN_SPEECH_WAV);
+  if (!wav || wav->sampleRate != 8000 || wav->channels != 1) return {};
+  seconds = std::to_string((wav->samples.size() + 4000) / 8000);
+  std::error_code ec;
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path(ec) / ("hearthline-demo-" + StandinStore::randomToken().substr(0, 12) + ".spx");
+  if (ec) return {};
+  auto writer = hl::Encapsulator::initWithFileName(path.string());
+  writer->prepareForEncapsulating();
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(wav->samples.data());
+  const std::size_t total = wav->samples.size() * 2;
+  for (std::size_t at = 0; at < total; at += 8000) {
+    writer->inputPCMDataFromBuffer(bytes + at, std::min<std::size_t>(8000, total - at));
+  }
+  writer->stopEncapsulating(false);
+  writer->waitUntilFinished();
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream data;
+  data << in.rdbuf();
+  in.close();
+  std::filesystem::remove(path, ec);
+  return data.str();
+#else
+  (void)seconds;
+  return {};
+#endif
+}
+
+// The home-school messages of the demo: a homework with pictures and a voice note,
+// a notice with a vote, a comment and an office message.
+void demoHomeSchoolMessages(StandinStore& store, const std::string& wang, const std::string& zhao,
+                            const std::string& li, const std::vector<std::string>& pictures) {
+  messages::prepare(store);
+  messages::Outgoing homework;
+  homework.kind = "14";
+  homework.senderId = wang;
+  homework.classroomIds = {"1"};
+  homework.subjectId = "1";
+  homework.content = "今天的家庭作业：朗读课文第三课，听老师的录音跟读三遍。";
+  for (std::size_t i = 0; i < pictures.size() && i < 2; ++i) {
+    if (auto bytes = kit::text::base64Decode(pictures[i])) {
+      homework.pictureUrls.push_back(messages::keepUpload(store, wang, "pic.png", *bytes));
+    }
+  }
+  std::string seconds;
+  const std::string voice = demoVoiceNote(seconds);
+  if (!voice.empty()) {
+    homework.voiceUrl = messages::keepUpload(store, wang, "voice.spx", voice);
+    homework.voiceSeconds = seconds;
+  }
+  messages::deliver(store, homework);
+
+  messages::Outgoing notice;
+  notice.kind = "2";
+  notice.senderId = wang;
+  notice.classroomIds = {"1"};
+  notice.content = "本周五春游，请家长选择孩子是否参加。";
+  notice.voteOptions = kit::Json::array({{{"id", "A"}, {"content", "参加"}}, {{"id", "B"}, {"content", "不参加"}}});
+  messages::deliver(store, notice);
+
+  messages::Outgoing comment;
+  comment.kind = "3";
+  comment.senderId = zhao;
+  comment.userIds = {li};
+  comment.content = "李明这周上课很专注，作业完成得很好。";
+  messages::deliver(store, comment);
+
+  messages::Outgoing office;
+  office.kind = "1";
+  office.senderId = zhao;
+  office.staffGroupIds = {"1"};
+  office.content = "周三下午三点在会议室开教研会，请各位老师准时参加。";
+  messages::deliver(store, office);
 }
 
 }  // namespace
@@ -120,6 +208,9 @@ bool prepareRows(StandinStore& store) {
         "INSERT INTO standin_demo_messages (classroomId, senderId, title, content, pictureId, sentAt) VALUES (?, ?, ?, "
         "?, ?, ?)",
         {m.classroomId, m.senderId, m.title, m.content, m.pictureId, m.sentAt});
+  std::vector<std::string> pictureData;
+  for (const auto& p : pictures) pictureData.push_back(pictureBase64(p.colour));
+  demoHomeSchoolMessages(store, wang, zhao, li, pictureData);
   store.execute("INSERT INTO standin_demo (key, value) VALUES ('school', '1')");
   return true;
 }

@@ -34,6 +34,23 @@ TEST(DemoSchoolTest, BuildsTheSchoolOnceOverTheDirectorysRows) {
     ASSERT_TRUE(info);
     EXPECT_EQ(info->format, kit::image::Format::PNG);
   }
+  // The home-school messages come from the message store: a homework with two
+  // pictures and an Ogg voice note, a notice with a vote, a comment and an office message.
+  std::vector<std::string> kinds;
+  for (auto& m : store.query("SELECT kind FROM standin_hs_messages ORDER BY id")) kinds.push_back(m.value("kind", ""));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"14", "2", "3", "1"}));
+  auto attachments = store.query("SELECT type, url FROM standin_hs_attachments ORDER BY id");
+  ASSERT_EQ(attachments.size(), 3u);
+  EXPECT_EQ(attachments[2].value("type", ""), "1");
+  auto voice = store.query("SELECT data FROM standin_hs_uploads WHERE fileName = 'voice.spx'");
+  ASSERT_EQ(voice.size(), 1u);
+  auto voiceBytes = kit::text::base64Decode(voice[0].value("data", ""));
+  ASSERT_TRUE(voiceBytes);
+  EXPECT_TRUE(voiceBytes->starts_with("OggS"));
+  EXPECT_GT(voiceBytes->size(), 1000u);
+  EXPECT_EQ(store.query("SELECT option FROM standin_hs_vote_options").size(), 2u);
+  EXPECT_FALSE(store.query("SELECT id FROM standin_hs_deliveries WHERE studentId = '1'").empty());
+
   // Every account printed exists, and only once.
   for (const auto& a : demo::accounts()) {
     EXPECT_TRUE(directory::userByAccount(store, a.account)) << a.account;

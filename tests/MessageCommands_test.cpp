@@ -237,8 +237,8 @@ TEST_F(MessageCommandsTest, StandInAnswersListsAndRefusesBadForms) {
   ASSERT_TRUE(wait(list));
   ASSERT_EQ(list.successes, 1);
   EXPECT_EQ(list.answer["ret"], 0);
-  EXPECT_EQ(list.answer["count"], 3);
-  EXPECT_EQ(list.answer["data"].size(), 3u);
+  EXPECT_EQ(list.answer["count"], 0);  // nothing reached a child that is not the caller's
+  EXPECT_TRUE(list.answer["data"].is_array());
 
   Calls badMonth;
   m.getMessageList("2015-01", "1", "2", "", "2,10", badMonth.success(), badMonth.failure());
@@ -250,7 +250,7 @@ TEST_F(MessageCommandsTest, StandInAnswersListsAndRefusesBadForms) {
   m.sendMessageAttachment(std::string("\xFF\xD8 photo"), upload.success(), upload.failure());
   ASSERT_TRUE(wait(upload));
   ASSERT_EQ(upload.successes, 1);
-  EXPECT_TRUE(upload.answer["path"].get<std::string>().ends_with("/pic.jpg"));
+  EXPECT_TRUE(upload.answer["path"].get<std::string>().ends_with("&name=pic.jpg"));
 
   Calls nothing;
   m.sendVoiceMessageAttachment(std::nullopt, nothing.success(), nothing.failure());

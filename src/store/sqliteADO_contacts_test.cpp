@@ -305,5 +305,22 @@ TEST_F(ContactStoreTest, TheComposerRowOfASendTypeIsTheLastOneSaved) {
   EXPECT_FALSE(sqliteADO::queryHomeAndSchoolSendInfo("ZY").userIds.has_value());
 }
 
+TEST_F(ContactStoreTest, ComposerNamesHoldingQuotesRoundTripAndMatchNothingElse) {
+  HomeAndSchoolSendInfoDTO info;
+  info.userNames = "O'Brien老师,\"一班\"";
+  info.classroomNames = "'); DROP TABLE homeAndSchoolSendInfoTable; --";
+  info.subjectiveName = "语文'";
+  info.sendType = "TZ";
+  ASSERT_TRUE(sqliteADO::saveHomeAndSchoolSendInfo(info));
+  HomeAndSchoolSendInfoDTO back = sqliteADO::queryHomeAndSchoolSendInfo("TZ");
+  EXPECT_EQ(back.userNames, info.userNames);
+  EXPECT_EQ(back.classroomNames, info.classroomNames);
+  EXPECT_EQ(back.subjectiveName, "语文'");
+  // A send type holding a quote is a value, not part of the statement.
+  EXPECT_FALSE(sqliteADO::queryHomeAndSchoolSendInfo("TZ' OR '1'='1").userNames.has_value());
+  ASSERT_TRUE(sqliteADO::deleteHomeAndSchoolSendInfoTable("ZY' OR '1'='1"));
+  EXPECT_EQ(sqliteADO::queryHomeAndSchoolSendInfo("TZ").userNames, info.userNames);
+}
+
 }  // namespace
 }  // namespace hl

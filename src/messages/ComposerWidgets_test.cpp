@@ -1,0 +1,164 @@
+// The composers' shared widgets driven as a user would: the bottom bar and the text
+// view.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/foundation/RunLoop.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/Window.h"
+#include "messages/HomeworkTextView.h"
+#include "messages/toolBarView.h"
+
+namespace hl {
+namespace {
+
+class ComposerWidgetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::RunLoop::main().reset();
+    kit::Application::shared().reset();
+    kit::Keyboard::reset();
+    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    kit::Application::shared().reset();
+    kit::Keyboard::reset();
+  }
+
+  std::shared_ptr<kit::Window> window;
+  kit::UIDriver driver;
+};
+
+// Everything the bar reports, in order.
+struct ToolBarRecorder : toolBarViewDelegate, InputAndUploadViewDelegate {
+  std::vector<std::string> events;
+  void toolBarBtnActionDelegate(int index) override { events.push_back("tap " + std::to_string(index)); }
+  void sendBtnClicked() override { events.push_back("send"); }
+  void startRecord() override { events.push_back("start"); }
+  void cancenRecord() override { events.push_back("cancel"); }
+  void endRecordAndSend(const void*) override { events.push_back("end"); }
+  void setAudioRecprdingTipViewStateIn(bool in) override { events.push_back(in ? "red" : "white"); }
+};
+
+// The image button of a bar cell.
+std::shared_ptr<kit::Button> toolBarCellButton(const std::shared_ptr<kit::View>& cell) {
+  for (auto& v : cell->subviews()) {
+    if (auto b = std::dynamic_pointer_cast<kit::Button>(v)) return b;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<toolBarView> makeToolBar(int n, const std::shared_ptr<ToolBarRecorder>& recorder) {
+  auto bar = std::make_shared<toolBarView>(kit::Rect(0, 519, 320, 49));
+  bar->setToolBarBtnNumber(n);
+  bar->setToolBarBtnNames({"照片", "语音", "模板", "定时", "投票"});
+  bar->setDelegate(recorder);
+  bar->setVoiceDelegate(recorder);
+  bar->creatToolBarViewItem();
+  return bar;
+}
+
+TEST_F(ComposerWidgetsTest, TheBarSharesTheWidthLeftOfTheSendArea) {
+  struct Case {
+    int n;
+    double cell;
+  };
+  const double send = 320 * 1.2 / 6.2;  // about 61.9
+  for (const Case& c : {Case{4, (320 - send) / 4}, Case{5, (320 - send) / 5}}) {
+    SCOPED_TRACE(c.n);
+    auto recorder = std::make_shared<ToolBarRecorder>();
+    auto bar = makeToolBar(c.n, recorder);
+    window->addSubview(bar);
+    auto cells = bar->subviews();
+    ASSERT_EQ(cells.size(), static_cast<std::size_t>(c.n + 1));
+    for (int i = 0; i < c.n; ++i) {
+      EXPECT_NEAR(cells[i]->frame().origin.x, i * c.cell, 1e-9);
+      EXPECT_NEAR(cells[i]->frame().size.width, c.cell, 1e-9);
+      auto button = toolBarCellButton(cells[i]);
+      ASSERT_TRUE(button) << i;
+      EXPECT_EQ(button->tag(), i);
+      EXPECT_EQ(button->frame().size.height, 49 - 13);
+    }
+    EXPECT_NEAR(cells[c.n]->frame().origin.x, 320 - send, 1e-9);
+    EXPECT_NEAR(cells[c.n]->frame().size.width, send, 1e-9);
+    EXPECT_NE(driver.findByText("发送"), nullptr);
+    EXPECT_NE(driver.findByText("模板"), nullptr);
+    // Each tap reports its index; the send goes on touch down, before the lift.
+    ASSERT_TRUE(driver.tap(toolBarCellButton(cells[c.n - 1])));
+    bar->sendButton()->sendActions(kit::controlEvent::TouchDown);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"tap " + std::to_string(c.n - 1), "send"}));
+    bar->removeFromSuperview();
+  }
+  EXPECT_NEAR(send, 61.935, 1e-3);
+}
+
+TEST_F(ComposerWidgetsTest, TheVoiceButtonReportsItsTouchesUntilDisabledAndAgainWhenEnabled) {
+  auto recorder = std::make_shared<ToolBarRecorder>();
+  auto bar = makeToolBar(4, recorder);
+  window->addSubview(bar);
+  auto voice = bar->toolBarBtn();
+  ASSERT_TRUE(voice);
+  EXPECT_EQ(voice->tag(), 1);
+  using namespace kit::controlEvent;
+  for (unsigned e : {TouchDown, TouchDragExit, TouchDragEnter, TouchUpOutside}) voice->sendActions(e);
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "red", "white", "cancel"}));
+
+  // A touch down then release inside: a recording and the tap that ends it.
+  recorder->events.clear();
+  voice->sendActions(TouchDown);
+  voice->sendActions(TouchUpInside);
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "tap 1"}));
+
+  recorder->events.clear();
+  bar->disEnableTouchInAudioBtn();
+  for (unsigned e : {TouchDown, TouchDragExit, TouchDragEnter, TouchUpOutside}) voice->sendActions(e);
+  ASSERT_TRUE(driver.tap(voice));
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"tap 1"}));
+
+  recorder->events.clear();
+  bar->enableTouchInAudioBtn();
+  bar->enableTouchInAudioBtn();  // wired once however often
+  voice->sendActions(TouchDown);
+  voice->sendActions(TouchDragExit);
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "red"}));
+
+  // endRecord flips the highlight and ends the recording to be sent.
+  recorder->events.clear();
+  const bool highlighted = voice->isHighlighted();
+  bar->endRecord(*voice);
+  EXPECT_NE(voice->isHighlighted(), highlighted);
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"end"}));
+}
+
+TEST_F(ComposerWidgetsTest, AGoneDelegateHearsNothing) {
+  auto recorder = std::make_shared<ToolBarRecorder>();
+  auto bar = makeToolBar(4, recorder);
+  window->addSubview(bar);
+  recorder.reset();
+  bar->toolBarBtn()->sendActions(kit::controlEvent::TouchDown | kit::controlEvent::TouchUpInside);
+  bar->sendButton()->sendActions(kit::controlEvent::TouchDown);
+  SUCCEED();
+}
+
+TEST_F(ComposerWidgetsTest, APasteMarksTheTextViewTypingDoesNot) {
+  auto view = std::make_shared<HomeworkTextView>(kit::Rect(10, 10, 300, 100));
+  window->addSubview(view);
+  ASSERT_TRUE(view->becomeFirstResponder());
+  ASSERT_TRUE(driver.typeText(std::static_pointer_cast<kit::TextView>(view), "作业"));
+  EXPECT_FALSE(view->isPasted());
+  ASSERT_TRUE(view->paste("第三课"));
+  EXPECT_TRUE(view->isPasted());
+  EXPECT_EQ(view->text(), "作业第三课");
+  view->setIsPasted(false);
+  ASSERT_TRUE(driver.typeText(std::static_pointer_cast<kit::TextView>(view), "。"));
+  EXPECT_FALSE(view->isPasted());
+}
+
+}  // namespace
+}  // namespace hl
