@@ -2,20 +2,19 @@
 // the post cell (records built from the answers, every frame, the reply tables,
 // the cell's own height) beside a bare baseline that only measures the same texts
 // with the kit's text measure; and the album's waterfall laying out 1,000 photos
-// beside a bare loop that drops them into three columns. Each pair runs
-// alternately and reports its ratio ("over_bare": how many times the bare work).
-// Pictures come from the memory cache, as on a page already loaded.
+// beside a bare loop that drops them into three columns. Both are fair pairs
+// (Pair.h). Pictures come from the memory cache, as on a page already loaded.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Pair.h"
 #include "feed/ClassRoomDynamicTableViewCell.h"
 #include "feed/DrelClassroomAlbumView.h"
 #include "feed/DrelCollectionViewFlowLayout.h"
@@ -29,7 +28,6 @@
 namespace {
 
 using kit::Json;
-using Clock = std::chrono::steady_clock;
 
 void feedBenchHome() {
   static const bool ready = [] {
@@ -136,26 +134,16 @@ double feedBenchMeasurePage(const std::vector<Json>& page) {
   return total;
 }
 
-void BM_FeedPage_DrawAndMeasure_RatioToBareMeasure(benchmark::State& state) {
+void BM_Pair_FeedPage(benchmark::State& state) {
   feedBenchHome();
   auto page = feedBenchPage();
   auto cell = std::make_shared<hl::ClassRoomDynamicTableViewCell>("cell");
-  double cellSeconds = 0, bareSeconds = 0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    benchmark::DoNotOptimize(feedBenchDrawPage(*cell, page));
-    auto t1 = Clock::now();
-    benchmark::DoNotOptimize(feedBenchMeasurePage(page));
-    auto t2 = Clock::now();
-    cellSeconds += std::chrono::duration<double>(t1 - t0).count();
-    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-  }
-  double n = static_cast<double>(state.iterations());
-  state.counters["cell_us"] = 1e6 * cellSeconds / n;
-  state.counters["bare_us"] = 1e6 * bareSeconds / n;
-  state.counters["cell_over_bare"] = bareSeconds > 0 ? cellSeconds / bareSeconds : 0;
+  bench::runPair(
+      state, "feed page drawn", "the same texts measured with the kit's text measure",
+      [&] { benchmark::DoNotOptimize(feedBenchDrawPage(*cell, page)); },
+      [&] { benchmark::DoNotOptimize(feedBenchMeasurePage(page)); });
 }
-BENCHMARK(BM_FeedPage_DrawAndMeasure_RatioToBareMeasure)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pair_FeedPage)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // --- The album's waterfall ---------------------------------------------------------------------
 
@@ -189,7 +177,7 @@ double feedBenchBareWaterfall(const std::vector<hl::DrelClassroomAlbumDTO>& phot
   return std::max({bottoms[0], bottoms[1], bottoms[2]});
 }
 
-void BM_Waterfall_1000Photos_RatioToBareLoop(benchmark::State& state) {
+void BM_Pair_Waterfall1000Photos(benchmark::State& state) {
   auto source = std::make_shared<WaterfallSource>();
   for (int i = 0; i < kWaterfallPhotos; ++i) {
     hl::DrelClassroomAlbumDTO photo;
@@ -204,23 +192,15 @@ void BM_Waterfall_1000Photos_RatioToBareLoop(benchmark::State& state) {
   double width = layout->columnWidth();
   std::vector<kit::Rect> frames;
   frames.reserve(kWaterfallPhotos);
-  double layoutSeconds = 0, bareSeconds = 0;
-  for (auto _ : state) {
-    auto t0 = Clock::now();
-    layout->prepareLayout();
-    benchmark::DoNotOptimize(layout->layoutAttributesForElementsInRect(kit::Rect(0, 0, 320, 568)));
-    benchmark::DoNotOptimize(layout->collectionViewContentSize());
-    auto t1 = Clock::now();
-    benchmark::DoNotOptimize(feedBenchBareWaterfall(source->photos, width, frames));
-    auto t2 = Clock::now();
-    layoutSeconds += std::chrono::duration<double>(t1 - t0).count();
-    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-  }
-  double n = static_cast<double>(state.iterations());
-  state.counters["layout_us"] = 1e6 * layoutSeconds / n;
-  state.counters["bare_us"] = 1e6 * bareSeconds / n;
-  state.counters["layout_over_bare"] = bareSeconds > 0 ? layoutSeconds / bareSeconds : 0;
+  bench::runPair(
+      state, "album waterfall 1k photos", "bare loop: the same heights into three columns",
+      [&] {
+        layout->prepareLayout();
+        benchmark::DoNotOptimize(layout->layoutAttributesForElementsInRect(kit::Rect(0, 0, 320, 568)));
+        benchmark::DoNotOptimize(layout->collectionViewContentSize());
+      },
+      [&] { benchmark::DoNotOptimize(feedBenchBareWaterfall(source->photos, width, frames)); });
 }
-BENCHMARK(BM_Waterfall_1000Photos_RatioToBareLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pair_Waterfall1000Photos)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 }  // namespace

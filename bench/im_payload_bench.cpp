@@ -1,20 +1,21 @@
 // The instant-message payload beside bare msgpack-cxx on the same input: packing a
 // text and a 60 KB voice message (our message classes against the same array packed
 // with pack_v4raw), and unpacking their bytes (our strict reader against
-// msgpack::unpack). Each iteration runs both sides, in alternating order, and the
-// counter "ratio" is the median of the per-iteration ratios ours / bare.
+// msgpack::unpack). Fair pairs (Pair.h); each side does its work a number of times
+// per iteration and counts the time per message, so that a pack of a few hundred
+// nanoseconds stands well above the clock's resolution. The iteration counts are
+// fixed: the time per message would otherwise lead the library to run each pair for
+// hundreds of times its intended length.
 #include <benchmark/benchmark.h>
 #include <msgpack.hpp>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
-#include <vector>
+#include <utility>
 
+#include "Pair.h"
 #include "im/QuvMessage.h"
 #include "im/QuvPayload.h"
 #include "kit/foundation/Paths.h"
@@ -26,33 +27,15 @@ using hl::im::PayloadElement;
 
 constexpr std::size_t kImVoiceBytes = 60 * 1024;
 
-double imSeconds(const std::function<void()>& run, int repeats) {
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < repeats; ++i) run();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Runs `ours` and `bare` `repeats` times each per iteration, first one then the
-// other, and reports the median ratio of their times.
-void imCompare(benchmark::State& state, int repeats, const std::function<void()>& ours,
-               const std::function<void()>& bare) {
-  std::vector<double> ratios;
-  bool oursFirst = true;
-  for (auto _ : state) {
-    double o, b;
-    if (oursFirst) {
-      o = imSeconds(ours, repeats);
-      b = imSeconds(bare, repeats);
-    } else {
-      b = imSeconds(bare, repeats);
-      o = imSeconds(ours, repeats);
-    }
-    oursFirst = !oursFirst;
-    if (b > 0) ratios.push_back(o / b);
-  }
-  if (ratios.empty()) return;
-  std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
-  state.counters["ratio"] = ratios[ratios.size() / 2];
+// A side that runs `work` `repeats` times and gives the seconds per run.
+template <class F>
+auto imPerMessage(int repeats, F work) {
+  return [repeats, work]() mutable {
+    double seconds = bench::timed([&] {
+      for (int i = 0; i < repeats; ++i) work();
+    });
+    return seconds / repeats;
+  };
 }
 
 void imBareRaw(msgpack::packer<msgpack::sbuffer>& packer, const std::string& bytes) {
@@ -122,54 +105,57 @@ hl::im::QuvMessageVoice imVoice() {
   return voice;
 }
 
-void BM_ImPackText(benchmark::State& state) {
+void BM_Pair_ImPackText(benchmark::State& state) {
   auto text = imText();
-  imCompare(
-      state, 200,
-      [&] {
-        PayloadArray array{PayloadElement::unsignedInteger(1)};
-        benchmark::DoNotOptimize(text.pickerToMutableArray(array));
-      },
-      [&] { benchmark::DoNotOptimize(imBarePack(*text.messageText, nullptr)); });
+  bench::runPair(
+      state, "payload pack text", "msgpack-cxx packer writing the same array",
+      imPerMessage(200,
+                   [&] {
+                     PayloadArray array{PayloadElement::unsignedInteger(1)};
+                     benchmark::DoNotOptimize(text.pickerToMutableArray(array));
+                   }),
+      imPerMessage(200, [&] { benchmark::DoNotOptimize(imBarePack(*text.messageText, nullptr)); }));
 }
-BENCHMARK(BM_ImPackText);
+BENCHMARK(BM_Pair_ImPackText)->UseManualTime()->Iterations(5000);
 
-void BM_ImPackVoice(benchmark::State& state) {
+void BM_Pair_ImPackVoice(benchmark::State& state) {
   auto voice = imVoice();
-  imCompare(
-      state, 5,
-      [&] {
-        PayloadArray array{PayloadElement::unsignedInteger(1)};
-        benchmark::DoNotOptimize(voice.pickerToMutableArray(array));
-      },
-      [&] {
+  bench::runPair(
+      state, "payload pack voice 60 KB", "file read + msgpack-cxx packer writing the same array",
+      imPerMessage(5,
+                   [&] {
+                     PayloadArray array{PayloadElement::unsignedInteger(1)};
+                     benchmark::DoNotOptimize(voice.pickerToMutableArray(array));
+                   }),
+      imPerMessage(5, [&] {
         std::string bytes = imReadFile(*voice.path);  // the file is read at packing time on both sides
         benchmark::DoNotOptimize(imBarePack("", &bytes));
-      });
+      }));
 }
-BENCHMARK(BM_ImPackVoice);
+BENCHMARK(BM_Pair_ImPackVoice)->UseManualTime()->Iterations(1000);
 
-void imUnpack(benchmark::State& state, const std::string& bytes, int repeats) {
-  imCompare(
-      state, repeats, [&] { benchmark::DoNotOptimize(hl::im::unpackPayload(bytes)); },
-      [&] {
+void imUnpack(benchmark::State& state, std::string name, const std::string& bytes, int repeats) {
+  bench::runPair(
+      state, std::move(name), "msgpack::unpack of the same bytes",
+      imPerMessage(repeats, [&] { benchmark::DoNotOptimize(hl::im::unpackPayload(bytes)); }),
+      imPerMessage(repeats, [&] {
         msgpack::object_handle handle = msgpack::unpack(bytes.data(), bytes.size());
         benchmark::DoNotOptimize(handle.get());
-      });
+      }));
 }
 
-void BM_ImUnpackText(benchmark::State& state) {
+void BM_Pair_ImUnpackText(benchmark::State& state) {
   auto text = imText();
   PayloadArray array{PayloadElement::unsignedInteger(1)};
-  imUnpack(state, *text.pickerToMutableArray(array), 200);
+  imUnpack(state, "payload unpack text", *text.pickerToMutableArray(array), 200);
 }
-BENCHMARK(BM_ImUnpackText);
+BENCHMARK(BM_Pair_ImUnpackText)->UseManualTime()->Iterations(5000);
 
-void BM_ImUnpackVoice(benchmark::State& state) {
+void BM_Pair_ImUnpackVoice(benchmark::State& state) {
   auto voice = imVoice();
   PayloadArray array{PayloadElement::unsignedInteger(1)};
-  imUnpack(state, *voice.pickerToMutableArray(array), 20);
+  imUnpack(state, "payload unpack voice 60 KB", *voice.pickerToMutableArray(array), 20);
 }
-BENCHMARK(BM_ImUnpackVoice);
+BENCHMARK(BM_Pair_ImUnpackVoice)->UseManualTime()->Iterations(5000);
 
 }  // namespace

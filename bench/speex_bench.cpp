@@ -2,21 +2,21 @@
 // looped): writing a voice file through SpeexCodec and the Encapsulator against a
 // bare speex_encode_int / speex_bits_write loop, and reading and decoding that file
 // through the reader against a bare speex_bits_read_from / speex_decode_int loop.
-// Each pair reports seconds of speech per second of work ("x_realtime"); the *Ratio
-// benchmarks run ours and bare alternately, one after the other in turn, and report
-// the median of the per-iteration ratios (ours / bare).
+// Fair pairs (Pair.h); each also gives both sides' speed as seconds of speech per
+// second of work ("x_realtime" for ours, "bare_x_realtime"), printed as a figure.
 #include <benchmark/benchmark.h>
 #include <speex/speex.h>
 #include <stdlib.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "Pair.h"
 #include "kit/audio/WavFile.h"
 #include "kit/foundation/Paths.h"
 #include "media/Decapsulator.h"
@@ -25,7 +25,6 @@
 namespace {
 
 constexpr double kSpeechSeconds = 60;
-using SpeexClock = std::chrono::steady_clock;
 
 struct SpeexBenchData {
   std::string root;
@@ -116,81 +115,39 @@ const SpeexBenchData& speexData() {
   return data;
 }
 
-template <typename Fn>
-double speexSecondsOf(Fn&& fn) {
-  auto start = SpeexClock::now();
-  fn();
-  return std::chrono::duration<double>(SpeexClock::now() - start).count();
+// The pair's medians as speed: seconds of speech per second of work, as counters and
+// as a figure printed with the pairs.
+void speexRealTime(benchmark::State& state, const std::string& name) {
+  auto ours = state.counters.find("ours_us"), bare = state.counters.find("bare_us");
+  if (ours == state.counters.end() || bare == state.counters.end() || ours->second.value <= 0 ||
+      bare->second.value <= 0)
+    return;
+  double oursSpeed = kSpeechSeconds / (ours->second.value * 1e-6);
+  double bareSpeed = kSpeechSeconds / (bare->second.value * 1e-6);
+  state.counters["x_realtime"] = oursSpeed;
+  state.counters["bare_x_realtime"] = bareSpeed;
+  char text[96];
+  std::snprintf(text, sizeof text, "%.0fx real time (bare libspeex %.0fx), 60 s of speech", oursSpeed, bareSpeed);
+  bench::recordFigure(name, text);
 }
 
-void reportRealTime(benchmark::State& state) {
-  state.counters["x_realtime"] =
-      benchmark::Counter(kSpeechSeconds, benchmark::Counter::kIsIterationInvariantRate);
-}
-
-void BM_VoiceFileWrite(benchmark::State& state) {
+void BM_Pair_VoiceFileWrite(benchmark::State& state) {
   const auto& data = speexData();
   std::string path = data.root + "/write.spx";
-  for (auto _ : state) data.writeOurs(path);
-  reportRealTime(state);
+  bench::runPair(
+      state, "voice file write", "bare speex_encode_int / speex_bits_write loop, no file",
+      [&] { data.writeOurs(path); }, [&] { benchmark::DoNotOptimize(data.encodeBare()); });
+  speexRealTime(state, "voice file write speed");
 }
-BENCHMARK(BM_VoiceFileWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Pair_VoiceFileWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
 
-void BM_BareSpeexEncode(benchmark::State& state) {
+void BM_Pair_VoiceFileRead(benchmark::State& state) {
   const auto& data = speexData();
-  for (auto _ : state) benchmark::DoNotOptimize(data.encodeBare());
-  reportRealTime(state);
+  bench::runPair(
+      state, "voice file read", "bare speex_bits_read_from / speex_decode_int loop over the packets in memory",
+      [&] { benchmark::DoNotOptimize(data.decodeOurs()); }, [&] { benchmark::DoNotOptimize(data.decodeBare()); });
+  speexRealTime(state, "voice file read speed");
 }
-BENCHMARK(BM_BareSpeexEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_VoiceFileRead(benchmark::State& state) {
-  const auto& data = speexData();
-  for (auto _ : state) benchmark::DoNotOptimize(data.decodeOurs());
-  reportRealTime(state);
-}
-BENCHMARK(BM_VoiceFileRead)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_BareSpeexDecode(benchmark::State& state) {
-  const auto& data = speexData();
-  for (auto _ : state) benchmark::DoNotOptimize(data.decodeBare());
-  reportRealTime(state);
-}
-BENCHMARK(BM_BareSpeexDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Ours and bare in turn, the order alternating, so that drift on a busy machine falls
-// on both; the median of the per-iteration ratios.
-template <typename Ours, typename Bare>
-void speexRatio(benchmark::State& state, Ours&& ours, Bare&& bare) {
-  std::vector<double> ratios;
-  bool oursFirst = true;
-  for (auto _ : state) {
-    double a, b;
-    if (oursFirst) {
-      a = speexSecondsOf(ours);
-      b = speexSecondsOf(bare);
-    } else {
-      b = speexSecondsOf(bare);
-      a = speexSecondsOf(ours);
-    }
-    oursFirst = !oursFirst;
-    ratios.push_back(a / b);
-  }
-  std::nth_element(ratios.begin(), ratios.begin() + static_cast<long>(ratios.size() / 2), ratios.end());
-  state.counters["median_ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
-}
-
-void BM_VoiceFileWriteRatio(benchmark::State& state) {
-  const auto& data = speexData();
-  std::string path = data.root + "/ratio.spx";
-  speexRatio(state, [&] { data.writeOurs(path); }, [&] { benchmark::DoNotOptimize(data.encodeBare()); });
-}
-BENCHMARK(BM_VoiceFileWriteRatio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
-
-void BM_VoiceFileReadRatio(benchmark::State& state) {
-  const auto& data = speexData();
-  speexRatio(state, [&] { benchmark::DoNotOptimize(data.decodeOurs()); },
-             [&] { benchmark::DoNotOptimize(data.decodeBare()); });
-}
-BENCHMARK(BM_VoiceFileReadRatio)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(21);
+BENCHMARK(BM_Pair_VoiceFileRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
 
 }  // namespace
