@@ -133,6 +133,26 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
     driver.settle();
     return {};
   }
+  if (verb == "drag") {
+    std::istringstream in(argument);
+    double x = 0, y = 0, dx = 0, dy = 0;
+    if (!(in >> x >> y >> dx >> dy)) return "needs four numbers: x y dx dy";
+    auto window = driver.window();
+    if (!window) return "no window";
+    window->layoutPass();
+    // As the window's mouse does: the scroll view under the finger follows it, else the
+    // views under it see a pan.
+    for (auto view = window->hitTest({x, y}); view; view = view->superview()) {
+      if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && scroll->isScrollEnabled()) {
+        scroll->drag({dx, dy}, 4);
+        driver.settle();
+        return {};
+      }
+    }
+    if (!window->sendPan({x, y}, {dx, dy}, 4)) return "nothing takes a drag there";
+    driver.settle();
+    return {};
+  }
   if (verb == "tap" || verb == "tap-if") {
     if (argument.empty()) return "nothing to tap";
     auto view = target(driver, argument);
