@@ -1,21 +1,34 @@
-// Draws the app's chrome pictures (tab bar, navigation bar, side menu, login form, badges).
-// Rebuild them from the project root with:
-//   g++ -std=c++17 scripts/make-icons.cpp $(pkg-config --cflags --libs cairo) -o /tmp/make-icons && /tmp/make-icons resources/images
+// Draws every picture the screens name: the chrome (tab bar, navigation bar, side menu,
+// badges), the forms' buttons, the settings and message-centre icons, the skins, the
+// first-run guide and the other full-screen pictures. Rebuild them from the project root with:
+//   g++ -std=c++17 scripts/make-icons.cpp $(pkg-config --cflags --libs pangocairo) -ljpeg -o /tmp/make-icons
+//   /tmp/make-icons resources/images
 
-// Every picture is drawn here from simple shapes with Cairo (no fonts, no outside art), in
-// points at two pixels a point, and written as "name@2x.png" so that Image::named("name")
-// (and Image::named("name.png")) reports its size in points.
+// Every picture is drawn here with Cairo from simple shapes (no outside art; the guide's
+// captions are set with Pango in the system's Chinese font), in points, and written at two
+// and at three pixels a point as "name@2x.png" and "name@3x.png", so that
+// Image::named("name") (and Image::named("name.png")) reports its size in points. Pictures
+// the screens ask for as ".jpg" are written as JPEG files ("name@2x.jpg", "name@3x.jpg").
 //
 // Sizes follow the frames the screens give them (tab icons 25 × 25, side-menu icons 25 × 25,
 // medals 20 × 20, ...). Icons at rest are grey; selected tab icons take the tab bar's
 // selected title colour, the login form the navigation bar's blue.
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+// After <cstdio> and <cstddef>: the library's header uses FILE and size_t without them.
+#include <jpeglib.h>
 
 namespace {
 
@@ -45,14 +58,59 @@ int g_count = 0;
 
 using Draw = std::function<void(cairo_t*)>;
 
-// Draws `draw` (in points) on a transparent surface of `w` × `h` points at two pixels a
-// point and writes it to `file` in the output folder.
-void picture(const std::string& file, double w, double h, const Draw& draw) {
-  constexpr double kScale = 2;
-  const int pw = static_cast<int>(std::lround(w * kScale)), ph = static_cast<int>(std::lround(h * kScale));
+void fail(const std::string& path) {
+  std::fprintf(stderr, "make-icons: cannot write %s\n", path.c_str());
+  std::exit(1);
+}
+
+// Writes the pixels of `surface` as a JPEG of quality 92, on white where they are not opaque.
+void writeJpeg(cairo_surface_t* surface, const std::string& path) {
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) fail(path);
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  jpeg_stdio_dest(&info, out);
+  info.image_width = static_cast<JDIMENSION>(w);
+  info.image_height = static_cast<JDIMENSION>(h);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, 92, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<unsigned char> row(static_cast<std::size_t>(w) * 3);
+  for (int y = 0; y < h; ++y) {
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      // Premultiplied ARGB over white.
+      const std::uint32_t p = pixels[x];
+      const unsigned a = p >> 24;
+      for (int c = 0; c < 3; ++c) {
+        const unsigned v = (p >> (16 - 8 * c)) & 0xFF;
+        row[static_cast<std::size_t>(x) * 3 + c] = static_cast<unsigned char>(v + (255 - a));
+      }
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  if (std::fclose(out) != 0) fail(path);
+}
+
+enum class Kind { Png, Jpeg };
+
+// Draws `draw` (in points) on a transparent surface of `w` × `h` points at `scale` pixels
+// a point and writes it to `file` in the output folder.
+void render(const std::string& file, double w, double h, double scale, Kind kind, const Draw& draw) {
+  const int pw = static_cast<int>(std::lround(w * scale)), ph = static_cast<int>(std::lround(h * scale));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
   cairo_t* cr = cairo_create(surface);
-  cairo_scale(cr, kScale, kScale);
+  cairo_scale(cr, scale, scale);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_set_line_width(cr, kLine);
@@ -60,16 +118,31 @@ void picture(const std::string& file, double w, double h, const Draw& draw) {
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   const std::string path = g_dir + "/" + file;
-  if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(stderr, "make-icons: cannot write %s\n", path.c_str());
-    std::exit(1);
+  if (kind == Kind::Jpeg) {
+    writeJpeg(surface, path);
+  } else if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+    fail(path);
   }
   cairo_surface_destroy(surface);
   ++g_count;
 }
 
-// The file Image::named(name) finds at two pixels a point.
-std::string at2x(const std::string& name) { return name + "@2x.png"; }
+// The picture Image::named(name) finds, at two and at three pixels a point.
+void picture(const std::string& name, double w, double h, const Draw& draw) {
+  render(name + "@2x.png", w, h, 2, Kind::Png, draw);
+  render(name + "@3x.png", w, h, 3, Kind::Png, draw);
+}
+
+// The JPEG picture Image::named(name + ".jpg") finds, at two and at three pixels a point.
+void jpegPicture(const std::string& name, double w, double h, const Draw& draw) {
+  render(name + "@2x.jpg", w, h, 2, Kind::Jpeg, draw);
+  render(name + "@3x.jpg", w, h, 3, Kind::Jpeg, draw);
+}
+
+// A picture asked for by its full file name ("name@2x.jpg"): that file only.
+void jpegFile(const std::string& file, double w, double h, double scale, const Draw& draw) {
+  render(file, w, h, scale, Kind::Jpeg, draw);
+}
 
 void setColor(cairo_t* cr, const Rgb& c, double alpha = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
@@ -253,8 +326,8 @@ void studyIcon(cairo_t* cr, const Rgb& c, bool solid) {
 }
 
 void tabPair(const std::string& normal, const std::string& selected, void (*icon)(cairo_t*, const Rgb&, bool)) {
-  picture(at2x(normal), 25, 25, [icon](cairo_t* cr) { icon(cr, kGrey, false); });
-  picture(at2x(selected), 25, 25, [icon](cairo_t* cr) { icon(cr, kTabBlue, true); });
+  picture(normal, 25, 25, [icon](cairo_t* cr) { icon(cr, kGrey, false); });
+  picture(selected, 25, 25, [icon](cairo_t* cr) { icon(cr, kTabBlue, true); });
 }
 
 // --- Side menu: 25 × 25 outlines on a dark ground ---------------------------------------------
@@ -444,6 +517,632 @@ void lockIcon(cairo_t* cr, const Rgb& c) {
   body(cr, c, false);
 }
 
+// --- Buttons ----------------------------------------------------------------------------------
+
+constexpr Rgb kLogoutRed = rgb(0xF25C54);
+constexpr Rgb kLogoutRedDown = rgb(0xD9463E);
+constexpr Rgb kGreen = rgb(0x3CC47C);
+constexpr Rgb kOrange = rgb(0xFF9F3A);
+constexpr Rgb kPurple = rgb(0x8C7AE6);
+constexpr Rgb kBorder = rgb(0xD5D5D5);
+constexpr Rgb kTextGrey = rgb(0x5A5A5A);
+
+// A button ground filling `w` × `h`: flat, with corners of radius `r`.
+void filledButton(cairo_t* cr, double w, double h, double r, const Rgb& fill) {
+  roundedRect(cr, 0, 0, w, h, r);
+  setColor(cr, fill);
+  cairo_fill(cr);
+}
+
+// A light button ground with a thin border.
+void outlinedButton(cairo_t* cr, double w, double h, double r, const Rgb& fill, const Rgb& border) {
+  roundedRect(cr, 0.5, 0.5, w - 1, h - 1, r);
+  setColor(cr, fill);
+  cairo_fill_preserve(cr);
+  setColor(cr, border);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
+// A pair of pictures for a button at rest and pressed.
+void buttonPair(const std::string& normal, const std::string& pressed, double w, double h, double r, const Rgb& up,
+                const Rgb& down) {
+  picture(normal, w, h, [=](cairo_t* cr) { filledButton(cr, w, h, r, up); });
+  if (!pressed.empty()) picture(pressed, w, h, [=](cairo_t* cr) { filledButton(cr, w, h, r, down); });
+}
+
+// A grouped list's row ground (280 × 40): rounded at the top, the bottom or not at all.
+void groupedRow(cairo_t* cr, bool top, bool bottom) {
+  const double w = 280, h = 40, r = 6;
+  cairo_new_sub_path(cr);
+  if (top) {
+    cairo_arc(cr, 0.5 + r, 0.5 + r, r, kPi, 3 * kPi / 2);
+    cairo_arc(cr, w - 0.5 - r, 0.5 + r, r, -kPi / 2, 0);
+  } else {
+    cairo_move_to(cr, 0.5, 0);
+    cairo_line_to(cr, w - 0.5, 0);
+  }
+  if (bottom) {
+    cairo_arc(cr, w - 0.5 - r, h - 0.5 - r, r, 0, kPi / 2);
+    cairo_arc(cr, 0.5 + r, h - 0.5 - r, r, kPi / 2, kPi);
+  } else {
+    cairo_line_to(cr, w - 0.5, h);
+    cairo_line_to(cr, 0.5, h);
+  }
+  cairo_close_path(cr);
+  setColor(cr, kWhite);
+  cairo_fill_preserve(cr);
+  setColor(cr, kBorder);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  if (!bottom) {  // the line between this row and the next
+    cairo_rectangle(cr, 0, h - 0.5, w, 0.5);
+    cairo_fill(cr);
+  }
+}
+
+// --- Small glyphs (white on a coloured disc) ----------------------------------------------------
+
+// A disc of `size` points in `ground`, with `glyph` drawn in white on it.
+void disc(cairo_t* cr, double size, const Rgb& ground, const std::function<void(cairo_t*)>& glyph) {
+  circle(cr, size / 2, size / 2, size / 2);
+  setColor(cr, ground);
+  cairo_fill(cr);
+  cairo_save(cr);
+  setColor(cr, kWhite);
+  glyph(cr);
+  cairo_restore(cr);
+}
+
+void crossPath(cairo_t* cr, double cx, double cy, double half) {
+  cairo_move_to(cr, cx - half, cy - half);
+  cairo_line_to(cr, cx + half, cy + half);
+  cairo_move_to(cr, cx + half, cy - half);
+  cairo_line_to(cr, cx - half, cy + half);
+}
+
+void plusPath(cairo_t* cr, double cx, double cy, double half) {
+  cairo_move_to(cr, cx - half, cy);
+  cairo_line_to(cr, cx + half, cy);
+  cairo_move_to(cr, cx, cy - half);
+  cairo_line_to(cr, cx, cy + half);
+}
+
+void checkPath(cairo_t* cr, double cx, double cy, double s) {
+  cairo_move_to(cr, cx - s, cy);
+  cairo_line_to(cr, cx - s * 0.3, cy + s * 0.7);
+  cairo_line_to(cr, cx + s, cy - s * 0.7);
+}
+
+// A heart of width about 2 × `s` centred on (cx, cy).
+void heartPath(cairo_t* cr, double cx, double cy, double s) {
+  cairo_new_sub_path(cr);
+  cairo_move_to(cr, cx, cy + s * 0.9);
+  cairo_curve_to(cr, cx - s * 1.3, cy, cx - s * 1.0, cy - s * 1.1, cx, cy - s * 0.45);
+  cairo_curve_to(cr, cx + s * 1.0, cy - s * 1.1, cx + s * 1.3, cy, cx, cy + s * 0.9);
+  cairo_close_path(cr);
+}
+
+// The app's emblem in a square of `size`: a house with a heart inside, on the app's blue.
+void emblem(cairo_t* cr, double x, double y, double size) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  const double u = size / 50;
+  roundedRect(cr, 0, 0, size, size, 11 * u);
+  setColor(cr, kAppBlue);
+  cairo_fill(cr);
+  setColor(cr, kWhite);
+  cairo_set_line_width(cr, 3.2 * u);
+  cairo_move_to(cr, 10 * u, 24 * u);
+  cairo_line_to(cr, 25 * u, 11 * u);
+  cairo_line_to(cr, 40 * u, 24 * u);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 14.5 * u, 22 * u);
+  cairo_line_to(cr, 14.5 * u, 39 * u);
+  cairo_line_to(cr, 35.5 * u, 39 * u);
+  cairo_line_to(cr, 35.5 * u, 22 * u);
+  cairo_stroke(cr);
+  heartPath(cr, 25 * u, 29 * u, 5.2 * u);
+  setColor(cr, rgb(0xFF8A80));
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+// --- Text for the full-screen pictures ------------------------------------------------------------
+
+// `text` centred on x = `cx` with its top at `y`, in the system's Chinese font.
+void caption(cairo_t* cr, const std::string& text, double size, bool bold, const Rgb& c, double cx, double y) {
+  PangoLayout* layout = pango_cairo_create_layout(cr);
+  PangoFontDescription* font = pango_font_description_new();
+  pango_font_description_set_family(font, "WenQuanYi Micro Hei");
+  pango_font_description_set_weight(font, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  pango_layout_set_text(layout, text.c_str(), -1);
+  int width = 0, height = 0;
+  pango_layout_get_size(layout, &width, &height);
+  setColor(cr, c);
+  cairo_move_to(cr, cx - width / 2.0 / PANGO_SCALE, y);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+}
+
+// --- Illustrations of the guide and the tutorials ----------------------------------------------
+// Each draws in a square of 200 points centred on the origin.
+
+void schoolBuilding(cairo_t* cr, double x, double y, const Rgb& c) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_move_to(cr, -30, -8);
+  cairo_line_to(cr, 0, -26);
+  cairo_line_to(cr, 30, -8);
+  cairo_close_path(cr);
+  setColor(cr, c);
+  cairo_fill(cr);
+  cairo_rectangle(cr, -26, -8, 52, 38);
+  setColor(cr, kWhite);
+  cairo_fill_preserve(cr);
+  setColor(cr, c);
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 0, -26);
+  cairo_line_to(cr, 0, -40);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 0, -40);
+  cairo_line_to(cr, 11, -36);
+  cairo_line_to(cr, 0, -32);
+  cairo_close_path(cr);
+  setColor(cr, kLogoutRed);
+  cairo_fill(cr);
+  setColor(cr, c);
+  for (double wx : {-18.0, 8.0}) cairo_rectangle(cr, wx, -1, 10, 9);
+  cairo_rectangle(cr, -6, 14, 12, 16);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void homeBuilding(cairo_t* cr, double x, double y, const Rgb& c) {
+  cairo_save(cr);
+  cairo_translate(cr, x, y);
+  cairo_move_to(cr, -28, 0);
+  cairo_line_to(cr, 0, -24);
+  cairo_line_to(cr, 28, 0);
+  cairo_close_path(cr);
+  setColor(cr, c);
+  cairo_fill(cr);
+  cairo_rectangle(cr, -21, 0, 42, 30);
+  setColor(cr, kWhite);
+  cairo_fill_preserve(cr);
+  setColor(cr, c);
+  cairo_set_line_width(cr, 2.5);
+  cairo_stroke(cr);
+  heartPath(cr, 0, 13, 7);
+  setColor(cr, rgb(0xFF8A80));
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void homeSchoolScene(cairo_t* cr, const Rgb& accent) {
+  schoolBuilding(cr, -52, 10, accent);
+  homeBuilding(cr, 55, 12, rgb(0xFF9F3A));
+  // The messages between them, as a dotted arc with an envelope on top.
+  cairo_set_line_width(cr, 2.5);
+  setColor(cr, accent, 0.6);
+  const double dash[] = {0.1, 6};
+  cairo_set_dash(cr, dash, 2, 0);
+  cairo_arc(cr, 0, 40, 58, kPi * 1.22, kPi * 1.78);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+  roundedRect(cr, -16, -42, 32, 22, 3);
+  setColor(cr, kWhite);
+  cairo_fill_preserve(cr);
+  setColor(cr, accent);
+  cairo_stroke(cr);
+  cairo_move_to(cr, -15, -41);
+  cairo_line_to(cr, 0, -30);
+  cairo_line_to(cr, 15, -41);
+  cairo_stroke(cr);
+}
+
+void classFeedScene(cairo_t* cr, const Rgb& accent) {
+  // A post of the class feed: the poster, a photo, hearts and comments.
+  roundedRect(cr, -62, -70, 124, 140, 10);
+  setColor(cr, kWhite);
+  cairo_fill(cr);
+  circle(cr, -44, -50, 10);
+  setColor(cr, accent);
+  cairo_fill(cr);
+  setColor(cr, rgb(0xD6DEE6));
+  roundedRect(cr, -28, -57, 60, 6, 3);
+  cairo_fill(cr);
+  roundedRect(cr, -28, -46, 38, 5, 2.5);
+  cairo_fill(cr);
+  // The photo: a sun over two hills.
+  roundedRect(cr, -50, -32, 100, 64, 4);
+  setColor(cr, rgb(0xDFF3E8));
+  cairo_fill(cr);
+  circle(cr, 28, -16, 8);
+  setColor(cr, rgb(0xFFCF4A));
+  cairo_fill(cr);
+  cairo_move_to(cr, -50, 32);
+  cairo_line_to(cr, -20, 0);
+  cairo_line_to(cr, 8, 24);
+  cairo_line_to(cr, 22, 10);
+  cairo_line_to(cr, 50, 32);
+  cairo_close_path(cr);
+  setColor(cr, accent);
+  cairo_fill(cr);
+  heartPath(cr, -40, 50, 6);
+  setColor(cr, rgb(0xFF6F61));
+  cairo_fill(cr);
+  roundedRect(cr, -22, 44, 14, 11, 3);
+  setColor(cr, rgb(0xB0BAC4));
+  cairo_set_line_width(cr, 1.8);
+  cairo_stroke(cr);
+  roundedRect(cr, 0, 47, 44, 5, 2.5);
+  setColor(cr, rgb(0xD6DEE6));
+  cairo_fill(cr);
+}
+
+void bubblePath(cairo_t* cr, double x, double y, double w, double h, bool tailLeft) {
+  const double r = 12;
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+  if (!tailLeft) {
+    cairo_line_to(cr, x + w - 14, y + h);
+    cairo_line_to(cr, x + w - 6, y + h + 10);
+    cairo_line_to(cr, x + w - 26, y + h);
+  }
+  if (tailLeft) {
+    cairo_line_to(cr, x + 26, y + h);
+    cairo_line_to(cr, x + 6, y + h + 10);
+    cairo_line_to(cr, x + 14, y + h);
+  }
+  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+}
+
+void chatScene(cairo_t* cr, const Rgb& accent) {
+  bubblePath(cr, -78, -58, 104, 48, true);
+  setColor(cr, kWhite);
+  cairo_fill(cr);
+  for (double x : {-52.0, -26.0, 0.0}) circle(cr, x, -34, 5);
+  setColor(cr, rgb(0xB0BAC4));
+  cairo_fill(cr);
+  bubblePath(cr, -20, 8, 98, 48, false);
+  setColor(cr, accent);
+  cairo_fill(cr);
+  setColor(cr, kWhite);
+  roundedRect(cr, -6, 22, 70, 6, 3);
+  cairo_fill(cr);
+  roundedRect(cr, -6, 36, 46, 6, 3);
+  cairo_fill(cr);
+  // The two people talking.
+  circle(cr, -72, 44, 14);
+  setColor(cr, rgb(0xFF9F3A));
+  cairo_fill(cr);
+  circle(cr, 72, -44, 14);
+  setColor(cr, rgb(0x8C7AE6));
+  cairo_fill(cr);
+  setColor(cr, kWhite);
+  figure(cr, -72, 40, 4.5, 54, 8, 6);
+  cairo_fill(cr);
+  figure(cr, 72, -48, 4.5, -34, 8, 6);
+  cairo_fill(cr);
+}
+
+void scoresScene(cairo_t* cr, const Rgb& accent) {
+  // A score sheet with bars, and a calendar of ticked days in front.
+  roundedRect(cr, -70, -66, 100, 120, 8);
+  setColor(cr, kWhite);
+  cairo_fill(cr);
+  const double bars[] = {34, 56, 44, 70};
+  for (int i = 0; i < 4; ++i) {
+    roundedRect(cr, -58 + i * 21, 40 - bars[i], 13, bars[i], 2);
+    setColor(cr, i == 3 ? accent : rgb(0xC9D3DC));
+    cairo_fill(cr);
+  }
+  roundedRect(cr, -58, -56, 60, 6, 3);
+  setColor(cr, rgb(0xD6DEE6));
+  cairo_fill(cr);
+  roundedRect(cr, 0, -10, 76, 80, 8);
+  setColor(cr, kWhite);
+  cairo_fill_preserve(cr);
+  setColor(cr, accent);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, 0, -10, 76, 18);
+  cairo_fill(cr);
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const double cx = 16 + col * 22, cy = 22 + row * 17;
+      if ((row + col) % 3 != 2) {
+        setColor(cr, kGreen);
+        cairo_set_line_width(cr, 2.2);
+        checkPath(cr, cx, cy, 5);
+        cairo_stroke(cr);
+      } else {
+        circle(cr, cx, cy, 2.5);
+        setColor(cr, rgb(0xC9D3DC));
+        cairo_fill(cr);
+      }
+    }
+  }
+}
+
+void startScene(cairo_t* cr, const Rgb&) { emblem(cr, -50, -60, 100); }
+
+void noticeScene(cairo_t* cr, const Rgb& accent) {
+  // A notice going out: a sheet with lines and a paper plane.
+  roundedRect(cr, -60, -64, 96, 124, 8);
+  setColor(cr, kWhite);
+  cairo_fill(cr);
+  setColor(cr, rgb(0xD6DEE6));
+  for (int i = 0; i < 5; ++i) {
+    roundedRect(cr, -48, -46 + i * 20, i == 4 ? 40 : 72, 6, 3);
+    cairo_fill(cr);
+  }
+  cairo_move_to(cr, 10, 10);
+  cairo_line_to(cr, 78, -22);
+  cairo_line_to(cr, 52, 44);
+  cairo_line_to(cr, 38, 22);
+  cairo_close_path(cr);
+  setColor(cr, accent);
+  cairo_fill(cr);
+  cairo_move_to(cr, 38, 22);
+  cairo_line_to(cr, 78, -22);
+  setColor(cr, kWhite);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
+struct Scene {
+  void (*draw)(cairo_t*, const Rgb&);
+  Rgb accent, ground;
+  const char* title;
+  const char* line;
+};
+
+const Scene kGuideScenes[] = {
+    {homeSchoolScene, kAppBlue, rgb(0xEAF7FF), "家校互动", "通知、作业、评语，老师一发家长就知道"},
+    {classFeedScene, kGreen, rgb(0xE9F8EF), "班级圈", "照片和动态，分享孩子在校的每一天"},
+    {chatScene, kAppBlue, rgb(0xEEF3FF), "即时沟通", "老师与家长一对一，随时说上话"},
+    {scoresScene, kOrange, rgb(0xFFF4E8), "成绩考勤", "成绩与出勤，一目了然"},
+    {startScene, kAppBlue, rgb(0xEAF7FF), "开始使用", "家校沟通，从这里开始"},
+};
+
+// The dots under a pager's pictures: `count` dots, the `current` one in `c`.
+void pageDots(cairo_t* cr, double cx, double y, int count, int current, const Rgb& c) {
+  const double gap = 14;
+  for (int i = 0; i < count; ++i) {
+    circle(cr, cx + (i - (count - 1) / 2.0) * gap, y, i == current ? 4 : 3);
+    setColor(cr, i == current ? c : rgb(0xC9D3DC));
+    cairo_fill(cr);
+  }
+}
+
+// A full-screen page of `w` × `h` points: the scene in a large disc, its title and line,
+// the page dots and, on the last page, the start button drawn in.
+void scenePage(cairo_t* cr, double w, double h, const Scene& scene, int index, int count, bool startButton) {
+  setColor(cr, scene.ground);
+  cairo_paint(cr);
+  const double cx = w / 2, cy = h * 0.36, r = std::min(w * 0.39, h * 0.2);
+  circle(cr, cx, cy, r + 14);
+  setColor(cr, kWhite, 0.5);
+  cairo_fill(cr);
+  circle(cr, cx, cy, r);
+  setColor(cr, scene.accent, 0.16);
+  cairo_fill(cr);
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  const double s = r / 100;
+  cairo_scale(cr, s, s);
+  scene.draw(cr, scene.accent);
+  cairo_restore(cr);
+  const double titleY = cy + r + h * 0.07;
+  caption(cr, scene.title, 26, true, rgb(0x333333), cx, titleY);
+  caption(cr, scene.line, 14, false, rgb(0x777777), cx, titleY + 44);
+  if (startButton) {
+    const double bw = 180, bh = 44, by = h - 118;
+    cairo_save(cr);
+    cairo_translate(cr, cx - bw / 2, by);
+    filledButton(cr, bw, bh, bh / 2, kAppBlue);
+    cairo_restore(cr);
+    caption(cr, "立即进入", 17, true, kWhite, cx, by + 11);
+  }
+  pageDots(cr, cx, h - 40, count, index, scene.accent);
+}
+
+// --- Settings, message centre and other icons ------------------------------------------------------
+
+void lockGlyph(cairo_t* cr, double size) {
+  const double u = size / 30;
+  cairo_set_line_width(cr, 2 * u);
+  cairo_move_to(cr, 11 * u, 14 * u);
+  cairo_line_to(cr, 11 * u, 11.5 * u);
+  cairo_arc(cr, 15 * u, 11.5 * u, 4 * u, kPi, 2 * kPi);
+  cairo_line_to(cr, 19 * u, 14 * u);
+  cairo_stroke(cr);
+  roundedRect(cr, 8.5 * u, 14 * u, 13 * u, 9.5 * u, 1.5 * u);
+  cairo_fill(cr);
+}
+
+void infoGlyph(cairo_t* cr, double size) {
+  const double u = size / 30;
+  circle(cr, 15 * u, 9 * u, 1.9 * u);
+  cairo_fill(cr);
+  roundedRect(cr, 13.4 * u, 12.5 * u, 3.2 * u, 10.5 * u, 1.2 * u);
+  cairo_fill(cr);
+}
+
+void upgradeGlyph(cairo_t* cr, double size) {
+  const double u = size / 30;
+  cairo_set_line_width(cr, 2.4 * u);
+  cairo_move_to(cr, 15 * u, 22 * u);
+  cairo_line_to(cr, 15 * u, 9 * u);
+  cairo_move_to(cr, 9.5 * u, 14 * u);
+  cairo_line_to(cr, 15 * u, 8.5 * u);
+  cairo_line_to(cr, 20.5 * u, 14 * u);
+  cairo_stroke(cr);
+}
+
+void flagGlyph(cairo_t* cr, double size) {
+  const double u = size / 45;
+  cairo_set_line_width(cr, 2.4 * u);
+  cairo_move_to(cr, 15 * u, 33 * u);
+  cairo_line_to(cr, 15 * u, 12 * u);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 15 * u, 12 * u);
+  cairo_curve_to(cr, 21 * u, 9 * u, 25 * u, 16 * u, 32 * u, 12.5 * u);
+  cairo_line_to(cr, 32 * u, 23.5 * u);
+  cairo_curve_to(cr, 25 * u, 27 * u, 21 * u, 20 * u, 15 * u, 23 * u);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+}
+
+void topicGlyph(cairo_t* cr, double size, const Rgb& ground) {
+  const double u = size / 45;
+  bubblePath(cr, 10 * u, 11 * u, 25 * u, 19 * u, true);
+  cairo_fill(cr);
+  setColor(cr, ground);
+  cairo_set_line_width(cr, 1.8 * u);
+  for (double x : {19.5, 25.5}) {
+    cairo_move_to(cr, (x + 1) * u, 15 * u);
+    cairo_line_to(cr, (x - 1) * u, 26 * u);
+  }
+  for (double y : {18.5, 23.0}) {
+    cairo_move_to(cr, 16 * u, y * u);
+    cairo_line_to(cr, 29 * u, y * u);
+  }
+  cairo_stroke(cr);
+}
+
+// A switch of 50 × 30 points: grey and off, or blue and on.
+void toggle(cairo_t* cr, bool on) {
+  roundedRect(cr, 4, 3, 42, 24, 12);
+  setColor(cr, on ? kAppBlue : rgb(0xD8D8D8));
+  cairo_fill(cr);
+  circle(cr, on ? 34 : 16, 15, 10);
+  setColor(cr, kWhite);
+  cairo_fill(cr);
+}
+
+void childFace(cairo_t* cr, double size) {
+  const double u = size / 60;
+  setColor(cr, rgb(0xFDE7D3));
+  cairo_paint(cr);
+  // Shoulders, face and a tuft of hair.
+  figure(cr, 30 * u, 28 * u, 13 * u, 62 * u, 22 * u, 16 * u);
+  setColor(cr, kWhite);
+  cairo_fill(cr);
+  cairo_move_to(cr, 18 * u, 24 * u);
+  cairo_curve_to(cr, 20 * u, 12 * u, 38 * u, 10 * u, 42 * u, 22 * u);
+  cairo_curve_to(cr, 36 * u, 18 * u, 28 * u, 17 * u, 18 * u, 24 * u);
+  setColor(cr, rgb(0xF2B48A));
+  cairo_fill(cr);
+  for (double x : {25.0, 35.0}) circle(cr, x * u, 29 * u, 1.5 * u);
+  setColor(cr, rgb(0xC08868));
+  cairo_fill(cr);
+}
+
+struct Skin {
+  const char* name;
+  Rgb colour, page;
+};
+
+const Skin kSkins[] = {
+    {"blue", kAppBlue, rgb(0xF3FAFE)},
+    {"orange", kOrange, rgb(0xFFF8F0)},
+    {"green", kGreen, rgb(0xF1FBF5)},
+};
+
+// A skin's swatch (60 × 60): its colour, with a tick and a ring when chosen.
+void skinSwatch(cairo_t* cr, const Rgb& c, bool chosen) {
+  if (chosen) {
+    roundedRect(cr, 1, 1, 58, 58, 13);
+    setColor(cr, c);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  }
+  roundedRect(cr, 5, 5, 50, 50, 10);
+  setColor(cr, c);
+  cairo_fill(cr);
+  if (chosen) {
+    circle(cr, 30, 30, 11);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+    setColor(cr, c);
+    cairo_set_line_width(cr, 2.6);
+    checkPath(cr, 30, 30, 5.5);
+    cairo_stroke(cr);
+  }
+}
+
+// The further-functions pop-up's shortcuts (50 × 50): find a teacher, ask a question,
+// scan, join a class, look up attendance.
+void shortcutGlyph(cairo_t* cr, int which) {
+  cairo_set_line_width(cr, 2.2);
+  switch (which) {
+    case 0:
+      personPath(cr, 22, 19, 5.5, 36, 9);
+      cairo_stroke(cr);
+      circle(cr, 32, 29, 5);
+      cairo_stroke(cr);
+      cairo_move_to(cr, 35.5, 32.5);
+      cairo_line_to(cr, 39, 36);
+      cairo_stroke(cr);
+      break;
+    case 1:
+      bubblePath(cr, 13, 14, 24, 19, true);
+      cairo_stroke(cr);
+      cairo_arc(cr, 25, 20.5, 3, kPi, 2.3 * kPi);
+      cairo_line_to(cr, 25, 25.5);
+      cairo_stroke(cr);
+      circle(cr, 25, 29, 0.9);
+      cairo_fill(cr);
+      break;
+    case 2:
+      for (int corner = 0; corner < 4; ++corner) {
+        const double sx = corner % 2 ? -1 : 1, sy = corner / 2 ? -1 : 1;
+        cairo_move_to(cr, 25 - sx * 11, 25 - sy * 5);
+        cairo_line_to(cr, 25 - sx * 11, 25 - sy * 11);
+        cairo_line_to(cr, 25 - sx * 5, 25 - sy * 11);
+      }
+      cairo_move_to(cr, 15, 25);
+      cairo_line_to(cr, 35, 25);
+      cairo_stroke(cr);
+      break;
+    case 3:
+      personPath(cr, 21, 19, 5, 35, 8.5);
+      cairo_stroke(cr);
+      plusPath(cr, 34, 20, 4.5);
+      cairo_stroke(cr);
+      break;
+    default:
+      roundedRect(cr, 14, 15, 22, 21, 3);
+      cairo_stroke(cr);
+      cairo_move_to(cr, 14, 21);
+      cairo_line_to(cr, 36, 21);
+      cairo_move_to(cr, 19, 12.5);
+      cairo_line_to(cr, 19, 16);
+      cairo_move_to(cr, 31, 12.5);
+      cairo_line_to(cr, 31, 16);
+      cairo_stroke(cr);
+      checkPath(cr, 25, 28.5, 4);
+      cairo_stroke(cr);
+  }
+}
+
+// A launch picture of `w` × `h`: the emblem a little above the middle on white.
+void launchPicture(cairo_t* cr, double w, double h) {
+  setColor(cr, kWhite);
+  cairo_paint(cr);
+  emblem(cr, (w - 80) / 2, h * 0.38 - 40, 80);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -460,18 +1159,13 @@ int main(int argc, char** argv) {
   tabPair("teacher_education_normal_image", "teacher_education_press_image", teachingIcon);
   tabPair("student_study_normal_image", "student_study_press_image", studyIcon);
 
-  // Navigation bar: the back chevron (in a 26 × 24 image area), the gear button (30 × 30) and
+  // Navigation bar: the back chevron (in a 26 × 24 image area), the right button (30 × 30) and
   // the ring around the avatar (34 × 34), all white on the blue bar.
-  picture(at2x("back"), 13, 22, [](cairo_t* cr) { chevron(cr, kWhite, 10.5, 2.5, 2.5, 19.5, 2.2, false); });
-  picture(at2x("setting"), 30, 30, [](cairo_t* cr) {
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    gearPath(cr, 15, 15, 10, 7.5, 3.2, 8);
-    setColor(cr, kWhite);
-    cairo_set_line_width(cr, 1.2);
-    cairo_fill_preserve(cr);
-    cairo_stroke(cr);
-  });
-  picture(at2x("navigation_header_frame"), 34, 34, [](cairo_t* cr) {
+  picture("back", 13, 22, [](cairo_t* cr) { chevron(cr, kWhite, 10.5, 2.5, 2.5, 19.5, 2.2, false); });
+  // The base screens' right button keeps the name "setting" but shows nothing: a screen that
+  // uses the button sets its own picture or title ("setup" on the teacher page).
+  picture("setting", 30, 30, [](cairo_t*) {});
+  picture("navigation_header_frame", 34, 34, [](cairo_t* cr) {
     circle(cr, 17, 17, 16.25);
     setColor(cr, kWhite, 0.55);
     cairo_set_line_width(cr, 1.5);
@@ -485,20 +1179,20 @@ int main(int argc, char** argv) {
       {"myConsume", consumeIcon}, {"settings", settingsIcon},       {"tuijiangeipengyou", recommendIcon},
   };
   for (const auto& [name, icon] : menu) {
-    picture(at2x(name), 25, 25, [icon = icon](cairo_t* cr) { icon(cr, kMenuGrey); });
+    picture(name, 25, 25, [icon = icon](cairo_t* cr) { icon(cr, kMenuGrey); });
   }
-  picture(at2x("sideslip_accessory"), 15, 20,
+  picture("sideslip_accessory", 15, 20,
           [](cairo_t* cr) { chevron(cr, rgb(0x6E7479), 5.5, 5, 10, 15, 1.6, false); });
-  picture(at2x("goldMedal"), 20, 20, [](cairo_t* cr) {
+  picture("goldMedal", 20, 20, [](cairo_t* cr) {
     medal(cr, {rgb(0xFFE082), rgb(0xE3A21A), rgb(0xB87D0C), rgb(0xFFF6D6)});
   });
-  picture(at2x("silverMedal"), 20, 20, [](cairo_t* cr) {
+  picture("silverMedal", 20, 20, [](cairo_t* cr) {
     medal(cr, {rgb(0xF4F6F8), rgb(0xAEB6BF), rgb(0x8C959F), rgb(0xFFFFFF)});
   });
-  picture(at2x("bronzeMedal"), 20, 20, [](cairo_t* cr) {
+  picture("bronzeMedal", 20, 20, [](cairo_t* cr) {
     medal(cr, {rgb(0xF3C194), rgb(0xB9713A), rgb(0x94572A), rgb(0xFFE9D6)});
   });
-  picture(at2x("sides_background_view_teacher"), 320, 171, [](cairo_t* cr) {
+  picture("sides_background_view_teacher", 320, 171, [](cairo_t* cr) {
     cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, 171);
     const Rgb top = rgb(0x2A3A48), bottom = rgb(0x191F24);
     cairo_pattern_add_color_stop_rgb(fade, 0, top.r, top.g, top.b);
@@ -522,7 +1216,7 @@ int main(int argc, char** argv) {
     cairo_mask(cr, mask);
     cairo_pattern_destroy(mask);
   });
-  picture(at2x("101"), 320, 44, [](cairo_t* cr) {
+  picture("101", 320, 44, [](cairo_t* cr) {
     setColor(cr, rgb(0x1E252B));
     cairo_paint(cr);
     cairo_rectangle(cr, 0, 0, 320, 0.5);
@@ -532,14 +1226,14 @@ int main(int argc, char** argv) {
 
   // Heads: the person's default (shown from 32 to 65 points; 64 is no size a picture of the
   // tests has, which a default must not share) and a group's.
-  picture(at2x("defaultHeadImage"), 64, 64, [](cairo_t* cr) {
+  picture("defaultHeadImage", 64, 64, [](cairo_t* cr) {
     headDisc(cr, 64, rgb(0xD6DEE6), [](cairo_t* c) {
       figure(c, 32, 25, 11, 60, 21, 19);
       setColor(c, kWhite);
       cairo_fill(c);
     });
   });
-  picture(at2x("default_groupHeadImage"), 64, 64, [](cairo_t* cr) {
+  picture("default_groupHeadImage", 64, 64, [](cairo_t* cr) {
     const Rgb ground = rgb(0xCFE3F0);
     headDisc(cr, 64, ground, [ground](cairo_t* c) {
       figure(c, 41, 24, 8.5, 53, 15, 14);
@@ -556,14 +1250,14 @@ int main(int argc, char** argv) {
 
   // Badges: unread-count bubbles (18 and 20 points, a number on top), the teacher list's
   // count ground (a disc in a 40 × 40 view) and the small red dot (8 to 9 points).
-  picture(at2x("unread_bg"), 18, 18, [](cairo_t* cr) { bubble(cr, 18, 1); });
-  picture(at2x("tab_unread_bg"), 20, 20, [](cairo_t* cr) { bubble(cr, 20, 1.2); });
-  picture(at2x("unreadBg"), 40, 40, [](cairo_t* cr) {
+  picture("unread_bg", 18, 18, [](cairo_t* cr) { bubble(cr, 18, 1); });
+  picture("tab_unread_bg", 20, 20, [](cairo_t* cr) { bubble(cr, 20, 1.2); });
+  picture("unreadBg", 40, 40, [](cairo_t* cr) {
     circle(cr, 20, 20, 11);
     setColor(cr, kRed);
     cairo_fill(cr);
   });
-  picture(at2x("main_badge"), 9, 9, [](cairo_t* cr) {
+  picture("main_badge", 9, 9, [](cairo_t* cr) {
     circle(cr, 4.5, 4.5, 4.5);
     setColor(cr, kRed);
     cairo_fill(cr);
@@ -572,17 +1266,17 @@ int main(int argc, char** argv) {
   // Login form: the field icons (24 × 24), the role radio buttons and the remember box
   // (20 × 20), the history arrow, the login button (280 × 44, pressed a deeper blue) and the
   // one-point separator lines.
-  picture(at2x("login_user_name_image"), 24, 24, [](cairo_t* cr) { accountIcon(cr, kGrey); });
-  picture(at2x("login_user_name_image_press"), 24, 24, [](cairo_t* cr) { accountIcon(cr, kAppBlue); });
-  picture(at2x("login_user_password_image"), 24, 24, [](cairo_t* cr) { lockIcon(cr, kGrey); });
-  picture(at2x("login_user_password_image_press"), 24, 24, [](cairo_t* cr) { lockIcon(cr, kAppBlue); });
-  picture(at2x("login_unselected"), 20, 20, [](cairo_t* cr) {
+  picture("login_user_name_image", 24, 24, [](cairo_t* cr) { accountIcon(cr, kGrey); });
+  picture("login_user_name_image_press", 24, 24, [](cairo_t* cr) { accountIcon(cr, kAppBlue); });
+  picture("login_user_password_image", 24, 24, [](cairo_t* cr) { lockIcon(cr, kGrey); });
+  picture("login_user_password_image_press", 24, 24, [](cairo_t* cr) { lockIcon(cr, kAppBlue); });
+  picture("login_unselected", 20, 20, [](cairo_t* cr) {
     circle(cr, 10, 10, 8.5);
     setColor(cr, rgb(0xB5B5B5));
     cairo_set_line_width(cr, 1.4);
     cairo_stroke(cr);
   });
-  picture(at2x("login_selected"), 20, 20, [](cairo_t* cr) {
+  picture("login_selected", 20, 20, [](cairo_t* cr) {
     circle(cr, 10, 10, 8.5);
     setColor(cr, kAppBlue);
     cairo_set_line_width(cr, 1.4);
@@ -590,13 +1284,13 @@ int main(int argc, char** argv) {
     circle(cr, 10, 10, 4.8);
     cairo_fill(cr);
   });
-  picture(at2x("login_unchecked"), 20, 20, [](cairo_t* cr) {
+  picture("login_unchecked", 20, 20, [](cairo_t* cr) {
     roundedRect(cr, 2.2, 2.2, 15.6, 15.6, 3);
     setColor(cr, rgb(0xB5B5B5));
     cairo_set_line_width(cr, 1.4);
     cairo_stroke(cr);
   });
-  picture(at2x("login_checked"), 20, 20, [](cairo_t* cr) {
+  picture("login_checked", 20, 20, [](cairo_t* cr) {
     roundedRect(cr, 1.5, 1.5, 17, 17, 3.5);
     setColor(cr, kAppBlue);
     cairo_fill(cr);
@@ -607,24 +1301,315 @@ int main(int argc, char** argv) {
     cairo_set_line_width(cr, 1.9);
     cairo_stroke(cr);
   });
-  picture(at2x("login_arrow_down"), 14, 8, [](cairo_t* cr) { chevron(cr, rgb(0x9A9A9A), 2, 1.5, 12, 6.5, 1.6, true); });
-  picture(at2x("circle_btn_red_bg"), 280, 44, [](cairo_t* cr) {
+  picture("login_arrow_down", 14, 8, [](cairo_t* cr) { chevron(cr, rgb(0x9A9A9A), 2, 1.5, 12, 6.5, 1.6, true); });
+  picture("circle_btn_red_bg", 280, 44, [](cairo_t* cr) {
     roundedRect(cr, 0, 0, 280, 44, 6);
     setColor(cr, kAppBlue);
     cairo_fill(cr);
   });
-  picture(at2x("circle_btn_white_bg"), 280, 44, [](cairo_t* cr) {
+  picture("circle_btn_white_bg", 280, 44, [](cairo_t* cr) {
     roundedRect(cr, 0, 0, 280, 44, 6);
     setColor(cr, kAppBlueDown);
     cairo_fill(cr);
   });
-  picture(at2x("sett_sep"), 1, 1, [](cairo_t* cr) {
+  picture("sett_sep", 1, 1, [](cairo_t* cr) {
     setColor(cr, rgb(0xD9D9D9));
     cairo_paint(cr);
   });
 
   // List rows: the disclosure chevron (9 × 16).
-  picture(at2x("cell_right"), 9, 16, [](cairo_t* cr) { chevron(cr, rgb(0xC7C7CC), 2, 2, 7, 14, 1.6, false); });
+  picture("cell_right", 9, 16, [](cairo_t* cr) { chevron(cr, rgb(0xC7C7CC), 2, 2, 7, 14, 1.6, false); });
+
+  // The forms' buttons: filled in the app's blue with a deeper pressed state, light ones
+  // with a thin border for the second choice, red for signing out.
+  buttonPair("login_button_image", "login_button_image_s", 280, 35, 5, kAppBlue, kAppBlueDown);
+  buttonPair("confirm_btn", "", 100, 40, 5, kAppBlue, kAppBlueDown);
+  buttonPair("accountSubmit_rect-5", "", 75, 44, 5, kAppBlue, kAppBlueDown);
+  buttonPair("accountSubmit_rect_disable", "", 75, 44, 5, rgb(0xB4BCC4), rgb(0xB4BCC4));
+  buttonPair("roundRect-10", "", 275, 35, 10, kAppBlue, kAppBlueDown);
+  picture("roundRec-10-copy", 275, 35, [](cairo_t* cr) { outlinedButton(cr, 275, 35, 10, kWhite, kBorder); });
+  buttonPair("roundRect-15-copy", "", 110, 35, 15, kAppBlue, kAppBlueDown);
+  picture("roundRect-15", 110, 35, [](cairo_t* cr) { outlinedButton(cr, 110, 35, 15, kWhite, kBorder); });
+  picture("save_template_button_sure_image", 110, 35,
+          [](cairo_t* cr) { outlinedButton(cr, 110, 35, 5, rgb(0xF3F3F3), kBorder); });
+  picture("save_template_button_concel_image", 110, 35,
+          [](cairo_t* cr) { outlinedButton(cr, 110, 35, 5, kWhite, kBorder); });
+  buttonPair("btn1", "", 280, 40, 5, kLogoutRed, kLogoutRedDown);
+  buttonPair("button_log_out", "", 280, 40, 5, kLogoutRed, kLogoutRedDown);
+  buttonPair("my_integral_image", "", 215, 60, 30, kOrange, kOrange);
+  picture("bar_bg_top", 280, 40, [](cairo_t* cr) { groupedRow(cr, true, false); });
+  picture("bar_bg_mid", 280, 40, [](cairo_t* cr) { groupedRow(cr, false, false); });
+  picture("bar_bg_bottom", 280, 40, [](cairo_t* cr) { groupedRow(cr, false, true); });
+
+  // The paged login-and-register view: its ground, the input panel, its line and arrow.
+  picture("login_bg", 320, 568, [](cairo_t* cr) {
+    setColor(cr, rgb(0xF2F9FD));
+    cairo_paint(cr);
+  });
+  picture("input_bg", 280, 89, [](cairo_t* cr) { outlinedButton(cr, 280, 89, 6, kWhite, rgb(0xD9D9D9)); });
+  picture("input_sep", 1, 1, [](cairo_t* cr) {
+    setColor(cr, rgb(0xE0E0E0));
+    cairo_paint(cr);
+  });
+  picture("input_arrow", 14, 14, [](cairo_t* cr) { chevron(cr, rgb(0x9A9A9A), 4.5, 2.5, 9.5, 11.5, 1.6, false); });
+
+  // The teacher application's upload field (70 × 70): a dashed frame with a plus.
+  picture("upload_image_btn_backgroundImage", 70, 70, [](cairo_t* cr) {
+    roundedRect(cr, 1, 1, 68, 68, 6);
+    setColor(cr, rgb(0xFAFAFA));
+    cairo_fill_preserve(cr);
+    const double dash[] = {4, 3};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_set_line_width(cr, 1.2);
+    setColor(cr, rgb(0xBDBDBD));
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    cairo_set_line_width(cr, 2.4);
+    plusPath(cr, 35, 35, 11);
+    cairo_stroke(cr);
+  });
+  // The registration's success picture (150 × 200), asked for by its full name.
+  render("agree-30@2x.png", 150, 200, 2, Kind::Png, [](cairo_t* cr) {
+    circle(cr, 75, 100, 62);
+    setColor(cr, kGreen, 0.15);
+    cairo_fill(cr);
+    circle(cr, 75, 100, 46);
+    setColor(cr, kGreen);
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 7);
+    checkPath(cr, 75, 100, 21);
+    cairo_stroke(cr);
+    const double confetti[][3] = {{18, 52, 4}, {132, 46, 3}, {140, 150, 4}, {12, 150, 3}, {72, 22, 3}};
+    for (const auto& c : confetti) {
+      circle(cr, c[0], c[1], c[2]);
+      setColor(cr, c[2] > 3 ? kOrange : kAppBlue);
+      cairo_fill(cr);
+    }
+  });
+
+  // Settings rows (30 × 30) and the school row's join switch (50 × 30).
+  picture("me_ic_pwd", 30, 30, [](cairo_t* cr) { disc(cr, 30, kAppBlue, [](cairo_t* c) { lockGlyph(c, 30); }); });
+  picture("me_ic_about", 30, 30, [](cairo_t* cr) { disc(cr, 30, kGreen, [](cairo_t* c) { infoGlyph(c, 30); }); });
+  picture("me_ic_version", 30, 30, [](cairo_t* cr) { disc(cr, 30, kOrange, [](cairo_t* c) { upgradeGlyph(c, 30); }); });
+  picture("join_clazz_default", 50, 30, [](cairo_t* cr) { toggle(cr, false); });
+  picture("join_clazz_open", 50, 30, [](cairo_t* cr) { toggle(cr, true); });
+
+  // The about page's emblem (50 × 68): the emblem over a short line of dots.
+  picture("qe_about_us_image", 50, 68, [](cairo_t* cr) {
+    emblem(cr, 0, 0, 50);
+    for (int i = 0; i < 3; ++i) {
+      circle(cr, 17 + i * 8, 61, 2);
+      setColor(cr, kAppBlue, 0.35 + 0.3 * i);
+      cairo_fill(cr);
+    }
+  });
+
+  // The message centre's two fixed entries (45 × 45, shown round) and their new mark.
+  picture("phomeschool_activity", 45, 45, [](cairo_t* cr) { disc(cr, 45, kOrange, [](cairo_t* c) { flagGlyph(c, 45); }); });
+  picture("phomeschool_topic", 45, 45, [](cairo_t* cr) {
+    disc(cr, 45, kGreen, [](cairo_t* c) { topicGlyph(c, 45, kGreen); });
+  });
+  picture("phomeschool_unread", 20, 20, [](cairo_t* cr) {
+    circle(cr, 6, 10, 4);
+    setColor(cr, kRed);
+    cairo_fill(cr);
+  });
+
+  // The account drop-down's delete button and the video's remove button.
+  picture("delete", 20, 20, [](cairo_t* cr) {
+    disc(cr, 20, rgb(0xC7C7CC), [](cairo_t* c) {
+      cairo_set_line_width(c, 1.6);
+      crossPath(c, 10, 10, 3.6);
+      cairo_stroke(c);
+    });
+  });
+  picture("Add_Send_Back_Btn_Image", 20, 20, [](cairo_t* cr) {
+    disc(cr, 20, kLogoutRed, [](cairo_t* c) {
+      cairo_set_line_width(c, 1.8);
+      crossPath(c, 10, 10, 3.8);
+      cairo_stroke(c);
+    });
+  });
+
+  // The teacher page: the child's default head (a JPEG, 60 × 60), the row separator and
+  // the bar's create-class and settings buttons (white on the blue bar).
+  jpegPicture("defalut_child", 60, 60, [](cairo_t* cr) { childFace(cr, 60); });
+  picture("classDetailSep", 320, 1, [](cairo_t* cr) {
+    cairo_rectangle(cr, 0, 0.5, 320, 0.5);
+    setColor(cr, rgb(0xE3E3E3));
+    cairo_fill(cr);
+  });
+  picture("createClass", 24, 24, [](cairo_t* cr) {
+    circle(cr, 12, 12, 10.5);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 2);
+    plusPath(cr, 12, 12, 5);
+    cairo_stroke(cr);
+  });
+  picture("setup", 30, 30, [](cairo_t* cr) {
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    gearPath(cr, 15, 15, 10, 7.5, 3.2, 8);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 1.2);
+    cairo_fill_preserve(cr);
+    cairo_stroke(cr);
+  });
+
+  // Skins: the chooser's swatches (60 × 60), the bar (320 × 64) and the page ground.
+  for (const Skin& skin : kSkins) {
+    const std::string suffix = std::string(skin.name) == "blue" ? "" : std::string("_") + skin.name;
+    picture(std::string("skin_btn_") + skin.name + "_n", 60, 60, [&skin](cairo_t* cr) { skinSwatch(cr, skin.colour, false); });
+    picture(std::string("skin_btn_") + skin.name + "_s", 60, 60, [&skin](cairo_t* cr) { skinSwatch(cr, skin.colour, true); });
+    picture("main_title_bg" + suffix, 320, 64, [&skin](cairo_t* cr) {
+      setColor(cr, skin.colour);
+      cairo_paint(cr);
+    });
+    picture("app_page_bg" + suffix, 320, 568, [&skin](cairo_t* cr) {
+      setColor(cr, skin.page);
+      cairo_paint(cr);
+    });
+  }
+
+  // The side menu's sign-in button (60 × 37, its title on top): orange to sign in, muted
+  // once signed.
+  buttonPair("sign_no_image_", "", 60, 37, 18.5, kOrange, kOrange);
+  picture("sign_yes_image_", 60, 37, [](cairo_t* cr) { outlinedButton(cr, 60, 37, 18.5, rgb(0x2A3138), rgb(0x4A535B)); });
+
+  // The further-functions pop-up: its ground, the five shortcuts and the close button.
+  for (const auto& [name, height] : {std::pair<const char*, double>{"moreFunBg2", 568}, {"moreFunBg480", 480}}) {
+    picture(name, 320, height, [](cairo_t* cr) {
+      setColor(cr, kWhite, 0.96);
+      cairo_paint(cr);
+    });
+  }
+  const Rgb shortcutColours[] = {kAppBlue, kGreen, kPurple, kOrange, rgb(0x4FC3C9)};
+  for (int i = 0; i < 5; ++i) {
+    const Rgb c = shortcutColours[i];
+    for (bool on : {false, true}) {
+      picture("morefun" + std::to_string(i + 1) + (on ? "_on" : "_un"), 50, 50, [c, on, i](cairo_t* cr) {
+        circle(cr, 25, 25, 24);
+        setColor(cr, c);
+        cairo_fill(cr);
+        if (on) {
+          circle(cr, 25, 25, 24);
+          setColor(cr, rgb(0x000000), 0.15);
+          cairo_fill(cr);
+        }
+        setColor(cr, kWhite);
+        shortcutGlyph(cr, i);
+      });
+    }
+  }
+  picture("close", 40, 40, [](cairo_t* cr) {
+    circle(cr, 20, 20, 16);
+    setColor(cr, rgb(0x9A9A9A));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_set_line_width(cr, 1.8);
+    crossPath(cr, 20, 20, 6);
+    cairo_stroke(cr);
+  });
+
+  // Smaller pieces: the read-only text view's smile (10 × 10), the tab bar's fallback, the
+  // pull-to-refresh arrow (15 × 40) and the share panel's own entries (57 × 57).
+  picture("smile", 10, 10, [](cairo_t* cr) {
+    circle(cr, 5, 5, 4.6);
+    setColor(cr, rgb(0xFFCC33));
+    cairo_fill(cr);
+    setColor(cr, rgb(0x5A3C14));
+    circle(cr, 3.5, 4, 0.6);
+    circle(cr, 6.5, 4, 0.6);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 0.7);
+    cairo_arc(cr, 5, 5.2, 2.2, 0.15 * kPi, 0.85 * kPi);
+    cairo_stroke(cr);
+  });
+  picture("HomePage_ToolBar_AddSend_Normal", 25, 25, [](cairo_t* cr) {
+    circle(cr, 12.5, 12.5, 10);
+    body(cr, kGrey, false);
+    plusPath(cr, 12.5, 12.5, 5);
+    body(cr, kGrey, false);
+  });
+  picture("arrow", 15, 40, [](cairo_t* cr) {
+    setColor(cr, rgb(0x9A9A9A));
+    cairo_set_line_width(cr, 1.8);
+    cairo_move_to(cr, 7.5, 4);
+    cairo_line_to(cr, 7.5, 35);
+    cairo_move_to(cr, 2.5, 29);
+    cairo_line_to(cr, 7.5, 35);
+    cairo_line_to(cr, 12.5, 29);
+    cairo_stroke(cr);
+  });
+  picture("share_msg_image", 57, 57, [](cairo_t* cr) {
+    filledButton(cr, 57, 57, 12, kGreen);
+    setColor(cr, kWhite);
+    bubblePath(cr, 14, 16, 29, 21, true);
+    cairo_fill(cr);
+  });
+  picture("classroom_plus_share_button_image", 57, 57, [](cairo_t* cr) {
+    filledButton(cr, 57, 57, 12, kAppBlue);
+    cairo_translate(cr, 16, 16);
+    classIcon(cr, kWhite, true);
+  });
+
+  // The sharing screens' navigation bars: the app's blue at each size the SDK asks for.
+  const std::pair<const char*, double> bars[] = {{"iPhoneNavigationBarBG", 320},
+                                                 {"iPhoneLandscapeNavigationBarBG", 480},
+                                                 {"iPhoneLandscapeNavigationBarBG-568h", 568},
+                                                 {"iPadNavigationBarBG", 768},
+                                                 {"iPadLandscapeNavigationBarBG", 1024}};
+  for (const auto& [name, width] : bars) {
+    picture(name, width, 44, [](cairo_t* cr) {
+      setColor(cr, kAppBlue);
+      cairo_paint(cr);
+    });
+  }
+
+  // Launch pictures of the older start-up layout, and the start-up advertisement's ground
+  // until its picture arrives.
+  const std::tuple<const char*, double, double> launches[] = {
+      {"Default", 320, 480}, {"Default-568", 320, 568}, {"Default-6", 375, 667}, {"Default-6p", 414, 736}};
+  for (const auto& [name, w, h] : launches) {
+    picture(name, w, h, [w = w, h = h](cairo_t* cr) { launchPicture(cr, w, h); });
+  }
+  picture("start_adv_default", 320, 568, [](cairo_t* cr) { launchPicture(cr, 320, 568); });
+
+  // The first-run guide: five pages for each screen size, JPEG files named in full at two
+  // pixels a point ("guide_page_one_image_568@2x.jpg"); the last page shows its start button.
+  const char* const pageNames[] = {"one", "two", "three", "four", "five"};
+  const std::tuple<const char*, double, double> guideSizes[] = {{"", 320, 480}, {"_568", 320, 568}, {"_667", 375, 667}};
+  for (const auto& [suffix, w, h] : guideSizes) {
+    for (int i = 0; i < 5; ++i) {
+      jpegFile(std::string("guide_page_") + pageNames[i] + "_image" + suffix + "@2x.jpg", w, h, 2,
+               [w = w, h = h, i](cairo_t* cr) { scenePage(cr, w, h, kGuideScenes[i], i, 5, i == 4); });
+    }
+  }
+
+  // The role tutorial (three pages a role, JPEG) and its image views' placeholders.
+  const Scene teacherTutorial[] = {
+      {noticeScene, kAppBlue, rgb(0xEAF7FF), "发通知", "一条通知，全班家长同时收到"},
+      {classFeedScene, kGreen, rgb(0xE9F8EF), "班级圈", "记录班级的点点滴滴"},
+      {scoresScene, kOrange, rgb(0xFFF4E8), "成绩考勤", "录入成绩，点名考勤"},
+  };
+  const Scene parentTutorial[] = {
+      {homeSchoolScene, kAppBlue, rgb(0xEAF7FF), "看通知", "老师的通知和作业，第一时间看到"},
+      {chatScene, kAppBlue, rgb(0xEEF3FF), "找老师", "有问题，直接和老师聊"},
+      {scoresScene, kOrange, rgb(0xFFF4E8), "看成绩", "孩子的成绩与出勤，随时查看"},
+  };
+  const char* const tutorialNames[] = {"one", "two", "three"};
+  for (int i = 0; i < 3; ++i) {
+    jpegPicture(std::string("tutorial_page_") + tutorialNames[i] + "_teacher", 320, 568,
+                [&teacherTutorial, i](cairo_t* cr) { scenePage(cr, 320, 568, teacherTutorial[i], i, 3, false); });
+    jpegPicture(std::string("tutorial_page_") + tutorialNames[i] + "_parent", 320, 568,
+                [&parentTutorial, i](cairo_t* cr) { scenePage(cr, 320, 568, parentTutorial[i], i, 3, false); });
+    picture(std::string("tutorial_placeholder_") + tutorialNames[i], 320, 568, [](cairo_t* cr) {
+      setColor(cr, rgb(0x1E252B));
+      cairo_paint(cr);
+    });
+  }
 
   std::printf("make-icons: wrote %d pictures to %s\n", g_count, g_dir.c_str());
   return 0;

@@ -1,9 +1,12 @@
 #pragma once
 // The screen classes the simulator's developer menu lists (and scripts open by
 // name), so that every screen can be opened and looked at, those that nothing in
-// the app opens included. Included by the app's main only: the kit's simulator
-// holds the registry, the system's screens are named here. A screen joins the
-// list when it can be made without arguments. Main thread.
+// the app opens included. Included by the app's main and by the test that opens
+// every screen looking for missing pictures: the kit's simulator holds the
+// registry, the system's screens are named here. A screen that cannot be made
+// without arguments is given a factory that passes the ones it needs (a page of the
+// content server, an empty share, a blank conversation); a screen listed without
+// one fails to compile. Main thread.
 #include <memory>
 #include <type_traits>
 
@@ -38,15 +41,23 @@ namespace hl {
 
 template <class Screen>
 void addDeveloperScreen(const char* name) {
-  if constexpr (std::is_default_constructible_v<Screen> && !std::is_abstract_v<Screen>)
-    kit::sim::ScreenRegistry::shared().add(name, [] { return std::make_shared<Screen>(); });
+  static_assert(std::is_default_constructible_v<Screen> && !std::is_abstract_v<Screen>,
+                "this screen needs arguments: register it with a factory");
+  kit::sim::ScreenRegistry::shared().add(name, [] { return std::make_shared<Screen>(); });
+}
+
+template <class Screen, class Factory>
+void addDeveloperScreen(const char* name, Factory factory) {
+  kit::sim::ScreenRegistry::shared().add(name, [factory] { return std::shared_ptr<Screen>(factory()); });
 }
 
 inline void registerDeveloperScreens() {
   kit::sim::ScreenRegistry::shared().setContainer(
       [](std::shared_ptr<kit::ViewController> screen) { return std::make_shared<ZQNavigationController>(screen); });
   addDeveloperScreen<LoginViewController>("LoginViewController");
-  addDeveloperScreen<VerifyCodeViewController>("VerifyCodeViewController");
+  // As the login screen's "忘记密码" opens it.
+  addDeveloperScreen<VerifyCodeViewController>("VerifyCodeViewController",
+                                               [] { return std::make_shared<VerifyCodeViewController>(true); });
   addDeveloperScreen<MainTabBarViewController>("MainTabBarViewController");
   addDeveloperScreen<SideslipViewController>("SideslipViewController");
   addDeveloperScreen<SettingViewController>("SettingViewController");
@@ -62,11 +73,31 @@ inline void registerDeveloperScreens() {
   addDeveloperScreen<TeacherMainViewController>("TeacherMainViewController");
   addDeveloperScreen<InformationViewController>("InformationViewController");
   addDeveloperScreen<AdvPicViewController>("AdvPicViewController");
-  addDeveloperScreen<ChatMainViewController>("ChatMainViewController");
-  addDeveloperScreen<ShareToClassZoneViewController>("ShareToClassZoneViewController");
-  addDeveloperScreen<WebViewViewController>("WebViewViewController");
-  addDeveloperScreen<ActivityWebViewController>("ActivityWebViewController");
-  addDeveloperScreen<SidesViewWebViewController>("SidesViewWebViewController");
+  addDeveloperScreen<ChatMainViewController>("ChatMainViewController",
+                                             [] { return std::make_shared<ChatMainViewController>(ADTChatMessage{}); });
+  addDeveloperScreen<ShareToClassZoneViewController>("ShareToClassZoneViewController", [] {
+    return std::make_shared<ShareToClassZoneViewController>("ShareToClassZoneViewController", "",
+                                                            ShareInformationDTO{});
+  });
+  // The web screens open the points rule page of the content server, as their rule
+  // buttons do.
+  addDeveloperScreen<WebViewViewController>("WebViewViewController", [] {
+    auto page = std::make_shared<WebViewViewController>(WebViewViewController::ruleAddress(), "", false);
+    page->setTitleText(std::string(WebViewViewController::kRuleTitle));
+    return page;
+  });
+  addDeveloperScreen<ActivityWebViewController>("ActivityWebViewController", [] {
+    ShareInformationDTO share;
+    share.title = WebViewViewController::kRuleTitle;
+    share.url = WebViewViewController::ruleAddress();
+    share.type = "2";
+    return std::make_shared<ActivityWebViewController>(share.url, "", false, share);
+  });
+  addDeveloperScreen<SidesViewWebViewController>("SidesViewWebViewController", [] {
+    auto page = std::make_shared<SidesViewWebViewController>(WebViewViewController::ruleAddress());
+    page->setTitleText(std::string(WebViewViewController::kRuleTitle));
+    return page;
+  });
   addDeveloperScreen<GatherParentViewController>("GatherParentViewController");
   addDeveloperScreen<DetailImageViewController>("DetailImageViewController");
 }

@@ -280,13 +280,24 @@ struct Renderer::Impl {
       blit(cr, s, 0, 0, iw, ih, dst);
       return;
     }
+    // Caps that do not fit (40-point caps on a 35-point button, or on a smaller picture)
+    // are cut to half of the room from their outer edge: the picture's edges keep their
+    // shape and nothing is drawn outside `dst`.
+    const Size size = image->size();
+    auto fit = [](double first, double second, double room, double picture) {
+      if (first + second <= room && first + second <= picture) return std::pair{first, second};
+      const double half = std::min(room, picture) / 2;
+      return std::pair{std::min(first, half), std::min(second, half)};
+    };
+    const auto [left, right] = fit(caps.left, caps.right, dst.width(), size.width);
+    const auto [top, bottom] = fit(caps.top, caps.bottom, dst.height(), size.height);
     // Cap sizes in points and in pixels.
-    const double px = image->size().width > 0 ? iw / image->size().width : 1;
-    const double py = image->size().height > 0 ? ih / image->size().height : 1;
-    const double xs[4] = {0, caps.left * px, iw - caps.right * px, iw};
-    const double ys[4] = {0, caps.top * py, ih - caps.bottom * py, ih};
-    const double xd[4] = {dst.x(), dst.x() + caps.left, dst.maxX() - caps.right, dst.maxX()};
-    const double yd[4] = {dst.y(), dst.y() + caps.top, dst.maxY() - caps.bottom, dst.maxY()};
+    const double px = size.width > 0 ? iw / size.width : 1;
+    const double py = size.height > 0 ? ih / size.height : 1;
+    const double xs[4] = {0, left * px, iw - right * px, iw};
+    const double ys[4] = {0, top * py, ih - bottom * py, ih};
+    const double xd[4] = {dst.x(), dst.x() + left, dst.maxX() - right, dst.maxX()};
+    const double yd[4] = {dst.y(), dst.y() + top, dst.maxY() - bottom, dst.maxY()};
     for (int row = 0; row < 3; ++row)
       for (int col = 0; col < 3; ++col)
         blit(cr, s, xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row],

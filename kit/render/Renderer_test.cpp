@@ -393,6 +393,32 @@ TEST(RendererImageTest, PicturesFitByContentModeAndClipOnlyWhenAsked) {
   EXPECT_TRUE(near(clipped.pixel(12, 20), red));
 }
 
+// A stretchable picture whose caps are larger than the place it fills (a 35-point button
+// with 40-point caps) keeps its edges and stays inside the place.
+TEST(RendererImageTest, CapsLargerThanThePlaceAreCutToHalfOfIt) {
+  // 40 × 40: a red band 4 high at the top and a blue one at the bottom, green between.
+  std::vector<std::uint8_t> bytes;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x) {
+      const Rgba c = y < 4 ? Rgba{255, 0, 0, 255} : y >= 36 ? Rgba{0, 0, 255, 255} : Rgba{0, 255, 0, 255};
+      bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
+    }
+  auto picture = Image::withBitmap(Bitmap::make(40, 40, bytes), Size{40, 40})->resizable(EdgeInsets{30, 10, 30, 10});
+  auto root = std::make_shared<View>(Rect(0, 0, 60, 60));
+  root->setBackgroundColor(Color::whiteColor());
+  auto imageView = std::make_shared<ImageView>(Rect(10, 20, 40, 20));
+  imageView->setImage(picture);
+  root->addSubview(imageView);
+  Renderer renderer;
+  Picture p = renderer.drawView(*root, atOnePixel());
+  const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+  EXPECT_TRUE(near(p.pixel(30, 21), red));    // the top edge, unscaled
+  EXPECT_TRUE(near(p.pixel(30, 38), blue));   // the bottom edge, unscaled
+  EXPECT_TRUE(near(p.pixel(30, 30), Rgba{0, 255, 0, 255}));
+  EXPECT_TRUE(near(p.pixel(30, 17), white));  // nothing above the place
+  EXPECT_TRUE(near(p.pixel(30, 42), white));  // nor below it
+}
+
 // --- What views draw themselves ---------------------------------------------------------
 
 // A view whose own drawing a test chooses.

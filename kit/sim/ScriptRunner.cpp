@@ -103,6 +103,8 @@ std::string_view ScriptRunner::stepsHelp() {
   tap-if TEXT       the same, and nothing when TEXT is not shown
   tap-at X Y        taps the point X Y (points from the screen's top left) as a click
                     would: an open alert or sheet takes it before the screen below
+  drag X Y DX DY    a finger put down at X Y moves by DX DY and lifts: the scroll
+                    view under it scrolls (a paging one turns its page), else a pan
   type TEXT         types TEXT into the focused field, one character at a time
   return            presses the return key of the focused field
   dismiss-keyboard  ends editing: the keyboard goes down
@@ -169,6 +171,27 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
     if (!window) return "no window";
     window->layoutPass();
     if (!window->sendTap({x, y})) return "nothing takes a tap there";
+    driver.settle();
+    return {};
+  }
+  if (verb == "drag") {
+    std::istringstream in(argument);
+    double x = 0, y = 0, dx = 0, dy = 0;
+    if (!(in >> x >> y >> dx >> dy) || !(in >> std::ws).eof()) return "needs four numbers: x y dx dy";
+    // A finger reaches the front window: an open alert or sheet before the screen.
+    auto window = Application::shared().inputWindow();
+    if (!window) return "no window";
+    window->layoutPass();
+    // As the window's mouse does: the scroll view under the finger follows it, else the
+    // views under it see a pan.
+    for (auto view = window->hitTest({x, y}); view; view = view->superview()) {
+      if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && scroll->isScrollEnabled()) {
+        scroll->drag({dx, dy}, 4);
+        driver.settle();
+        return {};
+      }
+    }
+    if (!window->sendPan({x, y}, {dx, dy}, 4)) return "nothing takes a drag there";
     driver.settle();
     return {};
   }

@@ -10,6 +10,8 @@
 //   tap-if TEXT       the same, and nothing when TEXT is not shown (first-run screens)
 //   tap-at X Y        taps a point of the screen (points from the top left) as the
 //                     window's click does: an open alert or sheet takes it first
+//   drag X Y DX DY    a finger put down at X Y moves by DX DY and lifts: the scroll
+//                     view under it scrolls (a paging one turns its page), else a pan
 //   type TEXT         types into the first responder, one character at a time
 //   return            presses the return key of the first responder
 //   dismiss-keyboard  ends editing: the keyboard goes down

@@ -15,6 +15,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TextField.h"
@@ -127,6 +128,18 @@ TEST_F(ScriptRunnerTest, TapIfSkipsWhatIsNotShownAndTapAtHitsAPoint) {
   ScriptRunner runner(shots);
   ScriptResult result = runner.run("tap-if 立即体验\ntap-at 160 162\nexpect 你好， 2\n");
   EXPECT_TRUE(result.ok) << result.failure;
+}
+
+TEST_F(ScriptRunnerTest, DragTurnsThePageOfAPagingScrollViewUnderTheFinger) {
+  auto pager = std::make_shared<ScrollView>(Rect(0, 0, 320, 568));
+  pager->setPagingEnabled(true);
+  pager->setContentSize(Size{960, 568});
+  screen->view()->addSubview(pager);
+  ScriptRunner runner(shots);
+  ScriptResult result = runner.run("drag 160 300 -200 0\ndrag 160 300 -200 0\n");
+  ASSERT_TRUE(result.ok) << result.failure;
+  EXPECT_EQ(pager->contentOffset().x, 640);
+  EXPECT_FALSE(runner.run("drag 160 300\n").ok);
 }
 
 TEST_F(ScriptRunnerTest, BackgroundAndForegroundPlayTheUserLeavingAndComingBack) {

@@ -11,6 +11,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Device.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/MissingImages.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 
@@ -127,6 +128,7 @@ TEST_F(ApplicationTest, ImagesByNameComeFromResourcesOrArePlaceholders) {
   std::filesystem::create_directories(dir);
   Config::shared().set("resources.dir", dir);
   Image::clearCache();
+  missingImages::clear();
   // A 40 x 60 PNG at scale 2 (only the header matters).
   std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x28\0\0\0\x3c\x08\x06\0\0\0", 29);
   std::ofstream(paths::join(dir, "back@2x.png"), std::ios::binary) << png;
@@ -150,6 +152,17 @@ TEST_F(ApplicationTest, ImagesByNameComeFromResourcesOrArePlaceholders) {
   EXPECT_EQ(Image::named(""), nullptr);
   EXPECT_TRUE(Image::named("../secret")->isPlaceholder());
   EXPECT_EQ(Image::fromData("not an image"), nullptr);
+
+  // Each name that found no file is remembered once, in the order first asked for,
+  // cached or not; the empty name is no picture asked for.
+  Image::named("setting");
+  EXPECT_EQ(missingImages::names(), (std::vector<std::string>{"back.jpg", "setting", "../secret"}));
+  missingImages::clear();
+  EXPECT_TRUE(missingImages::names().empty());
+  Image::named("setting");
+  Image::named("back");
+  EXPECT_EQ(missingImages::names(), std::vector<std::string>{"setting"});
+  missingImages::clear();
   Image::clearCache();
 }
 

@@ -5,9 +5,11 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "kit/foundation/Paths.h"
+#include "kit/ui/MissingImages.h"
 
 namespace kit {
 namespace {
@@ -16,6 +18,19 @@ std::mutex g_cacheLock;
 std::map<std::string, ImagePtr>& cache() {
   static std::map<std::string, ImagePtr> images;
   return images;
+}
+
+// The names that found no file, in the order first asked for (under g_cacheLock).
+struct MissingNames {
+  std::vector<std::string> order;
+  std::set<std::string> seen;
+};
+MissingNames& missing() {
+  static MissingNames names;
+  return names;
+}
+void noteMissing(const std::string& name) {
+  if (missing().seen.insert(name).second) missing().order.push_back(name);
 }
 
 unsigned byteAt(const std::string& b, std::size_t i) { return static_cast<unsigned char>(b[i]); }
@@ -112,7 +127,10 @@ ImagePtr Image::named(const std::string& name) {
   {
     std::lock_guard lock(g_cacheLock);
     auto it = cache().find(name);
-    if (it != cache().end()) return it->second;
+    if (it != cache().end()) {
+      if (it->second->isPlaceholder()) noteMissing(name);
+      return it->second;
+    }
   }
   ImagePtr image;
   std::string path = findResource(name);
@@ -131,6 +149,7 @@ ImagePtr Image::named(const std::string& name) {
     image = placeholder;
   }
   std::lock_guard lock(g_cacheLock);
+  if (image->isPlaceholder()) noteMissing(name);
   return cache().emplace(name, image).first->second;
 }
 
@@ -178,6 +197,16 @@ ImagePtr Image::withBitmap(std::shared_ptr<const Bitmap> bitmap, Size size, doub
 void Image::clearCache() {
   std::lock_guard lock(g_cacheLock);
   cache().clear();
+}
+
+std::vector<std::string> missingImages::names() {
+  std::lock_guard lock(g_cacheLock);
+  return missing().order;
+}
+
+void missingImages::clear() {
+  std::lock_guard lock(g_cacheLock);
+  missing() = {};
 }
 
 ImagePtr Image::resizable(const EdgeInsets& capInsets) const {

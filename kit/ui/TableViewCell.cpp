@@ -108,7 +108,9 @@ void TableViewCell::layoutSubviews() {
   } else {
     m_imageView->setFrame(Rect());
   }
-  double right = content.width() - 15;
+  // The content's right margin; beside an accessory view, whose own margin is on its
+  // right, a small gap is enough.
+  double right = content.width() - (m_accessoryView ? 5 : 15);
   Size text = m_textLabel->sizeThatFits({0, 0});
   Size detail = m_detailTextLabel ? m_detailTextLabel->sizeThatFits({0, 0}) : Size{0, 0};
   switch (m_style) {
@@ -122,8 +124,9 @@ void TableViewCell::layoutSubviews() {
     case TableViewCellStyle::Value2: {
       double w = std::min(detail.width, std::max(0.0, right - x));
       m_detailTextLabel->setFrame(Rect(right - w, (content.height() - detail.height) / 2, w, detail.height));
+      const double gap = w > 0 ? 8 : 0;  // between the title and a shown detail
       m_textLabel->setFrame(
-          Rect(x, (content.height() - text.height) / 2, std::max(0.0, right - w - x - 8), text.height));
+          Rect(x, (content.height() - text.height) / 2, std::max(0.0, right - w - x - gap), text.height));
       break;
     }
     case TableViewCellStyle::Default:

@@ -165,3 +165,23 @@ TEST_F(TableViewTest, SectionsWithTitlesGetHeaders) {
 
 }  // namespace
 }  // namespace kit
+
+namespace kit {
+namespace {
+
+// A value-1 row's title beside an accessory view takes the room up to it: five
+// characters in 18 points fit beside a 180-point field on a 320-point row.
+TEST(TableViewCellLayoutTest, TitleBesideAnAccessoryViewIsNotCutWhileThereIsRoom) {
+  auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Value1, "row");
+  cell->setFrame(Rect(0, 0, 320, 50));
+  cell->textLabel()->setFont(Font::system(18));
+  cell->textLabel()->setText("确认新密码");
+  cell->setAccessoryView(std::make_shared<View>(Rect(0, 0, 180, 30)));
+  cell->layoutSubviews();
+  const Rect title = cell->textLabel()->frame();
+  EXPECT_GE(title.width(), cell->textLabel()->sizeThatFits({0, 0}).width);
+  EXPECT_LE(cell->contentView()->frame().minX() + title.maxX(), cell->accessoryView()->frame().minX());
+}
+
+}  // namespace
+}  // namespace kit

@@ -6,6 +6,7 @@
 #include "kit/image/ImageDownloadCache.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -59,8 +60,13 @@ void AdvPicViewController::viewDidLoad() {
   m_imageView->setUserInteractionEnabled(true);
   const std::string key = pictureKeyForScreenHeight(screen.height());
   const kit::Json login = LoginUserUtil::readDictionartFromPlist();
+  // Our own ground shows until the advertisement arrives, and when there is none, so
+  // that the page is never blank.
+  const kit::ImagePtr ground = kit::Image::named(kDefaultPicture);
   if (!key.empty() && login.is_object() && login.contains(key) && login[key].is_string()) {
-    kit::image::ImageDownloadCache::shared().setImageWithURL(m_imageView, login[key].get<std::string>(), nullptr);
+    kit::image::ImageDownloadCache::shared().setImageWithURL(m_imageView, login[key].get<std::string>(), ground);
+  } else {
+    m_imageView->setImage(ground);
   }
   view()->addSubview(m_imageView);
 

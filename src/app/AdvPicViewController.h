@@ -30,6 +30,8 @@ class AdvPicViewController : public kit::ViewController {
   static constexpr double kTickInterval = 1.0;
   static constexpr double kCountdownSeconds = 5;
   static constexpr const char* kSkipTitle = "点击跳过";
+  // The picture shown until the advertisement has loaded, or when there is none.
+  static constexpr const char* kDefaultPicture = "start_adv_default";
   static constexpr const char* kClickEvent = "AdvClicksCount";
 
   AdvPicViewController() = default;

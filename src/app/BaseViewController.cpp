@@ -126,6 +126,8 @@ void BaseViewController::viewDidLoad() {
   });
   view()->addSubview(m_backBtn);
 
+  // "setting" is a transparent picture: the button does nothing here, and the screens
+  // that use it give it their own picture or title.
   m_rightBtn = std::make_shared<kit::Button>(kit::Rect(270, 7, 30, 30), kit::ButtonType::Custom);
   m_rightBtn->setBackgroundImage(kit::Image::named("setting"));
   m_rightBtn->setBackgroundColor(kit::Color::clear());

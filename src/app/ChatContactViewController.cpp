@@ -127,6 +127,8 @@ void ChatContactViewController::initView() {
 
   m_rightBtn->setFrame(kit::Rect(width - 100, 20, 100, 44));
   m_rightBtn->setBackgroundColor(kit::Color::clear());
+  // The button shows its title alone: the base's picture would be stretched over it.
+  m_rightBtn->setBackgroundImage(nullptr);
   auto contacts = std::make_shared<kit::Label>(kit::Rect(0, 0, 85, 44));
   contacts->setText(kContactsTitle);
   contacts->setTextAlignment(kit::TextAlignment::Right);

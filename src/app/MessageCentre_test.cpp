@@ -113,6 +113,8 @@ TEST_F(MessageCentreTest, EmptyStoreShowsTheTwoFixedEntriesAndTheEmptyView) {
   EXPECT_NE(driver.findByText(MessageCenterTableviewCell::kActivityName), nullptr);
   EXPECT_NE(driver.findByText(MessageCenterTableviewCell::kTopicName), nullptr);
   EXPECT_NE(driver.findByText(ChatContactViewController::kContactsTitle), nullptr);
+  // The contacts button is its title: no picture stretched behind it.
+  EXPECT_EQ(screen->m_rightBtn->currentBackgroundImage(), nullptr);
   EXPECT_TRUE(row(screen, 0)->m_unreadActivityView->isHidden());
   EXPECT_TRUE(row(screen, 0)->m_isExistedUnreadMsgView->isHidden());
 }

@@ -1,0 +1,241 @@
+// Every picture a screen asks for by name is in the resources: a first launch shows
+// the guide, a teacher and a parent sign in against the stand-in platform, visit
+// every tab, the side menu, the settings with their feedback, about and password
+// pages, and every screen of the developer menu; a name that found no picture
+// fails the test with its name. The developer menu's list itself is checked too:
+// every name it shows makes a screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "DeveloperScreens.h"
+#include "account/LoginViewController.h"
+#include "account/PasswordSetViewController.h"
+#include "app/AboutMeViewController.h"
+#include "app/AppDelegate.h"
+#include "app/FeedbackViewController.h"
+#include "app/MainTabBarViewController.h"
+#include "app/SettingViewController.h"
+#include "app/SideslipViewController.h"
+#include "app/StartAnimationView.h"
+#include "app/VORDataTool.h"
+#include "app/ZQNavigationController.h"
+#include "chat/IMServerManager.h"
+#include "kit/foundation/Paths.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/services/AnalyticsService.h"
+#include "kit/services/PushService.h"
+#include "kit/services/ServiceJournal.h"
+#include "kit/services/ShareService.h"
+#include "kit/sim/ScreenRegistry.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/MissingImages.h"
+#include "kit/ui/Window.h"
+#include "platform/HttpConnctionManager.h"
+#include "standin/LoginAccounts.h"
+#include "standin/Platform.h"
+#include "store/SqliteDataManager.h"
+
+namespace hl {
+namespace {
+
+namespace accounts = standin::accounts;
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const auto& name : names) out += (out.empty() ? "" : ", ") + name;
+  return out;
+}
+
+class PicturesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    standin::testPlatform();
+    HttpConnctionManager::sharedInstance();
+  }
+
+  void SetUp() override {
+    m_previousHome = kit::paths::home();
+    m_home = (std::filesystem::temp_directory_path() / "hl-pictures-XXXXXX").string();
+    ASSERT_NE(mkdtemp(m_home.data()), nullptr);
+    kit::paths::setHome(m_home);
+    kit::RunLoop::main().reset();
+    standin::testPlatform().reset();
+    SqliteDataManager::resetSharedInstance();
+    resetServices();
+    kit::sim::ScreenRegistry::shared().clear();
+    registerDeveloperScreens();
+    kit::missingImages::clear();
+  }
+
+  void TearDown() override {
+    resetServices();
+    kit::sim::ScreenRegistry::shared().clear();
+    standin::testPlatform().releaseAllHeld();
+    kit::RunLoop::main().reset();
+    SqliteDataManager::resetSharedInstance();
+    kit::paths::setHome(m_previousHome);
+    std::error_code ec;
+    std::filesystem::remove_all(m_home, ec);
+    VORDataTool::sharedVORDataTool().reloadPushList();
+  }
+
+  static void resetServices() {
+    kit::ViewController::finishPendingTransitions();
+    kit::AlertView::removeAll();
+    kit::Application::shared().reset();
+    kit::PushService::shared().reset();
+    kit::ShareService::shared().reset();
+    kit::AnalyticsService::shared().reset();
+    kit::ServiceJournal::shared().clear();
+    IMServerManager::sharedInstance().reset();
+  }
+
+  std::shared_ptr<ZQNavigationController> navigation() const {
+    return std::dynamic_pointer_cast<ZQNavigationController>(m_delegate->window()->rootViewController());
+  }
+  std::shared_ptr<LoginViewController> loginScreen() const {
+    return std::dynamic_pointer_cast<LoginViewController>(navigation()->viewControllers().front());
+  }
+  std::shared_ptr<SideslipViewController> frame() const {
+    return std::dynamic_pointer_cast<SideslipViewController>(navigation()->topViewController());
+  }
+  std::shared_ptr<MainTabBarViewController> tabs() const {
+    auto container = frame();
+    if (!container || !container->mainNavigationController()) return nullptr;
+    return std::dynamic_pointer_cast<MainTabBarViewController>(
+        container->mainNavigationController()->viewControllers().front());
+  }
+
+  bool waitFor(const std::function<bool()>& condition) {
+    for (int round = 0; round < 40; ++round) {
+      if (m_driver.runUntil(condition, 0.25)) return true;
+      m_driver.advance(0.5);
+    }
+    return condition();
+  }
+
+  // Lets a screen load, appear and hear its first answers.
+  void linger() {
+    m_driver.settle();
+    m_driver.runUntil([] { return false; }, 0.2);
+    m_driver.advance(1.5);
+    m_driver.settle();
+  }
+
+  // A first launch (the guide shows), then a sign-in with the role.
+  void firstLaunchAndSignIn(const std::string& account, bool teacher) {
+    m_delegate = startApplication(kit::Json::object());
+    kit::RunLoop::main().drain();
+    m_driver.settle();
+    auto login = loginScreen();
+    ASSERT_TRUE(login->animationView() && !login->animationView()->isHidden());
+    // Page to the end of the guide, then its last page closes it.
+    auto guide = login->animationView();
+    for (std::size_t page = 1; page < guide->teacherImageArr.size(); ++page) {
+      ASSERT_TRUE(m_driver.drag(guide->startAnimationScrollView(), {-guide->frame().width(), 0}));
+    }
+    ASSERT_TRUE(m_driver.tap(login->animationView()->startAnimationBtn()));
+    ASSERT_TRUE(login->animationView()->isHidden());
+    m_driver.settle();
+
+    auto role = teacher ? login->teacherLoginSelectBtn() : login->parentLoginSelectBtn();
+    if (!role->isSelected()) {
+      ASSERT_TRUE(m_driver.tap(role));
+    }
+    ASSERT_TRUE(m_driver.typeText(login->m_nameInput(), account));
+    ASSERT_TRUE(m_driver.typeText(login->m_classIdInput(), accounts::kPassword));
+    m_driver.dismissKeyboard();
+    ASSERT_TRUE(m_driver.tap(login->loginBtn()));
+    ASSERT_TRUE(waitFor([&] { return frame() && frame()->isVisible() && tabs() && tabs()->isVisible(); }));
+    linger();
+  }
+
+  // Shows `screen` on the frame's stack, lets it settle and goes back.
+  void visit(const std::shared_ptr<kit::ViewController>& screen) {
+    auto stack = navigation();
+    stack->pushViewController(screen, false);
+    linger();
+    stack->popViewController(false);
+    kit::AlertView::removeAll();
+    m_driver.settle();
+  }
+
+  // Every tab, the side menu, the settings and their pages, every developer screen.
+  void visitEverything() {
+    auto bar = tabs();
+    for (int index = 0; index < static_cast<int>(bar->viewControllers().size()); ++index) {
+      bar->setSelectedIndex(index);
+      linger();
+    }
+    frame()->showLeftView();
+    linger();
+    frame()->showMainView();
+    linger();
+    visit(std::make_shared<SettingViewController>());
+    visit(std::make_shared<FeedbackViewController>());
+    visit(std::make_shared<AboutMeViewController>());
+    for (const auto& name : kit::sim::ScreenRegistry::shared().names()) {
+      SCOPED_TRACE(name);
+      auto screen = kit::sim::ScreenRegistry::shared().make(name);
+      ASSERT_NE(screen, nullptr) << name;
+      auto window = m_delegate->window();
+      auto shown = std::make_shared<ZQNavigationController>(screen);
+      window->topViewController()->presentViewController(shown, false);
+      linger();
+      shown->dismissViewController(false);
+      kit::AlertView::removeAll();
+      m_driver.settle();
+    }
+  }
+
+  std::string m_previousHome;
+  std::string m_home;
+  std::shared_ptr<AppDelegate> m_delegate;
+  kit::UIDriver m_driver;
+};
+
+TEST_F(PicturesTest, EveryPictureATeacherMeetsIsInTheResources) {
+  firstLaunchAndSignIn(accounts::kTeacherAccount, true);
+  visitEverything();
+  EXPECT_TRUE(kit::missingImages::names().empty()) << "missing pictures: " << joined(kit::missingImages::names());
+}
+
+TEST_F(PicturesTest, EveryPictureAParentMeetsIsInTheResources) {
+  firstLaunchAndSignIn(accounts::kParentAccount, false);
+  visitEverything();
+  EXPECT_TRUE(kit::missingImages::names().empty()) << "missing pictures: " << joined(kit::missingImages::names());
+}
+
+// The menu lists every screen it was given, each of which it can make.
+TEST_F(PicturesTest, EveryDeveloperScreenCanBeMade) {
+  const auto names = kit::sim::ScreenRegistry::shared().names();
+  for (const char* name : {"ActivityWebViewController", "ChatMainViewController", "ShareToClassZoneViewController",
+                           "SidesViewWebViewController", "VerifyCodeViewController", "WebViewViewController"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  }
+  for (const auto& name : names) EXPECT_NE(kit::sim::ScreenRegistry::shared().make(name), nullptr) << name;
+}
+
+// A picture asked for with ".jpg" is a JPEG file, whatever finds it.
+TEST(PictureFiles, EveryJpegNameIsAJpegFile) {
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kit::paths::join(kit::paths::resources(), "images"))) {
+    if (entry.path().extension() != ".jpg") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    char magic[3] = {};
+    in.read(magic, 3);
+    EXPECT_EQ(std::string(magic, 3), "\xFF\xD8\xFF") << entry.path().filename();
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+}  // namespace hl
