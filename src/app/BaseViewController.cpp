@@ -499,6 +499,7 @@ void BaseViewController::logoutByOL() {
   defaults.removeObjectForKey(KEY_ZUV_NAME);
   // Without it the login screen does not log in by itself.
   defaults.removeObjectForKey(KEY_IS_LOGINED);
+  LoginUserUtil::forgetSession();
   popWindowToLoginScreen();
 }
 
