@@ -13,6 +13,7 @@
 #include "kit/foundation/Log.h"
 #include "standin/DemoSchool.h"
 #include "standin/Platform.h"
+#include "standin/PushChannel.h"
 #include "standin/StandinCommands.h"
 
 int main(int argc, char** argv) {
@@ -40,14 +41,17 @@ int main(int argc, char** argv) {
   standin::installDemoSchool(platform);
   if (!platform.start()) return 1;
   auto ports = platform.ports();
+  // Ports of 0 in the settings are chosen by the system; this line names them all.
   kit::log::print("standin: terminal on port ", std::to_string(ports.terminal), ", class server on ",
                   std::to_string(ports.classServer), " and ", std::to_string(ports.classServerSecond),
-                  ", content server on ", std::to_string(ports.content));
+                  ", content server on ", std::to_string(ports.content), ", push channel on ",
+                  std::to_string(standin::PushChannel::shared().port()));
   std::cerr << standin::demo::accountsText();
 
   int received = 0;
   sigwait(&stopSignals, &received);
   kit::log::line("standin: stopping");
   platform.stop();
+  standin::PushChannel::shared().stop();
   return 0;
 }

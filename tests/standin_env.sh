@@ -1,7 +1,7 @@
 # Sourced by the end-to-end shell tests: a scratch folder removed on exit with
-# every process started through `pids` killed, a configuration on free loopback
-# ports ($work/config.json), and start_standin STANDIN, which starts the stand-in
-# on it and waits until it serves.
+# every process started through `pids` killed, and start_standin STANDIN, which
+# starts the stand-in on ports the system picks, waits until it serves and writes
+# the app's configuration for those ports ($work/config.json).
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -11,15 +11,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
-read -r p1 p2 p3 p4 p5 < <(python3 - <<'PY'
-import socket
-socks = []
-for _ in range(5):
-    s = socket.socket(); s.bind(("127.0.0.1", 0)); socks.append(s)
-print(*[s.getsockname()[1] for s in socks])
-PY
-)
-cat > "$work/config.json" <<JSON
+start_standin() {
+  # Port 0 everywhere: the stand-in binds free ports itself and names them, so no
+  # other process can take a port between choosing and binding it.
+  cat > "$work/standin.json" <<JSON
+{
+  "servers": {
+    "terminal": {"scheme": "http", "host": "127.0.0.1", "port": 0},
+    "classServer": {"scheme": "http", "host": "127.0.0.1", "port": 0, "secondPort": 0},
+    "content": {"scheme": "http", "host": "127.0.0.1", "port": 0}
+  },
+  "services": {"push": {"channel": {"scheme": "http", "host": "127.0.0.1", "port": 0, "waitSeconds": 2}}}
+}
+JSON
+  "$1" --config "$work/standin.json" --database "$work/standin.db" >"$work/standin.log" 2>&1 &
+  pids+=($!)
+  local ports=""
+  for _ in $(seq 100); do
+    ports=$(sed -n 's/.*terminal on port \([0-9]*\), class server on \([0-9]*\) and \([0-9]*\), content server on \([0-9]*\), push channel on \([0-9]*\).*/\1 \2 \3 \4 \5/p' "$work/standin.log")
+    [ -n "$ports" ] && break
+    sleep 0.2
+  done
+  [ -n "$ports" ] || { cat "$work/standin.log"; exit 1; }
+  local p1 p2 p3 p4 p5
+  read -r p1 p2 p3 p4 p5 <<<"$ports"
+  cat > "$work/config.json" <<JSON
 {
   "servers": {
     "terminal": {"scheme": "http", "host": "127.0.0.1", "port": $p1},
@@ -30,13 +46,4 @@ cat > "$work/config.json" <<JSON
   "services": {"push": {"channel": {"scheme": "http", "host": "127.0.0.1", "port": $p5, "waitSeconds": 2}}}
 }
 JSON
-
-start_standin() {
-  "$1" --config "$work/config.json" --database "$work/standin.db" >"$work/standin.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 50); do
-    grep -q "content server on" "$work/standin.log" && break
-    sleep 0.2
-  done
-  grep -q "content server on" "$work/standin.log" || { cat "$work/standin.log"; exit 1; }
 }
