@@ -380,6 +380,7 @@ bool Platform::start() {
     }
     server.port = port;
     server.thread = std::thread([&http] { http.listen_after_bind(); });
+    kit::net::waitUntilListening(http);
     m_state->servers.push_back(std::move(server));
   }
   return true;

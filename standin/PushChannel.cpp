@@ -93,6 +93,7 @@ bool PushChannel::start() {
   m_server = std::move(server);
   httplib::Server* http = m_server.get();
   m_thread = std::thread([http] { http->listen_after_bind(); });
+  kit::net::waitUntilListening(*http);
   return true;
 }
 

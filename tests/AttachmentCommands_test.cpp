@@ -95,6 +95,7 @@ class FileServer {
     m_server.set_socket_options(kit::net::exclusiveListenSocket);
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    kit::net::waitUntilListening(m_server);
   }
   ~FileServer() {
     m_server.stop();
@@ -282,7 +283,7 @@ TEST_F(AttachmentCommandsTest, EachTransferReportsToTheScreenThatAskedForIt) {
   auto gone = std::make_shared<RecordingDelegate>();
   manager().setDelegate(gone);
   manager().uploadFile(writeFile("held2", "h"), false);
-  ASSERT_TRUE(platform.waitForHeld(2));
+  ASSERT_TRUE(platform.waitForHeld(1));  // the first was released: one held now
   gone.reset();
   manager().setDelegate(delegate);
   platform.releaseAllHeld();

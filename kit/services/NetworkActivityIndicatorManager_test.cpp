@@ -38,6 +38,7 @@ class HoldingServer {
     m_server.set_socket_options(kit::net::exclusiveListenSocket);
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    kit::net::waitUntilListening(m_server);
   }
   ~HoldingServer() {
     {

@@ -47,6 +47,7 @@ class PageServer {
     m_server.set_socket_options(kit::net::exclusiveListenSocket);
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    kit::net::waitUntilListening(m_server);
     // Stopping a server that has not started listening yet would not stop it.
     while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
