@@ -5,6 +5,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/image/ImageCodec.h"
 #include "standin/Directory.h"
+#include "standin/StopTestServers.h"
 
 namespace standin {
 namespace {

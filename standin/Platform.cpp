@@ -2,17 +2,22 @@
 
 #include <httplib.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
+#include "kit/net/ListenSocket.h"
 #include "platform/CipherSettings.h"
 #include "platform/DES3Util.h"
 #include "platform/valueCheck.h"
+#include "standin/PushChannel.h"
 #include "standin/StandinCommands.h"
 
 namespace standin {
@@ -341,6 +346,8 @@ bool Platform::start() {
     server.http->new_task_queue = [] { return new httplib::ThreadPool(kThreadsPerServer); };
     server.http->set_keep_alive_timeout(2);
     server.http->set_tcp_nodelay(true);
+    // A port another server listens on is refused, never shared.
+    server.http->set_socket_options(kit::net::exclusiveListenSocket);
     httplib::Server& http = *server.http;
     Service service = plan.service;
     State* state = m_state.get();
@@ -354,6 +361,7 @@ bool Platform::start() {
 
     std::string host = config.string(plan.hostKey, "127.0.0.1");
     int port = static_cast<int>(config.integer(plan.portKey, 0));
+    errno = 0;
     if (port == 0) {
       port = http.bind_to_any_port(host);
       if (port > 0) config.set(plan.portKey, port);
@@ -361,22 +369,19 @@ bool Platform::start() {
       port = -1;
     }
     if (port <= 0) {
+      const int why = errno;
       kit::log::error("standin: the ", serviceName(plan.service), " cannot listen on ", host, ":",
-                      std::to_string(config.integer(plan.portKey, 0)));
+                      std::to_string(config.integer(plan.portKey, 0)), ": ",
+                      why == EADDRINUSE ? std::string("the port is already in use")
+                      : why != 0        ? std::string(std::strerror(why))
+                                        : std::string("the address cannot be bound"));
       stop();
       return false;
     }
     server.port = port;
     server.thread = std::thread([&http] { http.listen_after_bind(); });
+    kit::net::waitUntilListening(http);
     m_state->servers.push_back(std::move(server));
-  }
-  // Serving means accepting: a stop() before a server's loop has started would find
-  // nothing to stop, and joining its thread would wait forever.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  for (auto& server : m_state->servers) {
-    while (!server.http->is_running() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
   }
   return true;
 }
@@ -482,10 +487,15 @@ void Platform::reset() {
   m_state->store.removeAllSessions();
 }
 
+namespace {
+std::atomic<Platform*> g_testPlatform{nullptr};
+}  // namespace
+
 Platform& testPlatform() {
   static Platform platform;
   static std::once_flag once;
   std::call_once(once, [] {
+    g_testPlatform = &platform;
     kit::Config& config = kit::Config::shared();
     for (const char* key : {"servers.terminal.port", "servers.classServer.port", "servers.classServer.secondPort",
                             "servers.content.port", "services.push.channel.port"}) {
@@ -495,6 +505,11 @@ Platform& testPlatform() {
     if (!platform.start()) kit::log::error("standin: the test platform did not start");
   });
   return platform;
+}
+
+void stopTestServers() {
+  if (Platform* platform = g_testPlatform.load()) platform->stop();
+  PushChannel::shared().stop();
 }
 
 }  // namespace standin

@@ -187,4 +187,10 @@ class Platform {
 // manager is first used.
 Platform& testPlatform();
 
+// Stops the process's shared servers: the test platform (when it was started) and
+// the push channel. A test executable calls it once its last test has run (see
+// standin/StopTestServers.h): their threads must not outlive the objects they use
+// while the process exits.
+void stopTestServers();
+
 }  // namespace standin

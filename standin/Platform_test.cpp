@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+
 #include "kit/foundation/Config.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "kit/net/FormEncoding.h"
@@ -11,6 +15,7 @@
 #include "platform/DES3Util.h"
 #include "platform/ZUVEncrypt.h"
 #include "platform/valueCheck.h"
+#include "standin/StopTestServers.h"
 
 namespace standin {
 namespace {
@@ -117,6 +122,36 @@ TEST_F(PlatformTest, ListensOnTheConfiguredPortsAndWritesFreeOnesBack) {
   EXPECT_GT(ports.content, 0);
   EXPECT_EQ(kit::Config::shared().integer("servers.terminal.port"), ports.terminal);
   EXPECT_EQ(kit::Config::shared().integer("servers.classServer.secondPort"), ports.classServerSecond);
+}
+
+// A second stand-in on ports that are taken does not start (it says why) and does
+// not share them: every request still reaches the first.
+TEST_F(PlatformTest, APortThatIsTakenIsRefusedWithAClearError) {
+  std::vector<std::string> lines;
+  std::mutex linesMutex;
+  kit::log::setSink([&](const std::string& line) {
+    std::lock_guard lock(linesMutex);
+    lines.push_back(line);
+  });
+  bool started = false;
+  {
+    Platform second;
+    second.registerCommand(Service::Terminal, "getMessageList",
+                           [](const CommandRequest&) { return Reply(kit::Json{{"ret", 0}, {"from", "second"}}); });
+    started = second.start();
+    EXPECT_EQ(second.ports().terminal, 0);
+  }
+  kit::log::setSink({});
+  EXPECT_FALSE(started);
+  const std::string expected = "standin: the terminal cannot listen on 127.0.0.1:" +
+                               std::to_string(platform.ports().terminal) + ": the port is already in use";
+  EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << (lines.empty() ? "" : lines.front());
+
+  for (int i = 0; i < 8; ++i) {
+    Answer answer = send(post(terminal(), hl::valueCheck::addSigdic(terminalForm("getMessageList", session.token))));
+    ASSERT_TRUE(answer.envelope) << answer.body;
+    EXPECT_EQ(answer.envelope->value("from", ""), "") << "request " << i << " reached the second stand-in";
+  }
 }
 
 TEST_F(PlatformTest, SignedTerminalCommandIsAnsweredEncipheredWithKeyB) {

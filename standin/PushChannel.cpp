@@ -3,10 +3,13 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
+#include "kit/net/ListenSocket.h"
 #include "standin/CatalogueReplies.h"
 
 namespace standin {
@@ -37,6 +40,7 @@ bool PushChannel::start() {
   server->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
   server->set_keep_alive_timeout(2);
   server->set_tcp_nodelay(true);
+  server->set_socket_options(kit::net::exclusiveListenSocket);
   server->Get("/push/poll", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string channel = req.get_param_value("channel");
     const std::string after = req.get_param_value("after");
@@ -69,6 +73,7 @@ bool PushChannel::start() {
   kit::Config& config = kit::Config::shared();
   std::string host = config.string("services.push.channel.host", "127.0.0.1");
   int port = static_cast<int>(config.integer("services.push.channel.port", 0));
+  errno = 0;
   if (port == 0) {
     port = server->bind_to_any_port(host);
     if (port > 0) config.set("services.push.channel.port", port);
@@ -76,14 +81,19 @@ bool PushChannel::start() {
     port = -1;
   }
   if (port <= 0) {
+    const int why = errno;
     kit::log::error("standin: the push channel cannot listen on ", host, ":",
-                    std::to_string(config.integer("services.push.channel.port", 0)));
+                    std::to_string(config.integer("services.push.channel.port", 0)), ": ",
+                    why == EADDRINUSE ? std::string("the port is already in use")
+                    : why != 0        ? std::string(std::strerror(why))
+                                      : std::string("the address cannot be bound"));
     return false;
   }
   m_port = port;
   m_server = std::move(server);
   httplib::Server* http = m_server.get();
   m_thread = std::thread([http] { http->listen_after_bind(); });
+  kit::net::waitUntilListening(*http);
   return true;
 }
 

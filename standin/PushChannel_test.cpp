@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "kit/foundation/Config.h"
+#include "standin/StopTestServers.h"
 
 namespace standin {
 namespace {

@@ -20,6 +20,7 @@
 #include "standin/DemoSchool.h"
 #include "standin/ImFront.h"
 #include "standin/Platform.h"
+#include "standin/PushChannel.h"
 #include "standin/StandinCommands.h"
 
 namespace {
@@ -105,9 +106,11 @@ int main(int argc, char** argv) {
   }
   if (!platform.start()) return 1;
   auto ports = platform.ports();
+  // Ports of 0 in the settings are chosen by the system; this line names them all.
   kit::log::print("standin: terminal on port ", std::to_string(ports.terminal), ", class server on ",
                   std::to_string(ports.classServer), " and ", std::to_string(ports.classServerSecond),
-                  ", content server on ", std::to_string(ports.content));
+                  ", content server on ", std::to_string(ports.content), ", push channel on ",
+                  std::to_string(standin::PushChannel::shared().port()));
   // The demo school's accounts, a notice a line, so the console and the log show them.
   const std::string accounts = standin::demo::accountsText();
   for (std::size_t start = 0; start < accounts.size();) {
@@ -126,5 +129,6 @@ int main(int argc, char** argv) {
   front.stop();
   broker.stop();
   platform.stop();
+  standin::PushChannel::shared().stop();
   return 0;
 }

@@ -42,6 +42,7 @@
 #include "standin/Directory.h"
 #include "standin/LoginAccounts.h"
 #include "standin/Platform.h"
+#include "standin/StopTestServers.h"
 #include "store/LoginUserUtil.h"
 #include "store/SqliteDataManager.h"
 #include "store/sqliteADO.h"

@@ -23,6 +23,7 @@
 #include "standin/PushChannel.h"
 #include "standin/PushCommands.h"
 #include "standin/ScoreCommands.h"
+#include "standin/StopTestServers.h"
 #include "store/LocalImageHelper.h"
 #include "store/LoginUserUtil.h"
 #include "store/sqliteADO.h"

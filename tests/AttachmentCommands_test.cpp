@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
 
+#include "kit/net/ListenSocket.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 #include "kit/image/Bitmap.h"
 #include "kit/image/ImageCodec.h"
@@ -89,8 +92,10 @@ class FileServer {
     });
     m_server.Get("/not-a-picture",
                  [](const httplib::Request&, httplib::Response& res) { res.set_content("plain words", "text/plain"); });
+    m_server.set_socket_options(kit::net::exclusiveListenSocket);
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    kit::net::waitUntilListening(m_server);
   }
   ~FileServer() {
     m_server.stop();
@@ -110,8 +115,13 @@ class AttachmentCommandsTest : public PlatformCommandsTest {
     PlatformCommandsTest::SetUp();
     delegate = std::make_shared<RecordingDelegate>();
     manager().setDelegate(delegate);
+    kit::log::setSink([this](const std::string& line) {
+      std::lock_guard lock(m_logMutex);
+      m_log.push_back(line);
+    });
   }
   void TearDown() override {
+    kit::log::setSink({});
     standin::installAttachmentCommands(platform);
     // Tests that take a folder away put it back (the login only makes a missing root).
     fs::create_directories(LocalImageHelper::getStoredFilePath(true));
@@ -139,7 +149,24 @@ class AttachmentCommandsTest : public PlatformCommandsTest {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
+  // A line holding both fragments was logged.
+  bool logged(const std::string& fragment, const std::string& also) {
+    std::lock_guard lock(m_logMutex);
+    return std::any_of(m_log.begin(), m_log.end(), [&](const std::string& l) {
+      return l.find(fragment) != std::string::npos && l.find(also) != std::string::npos;
+    });
+  }
+
+  std::string logText() {
+    std::lock_guard lock(m_logMutex);
+    std::string text;
+    for (const std::string& l : m_log) text += l + "\n";
+    return text;
+  }
+
   std::shared_ptr<RecordingDelegate> delegate;
+  std::mutex m_logMutex;
+  std::vector<std::string> m_log;
 };
 
 // --- Uploads -------------------------------------------------------------------------------
@@ -219,30 +246,52 @@ TEST_F(AttachmentCommandsTest, AMissingFileSendsAndReportsNothing) {
   EXPECT_EQ(delegate->count(), 0u);
 }
 
-TEST_F(AttachmentCommandsTest, WithoutADelegateTheUploadStillGoesAndNobodyHears) {
+TEST_F(AttachmentCommandsTest, WithoutADelegateTheUploadStillGoesAndTheReportIsLogged) {
   manager().setDelegate(nullptr);
   platform.clearReceived();
   manager().uploadFile(writeFile("voice", "v"), false);
-  ASSERT_TRUE(kit::RunLoop::main().runUntil(
-      [&] {
-        auto received = platform.received();
-        return !received.empty() && received[0].outcome == standin::Outcome::Answered;
-      },
-      10.0));
-  kit::RunLoop::main().runUntil([] { return false; }, 0.2);  // the answer arrives and goes nowhere
+  // The app's own result: the report it could not deliver.
+  EXPECT_TRUE(kit::RunLoop::main().runUntil(
+      [&] { return logged("attachment: nobody asked to hear the voice upload of", "(answered)"); }, 10.0))
+      << logText();
+  ASSERT_EQ(platform.received().size(), 1u);
+  EXPECT_EQ(platform.received()[0].path, "/attachment/upload");
   EXPECT_EQ(delegate->count(), 0u);
 }
 
-TEST_F(AttachmentCommandsTest, TheScreenThatSetTheDelegateLastHearsTheReport) {
+// Each report reaches the screen that asked for that transfer, whichever screen
+// set itself as the delegate since.
+TEST_F(AttachmentCommandsTest, EachTransferReportsToTheScreenThatAskedForIt) {
+  FileServer server;
   platform.holdRequests([](const standin::ReceivedRequest& r) { return r.path == "/attachment/upload"; });
   manager().uploadFile(writeFile("held", "h"), true);
   ASSERT_TRUE(platform.waitForHeld(1));
   auto second = std::make_shared<RecordingDelegate>();
   manager().setDelegate(second);
+  manager().downloadAudioFiel(get(server.url("/voice.spx")));
   platform.releaseAllHeld();
+  ASSERT_TRUE(waitForReports(1));
   ASSERT_TRUE(waitForReports(1, second));
-  EXPECT_EQ(second->reports()[0].operation, "uploadPicSucceed");
-  EXPECT_EQ(delegate->count(), 0u);
+  kit::RunLoop::main().drain();
+  ASSERT_EQ(delegate->count(), 1u);
+  EXPECT_EQ(delegate->reports()[0].operation, "uploadPicSucceed");
+  ASSERT_EQ(second->count(), 1u);
+  EXPECT_EQ(second->reports()[0].operation, "downloadAudioFileSucceed");
+
+  // A screen gone before its answer came hears nothing, and neither does the one
+  // that holds the slot now: the report is logged.
+  auto gone = std::make_shared<RecordingDelegate>();
+  manager().setDelegate(gone);
+  manager().uploadFile(writeFile("held2", "h"), false);
+  ASSERT_TRUE(platform.waitForHeld(1));  // the first was released: one held now
+  gone.reset();
+  manager().setDelegate(delegate);
+  platform.releaseAllHeld();
+  EXPECT_TRUE(kit::RunLoop::main().runUntil(
+      [&] { return logged("attachment: nobody asked to hear the voice upload of", "held2 (answered)"); }, 10.0))
+      << logText();
+  EXPECT_EQ(delegate->count(), 1u);
+  EXPECT_EQ(second->count(), 1u);
 }
 
 // --- Downloads -------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "platform/HttpConnctionManager.h"
 #include "standin/Platform.h"
 #include "standin/StandinCommands.h"
+#include "standin/StopTestServers.h"
 #include "store/sqliteADO.h"
 
 namespace hl::catalogue_test {

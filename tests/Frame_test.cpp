@@ -32,6 +32,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/services/AnalyticsService.h"
+#include "kit/services/NetworkActivityIndicatorManager.h"
 #include "kit/services/PushService.h"
 #include "kit/services/ServiceJournal.h"
 #include "kit/services/ShareService.h"
@@ -58,6 +59,7 @@
 #include "platform/HttpConnctionManager.h"
 #include "standin/LoginAccounts.h"
 #include "standin/Platform.h"
+#include "standin/StopTestServers.h"
 #include "store/LoginUserUtil.h"
 #include "store/SqliteDataManager.h"
 #include "store/UnreadCountSetter.h"
@@ -92,6 +94,9 @@ class FrameTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    // Answers still on their way would land in the next test's store.
+    platform().releaseAllHeld();
+    if (m_delegate) waitForAppIdle();
     resetServices();
     platform().removeCommand(standin::Service::Terminal, "findGroupList");
     platform().releaseAllHeld();
@@ -154,8 +159,23 @@ class FrameTest : public ::testing::Test {
     return condition();
   }
 
+  // Waits until the app has taken in every answer: no request in flight, the
+  // callbacks of the finished ones run, and whatever requests those started done
+  // too. What a test then reads or writes is no longer overtaken by a late answer.
+  bool waitForAppIdle() {
+    auto& activity = kit::NetworkActivityIndicatorManager::sharedManager();
+    for (int round = 0; round < 50; ++round) {
+      if (!waitFor([&] { return activity.activityCount() == 0; })) return false;
+      kit::RunLoop::main().drain();
+      m_driver.settle();
+      if (activity.activityCount() == 0) return true;
+    }
+    return false;
+  }
+
   // Launches, types the account and password, picks the role and logs in; waits
-  // for the frame and the group sync.
+  // for the frame and for the sign-in's requests (the group sync among them) to
+  // have been taken in.
   void signIn(const std::string& account, bool teacher) {
     // Not the first launch: the first-run guide is not what these tests are about.
     defaults().setString("firstLaunch", "1");
@@ -173,7 +193,7 @@ class FrameTest : public ::testing::Test {
     ASSERT_TRUE(m_driver.tap(login->loginBtn()));
     ASSERT_TRUE(waitFor([&] { return frame() && frame()->isVisible() && tabs() && tabs()->isVisible(); }));
     ASSERT_TRUE(waitFor([&] { return answered("findGroupList"); }));
-    m_driver.settle();
+    ASSERT_TRUE(waitForAppIdle());
   }
 
   static bool answered(const std::string& command) {
@@ -290,9 +310,8 @@ TEST_F(FrameTest, TheVersionCheckSendsTheClientInfoAndProbesTheMicrophone) {
 // those of the platform.
 TEST_F(FrameTest, TheFriendRefreshReplacesTheStoredFriends) {
   signIn(accounts::kParentAccount, false);
-  // The message centre's own refresh at sign-in ends first.
-  ASSERT_TRUE(waitFor([] { return answered("getJoinedFriendList"); }));
-  m_driver.runUntil([] { return false; }, 0.5);
+  // The message centre's own refresh at sign-in has ended (signIn waits for it).
+  ASSERT_TRUE(answered("getJoinedFriendList"));
   ADT_JoinedFriendInfo stale;
   stale.m_strFriendId = "1062_999999";
   stale.m_strNickName = "旧朋友";
@@ -306,8 +325,10 @@ TEST_F(FrameTest, TheFriendRefreshReplacesTheStoredFriends) {
     }
     return true;
   };
-  EXPECT_TRUE(waitFor(staleGone));
-  EXPECT_TRUE(answered("getJoinedFriendList") && answered("getJoinedClassroomList"));
+  // Both requests are asserted on, so both must have been taken in.
+  ASSERT_TRUE(waitFor([] { return answered("getJoinedFriendList") && answered("getJoinedClassroomList"); }));
+  ASSERT_TRUE(waitForAppIdle());
+  EXPECT_TRUE(staleGone());
 }
 
 // The more-functions menu that nothing opens: each option lists the stored groups

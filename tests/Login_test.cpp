@@ -44,6 +44,7 @@
 #include "standin/Platform.h"
 #include "standin/PushCommands.h"
 #include "standin/ScoreCommands.h"
+#include "standin/StopTestServers.h"
 #include "store/LoginUserUtil.h"
 #include "store/SqliteDataManager.h"
 #include "store/sqliteADO.h"
@@ -144,6 +145,16 @@ class LoginTest : public ::testing::Test {
   }
 
   // Lets answers arrive and the clock move until `condition` holds.
+  // After a logout: no token of the signed-out session is left on the device.
+  static void expectNoSessionTokenStored(const std::string& userId) {
+    ASSERT_FALSE(userId.empty());
+    EXPECT_EQ(sqliteADO::queryLoginUserReturnInfo(userId).token.value_or(""), "");
+    EXPECT_EQ(LoginUserUtil::accessToken(), "");
+    EXPECT_EQ(sqliteADO::queryUserAutoLoginInfo(userId).token.value_or(""), "");
+    EXPECT_FALSE(kit::UserDefaults::standard().hasKey("KEY_CURRENT_USER_TOKEN"));
+    EXPECT_FALSE(kit::UserDefaults::standard().hasKey("KEY_LOGINID_IMTOKEN"));
+  }
+
   bool waitFor(const std::function<bool()>& condition, bool moveClock = true) {
     for (int round = 0; round < 40; ++round) {
       if (m_driver.runUntil(condition, 0.25)) return true;
@@ -304,12 +315,15 @@ TEST_F(LoginTest, ATeacherSignsInByHandThenByItselfAndAfterALogoutTheNextLaunchW
   EXPECT_TRUE(m_driver.alerts().empty());
   EXPECT_EQ(sqliteADO::queryAllUser()->size(), 1u);
 
-  // The settings logout returns to the login screen; the session's records stay.
+  // The settings logout returns to the login screen; the session's records stay,
+  // without the session's tokens.
+  ASSERT_FALSE(LoginUserUtil::accessToken().empty());
   auto settings = std::make_shared<SettingViewController>();
   frame()->mainNavigationController()->pushViewController(settings, false);
   settings->logout();
   ASSERT_TRUE(waitFor([&] { return loginScreen()->isVisible(); }));
   EXPECT_FALSE(defaults().hasKey("KEY_IS_LOGINED"));
+  expectNoSessionTokenStored(userId);
   EXPECT_EQ(defaults().stringForKey("KEY_PREVIOUS_REMOTEID"), userId);
   EXPECT_EQ(defaults().stringForKey("account"), accounts::kTeacherAccount);
 
@@ -565,6 +579,7 @@ TEST_F(LoginTest, TheSideMenuLogoutAndTheForcedLogoutReturnToTheLoginScreen) {
   frame()->logout();
   ASSERT_TRUE(waitFor([&] { return loginScreen()->isVisible(); }));
   EXPECT_FALSE(defaults().hasKey("KEY_IS_LOGINED"));
+  expectNoSessionTokenStored(LoginUserUtil::remoteId());
   EXPECT_FALSE(IMServerManager::sharedInstance().isLogined());
   EXPECT_EQ(defaults().stringForKey("account"), accounts::kTeacherAccount);
 
@@ -578,6 +593,7 @@ TEST_F(LoginTest, TheSideMenuLogoutAndTheForcedLogoutReturnToTheLoginScreen) {
   ASSERT_TRUE(waitFor([&] { return loginScreen()->isVisible(); }));
   EXPECT_FALSE(defaults().hasKey("KEY_IS_LOGINED"));
   EXPECT_EQ(navigation()->viewControllers().size(), 1u);
+  expectNoSessionTokenStored(LoginUserUtil::remoteId());
 }
 
 }  // namespace

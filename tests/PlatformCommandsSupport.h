@@ -23,6 +23,7 @@
 #include "standin/Directory.h"
 #include "standin/Platform.h"
 #include "standin/StandinCommands.h"
+#include "standin/StopTestServers.h"
 #include "store/LocalImageHelper.h"
 #include "store/LoginUserUtil.h"
 #include "store/sqliteADO.h"

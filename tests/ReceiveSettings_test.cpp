@@ -10,6 +10,8 @@
 #include "app/AcceptSettingViewController.h"
 #include "app/BaseViewController.h"
 #include "app/SettingTableViewCell.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/services/NetworkActivityIndicatorManager.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
@@ -25,6 +27,7 @@ class ReceiveSettingsTest : public catalogue_test::CommandTableTest {
  protected:
   void SetUp() override {
     CommandTableTest::SetUp();
+    kit::NetworkActivityIndicatorManager::sharedManager();  // counts the requests from here on
     platform.store().execute("DELETE FROM standin_receive_flags");  // nothing stored: the platform says "1"
     kit::Application::shared().reset();
     window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
@@ -46,15 +49,29 @@ class ReceiveSettingsTest : public catalogue_test::CommandTableTest {
     return cell ? cell->acceptMessageSwitch() : nullptr;
   }
 
+  // Opens the screen and waits until its reading of the stored setting has been
+  // taken in: an answer still on its way would turn the switch back after a tap.
   void open() {
     screen = std::make_shared<AcceptSettingViewController>();
     navigation->pushViewController(screen, false);
     driver.settle();
+    ASSERT_TRUE(waitForAppIdle());
+  }
+  bool waitForAppIdle() {
+    auto& activity = kit::NetworkActivityIndicatorManager::sharedManager();
+    for (int round = 0; round < 50; ++round) {
+      if (!driver.runUntil([&] { return activity.activityCount() == 0; }, 10.0)) return false;
+      kit::RunLoop::main().drain();
+      driver.settle();
+      if (activity.activityCount() == 0) return true;
+    }
+    return false;
   }
   void reopen() {
     navigation->pushViewController(std::make_shared<BaseViewController>(), false);
     navigation->popViewController(false);
     driver.settle();
+    ASSERT_TRUE(waitForAppIdle());
   }
   bool waitForHud(const std::string& text) {
     return driver.runUntil([&] {

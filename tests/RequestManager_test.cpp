@@ -20,6 +20,7 @@
 #include "platform/valueCheck.h"
 #include "standin/Platform.h"
 #include "standin/StandinCommands.h"
+#include "standin/StopTestServers.h"
 #include "ui/PubllicMaskViewHelper.h"
 
 namespace hl {

@@ -31,6 +31,7 @@
 #include "platform/valueCheck.h"
 #include "standin/ContentPages.h"
 #include "standin/Platform.h"
+#include "standin/StopTestServers.h"
 #include "store/LoginUserUtil.h"
 #include "store/sqliteADO.h"
 #include "ui/ActivityWebViewController.h"

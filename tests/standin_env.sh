@@ -1,8 +1,8 @@
 # Sourced by the end-to-end shell tests: a scratch folder removed on exit with
-# every process started through `pids` killed, a configuration on free loopback
-# ports ($work/config.json), and start_standin STANDIN, which starts the stand-in
-# on it and waits until it serves (its IM broker too: $im_port is the IM front's
-# port, $broker_port and $broker_pid the mosquitto child's).
+# every process started through `pids` killed, and start_standin STANDIN, which
+# starts the stand-in on ports the system picks, waits until it serves and writes
+# the app's configuration for those ports ($work/config.json). Its IM broker too:
+# $im_port is the IM front's port, $broker_port and $broker_pid the mosquitto child's.
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -12,36 +12,46 @@ cleanup() {
 }
 trap cleanup EXIT
 
-read -r p1 p2 p3 p4 p5 p6 < <(python3 - <<'PY'
-import socket
-socks = []
-for _ in range(6):
-    s = socket.socket(); s.bind(("127.0.0.1", 0)); socks.append(s)
-print(*[s.getsockname()[1] for s in socks])
-PY
-)
-cat > "$work/config.json" <<JSON
+start_standin() {
+  # Port 0 everywhere: the stand-in binds free ports itself and names them, so no
+  # other process can take a port between choosing and binding it.
+  cat > "$work/standin.json" <<JSON
+{
+  "servers": {
+    "terminal": {"scheme": "http", "host": "127.0.0.1", "port": 0},
+    "classServer": {"scheme": "http", "host": "127.0.0.1", "port": 0, "secondPort": 0},
+    "content": {"scheme": "http", "host": "127.0.0.1", "port": 0},
+    "imBroker": {"host": "127.0.0.1", "port": 0}
+  },
+  "services": {"push": {"channel": {"scheme": "http", "host": "127.0.0.1", "port": 0, "waitSeconds": 2}}}
+}
+JSON
+  "$1" --config "$work/standin.json" --database "$work/standin.db" >"$work/standin.log" 2>&1 &
+  pids+=($!)
+  # The IM front's line comes last: once it is there, every server serves.
+  for _ in $(seq 100); do
+    grep -q "IM front on" "$work/standin.log" && break
+    sleep 0.2
+  done
+  grep -q "IM front on" "$work/standin.log" || { cat "$work/standin.log"; exit 1; }
+  local ports
+  ports=$(sed -n 's/.*terminal on port \([0-9]*\), class server on \([0-9]*\) and \([0-9]*\), content server on \([0-9]*\), push channel on \([0-9]*\).*/\1 \2 \3 \4 \5/p' "$work/standin.log")
+  [ -n "$ports" ] || { cat "$work/standin.log"; exit 1; }
+  local p1 p2 p3 p4 p5
+  read -r p1 p2 p3 p4 p5 <<<"$ports"
+  im_port=$(sed -n 's/.*IM front on port \([0-9]*\).*/\1/p' "$work/standin.log")
+  broker_port=$(sed -n 's/.*broker on port \([0-9]*\).*/\1/p' "$work/standin.log")
+  broker_pid=$(sed -n 's/.*broker on port [0-9]* (process \([0-9]*\)).*/\1/p' "$work/standin.log")
+  cat > "$work/config.json" <<JSON
 {
   "servers": {
     "terminal": {"scheme": "http", "host": "127.0.0.1", "port": $p1},
     "classServer": {"scheme": "http", "host": "127.0.0.1", "port": $p2, "secondPort": $p3},
     "content": {"scheme": "http", "host": "127.0.0.1", "port": $p4},
     "onlineChat": {"scheme": "http", "host": "127.0.0.1", "port": $p1},
-    "imBroker": {"host": "127.0.0.1", "port": $p6}
+    "imBroker": {"host": "127.0.0.1", "port": $im_port}
   },
   "services": {"push": {"channel": {"scheme": "http", "host": "127.0.0.1", "port": $p5, "waitSeconds": 2}}}
 }
 JSON
-
-start_standin() {
-  "$1" --config "$work/config.json" --database "$work/standin.db" >"$work/standin.log" 2>&1 &
-  pids+=($!)
-  for _ in $(seq 100); do
-    grep -q "IM front on" "$work/standin.log" && break
-    sleep 0.2
-  done
-  grep -q "IM front on" "$work/standin.log" || { cat "$work/standin.log"; exit 1; }
-  im_port=$(sed -n 's/.*IM front on port \([0-9]*\).*/\1/p' "$work/standin.log")
-  broker_port=$(sed -n 's/.*broker on port \([0-9]*\).*/\1/p' "$work/standin.log")
-  broker_pid=$(sed -n 's/.*broker on port [0-9]* (process \([0-9]*\)).*/\1/p' "$work/standin.log")
 }

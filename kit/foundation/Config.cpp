@@ -23,7 +23,15 @@ Config& Config::shared() {
 
 Config::Config() { reset(); }
 
-void Config::reset() { m_settings = Json::parse(kDefaults); }
+void Config::reset() {
+  m_settings = Json::parse(kDefaults);
+  m_settings.merge_patch(m_resetOverlay);
+}
+
+void Config::setResetOverlay(Json overlay) {
+  m_resetOverlay = overlay.is_object() ? std::move(overlay) : Json::object();
+  m_settings.merge_patch(m_resetOverlay);
+}
 
 bool Config::loadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -22,8 +22,11 @@ class Config {
   bool loadFromEnvironment(int argc, char** argv);
   // Start-up with the command line read: `file` when not empty, else HEARTHLINE_CONFIG.
   bool loadFileOrEnvironment(const std::string& file);
-  // Back to the built-in defaults (tests).
+  // Back to the built-in defaults, with the reset overlay merged over them (tests).
   void reset();
+  // Settings merged over the built-in defaults now and by every later reset(): the
+  // test main points the servers of the defaults at a port nobody answers on.
+  void setResetOverlay(Json overlay);
 
   // Typed reads by dotted path ("platform.terminalPort"); `fallback` when the path
   // is missing or holds another type.
@@ -43,6 +46,7 @@ class Config {
   const Json* find(std::string_view path) const;
 
   Json m_settings;
+  Json m_resetOverlay = Json::object();
 };
 
 }  // namespace kit

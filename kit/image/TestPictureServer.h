@@ -11,6 +11,8 @@
 #include <string>
 #include <thread>
 
+#include "kit/net/ListenSocket.h"
+
 namespace kit::image::testing {
 
 class TestPictureServer {
@@ -30,8 +32,10 @@ class TestPictureServer {
     });
     // One request per connection, so stopping never waits for an idle keep-alive.
     m_server.set_keep_alive_max_count(1);
+    m_server.set_socket_options(kit::net::exclusiveListenSocket);
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    kit::net::waitUntilListening(m_server);
   }
   ~TestPictureServer() {
     m_server.stop();

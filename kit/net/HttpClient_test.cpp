@@ -1,3 +1,4 @@
+#include "kit/net/ListenSocket.h"
 #include "kit/net/HttpClient.h"
 
 #include <gtest/gtest.h>
@@ -91,8 +92,10 @@ class TestServer {
     };
     m_server.Post("/hold", hold);
     m_server.Get("/hold", hold);
+    m_server.set_socket_options(kit::net::exclusiveListenSocket);
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    kit::net::waitUntilListening(m_server);
   }
 
   ~TestServer() {

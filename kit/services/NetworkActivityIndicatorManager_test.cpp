@@ -1,3 +1,4 @@
+#include "kit/net/ListenSocket.h"
 #include "kit/services/NetworkActivityIndicatorManager.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,10 @@ class HoldingServer {
     });
     m_server.Get("/fast",
                  [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+    m_server.set_socket_options(kit::net::exclusiveListenSocket);
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    kit::net::waitUntilListening(m_server);
   }
   ~HoldingServer() {
     {

@@ -1,3 +1,4 @@
+#include "kit/net/ListenSocket.h"
 #include "kit/services/PushService.h"
 
 #include <gtest/gtest.h>
@@ -145,8 +146,10 @@ class ChannelServer {
       res.status = status;
       res.set_content(body, "application/json");
     });
+    m_server.set_socket_options(kit::net::exclusiveListenSocket);
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    kit::net::waitUntilListening(m_server);
   }
   ~ChannelServer() {
     {

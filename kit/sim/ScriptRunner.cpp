@@ -134,6 +134,12 @@ ScriptResult ScriptRunner::runFile(const std::string& path) {
   return run(text.str());
 }
 
+bool ScriptRunner::typesIntoSecureField() const {
+  auto window = Application::shared().keyWindow();
+  auto field = std::dynamic_pointer_cast<TextField>(window ? window->firstResponder() : nullptr);
+  return field && field->isSecureTextEntry();
+}
+
 ScriptResult ScriptRunner::run(const std::string& script) {
   ScriptResult result;
   m_shots.clear();
@@ -147,11 +153,13 @@ ScriptResult ScriptRunner::run(const std::string& script) {
     std::size_t space = line.find_first_of(" \t");
     std::string verb = line.substr(0, space);
     std::string argument = space == std::string::npos ? std::string() : trim(line.substr(space));
-    log::print("script: ", std::to_string(number), ": ", line);
+    // What goes into a secure field (a password) is never echoed.
+    const std::string shown = verb == "type" && typesIntoSecureField() ? verb + " ******" : line;
+    log::print("script: ", std::to_string(number), ": ", shown);
     std::string why = step(verb, argument);
     if (!why.empty()) {
       result.ok = false;
-      result.failure = "line " + std::to_string(number) + ": " + line + ": " + why;
+      result.failure = "line " + std::to_string(number) + ": " + shown + ": " + why;
       break;
     }
   }

@@ -65,6 +65,8 @@ class ScriptRunner {
  private:
   // Runs one step; an empty result on success, else why it failed.
   std::string step(const std::string& verb, const std::string& argument);
+  // The focused text input is a secure field (its typing is echoed masked).
+  bool typesIntoSecureField() const;
   std::string shoot(const std::string& name);
 
   std::string m_shotsDir;

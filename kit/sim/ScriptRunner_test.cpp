@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/image/ImageCodec.h"
@@ -97,6 +98,29 @@ TEST_F(ScriptRunnerTest, TapsTypesWaitsOnTheClockAndShoots) {
   ASSERT_TRUE(info);
   EXPECT_EQ(info->width, 640);
   EXPECT_EQ(info->height, 1136);
+}
+
+// Typing into a secure field is echoed masked; other typing as written.
+TEST_F(ScriptRunnerTest, TypingIntoASecureFieldIsEchoedMasked) {
+  std::vector<std::string> lines;
+  log::setSink([&](const std::string& line) { lines.push_back(line); });
+  ScriptRunner runner(shots);
+  ScriptResult plain = runner.run("tap 姓名\ntype 小明\n");
+  screen->field->setSecureTextEntry(true);
+  screen->field->setText("");
+  ScriptResult secret = runner.run("tap 姓名\ntype 123456\ntype 789\nexpect nothing-here 0\n");
+  log::setSink({});
+  ASSERT_TRUE(plain.ok) << plain.failure;
+  EXPECT_FALSE(secret.ok);
+  EXPECT_EQ(screen->field->text(), "123456789");
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  EXPECT_NE(all.find("script: 2: type 小明"), std::string::npos) << all;
+  EXPECT_NE(all.find("script: 2: type ******"), std::string::npos) << all;
+  EXPECT_NE(all.find("script: 3: type ******"), std::string::npos) << all;
+  EXPECT_EQ(all.find("123456"), std::string::npos) << all;
+  EXPECT_EQ(all.find("789"), std::string::npos) << all;
+  EXPECT_EQ(secret.failure.find("123456"), std::string::npos);
 }
 
 TEST_F(ScriptRunnerTest, TheFirstFailingStepStopsTheRunAndIsNamed) {

@@ -1,14 +1,44 @@
 // The main of every test executable: each run gets a fresh private sandbox and the
 // main run loop on the manual clock, so no test touches the user's files or waits
-// for real time.
+// for real time. The servers of the built-in settings point at a loopback port this
+// process holds without listening: a request a test did not point at a stand-in of
+// its own is refused at once, instead of reaching whatever else listens on the
+// fixed ports of the defaults (the run script's stand-in, another test run).
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
+
+namespace {
+
+// A loopback port bound for the life of the process and never listened on: a
+// connection to it is refused, and no other socket can take it meanwhile. 0 when
+// none could be bound.
+int testMainRefusingPort() {
+  int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (socket < 0) return 0;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t length = sizeof address;
+  if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(socket);
+    return 0;
+  }
+  return ntohs(address.sin_port);  // the socket stays open until the process ends
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
@@ -16,6 +46,15 @@ int main(int argc, char** argv) {
   if (!mkdtemp(root.data())) return 2;
   kit::paths::setHome(root);
   kit::RunLoop::main().setManualClock(true);
+  if (int port = testMainRefusingPort()) {
+    kit::Config::shared().setResetOverlay(kit::Json{
+        {"servers",
+         {{"terminal", {{"port", port}}},
+          {"classServer", {{"port", port}, {"secondPort", port}}},
+          {"content", {{"port", port}}},
+          {"onlineChat", {{"port", port}}}}},
+        {"services", {{"push", {{"channel", {{"port", port}}}}}}}});
+  }
   int result = RUN_ALL_TESTS();
   if (!std::getenv("HL_KEEP_SANDBOX")) std::filesystem::remove_all(root);
   return result;

@@ -1,6 +1,7 @@
 // The web view against a loopback server: what is sent (method, body), what the
 // delegate hears and in which order, what a page keeps, failures, history without
 // new requests, links, and that scripts are neither run nor shown.
+#include "kit/net/ListenSocket.h"
 #include "kit/ui/WebView.h"
 
 #include <gtest/gtest.h>
@@ -43,8 +44,10 @@ class PageServer {
     m_server.Get(".*", handle);
     m_server.Post(".*", handle);
     m_server.set_keep_alive_max_count(1);
+    m_server.set_socket_options(kit::net::exclusiveListenSocket);
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    kit::net::waitUntilListening(m_server);
     // Stopping a server that has not started listening yet would not stop it.
     while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

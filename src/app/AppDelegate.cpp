@@ -217,12 +217,17 @@ void AppDelegate::didReceiveRemoteNotification(kit::Application& app, const kit:
 void AppDelegate::didReceiveRemoteNotification(kit::Application& app, const kit::Json& payload,
                                                std::function<void(FetchResult)> completionHandler) {
   (void)app;
-  if (completionHandler) completionHandler(FetchResult::NewData);
-  if (!payload.is_object()) return;
-  auto subId = payload.find("sub_id");
-  if (subId == payload.end() || subId->is_null()) return;
+  // The system hears the outcome once the payload is handled: it may suspend the app
+  // as soon as it is told.
+  auto subId = payload.is_object() ? payload.find("sub_id") : payload.end();
+  if (!payload.is_object() || subId == payload.end() || subId->is_null()) {
+    kit::log::line("push: a background payload without \"sub_id\" was dropped");
+    if (completionHandler) completionHandler(FetchResult::NoData);
+    return;
+  }
   kit::PushService::shared().handleNotification(payload);
   VORDataTool::sharedVORDataTool().checkBPushInput(payload);
+  if (completionHandler) completionHandler(FetchResult::NewData);
 }
 
 void AppDelegate::didReceiveLocalNotification(kit::Application& app, const kit::Json& notification) {

@@ -230,6 +230,46 @@ TEST_F(AppDelegateTest, PushesRaiseMarksInEveryApplicationState) {
   EXPECT_EQ(push.localNotificationsShown(), (std::vector<kit::Json>{{{"alertBody", "提醒"}}}));
 }
 
+// A background fetch is reported once its payload is handled: the mark is stored
+// when the system hears "new data". A payload without "sub_id" is dropped with a
+// log line and reported as no data.
+TEST_F(AppDelegateTest, ABackgroundFetchReportsAfterHandlingAndLogsWhatItDrops) {
+  launch();
+  kit::Application& app = kit::Application::shared();
+  using Result = kit::RemoteNotificationFetchReceiver::FetchResult;
+  struct Case {
+    const char* name;
+    kit::Json payload;
+    Result result;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"with sub_id", {{"type", "3"}, {"sub_type", "20"}, {"sub_id", "5"}}, Result::NewData, true},
+      {"numeric sub_id", {{"type", "3"}, {"sub_type", "14"}, {"sub_id", 6}}, Result::NewData, true},
+      {"no sub_id", {{"type", "3"}, {"sub_type", "2"}}, Result::NoData, false},
+      {"null sub_id", {{"type", "3"}, {"sub_type", "3"}, {"sub_id", nullptr}}, Result::NoData,
+       false},
+      {"not an object", kit::Json::array({1, 2}), Result::NoData, false},
+  };
+  for (const Case& c : cases) {
+    clearLog();
+    const std::size_t marksBefore = VORDataTool::sharedVORDataTool().pushList().size();
+    AppDelegate delegate;
+    int calls = 0;
+    std::optional<Result> result;
+    std::size_t marksWhenTold = 0;
+    delegate.didReceiveRemoteNotification(app, c.payload, [&](Result r) {
+      ++calls;
+      result = r;
+      marksWhenTold = VORDataTool::sharedVORDataTool().pushList().size();
+    });
+    EXPECT_EQ(calls, 1) << c.name;
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(marksWhenTold, marksBefore + (c.stored ? 1 : 0)) << c.name;
+    EXPECT_EQ(logged("push: a background payload without \"sub_id\" was dropped"), !c.stored) << c.name;
+  }
+}
+
 TEST_F(AppDelegateTest, ApplicationDetailUrlsArePostedAndOthersGoToTheSharingSdk) {
   struct Case {
     std::string url;

@@ -501,6 +501,7 @@ void BaseViewController::logoutByOL() {
   defaults.removeObjectForKey(BASE_KEY_ZUV_NAME);
   // Without it the login screen does not log in by itself.
   defaults.removeObjectForKey(BASE_KEY_IS_LOGINED);
+  LoginUserUtil::forgetSession();
   popWindowToLoginScreen();
 }
 

@@ -222,6 +222,7 @@ void SettingViewController::logout() {
   defaults.removeObjectForKey("KEY_IS_LOGINED");
   // A signed-out user must receive nothing: the chat session ends with the login.
   IMServerManager::sharedInstance().logoutFromIMServer();
+  LoginUserUtil::forgetSession();
 
   // The login screen is the root of the window's stack, below the frame that holds
   // this screen.

@@ -318,6 +318,7 @@ void SideslipViewController::logout() {
   defaults.removeObjectForKey("KEY_ZUV_TEL");
   defaults.removeObjectForKey("KEY_ZUV_NAME");
   defaults.removeObjectForKey("KEY_IS_LOGINED");
+  LoginUserUtil::forgetSession();
   if (auto navigation = navigationController()) navigation->popToRootViewController(true);
 }
 

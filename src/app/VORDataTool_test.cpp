@@ -277,19 +277,25 @@ TEST_F(VORDataToolTest, OpeningAnEntryClearsItsMarksInTheBackground) {
   EXPECT_EQ(posts, 6);
 }
 
-TEST_F(VORDataToolTest, AnotherAccountSigningInStartsFromItsOwnMarks) {
+TEST_F(VORDataToolTest, EachAccountSeesItsOwnMarks) {
   ASSERT_TRUE(sqliteADO::switchOwnerTo("58031"));
   tool.checkBPushInput({{"type", "3"}, {"sub_type", "14"}, {"title", "a"}});
-  EXPECT_EQ(listed(), (std::vector<Mark>{{3, "14"}}));
-  // The login empties the marks of the last account and names the new one.
+  tool.checkBPushInput({{"type", "2"}, {"sub_type", "1"}, {"title", "a"}});
+  EXPECT_EQ(listed(), (std::vector<Mark>{{2, "1"}, {3, "14"}}));
+  // Another account signs in: it starts from its own marks.
   ASSERT_TRUE(sqliteADO::switchOwnerTo("58032"));
-  kit::UserDefaults::standard().setString("KEY_REMOTEID", "58032");
+  signIn("58032");
   EXPECT_EQ(listed(), std::vector<Mark>{});
   EXPECT_FALSE(tool.checkInteractZY());
   tool.checkBPushInput({{"type", "3"}, {"sub_type", "14"}, {"title", "b"}});
-  EXPECT_EQ(stored(), (std::vector<Mark>{{3, "14"}}));  // inserted, not an update of nothing
+  EXPECT_EQ(stored(), (std::vector<Mark>{{3, "14"}}));  // inserted, not an update of the other's
   EXPECT_EQ(listed(), (std::vector<Mark>{{3, "14"}}));
-  EXPECT_EQ(posts, 2);
+  EXPECT_EQ(posts, 3);
+  // The first account comes back to its marks as it left them.
+  ASSERT_TRUE(sqliteADO::switchOwnerTo("58031"));
+  signIn("58031");
+  EXPECT_EQ(listed(), (std::vector<Mark>{{2, "1"}, {3, "14"}}));
+  EXPECT_EQ(sqliteADO::queryBPushModelAll().front().title, "a");
 }
 
 TEST_F(VORDataToolTest, AFailedInsertAddsNoMark) {

@@ -1,16 +1,15 @@
 #include "contacts/sortByFirstChat.h"
 
-#include <unicode/alphaindex.h>
 #include <unicode/locid.h>
-#include <unicode/translit.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <array>
-#include <memory>
-#include <mutex>
+#include <fstream>
+#include <iterator>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/Paths.h"
 
 namespace hl::sortByFirstChat {
 namespace {
@@ -19,79 +18,61 @@ constexpr char16_t kFirstIdeograph = 0x4E00;
 constexpr char16_t kLastIdeograph = 0x9FA5;
 constexpr std::size_t kTableSize = kLastIdeograph - kFirstIdeograph + 1;  // 20,902
 
-bool isAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-char lower(char16_t c) { return static_cast<char>(c | 0x20); }
+bool pinyinIsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
-// Characters with several readings carry the letter of one of them. The
-// transliteration below picks ICU's most common reading; for these characters the
-// address book has always filed them under the letter of another reading (藏 zàng,
-// 翟 zhái, 给 jǐ, 哦 é), and users expect their contacts where they were.
-struct Preferred {
-  char16_t character;
-  char letter;
-};
-constexpr Preferred kPreferredReadings[] = {
-    {0x85CF, 'z'},  // 藏
-    {0x7FDF, 'z'},  // 翟
-    {0x7ED9, 'j'},  // 给
-    {0x54E6, 'e'},  // 哦
-};
-
-// The first letter of each ideograph's reading, computed from ICU's Han-to-Latin
-// transliteration (its Mandarin readings from the Unihan data). The few ideographs
-// ICU has no reading for (units of measure coined in Japan, such as 兙) take the
-// letter of the bucket ICU's Chinese alphabetic index files them under.
-std::array<char, kTableSize> buildTable() {
+// The first letter of each ideograph's reading, read from the resources'
+// "pinyin-letters.txt" (scripts/make-pinyin-letters writes it): the 20,902 letters in
+// code point order, line breaks between them ignored. A missing or damaged file
+// leaves every ideograph under "#" and says so once.
+std::array<char, kTableSize> pinyinLoadTable() {
   std::array<char, kTableSize> table;
   table.fill('#');
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::Transliterator> toLatin(
-      icu::Transliterator::createInstance("Han-Latin; Latin-ASCII", UTRANS_FORWARD, status));
-  if (U_FAILURE(status) || !toLatin) {
-    kit::log::warning("pinyin: ICU's Han-Latin transliterator is unavailable (", u_errorName(status),
-                    "); Chinese names file under #");
+  const std::string path = kit::paths::join(kit::paths::resources(), kPinyinTableFile);
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::array<char, kTableSize> read;
+  std::size_t count = 0;
+  for (char c : text) {
+    if (c == '\n') continue;
+    if (!((c >= 'a' && c <= 'z') || c == '#') || count == kTableSize) {
+      count = kTableSize + 1;
+      break;
+    }
+    read[count++] = c;
+  }
+  if (count != kTableSize) {
+    kit::log::warning("pinyin: the letter table ", path, " is missing or damaged; Chinese names file under #");
     return table;
   }
-  std::unique_ptr<icu::AlphabeticIndex::ImmutableIndex> index;
-  for (std::size_t i = 0; i < kTableSize; ++i) {
-    icu::UnicodeString text(static_cast<UChar>(kFirstIdeograph + i));
-    toLatin->transliterate(text);
-    char16_t first = text.isEmpty() ? 0 : text.charAt(0);
-    if (isAsciiLetter(first)) {
-      table[i] = lower(first);
-      continue;
-    }
-    if (!index) {
-      UErrorCode indexStatus = U_ZERO_ERROR;
-      icu::AlphabeticIndex builder(icu::Locale::getChinese(), indexStatus);
-      index.reset(builder.buildImmutableIndex(indexStatus));
-      if (U_FAILURE(indexStatus)) index.reset();
-      if (!index) continue;
-    }
-    UErrorCode bucketStatus = U_ZERO_ERROR;
-    icu::UnicodeString character(static_cast<UChar>(kFirstIdeograph + i));
-    int32_t bucket = index->getBucketIndex(character, bucketStatus);
-    const icu::AlphabeticIndex::Bucket* found = U_SUCCESS(bucketStatus) ? index->getBucket(bucket) : nullptr;
-    if (found && found->getLabel().length() == 1 && isAsciiLetter(found->getLabel().charAt(0))) {
-      table[i] = lower(found->getLabel().charAt(0));
-    }
-  }
-  for (const Preferred& p : kPreferredReadings) table[p.character - kFirstIdeograph] = p.letter;
+  return read;
+}
+
+const std::array<char, kTableSize>& pinyinLetterTable() {
+  static const std::array<char, kTableSize> table = pinyinLoadTable();
   return table;
 }
 
-const std::array<char, kTableSize>& letterTable() {
-  static const std::array<char, kTableSize> table = buildTable();
-  return table;
+// Each group is compared by its first record's letter; computing the letters once
+// up front gives the order the per-comparison computation gives.
+template <class Record>
+void pinyinSortGroups(std::vector<std::vector<Record>>& groups, std::optional<std::string> Record::*name) {
+  for (auto& group : groups) {
+    if (!group.empty()) group.front().m_strFirstChar = indexLetter((group.front().*name).value_or(""));
+  }
+  auto letterOf = [](const std::vector<Record>& group) {
+    return group.empty() ? std::string() : group.front().m_strFirstChar.value_or("");
+  };
+  std::stable_sort(groups.begin(), groups.end(),
+                   [&](const auto& a, const auto& b) { return letterOf(a) < letterOf(b); });
 }
 
 }  // namespace
 
 char pinyinFirstLetter(char16_t character) {
   if (character >= kFirstIdeograph && character <= kLastIdeograph) {
-    return letterTable()[character - kFirstIdeograph];
+    return pinyinLetterTable()[character - kFirstIdeograph];
   }
-  if (isAsciiLetter(character)) return static_cast<char>(character);
+  if (pinyinIsAsciiLetter(character)) return static_cast<char>(character);
   return '#';
 }
 
@@ -106,17 +87,14 @@ std::string indexLetter(std::string_view name) {
 
 std::vector<std::vector<ADT_JoinedFriendInfo>> sortedFriendArray(
     std::vector<std::vector<ADT_JoinedFriendInfo>> groups) {
-  // Each group is compared by its first friend's letter; computing the letters once
-  // up front gives the order the platform's comparator gave.
-  for (auto& group : groups) {
-    if (!group.empty()) group.front().m_strFirstChar = indexLetter(group.front().m_strNickName.value_or(""));
-  }
-  auto letterOf = [](const std::vector<ADT_JoinedFriendInfo>& group) {
-    return group.empty() ? std::string() : group.front().m_strFirstChar.value_or("");
-  };
-  std::stable_sort(groups.begin(), groups.end(),
-                   [&](const auto& a, const auto& b) { return letterOf(a) < letterOf(b); });
-  std::stable_partition(groups.begin(), groups.end(), [&](const auto& g) { return letterOf(g) != "#"; });
+  pinyinSortGroups(groups, &ADT_JoinedFriendInfo::m_strNickName);
+  auto isHash = [](const std::vector<ADT_JoinedFriendInfo>& g) { return !g.empty() && g.front().m_strFirstChar == "#"; };
+  std::stable_partition(groups.begin(), groups.end(), [&](const auto& g) { return !isHash(g); });
+  return groups;
+}
+
+std::vector<std::vector<ADT_JoinedClassInfo>> sortedSchoolArray(std::vector<std::vector<ADT_JoinedClassInfo>> groups) {
+  pinyinSortGroups(groups, &ADT_JoinedClassInfo::m_strSchoolName);
   return groups;
 }
 

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "kit/foundation/Dispatch.h"
+#include "kit/foundation/Log.h"
 #include "kit/image/Images.h"
 #include "kit/net/FormEncoding.h"
 #include "kit/net/HttpClient.h"
@@ -24,11 +25,29 @@ std::optional<std::string> attachmentFileBytes(const std::string& path) {
   return bytes;
 }
 
-// Reports reach whichever delegate holds the slot when they arrive.
+// The one who asked for a transfer: the delegate in the slot when it started. Its
+// report goes to that delegate alone, whoever holds the slot when the answer comes;
+// a report nobody can hear (no delegate then, or gone since) is logged, not dropped
+// silently. Main run loop only.
+using AttachmentAsker = std::weak_ptr<HttpConnctionManagerDelegate>;
+
 template <class Report>
-void tellDelegate(Report report) {
-  kit::dispatch::main([report = std::move(report)] {
-    if (auto delegate = HttpConnctionManager::sharedInstance().delegate()) report(*delegate);
+void attachmentReport(const AttachmentAsker& asker, std::string_view what, const Report& report) {
+  if (auto delegate = asker.lock()) {
+    report(*delegate);
+  } else {
+    kit::log::print("attachment: nobody asked to hear ", what);
+  }
+}
+
+// An address for the log, without its query (which may carry a token).
+std::string attachmentWithoutQuery(const std::string& url) { return url.substr(0, url.find('?')); }
+
+// The same from the download queue.
+template <class Report>
+void attachmentReportOnMain(AttachmentAsker asker, std::string what, Report report) {
+  kit::dispatch::main([asker = std::move(asker), what = std::move(what), report = std::move(report)] {
+    attachmentReport(asker, what, report);
   });
 }
 
@@ -48,14 +67,17 @@ void HttpAttachmentCommands::uploadFile(const std::string& filePath, bool withIs
   std::optional<std::string> bytes = attachmentFileBytes(filePath);
   if (!bytes) return;
 
-  auto failed = [filePath, withIsPicType](const PlatformError& error) {
-    if (auto delegate = HttpConnctionManager::sharedInstance().delegate()) {
-      if (withIsPicType) {
-        delegate->uploadPicFailed(filePath, error);
-      } else {
-        delegate->uploadAudioFailed(filePath, error);
-      }
-    }
+  AttachmentAsker asker = manager().delegate();
+  const std::string what = std::string(withIsPicType ? "the picture upload of " : "the voice upload of ") + filePath;
+  auto failed = [asker, what, filePath, withIsPicType](const PlatformError& error) {
+    attachmentReport(asker, what + " (failed: " + error.description + ")",
+                     [&](HttpConnctionManagerDelegate& delegate) {
+                       if (withIsPicType) {
+                         delegate.uploadPicFailed(filePath, error);
+                       } else {
+                         delegate.uploadAudioFailed(filePath, error);
+                       }
+                     });
   };
   std::string url = manager().classServerAddress() + "/attachment/upload";
   if (!HttpConnctionManager::isPlatformURL(url)) {
@@ -73,15 +95,15 @@ void HttpAttachmentCommands::uploadFile(const std::string& filePath, bool withIs
                                                       : kit::net::FileData{"file", "audio.spx", "audio/spx", *bytes}};
   client.POST(
       url, fields, files,
-      [filePath, withIsPicType](const RequestOperationPtr&, const std::optional<kit::Json>& answer) {
+      [asker, what, filePath, withIsPicType](const RequestOperationPtr&, const std::optional<kit::Json>& answer) {
         kit::Json returned = answer ? *answer : kit::Json(nullptr);
-        if (auto delegate = HttpConnctionManager::sharedInstance().delegate()) {
+        attachmentReport(asker, what + " (answered)", [&](HttpConnctionManagerDelegate& delegate) {
           if (withIsPicType) {
-            delegate->uploadPicSucceed(filePath, returned);
+            delegate.uploadPicSucceed(filePath, returned);
           } else {
-            delegate->uploadAudioSucceed(filePath, returned);
+            delegate.uploadAudioSucceed(filePath, returned);
           }
-        }
+        });
       },
       [failed](const RequestOperationPtr&, const kit::net::Error& error) { failed(catalogue::platformError(error)); });
 }
@@ -101,19 +123,25 @@ void HttpAttachmentCommands::download(kit::net::HttpRequest request, std::functi
 }
 
 void HttpAttachmentCommands::downloadAudioFiel(kit::net::HttpRequest request) {
+  AttachmentAsker asker = manager().delegate();
+  std::string what = "the voice download of " + attachmentWithoutQuery(request.url);
   download(
       std::move(request),
-      [](std::string data) {
+      [asker, what](std::string data) {
         std::string path =
             LocalImageHelper::getStoredFilePath(false) + "/" + LocalImageHelper::getAudioNameFromCurrentTime() + ".spx";
         if (LocalImageHelper::saveAudioFileWithFileData(data, path)) {
-          tellDelegate([path](HttpConnctionManagerDelegate& d) { d.downloadAudioFileSucceed(path, nullptr); });
+          attachmentReportOnMain(asker, what + " (stored)", [path](HttpConnctionManagerDelegate& d) {
+            d.downloadAudioFileSucceed(path, nullptr);
+          });
         } else {
-          tellDelegate([](HttpConnctionManagerDelegate& d) { d.downloadAudioFileFailed(); });
+          attachmentReportOnMain(asker, what + " (not stored)",
+                                 [](HttpConnctionManagerDelegate& d) { d.downloadAudioFileFailed(); });
         }
       },
-      [] {
-        if (auto delegate = HttpConnctionManager::sharedInstance().delegate()) delegate->downloadAudioFileFailed();
+      [asker, what] {
+        attachmentReport(asker, what + " (failed)",
+                         [](HttpConnctionManagerDelegate& d) { d.downloadAudioFileFailed(); });
       });
 }
 
@@ -138,20 +166,25 @@ void HttpAttachmentCommands::downloadAudioFile(const std::string& name, const st
 }
 
 void HttpAttachmentCommands::downloadPictureFiel(kit::net::HttpRequest request) {
+  AttachmentAsker asker = manager().delegate();
+  std::string what = "the picture download of " + attachmentWithoutQuery(request.url);
   download(
       std::move(request),
-      [](std::string data) {
+      [asker, what](std::string data) {
         std::optional<std::string> name;
         if (kit::ImagePtr image = kit::image::imageFromData(data)) name = LocalImageHelper::saveImage(image);
         if (name) {
           std::string path = LocalImageHelper::getFinalPath(*name, true);
-          tellDelegate([path](HttpConnctionManagerDelegate& d) { d.downloadPictureFileSucceed(path); });
+          attachmentReportOnMain(asker, what + " (stored)",
+                                 [path](HttpConnctionManagerDelegate& d) { d.downloadPictureFileSucceed(path); });
         } else {
-          tellDelegate([](HttpConnctionManagerDelegate& d) { d.downloadPictureFileFailed(); });
+          attachmentReportOnMain(asker, what + " (not stored)",
+                                 [](HttpConnctionManagerDelegate& d) { d.downloadPictureFileFailed(); });
         }
       },
-      [] {
-        if (auto delegate = HttpConnctionManager::sharedInstance().delegate()) delegate->downloadPictureFileFailed();
+      [asker, what] {
+        attachmentReport(asker, what + " (failed)",
+                         [](HttpConnctionManagerDelegate& d) { d.downloadPictureFileFailed(); });
       });
 }
 

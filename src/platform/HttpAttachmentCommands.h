@@ -8,6 +8,9 @@
 // HttpConnctionManager::sharedInstance().uploadFile(…). Started on the main thread.
 // Downloads write their file on a background queue of their own; every report (the
 // delegate's operations and the download callback) arrives on the main run loop.
+// A transfer reports to the delegate that held the manager's slot when it started
+// (not to whoever holds it when the answer comes); with none, or one gone since,
+// the report is logged.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -130,7 +130,8 @@ class HttpConnctionManager : public kit::net::HttpClient,
   // The delayed half of the expired-token path: posts TOKEN_OUTDATE, then removes
   // the blocking mask.
   void logoutForTokenOutdate();
-  // The single delegate slot: whoever set it last hears every report.
+  // The delegate slot, set by a screen before it starts an upload or download: each
+  // transfer reports to the delegate that held the slot when it started.
   std::shared_ptr<HttpConnctionManagerDelegate> delegate() const { return m_delegate.lock(); }
   void setDelegate(const std::shared_ptr<HttpConnctionManagerDelegate>& delegate) { m_delegate = delegate; }
 

@@ -191,6 +191,15 @@ std::string LoginUserUtil::accessToken() {
   return sqliteADO::queryLoginUserReturnInfo(storetext::orNull(remote)).token.value_or(std::string());
 }
 
+void LoginUserUtil::forgetSession() {
+  kit::UserDefaults& defaults = kit::UserDefaults::standard();
+  if (std::optional<std::string> remote = defaults.stringForKey("KEY_REMOTEID")) {
+    sqliteADO::forgetSessionTokens(*remote);
+  }
+  defaults.removeObjectForKey("KEY_CURRENT_USER_TOKEN");
+  defaults.removeObjectForKey("KEY_LOGINID_IMTOKEN");
+}
+
 std::string LoginUserUtil::imToken() { return defaultText("KEY_LOGINID_IMTOKEN"); }
 
 std::string LoginUserUtil::loginIdToIm() {

@@ -50,6 +50,11 @@ class LoginUserUtil {
   static std::string mdSign();  // the default "<loginIdToIm>+KEY_IM_MDSIGN", or ""
   static std::string extend();  // the `extend` cipher of the access token
   static bool isLogined();      // KEY_IS_LOGINED is "1"
+  // At logout: the signed-out user's session tokens (the access token of the stored
+  // login answer and the auto-login record, the defaults' copy and the IM token) are
+  // forgotten. Signing in again needs the password (automatic login takes it from
+  // the keychain).
+  static void forgetSession();
   static std::string deviceToken();    // KEY_PUSH_BAIDUDEVICE_TOKEN or ""
   static std::string imDeviceToken();  // KEY_PUSH_IMDEVICE_TOKEN or ""
   // The default "KEY_CURRENT_USER_TYPE_<account>": "1" teacher side, "2" parent side.

@@ -221,7 +221,8 @@ bool SqliteDataManager::cellTimeStampExist() { return exists("SELECT cellTimeSta
 
 std::vector<std::int32_t> SqliteDataManager::queryBPushTabbarAll() {
   std::vector<std::int32_t> types;
-  query("SELECT type FROM bPushModelTable GROUP BY type", {}, [&](const SqlRow& row) { types.push_back(row.int32(0)); });
+  query("SELECT type FROM bPushModelTable WHERE userid = ? GROUP BY type", {std::to_string(LoginUserUtil::loginUserId())},
+        [&](const SqlRow& row) { types.push_back(row.int32(0)); });
   return types;
 }
 

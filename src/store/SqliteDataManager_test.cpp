@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -133,6 +134,30 @@ TEST_F(StoreTest, SecondLaunchLogsTheFailedAlterAndStillCreatesTheLaterTables) {
   EXPECT_TRUE(logged("数据库操作:ALTER TABLE 'userChildrenInfoTable' ADD zuv_type TEXT失败!====duplicate column name"));
   EXPECT_EQ(tableNames().size(), 23u);
   EXPECT_EQ(SqliteDataManager::sharedInstance()->columnsOf("userChildrenInfoTable").size(), 8u);
+}
+
+TEST_F(FreshStoreTest, ATableThatCannotBeMadeIsLoggedAndTheOthersAreStillMade) {
+  // Indexes holding the names of one table before the ALTER and one after it.
+  SqliteDataManager& db = *SqliteDataManager::sharedInstance();
+  ASSERT_TRUE(db.execSql("CREATE TABLE scratch (a TEXT)"));
+  ASSERT_TRUE(db.execSql("CREATE INDEX userTable ON scratch (a)"));
+  ASSERT_TRUE(db.execSql("CREATE INDEX classMembersTable ON scratch (a)"));
+  clearLog();
+  EXPECT_FALSE(sqliteADO::createTable());
+  std::vector<std::string> expected;
+  for (const auto& [name, columns] : kSchema) {
+    if (name != "userTable" && name != "classMembersTable") expected.push_back(name);
+  }
+  expected.push_back("scratch");
+  std::vector<std::string> names = tableNames();
+  std::sort(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+  for (const char* table : {"'userTable'", "'classMembersTable'"}) {
+    EXPECT_TRUE(logged(std::string("CREATE TABLE IF NOT EXISTS ") + table)) << table;
+  }
+  EXPECT_TRUE(logged("there is already an index named userTable"));
+  EXPECT_TRUE(logged("there is already an index named classMembersTable"));
 }
 
 TEST_F(FreshStoreTest, ARowStoredBeforeTheAddedColumnReadsItAsEmpty) {

@@ -101,7 +101,6 @@ const char* const kTablesAfterAlter[] = {
 // Tables whose rows carry no owner: emptied when another account signs in.
 const char* const kOwnerlessDeletes[] = {
     "DELETE FROM classMembersTable",
-    "DELETE FROM bPushModelTable",
 };
 
 // The user default that remembers which account the store's owner-less rows
@@ -115,16 +114,13 @@ void sqliteADO::initDatabase() {
 }
 
 bool sqliteADO::createTable() {
+  // Every table is tried: one that cannot be made (each failure is logged) leaves
+  // the others usable for the launch.
   return store::run(false, [](SqliteDataManager& db) {
-    for (const char* statement : kTablesBeforeAlter) {
-      if (!db.createTable(statement)) return false;
-    }
+    bool ok = true;
+    for (const char* statement : kTablesBeforeAlter) ok = db.createTable(statement) && ok;
     db.execSql(kAlter);
-    bool ok = false;
-    for (const char* statement : kTablesAfterAlter) {
-      ok = db.createTable(statement);
-      if (!ok) return false;
-    }
+    for (const char* statement : kTablesAfterAlter) ok = db.createTable(statement) && ok;
     return ok;
   });
 }

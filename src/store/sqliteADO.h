@@ -59,8 +59,8 @@ class sqliteADO {
   static bool transaction(const std::function<bool()>& body);
 
   // Records that `userId` signed in on this device. When it differs from the
-  // account that signed in last, the tables that carry no owner (class members, push
-  // marks) are emptied, so one account never sees another's rows. The session set-up
+  // account that signed in last, the table that carries no owner (class members) is
+  // emptied, so one account never sees another's rows. The session set-up
   // calls it once per successful login, before it stores the new session's rows.
   static bool switchOwnerTo(const std::string& userId);
 
@@ -201,6 +201,9 @@ class sqliteADO {
                                         const std::string& lineValueStr);
   static bool modifyUserChildrenInfo(const std::string& keyId, const std::string& lineNameStr,
                                      const std::string& lineValueStr);
+  // Forgets the session tokens stored for `userId` (of its login answer and its
+  // auto-login record) at logout; the rest of both records stays.
+  static bool forgetSessionTokens(const std::string& userId);
   static bool saveChatConnectPeerTable(const std::string& type, const std::string& chat);
   static std::optional<std::string> peerForOlType(const std::string& type);
 

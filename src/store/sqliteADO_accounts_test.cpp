@@ -87,7 +87,7 @@ TEST_F(AccountsStoreTest, EachAccountSeesOnlyItsOwnRows) {
   ASSERT_TRUE(sqliteADO::switchOwnerTo("1001"));
   EXPECT_EQ(visible(), (std::vector<std::string>{"friend:friend a", "search:friend a", "group:group of a",
                                                  "member:member-a", "managed:class a", "joined:class a", "all:class a",
-                                                 "chat:message a", "unread:1"}));
+                                                 "chat:message a", "unread:1", "mark:a"}));
   EXPECT_EQ(sqliteADO::queryClassNameWithTaskid("task-b"), std::nullopt);
   EXPECT_EQ(sqliteADO::queryUserAllClassListWithTaskId("task-b"), std::nullopt);
 }

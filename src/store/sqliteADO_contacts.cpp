@@ -216,8 +216,15 @@ bool sqliteADO::updateGroupName(const ADTIMGroup& g) {
 }
 
 bool sqliteADO::deleteGroupWith(const std::string& groupId) {
+  // The members go with their group: left behind they would show in a later group
+  // of the same id and in the lookups by user id.
   return store::run(false, [&](SqliteDataManager& db) {
-    return db.execute("DELETE FROM contactGroupTable WHERE groupId=? and loginUserId = ?", {groupId, store::loginId()});
+    std::int64_t owner = store::loginId();
+    return db.transaction([&] {
+      return db.execute("DELETE FROM contactGroupTable WHERE groupId=? and loginUserId = ?", {groupId, owner}) &&
+             db.execute("DELETE FROM contactGroupMemeberTable WHERE groupId = ? and loginUserId = ?",
+                        {storetext::longLongValue(groupId), owner});
+    });
   });
 }
 

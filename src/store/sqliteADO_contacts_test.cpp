@@ -120,18 +120,46 @@ TEST_F(ContactStoreTest, AGroupComesBackWithItsMembersAndItsQuotes) {
   EXPECT_EQ(byCreator->front().m_arrMember.front().m_strId, "11");
 }
 
-TEST_F(ContactStoreTest, DeletingAGroupLeavesItsMembers) {
+TEST_F(ContactStoreTest, DeletingAGroupDeletesItsMembersAndNothingElse) {
+  // Another user's copy of the same group on this device stays.
+  signIn("43");
+  ASSERT_TRUE(sqliteADO::saveGroupToDB(group("300", "theirs")));
+  ASSERT_TRUE(sqliteADO::saveContactToDB(kit::Json::parse(R"([{"id":"9"}])"), 300));
+  signIn("42");
   ASSERT_TRUE(sqliteADO::saveGroupToDB(group("300", "a")));
-  ASSERT_TRUE(sqliteADO::saveContactToDB(kit::Json::parse(R"([{"id":"1"}])"), 300));
-  ADTIMGroup renamed = group("300", "renamed");
-  ASSERT_TRUE(sqliteADO::updateGroupName(renamed));
-  EXPECT_EQ(sqliteADO::nameOfGroup("300"), "renamed");
-  ASSERT_TRUE(sqliteADO::deleteGroupWith("300"));
-  EXPECT_EQ(sqliteADO::queryGroupWith("300"), std::nullopt);
-  EXPECT_EQ(sqliteADO::queryAllContactFromDBWith("300").size(), 1u);
-  ASSERT_TRUE(sqliteADO::clearContactTableWithGroupId(300));
-  EXPECT_TRUE(sqliteADO::queryAllContactFromDBWith("300").empty());
+  ASSERT_TRUE(sqliteADO::saveContactToDB(kit::Json::parse(R"([{"id":"1"},{"id":"2"}])"), 300));
   ASSERT_TRUE(sqliteADO::saveGroupToDB(group("301", "b")));
+  ASSERT_TRUE(sqliteADO::saveContactToDB(kit::Json::parse(R"([{"id":"3"}])"), 301));
+  ASSERT_TRUE(sqliteADO::updateGroupName(group("300", "renamed")));
+  EXPECT_EQ(sqliteADO::nameOfGroup("300"), "renamed");
+
+  ASSERT_TRUE(sqliteADO::deleteGroupWith("300"));
+  struct Left {
+    const char* group;
+    bool groupStays;
+    std::size_t members;
+  };
+  for (const Left& l : {Left{"300", false, 0}, Left{"301", true, 1}}) {
+    EXPECT_EQ(sqliteADO::queryGroupWith(l.group).has_value(), l.groupStays) << l.group;
+    EXPECT_EQ(sqliteADO::queryAllContactFromDBWith(l.group).size(), l.members) << l.group;
+  }
+  EXPECT_EQ(sqliteADO::queryChaterWithUserId("1"), std::nullopt);
+  signIn("43");
+  EXPECT_TRUE(sqliteADO::queryGroupWith("300").has_value());
+  EXPECT_EQ(sqliteADO::queryAllContactFromDBWith("300").size(), 1u);
+  signIn("42");
+
+  // A failed member delete keeps the group: both go in one transaction.
+  ASSERT_TRUE(SqliteDataManager::sharedInstance()->execute(
+      "CREATE TRIGGER refuseMemberDelete BEFORE DELETE ON contactGroupMemeberTable BEGIN SELECT RAISE(ABORT, 'no'); END",
+      {}));
+  EXPECT_FALSE(sqliteADO::deleteGroupWith("301"));
+  EXPECT_TRUE(sqliteADO::queryGroupWith("301").has_value());
+  EXPECT_EQ(sqliteADO::queryAllContactFromDBWith("301").size(), 1u);
+  ASSERT_TRUE(SqliteDataManager::sharedInstance()->execute("DROP TRIGGER refuseMemberDelete", {}));
+
+  ASSERT_TRUE(sqliteADO::clearContactTableWithGroupId(301));
+  EXPECT_TRUE(sqliteADO::queryAllContactFromDBWith("301").empty());
   ASSERT_TRUE(sqliteADO::clearGroupTableWithGroupId(301));
   ASSERT_TRUE(sqliteADO::saveGroupToDB(group("302", "c")));
   ASSERT_TRUE(sqliteADO::clearContactTable());

@@ -317,6 +317,15 @@ bool sqliteADO::deleteLoginuserreturnInfo(const std::string& userId) {
   });
 }
 
+bool sqliteADO::forgetSessionTokens(const std::string& userId) {
+  return store::run(false, [&](SqliteDataManager& db) {
+    return db.transaction([&] {
+      return db.execute("UPDATE userLoginReturnInfoTable SET token = '' WHERE userId = ?", {userId}) &&
+             db.execute("UPDATE userAutoLoginInfoTable SET userToken = '' WHERE userId = ?", {userId});
+    });
+  });
+}
+
 bool sqliteADO::saveUserChildrenInfo(const LoginUserChildrenInfoDTO& c) {
   return store::run(false, [&](SqliteDataManager& db) {
     return db.execute(
@@ -411,9 +420,9 @@ bool sqliteADO::saveBPushModel(const BPushModel& m) {
   return store::run(false, [&](SqliteDataManager& db) {
     return db.execute(
         "INSERT INTO 'bPushModelTable' (type , title , content ,org , opentype , time ,icon ,url ,src_id ,sub_id,"
-        "sub_type) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+        "sub_type, userid) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)",
         {std::int64_t{m.type}, m.title, m.content, m.org, std::int64_t{m.opentype}, m.time, m.icon, m.url, m.src_id,
-         m.sub_id, m.sub_type});
+         m.sub_id, m.sub_type, store::loginIdText()});
   });
 }
 
@@ -421,23 +430,26 @@ bool sqliteADO::updateBPushModel(const BPushModel& m) {
   return store::run(false, [&](SqliteDataManager& db) {
     return db.execute(
         "UPDATE 'bPushModelTable' SET title = ?, content = ?,org = ?,opentype=?,time = ?,icon=?,url=?,src_id=?,"
-        "sub_id=? WHERE type = ? and sub_type=? ",
+        "sub_id=? WHERE type = ? and sub_type=? and userid = ?",
         {m.title, m.content, m.org, std::int64_t{m.opentype}, m.time, m.icon, m.url, m.src_id, m.sub_id,
-         std::int64_t{m.type}, m.sub_type});
+         std::int64_t{m.type}, m.sub_type, store::loginIdText()});
   });
 }
 
 bool sqliteADO::deleteBPushModelWithTypeAndParam(std::int64_t type, const Text& andParam) {
   return store::run(false, [&](SqliteDataManager& db) {
-    if (!andParam) return db.execute("delete from bPushModelTable where type = ? ", {type});
-    return db.execute("delete from bPushModelTable where type = ? and sub_type = ?", {type, *andParam});
+    std::string owner = store::loginIdText();
+    if (!andParam) return db.execute("delete from bPushModelTable where type = ? and userid = ?", {type, owner});
+    return db.execute("delete from bPushModelTable where type = ? and sub_type = ? and userid = ?",
+                      {type, *andParam, owner});
   });
 }
 
 std::vector<BPushModel> sqliteADO::queryBPushModelAll() {
   return store::run(std::vector<BPushModel>(), [&](SqliteDataManager& db) {
     std::vector<BPushModel> marks;
-    db.query("SELECT * FROM bPushModelTable", {}, [&](const SqlRow& r) { marks.push_back(markFrom(r)); });
+    db.query("SELECT * FROM bPushModelTable WHERE userid = ?", {store::loginIdText()},
+             [&](const SqlRow& r) { marks.push_back(markFrom(r)); });
     return marks;
   });
 }

@@ -200,6 +200,47 @@ TEST_F(LoginStoreTest, PushMarksAreUpdatedAndDeletedByTypeAndSubType) {
   EXPECT_EQ(sqliteADO::queryBPushModelAll()[0].type, 2);
 }
 
+TEST_F(LoginStoreTest, PushMarksBelongToTheAccountThatReceivedThem) {
+  BPushModel mine;
+  mine.type = 3;
+  mine.sub_type = "14";
+  ASSERT_TRUE(sqliteADO::saveBPushModel(mine));
+  signIn("43");
+  BPushModel theirs;
+  theirs.type = 2;
+  theirs.sub_type = "1";
+  ASSERT_TRUE(sqliteADO::saveBPushModel(theirs));
+  BPushModel theirsToo = mine;  // the same type and sub type as the other account's
+  ASSERT_TRUE(sqliteADO::saveBPushModel(theirsToo));
+
+  // Each reader, the update and the deletes see the signed-in account's marks only.
+  struct Seen {
+    const char* account;
+    std::vector<std::int32_t> types;
+  };
+  auto seen = [] {
+    std::vector<std::int32_t> types;
+    for (const BPushModel& m : sqliteADO::queryBPushModelAll()) types.push_back(m.type);
+    return types;
+  };
+  for (const Seen& s : {Seen{"42", {3}}, Seen{"43", {2, 3}}}) {
+    signIn(s.account);
+    EXPECT_EQ(seen(), s.types) << s.account;
+    EXPECT_EQ(SqliteDataManager::sharedInstance()->queryBPushTabbarAll(), s.types) << s.account;
+  }
+  theirsToo.title = "changed";
+  ASSERT_TRUE(sqliteADO::updateBPushModel(theirsToo));
+  ASSERT_TRUE(sqliteADO::deleteBPushModelWithTypeAndParam(2, std::nullopt));
+  signIn("42");
+  ASSERT_EQ(sqliteADO::queryBPushModelAll().size(), 1u);
+  EXPECT_EQ(sqliteADO::queryBPushModelAll()[0].title, "");
+  ASSERT_TRUE(sqliteADO::deleteBPushModelWithTypeAndParam(3, "14"));
+  EXPECT_TRUE(sqliteADO::queryBPushModelAll().empty());
+  signIn("43");
+  ASSERT_EQ(sqliteADO::queryBPushModelAll().size(), 1u);
+  EXPECT_EQ(sqliteADO::queryBPushModelAll()[0].title, "changed");
+}
+
 // --- Applications ----------------------------------------------------------------------------
 
 TEST_F(LoginStoreTest, ApplicationsAndRightsBelongToTheSignedInUser) {
