@@ -2,9 +2,16 @@
 // (whole, and shrunk to fit) with a pixel limit that keeps each run small.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "kit/image/ImageCodec.h"
+
+// One decoding thread: the pictures are small and the fuzzer runs one input at a time.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  setenv("VIPS_CONCURRENCY", "1", 0);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

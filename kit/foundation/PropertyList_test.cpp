@@ -274,7 +274,7 @@ std::string binaryPlist(const std::vector<std::string>& objects, std::uint64_t t
   return out;
 }
 
-std::string fromHex(std::string_view hex) {
+std::string plistFromHex(std::string_view hex) {
   std::string out;
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
   return out;
@@ -308,7 +308,7 @@ TEST(PropertyList, DamagedBinaryFilesAreRefused) {
       // holding 0x91 and whose table points two key slots at one object (it tripped
       // an assertion inside libplist).
       {"found in the field",
-       fromHex("62706c6973743030d40102030405060b0e51615191516351651001a40708090a233ff8000000000000095178420001d10c0d51"
+       plistFromHex("62706c6973743030d40102030405060b0e51615191516351651001a40708090a233ff8000000000000095178420001d10c0d51"
                "643341c1de0c40000000624e2d65870811131117191b20292a2c2f33343d0000000000000101000000000000000f000000"
                "00000000000000000000000042")},
       {"a key that is a number", binaryPlist({"\xD1\x01\x02"s, "\x10\x01"s, "\x10\x05"s})},
