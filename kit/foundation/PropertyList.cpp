@@ -255,8 +255,10 @@ class BinaryPlistReader {
     // Objects lie between the header and the offset table.
     m_objectsEnd = m_tableAt;
     // What a reader may produce: shared objects are read once per reference, so a
-    // small file could otherwise spell out an enormous tree.
-    m_budget = 4096 + 8 * static_cast<std::uint64_t>(m_size);
+    // small file could otherwise spell out an enormous tree. Writers share texts and
+    // numbers but never containers, so a real file yields at most one value per
+    // reference (each at least a byte) plus an eighth of its text bytes.
+    m_budget = 4096 + 2 * static_cast<std::uint64_t>(m_size);
     m_onPath.assign(m_count, false);
     Json out;
     if (!object(top, 0, out)) return std::nullopt;
