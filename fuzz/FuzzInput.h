@@ -1,5 +1,5 @@
 #pragma once
-// Splitting one fuzz input into the few pieces a target needs: a leading selector
+// Splitting one fuzz input into what a target needs: a leading selector
 // byte, then fields separated by a marker line.
 #include <cstddef>
 #include <cstdint>
