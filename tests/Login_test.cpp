@@ -37,6 +37,8 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
+#include "platform/CipherSettings.h"
+#include "platform/DES3Util.h"
 #include "platform/HttpConnctionManager.h"
 #include "platform/ZUVEncrypt.h"
 #include "standin/AccountCommands.h"
@@ -496,6 +498,108 @@ TEST_F(LoginTest, ATransportFailureShowsTheRequestFailureAndStoresNothing) {
   EXPECT_FALSE(defaults().hasKey("account"));
   EXPECT_FALSE(kit::Keychain::get(LoginUserUtil::kPasswordService, accounts::kTeacherAccount));
   EXPECT_EQ(navigation()->viewControllers().size(), 1u);
+}
+
+// A well-formed, enciphered answer holding a number JSON cannot represent fails the
+// sign-in like any unreadable answer: the failure alert, and the app goes on.
+TEST_F(LoginTest, AnAnswerWithANumberBeyondRangeShowsTheFailureAndTheAppGoesOn) {
+  defaults().setString("showGuidance", "1");
+  launch();
+  auto login = loginScreen();
+  platform().registerCommand(
+      standin::Service::Terminal, "login",
+      [](const standin::CommandRequest&) {
+        return standin::Reply::raw(
+            DES3Util::encryptWithKey(R"({"ret":0,"result":1,"n":1e400})", CipherSettings::keyB()),
+            "application/json");
+      },
+      standin::publicCommand());
+  login->teacherLoginSelectBtn()->setSelected(true);
+  login->m_nameInput()->setText(accounts::kTeacherAccount);
+  login->m_classIdInput()->setText(accounts::kPassword);
+  ASSERT_TRUE(m_driver.tap(login->loginBtn()));
+  bool shown = waitFor([&] { return !m_driver.alerts().empty(); }, false);
+  standin::installAccountCommands(platform());
+  ASSERT_TRUE(shown);
+  auto alert = m_driver.topAlert();
+  EXPECT_EQ(alert->title(), "登录失败");
+  EXPECT_EQ(alert->message(), "请求数据失败");
+  EXPECT_FALSE(defaults().hasKey("KEY_IS_LOGINED"));
+  EXPECT_EQ(navigation()->viewControllers().size(), 1u);
+
+  // Still alive and still usable: the same screen signs in against a sound answer.
+  alert->tapButton(0);
+  m_driver.settle();
+  ASSERT_TRUE(m_driver.tap(login->loginBtn()));
+  EXPECT_TRUE(waitFor([&] { return frame() && frame()->isVisible(); }));
+}
+
+// A binary property list that once tripped an assertion inside the plist library.
+std::string damagedLoginPlist() {
+  const std::string hex =
+      "62706c6973743030d40102030405060b0e51615191516351651001a40708090a233ff8000000000000095178420001d10c0d5164"
+      "3341c1de0c40000000624e2d65870811131117191b20292a2c2f33343d0000000000000101000000000000000f00000000000000"
+      "000000000000000042";
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+// The files kept aside beside `path`.
+std::vector<std::string> loginFilesKeptAside(const std::string& path) {
+  std::vector<std::string> out;
+  const std::filesystem::path file(path);
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    if (entry.path().filename().string().rfind(file.filename().string() + ".damaged-", 0) == 0) {
+      out.push_back(entry.path().string());
+    }
+  }
+  return out;
+}
+
+// A damaged defaults file or keychain file never stops a launch: the file is kept
+// aside, one warning is logged, and the app starts as on a fresh install.
+TEST_F(LoginTest, ADamagedDefaultsOrKeychainFileIsKeptAsideAndTheLaunchReachesTheLoginScreen) {
+  for (const bool keychain : {false, true}) {
+    SCOPED_TRACE(keychain ? "keychain" : "defaults");
+    // A sandbox no part of the app has read yet.
+    kit::paths::setHome(kit::paths::join(m_home, keychain ? "second" : "first"));
+    {
+      std::lock_guard guard(m_logMutex);
+      m_log.clear();
+    }
+    std::string path;
+    if (keychain) {
+      // Signed in before: the launch wants the stored password.
+      defaults().setString("showGuidance", "1");
+      defaults().setString("account", accounts::kTeacherAccount);
+      defaults().setString(std::string("KEY_CURRENT_USER_TYPE_") + accounts::kTeacherAccount, "1");
+      defaults().setString("KEY_IS_LOGINED", "1");
+      path = kit::paths::join(kit::paths::library(), "Keychain.plist");
+    } else {
+      path = kit::paths::join(kit::paths::preferences(), "hearthline.plist");
+    }
+    kit::paths::makePrivateDirectory(std::filesystem::path(path).parent_path().string());
+    std::ofstream(path, std::ios::binary) << damagedLoginPlist();
+
+    if (m_delegate) {
+      relaunch();
+    } else {
+      launch();
+    }
+    ASSERT_NE(loginScreen(), nullptr);
+    m_driver.advance(2.0);
+    EXPECT_EQ(navigation()->viewControllers().size(), 1u);
+
+    // The app may write a fresh file in its place; the damaged bytes are kept aside.
+    EXPECT_NE(fileBytes(path), damagedLoginPlist());
+    std::vector<std::string> aside = loginFilesKeptAside(path);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(fileBytes(aside[0]), damagedLoginPlist());
+    std::size_t warnings = 0;
+    for (const auto& line : log()) warnings += line.find(path + " cannot be read") != std::string::npos;
+    EXPECT_EQ(warnings, 1u);
+  }
 }
 
 TEST_F(LoginTest, ARejectedStoredHashLeavesTheLaunchSilentlyOnTheLoginScreen) {

@@ -108,6 +108,8 @@ TEST_F(ConfigTest, ABadFileKeepsTheDefaults) {
       {"text.json", R"("hello")"},
       {"empty.json", ""},
       {"binary.json", std::string("\xFF\xFE\x00{", 4)},
+      {"overflow.json", R"({"device": {"screenWidth": 1e400}})"},
+      {"negative overflow.json", R"({"net": {"maxAnswerBytes": -1e999}})"},
   };
   for (const auto& c : cases) {
     logged.clear();

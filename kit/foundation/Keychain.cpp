@@ -18,17 +18,11 @@ std::mutex g_mutex;
 
 std::string keychainPath() { return paths::join(paths::library(), "Keychain.plist"); }
 
-// The stored items: { service: { account: secret } }. A damaged file is logged
-// (never its contents) and reads as empty.
+// The stored items: { service: { account: secret } }. A damaged file is moved aside
+// with a warning (never its contents) and reads as empty.
 Json loadItems(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return Json::object();
-  std::optional<Json> stored = plist::readFile(path);
-  if (!stored || !stored->is_object()) {
-    log::warning("keychain: ", path, " is unreadable; treating it as empty");
-    return Json::object();
-  }
-  return std::move(*stored);
+  std::optional<Json> stored = plist::readOrSetAside(path);
+  return stored ? std::move(*stored) : Json::object();
 }
 
 bool saveItems(const std::string& path, const Json& items) {

@@ -248,5 +248,158 @@ TEST(PropertyList, WritesAtomicallyAndPrivately) {
   EXPECT_EQ(names, (std::vector<std::string>{"blocked.plist", "prefs.plist"}));
 }
 
+// --- Damaged binary files -------------------------------------------------------------------
+
+// A binary plist of the given objects (raw bytes, marker first) with one-byte offsets
+// and references unless told otherwise.
+std::string binaryPlist(const std::vector<std::string>& objects, std::uint64_t top = 0, int offsetSize = 1,
+                        int refSize = 1, std::optional<std::uint64_t> count = std::nullopt) {
+  auto be = [](std::string& out, std::uint64_t v, int size) {
+    for (int i = size - 1; i >= 0; --i) out += static_cast<char>(i >= 8 ? 0 : (v >> (8 * i)) & 0xFF);
+  };
+  std::string out = "bplist00";
+  std::vector<std::uint64_t> offsets;
+  for (const auto& object : objects) {
+    offsets.push_back(out.size());
+    out += object;
+  }
+  std::uint64_t tableAt = out.size();
+  for (std::uint64_t offset : offsets) be(out, offset, offsetSize);
+  out += std::string(6, '\0');
+  out += static_cast<char>(offsetSize);
+  out += static_cast<char>(refSize);
+  be(out, count.value_or(objects.size()), 8);
+  be(out, top, 8);
+  be(out, tableAt, 8);
+  return out;
+}
+
+std::string plistFromHex(std::string_view hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+  return out;
+}
+
+TEST(PropertyList, OwnBinaryReaderReadsEveryKind) {
+  using namespace std::string_literals;
+  // {"a": [1, -1 (8 bytes), 2.5, true, false, "é" (UTF-16), data 00 01, UID 7, 2001-01-02 date]}
+  std::string file = binaryPlist({"\xD1\x01\x02"s, "\x51\x61"s,
+                                  "\xA9\x03\x04\x05\x06\x07\x08\x09\x0A\x0B"s, "\x10\x01"s,
+                                  "\x13\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF"s, "\x23\x40\x04\x00\x00\x00\x00\x00\x00"s,
+                                  "\x09"s, "\x08"s, "\x61\x00\xE9"s, "\x42\x00\x01"s, "\x80\x07"s,
+                                  "\x33\x40\xF5\x18\x00\x00\x00\x00\x00"s});
+  std::optional<Json> value = plist::parse(file);
+  ASSERT_TRUE(value);
+  EXPECT_EQ(*value, (Json{{"a", Json::array({1, -1, 2.5, true, false, "é", "AAE=", 7, "2001-01-02T00:00:00Z"})}}));
+}
+
+// Damaged and hostile binary files: each is refused, none crashes (the sanitizer
+// build runs this table).
+TEST(PropertyList, DamagedBinaryFilesAreRefused) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::string ok = binaryPlist({"\xD1\x01\x02"s, "\x51\x61"s, "\x10\x05"s});
+  ASSERT_EQ(plist::parse(ok), (Json{{"a", 5}}));
+  const Case cases[] = {
+      // A four-entry dictionary whose key objects include a one-byte ASCII text
+      // holding 0x91 and whose table points two key slots at one object (it tripped
+      // an assertion inside libplist).
+      {"found in the field",
+       plistFromHex("62706c6973743030d40102030405060b0e51615191516351651001a40708090a233ff8000000000000095178420001d10c0d51"
+               "643341c1de0c40000000624e2d65870811131117191b20292a2c2f33343d0000000000000101000000000000000f000000"
+               "00000000000000000000000042")},
+      {"a key that is a number", binaryPlist({"\xD1\x01\x02"s, "\x10\x01"s, "\x10\x05"s})},
+      {"a key that is a dictionary", binaryPlist({"\xD1\x00\x01"s, "\x10\x05"s})},
+      {"a key that is data", binaryPlist({"\xD1\x01\x02"s, "\x41\x61"s, "\x10\x05"s})},
+      {"an ASCII text above 0x7F", binaryPlist({"\xD1\x01\x02"s, "\x51\x91"s, "\x10\x05"s})},
+      {"a dictionary holding itself", binaryPlist({"\xD1\x01\x00"s, "\x51\x61"s})},
+      {"two arrays holding each other", binaryPlist({"\xA1\x01"s, "\xA1\x00"s})},
+      {"a reference past the table", binaryPlist({"\xA1\x07"s})},
+      {"an offset past the objects", [&] { std::string b = ok; b[ok.size() - 32 - 3] = '\x70'; return b; }()},
+      {"an offset into the header", [&] { std::string b = ok; b[ok.size() - 32 - 3] = '\x02'; return b; }()},
+      {"a table past the end", binaryPlist({"\x10\x01"s}, 0, 1, 1, 1000)},
+      {"a top object past the table", binaryPlist({"\x10\x01"s}, 5)},
+      {"offsets of nine bytes", binaryPlist({"\x10\x01"s}, 0, 9)},
+      {"references of no bytes", binaryPlist({"\x10\x01"s}, 0, 1, 0)},
+      {"a huge array count", binaryPlist({"\xAF\x13\x7F\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01"s, "\x10\x01"s})},
+      {"a huge dictionary count", binaryPlist({"\xDF\x13\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01\x01"s, "\x51\x61"s})},
+      {"a huge text length", binaryPlist({"\x5F\x12\x7F\xFF\xFF\xFF" "abc"s})},
+      {"a huge object count", binaryPlist({"\x10\x01"s}, 0, 1, 1, 0xFFFFFFFFFFFFFFFFull)},
+      {"a count that is no integer", binaryPlist({"\xAF\x23\x01"s, "\x10\x01"s})},
+      {"a real of two bytes", binaryPlist({"\x21\x00\x00"s})},
+      {"an integer cut short", binaryPlist({"\x13\x00"s})},
+      {"a date of NaN", binaryPlist({"\x33\x7F\xF8\x00\x00\x00\x00\x00\x00"s})},
+      {"a date beyond year 9999", binaryPlist({"\x33\x43\x00\x00\x00\x00\x00\x00\x00"s})},
+      {"null", binaryPlist({"\x00"s})},
+      {"an unknown marker", binaryPlist({"\x70"s})},
+  };
+  for (const auto& c : cases) EXPECT_FALSE(plist::parse(c.bytes)) << c.what;
+
+  // 64 levels of arrays each holding the next twice: 2^64 values spelled out by a
+  // file of a few hundred bytes.
+  std::vector<std::string> levels;
+  for (int i = 0; i < 64; ++i) levels.push_back(std::string("\xA2") + static_cast<char>(i + 1) + static_cast<char>(i + 1));
+  levels.push_back("\x10\x01"s);
+  EXPECT_FALSE(plist::parse(binaryPlist(levels)));
+}
+
+// A real defaults file cut at every length, and with every byte of its offset table
+// and trailer changed: never a crash, and a cut file is never read.
+TEST(PropertyList, TruncatedAndAlteredDefaultsFilesDoNotCrash) {
+  std::string dir = freshFolder();
+  std::string xml = paths::join(dir, "defaults.plist");
+  std::string bin = paths::join(dir, "defaults.bplist");
+  ASSERT_TRUE(plist::writeFile(xml, sample()));
+  ASSERT_TRUE(run("plistutil -i '" + xml + "' -o '" + bin + "' -f bin"));
+  const std::string whole = readAll(bin);
+  ASSERT_TRUE(plist::parse(whole));
+  for (std::size_t n = 0; n < whole.size(); ++n) EXPECT_FALSE(plist::parse(whole.substr(0, n))) << n;
+
+  const std::size_t tableAt = static_cast<std::size_t>(static_cast<unsigned char>(whole[whole.size() - 1]));
+  for (std::size_t at = std::min(tableAt, whole.size()); at < whole.size(); ++at) {
+    for (unsigned char v : {0x00, 0x01, 0x08, 0x7F, 0xFF}) {
+      std::string altered = whole;
+      altered[at] = static_cast<char>(v);
+      (void)plist::parse(altered);  // read or refused, but no crash
+    }
+  }
+  const std::string text = readAll(xml);
+  for (std::size_t n = 0; n < text.size(); n += 7) (void)plist::parse(text.substr(0, n));
+}
+
+TEST(PropertyList, AnUnreadableStateFileIsMovedAside) {
+  std::string dir = freshFolder();
+  std::string path = paths::join(dir, "state.plist");
+  // No file: nothing read, nothing made.
+  EXPECT_FALSE(plist::readOrSetAside(path));
+  EXPECT_TRUE(fs::is_empty(dir));
+
+  // A good dictionary stays where it is.
+  ASSERT_TRUE(plist::writeFile(path, Json{{"a", 1}}));
+  EXPECT_EQ(plist::readOrSetAside(path), (Json{{"a", 1}}));
+  EXPECT_TRUE(fs::exists(path));
+
+  // Damage, and a plist that holds no dictionary, are each moved aside unchanged.
+  const std::string damaged[] = {std::string("bplist00\xD4\x01\x02", 11), plist::toXml(Json::array({1, 2}))};
+  for (const auto& bytes : damaged) {
+    writeAll(path, bytes);
+    EXPECT_FALSE(plist::readOrSetAside(path));
+    EXPECT_FALSE(fs::exists(path));
+  }
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.rfind("state.plist.damaged-", 0), 0u) << name;
+    kept.push_back(readAll(entry.path().string()));
+  }
+  std::sort(kept.begin(), kept.end());
+  std::vector<std::string> expected(std::begin(damaged), std::end(damaged));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(kept, expected);
+}
+
 }  // namespace
 }  // namespace kit

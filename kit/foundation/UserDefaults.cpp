@@ -108,14 +108,8 @@ UserDefaults& UserDefaults::standard() {
 UserDefaults::UserDefaults(std::string plistPath) : m_path(std::move(plistPath)), m_values(Json::object()) { load(); }
 
 void UserDefaults::load() {
-  std::error_code ec;
-  if (!std::filesystem::exists(m_path, ec)) return;
-  std::optional<Json> stored = plist::readFile(m_path);
-  if (!stored || !stored->is_object()) {
-    log::warning("user defaults: ", m_path, " is not a readable dictionary; starting empty");
-    return;
-  }
-  m_values = std::move(*stored);
+  // A damaged file is moved aside (with a warning) and the defaults start empty.
+  if (std::optional<Json> stored = plist::readOrSetAside(m_path)) m_values = std::move(*stored);
 }
 
 bool UserDefaults::save() const {

@@ -14,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "kit/foundation/Config.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/Reachability.h"
 #include "kit/net/TransferEngine.h"
@@ -93,6 +94,24 @@ class TestServer {
     m_server.Post("/hold", hold);
     m_server.Get("/hold", hold);
     m_server.set_socket_options(kit::net::exclusiveListenSocket);
+    // n bytes of a JSON text: with a Content-Length, or chunked (no length announced).
+    auto bigBody = [](const httplib::Request& req) {
+      std::size_t n = std::stoul(req.get_param_value("n"));
+      return "\"" + std::string(n - 2, 'x') + "\"";
+    };
+    m_server.Get("/big", [bigBody](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(bigBody(req), "application/json");
+    });
+    m_server.Get("/chunked", [bigBody](const httplib::Request& req, httplib::Response& res) {
+      auto body = std::make_shared<std::string>(bigBody(req));
+      res.set_chunked_content_provider("application/json", [body](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= body->size()) {
+          sink.done();
+          return true;
+        }
+        return sink.write(body->data() + offset, std::min<std::size_t>(4096, body->size() - offset));
+      });
+    });
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
     kit::net::waitUntilListening(m_server);
@@ -375,6 +394,32 @@ TEST_F(HttpClientTest, TransportFailuresCarryURLCodes) {
   EXPECT_TRUE(refused.onMainThread);
   ASSERT_TRUE(badScheme.error);
   EXPECT_EQ(badScheme.error->code, kErrorUnsupportedURL);
+}
+
+// Answers are kept in memory, so past the setting net.maxAnswerBytes the transfer
+// stops and the request fails, whether the length was announced or not.
+TEST_F(HttpClientTest, AnswersPastTheSizeLimitFail) {
+  EXPECT_EQ(Config::shared().integer("net.maxAnswerBytes"), 16 * 1024 * 1024);
+  Config::shared().set("net.maxAnswerBytes", 64 * 1024);
+  HttpClient client(server.url("/"));
+  client.setResponseSerializer(ResponseSerializer::json(true));
+  Outcome atLimit, announced, chunkedAtLimit, chunked;
+  client.GET("big?n=65536", nullptr, succeed(atLimit), fail(atLimit));
+  client.GET("big?n=65537", nullptr, succeed(announced), fail(announced));
+  client.GET("chunked?n=65536", nullptr, succeed(chunkedAtLimit), fail(chunkedAtLimit));
+  client.GET("chunked?n=4000000", nullptr, succeed(chunked), fail(chunked));
+  bool done = waitFor(atLimit) && waitFor(announced) && waitFor(chunkedAtLimit) && waitFor(chunked);
+  Config::shared().reset();
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(atLimit.error);
+  ASSERT_TRUE(atLimit.object);
+  EXPECT_EQ(atLimit.object->get_ref<const std::string&>().size(), 65534u);
+  EXPECT_FALSE(chunkedAtLimit.error);
+  for (const Outcome* over : {&announced, &chunked}) {
+    ASSERT_TRUE(over->error);
+    EXPECT_EQ(over->error->code, kErrorDataLengthExceedsMaximum);
+    EXPECT_FALSE(over->object);
+  }
 }
 
 TEST(ReachabilityTest, ForcedStatusWins) {

@@ -1,5 +1,8 @@
 #include "kit/net/Serializers.h"
 
+#include <exception>
+
+#include "kit/foundation/Text.h"
 #include "kit/net/FormEncoding.h"
 
 namespace kit::net {
@@ -120,7 +123,17 @@ ReadResult ResponseSerializer::read(const HttpResponse& response) const {
   std::optional<Error> invalid = validate(response);
   if (invalid && invalid->code == kErrorCannotDecodeContentData) return {std::nullopt, invalid};
   ReadResult result;
-  if (reader) result = reader(response);
+  // The reader runs on the client's worker thread: whatever it throws ends this
+  // request, never the process.
+  if (reader) {
+    try {
+      result = reader(response);
+    } catch (const std::exception& e) {
+      result = ReadResult{};
+      result.error = Error::make(kSerializationErrorDomain, kErrorCannotDecodeContentData, "The data couldn't be read.",
+                                 e.what());
+    }
+  }
   // A bad status wins over whatever the reader found: the request fails either way.
   if (invalid) result.error = invalid;
   return result;

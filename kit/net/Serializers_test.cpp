@@ -83,5 +83,26 @@ TEST(ResponseSerializerTest, ValidationAsThePlatformDid) {
   EXPECT_FALSE(any.object);
 }
 
+// Whatever a reader cannot read fails the request: numbers beyond double's range in
+// the JSON reader, and anything a reader throws.
+TEST(ResponseSerializerTest, AnythingAReaderCannotReadFailsTheRequest) {
+  ResponseSerializer json = ResponseSerializer::json();
+  for (const char* body : {R"({"ret":0,"n":1e400})", R"([-1e999])", R"({"n":1234567890123456789012345678901234567890e300})"}) {
+    ReadResult r = json.read(response(200, "application/json", body));
+    ASSERT_TRUE(r.error) << body;
+    EXPECT_EQ(r.error->code, kErrorJSONCorrupt) << body;
+    EXPECT_FALSE(r.object) << body;
+  }
+
+  ResponseSerializer throwing = ResponseSerializer::http();
+  throwing.reader = [](const HttpResponse&) -> ReadResult { throw Json::out_of_range::create(406, "overflow", nullptr); };
+  ReadResult r = throwing.read(response(200, "application/json", "{}"));
+  ASSERT_TRUE(r.error);
+  EXPECT_EQ(r.error->code, kErrorCannotDecodeContentData);
+  EXPECT_FALSE(r.object);
+  throwing.reader = [](const HttpResponse&) -> ReadResult { throw std::length_error("too long"); };
+  EXPECT_TRUE(throwing.read(response(200, "application/json", "{}")).error);
+}
+
 }  // namespace
 }  // namespace kit::net

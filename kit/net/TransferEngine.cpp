@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Text.h"
 
@@ -27,6 +28,9 @@ struct EngineTransfer {
   curl_slist* headerList = nullptr;
   curl_mime* mime = nullptr;
   HttpResponse response;
+  // Answers are kept in memory: past this many bytes the transfer stops and fails.
+  std::size_t maxBodyBytes = 0;
+  bool tooLarge = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   ~EngineTransfer() {
@@ -40,8 +44,25 @@ namespace {
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<EngineTransfer*>(user);
-  transfer->response.body.append(data, size * count);
-  return size * count;
+  const std::size_t n = size * count;
+  // A running count: a Content-Length may be missing or false.
+  if (n > transfer->maxBodyBytes - transfer->response.body.size()) {
+    transfer->tooLarge = true;
+    return 0;  // less than given: libcurl stops the transfer
+  }
+  transfer->response.body.append(data, n);
+  return n;
+}
+
+// The setting net.maxAnswerBytes (16 MB unless configured; at least 1 KB).
+std::size_t transferAnswerLimit() {
+  constexpr std::int64_t kDefault = 16 * 1024 * 1024;
+  return static_cast<std::size_t>(std::max<std::int64_t>(1024, Config::shared().integer("net.maxAnswerBytes", kDefault)));
+}
+
+Error transferTooLargeError(std::size_t limit) {
+  return Error::make(kURLErrorDomain, kErrorDataLengthExceedsMaximum, "The answer is too large.",
+                     "The answer is larger than " + std::to_string(limit) + " bytes.");
 }
 
 size_t writeHeader(char* data, size_t size, size_t count, void* user) {
@@ -205,6 +226,10 @@ bool TransferEngine::State::begin(EngineTransfer& t) {
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, writeBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  // An announced length past the limit fails before the body; the write callback
+  // counts what actually arrives.
+  t.maxBodyBytes = transferAnswerLimit();
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBodyBytes));
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, writeHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
   // The platform's request time-out: a request fails after this long without progress.
@@ -312,6 +337,12 @@ void TransferEngine::State::runNetwork() {
         response.mimeType = lowerMimeType(contentType);
         response.url = effectiveURL ? effectiveURL : transfer->request.url;
         finish(transfer->id, std::move(response), std::nullopt);
+      } else if (code == CURLE_FILESIZE_EXCEEDED || (code == CURLE_WRITE_ERROR && transfer->tooLarge)) {
+        // The address without its query: queries can carry tokens.
+        const std::string& url = transfer->request.url;
+        log::warning("net: the answer of ", url.substr(0, url.find('?')), " is larger than ",
+                     transfer->maxBodyBytes, " bytes; stopped");
+        finish(transfer->id, std::nullopt, transferTooLargeError(transfer->maxBodyBytes));
       } else {
         Error error = errorFromCurl(code, transfer->errorBuffer);
         finish(transfer->id, std::nullopt, std::move(error));

@@ -20,6 +20,10 @@
 
 namespace kit::net {
 
+// The error code (URL domain) of an answer larger than the setting net.maxAnswerBytes
+// (16 MB unless configured): answers are kept in memory, so the transfer stops there.
+inline constexpr int kErrorDataLengthExceedsMaximum = -1103;
+
 class TransferEngine {
  public:
   // Called on the network thread once per submitted transfer: a response, or an

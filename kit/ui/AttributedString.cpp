@@ -89,11 +89,20 @@ void AttributedString::append(const AttributedString& other) {
   std::size_t offset = m_length;
   m_text += other.m_text;
   m_length += other.m_length;
+  // Both sides are coalesced already (every change coalesces; only a run made by the
+  // constructor may carry nothing), so only the seam needs a look: a text built by
+  // many appends stays linear instead of re-coalescing all its runs each time.
+  auto carriesNothing = [](const AttributedRun& r) { return r.range.length == 0 || r.attributes == TextAttributes{}; };
+  if (m_runs.size() == 1 && carriesNothing(m_runs.front())) m_runs.clear();
   for (auto run : other.m_runs) {
+    if (carriesNothing(run)) continue;
     run.range.location += offset;
-    m_runs.push_back(std::move(run));
+    if (!m_runs.empty() && m_runs.back().range.end() == run.range.location && m_runs.back().attributes == run.attributes) {
+      m_runs.back().range.length += run.range.length;
+    } else {
+      m_runs.push_back(std::move(run));
+    }
   }
-  coalesce();
 }
 
 TextAttributes AttributedString::attributesAt(std::size_t index) const {

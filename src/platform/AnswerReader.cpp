@@ -66,7 +66,8 @@ AnswerReader::Result AnswerReader::read(int status, std::string_view contentType
   kit::Json envelope;
   try {
     envelope = kit::Json::parse(*text);
-  } catch (const kit::Json::parse_error& e) {
+  } catch (const kit::Json::exception& e) {
+    // Not only syntax: a number beyond double's range (1e400) is an out_of_range error.
     return fail(e.what());
   }
   if (!m_allowFragments && !envelope.is_object() && !envelope.is_array()) {

@@ -38,6 +38,11 @@ TEST(AnswerReaderTest, Cases) {
       {"enciphered abc", 200, "application/json", enciphered("abc"), kJsonError},
       {"enciphered half an object", 200, "text/plain", enciphered(R"({"ret":0,)"), kJsonError},
       {"enciphered fragment", 200, "application/json", enciphered("12"), kJsonError},
+      // Numbers beyond double's range: a failure of this request, never of the process.
+      {"a number of 1e400", 200, "application/json", enciphered(R"({"ret":0,"n":1e400})"), kJsonError},
+      {"a number of -1e999", 200, "application/json", enciphered(R"({"ret":0,"data":[-1e999]})"), kJsonError},
+      {"a 40-digit mantissa with a large exponent", 200, "application/json",
+       enciphered(R"({"ret":0,"n":1234567890123456789012345678901234567890e300})"), kJsonError},
       {"text/html", 200, "text/html", enciphered(kEnvelopeText), kContentTypeError},
       {"text/html with an error page", 502, "text/html; charset=utf-8", "<html>bad gateway</html>", kContentTypeError},
       {"no type but a body", 200, "", enciphered(kEnvelopeText), kContentTypeError},

@@ -47,8 +47,9 @@ kit::Json loadFile(const std::string& path) {
       c.modified.tv_sec == info.st_mtim.tv_sec && c.modified.tv_nsec == info.st_mtim.tv_nsec) {
     return c.contents;
   }
-  std::optional<kit::Json> read = kit::plist::readFile(path);
-  c.contents = read && read->is_object() ? std::move(*read) : kit::Json::object();
+  // A damaged record is moved aside: no one is signed in then.
+  std::optional<kit::Json> read = kit::plist::readOrSetAside(path);
+  c.contents = read ? std::move(*read) : kit::Json::object();
   c.path = path;
   c.inode = info.st_ino;
   c.size = info.st_size;

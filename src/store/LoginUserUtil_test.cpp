@@ -3,6 +3,7 @@
 #include "store/LoginUserUtil.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "kit/foundation/Keychain.h"
 #include "kit/foundation/PropertyList.h"
@@ -109,6 +110,21 @@ TEST_F(LoginUserUtilTest, AFileChangedOnDiskIsReadAgain) {
   EXPECT_EQ(LoginUserUtil::loginUserId(), 77);
   std::filesystem::remove(LoginUserUtil::pathOfCurrentLoginer());
   EXPECT_EQ(LoginUserUtil::loginUserId(), 0);
+}
+
+// A damaged login record is kept aside and reads as no one signed in.
+TEST_F(LoginUserUtilTest, ADamagedFileIsKeptAsideAndReadsAsNoOne) {
+  signIn("41");
+  const std::string path = LoginUserUtil::pathOfCurrentLoginer();
+  const std::string damaged("bplist00\xD4\x01\x02\x03\x04\x05", 14);
+  { std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged; }
+  EXPECT_EQ(LoginUserUtil::loginUserId(), 0);
+  EXPECT_EQ(LoginUserUtil::accessToken(), "");
+  std::size_t kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kit::paths::documents())) {
+    if (entry.path().filename().string().rfind("currentLoginUser.plist.damaged-", 0) == 0) ++kept;
+  }
+  EXPECT_EQ(kept, 1u);
 }
 
 TEST_F(LoginUserUtilTest, EachAccountKeepsItsOwnSelectTypeAndPassword) {

@@ -54,8 +54,8 @@ std::string UnreadNumUtil::pathOfAllMessageInfo() {
 }
 
 kit::Json UnreadNumUtil::readMessageInfoFromPlist() {
-  std::optional<kit::Json> file = kit::plist::readFile(pathOfAllMessageInfo());
-  if (!file || !file->is_object()) return nullptr;
+  std::optional<kit::Json> file = kit::plist::readOrSetAside(pathOfAllMessageInfo());
+  if (!file) return nullptr;
   auto it = file->find(loginName());
   return it != file->end() ? *it : kit::Json(nullptr);
 }

@@ -18,23 +18,14 @@ constexpr unsigned kParserOptions =
 std::once_flag g_nameTableOnce;
 kit::Json g_nameTable = kit::Json::object();
 
-// The part [from, to) of an attributed text, runs included.
-kit::AttributedString slice(const kit::AttributedString& text, std::size_t from, std::size_t to) {
-  const std::u16string s = kit::text::toUtf16(text.string());
-  kit::AttributedString out(kit::text::fromUtf16(std::u16string_view(s).substr(from, to - from)));
+// The part [from, to) of an attributed text whose UTF-16 form is `units`, runs included.
+kit::AttributedString markupSlice(const kit::AttributedString& text, const std::u16string& units, std::size_t from,
+                            std::size_t to) {
+  kit::AttributedString out(kit::text::fromUtf16(std::u16string_view(units).substr(from, to - from)));
   for (const kit::AttributedRun& run : text.runs()) {
     const std::size_t a = std::max(run.range.location, from), b = std::min(run.range.end(), to);
     if (a < b) out.setAttributes({a - from, b - a}, run.attributes);
   }
-  return out;
-}
-
-// `text` with [location, location + length) replaced by `replacement`.
-kit::AttributedString replaced(const kit::AttributedString& text, std::size_t location, std::size_t length,
-                               const kit::AttributedString& replacement) {
-  kit::AttributedString out = slice(text, 0, location);
-  out.append(replacement);
-  out.append(slice(text, location + length, text.length()));
   return out;
 }
 
@@ -98,7 +89,11 @@ kit::AttributedString EmojiHTMLParser::attributedStringFromMarkup(const std::str
   kit::AttributedString built(text);
   for (const TagMapping& mapping : tagMappings()) {
     const std::u16string copy = kit::text::toUtf16(built.string());
-    std::ptrdiff_t offset = 0;
+    // The result is put together in one pass, the stretches between matches taken
+    // from the text as it was: rebuilding the whole text at every match made a
+    // message full of emoji take seconds.
+    kit::AttributedString out;
+    bool replacedAny = false;
     std::size_t doneUpTo = 0;  // end of the last replaced stretch in the copy
     for (const regex::Match& match : regex::allMatches(mapping.pattern, kParserOptions, copy)) {
       if (match.location < doneUpTo) continue;  // inside a stretch already replaced
@@ -106,11 +101,14 @@ kit::AttributedString EmojiHTMLParser::attributedStringFromMarkup(const std::str
       const std::size_t end = match.location + match.length;
       if (mapping.takesUserId && end + 11 < copy.size() && copy[end] == u'(' && copy[end + 11] == u')') length += 12;
       const kit::AttributedString replacement = mapping.handler(copy.substr(match.location, length), match.groups);
-      const std::size_t at = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(match.location) + offset);
-      built = replaced(built, at, length, replacement);
-      offset += static_cast<std::ptrdiff_t>(replacement.length()) - static_cast<std::ptrdiff_t>(length);
+      out.append(markupSlice(built, copy, doneUpTo, match.location));
+      out.append(replacement);
       doneUpTo = match.location + length;
+      replacedAny = true;
     }
+    if (!replacedAny) continue;
+    out.append(markupSlice(built, copy, doneUpTo, copy.size()));
+    built = std::move(out);
   }
   return built;
 }

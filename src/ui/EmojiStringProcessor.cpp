@@ -13,11 +13,12 @@ EmojiStringProcessor::EmojiStringProcessor(std::shared_ptr<AttributedLabelDelega
 std::string EmojiStringProcessor::transformString(std::string_view text, bool* containEmoji) {
   std::vector<SubString> codes = SubStringFinder::find(text, "(#");
   std::u16string result = kit::text::toUtf16(text);
+  // The table file is read once per text, not once per code: a text may hold thousands.
+  const kit::Json table = codes.empty() ? kit::Json::object() : emoji::loadNameTable();
   for (const SubString& code : codes) {
     const std::u16string whole = kit::text::toUtf16(code.string);
     if (whole.size() < 3) continue;
     const std::string name = kit::text::fromUtf16(std::u16string_view(whole).substr(2, whole.size() - 3));
-    const kit::Json table = emoji::loadNameTable();
     if (!table.contains(name)) continue;
     const std::size_t at = result.find(whole);
     if (at == std::u16string::npos) continue;

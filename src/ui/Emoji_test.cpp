@@ -229,6 +229,22 @@ TEST(EmojiMarkupPathTest, MarkupBecomesPictureRunsAndLinks) {
   kit::NotificationCenter::defaultCenter().removeObserver(&observer);
 }
 
+// Many pictures and names in one text: each keeps its own place and attributes.
+TEST(EmojiMarkupPathTest, ATextFullOfPicturesAndNamesKeepsEachInPlace) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "[微笑]x@a ";
+  kit::AttributedString parsed = EmojiHTMLParser::attributedStringFromMarkup(text);
+  std::string expected;
+  for (int i = 0; i < 400; ++i) expected += " x@a ";
+  ASSERT_EQ(parsed.string(), expected);
+  for (std::size_t i = 0; i < 400; ++i) {
+    const std::size_t at = 5 * i;
+    EXPECT_TRUE(parsed.attributesAt(at).custom.count(EmojiHTMLParser::kRunDelegateAttribute)) << i;
+    EXPECT_FALSE(parsed.attributesAt(at + 1).custom.count(EmojiHTMLParser::kRunDelegateAttribute)) << i;
+    EXPECT_EQ(parsed.attributesAt(at + 2).link, kit::text::base64Encode("@a")) << i;
+  }
+}
+
 TEST(EmojiMarkupPathTest, AnIdOfTheWrongLengthIsNotTakenIntoTheLink) {
   kit::AttributedString parsed = EmojiHTMLParser::attributedStringFromMarkup("@ab(123)");
   EXPECT_EQ(parsed.string(), "@ab(123)");
