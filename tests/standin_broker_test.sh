@@ -8,7 +8,7 @@ source "$(dirname "$0")/standin_env.sh"
 start_standin "$standin"
 standin_pid=${pids[-1]}
 
-[ -n "$broker_pid" ] && [ -n "$broker_port" ] && [ "$im_port" = "$p6" ] || { cat "$work/standin.log"; exit 1; }
+[ -n "$broker_pid" ] && [ -n "$broker_port" ] && [ -n "$im_port" ] && grep -q "\"port\": $im_port" "$work/config.json" || { cat "$work/standin.log"; exit 1; }
 # The broker is the stand-in's child, on its own port, with its own configuration.
 [ "$(ps -o ppid= -p "$broker_pid" | tr -d ' ')" = "$standin_pid" ] || { echo "broker is not the stand-in's child"; exit 1; }
 tr '\0' ' ' <"/proc/$broker_pid/cmdline" | grep -q "mosquitto -c .*/mosquitto.conf" || { echo "not the stand-in's broker"; exit 1; }
