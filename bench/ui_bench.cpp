@@ -12,6 +12,7 @@
 
 #include "Pair.h"
 #include "account/LoginViewController.h"
+#include "app/AppServicesTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/SideslipViewController.h"
 #include "app/StartAnimationView.h"
@@ -74,14 +75,7 @@ class UiBenchApp {
   void quit() {
     if (!m_delegate) return;
     m_delegate.reset();
-    kit::ViewController::finishPendingTransitions();
-    kit::AlertView::removeAll();
-    kit::Application::shared().reset();
-    kit::PushService::shared().reset();
-    kit::ShareService::shared().reset();
-    kit::AnalyticsService::shared().reset();
-    kit::ServiceJournal::shared().clear();
-    hl::IMServerManager::sharedInstance().reset();
+    hl::testing::resetAppServices();
     standin::testPlatform().releaseAllHeld();
     kit::RunLoop::main().reset();
     hl::SqliteDataManager::resetSharedInstance();

@@ -24,15 +24,6 @@ CommandOptions classCommandOptions(Access access, Signature signature = Signatur
 const char* const kManagerOnly = "只有班级管理员可以操作";
 const char* const kMembersOnly = "只有班级成员可以查看";
 
-std::string now() {
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
-}
-
 std::vector<kit::Json> texts(std::vector<kit::Json> rows) {
   for (kit::Json& row : rows) {
     for (auto it = row.begin(); it != row.end(); ++it) {
@@ -497,7 +488,7 @@ bool isIdList(const std::string& text) {
 Reply addRollCall(const CommandRequest& r) {
   if (!isIdList(r.param("childids"))) return refusal("参数错误");
   r.store.execute("INSERT INTO standin_roll_calls (clazzid, childids, byUser, time) VALUES (?, ?, ?, ?)",
-                  {r.param("clazzid"), r.param("childids"), r.session->userId, now()});
+                  {r.param("clazzid"), r.param("childids"), r.session->userId, directory::localNow()});
   return success({{"data", {{"kqid", std::to_string(r.store.lastInsertRowId())}}}});
 }
 
@@ -510,7 +501,7 @@ Reply addRemark(const CommandRequest& r) {
     r.store.execute(
         "INSERT INTO standin_remarks (clazzid, childid, field, value, byUser, time) VALUES (?, ?, ?, ?, ?, ?)",
         {r.param("clazzid"), r.param("childid"), key, it->is_string() ? it->get<std::string>() : "", r.session->userId,
-         now()});
+         directory::localNow()});
     ++stored;
   }
   if (stored == 0) return refusal("没有评语");

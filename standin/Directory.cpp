@@ -1,6 +1,7 @@
 #include "standin/Directory.h"
 
 #include <chrono>
+#include <ctime>
 #include <mutex>
 #include <random>
 
@@ -293,6 +294,15 @@ std::string friendState(StandinStore& store, const std::string& userId, const st
 }
 
 // --- Values -----------------------------------------------------------------------------------------
+
+std::string localNow() {
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
 
 bool isId(const std::string& text) {
   return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;

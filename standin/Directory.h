@@ -71,6 +71,8 @@ std::string memberState(StandinStore& store, const std::string& classroomId, con
 // "friend", "waiting" (a request from `userId` to `otherId`) or "".
 std::string friendState(StandinStore& store, const std::string& userId, const std::string& otherId);
 
+// The local time as "yyyy-MM-dd HH:mm:ss", as the platform stamps its rows.
+std::string localNow();
 // A decimal id text of at most 18 digits.
 bool isId(const std::string& text);
 // A page size from "1" to "100".

@@ -27,16 +27,6 @@ const char* const kHsTeachersOnly = "只有教师可以发送消息";
 
 // --- Small helpers ---------------------------------------------------------------------
 
-// The local time as "yyyy-MM-dd HH:mm:ss".
-std::string hsNow() {
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
-}
-
 // A month "yyyyMM".
 bool hsIsMonth(const std::string& text) {
   return text.size() == 6 && isDigits(text) && text.substr(4, 2) >= "01" && text.substr(4, 2) <= "12";
@@ -186,7 +176,7 @@ std::optional<kit::Json> hsMessage(StandinStore& store, const std::string& id) {
 // (for a parent, through the given child when one is given).
 bool hsMayRead(StandinStore& store, const kit::Json& message, const std::string& userId, const std::string& studentId) {
   if (hsText(message, "senderId") == userId) return true;
-  if (hsText(message, "deliverAt") > hsNow()) return false;
+  if (hsText(message, "deliverAt") > directory::localNow()) return false;
   return !store
               .query("SELECT id FROM standin_hs_deliveries WHERE messageId = ? AND userId = ? AND deleted = 0 AND (? = "
                      "'' OR studentId = ?)",
@@ -292,7 +282,7 @@ Reply hsMessageList(const CommandRequest& r) {
     sql = "SELECT m.*, MIN(d.readFlag) AS readFlag FROM standin_hs_messages m JOIN standin_hs_deliveries d ON "
           "CAST(m.id AS TEXT) = d.messageId WHERE d.userId = ? AND d.deleted = 0 AND (? = '' OR d.studentId = ?) "
           "AND m.deliverAt <= ?";
-    params.insert(params.end(), {r.session->userId, studentId, studentId, hsNow()});
+    params.insert(params.end(), {r.session->userId, studentId, studentId, directory::localNow()});
   }
   sql += " AND substr(m.deliverAt, 1, 7) = ? AND m.kind IN " + hsPlaceholders(kinds->size());
   params.push_back(month);
@@ -322,7 +312,7 @@ Reply hsMessageDetail(const CommandRequest& r) {
 Reply hsLatest(const CommandRequest& r, bool today) {
   auto kinds = hsKinds(r.param("smsMessageType"));
   if (!kinds) return refusal("消息类型错误");
-  const std::string now = hsNow();
+  const std::string now = directory::localNow();
   const std::string studentId = r.param("studentid");
   std::vector<kit::Json> params{r.session->userId, studentId, studentId, now, today ? now.substr(0, 10) : ""};
   for (const std::string& k : *kinds) params.push_back(k);
@@ -441,7 +431,7 @@ Reply hsMark(const CommandRequest& r, const char* column) {
   if (std::string(column) == "replied" && hsIsTourist(r.store, r.session->userId)) return refusal(kHsTouristRefused);
   auto message = hsMessage(r.store, r.param("id"));
   const std::string studentId = r.param("studentid");
-  if (!message || hsText(*message, "deliverAt") > hsNow()) return refusal(kHsNoMessage);
+  if (!message || hsText(*message, "deliverAt") > directory::localNow()) return refusal(kHsNoMessage);
   const std::vector<kit::Json> params{r.param("id"), r.session->userId, studentId, studentId};
   const std::string where = " WHERE messageId = ? AND userId = ? AND deleted = 0 AND (? = '' OR studentId = ?)";
   if (r.store.query("SELECT id FROM standin_hs_deliveries" + where, params).empty()) return refusal(kHsNoMessage);
@@ -652,7 +642,7 @@ void prepare(StandinStore& store) {
 }
 
 std::string deliver(StandinStore& store, const Outgoing& m) {
-  const std::string sendTime = m.sendTime.empty() ? hsNow() : m.sendTime;
+  const std::string sendTime = m.sendTime.empty() ? directory::localNow() : m.sendTime;
   const std::string deliverAt = m.timing.empty() ? sendTime : m.timing + ":00";
   std::string subjectName;
   if (!m.subjectId.empty()) {

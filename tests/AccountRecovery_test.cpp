@@ -14,6 +14,7 @@
 #include "account/LoginViewController.h"
 #include "account/PasswordSetViewController.h"
 #include "account/VerifyCodeViewController.h"
+#include "app/AppServicesTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/SideslipViewController.h"
 #include "app/VORDataTool.h"
@@ -119,16 +120,7 @@ class AccountRecoveryTest : public ::testing::Test {
   static constexpr const char* kRegisteredAccount = "13912340099";
   static kit::UserDefaults& defaults() { return kit::UserDefaults::standard(); }
 
-  static void resetServices() {
-    kit::ViewController::finishPendingTransitions();
-    kit::AlertView::removeAll();
-    kit::Application::shared().reset();
-    kit::PushService::shared().reset();
-    kit::ShareService::shared().reset();
-    kit::AnalyticsService::shared().reset();
-    kit::ServiceJournal::shared().clear();
-    IMServerManager::sharedInstance().reset();
-  }
+  static void resetServices() { hl::testing::resetAppServices(); }
 
   void launch() {
     m_delegate = startApplication(kit::Json::object());

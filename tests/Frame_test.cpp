@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "account/LoginViewController.h"
+#include "app/AppServicesTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/MainTabBarViewController.h"
 #include "app/SettingViewController.h"
@@ -116,16 +117,7 @@ class FrameTest : public ::testing::Test {
                                [envelope](const standin::CommandRequest&) { return standin::Reply(envelope); });
   }
 
-  static void resetServices() {
-    kit::ViewController::finishPendingTransitions();
-    kit::AlertView::removeAll();
-    kit::Application::shared().reset();
-    kit::PushService::shared().reset();
-    kit::ShareService::shared().reset();
-    kit::AnalyticsService::shared().reset();
-    kit::ServiceJournal::shared().clear();
-    IMServerManager::sharedInstance().reset();
-  }
+  static void resetServices() { hl::testing::resetAppServices(); }
 
   void launch() {
     m_delegate = startApplication(kit::Json::object());

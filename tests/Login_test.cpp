@@ -10,6 +10,7 @@
 #include <set>
 
 #include "account/LoginViewController.h"
+#include "app/AppServicesTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/Global.h"
 #include "app/MainTabBarViewController.h"
@@ -113,16 +114,7 @@ class LoginTest : public ::testing::Test {
   static standin::Platform& platform() { return standin::testPlatform(); }
   static kit::UserDefaults& defaults() { return kit::UserDefaults::standard(); }
 
-  static void resetServices() {
-    kit::ViewController::finishPendingTransitions();
-    kit::AlertView::removeAll();
-    kit::Application::shared().reset();
-    kit::PushService::shared().reset();
-    kit::ShareService::shared().reset();
-    kit::AnalyticsService::shared().reset();
-    kit::ServiceJournal::shared().clear();
-    IMServerManager::sharedInstance().reset();
-  }
+  static void resetServices() { hl::testing::resetAppServices(); }
 
   void launch() {
     m_delegate = startApplication(kit::Json::object());

@@ -13,6 +13,7 @@
 #include "DeveloperScreens.h"
 #include "account/LoginViewController.h"
 #include "account/PasswordSetViewController.h"
+#include "app/AppServicesTestSupport.h"
 #include "app/AboutMeViewController.h"
 #include "app/AppDelegate.h"
 #include "app/FeedbackViewController.h"
@@ -86,16 +87,7 @@ class PicturesTest : public ::testing::Test {
     VORDataTool::sharedVORDataTool().reloadPushList();
   }
 
-  static void resetServices() {
-    kit::ViewController::finishPendingTransitions();
-    kit::AlertView::removeAll();
-    kit::Application::shared().reset();
-    kit::PushService::shared().reset();
-    kit::ShareService::shared().reset();
-    kit::AnalyticsService::shared().reset();
-    kit::ServiceJournal::shared().clear();
-    IMServerManager::sharedInstance().reset();
-  }
+  static void resetServices() { hl::testing::resetAppServices(); }
 
   std::shared_ptr<ZQNavigationController> navigation() const {
     return std::dynamic_pointer_cast<ZQNavigationController>(m_delegate->window()->rootViewController());

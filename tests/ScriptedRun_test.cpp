@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/AppServicesTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/MainTabBarViewController.h"
 #include "app/SettingViewController.h"
@@ -66,16 +67,7 @@ class ScriptedRunTest : public ::testing::Test {
     std::filesystem::remove_all(m_home, ec);
   }
 
-  static void resetServices() {
-    kit::ViewController::finishPendingTransitions();
-    kit::AlertView::removeAll();
-    kit::Application::shared().reset();
-    kit::PushService::shared().reset();
-    kit::ShareService::shared().reset();
-    kit::AnalyticsService::shared().reset();
-    kit::ServiceJournal::shared().clear();
-    IMServerManager::sharedInstance().reset();
-  }
+  static void resetServices() { hl::testing::resetAppServices(); }
 
   std::shared_ptr<ZQNavigationController> navigation() const {
     return std::dynamic_pointer_cast<ZQNavigationController>(m_delegate->window()->rootViewController());
