@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -392,9 +393,12 @@ TEST_F(ImFrontTest, AfterTheBrokerRestartsSessionsReconnectAndSendWhatWasQueued)
   }));
   // Both back by themselves: messages flow again.
   ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(a.identification) == 1 && front.liveConnections(b.identification) == 1; }));
+  // B may also get the queued message, when it was subscribed again before it went out.
   publish(*sa, ra, "u/m/" + b.identification + "/" + a.identification, "after the restart");
-  ASSERT_TRUE(pumpUntil([&] { return rb.receivedCount() >= 1; }));
-  EXPECT_EQ(rb.receivedCopy().back(), "after the restart");
+  EXPECT_TRUE(pumpUntil([&] {
+    std::vector<std::string> received = rb.receivedCopy();
+    return std::find(received.begin(), received.end(), "after the restart") != received.end();
+  }));
 }
 
 // --- The client's own resources ----------------------------------------------------------------
