@@ -12,7 +12,7 @@
 
 #include "Pair.h"
 #include "account/LoginViewController.h"
-#include "app/AppServicesTestSupport.h"
+#include "app/AppLaunchTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/SideslipViewController.h"
 #include "app/StartAnimationView.h"

@@ -14,7 +14,7 @@
 #include "account/LoginViewController.h"
 #include "account/PasswordSetViewController.h"
 #include "account/VerifyCodeViewController.h"
-#include "app/AppServicesTestSupport.h"
+#include "app/AppLaunchTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/SideslipViewController.h"
 #include "app/VORDataTool.h"
@@ -134,15 +134,9 @@ class AccountRecoveryTest : public ::testing::Test {
     launch();
   }
 
-  std::shared_ptr<ZQNavigationController> navigation() const {
-    return std::dynamic_pointer_cast<ZQNavigationController>(m_delegate->window()->rootViewController());
-  }
-  std::shared_ptr<LoginViewController> loginScreen() const {
-    return std::dynamic_pointer_cast<LoginViewController>(navigation()->viewControllers().front());
-  }
-  std::shared_ptr<SideslipViewController> frame() const {
-    return std::dynamic_pointer_cast<SideslipViewController>(navigation()->topViewController());
-  }
+  std::shared_ptr<ZQNavigationController> navigation() const { return hl::testing::launchedNavigation(*m_delegate); }
+  std::shared_ptr<LoginViewController> loginScreen() const { return hl::testing::launchedLoginScreen(*m_delegate); }
+  std::shared_ptr<SideslipViewController> frame() const { return hl::testing::launchedFrame(*m_delegate); }
   template <class T>
   std::shared_ptr<T> top() const {
     return std::dynamic_pointer_cast<T>(navigation()->topViewController());

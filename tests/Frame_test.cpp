@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "account/LoginViewController.h"
-#include "app/AppServicesTestSupport.h"
+#include "app/AppLaunchTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/MainTabBarViewController.h"
 #include "app/SettingViewController.h"
@@ -125,21 +125,10 @@ class FrameTest : public ::testing::Test {
     m_driver.settle();
   }
 
-  std::shared_ptr<ZQNavigationController> navigation() const {
-    return std::dynamic_pointer_cast<ZQNavigationController>(m_delegate->window()->rootViewController());
-  }
-  std::shared_ptr<LoginViewController> loginScreen() const {
-    return std::dynamic_pointer_cast<LoginViewController>(navigation()->viewControllers().front());
-  }
-  std::shared_ptr<SideslipViewController> frame() const {
-    return std::dynamic_pointer_cast<SideslipViewController>(navigation()->topViewController());
-  }
-  std::shared_ptr<MainTabBarViewController> tabs() const {
-    auto container = frame();
-    if (!container || !container->mainNavigationController()) return nullptr;
-    return std::dynamic_pointer_cast<MainTabBarViewController>(
-        container->mainNavigationController()->viewControllers().front());
-  }
+  std::shared_ptr<ZQNavigationController> navigation() const { return hl::testing::launchedNavigation(*m_delegate); }
+  std::shared_ptr<LoginViewController> loginScreen() const { return hl::testing::launchedLoginScreen(*m_delegate); }
+  std::shared_ptr<SideslipViewController> frame() const { return hl::testing::launchedFrame(*m_delegate); }
+  std::shared_ptr<MainTabBarViewController> tabs() const { return hl::testing::launchedTabs(*m_delegate); }
   std::shared_ptr<TabbarCustomButton> button(int index) const { return tabs()->m_tabbar->m_arrBGButton().at(index); }
   bool dotShown(int index) const { return !button(index)->badgeButton()->isHidden(); }
 

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "account/LoginViewController.h"
-#include "app/AppServicesTestSupport.h"
+#include "app/AppLaunchTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/Global.h"
 #include "app/MainTabBarViewController.h"
@@ -128,15 +128,9 @@ class LoginTest : public ::testing::Test {
     launch();
   }
 
-  std::shared_ptr<ZQNavigationController> navigation() const {
-    return std::dynamic_pointer_cast<ZQNavigationController>(m_delegate->window()->rootViewController());
-  }
-  std::shared_ptr<LoginViewController> loginScreen() const {
-    return std::dynamic_pointer_cast<LoginViewController>(navigation()->viewControllers().front());
-  }
-  std::shared_ptr<SideslipViewController> frame() const {
-    return std::dynamic_pointer_cast<SideslipViewController>(navigation()->topViewController());
-  }
+  std::shared_ptr<ZQNavigationController> navigation() const { return hl::testing::launchedNavigation(*m_delegate); }
+  std::shared_ptr<LoginViewController> loginScreen() const { return hl::testing::launchedLoginScreen(*m_delegate); }
+  std::shared_ptr<SideslipViewController> frame() const { return hl::testing::launchedFrame(*m_delegate); }
 
   // Lets answers arrive and the clock move until `condition` holds.
   // After a logout: no token of the signed-out session is left on the device.

@@ -13,7 +13,7 @@
 #include "DeveloperScreens.h"
 #include "account/LoginViewController.h"
 #include "account/PasswordSetViewController.h"
-#include "app/AppServicesTestSupport.h"
+#include "app/AppLaunchTestSupport.h"
 #include "app/AboutMeViewController.h"
 #include "app/AppDelegate.h"
 #include "app/FeedbackViewController.h"
@@ -89,21 +89,10 @@ class PicturesTest : public ::testing::Test {
 
   static void resetServices() { hl::testing::resetAppServices(); }
 
-  std::shared_ptr<ZQNavigationController> navigation() const {
-    return std::dynamic_pointer_cast<ZQNavigationController>(m_delegate->window()->rootViewController());
-  }
-  std::shared_ptr<LoginViewController> loginScreen() const {
-    return std::dynamic_pointer_cast<LoginViewController>(navigation()->viewControllers().front());
-  }
-  std::shared_ptr<SideslipViewController> frame() const {
-    return std::dynamic_pointer_cast<SideslipViewController>(navigation()->topViewController());
-  }
-  std::shared_ptr<MainTabBarViewController> tabs() const {
-    auto container = frame();
-    if (!container || !container->mainNavigationController()) return nullptr;
-    return std::dynamic_pointer_cast<MainTabBarViewController>(
-        container->mainNavigationController()->viewControllers().front());
-  }
+  std::shared_ptr<ZQNavigationController> navigation() const { return hl::testing::launchedNavigation(*m_delegate); }
+  std::shared_ptr<LoginViewController> loginScreen() const { return hl::testing::launchedLoginScreen(*m_delegate); }
+  std::shared_ptr<SideslipViewController> frame() const { return hl::testing::launchedFrame(*m_delegate); }
+  std::shared_ptr<MainTabBarViewController> tabs() const { return hl::testing::launchedTabs(*m_delegate); }
 
   bool waitFor(const std::function<bool()>& condition) {
     for (int round = 0; round < 40; ++round) {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/AppServicesTestSupport.h"
+#include "app/AppLaunchTestSupport.h"
 #include "app/AppDelegate.h"
 #include "app/MainTabBarViewController.h"
 #include "app/SettingViewController.h"
@@ -69,9 +69,7 @@ class ScriptedRunTest : public ::testing::Test {
 
   static void resetServices() { hl::testing::resetAppServices(); }
 
-  std::shared_ptr<ZQNavigationController> navigation() const {
-    return std::dynamic_pointer_cast<ZQNavigationController>(m_delegate->window()->rootViewController());
-  }
+  std::shared_ptr<ZQNavigationController> navigation() const { return hl::testing::launchedNavigation(*m_delegate); }
   std::shared_ptr<MainTabBarViewController> tabs() const {
     auto frame = std::dynamic_pointer_cast<SideslipViewController>(navigation()->viewControllers().back());
     if (!frame) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Keyboard.h"
@@ -17,21 +18,17 @@
 namespace hl {
 namespace {
 
-class ComposerWidgetsTest : public ::testing::Test {
+class ComposerWidgetsTest : public kit::KeyWindowTest {
  protected:
   void SetUp() override {
-    kit::RunLoop::main().reset();
-    kit::Application::shared().reset();
     kit::Keyboard::reset();
-    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
-    window->makeKeyAndVisible();
+    KeyWindowTest::SetUp();
   }
   void TearDown() override {
-    kit::Application::shared().reset();
+    KeyWindowTest::TearDown();
     kit::Keyboard::reset();
   }
 
-  std::shared_ptr<kit::Window> window;
   kit::UIDriver driver;
 };
 

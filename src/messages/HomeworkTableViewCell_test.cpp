@@ -11,6 +11,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
+#include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Keyboard.h"
@@ -35,23 +36,20 @@ struct ComposerRowRecorder : HomeworkTableViewCellDelegate {
   void textViewDidBeginEditingDelegate(kit::TextView&) override { events.push_back("begin"); }
 };
 
-class ComposerRowTest : public ::testing::Test {
+class ComposerRowTest : public kit::KeyWindowTest {
  protected:
   void SetUp() override {
-    kit::RunLoop::main().reset();
-    kit::Application::shared().reset();
     kit::Keyboard::reset();
     kit::TextInputMode::reset();
-    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
-    window->makeKeyAndVisible();
+    KeyWindowTest::SetUp();
     cell = std::make_shared<HomeworkTableViewCell>(kit::TableViewCellStyle::Default, "homeworkContentCell");
     cell->setFrame(kit::Rect(0, 0, 320, 400));
     cell->delegate = recorder;
     window->addSubview(cell);
   }
   void TearDown() override {
+    KeyWindowTest::TearDown();
     kit::TextInputMode::reset();
-    kit::Application::shared().reset();
     kit::Keyboard::reset();
   }
 
@@ -63,7 +61,6 @@ class ComposerRowTest : public ::testing::Test {
     return view;
   }
 
-  std::shared_ptr<kit::Window> window;
   std::shared_ptr<HomeworkTableViewCell> cell;
   std::shared_ptr<ComposerRowRecorder> recorder = std::make_shared<ComposerRowRecorder>();
   kit::UIDriver driver;

@@ -1,0 +1,56 @@
+#pragma once
+// Test and benchmark support for a launched app: its screens as the window shows
+// them, and the process-wide services it touches put back as they were at start
+// between end-to-end runs.
+#include <memory>
+
+#include "account/LoginViewController.h"
+#include "app/AppDelegate.h"
+#include "app/MainTabBarViewController.h"
+#include "app/SideslipViewController.h"
+#include "app/ZQNavigationController.h"
+#include "chat/IMServerManager.h"
+#include "kit/services/AnalyticsService.h"
+#include "kit/services/PushService.h"
+#include "kit/services/ServiceJournal.h"
+#include "kit/services/ShareService.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
+
+namespace hl::testing {
+
+// Transitions finished, alerts gone, and the application, push, sharing, analytics
+// and chat bridge reset.
+inline void resetAppServices() {
+  kit::ViewController::finishPendingTransitions();
+  kit::AlertView::removeAll();
+  kit::Application::shared().reset();
+  kit::PushService::shared().reset();
+  kit::ShareService::shared().reset();
+  kit::AnalyticsService::shared().reset();
+  kit::ServiceJournal::shared().clear();
+  IMServerManager::sharedInstance().reset();
+}
+
+// The window's navigation stack, with the login screen at its bottom.
+inline std::shared_ptr<ZQNavigationController> launchedNavigation(const AppDelegate& app) {
+  return std::dynamic_pointer_cast<ZQNavigationController>(app.window()->rootViewController());
+}
+inline std::shared_ptr<LoginViewController> launchedLoginScreen(const AppDelegate& app) {
+  return std::dynamic_pointer_cast<LoginViewController>(launchedNavigation(app)->viewControllers().front());
+}
+// The signed-in frame (the side menu's container), when it is on top.
+inline std::shared_ptr<SideslipViewController> launchedFrame(const AppDelegate& app) {
+  return std::dynamic_pointer_cast<SideslipViewController>(launchedNavigation(app)->topViewController());
+}
+// The frame's tab bar screen, or null before sign-in.
+inline std::shared_ptr<MainTabBarViewController> launchedTabs(const AppDelegate& app) {
+  auto container = launchedFrame(app);
+  if (!container || !container->mainNavigationController()) return nullptr;
+  return std::dynamic_pointer_cast<MainTabBarViewController>(
+      container->mainNavigationController()->viewControllers().front());
+}
+
+}  // namespace hl::testing
