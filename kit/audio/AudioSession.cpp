@@ -18,21 +18,23 @@ struct AudioSession::State {
   std::map<ListenerId, std::function<void(Interruption)>> interruptionListeners;
   std::map<ListenerId, std::function<void(const RouteChange&)>> routeListeners;
 
-  // Calls, on the main run loop, each listener still registered when the turn comes.
+  // Calls, on the main run loop, each listener that was registered when the event
+  // happened and still is when the turn comes. A listener added after the event
+  // (by an object that starts listening in the same turn) does not hear it.
   template <typename Event, typename Map>
   static void deliver(const std::shared_ptr<State>& state, Map State::*listeners, Event event) {
-    RunLoop::main().post([state, listeners, event] {
-      std::vector<typename Map::key_type> ids;
-      {
-        std::lock_guard lock(state->mutex);
-        for (const auto& entry : (*state).*listeners) ids.push_back(entry.first);
-      }
+    std::vector<typename Map::key_type> ids;
+    {
+      std::lock_guard lock(state->mutex);
+      for (const auto& entry : (*state).*listeners) ids.push_back(entry.first);
+    }
+    RunLoop::main().post([state, listeners, event, ids = std::move(ids)] {
       for (auto id : ids) {
         typename Map::mapped_type fn;
         {
           std::lock_guard lock(state->mutex);
           auto it = ((*state).*listeners).find(id);
-          if (it == ((*state).*listeners).end()) continue;  // removed by an earlier listener
+          if (it == ((*state).*listeners).end()) continue;  // removed since
           fn = it->second;
         }
         fn(event);

@@ -60,6 +60,21 @@ TEST_F(AudioSessionTest, RouteChangesCarryTheirReason) {
   EXPECT_EQ(session.routeOverride(), AudioSession::RouteOverride::speaker);
 }
 
+// An object that starts listening in the turn of an event (the recorder setting up
+// its session right after the player overrode the route) does not hear that event.
+TEST_F(AudioSessionTest, ListenersAddedAfterAnEventDoNotHearIt) {
+  std::vector<std::int32_t> early, late;
+  session.addRouteChangeListener([&](const AudioSession::RouteChange& c) { early.push_back(c.reason); });
+  session.overrideOutputAudioRoute(AudioSession::RouteOverride::speaker);
+  session.addRouteChangeListener([&](const AudioSession::RouteChange& c) { late.push_back(c.reason); });
+  RunLoop::main().drain();
+  EXPECT_EQ(early, (std::vector<std::int32_t>{4}));
+  EXPECT_TRUE(late.empty());
+  session.changeRoute(kRouteChangeReasonNewDeviceAvailable);
+  RunLoop::main().drain();
+  EXPECT_EQ(late, (std::vector<std::int32_t>{1}));
+}
+
 TEST_F(AudioSessionTest, RecordPermissionIsASettingAnsweredLater) {
   for (bool allowed : {true, false}) {
     Config::shared().set("audio.recordPermission", allowed);

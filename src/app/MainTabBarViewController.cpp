@@ -449,11 +449,12 @@ void MainTabBarViewController::didReceiveVersion(const kit::Json& answer) {
 }
 
 void MainTabBarViewController::checkRecordPermission() {
-  // A short recording makes the platform ask for the microphone once.
+  // A short recording makes the platform ask for the microphone once. Nothing
+  // listens to it, so it is discarded: no file of it stays in the voice folder.
   RecorderManager& recorder = RecorderManager::sharedManager();
   recorder.setDelegate({});
   recorder.startRecording();
-  kit::RunLoop::main().after(1.0, [] { RecorderManager::sharedManager().stopRecording(); });
+  kit::RunLoop::main().after(1.0, [] { RecorderManager::sharedManager().cancelRecording(); });
 }
 
 // --- Group sync ------------------------------------------------------------------------------------------------

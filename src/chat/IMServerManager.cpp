@@ -27,7 +27,23 @@ void IMServerManager::logoutFromIMServer() {
   kit::log::info("IM: logout of ", m_account);
 }
 
+void IMServerManager::PlayAudio(const std::string& filePath, std::int64_t msgId, PlayAudioStatusBlock statusBlock) {
+  m_playingAudioPath = filePath;
+  m_playingAudioMsgId = msgId;
+  m_playAudioStatus = std::move(statusBlock);
+  ++m_playAudioCount;
+}
+
+void IMServerManager::audioPlayerStatusChanged(bool playing) {
+  PlayAudioStatusBlock block = m_playAudioStatus;  // the block may start another playback
+  if (block) block(playing);
+}
+
 void IMServerManager::reset() {
+  m_playingAudioPath.clear();
+  m_playingAudioMsgId = 0;
+  m_playAudioStatus = nullptr;
+  m_playAudioCount = 0;
   m_logined = false;
   m_account.clear();
   m_deviceToken.clear();

@@ -7,6 +7,8 @@
 // logged in, and a logout clears that.
 //
 // One per process (sharedInstance). Main thread.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -39,6 +41,18 @@ class IMServerManager {
   void setIMDelegate(std::weak_ptr<IMServerManagerDelegate> delegate) { m_delegate = std::move(delegate); }
   std::shared_ptr<IMServerManagerDelegate> imDelegate() const { return m_delegate.lock(); }
 
+  // --- Voice notes ----------------------------------------------------------------------
+  // Hands the file to the instant-messaging library's voice player; the player's
+  // status (true playing, false stopped) is passed on to `statusBlock` unchanged.
+  // Until the library's player exists, the bridge keeps the request and its block,
+  // and audioPlayerStatusChanged stands for the player's reports.
+  using PlayAudioStatusBlock = std::function<void(bool playing)>;
+  void PlayAudio(const std::string& filePath, std::int64_t msgId, PlayAudioStatusBlock statusBlock);
+  // The voice player's status; passed on to the block of the last PlayAudio.
+  void audioPlayerStatusChanged(bool playing);
+  const std::string& playingAudioPath() const { return m_playingAudioPath; }
+  int playAudioCount() const { return m_playAudioCount; }
+
   // --- State ---------------------------------------------------------------------------
   bool isLogined() const { return m_logined; }
   // The account of the last login ("1062_<user id>") and the device token it carried.
@@ -58,6 +72,10 @@ class IMServerManager {
   int m_logins = 0;
   int m_logouts = 0;
   std::weak_ptr<IMServerManagerDelegate> m_delegate;
+  std::string m_playingAudioPath;
+  std::int64_t m_playingAudioMsgId = 0;
+  PlayAudioStatusBlock m_playAudioStatus;
+  int m_playAudioCount = 0;
 };
 
 }  // namespace hl

@@ -12,6 +12,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "kit/testing/KeyWindowTest.h"
+#include "media/VoiceNoteDownloads.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Keyboard.h"
@@ -233,11 +234,13 @@ TEST_F(ComposerRowTest, TheVoiceAndTimingRowHidesWhatIsNotThere) {
   EXPECT_EQ(cell->selectSubjectBtn()->superviewPtr(), cell->voiceView().get());
 }
 
-// Whoever set itself last hears the request manager's downloads.
-struct DownloadListener : HttpConnctionManagerDelegate {};
-
+// Each voice download answers the button that asked for it (never through the
+// request manager's shared delegate slot), once per address.
 TEST_F(ComposerRowTest, TheDetailVoiceRowHandsItsAddressOverOncePerAttachment) {
   HttpConnctionManager& manager = HttpConnctionManager::sharedInstance();
+  VoiceNoteDownloads& downloads = VoiceNoteDownloads::shared();
+  downloads.reset();
+  const std::string first = "http://127.0.0.1:1/v1.spx", second = "http://127.0.0.1:1/v2.spx";
   cell->creatDetailVoiceCellItemNow(nullptr, {0, 0});
   MessageDetailHomeAndSchoolDTO none;
   cell->creatDetailVoiceCellItemNow(&none, {0, 0});
@@ -247,29 +250,29 @@ TEST_F(ComposerRowTest, TheDetailVoiceRowHandsItsAddressOverOncePerAttachment) {
   detail.encodeFromDictionary(
       {{"msgAttachment", kit::Json::array({{{"attachmentType", "0"}, {"attachmentUrl", "http://127.0.0.1:1/p.jpg"}},
                                            {{"attachmentType", "1"},
-                                            {"attachmentUrl", "http://127.0.0.1:1/v1.spx"},
+                                            {"attachmentUrl", first},
                                             {"voiceTime", "7"}}})}});
   cell->creatDetailVoiceCellItemNow(&detail, {0, 0});
-  EXPECT_EQ(cell->playAudioBtn()->url(), "http://127.0.0.1:1/v1.spx");
-  EXPECT_EQ(manager.delegate(), cell->playAudioBtn());
+  EXPECT_EQ(cell->playAudioBtn()->url(), first);
+  EXPECT_EQ(downloads.downloadsStarted(first), 1);
+  EXPECT_EQ(manager.delegate(), nullptr);
   EXPECT_EQ(cell->recipientName()->text(), "7s");
   EXPECT_EQ(cell->voiceView()->frame(), kit::Rect(20, 5, 140, 30));
   EXPECT_FALSE(cell->voiceView()->isHidden());
 
   // A reload of the same detail starts no new download.
-  auto other = std::make_shared<DownloadListener>();
-  manager.setDelegate(other);
   cell->creatDetailVoiceCellItemNow(&detail, {0, 0});
-  EXPECT_EQ(manager.delegate(), other);
+  EXPECT_EQ(downloads.downloadsStarted(first), 1);
 
   // Another attachment does.
-  detail.msgAttachmentVoice[0].attachmentUrl = "http://127.0.0.1:1/v2.spx";
+  detail.msgAttachmentVoice[0].attachmentUrl = second;
   detail.msgAttachmentVoice[0].voiceTime = "0";
   cell->creatDetailVoiceCellItemNow(&detail, {0, 0});
-  EXPECT_EQ(manager.delegate(), cell->playAudioBtn());
+  EXPECT_EQ(cell->playAudioBtn()->url(), second);
+  EXPECT_EQ(downloads.downloadsStarted(second), 1);
   EXPECT_TRUE(cell->voiceView()->isHidden());
   EXPECT_TRUE(cell->recipientName()->isHidden());
-  manager.setDelegate(nullptr);
+  downloads.reset();
   kit::RunLoop::main().reset();
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Log.h"
 #include "kit/image/Images.h"
@@ -38,6 +39,21 @@ void attachmentReport(const AttachmentAsker& asker, std::string_view what, const
   } else {
     kit::log::print("attachment: nobody asked to hear ", what);
   }
+}
+
+// Voice files come only over http or https, and no larger than the voice reader
+// takes (the setting "media.voiceFileMaxBytes"): a larger body is not stored.
+constexpr std::int64_t kAttachmentVoiceMaxBytes = 256 * 1024;
+
+bool attachmentVoiceAddressAllowed(const std::string& url) {
+  std::string scheme = url.substr(0, url.find(':'));
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return url.find(':') != std::string::npos && (scheme == "http" || scheme == "https");
+}
+
+bool attachmentVoiceSizeAllowed(const std::string& data) {
+  return static_cast<std::int64_t>(data.size()) <=
+         kit::Config::shared().integer("media.voiceFileMaxBytes", kAttachmentVoiceMaxBytes);
 }
 
 // An address for the log, without its query (which may carry a token).
@@ -125,12 +141,19 @@ void HttpAttachmentCommands::download(kit::net::HttpRequest request, std::functi
 void HttpAttachmentCommands::downloadAudioFiel(kit::net::HttpRequest request) {
   AttachmentAsker asker = manager().delegate();
   std::string what = "the voice download of " + attachmentWithoutQuery(request.url);
+  if (!attachmentVoiceAddressAllowed(request.url)) {
+    kit::dispatch::main([asker, what] {
+      attachmentReport(asker, what + " (refused: not http)",
+                       [](HttpConnctionManagerDelegate& d) { d.downloadAudioFileFailed(); });
+    });
+    return;
+  }
   download(
       std::move(request),
       [asker, what](std::string data) {
         std::string path =
             LocalImageHelper::getStoredFilePath(false) + "/" + LocalImageHelper::getAudioNameFromCurrentTime() + ".spx";
-        if (LocalImageHelper::saveAudioFileWithFileData(data, path)) {
+        if (attachmentVoiceSizeAllowed(data) && LocalImageHelper::saveAudioFileWithFileData(data, path)) {
           attachmentReportOnMain(asker, what + " (stored)", [path](HttpConnctionManagerDelegate& d) {
             d.downloadAudioFileSucceed(path, nullptr);
           });
@@ -151,11 +174,18 @@ void HttpAttachmentCommands::downloadAudioFile(const std::string& name, const st
   kit::net::HttpRequest request;
   request.url = kit::net::escapeURLString(url);
   auto callback = std::make_shared<DownFileSuccessedBlock>(std::move(downFileSuccessedBlock));
+  if (!attachmentVoiceAddressAllowed(request.url)) {
+    kit::log::print("attachment: a voice download refused (not http)");
+    kit::dispatch::main([callback] {
+      if (*callback) (*callback)(std::nullopt);
+    });
+    return;
+  }
   download(
       std::move(request),
       [path, callback](std::string data) {
         std::optional<std::string> stored;
-        if (LocalImageHelper::saveAudioFileWithFileData(data, path)) stored = path;
+        if (attachmentVoiceSizeAllowed(data) && LocalImageHelper::saveAudioFileWithFileData(data, path)) stored = path;
         kit::dispatch::main([callback, stored] {
           if (*callback) (*callback)(stored);
         });

@@ -37,6 +37,10 @@ class HttpAttachmentCommands {
   // "/attachment/upload". The delegate hears uploadPicSucceed / uploadPicFailed or
   // the audio pair. A file that cannot be read sends and reports nothing.
   void uploadFile(const std::string& filePath, bool withIsPicType);
+  // Voice downloads fetch only http and https addresses and store no body larger than
+  // the voice reader takes (the setting "media.voiceFileMaxBytes", 256 KB): either is
+  // reported as a failed download.
+  //
   // Loads the request and stores the data as a new time-named ".spx" file in the
   // voice folder; the delegate hears downloadAudioFileSucceed (path, null) or
   // downloadAudioFileFailed (load or write failed).
