@@ -72,6 +72,7 @@ std::shared_ptr<View> Control::hitTest(Point point) {
 void Control::touchesBegan(const Touch& touch) {
   if (!m_enabled) return;
   m_tracking = true;
+  m_touchInside = true;
   setHighlighted(true);
   sendActions(touch.tapCount > 1 ? controlEvent::TouchDown | controlEvent::TouchDownRepeat : controlEvent::TouchDown);
 }
@@ -79,8 +80,13 @@ void Control::touchesBegan(const Touch& touch) {
 void Control::touchesMoved(const Touch& touch) {
   if (!m_tracking) return;
   bool inside = pointInside(touch.locationIn(this));
+  // Crossing the control's edge is an event of its own (a record button turns its
+  // overlay red when the finger leaves it), sent before the drag itself.
+  unsigned crossed = 0;
+  if (inside != m_touchInside) crossed = inside ? controlEvent::TouchDragEnter : controlEvent::TouchDragExit;
+  m_touchInside = inside;
   setHighlighted(inside);
-  sendActions(inside ? controlEvent::TouchDragInside : controlEvent::TouchDragOutside);
+  sendActions(crossed | (inside ? controlEvent::TouchDragInside : controlEvent::TouchDragOutside));
 }
 
 void Control::touchesEnded(const Touch& touch) {

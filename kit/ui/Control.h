@@ -108,6 +108,7 @@ class Control : public View {
   bool m_selected = false;
   bool m_highlighted = false;
   bool m_tracking = false;
+  bool m_touchInside = false;  // where the tracked touch was last
   ContentHorizontalAlignment m_horizontal = ContentHorizontalAlignment::Center;
   ContentVerticalAlignment m_vertical = ContentVerticalAlignment::Center;
 };

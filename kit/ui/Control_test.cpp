@@ -68,6 +68,31 @@ TEST_F(ControlTest, ActionsRunPerEventInOrderAndCanBeRemoved) {
   EXPECT_EQ(log, (std::vector<std::string>{"second(up)"}));
 }
 
+// A finger that leaves the control and comes back: exit once on the way out, enter
+// once on the way back, the drags in between.
+TEST_F(ControlTest, DraggingAcrossTheEdgeSendsExitAndEnterOnce) {
+  auto button = std::make_shared<Button>(Rect(10, 10, 100, 44));
+  window->addSubview(button);
+  std::vector<std::string> log;
+  const std::pair<unsigned, const char*> events[] = {
+      {controlEvent::TouchDragExit, "exit"},      {controlEvent::TouchDragEnter, "enter"},
+      {controlEvent::TouchDragInside, "inside"},  {controlEvent::TouchDragOutside, "outside"},
+      {controlEvent::TouchUpInside, "up inside"}, {controlEvent::TouchUpOutside, "up outside"}};
+  for (const auto& [event, name] : events)
+    button->addAction(event, [&log, name = std::string(name)](Control&) { log.push_back(name); });
+  auto at = [&](double x, double y) {
+    Touch touch;
+    touch.windowLocation = {x, y};
+    touch.view = button.get();
+    return touch;
+  };
+  button->touchesBegan(at(20, 20));
+  for (auto [x, y] : std::vector<std::pair<double, double>>{{30, 20}, {30, 200}, {30, 220}, {40, 30}})
+    button->touchesMoved(at(x, y));
+  button->touchesEnded(at(40, 30));
+  EXPECT_EQ(log, (std::vector<std::string>{"inside", "exit", "outside", "outside", "enter", "inside", "up inside"}));
+}
+
 TEST_F(ControlTest, SwitchSegmentsAndPagesChangeOnTapsOnly) {
   auto toggle = std::make_shared<Switch>(Rect(10, 10, 100, 100));
   auto segments = std::make_shared<SegmentedControl>(std::vector<std::string>{"作业", "通知"});
