@@ -61,6 +61,7 @@
 #include "standin/LoginAccounts.h"
 #include "standin/Platform.h"
 #include "standin/StopTestServers.h"
+#include "store/LocalImageHelper.h"
 #include "store/LoginUserUtil.h"
 #include "store/SqliteDataManager.h"
 #include "store/UnreadCountSetter.h"
@@ -283,8 +284,15 @@ TEST_F(FrameTest, TheVersionCheckSendsTheClientInfoAndProbesTheMicrophone) {
     }
   }
   ASSERT_TRUE(waitFor([&] { return recorder.recordingsStarted() == started + 1; }));
+  EXPECT_TRUE(recorder.isRecording());
+  const std::string probe = recorder.filename();
+  EXPECT_TRUE(std::filesystem::exists(probe));
   m_driver.advance(1.0);
   EXPECT_FALSE(recorder.isRecording());
+  // Nothing listens to the probe: its file is discarded, the voice folder stays empty.
+  EXPECT_FALSE(std::filesystem::exists(probe));
+  std::error_code ignored;
+  EXPECT_TRUE(std::filesystem::is_empty(LocalImageHelper::getStoredFilePath(false), ignored));
 }
 
 // The friend refresh that nothing starts: the stored friends are replaced by
