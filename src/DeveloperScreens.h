@@ -31,6 +31,7 @@
 #include "chat/ChatMainViewController.h"
 #include "feed/ShareToClassZoneViewController.h"
 #include "kit/sim/ScreenRegistry.h"
+#include "media/VoiceWidgetsViewController.h"
 #include "ui/ActivityWebViewController.h"
 #include "ui/DetailImageViewController.h"
 #include "ui/GatherParentViewController.h"
@@ -100,6 +101,8 @@ inline void registerDeveloperScreens() {
   });
   addDeveloperScreen<GatherParentViewController>("GatherParentViewController");
   addDeveloperScreen<DetailImageViewController>("DetailImageViewController");
+  // The voice widgets that no screen shows, wired to the recorder.
+  addDeveloperScreen<VoiceWidgetsViewController>("VoiceWidgetsViewController");
 }
 
 }  // namespace hl

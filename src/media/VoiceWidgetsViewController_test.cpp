@@ -1,0 +1,89 @@
+// The developer menu's voice page: a note recorded by holding the widget's record
+// button plays back from the widget's box and from the round button.
+#include "media/VoiceWidgetsViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "kit/testing/KeyWindowTest.h"
+#include "media/MediaTestSupport.h"
+
+namespace hl {
+namespace {
+
+class VoiceWidgetsPageTest : public kit::KeyWindowTest {
+ protected:
+  void SetUp() override {
+    kit::KeyWindowTest::SetUp();
+    mediatest::resetAudio();
+    folder = mediatest::emptyVoiceFolder();
+    mediatest::useFileDevice(kit::paths::join(kit::paths::tmp(), "voice-page.wav"));
+    page = std::make_shared<VoiceWidgetsViewController>();
+    window->setRootViewController(page);
+    page->view()->layoutIfNeeded();
+  }
+  void TearDown() override {
+    page->viewWillDisappear(false);
+    mediatest::resetAudio();
+    kit::KeyWindowTest::TearDown();
+  }
+
+  // Holds the record button for `seconds` of the clock, then lifts the finger inside
+  // it; waits until the recording's end has been handled.
+  void holdRecordButton(double seconds) {
+    auto button = page->uploadAudioView()->clickBtn();
+    kit::Touch touch;
+    touch.windowLocation = button->convertPoint({20, 20}, nullptr);
+    touch.view = button.get();
+    button->touchesBegan(touch);
+    EXPECT_FALSE(page->recordTipView()->isHidden());
+    kit::RunLoop::main().advance(seconds);
+    kit::RunLoop::main().runUntil([&] {
+      return RecorderManager::sharedManager().recorder()->currentPacket() >= static_cast<std::int64_t>(seconds / 0.5) * 4000;
+    });
+    button->touchesEnded(touch);
+    EXPECT_TRUE(page->recordTipView()->isHidden());
+  }
+
+  std::string folder;
+  std::shared_ptr<VoiceWidgetsViewController> page;
+};
+
+TEST_F(VoiceWidgetsPageTest, ARecordedNotePlaysBackFromTheWidgetAndTheRoundButton) {
+  holdRecordButton(1.5);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return page->uploadAudioView()->audioPath().has_value(); }));
+  EXPECT_EQ(page->uploadAudioView()->audioDuration(), 2);
+  EXPECT_TRUE(page->uploadAudioView()->clickBtn()->isHidden());
+  EXPECT_EQ(page->circleAudioButton()->localPath(), *page->uploadAudioView()->audioPath());
+
+  page->uploadAudioView()->startRecord();  // the box
+  EXPECT_EQ(PlayerManager::sharedManager().delegate(), page->uploadAudioView());
+  page->circleAudioButton()->clicked();
+  EXPECT_EQ(PlayerManager::sharedManager().delegate(), page->circleAudioButton());
+  EXPECT_TRUE(page->circleAudioButton()->isAnimating());
+  ASSERT_TRUE(mediatest::advanceUntil([&] { return !page->circleAudioButton()->isAnimating(); }));
+
+  // Deleted from the widget: the record button again, the file gone.
+  const std::string note = *page->uploadAudioView()->audioPath();
+  page->uploadAudioView()->deleteCurrentFile();
+  EXPECT_FALSE(std::filesystem::exists(note));
+  EXPECT_FALSE(page->uploadAudioView()->clickBtn()->isHidden());
+}
+
+TEST_F(VoiceWidgetsPageTest, ATooShortRecordingIsDiscarded) {
+  holdRecordButton(0.5);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] {
+    for (const auto& view : page->view()->subviews())
+      if (std::dynamic_pointer_cast<RoecordTimeTooShortTipView>(view)) return true;
+    return false;
+  }));
+  EXPECT_FALSE(page->uploadAudioView()->audioPath().has_value());
+  EXPECT_TRUE(mediatest::filesIn(folder).empty());
+  kit::RunLoop::main().advance(1.0);
+  for (const auto& view : page->view()->subviews())
+    EXPECT_FALSE(std::dynamic_pointer_cast<RoecordTimeTooShortTipView>(view));
+}
+
+}  // namespace
+}  // namespace hl
