@@ -1145,6 +1145,152 @@ void launchPicture(cairo_t* cr, double w, double h) {
 
 }  // namespace
 
+// --- Voice notes: the speaker frames, the bubbles, the recording overlays --------------------------
+
+// A loudspeaker in a `size` square facing right (or left when `left`): the cone and up to
+// two sound arcs.
+void voiceSpeaker(cairo_t* cr, double size, const Rgb& c, int arcs, bool left) {
+  cairo_save(cr);
+  if (left) {
+    cairo_translate(cr, size, 0);
+    cairo_scale(cr, -1, 1);
+  }
+  const double cy = size / 2, u = size / 20;
+  setColor(cr, c);
+  cairo_move_to(cr, 3 * u, cy - 3 * u);
+  cairo_line_to(cr, 6 * u, cy - 3 * u);
+  cairo_line_to(cr, 10 * u, cy - 7 * u);
+  cairo_line_to(cr, 10 * u, cy + 7 * u);
+  cairo_line_to(cr, 6 * u, cy + 3 * u);
+  cairo_line_to(cr, 3 * u, cy + 3 * u);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_set_line_width(cr, 1.6 * u);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int i = 0; i < arcs; ++i) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 10 * u, cy, (4 + 4 * i) * u, -0.9, 0.9);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
+// A microphone of `w` × `h` with its stand.
+void voiceMicrophone(cairo_t* cr, double w, double h, const Rgb& c) {
+  const double bw = w * 0.45, bh = h * 0.55, x = (w - bw) / 2;
+  roundedRect(cr, x, 1, bw, bh, bw / 2);
+  setColor(cr, c);
+  cairo_fill(cr);
+  cairo_set_line_width(cr, std::max(1.0, w / 12));
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, w / 2, bh * 0.6, bw * 0.85, 0, M_PI);
+  cairo_move_to(cr, w / 2, bh * 0.6 + bw * 0.85);
+  cairo_line_to(cr, w / 2, h - 2);
+  cairo_move_to(cr, w * 0.3, h - 1.5);
+  cairo_line_to(cr, w * 0.7, h - 1.5);
+  cairo_stroke(cr);
+}
+
+void voicePictures() {
+  const Rgb outInk = kWhite, inInk = rgb(0x6B7680);
+  for (int frame = 1; frame <= 3; ++frame) {
+    picture("chat_out_voice_playing_f" + std::to_string(frame), 20, 20,
+            [frame, outInk](cairo_t* cr) { voiceSpeaker(cr, 20, outInk, frame - 1, true); });
+    picture("chat_in_voice_playing_f" + std::to_string(frame), 20, 20,
+            [frame, inInk](cairo_t* cr) { voiceSpeaker(cr, 20, inInk, frame - 1, false); });
+  }
+  picture("chat_out_voice_playing_f4", 20, 20, [](cairo_t* cr) { voiceSpeaker(cr, 20, kWhite, 2, true); });
+  picture("chat_in_voice_playing_f4", 20, 20, [inInk](cairo_t* cr) { voiceSpeaker(cr, 20, inInk, 2, false); });
+  picture("sms_voice", 15, 15, [](cairo_t* cr) { voiceSpeaker(cr, 15, kAppBlue, 2, false); });
+
+  // The bubbles: 40 × 46, stretched with caps of 17 and 23 points; the tail in the cap.
+  const auto bubbleShape = [](cairo_t* cr, bool out, const Rgb& fill, const Rgb& edge) {
+    cairo_save(cr);
+    if (out) {
+      cairo_translate(cr, 40, 0);
+      cairo_scale(cr, -1, 1);
+    }
+    roundedRect(cr, 6.5, 0.5, 33, 45, 8);
+    cairo_move_to(cr, 7, 14);
+    cairo_line_to(cr, 0.5, 19);
+    cairo_line_to(cr, 7, 22);
+    setColor(cr, fill);
+    cairo_fill_preserve(cr);
+    setColor(cr, edge);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+  };
+  picture("chat_out_bg", 40, 46, [bubbleShape](cairo_t* cr) { bubbleShape(cr, true, rgb(0x3CB4F0), rgb(0x2FA2DC)); });
+  picture("chat_in_bg", 40, 46, [bubbleShape](cairo_t* cr) { bubbleShape(cr, false, kWhite, kBorder); });
+  picture("box_voice_bg", 80, 30, [](cairo_t* cr) {
+    roundedRect(cr, 0, 0, 80, 30, 15);
+    setColor(cr, kGreen);
+    cairo_fill(cr);
+  });
+
+  // The recording overlay: its dark ground, the microphone with 0 to 10 level bars, the
+  // cancel picture (the microphone struck through) and the too-short warning.
+  picture("record_bg", 160, 140, [](cairo_t* cr) {
+    roundedRect(cr, 0, 0, 160, 140, 10);
+    setColor(cr, rgb(0x000000), 0.8);
+    cairo_fill(cr);
+  });
+  for (int level = 0; level <= 10; ++level) {
+    picture("record_animate_" + std::to_string(level), 30, 50, [level](cairo_t* cr) {
+      cairo_save(cr);
+      cairo_scale(cr, 0.6, 1);
+      voiceMicrophone(cr, 30, 50, kWhite);
+      cairo_restore(cr);
+      for (int bar = 0; bar < 10; ++bar) {
+        const double y = 46 - bar * 4.4, w = 4 + bar * 0.8;
+        cairo_rectangle(cr, 20, y, w, 2.4);
+        setColor(cr, kWhite, bar < level ? 1.0 : 0.25);
+        cairo_fill(cr);
+      }
+    });
+  }
+  picture("voicesearch_nonetwork", 30, 50, [](cairo_t* cr) {
+    voiceMicrophone(cr, 30, 50, kWhite);
+    cairo_set_line_width(cr, 3);
+    setColor(cr, kRed);
+    cairo_move_to(cr, 3, 6);
+    cairo_line_to(cr, 27, 40);
+    cairo_stroke(cr);
+  });
+  picture("voice_to_short", 80, 80, [](cairo_t* cr) {
+    circle(cr, 40, 40, 30);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    roundedRect(cr, 37, 20, 6, 28, 3);
+    cairo_fill(cr);
+    circle(cr, 40, 57, 3.5);
+    cairo_fill(cr);
+  });
+
+  // The question bar's voice widget: the record button, its small icons and delete.
+  picture("speech", 40, 40, [](cairo_t* cr) {
+    circle(cr, 20, 20, 19.5);
+    setColor(cr, kAppBlue);
+    cairo_fill(cr);
+    cairo_translate(cr, 12, 8);
+    voiceMicrophone(cr, 16, 24, kWhite);
+  });
+  picture("bt_voice", 10, 20, [](cairo_t* cr) { voiceMicrophone(cr, 10, 20, kGrey); });
+  picture("bt_voice_bg", 20, 20, [](cairo_t* cr) { voiceSpeaker(cr, 20, kWhite, 2, false); });
+  picture("bt_voicedelete", 17, 17, [](cairo_t* cr) {
+    circle(cr, 8.5, 8.5, 8);
+    setColor(cr, kRed);
+    cairo_fill(cr);
+    crossPath(cr, 8.5, 8.5, 3.5);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 1.8);
+    cairo_stroke(cr);
+  });
+}
+
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s OUTPUT_FOLDER (resources/images)\n", argv[0]);
@@ -1610,6 +1756,8 @@ int main(int argc, char** argv) {
       cairo_paint(cr);
     });
   }
+
+  voicePictures();
 
   std::printf("make-icons: wrote %d pictures to %s\n", g_count, g_dir.c_str());
   return 0;
