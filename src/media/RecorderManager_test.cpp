@@ -66,7 +66,8 @@ class RecorderTest : public ::testing::Test {
   // Captures until the recorder has handed `seconds` of audio to the writer (whole
   // half-second buffers).
   void capture(double seconds) {
-    const std::int64_t packets = static_cast<std::int64_t>(seconds / 0.5) * 4000;
+    // The count runs over the recorder's whole life.
+    const std::int64_t packets = recorder.recorder()->currentPacket() + static_cast<std::int64_t>(seconds / 0.5) * 4000;
     kit::RunLoop::main().advance(seconds);
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return recorder.recorder()->currentPacket() >= packets; }));
   }

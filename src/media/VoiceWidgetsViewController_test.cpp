@@ -38,10 +38,10 @@ class VoiceWidgetsPageTest : public kit::KeyWindowTest {
     touch.view = button.get();
     button->touchesBegan(touch);
     EXPECT_FALSE(page->recordTipView()->isHidden());
+    const PCMAudioQueueRecorder* input = RecorderManager::sharedManager().recorder();
+    const std::int64_t packets = input->currentPacket() + static_cast<std::int64_t>(seconds / 0.5) * 4000;
     kit::RunLoop::main().advance(seconds);
-    kit::RunLoop::main().runUntil([&] {
-      return RecorderManager::sharedManager().recorder()->currentPacket() >= static_cast<std::int64_t>(seconds / 0.5) * 4000;
-    });
+    kit::RunLoop::main().runUntil([&] { return input->currentPacket() >= packets; });
     button->touchesEnded(touch);
     EXPECT_TRUE(page->recordTipView()->isHidden());
   }
