@@ -118,7 +118,8 @@ TEST_F(VoiceNotesTest, ReloadingATableOfNotesThreeTimesDownloadsEachNoteOnce) {
     driver.settle();
     const std::size_t made = rows->buttons.size();
     ASSERT_GE(made, 2u);
-    ASSERT_TRUE(driver.runUntil([&] { return rows->buttons[made - 1]->path() && rows->buttons[made - 2]->path(); }, 10));
+    ASSERT_TRUE(
+        driver.runUntil([&] { return rows->buttons[made - 1]->path() && rows->buttons[made - 2]->path(); }, 10));
   }
   EXPECT_EQ(downloadsServed(), 2u);
   EXPECT_EQ(voiceNotesFileCount(folder), 2u);
@@ -154,6 +155,32 @@ TEST_F(VoiceNotesTest, RefusedAddressesAndOversizedNotesAreNotStored) {
   }
   EXPECT_EQ(voiceNotesFileCount(folder), 0u);
   EXPECT_EQ(downloadsServed(), 1u) << "only the http address was asked for";
+}
+
+// The request manager's own voice downloads keep the same rules on the delegate road.
+struct VoiceNotesListener : HttpConnctionManagerDelegate {
+  int failed = 0;
+  std::vector<std::string> stored;
+  void downloadAudioFileSucceed(const std::string& path, const kit::Json&) override { stored.push_back(path); }
+  void downloadAudioFileFailed() override { ++failed; }
+};
+
+TEST_F(VoiceNotesTest, TheDelegateRoadRefusesOtherSchemesAndOversizedBodiesToo) {
+  HttpConnctionManager& manager = HttpConnctionManager::sharedInstance();
+  auto listener = std::make_shared<VoiceNotesListener>();
+  manager.setDelegate(listener);
+  for (const std::string& url :
+       {std::string("file:///etc/hostname"), serve(std::string(300 * 1024, 'x')), serve("OggS")}) {
+    kit::net::HttpRequest request;
+    request.url = url;
+    manager.downloadAudioFiel(request);
+  }
+  manager.setDelegate(nullptr);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return listener->failed + listener->stored.size() == 3; }, 10));
+  EXPECT_EQ(listener->failed, 2);
+  ASSERT_EQ(listener->stored.size(), 1u);
+  EXPECT_EQ(voiceNotesRead(listener->stored.front()), "OggS");
+  EXPECT_EQ(downloadsServed(), 2u);
 }
 
 }  // namespace
