@@ -31,6 +31,8 @@
 #include "chat/ChatMainViewController.h"
 #include "feed/ShareToClassZoneViewController.h"
 #include "kit/sim/ScreenRegistry.h"
+#include "messages/ManageModeViewController.h"
+#include "messages/RecipientListViewController.h"
 #include "ui/ActivityWebViewController.h"
 #include "ui/DetailImageViewController.h"
 #include "ui/GatherParentViewController.h"
@@ -100,6 +102,20 @@ inline void registerDeveloperScreens() {
   });
   addDeveloperScreen<GatherParentViewController>("GatherParentViewController");
   addDeveloperScreen<DetailImageViewController>("DetailImageViewController");
+  // Until the home-school page and the composers open them: the template manager
+  // and the recipient picker in each of its modes.
+  addDeveloperScreen<ManageModeViewController>("ManageModeViewController");
+  addDeveloperScreen<RecipientListViewController>("RecipientListViewController");
+  addDeveloperScreen<RecipientListViewController>("RecipientListViewController (office)", [] {
+    auto picker = std::make_shared<RecipientListViewController>();
+    picker->isOfficeMessageRecipient = true;
+    return picker;
+  });
+  addDeveloperScreen<RecipientListViewController>("RecipientListViewController (invitation)", [] {
+    auto picker = std::make_shared<RecipientListViewController>();
+    picker->isInvitationRecipient = true;
+    return picker;
+  });
 }
 
 }  // namespace hl
