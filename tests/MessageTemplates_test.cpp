@@ -338,6 +338,28 @@ TEST_F(MessageTemplatesTest, TheSearchSendsAtMostAHundredCharactersAndMatchesWil
   EXPECT_EQ(detail->templateContent->text(), "下划线");
 }
 
+TEST_F(MessageTemplatesTest, PullingUpAfterASearchAppendsTheNextPage) {
+  for (int i = 1; i <= 12; ++i) save("3", "表扬" + std::to_string(i), "表现很好");
+  save("3", "批评", "需要改进");
+  auto search = std::make_shared<TemplateSearchViewController>();
+  search->enterType = "1";
+  search->templateType = "3";
+  push(search);
+  ASSERT_TRUE(driver.typeText(search->searchBar->searchField(), "表扬"));
+  ASSERT_TRUE(driver.pressReturn(search->searchBar->searchField()));
+  ASSERT_TRUE(driver.runUntil([&] { return search->templateListArr.size() == 10; }, 10.0));
+  ASSERT_TRUE(settled(*search));
+  EXPECT_EQ(search->tableView()->_header(), nullptr);  // no pull-down here
+  platform.clearReceived();
+  search->tableView()->_footer()->beginRefreshing();
+  ASSERT_TRUE(driver.runUntil([&] { return search->templateListArr.size() == 12; }, 10.0));
+  EXPECT_EQ(search->templateListArr.front().templateTitle, "表扬1");
+  EXPECT_EQ(search->templateListArr.back().templateTitle, "表扬12");
+  ASSERT_EQ(requests("userTemplateSearch").size(), 1u);
+  EXPECT_EQ(requests("userTemplateSearch")[0].field("page"), "2");
+  EXPECT_EQ(requests("userTemplateSearch")[0].field("keyword"), "表扬");
+}
+
 TEST_F(MessageTemplatesTest, CopyOnTheDetailPutsTheWholeTextOnThePasteboard) {
   kit::Pasteboard::generalPasteboard().setString("");
   auto detail = std::make_shared<TemplateDetailsViewController>();

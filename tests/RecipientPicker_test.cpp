@@ -293,5 +293,36 @@ TEST_F(RecipientPickerTest, TheInvitationModeOffersOnlyParentsNotInvitedYetInEve
   for (const std::string& classId : classIds) EXPECT_EQ(stub->chosen[classId], expected[classId]) << classId;
 }
 
+TEST_F(RecipientPickerTest, NoGroupsMarkAllAsChosenAndARefusalLeavesTheListEmpty) {
+  platform.registerCommand(standin::Service::Terminal, "getHomeSchoolGroupInfo", [](const standin::CommandRequest&) {
+    return standin::Reply(kit::Json{{"ret", 0}, {"groupList", kit::Json::array()}});
+  });
+  auto stub = std::make_shared<PickerComposerStub>();
+  auto picker = open(false, stub);
+  EXPECT_EQ(picker->recipientTableView->numberOfSections(), 0);
+  ASSERT_TRUE(driver.tap(picker->selectAllGroupBtn));
+  EXPECT_TRUE(picker->selectAllGroupBtn->isSelected());
+  done(*picker);
+  ASSERT_EQ(stub->calls, 1);
+  EXPECT_TRUE(stub->chosen.empty());
+  EXPECT_TRUE(stub->everyone.empty());
+  EXPECT_TRUE(stub->groups.empty());
+
+  platform.registerCommand(standin::Service::Terminal, "getOfficeGroupInfo",
+                           [](const standin::CommandRequest&) { return standin::replies::refusal("暂无分组"); });
+  auto office = std::make_shared<RecipientListViewController>("11,12", "501");
+  EXPECT_EQ(office->classroomIdsArr, (std::vector<std::string>{"11", "12"}));
+  EXPECT_EQ(office->friendIdsArr, std::vector<std::string>{"501"});
+  office->isOfficeMessageRecipient = true;
+  office->isInvitationRecipient = true;  // counts only without the office flag
+  navigation->pushViewController(office, false);
+  ASSERT_TRUE(driver.runUntil([&] { return driver.findByText("暂无分组") != nullptr; }, 10.0));
+  EXPECT_FALSE(office->_friendsData.has_value());
+  EXPECT_EQ(office->recipientTableView->numberOfSections(), 0);
+  auto asked = platform.received();
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.back().command, "getOfficeGroupInfo");
+}
+
 }  // namespace
 }  // namespace hl::commands_test
