@@ -80,6 +80,19 @@ class MessageTemplatesTest : public PlatformCommandsTest {
         10.0);
   }
 
+  // The screens' requests have all been answered (an empty page changes nothing
+  // that shows) and the main loop has turned.
+  bool requestsDone() {
+    bool done = driver.runUntil(
+        [] { return HttpConnctionManager::sharedInstance().operationQueue().operationCount() == 0; }, 10.0);
+    driver.runUntil([] { return false; }, 0.1);
+    return done;
+  }
+
+  // A moment passes before the next tap, as it does for a person: the waiting views
+  // hide by themselves and their fades end.
+  void pause() { driver.advance(0.6); }
+
   static std::vector<std::string> titles(const std::vector<TemplateListDTO>& rows) {
     std::vector<std::string> out;
     for (const auto& row : rows) out.push_back(row.templateTitle);
@@ -123,6 +136,7 @@ TEST_F(MessageTemplatesTest, ElevenNoticesPageAsTenAndOneAndEachTabListsOnlyItsK
   ASSERT_TRUE(settled(*list));
 
   platform.clearReceived();
+  pause();
   ASSERT_TRUE(driver.tap(list->notificationBtn));
   ASSERT_TRUE(driver.runUntil([&] { return list->templateListArr.size() == 10; }, 10.0));
   EXPECT_EQ(list->btnBottomLine->frame().x(), list->notificationBtn->frame().x());
@@ -145,15 +159,17 @@ TEST_F(MessageTemplatesTest, ElevenNoticesPageAsTenAndOneAndEachTabListsOnlyItsK
     EXPECT_EQ(pages[i].field("type"), "2");
   }
 
+  pause();
   ASSERT_TRUE(driver.tap(list->commentBtn));
   ASSERT_TRUE(driver.runUntil([&] { return list->templateListArr.size() == 1; }, 10.0));
   EXPECT_EQ(titles(list->templateListArr), std::vector<std::string>{"点评1"});
   ASSERT_TRUE(settled(*list));
 
   platform.clearReceived();
+  pause();
   ASSERT_TRUE(driver.tap(list->officeTextBtn));
   EXPECT_TRUE(list->templateListArr.empty());
-  ASSERT_TRUE(settled(*list));
+  ASSERT_TRUE(requestsDone());
   EXPECT_TRUE(list->templateListArr.empty());
   ASSERT_EQ(requests("userTemplateList").size(), 1u);
   EXPECT_EQ(requests("userTemplateList")[0].field("type"), "1");
@@ -173,7 +189,7 @@ TEST_F(MessageTemplatesTest, APageOfAnotherTabArrivingLateIsNotListed) {
   list->tableView()->_header()->beginRefreshing();
   ASSERT_TRUE(platform.waitForHeld(1));
   platform.holdRequests({});
-  driver.advance(0.6);  // the waiting view hides by itself
+  pause();
   ASSERT_TRUE(driver.tap(list->notificationBtn));
   ASSERT_TRUE(driver.runUntil([&] { return titles(list->templateListArr) == std::vector<std::string>{"通知1"}; }, 10.0));
   platform.releaseAllHeld();
@@ -197,6 +213,7 @@ TEST_F(MessageTemplatesTest, TheChooserReturnsATextDirectlyAndThroughItsSearch) 
   EXPECT_TRUE(chooser->buttonView->isHidden());
   EXPECT_EQ(chooser->titleLabel()->text(), "模板选择");
   EXPECT_EQ(chooser->tableView()->frame().y(), 64);
+  pause();
   ASSERT_TRUE(driver.tapRow(chooser->tableView(), kit::IndexPath{0, 1}));
   driver.settle();
   EXPECT_EQ(stub->picked, std::vector<std::string>{"周五春游"});
@@ -206,6 +223,7 @@ TEST_F(MessageTemplatesTest, TheChooserReturnsATextDirectlyAndThroughItsSearch) 
   chooser->homeworkDelegate = stub;
   chooser->delegate = stub;
   ASSERT_TRUE(driver.runUntil([&] { return chooser->templateListArr.size() == 2; }, 10.0));
+  pause();
   ASSERT_TRUE(driver.tap(chooser->searchBackgroundBtn));
   driver.settle();
   auto search = std::dynamic_pointer_cast<TemplateSearchViewController>(navigation->topViewController());
@@ -215,6 +233,7 @@ TEST_F(MessageTemplatesTest, TheChooserReturnsATextDirectlyAndThroughItsSearch) 
   ASSERT_TRUE(driver.typeText(search->searchBar->searchField(), "家长"));
   ASSERT_TRUE(driver.pressReturn(search->searchBar->searchField()));
   ASSERT_TRUE(driver.runUntil([&] { return search->templateListArr.size() == 1; }, 10.0));
+  pause();
   ASSERT_TRUE(driver.tapRow(search->tableView(), kit::IndexPath{0, 0}));
   driver.settle();
   EXPECT_EQ(stub->searched, std::vector<std::string>{"周六开家长会"});
@@ -330,6 +349,7 @@ TEST_F(MessageTemplatesTest, TheSearchSendsAtMostAHundredCharactersAndMatchesWil
   }
 
   // Opened from a list, a result opens its detail.
+  pause();
   ASSERT_TRUE(driver.tapRow(search->tableView(), kit::IndexPath{0, 0}));
   driver.settle();
   auto detail = std::dynamic_pointer_cast<TemplateDetailsViewController>(navigation->topViewController());
