@@ -26,10 +26,10 @@
 namespace hl::commands_test {
 namespace {
 
-using GroupIds = std::map<std::string, std::vector<std::string>>;  // group id -> user ids
+using PickerGroupIds = std::map<std::string, std::vector<std::string>>;  // group id -> user ids
 
-GroupIds pickerIds(const RecipientGroupPeople& people) {
-  GroupIds out;
+PickerGroupIds pickerIds(const RecipientGroupPeople& people) {
+  PickerGroupIds out;
   for (const auto& [group, persons] : people) {
     auto& ids = out[group];
     for (const auto& p : persons) ids.push_back(p->userId);
@@ -39,8 +39,8 @@ GroupIds pickerIds(const RecipientGroupPeople& people) {
 
 struct PickerComposerStub : RecipientListViewControllerDelegate {
   int calls = 0;
-  GroupIds chosen;
-  GroupIds everyone;
+  PickerGroupIds chosen;
+  PickerGroupIds everyone;
   std::vector<std::string> groups;
   std::set<std::string> wholeGroups;
   void doneBtnActionDelegate(kit::Button&, RecipientGroupPeople& selectFriendData, RecipientGroupPeople& friendsData,
@@ -156,7 +156,7 @@ TEST_F(RecipientPickerTest, DoneHandsBackWhatWasTicked) {
   struct Case {
     const char* action;
     std::function<void(RecipientPickerTest&, RecipientListViewController&)> act;
-    GroupIds chosen;
+    PickerGroupIds chosen;
     std::set<std::string> wholeGroups;
     bool allTicked;
   };
@@ -202,7 +202,7 @@ TEST_F(RecipientPickerTest, TwoGroupsOfOneNameStayApartAndTheBackButtonHandsNoth
   auto stub = std::make_shared<PickerComposerStub>();
   auto picker = open(false, stub);
   EXPECT_EQ(pickerIds(picker->friendsDataDic),
-            (GroupIds{{"11", {"501", "502"}}, {"12", {"503", "504", "505"}}, {"13", {}}}));
+            (PickerGroupIds{{"11", {"501", "502"}}, {"12", {"503", "504", "505"}}, {"13", {}}}));
   EXPECT_EQ(header(*picker, 0)->nameLabel()->text(), "三年级一班");
   EXPECT_EQ(header(*picker, 1)->nameLabel()->text(), "三年级一班");
 
@@ -233,7 +233,7 @@ TEST_F(RecipientPickerTest, TheInvitationModeOffersOnlyParentsNotInvitedYetInEve
   };
   std::vector<std::string> classIds;
   std::map<std::string, std::string> stateOf;  // user id -> state
-  GroupIds expected;
+  PickerGroupIds expected;
   for (std::size_t i = 0; i < classes.size(); ++i) {
     const std::string name = "邀请测试" + std::to_string(i + 1) + "班";
     auto rows = store.query("SELECT id FROM standin_classrooms WHERE name = ?", {name});
