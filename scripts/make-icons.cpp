@@ -1714,6 +1714,53 @@ int main(int argc, char** argv) {
     });
   }
 
+  // Templates and the recipient picker: the search entry's glass, the tick of a person or
+  // a group (an empty ring; green with a check when chosen), the group header's ground
+  // and arrow, and the address book's row arrow.
+  picture("search@2x 16-34-30-141", 20, 20, [](cairo_t* cr) {
+    circle(cr, 8.5, 8.5, 5.5);
+    setColor(cr, kGrey);
+    cairo_set_line_width(cr, 1.8);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 12.5, 12.5);
+    cairo_line_to(cr, 17, 17);
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+  });
+  for (const char* name : {"Add_Recipient_Image_Nomarl", "select_backgroundView"}) {
+    picture(name, 30, 30, [](cairo_t* cr) {
+      circle(cr, 15, 15, 10);
+      setColor(cr, kGrey);
+      cairo_set_line_width(cr, 1.5);
+      cairo_stroke(cr);
+    });
+  }
+  for (const char* name : {"Add_Recipient_Image_Press", "selected_status"}) {
+    picture(name, 30, 30, [](cairo_t* cr) {
+      circle(cr, 15, 15, 10.75);
+      setColor(cr, kGreen);
+      cairo_fill(cr);
+      cairo_move_to(cr, 10, 15.5);
+      cairo_line_to(cr, 13.5, 19);
+      cairo_line_to(cr, 20, 11.5);
+      setColor(cr, kWhite);
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
+    });
+  }
+  for (const auto& [name, ground] : {std::pair{"buddy_header_bg", rgb(0xF7F7F7)},
+                                     std::pair{"buddy_header_bg_highlighted", rgb(0xE4E4E4)}}) {
+    picture(name, 320, 40, [ground = ground](cairo_t* cr) {
+      setColor(cr, ground);
+      cairo_paint(cr);
+      cairo_rectangle(cr, 0, 39.5, 320, 0.5);
+      setColor(cr, rgb(0xDCE1E1));
+      cairo_fill(cr);
+    });
+  }
+  picture("buddy_header_arrow", 20, 20, [](cairo_t* cr) { chevron(cr, kGrey, 8, 5, 13, 15, 1.8, false); });
+  picture("arrow_next_image", 20, 20, [](cairo_t* cr) { chevron(cr, kGrey, 8, 4, 14, 16, 1.8, false); });
+
   // Launch pictures of the older start-up layout, and the start-up advertisement's ground
   // until its picture arrives.
   const std::tuple<const char*, double, double> launches[] = {

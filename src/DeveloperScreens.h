@@ -32,6 +32,8 @@
 #include "feed/ShareToClassZoneViewController.h"
 #include "kit/sim/ScreenRegistry.h"
 #include "media/VoiceWidgetsViewController.h"
+#include "messages/ManageModeViewController.h"
+#include "messages/RecipientListViewController.h"
 #include "ui/ActivityWebViewController.h"
 #include "ui/DetailImageViewController.h"
 #include "ui/GatherParentViewController.h"
@@ -103,6 +105,20 @@ inline void registerDeveloperScreens() {
   addDeveloperScreen<DetailImageViewController>("DetailImageViewController");
   // The voice widgets that no screen shows, wired to the recorder.
   addDeveloperScreen<VoiceWidgetsViewController>("VoiceWidgetsViewController");
+  // Until the home-school page and the composers open them: the template manager
+  // and the recipient picker in each of its modes.
+  addDeveloperScreen<ManageModeViewController>("ManageModeViewController");
+  addDeveloperScreen<RecipientListViewController>("RecipientListViewController");
+  addDeveloperScreen<RecipientListViewController>("RecipientListViewController (office)", [] {
+    auto picker = std::make_shared<RecipientListViewController>();
+    picker->isOfficeMessageRecipient = true;
+    return picker;
+  });
+  addDeveloperScreen<RecipientListViewController>("RecipientListViewController (invitation)", [] {
+    auto picker = std::make_shared<RecipientListViewController>();
+    picker->isInvitationRecipient = true;
+    return picker;
+  });
 }
 
 }  // namespace hl

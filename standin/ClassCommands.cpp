@@ -6,6 +6,7 @@
 
 #include "standin/CatalogueReplies.h"
 #include "standin/Directory.h"
+#include "standin/MessageCommands.h"
 #include "standin/Platform.h"
 
 namespace standin {
@@ -641,7 +642,9 @@ void installClassCommands(Platform& platform) {
   platform.registerCommand(
       t, "invitationJoinClassroom",
       requiring({"classroomId", "visitCard"}, membersOnly([](const CommandRequest&) { return success(); })));
-  platform.registerCommand(t, "invitelist", [](const CommandRequest& r) { return list(joinedClassrooms(r)); });
+  platform.registerCommand(t, "invitelist", [](const CommandRequest& r) {
+    return list(joinedClassrooms(r), {{"list", messages::invitationClasses(r.store, r.session->userId)}});
+  });
   platform.registerCommand(t, "inviteMsg", requiring({"groupid"}, inviteMessage));
   platform.registerCommand(c, "/api/ClassroomInterfaceApi.applyJoinClassroom",
                            requiring({"token", "classroomId", "applyReason", "type"}, applyJoin), signedSession);

@@ -129,6 +129,17 @@ void demoHomeSchoolMessages(StandinStore& store, const std::string& wang, const 
   comment.content = "李明这周上课很专注，作业完成得很好。";
   messages::deliver(store, comment);
 
+  // 王老师's text templates, a few of each kind.
+  const char* const templates[][3] = {
+      {"14", "朗读作业", "请家长督促孩子朗读课文三遍，并在书上签字。"},
+      {"14", "口算练习", "完成口算练习册第十二页，家长检查后签字。"},
+      {"2", "家长会", "本周六上午九点召开家长会，请各位家长准时参加。"},
+      {"2", "安全提醒", "雨天路滑，请家长提醒孩子注意上下学安全。"},
+      {"3", "表扬", "孩子这周表现很好，上课积极发言，请继续保持。"},
+      {"1", "教研会", "周三下午三点在会议室开教研会，请各位老师准时参加。"},
+  };
+  for (const auto& t : templates) messages::saveTemplate(store, wang, t[0], t[1], t[2]);
+
   messages::Outgoing office;
   office.kind = "1";
   office.senderId = zhao;

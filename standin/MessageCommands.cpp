@@ -631,6 +631,54 @@ const char* const kHsSchema[] = {
 
 namespace messages {
 
+std::string saveTemplate(StandinStore& store, const std::string& userId, const std::string& type,
+                         const std::string& title, const std::string& text) {
+  createTemplateTable(store);
+  if (!store.execute("INSERT INTO standin_templates (userId, type, title, text) VALUES (?, ?, ?, ?)",
+                     {userId, type, title, text})) {
+    return {};
+  }
+  return std::to_string(store.lastInsertRowId());
+}
+
+kit::Json invitationClasses(StandinStore& store, const std::string& teacherId) {
+  prepare(store);
+  kit::Json classes = kit::Json::array();
+  if (!hsIsTeacher(store, teacherId)) return classes;
+  for (const std::string& c : hsTeacherClasses(store, teacherId)) {
+    auto classroom = directory::classroom(store, c);
+    if (!classroom) continue;
+    std::string schoolName;
+    if (auto school = directory::school(store, classroom->value("schoolId", ""))) schoolName = school->value("name", "");
+    kit::Json members = kit::Json::array();
+    std::set<std::string> seen;
+    for (auto& [parent, child] : hsClassParents(store, c)) {
+      if (!seen.insert(parent).second) continue;
+      auto user = directory::userById(store, parent);
+      if (!user) continue;
+      std::string state = "0";
+      for (auto& row : store.query("SELECT MAX(d.readFlag) AS readFlag FROM standin_hs_deliveries d JOIN "
+                                   "standin_hs_messages m ON CAST(m.id AS TEXT) = d.messageId WHERE d.userId = ? AND "
+                                   "m.kind = '8' HAVING COUNT(*) > 0",
+                                   {parent})) {
+        state = hsText(row, "readFlag") == "1" ? "2" : "1";
+      }
+      members.push_back({{"userid", parent},
+                         {"name", user->value("nickName", "")},
+                         {"dn", user->value("account", "")},
+                         {"mid", user->value("avatar", "")},
+                         {"login_type", state}});
+    }
+    classes.push_back({{"classid", c},
+                       {"name", classroom->value("name", "")},
+                       {"count", std::to_string(members.size())},
+                       {"group_type", "1"},
+                       {"school_name", schoolName},
+                       {"memberlist", std::move(members)}});
+  }
+  return classes;
+}
+
 void prepare(StandinStore& store) {
   directory::prepare(store);
   for (const char* statement : kHsSchema) store.execute(statement);

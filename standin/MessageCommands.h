@@ -54,6 +54,15 @@ std::string deliver(StandinStore& store, const Outgoing& message);
 std::string keepUpload(StandinStore& store, const std::string& userId, const std::string& fileName,
                        const std::string& data);
 
+// Keeps a text template of `userId`; its id.
+std::string saveTemplate(StandinStore& store, const std::string& userId, const std::string& type,
+                         const std::string& title, const std::string& text);
+
+// The invitation list of a teacher ("list" of the "invitelist" answer): each class
+// the teacher manages or teaches with its joined parents and their invitation state
+// (`login_type` "0" not invited, "1" invited and not yet read, "2" invitation read).
+kit::Json invitationClasses(StandinStore& store, const std::string& teacherId);
+
 // The address prefix of kept uploads on the content server.
 inline constexpr const char* kUploadPath = "/upload/message";
 

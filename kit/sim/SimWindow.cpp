@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "kit/audio/ProximityMonitor.h"
@@ -20,6 +21,7 @@
 #include "kit/ui/Control.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/Pasteboard.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/SwipeGestureRecognizer.h"
@@ -90,6 +92,7 @@ class Simulator {
   explicit Simulator(const WindowOptions& options) : m_options(options) {}
 
   ~Simulator() {
+    Pasteboard::generalPasteboard().setStore({});
     if (m_texture) SDL_DestroyTexture(m_texture);
     if (m_renderer) SDL_DestroyRenderer(m_renderer);
     if (m_window) SDL_DestroyWindow(m_window);
@@ -118,8 +121,26 @@ class Simulator {
       return false;
     }
     SDL_StopTextInput();
+    useDesktopClipboard();
     log::line("sim: window open; F1 lists every screen, Escape puts the keyboard down");
     return true;
+  }
+
+  // "Copy" in the app reaches the desktop, and the desktop's text can be pasted.
+  static void useDesktopClipboard() {
+    Pasteboard::Store store;
+    store.read = []() -> std::optional<std::string> {
+      if (!SDL_HasClipboardText()) return std::nullopt;
+      char* text = SDL_GetClipboardText();
+      if (!text) return std::nullopt;
+      std::string out(text);
+      SDL_free(text);
+      return out;
+    };
+    store.write = [](const std::string& text) {
+      if (SDL_SetClipboardText(text.c_str()) != 0) log::error("sim: clipboard: ", SDL_GetError());
+    };
+    Pasteboard::generalPasteboard().setStore(std::move(store));
   }
 
   // One turn: input, then a redraw if the screen changed.

@@ -1,6 +1,8 @@
+#include "messages/HomeSchoolGroupInfoDTO.h"
 #include "messages/HomeworkListOutboxListDTO.h"
 #include "messages/MessageDetailHomeAndSchoolDTO.h"
 #include "messages/SubjectListDTO.h"
+#include "messages/TemplateListDTO.h"
 
 namespace hl {
 namespace {
@@ -96,6 +98,50 @@ void MessageDetailHomeAndSchoolDTO::decodeFields(const kit::Json& dictionary) {
         (attachment.isPicture() ? msgAttachmentPicture : msgAttachmentVoice).push_back(std::move(attachment));
       });
   voteJson = messageRecordList<MessageDetailVoteJsonHomeAndSchoolDTO>(dictionary, "voteJson");
+}
+
+// --- Templates ------------------------------------------------------------------------------
+
+void TemplateListDTO::decodeFields(const kit::Json& dictionary) {
+  templateId = textFor(dictionary, "id");
+  templateTitle = textFor(dictionary, "title");
+  templateText = textFor(dictionary, "text");
+}
+
+void TemplateSearchDTO::decodeFields(const kit::Json& dictionary) {
+  templateId = textFor(dictionary, "id");
+  templateTitle = textFor(dictionary, "title");
+  templateText = textFor(dictionary, "text");
+}
+
+// --- Recipient groups -------------------------------------------------------------------------
+
+void HomeSchoolGroupListInfoDTO::decodeFields(const kit::Json& dictionary) {
+  userId = textFor(dictionary, "Id");
+  userName = textFor(dictionary, "name");
+  userHeadImage = textFor(dictionary, "head_image");
+  userTel = textFor(dictionary, "tel");
+}
+
+void HomeSchoolGroupInfoDTO::decodeFields(const kit::Json& dictionary) {
+  group_id = textFor(dictionary, "group_id");
+  group_name = textFor(dictionary, "group_name");
+  group_members_count = textFor(dictionary, "group_members_count");
+  group_members = messageRecordList<HomeSchoolGroupListInfoDTO>(dictionary, "group_members");
+}
+
+void OfficeMessageGroupListInfoDTO::decodeFields(const kit::Json& dictionary) {
+  userId = textFor(dictionary, "Id");
+  userName = textFor(dictionary, "name");
+  userHeadImage = textFor(dictionary, "head_image");
+  userTel = textFor(dictionary, "tel");
+}
+
+void OfficeMessageGroupInfoDTO::decodeFields(const kit::Json& dictionary) {
+  group_id = textFor(dictionary, "group_id");
+  group_name = textFor(dictionary, "group_name");
+  group_members_count = textFor(dictionary, "group_members_count");
+  group_members = messageRecordList<OfficeMessageGroupListInfoDTO>(dictionary, "group_members");
 }
 
 }  // namespace hl

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "messages/HomeSchoolGroupInfoDTO.h"
+#include "messages/TemplateListDTO.h"
+
 #include "messages/HomeworkListOutboxListDTO.h"
 #include "messages/LatestOneMessageDTO.h"
 #include "messages/MessageDetailHomeAndSchoolDTO.h"
@@ -225,6 +228,43 @@ TEST(MessageRecordsTest, KindsFiltersAndMailboxes) {
   EXPECT_EQ(mailboxType::forSelectType("1"), "2");
   EXPECT_EQ(mailboxType::forSelectType("2"), "1");
   EXPECT_EQ(mailboxType::forSelectType(""), "1");
+}
+
+TEST(MessageRecordsTest, TemplatesTakeIdTitleAndTextAsTexts) {
+  TemplateListDTO t;
+  t.encodeFromDictionary(kit::Json::parse(R"({"id": 17, "title": "晨读", "text": null, "type": "14"})"));
+  EXPECT_EQ(t.templateId, "17");
+  EXPECT_EQ(t.templateTitle, "晨读");
+  EXPECT_EQ(t.templateText, "");
+  TemplateSearchDTO s;
+  s.encodeFromDictionary(kit::Json::parse(R"({"id": "3", "title": ["x"], "text": "读书"})"));
+  EXPECT_EQ(s.templateId, "3");
+  EXPECT_EQ(s.templateTitle, "");
+  EXPECT_EQ(s.templateText, "读书");
+}
+
+TEST(MessageRecordsTest, GroupRecordsReadTheirMembersUnderCapitalId) {
+  const kit::Json group = kit::Json::parse(R"({"group_id": 11, "group_name": "一班", "group_members_count": 2,
+      "group_members": [{"Id": 501, "id": "x", "name": "张伟", "head_image": "a.png", "tel": "139"}, 7, null,
+                        {"name": "李娜"}]})");
+  HomeSchoolGroupInfoDTO home;
+  home.encodeFromDictionary(group);
+  EXPECT_EQ(home.group_id, "11");
+  EXPECT_EQ(home.group_members_count, "2");
+  ASSERT_EQ(home.group_members.size(), 2u);
+  EXPECT_EQ(home.group_members[0].userId, "501");
+  EXPECT_EQ(home.group_members[0].userHeadImage, "a.png");
+  EXPECT_EQ(home.group_members[0].userTel, "139");
+  EXPECT_EQ(home.group_members[1].userName, "李娜");
+  EXPECT_EQ(home.group_members[1].userId, "");
+
+  for (const char* members : {R"({"group_members": null})", R"({})", R"({"group_members": []})",
+                              R"({"group_members": "张伟"})"}) {
+    OfficeMessageGroupInfoDTO office;
+    office.encodeFromDictionary(kit::Json::parse(members));
+    EXPECT_TRUE(office.group_members.empty()) << members;
+    EXPECT_EQ(office.group_name, "");
+  }
 }
 
 }  // namespace

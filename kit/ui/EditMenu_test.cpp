@@ -1,0 +1,158 @@
+// The edit menu, the general pasteboard and the search bar: the menu shows only the
+// items its responder allows, and only for a responder that can become first
+// responder in a window; an item's tap hides the menu and sends the action once.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/testing/KeyWindowTest.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/MenuController.h"
+#include "kit/ui/Pasteboard.h"
+#include "kit/ui/SearchBar.h"
+
+namespace kit {
+namespace {
+
+struct EditMenuResponderStub : EditMenuResponder {
+  bool canBecome = true;
+  std::vector<std::string> allowed;
+  std::vector<std::string> performed;
+  bool canBecomeFirstResponder() const override { return canBecome; }
+  bool canPerformAction(const std::string& action) const override {
+    for (const auto& a : allowed) {
+      if (a == action) return true;
+    }
+    return false;
+  }
+  void performMenuAction(const std::string& action) override { performed.push_back(action); }
+};
+
+class EditMenuTest : public KeyWindowTest {
+ protected:
+  void SetUp() override {
+    KeyWindowTest::SetUp();
+    target = std::make_shared<View>(Rect(20, 200, 280, 100));
+    window->addSubview(target);
+    menu.setMenuItems({{"复制", "copy:"}, {"粘贴", "paste:"}});
+    menu.setTargetRect(Rect(50, 40, 0, 0), target);
+  }
+  void TearDown() override {
+    menu.hideMenu(false);
+    KeyWindowTest::TearDown();
+  }
+
+  std::shared_ptr<Button> item(const std::string& title) {
+    if (!menu.menuView()) return nullptr;
+    for (const auto& v : menu.menuView()->subviews()) {
+      auto b = std::dynamic_pointer_cast<Button>(v);
+      if (b && b->title() == title) return b;
+    }
+    return nullptr;
+  }
+
+  MenuController& menu = MenuController::sharedMenuController();
+  std::shared_ptr<View> target;
+  std::shared_ptr<EditMenuResponderStub> responder = std::make_shared<EditMenuResponderStub>();
+};
+
+TEST_F(EditMenuTest, ShowsOnlyAllowedItemsForAResponderThatCanBecomeFirstResponder) {
+  struct Case {
+    bool canBecome;
+    std::vector<std::string> allowed;
+    std::vector<std::string> shown;
+  };
+  const Case cases[] = {
+      {true, {"copy:"}, {"复制"}},
+      {true, {"copy:", "paste:"}, {"复制", "粘贴"}},
+      {true, {}, {}},
+      {false, {"copy:"}, {}},
+  };
+  for (const Case& c : cases) {
+    responder->canBecome = c.canBecome;
+    responder->allowed = c.allowed;
+    EXPECT_EQ(menu.showMenu(responder, true), !c.shown.empty());
+    EXPECT_EQ(menu.isMenuVisible(), !c.shown.empty());
+    EXPECT_EQ(menu.visibleTitles(), c.shown);
+    menu.hideMenu(false);
+  }
+  // A target outside any window shows nothing.
+  responder->canBecome = true;
+  responder->allowed = {"copy:"};
+  menu.setTargetRect(Rect(), std::make_shared<View>());
+  EXPECT_FALSE(menu.showMenu(responder, true));
+}
+
+TEST_F(EditMenuTest, AnItemTapHidesTheMenuAndSendsItsActionOnce) {
+  responder->allowed = {"copy:"};
+  ASSERT_TRUE(menu.showMenu(responder, true));
+  auto strip = menu.menuView();
+  EXPECT_EQ(strip->superview().get(), window.get());
+  // Above the touch point, inside the window.
+  EXPECT_LE(strip->frame().maxY(), 240);
+  EXPECT_GE(strip->frame().x(), 0);
+  auto copy = item("复制");
+  ASSERT_TRUE(copy);
+  const Point centre = copy->convertToWindow(Point{copy->bounds().width() / 2, copy->bounds().height() / 2});
+  ASSERT_TRUE(window->sendTap(centre));
+  EXPECT_EQ(responder->performed, std::vector<std::string>{"copy:"});
+  EXPECT_FALSE(menu.isMenuVisible());
+  EXPECT_EQ(strip->superview(), nullptr);
+}
+
+TEST(PasteboardTest, KeepsTextInProcessOrInTheStoreGiven) {
+  Pasteboard& board = Pasteboard::generalPasteboard();
+  board.setString("第一");
+  EXPECT_EQ(board.string(), "第一");
+
+  std::optional<std::string> desktop;
+  board.setStore({[&] { return desktop; }, [&](const std::string& text) { desktop = text; }});
+  EXPECT_EQ(board.string(), std::nullopt);
+  board.setString("第二");
+  EXPECT_EQ(desktop, "第二");
+  EXPECT_EQ(board.string(), "第二");
+
+  board.setStore({});
+  EXPECT_EQ(board.string(), "第一");
+}
+
+struct SearchBarDelegateStub : SearchBarDelegate {
+  std::vector<std::string> searches;
+  void searchBarSearchButtonClicked(SearchBar& bar) override { searches.push_back(bar.text()); }
+};
+
+class SearchBarTest : public KeyWindowTest {};
+
+TEST_F(SearchBarTest, TheReturnKeyIsTheSearchButton) {
+  auto bar = std::make_shared<SearchBar>(Rect(0, 0, 320, 44));
+  window->addSubview(bar);
+  auto stub = std::make_shared<SearchBarDelegateStub>();
+  bar->setDelegate(stub);
+  bar->setPlaceholder("搜索");
+  bar->setReturnKeyType(ReturnKeyType::Search);
+  EXPECT_EQ(bar->searchField()->placeholder(), "搜索");
+  EXPECT_EQ(bar->searchField()->returnKeyType(), ReturnKeyType::Search);
+  ASSERT_TRUE(bar->becomeFirstResponder());
+  ASSERT_TRUE(bar->searchField()->insertText("晨读"));
+  ASSERT_TRUE(bar->searchField()->pressReturn());
+  EXPECT_EQ(stub->searches, std::vector<std::string>{"晨读"});
+  EXPECT_TRUE(bar->resignFirstResponder());
+  EXPECT_FALSE(bar->searchField()->isFirstResponder());
+
+  // The field kept after the bar has gone calls back no more.
+  auto field = bar->searchField();
+  window->addSubview(field);
+  std::weak_ptr<SearchBar> gone = bar;
+  bar->removeFromSuperview();
+  bar.reset();
+  ASSERT_TRUE(gone.expired());
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->insertText("x");
+  field->pressReturn();
+  EXPECT_EQ(stub->searches.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kit
