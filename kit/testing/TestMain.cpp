@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
           {"classServer", {{"port", port}, {"secondPort", port}}},
           {"content", {{"port", port}}},
           {"onlineChat", {{"port", port}}},
+          {"imBroker", {{"port", port}}},
           {"imHttp", {{"port", port}}}}},
         {"services", {{"push", {{"channel", {{"port", port}}}}}}}});
   }
