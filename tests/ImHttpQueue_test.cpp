@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "im/net/MQHttpRquestManager.h"
+#include "im/net/QuvImAnswers.h"
 #include "kit/foundation/Paths.h"
 #include "tests/ImHttpTestSupport.h"
 
@@ -264,9 +265,9 @@ TEST_F(HttpQueueTest, UploadResultsThatAreWholeNumbersAreErrors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reply.dump());
-    EXPECT_EQ(QuvImKit::remoteUrlFromUploadReply(c.reply, "host:80"), c.url);
+    EXPECT_EQ(im::QuvReadUploadUrl(c.reply, "host:80"), c.url);
   }
-  EXPECT_EQ(QuvImKit::remoteUrlFromUploadReply(std::nullopt, "host:80"), std::nullopt);
+  EXPECT_EQ(im::QuvReadUploadUrl(std::nullopt, "host:80"), std::nullopt);
 
   // Through the service: minus one as a number and as text fail the upload.
   kit().setHttpServerAddress(service.address());

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "im/QuvImKit.h"
+#include "im/net/QuvImKit.h"
 #include "im/QuvLog.h"
 #include "im/store/MTDatabase.h"
 #include "im/store/QuvChatManager.h"

@@ -3,8 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "im/QuvImKit.h"
+#include "im/net/QuvImKit.h"
 #include "im/QuvLog.h"
+#include "im/net/QuvImAnswers.h"
 #include "kit/net/FormEncoding.h"
 #include "kit/net/RequestOperation.h"
 #include "kit/net/Serializers.h"
@@ -15,15 +16,6 @@ namespace {
 constexpr double kHttpRequestTimeout = 10.0;
 constexpr double kHttpUploadTimeout = 60.0;
 constexpr double kHttpRetryPause = 1.0;
-
-// JSON replies with the service's four content types and the statuses 200 to 299;
-// an empty body or a single space is a success without a reply.
-kit::net::ResponseSerializer httpRequestReplyReader() {
-  kit::net::ResponseSerializer serializer = kit::net::ResponseSerializer::json();
-  serializer.acceptableContentTypes = std::set<std::string>{"application/json", "text/json", "text/javascript",
-                                                            "text/html"};
-  return serializer;
-}
 
 // A download's answer goes into the file at `path` (replaced); the reply is an empty
 // data object.
@@ -183,7 +175,7 @@ void MQHttpRquestManager::enqueueRawHttpRequest(const MQHttpRequsetPtr& request)
 
   auto operation = kit::net::RequestOperation::create(
       std::move(httpRequest),
-      request->download ? httpRequestFileWriter(request->filename.value_or("")) : httpRequestReplyReader());
+      request->download ? httpRequestFileWriter(request->filename.value_or("")) : QuvImAnswerReader());
   operation->setCompletionBlock(
       [this, request](const std::shared_ptr<kit::net::RequestOperation>&, const std::optional<kit::Json>& reply) {
         rawHttpRequestCompleted(request, reply, std::nullopt);

@@ -1,10 +1,10 @@
-#include "im/QuvImKit.h"
+#include "im/net/QuvImKit.h"
 
 #include <chrono>
-#include <cstdlib>
 
 #include "im/HOZUtil.h"
 #include "im/QuvLog.h"
+#include "im/net/QuvImAnswers.h"
 #include "im/store/MTDatabase.h"
 #include "im/store/QuvChatManager.h"
 #include "kit/foundation/Paths.h"
@@ -32,24 +32,6 @@ std::string imKitLoggedFields(const kit::Json& fields) {
     if (shown.contains(secret)) shown[secret] = "<hidden>";
   }
   return shown.dump();
-}
-
-// Whether a reply value is a whole number: a JSON integer (or a number without a
-// fraction), or text that is exactly the decimal form of its own integer value.
-bool imKitIsWholeNumber(const kit::Json& value) {
-  if (value.is_number_integer()) return true;
-  if (value.is_number_float()) {
-    const double d = value.get<double>();
-    return d == static_cast<double>(static_cast<long long>(d));
-  }
-  if (!value.is_string()) return false;
-  const std::string& text = value.get_ref<const std::string&>();
-  if (text.empty() || text.size() > 20) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long long parsed = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || end != text.c_str() + text.size()) return false;
-  return std::to_string(parsed) == text;
 }
 
 }  // namespace
@@ -262,33 +244,20 @@ void QuvImKit::sendLogin(kit::Json fields, ResultBlock complition) {
 }
 
 void QuvImKit::handleLoginReply(const std::optional<kit::Json>& reply, const ResultBlock& complition) {
-  std::int32_t result = -1;
-  // A reply without "result" is no usable reply: it must not read as an accepted login
-  // of user 0 with an empty identity.
-  if (reply && reply->is_object() && reply->contains("result") && !(*reply)["result"].is_null()) {
-    result = HOZUtil::GetDicInt(*reply, "result");
-    if (result == 0) {
-      std::optional<std::string> sessionId, identification;
-      if (auto it = reply->find("sessionid"); it != reply->end() && it->is_string()) sessionId = it->get<std::string>();
-      if (auto it = reply->find("identification"); it != reply->end() && it->is_string())
-        identification = it->get<std::string>();
-      const std::int32_t userid = HOZUtil::GetDicInt(*reply, "userid");
-      const std::string prefix = HOZUtil::GetDicString(*reply, "prefix");
-      const std::string identity = identification.value_or("");
-      std::string userIdf = identity;
-      if (!prefix.empty() && identity.rfind(prefix, 0) == 0) userIdf = identity.substr(prefix.size());
-      {
-        std::lock_guard lock(m_mutex);
-        m_userid = userid;
-        m_prefix = prefix;
-        m_userIdf = userIdf;
-      }
-      openStoreOfUser(userid);
-      m_session->setUserId(identification);
-      m_session->setSessionId(sessionId);
-      m_session->go();
+  const QuvLoginAnswer answer = QuvReadLoginAnswer(reply);
+  if (answer.result == 0) {
+    {
+      std::lock_guard lock(m_mutex);
+      m_userid = answer.userid;
+      m_prefix = answer.prefix;
+      m_userIdf = answer.userIdf;
     }
+    openStoreOfUser(answer.userid);
+    m_session->setUserId(answer.identification);
+    m_session->setSessionId(answer.sessionid);
+    m_session->go();
   }
+  const std::int32_t result = answer.result;
   if (complition) kit::dispatch::main([complition, result] { complition(result); });
 }
 
@@ -352,11 +321,11 @@ void QuvImKit::requestTimeDifference() {
       [this, started](const std::string&, const std::optional<kit::Json>& reply) {
         if (!reply || !reply->is_object()) return;
         QuvLog("%s", reply->dump().c_str());
-        const std::int32_t serverTime = HOZUtil::GetDicInt(*reply, "time");
-        if (serverTime <= 0) return;
+        const std::optional<std::int32_t> serverTime = QuvReadServerTime(reply);
+        if (!serverTime) return;
         const std::int64_t now = imKitDeviceNow();
         if (std::llabs(static_cast<long long>(started) - now) >= 60) return;
-        m_session->setTimeDifference(static_cast<std::int32_t>(serverTime - now));
+        m_session->setTimeDifference(static_cast<std::int32_t>(*serverTime - now));
       },
       nullptr);
 }
@@ -364,15 +333,6 @@ void QuvImKit::requestTimeDifference() {
 std::int32_t QuvImKit::getStandardTime() const { return m_session->GetStandardTime(); }
 
 // --- Upload -------------------------------------------------------------------------------
-
-std::optional<std::string> QuvImKit::remoteUrlFromUploadReply(const std::optional<kit::Json>& reply,
-                                                              const std::string& httpServerAddress) {
-  if (!reply || !reply->is_object()) return std::nullopt;
-  auto result = reply->find("result");
-  if (result == reply->end() || imKitIsWholeNumber(*result)) return std::nullopt;
-  if (!result->is_string() || result->get_ref<const std::string&>().empty()) return std::nullopt;
-  return "http://" + httpServerAddress + "/" + result->get<std::string>();
-}
 
 MQHttpRequsetPtr QuvImKit::requestUpload(std::uint64_t msgID, const std::optional<std::string>& fileName,
                                          std::string data, MQHttpRequset::ProgressBlock progress,
@@ -385,7 +345,7 @@ MQHttpRequsetPtr QuvImKit::requestUpload(std::uint64_t msgID, const std::optiona
       uploadUrl(), std::move(data), std::move(fields), fileName.value_or(""),
       [this, msgID, finish = std::move(finish)](const std::string&, const std::optional<kit::Json>& reply) {
         if (m_requestDict.erase(msgID) > 0) m_pendingUploads = m_requestDict.size();
-        auto remoteUrl = remoteUrlFromUploadReply(reply, httpServerAddress());
+        auto remoteUrl = QuvReadUploadUrl(reply, httpServerAddress());
         if (remoteUrl) QuvLog("upload done: %s", remoteUrl->c_str());
         if (finish) finish(remoteUrl);
       },

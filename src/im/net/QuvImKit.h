@@ -92,14 +92,10 @@ class QuvImKit {
   void repeatLogin();
 
   // Uploads one file of a picture or file message; its token is kept in requestDict
-  // under the message id until the reply. `finish` runs on the send-file queue.
+  // under the message id until the reply. `finish` gets the file's URL (the rule of
+  // QuvReadUploadUrl) or none, on the send-file queue.
   MQHttpRequsetPtr requestUpload(std::uint64_t msgID, const std::optional<std::string>& fileName, std::string data,
                                  MQHttpRequset::ProgressBlock progress, UploadFinish finish);
-  // The file's URL from an upload reply: "http://<address>/<result>"; none when the
-  // reply is no object, has no usable "result", or "result" is a whole number (an
-  // error code, also as text).
-  static std::optional<std::string> remoteUrlFromUploadReply(const std::optional<kit::Json>& reply,
-                                                             const std::string& httpServerAddress);
 
   // --- State ----------------------------------------------------------------------------
   std::int32_t userid() const;
