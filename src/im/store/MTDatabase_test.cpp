@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -308,6 +309,28 @@ TEST_F(MTDatabaseTest, KeysAreBoundNotWrittenIntoTheStatements) {
   settle();
   EXPECT_EQ(rowsOf(pathOf("RIZERU21"), "SELECT count(*) FROM message_v30 WHERE read_state = 1"),
             (std::vector<std::vector<std::string>>{{"2"}}));
+}
+
+TEST_F(MTDatabaseTest, AResetEmptiesTheTablesTheMapAndCallsTheCleanUp) {
+  for (bool wholeFile : {false, true}) {
+    SCOPED_TRACE(wholeFile);
+    auto store = open(wholeFile ? "RIZERU25" : "RIZERU26");
+    auto conversation = std::make_shared<QuvConversation>();
+    conversation->conversationId = "20";
+    store->updateConversation(conversation);
+    store->updateMessage(*sent("20"));
+    std::atomic<int> cleanups{0};
+    store->setCleanupEverythingBlock([&cleanups] { ++cleanups; });
+    wholeFile ? store->dropDatabase() : store->dropDatabase(false);
+    settle();
+    EXPECT_EQ(cleanups, 1);
+    EXPECT_FALSE(store->getConversation("u20"));
+    EXPECT_TRUE(store->getMessageByConversationId("u20", -1, 0).empty());
+    EXPECT_TRUE(store->getMediaListByConversationId("u20").empty());
+    store->updateMessage(*sent("21"));  // the current tables are back
+    EXPECT_EQ(store->getMessageByConversationId("u21", -1, 0).size(), 1u);
+    MTDatabase::destroy();
+  }
 }
 
 // --- Damaged files and ids across launches --------------------------------------------------
