@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,11 @@ class StoreTest : public ImTest {
     ImTest::SetUp();
     MTDatabase::destroy();
     QuvChatManagerInstance().forgetConversations();
+    // Every test starts without store files (a repeated run finds none of the last).
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(kit::paths::documents(), error)) {
+      if (entry.path().filename().string().rfind("RIZERU", 0) == 0) std::filesystem::remove(entry.path(), error);
+    }
   }
   void TearDown() override {
     MTDatabase::databaseQueue()->waitIdle();
