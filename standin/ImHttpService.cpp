@@ -179,7 +179,16 @@ void ImHttpService::State::handle(const httplib::Request& req, httplib::Response
 
   if (scriptedAnswer) {
     res.status = scriptedAnswer->status;
-    res.set_content(scriptedAnswer->body, scriptedAnswer->contentType);
+    if (scriptedAnswer->chunked) {
+      res.set_chunked_content_provider(
+          scriptedAnswer->contentType, [body = scriptedAnswer->body](std::size_t, httplib::DataSink& sink) {
+            sink.write(body.data(), body.size());
+            sink.done();
+            return true;
+          });
+    } else {
+      res.set_content(scriptedAnswer->body, scriptedAnswer->contentType);
+    }
     return;
   }
   auto json = [&res](const kit::Json& answer, int status = 200) {

@@ -41,6 +41,7 @@ struct ImHttpAnswer {
   int status = 200;
   std::string contentType = "application/json";
   std::string body;
+  bool chunked = false;  // sent in chunks, without a Content-Length
 };
 
 class ImHttpService {

@@ -245,6 +245,22 @@ TEST_F(HttpQueueTest, AnUploadSendsItsFieldsInKeyOrderThenTheFileAsAJpegAndItsPa
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), bytes);
 }
 
+TEST_F(HttpQueueTest, ADownloadOfUnknownLengthReportsNoFractionOfIt) {
+  const std::string body(50000, 'z');
+  service.scriptAnswers("/upload/unknown.bin", {{200, "application/octet-stream", body, true}});
+  const std::string path = kit::paths::join(kit::paths::tmp(), "unknown.bin");
+  std::vector<float> progress;
+  QueueFinishes download;
+  MQHttpRquestManager::getInstance().doDownloadFile(url("/upload/unknown.bin"), path, download.block(),
+                                                    [&progress](float fraction) { progress.push_back(fraction); });
+  ASSERT_TRUE(until([&] { return download.count() == 1; }));
+  settle();
+  ASSERT_TRUE(download.replies[0]);
+  EXPECT_TRUE(progress.empty());  // no division by an unknown total
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), body);
+}
+
 TEST_F(HttpQueueTest, UploadResultsThatAreWholeNumbersAreErrors) {
   struct Case {
     kit::Json reply;
