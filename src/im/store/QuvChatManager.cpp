@@ -33,8 +33,7 @@ QuvConversationPtr QuvChatManager::getConversation(const std::string& conversati
   return conversation;
 }
 
-void QuvChatManager::getConversations(std::int32_t count,
-                                      std::function<void(const std::vector<QuvConversationPtr>&)> onCompleate) {
+void QuvChatManager::getConversations(std::int32_t count, ConversationsBlock onCompleate) {
   if (!MTDatabase::instance()) return;
   MTDatabase::dispatchOnDatabaseThread(
       [this, count, onCompleate = std::move(onCompleate)] {

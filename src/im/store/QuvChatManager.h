@@ -27,7 +27,7 @@ class QuvChatManager {
   QuvConversationPtr getConversation(const std::string& conversationId, std::int32_t ChatType);
   // Appends the next page of stored conversations (offset = the list's length); the
   // completion gets a copy of the whole list.
-  void getConversations(std::int32_t count, std::function<void(const std::vector<QuvConversationPtr>&)> onCompleate);
+  void getConversations(std::int32_t count, ConversationsBlock onCompleate);
   void addMessage(const QuvMessagePtr& message, std::function<void()> onCompleate);
   void deleteConversation(const std::string& conversationId, std::int32_t ChatType, std::function<void()> onCompleate);
   void updateConversation(const QuvConversationPtr& conversation, std::function<void()> onCompleate);
