@@ -19,6 +19,7 @@
 #include "standin/Broker.h"
 #include "standin/DemoSchool.h"
 #include "standin/ImFront.h"
+#include "standin/ImHttpService.h"
 #include "standin/Platform.h"
 #include "standin/PushChannel.h"
 #include "standin/StandinCommands.h"
@@ -104,6 +105,8 @@ int main(int argc, char** argv) {
                    " (servers.imBroker.port)");
     return 1;
   }
+  standin::ImHttpService imHttp(platform.store(), front);
+  if (!imHttp.start()) return 1;
   if (!platform.start()) return 1;
   auto ports = platform.ports();
   // Ports of 0 in the settings are chosen by the system; this line names them all.
@@ -120,12 +123,14 @@ int main(int argc, char** argv) {
     start = end + 1;
   }
 
-  kit::log::print("standin: IM front on port ", std::to_string(front.port()), ", broker on port ",
+  kit::log::print("standin: IM HTTP service on port ", std::to_string(imHttp.port()), ", IM front on port ",
+                  std::to_string(front.port()), ", broker on port ",
                   std::to_string(broker.port()), " (process ", std::to_string(broker.pid()), ")");
 
   int received = 0;
   sigwait(&stopSignals, &received);
   kit::log::info("standin: stopping");
+  imHttp.stop();
   front.stop();
   broker.stop();
   platform.stop();

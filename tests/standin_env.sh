@@ -2,7 +2,7 @@
 # every process started through `pids` killed, and start_standin STANDIN, which
 # starts the stand-in on ports the system picks, waits until it serves and writes
 # the app's configuration for those ports ($work/config.json). Its IM broker too:
-# $im_port is the IM front's port, $broker_port and $broker_pid the mosquitto child's.
+# $im_port is the IM front's port, $im_http_port the IM HTTP service's, $broker_port and $broker_pid the mosquitto child's.
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -21,7 +21,8 @@ start_standin() {
     "terminal": {"scheme": "http", "host": "127.0.0.1", "port": 0},
     "classServer": {"scheme": "http", "host": "127.0.0.1", "port": 0, "secondPort": 0},
     "content": {"scheme": "http", "host": "127.0.0.1", "port": 0},
-    "imBroker": {"host": "127.0.0.1", "port": 0}
+    "imBroker": {"host": "127.0.0.1", "port": 0},
+    "imHttp": {"host": "127.0.0.1", "port": 0}
   },
   "services": {"push": {"channel": {"scheme": "http", "host": "127.0.0.1", "port": 0, "waitSeconds": 2}}}
 }
@@ -40,6 +41,7 @@ JSON
   local p1 p2 p3 p4 p5
   read -r p1 p2 p3 p4 p5 <<<"$ports"
   im_port=$(sed -n 's/.*IM front on port \([0-9]*\).*/\1/p' "$work/standin.log")
+  im_http_port=$(sed -n 's/.*IM HTTP service on port \([0-9]*\).*/\1/p' "$work/standin.log")
   broker_port=$(sed -n 's/.*broker on port \([0-9]*\).*/\1/p' "$work/standin.log")
   broker_pid=$(sed -n 's/.*broker on port [0-9]* (process \([0-9]*\)).*/\1/p' "$work/standin.log")
   cat > "$work/config.json" <<JSON
@@ -49,7 +51,8 @@ JSON
     "classServer": {"scheme": "http", "host": "127.0.0.1", "port": $p2, "secondPort": $p3},
     "content": {"scheme": "http", "host": "127.0.0.1", "port": $p4},
     "onlineChat": {"scheme": "http", "host": "127.0.0.1", "port": $p1},
-    "imBroker": {"host": "127.0.0.1", "port": $im_port}
+    "imBroker": {"host": "127.0.0.1", "port": $im_port},
+    "imHttp": {"host": "127.0.0.1", "port": $im_http_port}
   },
   "services": {"push": {"channel": {"scheme": "http", "host": "127.0.0.1", "port": $p5, "waitSeconds": 2}}}
 }

@@ -1,5 +1,7 @@
 #include "kit/net/RequestOperation.h"
 
+#include <algorithm>
+
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/TransferEngine.h"
 
@@ -46,13 +48,40 @@ void RequestOperation::start() {
     return;
   }
   auto self = shared_from_this();
+  TransferEngine::Progress progress;
+  if (m_uploadProgress || m_downloadProgress) {
+    // Runs on the network thread; each change becomes one step on the main run loop.
+    struct Seen {
+      std::int64_t sent = 0;
+      std::int64_t received = 0;
+    };
+    std::weak_ptr<RequestOperation> weak = self;
+    progress = [weak, seen = std::make_shared<Seen>()](std::int64_t sent, std::int64_t sendTotal,
+                                                          std::int64_t received, std::int64_t receiveTotal) {
+      auto op = weak.lock();
+      if (!op) return;
+      if (sent > seen->sent && op->m_uploadProgress) {
+        const std::int64_t step = sent - seen->sent;
+        RunLoop::main().post([op, step, sent, sendTotal] { op->m_uploadProgress(step, sent, sendTotal); });
+      }
+      if (received > seen->received && op->m_downloadProgress) {
+        const std::int64_t step = received - seen->received;
+        const std::int64_t expected = receiveTotal > 0 ? receiveTotal : -1;
+        RunLoop::main().post([op, step, received, expected] { op->m_downloadProgress(step, received, expected); });
+      }
+      seen->sent = std::max(seen->sent, sent);
+      seen->received = std::max(seen->received, received);
+    };
+  }
   std::uint64_t id;
   {
     std::lock_guard lock(m_mutex);
     id = m_transferId = TransferEngine::shared().submit(
-        m_request, [self](std::optional<HttpResponse> response, std::optional<Error> error) {
+        m_request,
+        [self](std::optional<HttpResponse> response, std::optional<Error> error) {
           self->didFinishTransfer(std::move(response), std::move(error));
-        });
+        },
+        std::move(progress));
   }
   // A cancel that came between the check above and the id being known.
   if (m_cancelled.load()) TransferEngine::shared().cancel(id);

@@ -21,6 +21,9 @@ class RequestOperation : public std::enable_shared_from_this<RequestOperation> {
   using Success = std::function<void(const std::shared_ptr<RequestOperation>& operation,
                                      const std::optional<Json>& responseObject)>;
   using Failure = std::function<void(const std::shared_ptr<RequestOperation>& operation, const Error& error)>;
+  // Bytes of this step, bytes so far, bytes expected (the body's size; for an answer
+  // the announced length, -1 while unknown). On the main run loop.
+  using Progress = std::function<void(std::int64_t bytes, std::int64_t totalBytes, std::int64_t totalExpected)>;
 
   static std::shared_ptr<RequestOperation> create(HttpRequest request,
                                                   ResponseSerializer serializer = ResponseSerializer::http());
@@ -30,6 +33,9 @@ class RequestOperation : public std::enable_shared_from_this<RequestOperation> {
   // Exactly one of them runs, on the main run loop, once the answer is read. A
   // cancelled operation fails with kErrorCancelled.
   void setCompletionBlock(Success success, Failure failure);
+  // Steps of sending the body and of receiving the answer, as they happen.
+  void setUploadProgressBlock(Progress progress) { m_uploadProgress = std::move(progress); }
+  void setDownloadProgressBlock(Progress progress) { m_downloadProgress = std::move(progress); }
 
   // --- Running --------------------------------------------------------------------------
   // Begins the transfer now. Later calls do nothing. Thread-safe.
@@ -76,6 +82,8 @@ class RequestOperation : public std::enable_shared_from_this<RequestOperation> {
   ResponseSerializer m_serializer;
   Success m_success;
   Failure m_failure;
+  Progress m_uploadProgress;
+  Progress m_downloadProgress;
 
   std::atomic<State> m_state{State::Ready};
   std::atomic<bool> m_cancelled{false};

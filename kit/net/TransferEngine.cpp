@@ -24,6 +24,7 @@ struct EngineTransfer {
   std::uint64_t id = 0;
   HttpRequest request;
   TransferEngine::Done done;
+  TransferEngine::Progress progress;
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
   curl_mime* mime = nullptr;
@@ -63,6 +64,13 @@ std::size_t transferAnswerLimit() {
 Error transferTooLargeError(std::size_t limit) {
   return Error::make(kURLErrorDomain, kErrorDataLengthExceedsMaximum, "The answer is too large.",
                      "The answer is larger than " + std::to_string(limit) + " bytes.");
+}
+
+int transferProgress(void* user, curl_off_t receiveTotal, curl_off_t received, curl_off_t sendTotal,
+                     curl_off_t sent) {
+  auto* transfer = static_cast<EngineTransfer*>(user);
+  if (transfer->progress) transfer->progress(sent, sendTotal, received, receiveTotal);
+  return 0;
 }
 
 size_t writeHeader(char* data, size_t size, size_t count, void* user) {
@@ -168,10 +176,11 @@ TransferEngine::~TransferEngine() {
   curl_global_cleanup();
 }
 
-std::uint64_t TransferEngine::submit(HttpRequest request, Done done) {
+std::uint64_t TransferEngine::submit(HttpRequest request, Done done, Progress progress) {
   auto transfer = std::make_unique<EngineTransfer>();
   transfer->request = std::move(request);
   transfer->done = std::move(done);
+  transfer->progress = std::move(progress);
   std::uint64_t id;
   {
     std::lock_guard lock(m_state->mutex);
@@ -232,6 +241,11 @@ bool TransferEngine::State::begin(EngineTransfer& t) {
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBodyBytes));
   curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, writeHeader);
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  if (t.progress) {
+    curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, transferProgress);
+    curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  }
   // The platform's request time-out: a request fails after this long without progress.
   long seconds = std::max(1L, static_cast<long>(r.timeoutInterval));
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, seconds);

@@ -29,11 +29,15 @@ class TransferEngine {
   // Called on the network thread once per submitted transfer: a response, or an
   // error (kErrorCancelled when cancelled).
   using Done = std::function<void(std::optional<HttpResponse> response, std::optional<Error> error)>;
+  // Called on the network thread while a transfer runs: bytes sent so far and the
+  // body's size, bytes received so far and the size announced (0 while unknown).
+  using Progress = std::function<void(std::int64_t sent, std::int64_t sendTotal, std::int64_t received,
+                                      std::int64_t receiveTotal)>;
 
   static TransferEngine& shared();
 
   // Starts a transfer now (thread-safe); returns its id.
-  std::uint64_t submit(HttpRequest request, Done done);
+  std::uint64_t submit(HttpRequest request, Done done, Progress progress = nullptr);
   // Aborts a transfer still in flight; its Done receives kErrorCancelled. Unknown
   // or finished ids are ignored. Thread-safe.
   void cancel(std::uint64_t id);

@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
          {{"terminal", {{"port", port}}},
           {"classServer", {{"port", port}, {"secondPort", port}}},
           {"content", {{"port", port}}},
-          {"onlineChat", {{"port", port}}}}},
+          {"onlineChat", {{"port", port}}},
+          {"imBroker", {{"port", port}}},
+          {"imHttp", {{"port", port}}}}},
         {"services", {{"push", {{"channel", {{"port", port}}}}}}}});
   }
   int result = RUN_ALL_TESTS();

@@ -15,6 +15,11 @@ class Device {
   static int compareVersions(const std::string& a, const std::string& b);
   static bool isPad();
   static std::string model();
+  // The vendor identifier: a random UUID (36 characters, upper-case hexadecimal
+  // digits) made the first time it is asked for and kept in the sandbox
+  // (Library/DeviceIdentifier), so it stays the same for this app's sandbox.
+  // Thread-safe.
+  static std::string identifierForVendor();
 };
 
 }  // namespace kit

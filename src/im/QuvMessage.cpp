@@ -151,6 +151,12 @@ std::uint64_t QuvMessage::createMsgID() {
   return next;
 }
 
+void QuvMessage::raiseLastMsgID(std::uint64_t storedId) {
+  std::uint64_t last = g_quvLastMsgID.load();
+  while (last < storedId && !g_quvLastMsgID.compare_exchange_weak(last, storedId)) {
+  }
+}
+
 void QuvMessage::initWithChatType(std::int32_t type, std::string toId) {
   chatType = type;
   toid = std::move(toId);

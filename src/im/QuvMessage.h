@@ -90,6 +90,9 @@ class QuvMessage {
   // The next local id: the standard time shifted left 16 bits, or the last id + 1
   // when that is not greater. Strictly increasing in a process.
   static std::uint64_t createMsgID();
+  // Raises the last id issued to at least `storedId` (the store's greatest id), so
+  // that an id made after the clock was set back never equals a stored one.
+  static void raiseLastMsgID(std::uint64_t storedId);
 
   // --- Conversation ---------------------------------------------------------------------
   // One-to-one: the peer (the receiver of a sent message, the sender of a received

@@ -117,6 +117,7 @@ class TGSession : public MosquittoClientDelegate,
   std::int32_t newNetworkStatus() const { return m_newNetworkStatus; }
   const std::optional<std::string>& userId() const { return m_userId; }
   void setUserId(std::optional<std::string> userId);
+  const std::optional<std::string>& sessionId() const { return m_sessionId; }
   void setSessionId(std::optional<std::string> sessionId);
   const std::string& host() const { return m_host; }
   void setHost(std::string host);

@@ -1,0 +1,428 @@
+#include "im/net/QuvImKit.h"
+
+#include <chrono>
+
+#include "im/HOZUtil.h"
+#include "im/QuvLog.h"
+#include "im/net/QuvImAnswers.h"
+#include "im/store/MTDatabase.h"
+#include "im/store/QuvChatManager.h"
+#include "kit/foundation/Paths.h"
+#include "kit/ui/Device.h"
+
+namespace hl::im {
+namespace {
+
+std::mutex g_imKitDeviceTimeMutex;
+std::function<std::int64_t()> g_imKitDeviceTime;
+
+// The device's Unix time in whole seconds (fraction dropped).
+std::int64_t imKitDeviceNow() {
+  {
+    std::lock_guard lock(g_imKitDeviceTimeMutex);
+    if (g_imKitDeviceTime) return g_imKitDeviceTime();
+  }
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The login fields as the log shows them: no digest and no device token.
+std::string imKitLoggedFields(const kit::Json& fields) {
+  kit::Json shown = fields;
+  for (const char* secret : {"userpwd", "devicetoken"}) {
+    if (shown.contains(secret)) shown[secret] = "<hidden>";
+  }
+  return shown.dump();
+}
+
+}  // namespace
+
+// --- Creation -----------------------------------------------------------------------------
+
+QuvImKit& QuvImKitInstance() {
+  static QuvImKit kit(TGSession::instance());
+  return kit;
+}
+
+QuvImKit::QuvImKit(std::shared_ptr<TGSession> session) : m_session(std::move(session)) {
+  m_session->setActionMessageBlock([this](const std::string& name, const TGActionObject& object) {
+    actionMessage(name, object);
+  });
+  switchVoiceEngineToAutoLoudSpeaker();
+}
+
+// --- The send-file queue ------------------------------------------------------------------
+
+std::shared_ptr<kit::dispatch::SerialQueue> QuvImKit::sendFileDispatchQueue() {
+  static std::once_flag once;
+  static std::shared_ptr<kit::dispatch::SerialQueue> queue;
+  std::call_once(once, [] { queue = std::make_shared<kit::dispatch::SerialQueue>("hl.im.kit.sendfile"); });
+  return queue;
+}
+
+bool QuvImKit::isCurrentQueueSendFileQueue() { return sendFileDispatchQueue()->isCurrent(); }
+
+void QuvImKit::dispatchOnSendFileQueue(std::function<void()> block) {
+  if (isCurrentQueueSendFileQueue())
+    block();
+  else
+    sendFileDispatchQueue()->async(std::move(block));
+}
+
+// --- Set-up and connection ----------------------------------------------------------------
+
+void QuvImKit::setHttpServerAddress(const std::string& address) {
+  {
+    std::lock_guard lock(m_mutex);
+    m_httpServerAddress = address;
+  }
+  requestTimeDifference();
+}
+
+void QuvImKit::connectHost(const std::string& host, std::int32_t Port,
+                           const std::shared_ptr<WexImKitConnectDelegate>& ConnectDelegate) {
+  m_session->setHost(host);
+  m_session->setPort(Port);
+  std::lock_guard lock(m_mutex);
+  m_connectListener = ConnectDelegate;
+}
+
+void QuvImKit::addMessageListener(const std::shared_ptr<WexImKitDelegate>& listener) {
+  if (!listener) return;
+  std::lock_guard lock(m_mutex);
+  std::erase_if(m_listeners, [](const std::weak_ptr<WexImKitDelegate>& l) { return l.expired(); });
+  for (const auto& member : m_listeners) {
+    if (member.lock() == listener) return;
+  }
+  m_listeners.push_back(listener);
+}
+
+void QuvImKit::removeMessageListener(const std::shared_ptr<WexImKitDelegate>& listener) {
+  std::lock_guard lock(m_mutex);
+  std::erase_if(m_listeners, [&listener](const std::weak_ptr<WexImKitDelegate>& l) {
+    auto member = l.lock();
+    return !member || member == listener;
+  });
+}
+
+std::vector<std::shared_ptr<WexImKitDelegate>> QuvImKit::liveListeners() {
+  std::vector<std::shared_ptr<WexImKitDelegate>> live;
+  std::lock_guard lock(m_mutex);
+  for (const auto& member : m_listeners) {
+    if (auto listener = member.lock()) live.push_back(std::move(listener));
+  }
+  return live;
+}
+
+void QuvImKit::announceReceivedMessage(const QuvMessagePtr& message) {
+  kit::dispatch::main([this, message] {
+    for (const auto& listener : liveListeners()) listener->recevieMessage(message);
+  });
+}
+
+void QuvImKit::announceSentMessage(const QuvMessagePtr& message) {
+  kit::dispatch::main([this, message] {
+    for (const auto& listener : liveListeners()) listener->completionSendMessage(message);
+  });
+}
+
+void QuvImKit::setReceiveMessageRoad(std::function<void(std::string_view payload)> road) {
+  std::lock_guard lock(m_mutex);
+  m_receiveRoad = std::move(road);
+}
+
+void QuvImKit::actionMessage(const std::string& action, const TGActionObject& Object) {
+  if (action == ActionMessage_RecieveMessage) {
+    auto payload = std::get_if<std::string_view>(&Object);
+    if (!payload) return;
+    std::function<void(std::string_view)> road;
+    {
+      std::lock_guard lock(m_mutex);
+      road = m_receiveRoad;
+    }
+    if (road) road(*payload);
+    return;
+  }
+  const std::int32_t* code = std::get_if<std::int32_t>(&Object);
+  if (!code) return;
+  const std::int32_t value = *code;
+  if (action == ActionMessage_DidConnect) {
+    if (value == 5) {
+      bool relogin;
+      {
+        std::lock_guard lock(m_mutex);
+        // A second refusal after a silent re-login goes to the app: a broker that
+        // keeps refusing must not drive a login and a connection every second.
+        relogin = !m_reloggedInSilently;
+        m_reloggedInSilently = true;
+      }
+      if (relogin) {
+        repeatLogin();
+        return;
+      }
+    } else if (value == 0) {
+      std::lock_guard lock(m_mutex);
+      m_reloggedInSilently = false;
+    }
+    std::weak_ptr<WexImKitConnectDelegate> delegate;
+    {
+      std::lock_guard lock(m_mutex);
+      delegate = m_connectListener;
+    }
+    kit::dispatch::main([delegate, value] {
+      if (auto listener = delegate.lock()) listener->didConnect(value);
+    });
+  } else if (action == ActionMessage_DidDisConnect) {
+    std::weak_ptr<WexImKitConnectDelegate> delegate;
+    {
+      std::lock_guard lock(m_mutex);
+      delegate = m_connectListener;
+    }
+    kit::dispatch::main([delegate, value] {
+      if (auto listener = delegate.lock()) listener->didDisConnect(value);
+    });
+  }
+}
+
+// --- URLs ---------------------------------------------------------------------------------
+
+std::string QuvImKit::loginUrl() const { return "http://" + httpServerAddress() + "/ClientAPI/checkuserpwd"; }
+std::string QuvImKit::logoutUrl() const {
+  return "http://" + httpServerAddress() + "/ClientAPI/cancellationuserinfo";
+}
+std::string QuvImKit::uploadUrl() const { return "http://" + httpServerAddress() + "/ClientAPI/uploadfile"; }
+std::string QuvImKit::getTimeUrl() const { return "http://" + httpServerAddress() + "/ClientAPI/gettime"; }
+
+// --- Login --------------------------------------------------------------------------------
+
+void QuvImKit::login(const std::string& account, const std::string& password,
+                     const std::optional<std::string>& tokenID, bool badge, ResultBlock complition) {
+  if (account.empty() || password.empty()) {
+    if (complition) kit::dispatch::main([complition] { complition(-1); });
+    return;
+  }
+  const std::string digest = HOZUtil::makePwd(QuvMD5Hex(password), account);
+  {
+    std::lock_guard lock(m_mutex);
+    m_account = account;
+    m_password = digest;
+    m_token = tokenID;
+    m_badge = badge;
+    m_reloggedInSilently = false;
+  }
+  kit::Json fields{{"account", account},
+                   {"userpwd", digest},
+                   {"deviceno", kit::Device::identifierForVendor()},
+                   {"devicetype", "0"},
+                   {"devicetoken", tokenID.value_or("")},
+                   {"nobadge", badge ? "0" : "1"}};
+  sendLogin(std::move(fields), std::move(complition));
+}
+
+void QuvImKit::repeatLogin() {
+  kit::Json fields;
+  {
+    std::lock_guard lock(m_mutex);
+    if (!m_account || !m_password) return;
+    fields = kit::Json{{"account", *m_account},
+                       {"userpwd", *m_password},
+                       {"deviceno", kit::Device::identifierForVendor()},
+                       {"devicetype", "0"},
+                       {"devicetoken", m_token.value_or("")},
+                       {"nobadge", m_badge ? "0" : "1"}};
+  }
+  sendLogin(std::move(fields), nullptr);
+}
+
+void QuvImKit::sendLogin(kit::Json fields, ResultBlock complition) {
+  QuvLog("parm:%s", imKitLoggedFields(fields).c_str());
+  MQHttpRquestManager::getInstance().doRequestRawHttp(
+      loginUrl(), 3, std::move(fields),
+      [this, complition = std::move(complition)](const std::string&, const std::optional<kit::Json>& reply) {
+        handleLoginReply(reply, complition);
+      },
+      nullptr);
+}
+
+void QuvImKit::handleLoginReply(const std::optional<kit::Json>& reply, const ResultBlock& complition) {
+  const QuvLoginAnswer answer = QuvReadLoginAnswer(reply);
+  if (answer.result == 0) {
+    {
+      std::lock_guard lock(m_mutex);
+      m_userid = answer.userid;
+      m_prefix = answer.prefix;
+      m_userIdf = answer.userIdf;
+    }
+    openStoreOfUser(answer.userid);
+    m_session->setUserId(answer.identification);
+    m_session->setSessionId(answer.sessionid);
+    m_session->go();
+  }
+  const std::int32_t result = answer.result;
+  if (complition) kit::dispatch::main([complition, result] { complition(result); });
+}
+
+void QuvImKit::openStoreOfUser(std::int32_t userid) {
+  const std::string name = "RIZERU" + std::to_string(userid);
+  // One user's store is never another's: a different user closes the open store
+  // first (the same user keeps it).
+  if (auto open = MTDatabase::instance();
+      open && open->databasePath() != kit::paths::join(MTDatabase::documentsPath(), name + ".db")) {
+    QuvChatManagerInstance().forgetConversations();
+    MTDatabase::destroy();
+  }
+  MTDatabase::initDatabaseWithName(name);
+}
+
+// --- Logout -------------------------------------------------------------------------------
+
+void QuvImKit::logout(ResultBlock complition) {
+  std::int32_t userid;
+  {
+    std::lock_guard lock(m_mutex);
+    userid = m_userid;
+  }
+  if (userid == 0) {
+    if (complition) kit::dispatch::main([complition] { complition(0); });
+    return;
+  }
+  MQHttpRquestManager::getInstance().doRequestRawHttp(
+      logoutUrl(), 3, kit::Json{{"userid", std::to_string(userid)}},
+      [this, complition = std::move(complition)](const std::string&, const std::optional<kit::Json>&) {
+        {
+          std::lock_guard lock(m_mutex);
+          m_userid = 0;
+        }
+        dispatchOnSendFileQueue([this] {
+          for (auto& [mid, token] : m_requestDict) MQHttpRquestManager::getInstance().cancelRequestByToken(token);
+          m_requestDict.clear();
+          m_pendingUploads = 0;
+        });
+        TGSession::DestroyAll();
+        m_sendMessage.clear();
+        m_delayedSendMessage.clear();
+        // The next user must not see this one's conversations.
+        QuvChatManagerInstance().forgetConversations();
+        if (auto store = MTDatabase::instance()) store->forgetConversations();
+        if (complition) kit::dispatch::main([complition] { complition(0); });
+      },
+      nullptr);
+}
+
+// --- The server clock ---------------------------------------------------------------------
+
+void QuvImKit::requestTimeDifference() {
+  const auto started = static_cast<std::int32_t>(imKitDeviceNow());
+  {
+    std::lock_guard lock(m_mutex);
+    m_startTime = started;
+  }
+  MQHttpRquestManager::getInstance().doRequestRawHttp(
+      getTimeUrl(), 3, std::nullopt,
+      [this, started](const std::string&, const std::optional<kit::Json>& reply) {
+        if (!reply || !reply->is_object()) return;
+        QuvLog("%s", reply->dump().c_str());
+        const std::optional<std::int32_t> serverTime = QuvReadServerTime(reply);
+        if (!serverTime) return;
+        const std::int64_t now = imKitDeviceNow();
+        if (std::llabs(static_cast<long long>(started) - now) >= 60) return;
+        m_session->setTimeDifference(static_cast<std::int32_t>(*serverTime - now));
+      },
+      nullptr);
+}
+
+std::int32_t QuvImKit::getStandardTime() const { return m_session->GetStandardTime(); }
+
+// --- Upload -------------------------------------------------------------------------------
+
+MQHttpRequsetPtr QuvImKit::requestUpload(std::uint64_t msgID, const std::optional<std::string>& fileName,
+                                         std::string data, MQHttpRequset::ProgressBlock progress,
+                                         UploadFinish finish) {
+  kit::Json fields = kit::Json::object();
+  if (fileName && !fileName->empty()) fields["filename"] = *fileName;
+  fields["randomfile"] = "1";
+  fields["fromid"] = std::to_string(userid());
+  auto token = MQHttpRquestManager::getInstance().doUploadFile(
+      uploadUrl(), std::move(data), std::move(fields), fileName.value_or(""),
+      [this, msgID, finish = std::move(finish)](const std::string&, const std::optional<kit::Json>& reply) {
+        if (m_requestDict.erase(msgID) > 0) m_pendingUploads = m_requestDict.size();
+        auto remoteUrl = QuvReadUploadUrl(reply, httpServerAddress());
+        if (remoteUrl) QuvLog("upload done: %s", remoteUrl->c_str());
+        if (finish) finish(remoteUrl);
+      },
+      std::move(progress));
+  dispatchOnSendFileQueue([this, msgID, token] {
+    // A reply that came first has nothing left to keep.
+    if (token->cancelled || !token->completionBlock || !token->url) return;
+    m_requestDict[msgID] = token;
+    m_pendingUploads = m_requestDict.size();
+  });
+  return token;
+}
+
+// --- State --------------------------------------------------------------------------------
+
+std::int32_t QuvImKit::userid() const {
+  std::lock_guard lock(m_mutex);
+  return m_userid;
+}
+std::string QuvImKit::prefix() const {
+  std::lock_guard lock(m_mutex);
+  return m_prefix;
+}
+std::string QuvImKit::userIdf() const {
+  std::lock_guard lock(m_mutex);
+  return m_userIdf;
+}
+std::string QuvImKit::httpServerAddress() const {
+  std::lock_guard lock(m_mutex);
+  return m_httpServerAddress;
+}
+std::optional<std::string> QuvImKit::account() const {
+  std::lock_guard lock(m_mutex);
+  return m_account;
+}
+bool QuvImKit::badge() const {
+  std::lock_guard lock(m_mutex);
+  return m_badge;
+}
+std::int32_t QuvImKit::startTime() const {
+  std::lock_guard lock(m_mutex);
+  return m_startTime;
+}
+std::size_t QuvImKit::pendingUploads() const { return m_pendingUploads.load(); }
+
+namespace quvimkit_testing {
+
+void setDeviceTime(std::function<std::int64_t()> now) {
+  std::lock_guard lock(g_imKitDeviceTimeMutex);
+  g_imKitDeviceTime = std::move(now);
+}
+
+void reset() {
+  QuvImKit& kit = QuvImKitInstance();
+  QuvImKit::sendFileDispatchQueue()->sync([&kit] {
+    for (auto& [mid, token] : kit.m_requestDict) token->cancel();
+    kit.m_requestDict.clear();
+    kit.m_pendingUploads = 0;
+    kit.m_sendMessage.clear();
+    kit.m_delayedSendMessage.clear();
+  });
+  std::lock_guard lock(kit.m_mutex);
+  kit.m_badge = false;
+  kit.m_httpServerAddress.clear();
+  kit.m_userid = 0;
+  kit.m_startTime = 0;
+  kit.m_account.reset();
+  kit.m_password.reset();
+  kit.m_token.reset();
+  kit.m_prefix.clear();
+  kit.m_userIdf.clear();
+  kit.m_reloggedInSilently = false;
+  kit.m_listeners.clear();
+  kit.m_connectListener.reset();
+  kit.m_receiveRoad = nullptr;
+}
+
+}  // namespace quvimkit_testing
+
+}  // namespace hl::im

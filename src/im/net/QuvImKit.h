@@ -1,0 +1,165 @@
+#pragma once
+// The one object through which the app reaches the instant-messaging library: the
+// logged-in user's state, the HTTP interface (login, logout, server clock, upload),
+// the tables of messages on their way out, the connect delegate and the message
+// listeners, and the dispatch of the MQTT session's events.
+//
+// One per process (QuvImKitInstance()). The app calls it on the main thread; HTTP
+// replies are handled on the kit's serial send-file queue; session events arrive on
+// the session's network queue or the client's loop thread. Delegate and listener
+// calls are always posted to the main run loop. The user state is guarded by one
+// mutex; the three tables are touched on the send-file queue only.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "im/QuvMessage.h"
+#include "im/net/MQHttpRquestManager.h"
+#include "im/net/TGSession.h"
+#include "kit/foundation/Dispatch.h"
+#include "kit/foundation/Json.h"
+
+namespace hl::im {
+
+namespace quvimkit_testing {
+void reset();
+}
+
+// The connect delegate (the chat bridge). Both operations are optional.
+class WexImKitConnectDelegate {
+ public:
+  virtual ~WexImKitConnectDelegate() = default;
+  // 0 connected; 1–4 the broker's refusal code.
+  virtual void didConnect(std::int32_t code) { (void)code; }
+  // 0 the client asked to disconnect; other values: the connection was lost.
+  virtual void didDisConnect(std::int32_t code) { (void)code; }
+};
+
+// A message listener. Both operations are optional.
+class WexImKitDelegate {
+ public:
+  virtual ~WexImKitDelegate() = default;
+  virtual void recevieMessage(const QuvMessagePtr& message) { (void)message; }
+  virtual void completionSendMessage(const QuvMessagePtr& message) { (void)message; }
+};
+
+class QuvImKit {
+ public:
+  using ResultBlock = std::function<void(std::int32_t result)>;
+  // The remote URL of an upload, or none when it failed.
+  using UploadFinish = std::function<void(const std::optional<std::string>& remoteUrl)>;
+
+  // --- Set-up and connection ------------------------------------------------------------
+  // Stores the address ("host:port") and asks the server's clock.
+  void setHttpServerAddress(const std::string& address);
+  // Hands host and port to the session and keeps the delegate (not retained). It
+  // connects nothing: the session connects once a login has started it.
+  void connectHost(const std::string& host, std::int32_t Port, const std::shared_ptr<WexImKitConnectDelegate>& ConnectDelegate);
+  // A listener is held weakly and called once per announcement however often added.
+  void addMessageListener(const std::shared_ptr<WexImKitDelegate>& listener);
+  void removeMessageListener(const std::shared_ptr<WexImKitDelegate>& listener);
+  // Every session event enters here (see the class comment for the threads).
+  void actionMessage(const std::string& action, const TGActionObject& Object);
+
+  // --- The send-file queue --------------------------------------------------------------
+  static std::shared_ptr<kit::dispatch::SerialQueue> sendFileDispatchQueue();
+  static bool isCurrentQueueSendFileQueue();
+  // At once when already on the queue, else queued.
+  static void dispatchOnSendFileQueue(std::function<void()> block);
+
+  // --- HTTP interface -------------------------------------------------------------------
+  // The result reaches `complition` on the main run loop, always later: -1 nothing
+  // sent or no usable reply, 0 logged in, else the server's refusal code.
+  void login(const std::string& account, const std::string& password, const std::optional<std::string>& tokenID,
+             bool badge, ResultBlock complition);
+  // Ends the user's IM login; the completion always gets 0.
+  void logout(ResultBlock complition);
+  void requestTimeDifference();
+  std::int32_t getStandardTime() const;
+  std::string loginUrl() const;
+  std::string logoutUrl() const;
+  std::string uploadUrl() const;
+  std::string getTimeUrl() const;
+  // Sends the last login again with the kept account and digest, without a
+  // completion (the broker's refusal code 5). Nothing before a login was tried.
+  void repeatLogin();
+
+  // Uploads one file of a picture or file message; its token is kept in requestDict
+  // under the message id until the reply. `finish` gets the file's URL (the rule of
+  // QuvReadUploadUrl) or none, on the send-file queue.
+  MQHttpRequsetPtr requestUpload(std::uint64_t msgID, const std::optional<std::string>& fileName, std::string data,
+                                 MQHttpRequset::ProgressBlock progress, UploadFinish finish);
+
+  // --- State ----------------------------------------------------------------------------
+  std::int32_t userid() const;
+  std::string prefix() const;
+  std::string userIdf() const;
+  std::string httpServerAddress() const;
+  std::optional<std::string> account() const;
+  bool badge() const;
+  std::int32_t startTime() const;
+  const std::shared_ptr<TGSession>& session() const { return m_session; }
+  std::size_t pendingUploads() const;  // requestDict's size (read on any thread)
+
+  // The receive road (the next part of the library) takes over received payloads.
+  void setReceiveMessageRoad(std::function<void(std::string_view payload)> road);
+  // Posts `recevieMessage:` or `completionSendMessage:` to every live listener.
+  void announceReceivedMessage(const QuvMessagePtr& message);
+  void announceSentMessage(const QuvMessagePtr& message);
+
+  explicit QuvImKit(std::shared_ptr<TGSession> session);  // init (QuvImKitInstance() makes the one)
+
+ private:
+  friend void quvimkit_testing::reset();
+  void handleLoginReply(const std::optional<kit::Json>& reply, const ResultBlock& complition);
+  void openStoreOfUser(std::int32_t userid);
+  void sendLogin(kit::Json fields, ResultBlock complition);
+  std::vector<std::shared_ptr<WexImKitDelegate>> liveListeners();
+  void switchVoiceEngineToAutoLoudSpeaker() {}  // the voice engine comes with its own part
+
+  // --- User state (m_mutex) -------------------------------------------------------------
+  mutable std::mutex m_mutex;
+  bool m_badge = false;
+  std::string m_httpServerAddress;
+  std::int32_t m_userid = 0;
+  std::int32_t m_startTime = 0;
+  std::optional<std::string> m_account;
+  std::optional<std::string> m_password;  // the digest sent as "userpwd"; memory only
+  std::optional<std::string> m_token;
+  std::string m_prefix;
+  std::string m_userIdf;
+  // Set by a silent re-login after the broker's code 5 until the next CONNACK 0: a
+  // second 5 then reaches the delegate instead of starting another re-login.
+  bool m_reloggedInSilently = false;
+  std::vector<std::weak_ptr<WexImKitDelegate>> m_listeners;
+  std::weak_ptr<WexImKitConnectDelegate> m_connectListener;
+  std::function<void(std::string_view)> m_receiveRoad;
+
+  // --- Tables (send-file queue) ---------------------------------------------------------
+  std::map<std::int32_t, QuvMessagePtr> m_sendMessage;
+  std::map<std::uint64_t, MQHttpRequsetPtr> m_requestDict;
+  std::map<std::uint64_t, QuvMessagePtr> m_delayedSendMessage;
+  std::atomic<std::size_t> m_pendingUploads{0};
+
+  std::shared_ptr<TGSession> m_session;
+};
+
+// The process's kit, made on first use (thread-safe).
+QuvImKit& QuvImKitInstance();
+
+namespace quvimkit_testing {
+// The device clock the clock request reads (Unix seconds); null: the system clock.
+void setDeviceTime(std::function<std::int64_t()> now);
+// Back to the state of a new kit: logged out, no address, no delegate, no listeners,
+// no kept login, empty tables.
+void reset();
+}  // namespace quvimkit_testing
+
+}  // namespace hl::im

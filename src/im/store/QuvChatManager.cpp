@@ -1,0 +1,114 @@
+#include "im/store/QuvChatManager.h"
+
+#include <algorithm>
+
+#include "im/store/MTDatabase.h"
+
+namespace hl::im {
+
+QuvChatManager& QuvChatManagerInstance() {
+  static QuvChatManager manager;
+  return manager;
+}
+
+QuvConversationPtr QuvChatManager::getConversation(const std::string& conversationId, std::int32_t ChatType) {
+  const std::string key = QuvConversation::dbConversationId(ChatType, conversationId);
+  QuvConversationPtr conversation;
+  MTDatabase::dispatchOnDatabaseThread(
+      [&] {
+        for (const auto& listed : m_conversations) {
+          if (listed->dbConversationId() == key) {
+            conversation = listed;
+            return;
+          }
+        }
+      },
+      true);
+  if (conversation) return conversation;
+  if (auto store = MTDatabase::instance()) conversation = store->getConversation(key);
+  if (conversation) return conversation;
+  conversation = std::make_shared<QuvConversation>();
+  conversation->chatType = ChatType;
+  conversation->conversationId = conversationId;
+  return conversation;
+}
+
+void QuvChatManager::getConversations(std::int32_t count, ConversationsBlock onCompleate) {
+  if (!MTDatabase::instance()) return;
+  MTDatabase::dispatchOnDatabaseThread(
+      [this, count, onCompleate = std::move(onCompleate)] {
+        auto store = MTDatabase::instance();
+        if (!store) return;
+        auto page = store->getConversations(count, static_cast<std::int32_t>(m_conversations.size()));
+        m_conversations.insert(m_conversations.end(), page.begin(), page.end());
+        if (onCompleate) onCompleate(std::vector<QuvConversationPtr>(m_conversations));
+      },
+      false);
+}
+
+void QuvChatManager::addMessage(const QuvMessagePtr& message, std::function<void()> onCompleate) {
+  if (!message || !MTDatabase::instance()) return;
+  QuvConversationPtr conversation = getConversation(message->conversationId().value_or(""), message->chatType);
+  MTDatabase::dispatchOnDatabaseThread(
+      [this, message, conversation, onCompleate = std::move(onCompleate)] {
+        auto store = MTDatabase::instance();
+        if (!store) return;
+        m_conversations.erase(std::remove(m_conversations.begin(), m_conversations.end(), conversation),
+                              m_conversations.end());
+        m_conversations.insert(m_conversations.begin(), conversation);
+        // Every added message counts, sent or received (nothing shows this count).
+        conversation->unReadCount += 1;
+        conversation->lastMid = message->msgID;
+        conversation->date = static_cast<std::int32_t>(message->mTime);
+        conversation->message = message;
+        store->beginTransaction();
+        store->updateConversation(conversation);
+        store->updateMessage(*message);
+        store->commit();
+        if (onCompleate) onCompleate();
+      },
+      false);
+}
+
+void QuvChatManager::deleteConversation(const std::string& conversationId, std::int32_t ChatType,
+                                        std::function<void()> onCompleate) {
+  if (!MTDatabase::instance()) return;
+  const std::string key = QuvConversation::dbConversationId(ChatType, conversationId);
+  MTDatabase::dispatchOnDatabaseThread(
+      [this, key, onCompleate = std::move(onCompleate)] {
+        auto store = MTDatabase::instance();
+        if (!store) return;
+        auto listed = std::find_if(m_conversations.begin(), m_conversations.end(),
+                                   [&key](const QuvConversationPtr& c) { return c->dbConversationId() == key; });
+        if (listed != m_conversations.end()) m_conversations.erase(listed);
+        store->beginTransaction();
+        store->deleteConversation(key);
+        store->deleteMessageByConversationId(key);
+        store->commit();
+        if (onCompleate) onCompleate();
+      },
+      false);
+}
+
+void QuvChatManager::updateConversation(const QuvConversationPtr& conversation, std::function<void()> onCompleate) {
+  if (!conversation || !MTDatabase::instance()) return;
+  MTDatabase::dispatchOnDatabaseThread(
+      [conversation, onCompleate = std::move(onCompleate)] {
+        auto store = MTDatabase::instance();
+        if (!store) return;
+        store->updateConversation(conversation);
+        if (onCompleate) onCompleate();
+      },
+      false);
+}
+
+QuvMessagePtr QuvChatManager::getMessageByMid(std::uint64_t mid) {
+  auto store = MTDatabase::instance();
+  return store ? store->getMessageByMid(mid) : nullptr;
+}
+
+void QuvChatManager::forgetConversations() {
+  MTDatabase::dispatchOnDatabaseThread([this] { m_conversations.clear(); }, true);
+}
+
+}  // namespace hl::im

@@ -1,0 +1,52 @@
+#pragma once
+// The library's list of conversations in memory, and the road by which new messages
+// enter the store: every received message and every finished send is added here,
+// which moves its conversation to the front and writes conversation and message in
+// one transaction.
+//
+// One per process (QuvChatManagerInstance()). The list is confined to the store's
+// database queue: every operation reads and changes it there. Completions run on the
+// database queue. Until a store is open the operations do nothing (lookups give a
+// new conversation).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "im/QuvMessage.h"
+#include "im/store/QuvConversation.h"
+
+namespace hl::im {
+
+class QuvChatManager {
+ public:
+  using ConversationsBlock = std::function<void(const std::vector<QuvConversationPtr>& conversations)>;
+
+  // The conversation of the list, else of the store, else a new one (not listed).
+  QuvConversationPtr getConversation(const std::string& conversationId, std::int32_t ChatType);
+  // Appends the next page of stored conversations (offset = the list's length); the
+  // completion gets a copy of the whole list.
+  void getConversations(std::int32_t count, ConversationsBlock onCompleate);
+  void addMessage(const QuvMessagePtr& message, std::function<void()> onCompleate);
+  void deleteConversation(const std::string& conversationId, std::int32_t ChatType, std::function<void()> onCompleate);
+  void updateConversation(const QuvConversationPtr& conversation, std::function<void()> onCompleate);
+  QuvMessagePtr getMessageByMid(std::uint64_t mid);
+  // Empties the list (a logout: the next user must not see this one's conversations).
+  void forgetConversations();
+
+  // Plain accessors, without the queue.
+  const std::vector<QuvConversationPtr>& conversations() const { return m_conversations; }
+  void setConversations(std::vector<QuvConversationPtr> conversations) { m_conversations = std::move(conversations); }
+  std::int32_t currentConversationId() const { return m_currentConversationId; }
+  void setCurrentConversationId(std::int32_t id) { m_currentConversationId = id; }
+
+ private:
+  std::vector<QuvConversationPtr> m_conversations;
+  std::int32_t m_currentConversationId = 0;
+};
+
+// The process's manager, made on first use.
+QuvChatManager& QuvChatManagerInstance();
+
+}  // namespace hl::im
