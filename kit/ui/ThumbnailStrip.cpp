@@ -32,7 +32,6 @@ void ThumbnailStrip::reloadData() {
     m_thumbnails.push_back(std::move(thumbnail));
   }
   if (m_selectedIndex >= count) m_selectedIndex = count - 1;
-  setNeedsLayout();
   layoutSubviews();
   markSelection();
 }
@@ -41,11 +40,13 @@ void ThumbnailStrip::layoutSubviews() {
   ScrollView::layoutSubviews();
   const double side = bounds().height();
   double x = kSpacing;
+  // Only changes are set: setting a size lays the strip out again.
   for (const auto& thumbnail : m_thumbnails) {
-    thumbnail->setFrame(Rect(x, 0, side, side));
+    const Rect frame(x, 0, side, side);
+    if (thumbnail->frame() != frame) thumbnail->setFrame(frame);
     x += side + kSpacing;
   }
-  setContentSize({x, side});
+  if (contentSize() != Size{x, side}) setContentSize({x, side});
 }
 
 std::shared_ptr<Button> ThumbnailStrip::thumbnailAtIndex(int index) const {

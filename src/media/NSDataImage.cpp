@@ -16,18 +16,13 @@ std::optional<std::string> dataWithImage(const kit::ImagePtr& image) {
   if (!image) return std::nullopt;
   kit::BitmapPtr pixels = kit::image::pixelsOf(*image);
   if (!pixels) return std::nullopt;
-  // The first encoding keeps the stored pixels; the orientation travels beside them,
-  // as the platform's JPEG carried it in its header.
+  // Our JPEG carries no orientation tag: the encoder writes the pixels turned as
+  // the bitmap's orientation says, so the decoded copy is upright already and
+  // fixOrientation() hands it back as it is.
   auto first = kit::image::encodeJPEG(*pixels, kUploadJpegQuality);
   if (!first) return std::nullopt;
-  kit::image::DecodeOptions keepStored;
-  keepStored.applyOrientation = false;
-  auto decoded = kit::image::decode(*first, keepStored);
-  if (!decoded) return std::nullopt;
-  auto reoriented = kit::Bitmap::make(decoded.bitmap->width(), decoded.bitmap->height(), decoded.bitmap->pixels(),
-                                      false, pixels->orientation());
-  if (!reoriented) return std::nullopt;
-  kit::ImagePtr upright = fixOrientation(kit::image::makeImage(reoriented, image->scale()));
+  kit::ImagePtr reread = kit::image::imageFromData(*first, image->scale());
+  kit::ImagePtr upright = fixOrientation(reread);
   return upright ? kit::image::jpegRepresentation(*upright, kUploadJpegQuality) : std::nullopt;
 }
 
