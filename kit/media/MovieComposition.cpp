@@ -74,8 +74,10 @@ MovieComposition::ExportResult MovieComposition::exportSquareMovie(const std::st
       result.error = "cannot read " + clip + ": " + error;
       return result;
     }
-    largestWidth = std::max(largestWidth, reader.width());
-    largestHeight = std::max(largestHeight, reader.height());
+    // Sizes as the sensor records them, the long side across: a portrait clip is a
+    // landscape picture turned upright, as the platform's tracks carried it.
+    largestWidth = std::max(largestWidth, std::max(reader.width(), reader.height()));
+    largestHeight = std::max(largestHeight, std::min(reader.width(), reader.height()));
     anySound = anySound || reader.audioSampleRate() > 0;
   }
   const int fps = std::clamp(settings.framesPerSecond, 1, 120);

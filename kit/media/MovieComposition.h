@@ -3,7 +3,8 @@
 // export step of the segment recorder. Each clip's pictures are scaled to fill the
 // square and centred (what overflows the square is cut off evenly on both sides);
 // the square's side is the smaller of the largest clip width and the largest clip
-// height. The movie runs at a steady frame rate (30 by default); each clip lasts as
+// height, each clip measured as its sensor recorded it (the long side across), so
+// 640 × 480 and 480 × 640 clips make a square of 480. The movie runs at a steady frame rate (30 by default); each clip lasts as
 // long as its pictures did, and its sound (mono, 44.1 kHz; silence where a clip has
 // none) is cut or padded to that length, so the movie's length is the clips' sum.
 // Written at a medium quality with the index at the front for network use.

@@ -64,7 +64,7 @@ std::string SBCaptureToolKit::getVideoSaveFilePathString(kit::Date at) {
 }
 
 std::string SBCaptureToolKit::getVideoMergeFilePathString(kit::Date at) {
-  return captureToolKitFreePath(captureToolKitTimeText(at), "merge.mp4");
+  return captureToolKitFreePath(captureToolKitTimeText(at) + "merge", ".mp4");
 }
 
 void SBCaptureToolKit::setViewToSizeWidth(kit::View& view, double width) {
