@@ -31,6 +31,9 @@
 #include "chat/ChatMainViewController.h"
 #include "feed/ShareToClassZoneViewController.h"
 #include "kit/sim/ScreenRegistry.h"
+#include "media/ImageViewController.h"
+#include "media/ScanRootViewController.h"
+#include "media/ScanViewController.h"
 #include "ui/ActivityWebViewController.h"
 #include "ui/DetailImageViewController.h"
 #include "ui/GatherParentViewController.h"
@@ -100,6 +103,16 @@ inline void registerDeveloperScreens() {
   });
   addDeveloperScreen<GatherParentViewController>("GatherParentViewController");
   addDeveloperScreen<DetailImageViewController>("DetailImageViewController");
+  addDeveloperScreen<ScanRootViewController>("ScanRootViewController");
+  addDeveloperScreen<ScanViewController>("ScanViewController");
+  // Three pictures of our own, as a composer would hand over its picked photos.
+  addDeveloperScreen<ImageViewController>("ImageViewController", [] {
+    auto preview = std::make_shared<ImageViewController>();
+    preview->setImages(std::make_shared<PickedImages>(
+        PickedImages{kit::Image::named("guide_page_one_image"), kit::Image::named("guide_page_two_image"),
+                     kit::Image::named("guide_page_three_image")}));
+    return preview;
+  });
 }
 
 }  // namespace hl

@@ -185,6 +185,7 @@ void ScanRootViewController::finishReading(const kit::ImagePtr& picture) {
     leave();
     return;
   }
+  kit::log::info("scan: joining class ", *m_scannedText);
   if (navigation) navigation->pushViewController(std::make_shared<AddNewClassViewController>(*m_scannedText), true);
 }
 
