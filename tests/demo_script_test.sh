@@ -18,7 +18,7 @@ run teacher "$source/scripts/demo-teacher.script"
 
 # The scan: the camera sees the demo class's QR code and the class-joining screen
 # opens with the demo class's id.
-python3 - "$work/config.json" "$source/src/media/testdata/scan/qr-demo-class.png" <<'PY'
+python3 - "$work/config.json" "$source/kit/media/testdata/scan/qr-demo-class.png" <<'PY'
 import json, sys
 path, picture = sys.argv[1], sys.argv[2]
 config = json.load(open(path))

@@ -22,7 +22,11 @@
 namespace hl {
 namespace {
 
-std::string scanFixture(const std::string& name) { return std::string(HL_MEDIA_TESTDATA) + "/scan/" + name; }
+// The pictures of codes live with the code reader in kit/media.
+std::string scanFixture(const std::string& name) {
+  const char* source = std::getenv("HL_SOURCE_DIR");
+  return std::string(source ? source : ".") + "/kit/media/testdata/scan/" + name;
+}
 
 class ScanRootViewControllerTest : public kit::KeyWindowTest {
  protected:
