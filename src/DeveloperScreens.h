@@ -109,8 +109,8 @@ inline void registerDeveloperScreens() {
   addDeveloperScreen<ImageViewController>("ImageViewController", [] {
     auto preview = std::make_shared<ImageViewController>();
     preview->setImages(std::make_shared<PickedImages>(
-        PickedImages{kit::Image::named("guide_page_one_image"), kit::Image::named("guide_page_two_image"),
-                     kit::Image::named("guide_page_three_image")}));
+        PickedImages{kit::Image::named("guide_page_one_image@2x.jpg"), kit::Image::named("guide_page_two_image@2x.jpg"),
+                     kit::Image::named("guide_page_three_image@2x.jpg")}));
     return preview;
   });
 }

@@ -33,7 +33,7 @@ grep -q "scan: joining class 1$" "$work/scan.log" || { tail -40 "$work/scan.log"
 python3 - "$work/shots" <<'PY'
 import struct, sys, os
 folder = sys.argv[1]
-want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home", "teacher-classes", "scan-joining"]
+want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home", "teacher-classes", "scan-reader", "scan-joining"]
 for name in want:
     path = os.path.join(folder, name + ".png")
     with open(path, "rb") as f:
