@@ -1805,6 +1805,33 @@ int main(int argc, char** argv) {
   }
 
   voicePictures();
+  // The QR scan screens: the frame the code is held in (green corner brackets on a
+  // faint square, 280 × 280) and the scan line that sweeps it (220 × 2).
+  picture("pick_bg", 280, 280, [](cairo_t* cr) {
+    setColor(cr, rgb(0xFFFFFF), 0.35);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, 0.5, 0.5, 279, 279);
+    cairo_stroke(cr);
+    setColor(cr, kGreen);
+    cairo_set_line_width(cr, 4);
+    const double arm = 28, e = 2;
+    const double corners[4][4] = {{e, e, 1, 1}, {280 - e, e, -1, 1}, {e, 280 - e, 1, -1}, {280 - e, 280 - e, -1, -1}};
+    for (const auto& c : corners) {
+      cairo_move_to(cr, c[0], c[1] + c[3] * arm);
+      cairo_line_to(cr, c[0], c[1]);
+      cairo_line_to(cr, c[0] + c[2] * arm, c[1]);
+      cairo_stroke(cr);
+    }
+  });
+  picture("line", 220, 2, [](cairo_t* cr) {
+    cairo_pattern_t* glow = cairo_pattern_create_linear(0, 0, 220, 0);
+    cairo_pattern_add_color_stop_rgba(glow, 0, kGreen.r, kGreen.g, kGreen.b, 0);
+    cairo_pattern_add_color_stop_rgba(glow, 0.5, kGreen.r, kGreen.g, kGreen.b, 1);
+    cairo_pattern_add_color_stop_rgba(glow, 1, kGreen.r, kGreen.g, kGreen.b, 0);
+    cairo_set_source(cr, glow);
+    cairo_paint(cr);
+    cairo_pattern_destroy(glow);
+  });
 
   std::printf("make-icons: wrote %d pictures to %s\n", g_count, g_dir.c_str());
   return 0;

@@ -34,6 +34,9 @@
 #include "media/VoiceWidgetsViewController.h"
 #include "messages/ManageModeViewController.h"
 #include "messages/RecipientListViewController.h"
+#include "media/ImageViewController.h"
+#include "media/ScanRootViewController.h"
+#include "media/ScanViewController.h"
 #include "ui/ActivityWebViewController.h"
 #include "ui/DetailImageViewController.h"
 #include "ui/GatherParentViewController.h"
@@ -118,6 +121,16 @@ inline void registerDeveloperScreens() {
     auto picker = std::make_shared<RecipientListViewController>();
     picker->isInvitationRecipient = true;
     return picker;
+  });
+  addDeveloperScreen<ScanRootViewController>("ScanRootViewController");
+  addDeveloperScreen<ScanViewController>("ScanViewController");
+  // Three pictures of our own, as a composer would hand over its picked photos.
+  addDeveloperScreen<ImageViewController>("ImageViewController", [] {
+    auto preview = std::make_shared<ImageViewController>();
+    preview->setImages(std::make_shared<PickedImages>(
+        PickedImages{kit::Image::named("guide_page_one_image@2x.jpg"), kit::Image::named("guide_page_two_image@2x.jpg"),
+                     kit::Image::named("guide_page_three_image@2x.jpg")}));
+    return preview;
   });
 }
 

@@ -16,10 +16,24 @@ run() {  # run NAME SCRIPT: a fresh sandbox each time
 run parent "$source/scripts/demo.script"
 run teacher "$source/scripts/demo-teacher.script"
 
+# The scan: the camera sees the demo class's QR code and the class-joining screen
+# opens with the demo class's id.
+python3 - "$work/config.json" "$source/kit/media/testdata/scan/qr-demo-class.png" <<'PY'
+import json, sys
+path, picture = sys.argv[1], sys.argv[2]
+config = json.load(open(path))
+config["camera"] = {"source": "pictures", "pictures": [picture]}
+json.dump(config, open(path.replace("config.json", "scan-config.json"), "w"))
+PY
+mkdir -p "$work/scan"
+HOME="$work/scan" "$app" --config "$work/scan-config.json" --verbose --script "$source/scripts/scan-demo.script" \
+  --shots "$work/shots" >"$work/scan.log" 2>&1 || { tail -40 "$work/scan.log"; echo "FAILED: scan"; exit 1; }
+grep -q "scan: joining class 1$" "$work/scan.log" || { tail -40 "$work/scan.log"; echo "FAILED: scan id"; exit 1; }
+
 python3 - "$work/shots" <<'PY'
 import struct, sys, os
 folder = sys.argv[1]
-want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home", "teacher-classes"]
+want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home", "teacher-classes", "scan-reader", "scan-joining"]
 for name in want:
     path = os.path.join(folder, name + ".png")
     with open(path, "rb") as f:
