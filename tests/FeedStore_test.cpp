@@ -33,17 +33,11 @@ class FeedStoreTest : public CommandTableTest {
     auto rows = store.query("SELECT id FROM standin_classrooms WHERE name = '动态二班'");
     second = rows.empty() ? dir::createClassroom(store, zhao, "动态二班", "1", "")
                           : dir::text(rows.front(), "id");
-    for (const auto& [user, child] : {std::pair{zhao, ""}, std::pair{sun, "孙小明"}}) {
-      store.execute(
-          "INSERT OR IGNORE INTO standin_class_members (classroomId, userId, state, type, childName) VALUES ('1', ?, "
-          "'joined', '3', ?)",
-          {user, child});
-    }
-    // Class 2 of the feed holds 孙家长 and 王老师, not 李明家长.
+    // Class 2 of the feed holds 孙家长 only, not 李明家长. The classes other tests
+    // use keep their members.
     store.execute(
-        "INSERT OR IGNORE INTO standin_class_members (classroomId, userId, state, type) VALUES (?, ?, 'joined', '3'), "
-        "(?, ?, 'joined', '1')",
-        {second, sun, second, wang});
+        "INSERT OR IGNORE INTO standin_class_members (classroomId, userId, state, type) VALUES (?, ?, 'joined', '3')",
+        {second, sun});
     store.execute("DELETE FROM standin_feed_posts");
     for (const char* t : {"standin_feed_post_classes", "standin_feed_photos", "standin_feed_replies",
                           "standin_feed_praises", "standin_feed_files"}) {
