@@ -343,6 +343,7 @@ void DrelClassPlusHomePageViewController::getPostList(int position) {
 }
 
 void DrelClassPlusHomePageViewController::answerPostList(const kit::Json& answer) {
+  removeAllWaitingView();  // first: the tip below is a HUD of the same view
   if (feed::answerRet(answer) != 0) {
     tip(DictStringForKey(answer, "msg").value_or(""), 1);
     if (classTalkListArr.empty()) nullClasroomPlusDataViewShow(true);
@@ -363,13 +364,12 @@ void DrelClassPlusHomePageViewController::answerPostList(const kit::Json& answer
     isRequest = false;
   }
   reloadDeals();
-  removeAllWaitingView();
 }
 
 void DrelClassPlusHomePageViewController::failPostList() {
+  removeAllWaitingView();
   tip("请求失败", 1);
   reloadDeals();
-  removeAllWaitingView();
   if (classTalkListArr.empty()) nullClasroomPlusDataViewShow(true);
 }
 
@@ -705,9 +705,9 @@ void DrelClassPlusHomePageViewController::commentReply() {
   HttpConnctionManager::sharedInstance().classReplyTalk(
       std::to_string(talk->talkID), feed::childId(""), toId, toStudentId, commentView->text(),
       [me, answering](const kit::Json& answer) {
+        me->removeWaitingView();
         if (feed::answerRet(answer) != 0) {
           me->tip(DictStringForKey(answer, "msg").value_or(""), 1);
-          me->removeWaitingView();
           return;
         }
         me->getClassDynamic();
@@ -751,6 +751,7 @@ void DrelClassPlusHomePageViewController::clickDeleteDelegate(int row) {
   HttpConnctionManager::sharedInstance().deleteTalk(
       std::to_string(talk->talkID), feed::childId("0"),
       [me](const kit::Json& answer) {
+        me->removeWaitingView();
         if (feed::answerRet(answer) == 0) {
           // The list starts again from its first page: later pages have shifted.
           me->currentPage = 1;
@@ -759,7 +760,6 @@ void DrelClassPlusHomePageViewController::clickDeleteDelegate(int row) {
         } else {
           me->tip(DictStringForKey(answer, "msg").value_or(""), 1);
         }
-        me->removeWaitingView();
       },
       [me](auto&&...) { me->showError(); });
 }
