@@ -424,11 +424,9 @@ double DrelClassPlusHomePageViewController::cellForHeightWith(const ClassTalk& t
   } else if (talk.url_type == 1) {
     h += 135;
   } else if (talk.url_type == 0) {
-    std::size_t n = 0;
-    if (talk.picUrl) {
-      n = 1;
-      for (char c : *talk.picUrl) n += c == ',' ? 1 : 0;
-    }
+    // The photos the cell draws: an empty address is no photo, so an empty picUrl
+    // adds no height for a picture that is not there.
+    const std::size_t n = ClassRoomDynamicTableViewCell::photoURLs(talk).size();
     const double side = (W - 22 - 30) / 3;
     if (n == 1) h += 170 + 15;
     else if (n == 2 || n == 3) h += side + 15;
