@@ -602,6 +602,12 @@ std::shared_ptr<kit::TableViewCell> DrelClassPlusHomePageViewController::cellFor
   };
   if (auto talk = talkAt(indexPath.section)) cell->drawRectWithTalk(*talk);
   cell->setSelectionStyle(kit::CellSelectionStyle::None);
+  // Names for scripted runs and readers of the screen.
+  cell->loveButton->setAccessibilityLabel("praise");
+  cell->commentButton->setAccessibilityLabel("comment");
+  if (cell->showType == ClassRoomDynamicTableViewCell::kShowVideo && cell->infoView && !cell->infoView->subviews().empty()) {
+    cell->infoView->subviews().front()->setAccessibilityLabel("video");
+  }
   return cell;
 }
 

@@ -266,6 +266,7 @@ void DrelClassroomPlusPhotoShowDetailViewController::viewDidLoad() {
   }
 
   setTitleText(currentPicNum);
+  if (auto back = backBtn()) back->setAccessibilityLabel("back");
   if (navigationBG) navigationBG->setBackgroundColor(photoShowHex("#212527"));
   view()->setBackgroundColor(kit::Color::black());
   if (isDeletePhoto && m_rightBtn) {
