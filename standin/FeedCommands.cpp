@@ -155,8 +155,7 @@ kit::Json feedReplies(StandinStore& store, long long postId) {
                    {"toId", toId},
                    {"tostudentid", feedText(row, "toStudentId")},
                    {"toName", toId == "0" ? std::string() : feedUserName(store, toId)},
-                   {"content", feedText(row, "content")},
-                   {"createDate", feedText(row, "createdAt")}});
+                   {"content", feedText(row, "content")}});
   }
   return out;
 }

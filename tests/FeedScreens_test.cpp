@@ -133,14 +133,20 @@ class FeedScreensTest : public CommandTableTest {
         page->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, row)));
   }
 
-  // Scrolls the posts table until `control` (inside one of its cells) is in view, then
-  // taps it as a finger would.
-  bool tapInTable(const std::shared_ptr<kit::View>& control) {
+  // Scrolls the posts table until a control of the row's cell is in view, then taps
+  // it as a finger would (the cell is fetched again: scrolling may reuse cells).
+  using CellControl = std::shared_ptr<PraiseAndCommentsButton> ClassRoomDynamicTableViewCell::*;
+  bool tapInRow(int row, CellControl control) {
     auto table = page->tableView();
-    const kit::Point at = control->convertPoint(kit::Point(0, 0), table.get());
-    table->setContentOffset(kit::Point(0, std::max(0.0, at.y - 60)));
+    const kit::IndexPath path = kit::IndexPath::forRow(0, row);
+    auto cell = cellAt(row);
+    if (!cell) return false;
+    const double y = table->rectForRowAtIndexPath(path).y() + ((*cell).*control)->convertPoint(kit::Point(0, 0), cell.get()).y;
+    const double most = std::max(0.0, table->contentSize().height - table->frame().height());
+    table->setContentOffset(kit::Point(0, std::clamp(y - 60, 0.0, most)));
     driver.settle();
-    return driver.tap(control);
+    cell = std::dynamic_pointer_cast<ClassRoomDynamicTableViewCell>(table->cellForRowAtIndexPath(path));
+    return cell && driver.tap((*cell).*control);
   }
 
   void pullUp() {
@@ -234,15 +240,15 @@ TEST_F(FeedScreensTest, PraiseCommentReplyAndDeletionsReachTheStore) {
   auto praised = [&] { return count("SELECT 1 FROM standin_feed_praises WHERE postId = ? AND userId = ?", {springId, li}); };
 
   // Praise, then take it back, through the cell's button.
-  ASSERT_TRUE(tapInTable(cellAt(spring)->loveButton));
+  ASSERT_TRUE(tapInRow(spring, &ClassRoomDynamicTableViewCell::loveButton));
   ASSERT_TRUE(waitFor([&] { return ClassTalk::initWithData(page->classTalkListArr[spring]).isPraise == 1; }));
   EXPECT_EQ(praised(), 1u);
-  ASSERT_TRUE(tapInTable(cellAt(spring)->loveButton));
+  ASSERT_TRUE(tapInRow(spring, &ClassRoomDynamicTableViewCell::loveButton));
   ASSERT_TRUE(waitFor([&] { return ClassTalk::initWithData(page->classTalkListArr[spring]).isPraise == 0; }));
   EXPECT_EQ(praised(), 0u);
 
   // A comment on the post, then a reply to the teacher's comment.
-  ASSERT_TRUE(tapInTable(cellAt(spring)->commentButton));
+  ASSERT_TRUE(tapInRow(spring, &ClassRoomDynamicTableViewCell::commentButton));
   ASSERT_TRUE(page->commentView->input()->isFirstResponder());
   EXPECT_EQ(page->commentView->view()->writeCommentLabel()->text(), "评论");
   driver.typeText(page->commentView->input(), "谢谢 老师");
