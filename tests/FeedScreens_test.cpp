@@ -149,7 +149,9 @@ class FeedScreensTest : public CommandTableTest {
     return cell && driver.tap((*cell).*control);
   }
 
+  // A pull-up once the footer has settled from the last one (its end animates on the clock).
   void pullUp() {
+    driver.advance(1.0);
     page->tableView()->_footer()->beginRefreshing();
     driver.settle();
   }
@@ -253,26 +255,33 @@ TEST_F(FeedScreensTest, PraiseCommentReplyAndDeletionsReachTheStore) {
   EXPECT_EQ(page->commentView->view()->writeCommentLabel()->text(), "评论");
   driver.typeText(page->commentView->input(), "谢谢 老师");
   page->commentView->input()->insertText("\n");
-  ASSERT_TRUE(waitFor([&] { return count("SELECT 1 FROM standin_feed_replies WHERE content = '谢谢 老师'", {}) == 1; }));
+  // The app's own result: the bar goes once the answer came and the post was read again.
+  ASSERT_TRUE(waitFor([&] {
+    return page->commentView->isHidden() && page->commentView->text().empty() &&
+           ClassTalk::initWithData(page->classTalkListArr[spring]).replyArray->size() == 4;
+  }));
+  EXPECT_EQ(count("SELECT 1 FROM standin_feed_replies WHERE content = '谢谢 老师'", {}), 1u);
   const ReplyModel teachers = ReplyModel::initWithData((*ClassTalk::initWithData(page->classTalkListArr[spring]).replyArray)[0]);
   ASSERT_EQ(std::to_string(teachers.fromID), zhao);
   page->openCommentBar(spring, teachers);
   EXPECT_EQ(page->commentView->view()->writeCommentLabel()->text(), "回复:" + teachers.fromName.value_or(""));
   driver.typeText(page->commentView->input(), "同意");
   page->commentView->input()->insertText("\n");
-  ASSERT_TRUE(waitFor([&] { return count("SELECT 1 FROM standin_feed_replies WHERE content = '同意'", {}) == 1; }));
+  ASSERT_TRUE(waitFor([&] {
+    return page->commentView->isHidden() && ClassTalk::initWithData(page->classTalkListArr[spring]).replyArray->size() == 5;
+  }));
   auto reply = platform.store().query("SELECT toId, fromId FROM standin_feed_replies WHERE content = '同意'");
   EXPECT_EQ(reply[0]["toId"], zhao);
   EXPECT_EQ(reply[0]["fromId"], li);
 
   // Deleting one's own reply through the sheet.
-  ASSERT_TRUE(waitFor([&] { return ClassTalk::initWithData(page->classTalkListArr[spring]).replyArray->size() == 5; }));
   const kit::Json own = (*ClassTalk::initWithData(page->classTalkListArr[spring]).replyArray)[3];
   page->classroomDyRow = spring;
   page->selectReplyModel = ReplyModel::initWithData(own);
   page->createUIActionSheet();
   ASSERT_TRUE(driver.tapSheetButton("确定"));
-  ASSERT_TRUE(waitFor([&] { return count("SELECT 1 FROM standin_feed_replies WHERE content = '谢谢 老师'", {}) == 0; }));
+  ASSERT_TRUE(waitFor([&] { return ClassTalk::initWithData(page->classTalkListArr[spring]).replyArray->size() == 4; }));
+  EXPECT_EQ(count("SELECT 1 FROM standin_feed_replies WHERE content = '谢谢 老师'", {}), 0u);
 
   // Another's post offers no delete; a forged delete is refused by the server and shown.
   EXPECT_TRUE(!cellAt(spring)->deleteBtn || cellAt(spring)->deleteBtn->isHidden());
@@ -286,8 +295,14 @@ TEST_F(FeedScreensTest, PraiseCommentReplyAndDeletionsReachTheStore) {
   auto cell = cellAt(mine);
   ASSERT_TRUE(cell->deleteBtn && !cell->deleteBtn->isHidden());
   page->clickDeleteDelegate(mine);
-  ASSERT_TRUE(waitFor([&] { return count("SELECT 1 FROM standin_feed_posts WHERE id = ?", {mineId}) == 0; }));
-  ASSERT_TRUE(waitFor([&] { return page->classTalkListArr.size() == 10 && page->currentPage == 1; }));
+  ASSERT_TRUE(waitFor([&] {
+    if (page->classTalkListArr.size() != 10 || page->currentPage != 1) return false;
+    for (const kit::Json& entry : page->classTalkListArr) {
+      if (ClassTalk::initWithData(entry).talkID == mineId) return false;
+    }
+    return true;
+  }));
+  EXPECT_EQ(count("SELECT 1 FROM standin_feed_posts WHERE id = ?", {mineId}), 0u);
 }
 
 TEST_F(FeedScreensTest, TheReReadPostKeepsItsSharedLinkAndPatchesTheRightEntry) {

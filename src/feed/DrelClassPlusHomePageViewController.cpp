@@ -331,14 +331,9 @@ void DrelClassPlusHomePageViewController::getMyClassDynamicList() {
 void DrelClassPlusHomePageViewController::getPostList(int position) {
   showWaitingView();
   auto me = self();
-  const int page = currentPage;
   HttpConnctionManager::sharedInstance().getClassTalk(
-      classroomDto->classroomIdStr.value_or(""), feed::childId("0"), page, pageSize, position,
-      [me, page](const kit::Json& answer) {
-        // An answer for a page that a later refresh replaced is not this list's.
-        if (page != 1 && page != me->currentPage) return;
-        me->answerPostList(answer);
-      },
+      classroomDto->classroomIdStr.value_or(""), feed::childId("0"), currentPage, pageSize, position,
+      [me](const kit::Json& answer) { me->answerPostList(answer); },
       [me](auto&&...) { me->failPostList(); });
 }
 
