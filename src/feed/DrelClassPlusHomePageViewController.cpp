@@ -72,7 +72,9 @@ void DrelClassPlusAlbumRefresh::startRequestData(kit::RefreshBaseView& refreshVi
 // --- Creation and life cycle ------------------------------------------------------------------------
 
 DrelClassPlusHomePageViewController::DrelClassPlusHomePageViewController()
-    : SpeRefreshAndLoadViewController(kit::TableViewStyle::Plain, true, true, false) {
+    // The base's own first pull-down would come before any class is chosen and ask
+    // nothing: the page loads when it appears.
+    : SpeRefreshAndLoadViewController(initNoNeedAutoRefresh, kit::TableViewStyle::Plain, true, true, false) {
   setM_isNeedBottm(true);
   isRequest = true;
   auto& table = *tableView();
