@@ -1290,6 +1290,175 @@ void voicePictures() {
   });
 }
 
+// --- The class feed ------------------------------------------------------------------------
+// The feed page's tab icons (20 × 20): the posts (a speech card), the album (a photo) and
+// the user's own posts (a pen).
+void feedPostsIcon(cairo_t* cr, const Rgb& c, bool solid) {
+  roundedRect(cr, 2.5, 3.5, 15, 11, 2.5);
+  cairo_move_to(cr, 6, 14.5);
+  cairo_line_to(cr, 5, 18);
+  cairo_line_to(cr, 9.5, 14.5);
+  setColor(cr, c);
+  cairo_set_line_width(cr, 1.4);
+  if (solid) cairo_fill_preserve(cr);
+  cairo_stroke(cr);
+  setColor(cr, solid ? kWhite : c);
+  for (double y : {7.5, 10.5}) {
+    cairo_move_to(cr, 6, y);
+    cairo_line_to(cr, 14, y);
+  }
+  cairo_set_line_width(cr, 1.2);
+  cairo_stroke(cr);
+}
+
+void feedAlbumIcon(cairo_t* cr, const Rgb& c, bool solid) {
+  roundedRect(cr, 2, 4, 16, 12.5, 2);
+  setColor(cr, c);
+  cairo_set_line_width(cr, 1.4);
+  if (solid) cairo_fill_preserve(cr);
+  cairo_stroke(cr);
+  setColor(cr, solid ? kWhite : c);
+  cairo_move_to(cr, 4.5, 14.5);
+  cairo_line_to(cr, 8.5, 9.5);
+  cairo_line_to(cr, 11.5, 12.5);
+  cairo_line_to(cr, 13.5, 10.5);
+  cairo_line_to(cr, 16, 14.5);
+  cairo_set_line_width(cr, 1.2);
+  cairo_stroke(cr);
+  circle(cr, 13.5, 7.5, 1.3);
+  cairo_fill(cr);
+}
+
+void feedMyPostIcon(cairo_t* cr, const Rgb& c, bool solid) {
+  setColor(cr, c);
+  cairo_set_line_width(cr, 1.4);
+  cairo_move_to(cr, 4, 16);
+  cairo_line_to(cr, 5, 12.5);
+  cairo_line_to(cr, 13.5, 4);
+  cairo_line_to(cr, 16, 6.5);
+  cairo_line_to(cr, 7.5, 15);
+  cairo_close_path(cr);
+  if (solid) cairo_fill_preserve(cr);
+  cairo_stroke(cr);
+  cairo_move_to(cr, 3, 18.5);
+  cairo_line_to(cr, 17, 18.5);
+  cairo_stroke(cr);
+}
+
+void feedTabPair(const std::string& normal, const std::string& selected, void (*icon)(cairo_t*, const Rgb&, bool)) {
+  picture(normal, 20, 20, [icon](cairo_t* cr) { icon(cr, kGrey, false); });
+  picture(selected, 20, 20, [icon](cairo_t* cr) { icon(cr, kTabBlue, true); });
+}
+
+// A heart: the praise of a post (19 × 19), grey at rest, red once given.
+void feedHeart(cairo_t* cr, const Rgb& c, bool solid) {
+  cairo_move_to(cr, 9.5, 16.5);
+  cairo_curve_to(cr, 2, 11.5, 1, 7, 3.5, 4.5);
+  cairo_curve_to(cr, 5.5, 2.5, 8.5, 3, 9.5, 5.5);
+  cairo_curve_to(cr, 10.5, 3, 13.5, 2.5, 15.5, 4.5);
+  cairo_curve_to(cr, 18, 7, 17, 11.5, 9.5, 16.5);
+  cairo_close_path(cr);
+  setColor(cr, c);
+  cairo_set_line_width(cr, 1.4);
+  if (solid) cairo_fill_preserve(cr);
+  cairo_stroke(cr);
+}
+
+void feedPictures() {
+  feedTabPair("classroom_plus_ dynamic_normal_image", "classroom_plus_ dynamic_image", feedPostsIcon);
+  feedTabPair("classroom_plus_album_normal_image", "classroom_plus_album_image", feedAlbumIcon);
+  feedTabPair("classroom_plus_my_post_normal_image", "classroom_plus_my_post_image", feedMyPostIcon);
+  picture("classroom_plus_good_normal_image", 19, 19, [](cairo_t* cr) { feedHeart(cr, kGrey, false); });
+  picture("classroom_plus_good_image", 19, 19, [](cairo_t* cr) { feedHeart(cr, kRed, true); });
+  picture("classroom_plus_comment_image", 19, 19, [](cairo_t* cr) {
+    roundedRect(cr, 2, 3, 15, 11, 3);
+    cairo_move_to(cr, 6, 14);
+    cairo_line_to(cr, 5, 17.5);
+    cairo_line_to(cr, 9.5, 14);
+    setColor(cr, kGrey);
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+  });
+  // The play mark over a video (a 60-point disc; the cell shows it at 30 points).
+  picture("classroom_plus_play_image", 60, 60, [](cairo_t* cr) {
+    circle(cr, 30, 30, 28);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+    cairo_fill_preserve(cr);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 24, 18);
+    cairo_line_to(cr, 43, 30);
+    cairo_line_to(cr, 24, 42);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  });
+  // Stand-ins while a photo or an avatar loads.
+  picture("classroom_plus_default_image", 80, 80, [](cairo_t* cr) {
+    cairo_rectangle(cr, 0, 0, 80, 80);
+    setColor(cr, rgb(0xEEEEEE));
+    cairo_fill(cr);
+    cairo_translate(cr, 20, 22);
+    cairo_scale(cr, 2, 2);
+    feedAlbumIcon(cr, rgb(0xBBBBBB), false);
+  });
+  picture("classroom_plus_default_user_image", 40, 40, [](cairo_t* cr) {
+    circle(cr, 20, 20, 20);
+    setColor(cr, rgb(0xDDDDDD));
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    personPath(cr, 20, 15, 6.5, 36, 12);
+    cairo_fill(cr);
+  });
+  // The empty-data picture (100 × 100): an empty tray.
+  picture("no_data_image", 100, 100, [](cairo_t* cr) {
+    setColor(cr, rgb(0xCCCCCC));
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, 15, 55);
+    cairo_line_to(cr, 30, 30);
+    cairo_line_to(cr, 70, 30);
+    cairo_line_to(cr, 85, 55);
+    cairo_line_to(cr, 85, 78);
+    cairo_line_to(cr, 15, 78);
+    cairo_close_path(cr);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 15, 55);
+    cairo_line_to(cr, 38, 55);
+    cairo_line_to(cr, 42, 63);
+    cairo_line_to(cr, 58, 63);
+    cairo_line_to(cr, 62, 55);
+    cairo_line_to(cr, 85, 55);
+    cairo_stroke(cr);
+  });
+  // The no-class picture (320 × 455, shown aspect-fit under the bar): a class board with
+  // nobody at it.
+  picture("classroom_plus_ none_data_image", 320, 455, [](cairo_t* cr) {
+    cairo_rectangle(cr, 0, 0, 320, 455);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+    roundedRect(cr, 80, 120, 160, 110, 10);
+    setColor(cr, rgb(0x9FD8F0));
+    cairo_fill(cr);
+    roundedRect(cr, 92, 132, 136, 86, 6);
+    setColor(cr, rgb(0x2095C6));
+    cairo_fill(cr);
+    setColor(cr, kWhite, 0.8);
+    cairo_set_line_width(cr, 3);
+    for (double y : {155.0, 175.0, 195.0}) {
+      cairo_move_to(cr, 110, y);
+      cairo_line_to(cr, 210 - (y - 155) * 0.8, y);
+    }
+    cairo_stroke(cr);
+    setColor(cr, rgb(0xCCCCCC));
+    cairo_set_line_width(cr, 4);
+    cairo_move_to(cr, 110, 230);
+    cairo_line_to(cr, 100, 270);
+    cairo_move_to(cr, 210, 230);
+    cairo_line_to(cr, 220, 270);
+    cairo_stroke(cr);
+  });
+}
+
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -1304,6 +1473,9 @@ int main(int argc, char** argv) {
   tabPair("classroom_plus_normal_image", "classroom_plus_image", classIcon);
   tabPair("teacher_education_normal_image", "teacher_education_press_image", teachingIcon);
   tabPair("student_study_normal_image", "student_study_press_image", studyIcon);
+
+  // The class feed: its tabs, praise and comment marks, the play mark and empty pictures.
+  feedPictures();
 
   // Navigation bar: the back chevron (in a 26 × 24 image area), the right button (30 × 30) and
   // the ring around the avatar (34 × 34), all white on the blue bar.

@@ -29,7 +29,13 @@
 #include "app/TeacherMainViewController.h"
 #include "app/ZQNavigationController.h"
 #include "chat/ChatMainViewController.h"
+#include "feed/ClassPlayVideoViewController.h"
+#include "feed/DrelClassDynamicDetailViewController.h"
+#include "feed/DrelClassroomPlusPhotoShowDetailViewController.h"
 #include "feed/ShareToClassZoneViewController.h"
+#include "kit/foundation/Config.h"
+#include "kit/foundation/Paths.h"
+#include "kit/media/Mp4Writer.h"
 #include "kit/sim/ScreenRegistry.h"
 #include "media/VoiceWidgetsViewController.h"
 #include "messages/ManageModeViewController.h"
@@ -44,6 +50,27 @@
 #include "ui/WebViewViewController.h"
 
 namespace hl {
+
+// The demo school's feed as the developer menu shows it: its second post (the
+// spring outing, nine photos), its photos on the content server, and a short movie
+// made on the spot for the player.
+inline std::string developerFeedFile(int id, bool small) {
+  const kit::Config& config = kit::Config::shared();
+  return "http://127.0.0.1:" + std::to_string(config.integer("servers.content.port")) + "/feed/files/" +
+         std::to_string(id) + (small ? "_small" : "") + ".png";
+}
+
+inline std::string developerFeedMovie() {
+  const std::string path = kit::paths::join(kit::paths::tmp(), "developer-demo.mp4");
+  kit::media::Mp4Writer writer;
+  if (writer.open(path, {.width = 160, .height = 120, .framesPerSecond = 15})) {
+    for (int i = 0; i < 45; ++i) {
+      writer.writeVideoFrame(*kit::Bitmap::filled(160, 120, kit::Rgba{static_cast<std::uint8_t>(i * 5), 150, 230, 255}));
+    }
+    writer.finish();
+  }
+  return path;
+}
 
 template <class Screen>
 void addDeveloperScreen(const char* name) {
@@ -131,6 +158,21 @@ inline void registerDeveloperScreens() {
         PickedImages{kit::Image::named("guide_page_one_image@2x.jpg"), kit::Image::named("guide_page_two_image@2x.jpg"),
                      kit::Image::named("guide_page_three_image@2x.jpg")}));
     return preview;
+  });
+  // The class feed's screens on the demo school's feed.
+  addDeveloperScreen<DrelClassDynamicDetailViewController>("DrelClassDynamicDetailViewController", [] {
+    auto detail = std::make_shared<DrelClassDynamicDetailViewController>();
+    detail->classTalk.talkID = 2;
+    return detail;
+  });
+  addDeveloperScreen<DrelClassroomPlusPhotoShowDetailViewController>(
+      "DrelClassroomPlusPhotoShowDetailViewController", [] {
+        std::vector<PhotoShowElement> photos;
+        for (int id = 1; id <= 9; ++id) photos.emplace_back(developerFeedFile(id, false));
+        return DrelClassroomPlusPhotoShowDetailViewController::initWithalbumNumberForGeneral(photos, 0, false);
+      });
+  addDeveloperScreen<ClassPlayVideoViewController>("ClassPlayVideoViewController", [] {
+    return std::make_shared<ClassPlayVideoViewController>("file://" + developerFeedMovie());
   });
 }
 

@@ -11,6 +11,7 @@
 #include "kit/image/Canvas.h"
 #include "kit/image/ImageCodec.h"
 #include "standin/Directory.h"
+#include "standin/FeedCommands.h"
 #include "standin/LoginAccounts.h"
 #include "standin/MessageCommands.h"
 #include "standin/Platform.h"
@@ -222,6 +223,7 @@ bool prepareRows(StandinStore& store) {
   std::vector<std::string> pictureData;
   for (const auto& p : pictures) pictureData.push_back(pictureBase64(p.colour));
   demoHomeSchoolMessages(store, wang, zhao, li, pictureData);
+  feed::addDemoPosts(store, "1", second, {wang, zhao}, {li, sun});
   store.execute("INSERT INTO standin_demo (key, value) VALUES ('school', '1')");
   return true;
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "kit/foundation/Paths.h"
 #include "kit/foundation/Text.h"
 #include "kit/image/ImageCodec.h"
 #include "standin/Directory.h"
@@ -51,6 +56,33 @@ TEST(DemoSchoolTest, BuildsTheSchoolOnceOverTheDirectorysRows) {
   EXPECT_GT(voiceBytes->size(), 1000u);
   EXPECT_EQ(store.query("SELECT option FROM standin_hs_vote_options").size(), 2u);
   EXPECT_FALSE(store.query("SELECT id FROM standin_hs_deliveries WHERE studentId = '1'").empty());
+
+  // The class feed: posts in both classes (one post in both), photos with their small
+  // versions, a video that ffprobe reads, replies and praises from several accounts.
+  for (const char* c : {"1", "2"}) {
+    EXPECT_GE(store.query("SELECT postId FROM standin_feed_post_classes WHERE classroomId = ?", {c}).size(), 5u) << c;
+  }
+  EXPECT_EQ(store.query("SELECT postId FROM standin_feed_post_classes GROUP BY postId HAVING COUNT(*) = 2").size(), 1u);
+  EXPECT_GE(store.query("SELECT postId FROM standin_feed_post_classes WHERE classroomId = '1'").size(), 21u)
+      << "three pages of ten";
+  EXPECT_GE(store.query("SELECT DISTINCT fromId FROM standin_feed_replies").size(), 3u);
+  EXPECT_GE(store.query("SELECT DISTINCT userId FROM standin_feed_praises").size(), 3u);
+  auto video = store.query("SELECT f.data FROM standin_feed_files f WHERE f.contentType = 'video/mp4'");
+  ASSERT_EQ(video.size(), 1u);
+  auto videoBytes = kit::text::base64Decode(video[0].value("data", ""));
+  ASSERT_TRUE(videoBytes);
+  if (std::system("command -v ffprobe >/dev/null 2>&1") == 0) {
+    const std::string path = kit::paths::join(kit::paths::tmp(), "demo.mp4");
+    std::ofstream(path, std::ios::binary) << *videoBytes;
+    const std::string out = kit::paths::join(kit::paths::tmp(), "demo-probe.txt");
+    ASSERT_EQ(std::system(("ffprobe -v error -show_entries stream=codec_name,width,height -of compact '" + path +
+                           "' >'" + out + "' 2>&1").c_str()),
+              0);
+    std::ifstream in(out);
+    std::stringstream probe;
+    probe << in.rdbuf();
+    EXPECT_NE(probe.str().find("width=160|height=120"), std::string::npos) << probe.str();
+  }
 
   // Every account printed exists, and only once.
   for (const auto& a : demo::accounts()) {

@@ -249,6 +249,16 @@ void Platform::State::handle(Service service, const httplib::Request& req, httpl
   {
     std::lock_guard lock(mutex);
     if (auto it = commands.find({service, in.command}); it != commands.end()) entry = it->second;
+    // A content path ending in "/" serves every path below it (a folder of files).
+    if (!entry && service == Service::Content) {
+      for (const auto& [key, registered] : commands) {
+        if (key.first == service && key.second.ends_with('/') && in.command.starts_with(key.second) &&
+            in.command.size() > key.second.size()) {
+          entry = registered;
+          break;
+        }
+      }
+    }
   }
   CommandOptions options = entry ? entry->options : CommandOptions{};
 

@@ -155,7 +155,8 @@ class Platform {
   // --- Commands ------------------------------------------------------------------------
   // Registers (or replaces) the handler of `name` on `service`. Terminal names are
   // command names ("login"); other services use the request path
-  // ("/api2/user/login", "/articles").
+  // ("/api2/user/login", "/articles"); a content path ending in "/" answers every
+  // path below it that has no handler of its own (CommandRequest::path says which).
   void registerCommand(Service service, const std::string& name, Handler handler, CommandOptions options = {});
   void removeCommand(Service service, const std::string& name);
   StandinStore& store();

@@ -258,21 +258,38 @@ TEST_F(FeedCommandsTest, EachCommandSendsItsFormToItsAddress) {
 
 TEST_F(FeedCommandsTest, StandInServesBothGenerationsAndTheUploadKinds) {
   HttpConnctionManager& m = HttpConnctionManager::sharedInstance();
+  Calls sent;  // 王老师 posts to his class 1
+  m.sendTalk("1", kUserId, "两代命令", "0", "", "0", "0", "", sent.success(), sent.failure());
+  ASSERT_TRUE(wait(sent));
+  ASSERT_EQ(sent.answer["ret"], 0) << sent.answer.dump();
+
   Calls current;
-  m.getClassTalk("11", "0", 1, 10, 0, current.success(), current.failure());
+  m.getClassTalk("1", "0", 1, 10, 1, current.success(), current.failure());
   ASSERT_TRUE(wait(current));
   EXPECT_EQ(current.answer["ret"], 0);
-  EXPECT_EQ(current.answer["count"], 2);
+  ASSERT_GE(current.answer["count"].get<int>(), 1);
+  const std::string id = std::to_string(current.answer["data"][0]["id"].get<long long>());
 
   Calls older;
-  m.getClassTalk("11", "1", "10", older.success(), older.failure());
+  m.getClassTalk("1", "1", "10", older.success(), older.failure());
   ASSERT_TRUE(wait(older));
-  EXPECT_EQ(older.answer["count"], 2);
+  EXPECT_EQ(older.answer["ret"], 0);
+  EXPECT_GE(older.answer["count"].get<int>(), 1);
 
   Calls praise;
-  m.praiseTalk("501", 1, "301", praise.success(), praise.failure());
+  m.praiseTalk(id, 1, "", praise.success(), praise.failure());
   ASSERT_TRUE(wait(praise));
-  EXPECT_EQ(praise.answer["count"], "3");
+  EXPECT_EQ(praise.answer["count"], "1");
+
+  Calls gone;
+  m.deleteTalk(id, "0", gone.success(), gone.failure());
+  ASSERT_TRUE(wait(gone));
+  EXPECT_EQ(gone.answer["ret"], 0);
+
+  Calls stranger;  // a class that does not exist has no members
+  m.getClassTalk("11", "0", 1, 10, 0, stranger.success(), stranger.failure());
+  ASSERT_TRUE(wait(stranger));
+  EXPECT_EQ(stranger.answer["ret"], 1);
 
   Calls video;
   m.sendClassChatAttachment(std::string("\0\0\0\x18"

@@ -223,6 +223,21 @@ TEST_F(MoviePlayerTest, PlaysOnTheClockPausesAndEndsWithItsOwnNotification) {
   EXPECT_EQ(finishes.size(), 1u) << "stopping is not an end of playback";
 }
 
+TEST_F(MoviePlayerTest, AMovieWithSoundPlaysItThroughTheAudioOutputToTheEnd) {
+  const std::string clip = mediaTestWrite("sound.mp4", 10, {.width = 32, .height = 32, .framesPerSecond = 10,
+                                                            .audioSampleRate = 8000});
+  auto player = MoviePlayer::create(clip);
+  player->play();
+  ASSERT_EQ(player->playbackState(), MoviePlaybackState::playing);
+  RunLoop::main().advance(0.5);
+  player->pause();  // the sound queue goes with the pause, and comes back with play
+  player->play();
+  RunLoop::main().advance(1.0);
+  ASSERT_EQ(finishes.size(), 1u);
+  EXPECT_EQ(reasons[0], static_cast<int>(MovieFinishReason::playbackEnded));
+  EXPECT_EQ(player->framesShown(), 10);
+}
+
 TEST_F(MoviePlayerTest, AMovieThatCannotBeReadFinishesWithAnError) {
   const std::string broken = paths::join(paths::tmp(), "broken.mp4");
   std::ofstream(broken) << "garbage";

@@ -108,6 +108,7 @@ MoviePlayer::~MoviePlayer() {
 }
 
 std::string MoviePlayer::contentPath() const {
+  if (m_url.rfind("file://localhost/", 0) == 0) return m_url.substr(16);
   if (m_url.rfind("file://", 0) == 0) return m_url.substr(7);
   if (m_url.rfind("http://", 0) == 0 || m_url.rfind("https://", 0) == 0) return {};
   return m_url;

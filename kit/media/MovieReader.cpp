@@ -114,8 +114,10 @@ bool MovieReader::open(const std::string& location, std::string* error) {
   State& s = *m_state;
   const bool remote = location.rfind("http://", 0) == 0 || location.rfind("https://", 0) == 0;
   // "file:" in front, so that a local name with a colon in it stays a file name.
-  std::string path = remote ? location
-                            : "file:" + (location.rfind("file://", 0) == 0 ? location.substr(7) : location);
+  std::string local = location;
+  if (local.rfind("file://localhost/", 0) == 0) local = local.substr(16);
+  else if (local.rfind("file://", 0) == 0) local = local.substr(7);
+  std::string path = remote ? location : "file:" + local;
 
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", remote ? "http,https,tcp,tls,crypto" : "file", 0);

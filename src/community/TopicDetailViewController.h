@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/BaseViewController.h"
+#include "community/topicListDTO.h"
+#include "feed/ShareInformationDTO.h"
 
 namespace hl {
 
@@ -13,7 +15,17 @@ class TopicDetailViewController : public BaseViewController {
   static constexpr const char* kTitle = "话题详情";
 
   TopicDetailViewController() = default;
+  // initWithParameterForClassroomPlus:shareInfo: — a topic opened from a class-feed
+  // post, with what sharing it again would carry.
+  static std::shared_ptr<TopicDetailViewController> initWithParameterForClassroomPlus(topicListDTO topic,
+                                                                                      ShareInformationDTO shareInfo);
+  const topicListDTO& topic() const { return m_topic; }
+  const ShareInformationDTO& shareInfo() const { return m_shareInfo; }
   void viewDidLoad() override;
+
+ private:
+  topicListDTO m_topic;
+  ShareInformationDTO m_shareInfo;
 };
 
 }  // namespace hl

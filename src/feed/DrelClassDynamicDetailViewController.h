@@ -1,0 +1,76 @@
+#pragma once
+// One class-feed post with all its replies, on a screen of its own: praise, a
+// comment or a reply to a comment, deleting one's own reply, its photos in the
+// pager and its video in the player. The photo pager opens it in reply mode on an
+// album photo's post. It fetches the post itself and lays it out as the feed's post
+// cell does (the cell, inside a scrolling view, without the delete button).
+//
+// Main thread only.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/BaseViewController.h"
+#include "feed/ClassRoomDynamicTableViewCell.h"
+#include "feed/FeedCommentBar.h"
+#include "feed/FeedRecords.h"
+#include "kit/ui/ActionSheet.h"
+#include "kit/ui/ScrollView.h"
+
+namespace kit::net {
+class FileDownload;
+}
+
+namespace hl {
+
+class DrelClassDynamicDetailViewController : public BaseViewController,
+                                             public ClassRoomDynamicTableViewCellDeledate,
+                                             public kit::ActionSheetDelegate {
+ public:
+  static constexpr const char* kTitle = "详情";
+
+  // init (reply false) and initWithReply:.
+  explicit DrelClassDynamicDetailViewController(bool reply = false);
+  ~DrelClassDynamicDetailViewController() override;
+
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+  // --- Requests -------------------------------------------------------------------------------
+  void getClassDynamic();
+  void praise();
+  void commentReply();
+  void deleteReply();
+
+  // --- The keyboard and the comment bar ---------------------------------------------------------
+  void keyboardWasShown(const kit::Notification& notification) override;
+  void keyboardWillBeHidden(const kit::Notification& notification) override;
+  void hiddenKeyboardBtnAction(kit::Button& sender) override;
+
+  // --- The post cell's delegate and the deletion sheet --------------------------------------------
+  void clickDeleteDelegate(int row) override { (void)row; }
+  void clickUserImageDelegate(const ClassTalk& talk) override;
+  void clickName(const std::string& name, long ID) override;
+  void clickedButtonAtIndex(kit::ActionSheet& sheet, int buttonIndex) override;
+
+  ClassTalk classTalk;
+  bool isReply = false;
+  std::optional<ReplyModel> selectReplyModel;
+  std::shared_ptr<kit::ScrollView> bgScrollView;
+  std::shared_ptr<ClassRoomDynamicTableViewCell> postView;  // the post, laid out as the cell lays it out
+  std::shared_ptr<FeedCommentBar> commentView;
+
+ private:
+  void layoutPost();
+  void replyTapped(const std::optional<ReplyModel>& reply, int state);
+  void imageTapped(const std::vector<std::string>& urls, int index, int kind);
+  void pushProfile(const std::string& userId, const std::string& name);
+  std::size_t replyCount() const;
+  void tip(const std::string& text, long seconds);
+
+  std::shared_ptr<kit::net::FileDownload> m_download;
+  std::shared_ptr<kit::ActionSheet> m_sheet;
+};
+
+}  // namespace hl

@@ -1,0 +1,592 @@
+// The class feed's screens end to end over loopback against the stand-in's feed: the
+// page's classes, tabs and pages, the actions on posts as the stand-in's store keeps
+// them, the comment bar's rules, the re-read post patched in place, the video
+// downloaded once and played, the empty views, the photo pager's modes and the
+// detail opened from the album.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/BPushModel.h"
+#include "app/VORDataTool.h"
+#include "feed/ClassPlayVideoViewController.h"
+#include "feed/DrelClassDynamicDetailViewController.h"
+#include "feed/DrelClassPlusHomePageViewController.h"
+#include "feed/DrelClassroomPlusPhotoShowDetailViewController.h"
+#include "feed/FeedSupport.h"
+#include "kit/foundation/Paths.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
+#include "scores/NoScoreDataView.h"
+#include "standin/Directory.h"
+#include "store/LoginUserUtil.h"
+#include "standin/FeedCommands.h"
+#include "standin/LoginAccounts.h"
+#include "tests/CommandTableSupport.h"
+
+namespace hl::catalogue_test {
+namespace {
+
+class FeedScreensTest : public CommandTableTest {
+ protected:
+  void SetUp() override {
+    CommandTableTest::SetUp();
+    kit::Application::shared().reset();
+    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+    standin::StandinStore& store = platform.store();
+    namespace dir = standin::directory;
+    wang = kUserId;
+    li = "1002";
+    zhao = dir::userByAccount(store, standin::accounts::kTeacherAccount)->value("userId", "");
+    sun = dir::userByAccount(store, standin::accounts::kParentAccount)->value("userId", "");
+    auto rows = store.query("SELECT id FROM standin_classrooms WHERE name = '动态三班'");
+    third = rows.empty() ? dir::createClassroom(store, zhao, "动态三班", "1", "") : dir::text(rows.front(), "id");
+    store.execute(
+        "INSERT OR IGNORE INTO standin_class_members (classroomId, userId, state, type) VALUES (?, ?, 'joined', '3')",
+        {third, li});
+    for (const char* t : {"standin_feed_posts", "standin_feed_post_classes", "standin_feed_photos",
+                          "standin_feed_replies", "standin_feed_praises", "standin_feed_files"}) {
+      store.execute(std::string("DELETE FROM ") + t);
+    }
+    standin::feed::addDemoPosts(store, "1", third, {wang, zhao}, {li, sun});
+    std::error_code ec;
+    std::filesystem::remove_all(feed::videoFolder(), ec);
+    signInAs(li, {{"1", "一年级一班"}, {third, "动态三班"}});
+    defaults().setString(DrelClassPlusHomePageViewController::kSelectedClassKey, "0");
+    defaults().setString("KEY_CURRENT_CHILERENID", "1");
+  }
+
+  void TearDown() override {
+    nav.reset();
+    page.reset();
+    window.reset();
+    kit::Application::shared().reset();
+    CommandTableTest::TearDown();
+  }
+
+  static kit::UserDefaults& defaults() { return kit::UserDefaults::standard(); }
+
+  void signInAs(const std::string& userId, const std::vector<std::pair<std::string, std::string>>& classes) {
+    standin::Session s = platform.store().createSession(userId);
+    defaults().setString("KEY_REMOTEID", userId);
+    LoginReturnInfoDTO login;
+    login.userId = userId;
+    login.token = s.token;
+    sqliteADO::deleteLoginuserreturnInfo(userId);
+    ASSERT_TRUE(sqliteADO::saveLoginUserReturnInfo(login));
+    ASSERT_TRUE(LoginUserUtil::writeDictionaryToPlist(kit::Json{{"userId", std::stol(userId)}, {"type", 2}}));
+    sqliteADO::deleteUserAllClassTable();
+    for (const auto& [id, name] : classes) {
+      MyClassListDTO c;
+      c.classroomIdStr = id;
+      c.classNameStr = name;
+      ASSERT_TRUE(sqliteADO::saveUserAllClassInfoToDB(c));
+    }
+  }
+
+  // The page on screen at the root of a navigation controller, as the tab shows it.
+  void openPage() {
+    page = std::make_shared<DrelClassPlusHomePageViewController>();
+    nav = std::make_shared<kit::NavigationController>(page);
+    nav->setNavigationBarHidden(true);
+    window->setRootViewController(nav);
+    driver.settle();
+  }
+
+  bool waitFor(const std::function<bool()>& condition) {
+    for (int round = 0; round < 40; ++round) {
+      if (driver.runUntil(condition, 0.25)) return true;
+      driver.advance(0.6);
+    }
+    return condition();
+  }
+
+  bool waitForPosts(std::size_t n) {
+    return waitFor([&] { return page->classTalkListArr.size() == n && !page->tableView()->isHidden(); });
+  }
+
+  std::vector<standin::ReceivedRequest> requests(const std::string& command) {
+    std::vector<standin::ReceivedRequest> out;
+    for (const auto& r : platform.received()) {
+      if (r.command == command) out.push_back(r);
+    }
+    return out;
+  }
+
+  // The row of the first post whose words begin with `text`.
+  int rowOf(const std::string& text) {
+    for (std::size_t i = 0; i < page->classTalkListArr.size(); ++i) {
+      if (page->classTalkListArr[i].value("content", "").starts_with(text)) return static_cast<int>(i);
+    }
+    ADD_FAILURE() << "no post " << text;
+    return -1;
+  }
+
+  std::shared_ptr<ClassRoomDynamicTableViewCell> cellAt(int row) {
+    page->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, row), kit::TableViewScrollPosition::Top, false);
+    driver.settle();
+    return std::dynamic_pointer_cast<ClassRoomDynamicTableViewCell>(
+        page->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, row)));
+  }
+
+  // Scrolls the posts table until a control of the row's cell is in view, then taps
+  // it as a finger would (the cell is fetched again: scrolling may reuse cells).
+  using CellControl = std::shared_ptr<PraiseAndCommentsButton> ClassRoomDynamicTableViewCell::*;
+  bool tapInRow(int row, CellControl control) {
+    auto table = page->tableView();
+    const kit::IndexPath path = kit::IndexPath::forRow(0, row);
+    auto cell = cellAt(row);
+    if (!cell) return false;
+    const double y = table->rectForRowAtIndexPath(path).y() + ((*cell).*control)->convertPoint(kit::Point(0, 0), cell.get()).y;
+    const double most = std::max(0.0, table->contentSize().height - table->frame().height());
+    table->setContentOffset(kit::Point(0, std::clamp(y - 60, 0.0, most)));
+    driver.settle();
+    cell = std::dynamic_pointer_cast<ClassRoomDynamicTableViewCell>(table->cellForRowAtIndexPath(path));
+    return cell && driver.tap((*cell).*control);
+  }
+
+  // A pull-up once the footer has settled from the last one (its end animates on the clock).
+  void pullUp() {
+    driver.advance(1.0);
+    page->tableView()->_footer()->beginRefreshing();
+    driver.settle();
+  }
+
+  std::size_t count(const std::string& sql, const std::vector<kit::Json>& params) {
+    return platform.store().query(sql, params).size();
+  }
+
+  std::shared_ptr<kit::Window> window;
+  std::shared_ptr<DrelClassPlusHomePageViewController> page;
+  std::shared_ptr<kit::NavigationController> nav;
+  kit::UIDriver driver;
+  std::string wang, li, zhao, sun, third;
+};
+
+TEST_F(FeedScreensTest, OpensOnTheFirstClassAndPagesWithoutSkippingAfterAnEmptyPage) {
+  openPage();
+  ASSERT_TRUE(waitForPosts(10));
+  EXPECT_EQ(page->ClassroomNameLB->text(), "一年级一班") << "\"0\" stored at login matches no class";
+  EXPECT_EQ(defaults().stringForKey(DrelClassPlusHomePageViewController::kSelectedClassKey), "0");
+  pullUp();
+  ASSERT_TRUE(waitForPosts(20));
+  pullUp();
+  ASSERT_TRUE(waitForPosts(25));
+  platform.clearReceived();
+  pullUp();  // page 4 is empty
+  ASSERT_TRUE(waitFor([&] { return requests("getClassTalk").size() == 1 && page->currentPage == 3; }));
+  EXPECT_EQ(page->classTalkListArr.size(), 25u);
+  pullUp();  // asks page 4 again
+  ASSERT_TRUE(waitFor([&] { return requests("getClassTalk").size() == 2; }));
+  EXPECT_EQ(requests("getClassTalk")[1].field("page"), "4");
+}
+
+TEST_F(FeedScreensTest, SwitchingClassStoresItAndAClassStoredElsewhereIsTheOneOpened) {
+  openPage();
+  ASSERT_TRUE(waitForPosts(10));
+  ASSERT_TRUE(driver.tapText("切换"));
+  ASSERT_TRUE(page->classroomListView && !page->classroomListView->isHidden());
+  ASSERT_TRUE(driver.tapText("动态三班"));
+  ASSERT_TRUE(driver.tapText("确认"));
+  EXPECT_EQ(defaults().stringForKey(DrelClassPlusHomePageViewController::kSelectedClassKey), third);
+  EXPECT_EQ(page->ClassroomNameLB->text(), "动态三班");
+  ASSERT_TRUE(waitForPosts(5));
+
+  // Another screen stores the first class: the page opens on it when it shows again.
+  defaults().setString(DrelClassPlusHomePageViewController::kSelectedClassKey, "1");
+  auto other = std::make_shared<kit::ViewController>();
+  nav->pushViewController(other, false);
+  nav->popViewController(false);
+  driver.settle();
+  EXPECT_EQ(page->ClassroomNameLB->text(), "一年级一班");
+}
+
+TEST_F(FeedScreensTest, MyPostsShowOnlyTheParentsAndTheAlbumLeadsToThePagerAndTheDetail) {
+  openPage();
+  ASSERT_TRUE(waitForPosts(10));
+  ASSERT_TRUE(driver.tapText("我的帖子"));
+  ASSERT_TRUE(waitForPosts(1));
+  EXPECT_EQ(page->classTalkListArr[0].value("createrId", ""), li);
+
+  ASSERT_TRUE(driver.tapText("班级相册"));
+  ASSERT_TRUE(waitFor([&] { return page->albumArr.size() == 10 && !page->classroomAlbumCllectionView->isHidden(); }));
+  EXPECT_TRUE(page->tableView()->isHidden());
+  driver.settle();
+  ASSERT_TRUE(driver.tapItem(page->classroomAlbumCllectionView, kit::IndexPath::forItem(4, 0)));
+  driver.advance(0.5);
+  auto pager = std::dynamic_pointer_cast<DrelClassroomPlusPhotoShowDetailViewController>(nav->topViewController());
+  ASSERT_TRUE(pager);
+  EXPECT_EQ(pager->mode(), DrelClassroomPlusPhotoShowDetailViewController::Mode::album);
+  EXPECT_EQ(pager->currentPage(), 4);
+  auto pageView = std::dynamic_pointer_cast<PhotoScrollViewContentView>(pager->photoScrollView->subviews()[4]);
+  ASSERT_TRUE(pageView);
+  ASSERT_TRUE(driver.tap(pageView->commentBtn));
+  driver.advance(0.5);
+  auto detail = std::dynamic_pointer_cast<DrelClassDynamicDetailViewController>(nav->topViewController());
+  ASSERT_TRUE(detail);
+  ASSERT_TRUE(waitFor([&] { return detail->classTalk.content.has_value(); }));
+  EXPECT_FALSE(detail->commentView->isHidden());
+  EXPECT_TRUE(kit::Keyboard::isVisible());
+  EXPECT_TRUE(detail->commentView->input()->isFirstResponder());
+}
+
+TEST_F(FeedScreensTest, PraiseCommentReplyAndDeletionsReachTheStore) {
+  openPage();
+  ASSERT_TRUE(waitForPosts(10));
+  const int spring = rowOf("今天的春游");
+  const long springId = ClassTalk::initWithData(page->classTalkListArr[static_cast<std::size_t>(spring)]).talkID;
+  auto praised = [&] { return count("SELECT 1 FROM standin_feed_praises WHERE postId = ? AND userId = ?", {springId, li}); };
+
+  // Praise, then take it back, through the cell's button.
+  ASSERT_TRUE(tapInRow(spring, &ClassRoomDynamicTableViewCell::loveButton));
+  ASSERT_TRUE(waitFor([&] { return ClassTalk::initWithData(page->classTalkListArr[spring]).isPraise == 1; }));
+  EXPECT_EQ(praised(), 1u);
+  ASSERT_TRUE(tapInRow(spring, &ClassRoomDynamicTableViewCell::loveButton));
+  ASSERT_TRUE(waitFor([&] { return ClassTalk::initWithData(page->classTalkListArr[spring]).isPraise == 0; }));
+  EXPECT_EQ(praised(), 0u);
+
+  // A comment on the post, then a reply to the teacher's comment.
+  ASSERT_TRUE(tapInRow(spring, &ClassRoomDynamicTableViewCell::commentButton));
+  ASSERT_TRUE(page->commentView->input()->isFirstResponder());
+  EXPECT_EQ(page->commentView->view()->writeCommentLabel()->text(), "评论");
+  driver.typeText(page->commentView->input(), "谢谢 老师");
+  page->commentView->input()->insertText("\n");
+  // The app's own result: the bar goes once the answer came and the post was read again.
+  ASSERT_TRUE(waitFor([&] {
+    return page->commentView->isHidden() && page->commentView->text().empty() &&
+           ClassTalk::initWithData(page->classTalkListArr[spring]).replyArray->size() == 4;
+  }));
+  EXPECT_EQ(count("SELECT 1 FROM standin_feed_replies WHERE content = '谢谢 老师'", {}), 1u);
+  const ReplyModel teachers = ReplyModel::initWithData((*ClassTalk::initWithData(page->classTalkListArr[spring]).replyArray)[0]);
+  ASSERT_EQ(std::to_string(teachers.fromID), zhao);
+  page->openCommentBar(spring, teachers);
+  EXPECT_EQ(page->commentView->view()->writeCommentLabel()->text(), "回复:" + teachers.fromName.value_or(""));
+  driver.typeText(page->commentView->input(), "同意");
+  page->commentView->input()->insertText("\n");
+  ASSERT_TRUE(waitFor([&] {
+    return page->commentView->isHidden() && ClassTalk::initWithData(page->classTalkListArr[spring]).replyArray->size() == 5;
+  }));
+  auto reply = platform.store().query("SELECT toId, fromId FROM standin_feed_replies WHERE content = '同意'");
+  EXPECT_EQ(reply[0]["toId"], zhao);
+  EXPECT_EQ(reply[0]["fromId"], li);
+
+  // Deleting one's own reply through the sheet.
+  const kit::Json own = (*ClassTalk::initWithData(page->classTalkListArr[spring]).replyArray)[3];
+  page->classroomDyRow = spring;
+  page->selectReplyModel = ReplyModel::initWithData(own);
+  page->createUIActionSheet();
+  ASSERT_TRUE(driver.tapSheetButton("确定"));
+  ASSERT_TRUE(waitFor([&] { return ClassTalk::initWithData(page->classTalkListArr[spring]).replyArray->size() == 4; }));
+  EXPECT_EQ(count("SELECT 1 FROM standin_feed_replies WHERE content = '谢谢 老师'", {}), 0u);
+
+  // Another's post offers no delete; a forged delete is refused by the server and shown.
+  EXPECT_TRUE(!cellAt(spring)->deleteBtn || cellAt(spring)->deleteBtn->isHidden());
+  page->clickDeleteDelegate(spring);
+  ASSERT_TRUE(waitFor([&] { return driver.findByText("只能删除自己的帖子") != nullptr; }));
+  EXPECT_EQ(count("SELECT 1 FROM standin_feed_posts WHERE id = ?", {springId}), 1u);
+
+  // One's own post: deleted, and the list starts again from page 1.
+  const int mine = rowOf("谢谢老师们的照顾");
+  const long mineId = ClassTalk::initWithData(page->classTalkListArr[static_cast<std::size_t>(mine)]).talkID;
+  auto cell = cellAt(mine);
+  ASSERT_TRUE(cell->deleteBtn && !cell->deleteBtn->isHidden());
+  page->clickDeleteDelegate(mine);
+  ASSERT_TRUE(waitFor([&] {
+    if (page->classTalkListArr.size() != 10 || page->currentPage != 1) return false;
+    for (const kit::Json& entry : page->classTalkListArr) {
+      if (ClassTalk::initWithData(entry).talkID == mineId) return false;
+    }
+    return true;
+  }));
+  EXPECT_EQ(count("SELECT 1 FROM standin_feed_posts WHERE id = ?", {mineId}), 0u);
+}
+
+TEST_F(FeedScreensTest, TheReReadPostKeepsItsSharedLinkAndPatchesTheRightEntry) {
+  openPage();
+  ASSERT_TRUE(waitForPosts(10));
+  const int topic = rowOf("推荐一个话题");
+  page->openCommentBar(topic, std::nullopt);
+  driver.typeText(page->commentView->input(), "好话题");
+  page->commentView->input()->insertText("\n");
+  ASSERT_TRUE(waitFor([&] { return ClassTalk::initWithData(page->classTalkListArr[topic]).replyNum == 1; }));
+  const ClassTalk patched = ClassTalk::initWithData(page->classTalkListArr[topic]);
+  EXPECT_EQ(patched.opt_type, 1);
+  EXPECT_EQ(patched.share_id, "801");
+  EXPECT_EQ(patched.share_type, 1);
+  EXPECT_EQ(patched.share_url, "http://127.0.0.1/topic/today.html");
+
+  // The answer arrives after the list was reloaded and shortened: the entry with the
+  // same id is patched wherever it is, and a post no longer listed changes nothing.
+  const int spring = rowOf("今天的春游");
+  const kit::Json springEntry = page->classTalkListArr[static_cast<std::size_t>(spring)];
+  platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "getClassTalkDetail"; });
+  page->classroomDyRow = spring;
+  page->getClassDynamic();
+  ASSERT_TRUE(platform.waitForHeld(1));
+  page->classTalkListArr = {page->classTalkListArr[0], springEntry};
+  platform.store().execute("INSERT INTO standin_feed_praises (postId, userId, createdAt) VALUES (?, ?, 'x')",
+                           {ClassTalk::initWithData(springEntry).talkID, li});
+  platform.releaseAllHeld();
+  platform.holdRequests({});
+  ASSERT_TRUE(waitFor([&] { return ClassTalk::initWithData(page->classTalkListArr[1]).isPraise == 1; }));
+  EXPECT_EQ(page->classTalkListArr.size(), 2u);
+  EXPECT_EQ(page->classTalkListArr[0].value("content", ""), "下周一起全校升旗仪式，请孩子们穿好校服。");
+
+  platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "getClassTalkDetail"; });
+  page->classroomDyRow = 1;
+  page->getClassDynamic();
+  ASSERT_TRUE(platform.waitForHeld(1));
+  const std::vector<kit::Json> before = {page->classTalkListArr[0]};
+  page->classTalkListArr = before;
+  platform.releaseAllHeld();
+  platform.holdRequests({});
+  driver.runUntil([] { return false; }, 0.5);
+  EXPECT_EQ(page->classTalkListArr, before);
+}
+
+TEST_F(FeedScreensTest, TheChildIdEachRequestCarries) {
+  openPage();
+  ASSERT_TRUE(waitForPosts(10));
+  const int spring = rowOf("今天的春游");
+  struct Case {
+    const char* child;
+    const char* praiseAndReply;
+    const char* others;
+  };
+  for (const Case& c : {Case{"-100", "", "0"}, Case{"7", "7", "7"}}) {
+    SCOPED_TRACE(c.child);
+    defaults().setString("KEY_CURRENT_CHILERENID", c.child);
+    platform.clearReceived();
+    page->praiseTalkWith(spring, false);
+    ASSERT_TRUE(waitFor([&] { return !requests("getClassTalkDetail").empty(); }));
+    page->openCommentBar(spring, std::nullopt);
+    driver.typeText(page->commentView->input(), "好");
+    page->commentView->input()->insertText("\n");
+    page->requestData(true);
+    ASSERT_TRUE(waitFor([&] { return !requests("replyTalk").empty() && requests("getClassTalk").size() >= 1; }));
+    EXPECT_EQ(requests("praiseTalk")[0].field("studentid"), c.praiseAndReply);
+    EXPECT_EQ(requests("replyTalk")[0].field("studentId"), c.praiseAndReply);
+    EXPECT_EQ(requests("getClassTalkDetail")[0].field("studentid"), c.others);
+    EXPECT_EQ(requests("getClassTalk")[0].field("studentid"), c.others);
+    page->praiseTalkWith(spring, true);  // back as it was
+    ASSERT_TRUE(waitFor([&] { return requests("praiseTalk").size() == 2; }));
+  }
+}
+
+TEST_F(FeedScreensTest, TheCommentBarsRules) {
+  openPage();
+  ASSERT_TRUE(waitForPosts(10));
+  const int spring = rowOf("今天的春游");
+  auto withReplies = [&](std::size_t n) {
+    kit::Json entry = page->classTalkListArr[static_cast<std::size_t>(spring)];
+    entry["replyList"] = kit::Json::array();
+    for (std::size_t i = 0; i < n; ++i) entry["replyList"].push_back({{"id", i + 1}, {"fromId", zhao}, {"content", "x"}});
+    page->classTalkListArr[static_cast<std::size_t>(spring)] = entry;
+  };
+  auto input = page->commentView->input();
+
+  withReplies(100);
+  page->openCommentBar(spring, std::nullopt);
+  EXPECT_FALSE(input->isFirstResponder());
+  EXPECT_NE(driver.findByText("已超出最大得评论数量"), nullptr);
+  driver.advance(2.5);
+  withReplies(99);
+  page->openCommentBar(spring, std::nullopt);
+  EXPECT_TRUE(input->isFirstResponder());
+
+  // Fifty characters, then the 51st is refused; a paste past fifty is refused whole.
+  const std::string fifty(50, 'a');
+  driver.typeText(input, fifty);
+  EXPECT_EQ(input->text(), fifty);
+  driver.typeText(input, "b");
+  EXPECT_EQ(input->text(), fifty);
+  page->commentView->clear();
+  input->insertText(std::string(60, 'c'));
+  EXPECT_EQ(input->text(), "");
+  // Emptied: the placeholder names the post's author.
+  driver.typeText(input, "x");
+  input->deleteBackward();
+  EXPECT_EQ(page->commentView->view()->writeCommentLabel()->text(), "王老师");
+
+  // Spaces only are not sent.
+  platform.clearReceived();
+  driver.typeText(input, "   ");
+  input->insertText("\n");
+  EXPECT_NE(driver.findByText("回复/评论不能为空"), nullptr);
+  driver.advance(1.5);
+  EXPECT_TRUE(requests("replyTalk").empty());
+
+  // A transport failure keeps the typed text.
+  page->commentView->clear();
+  platform.registerCommand(standin::Service::Terminal, "replyTalk", [](const standin::CommandRequest&) {
+    return standin::Reply::raw("<html>bad gateway</html>", "text/html", 502);
+  });
+  page->openCommentBar(spring, std::nullopt);
+  driver.typeText(input, "留着 我");
+  input->insertText("\n");
+  ASSERT_TRUE(waitFor([&] { return driver.findByText("回复/评论失败") != nullptr; }));
+  EXPECT_EQ(input->text(), "留着 我");
+}
+
+TEST_F(FeedScreensTest, AVideoIsDownloadedOnceAndAFailedDownloadLeavesNothing) {
+  openPage();
+  ASSERT_TRUE(waitForPosts(10));
+  const ClassTalk video = ClassTalk::initWithData(page->classTalkListArr[static_cast<std::size_t>(rowOf("升旗仪式的视频"))]);
+  ASSERT_TRUE(video.videoUrl);
+  platform.clearReceived();
+  page->downloadFileURL(*video.videoUrl);
+  ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController()) != nullptr; }));
+  auto player = std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController());
+  EXPECT_TRUE(std::filesystem::exists(feed::videoFilePath(*video.videoUrl)));
+  ASSERT_TRUE(driver.tap(player->playVideoBtn()));
+  EXPECT_TRUE(player->isPlaying);
+  nav->popViewController(false);
+  driver.settle();
+  const std::size_t served = platform.received().size();
+  page->downloadFileURL(*video.videoUrl);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController()));
+  EXPECT_EQ(platform.received().size(), served) << "the second tap plays the kept file";
+  nav->popViewController(false);
+  driver.settle();
+
+  const std::string base = video.videoUrl->substr(0, video.videoUrl->find("/feed/"));
+  page->downloadFileURL(base + "/feed/files/99999.mp4");
+  ASSERT_TRUE(waitFor([&] { return driver.findByText("视频下载失败") != nullptr; }));
+  EXPECT_FALSE(std::filesystem::exists(feed::videoFilePath(base + "/feed/files/99999.mp4")));
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(feed::videoFolder())) {
+    ++files;
+    EXPECT_FALSE(entry.path().string().ends_with(".part"));
+  }
+  EXPECT_EQ(files, 1u);
+}
+
+TEST_F(FeedScreensTest, EmptyViewsAndOneReloadPerPush) {
+  // A class without posts: the empty-data view.
+  const std::string empty = standin::directory::createClassroom(platform.store(), zhao, "空班", "1", "");
+  platform.store().execute(
+      "INSERT OR IGNORE INTO standin_class_members (classroomId, userId, state, type) VALUES (?, ?, 'joined', '3')",
+      {empty, li});
+  signInAs(li, {{empty, "空班"}});
+  openPage();
+  ASSERT_TRUE(waitFor([&] { return !page->noScoreDateView->isHidden(); }));
+  EXPECT_TRUE(page->tableView()->isHidden());
+  // The album tab of an empty class, then a class with photos: the grid comes back.
+  ASSERT_TRUE(driver.tapText("班级相册"));
+  ASSERT_TRUE(waitFor([&] { return !requests("getClassAlbum").empty() && !page->noScoreDateView->isHidden(); }));
+  page->classroomDto->classroomIdStr = "1";
+  page->requestData(true);
+  ASSERT_TRUE(waitFor([&] { return !page->albumArr.empty(); }));
+  EXPECT_FALSE(page->classroomAlbumCllectionView->isHidden());
+
+  // One push reloads once, however often the page appeared.
+  ASSERT_TRUE(driver.tapText("班级动态"));
+  for (int i = 0; i < 3; ++i) {
+    nav->pushViewController(std::make_shared<kit::ViewController>(), false);
+    nav->popViewController(false);
+    driver.settle();
+  }
+  BPushModel mark;
+  mark.type = 2;
+  mark.src_id = "1";
+  ASSERT_TRUE(sqliteADO::saveBPushModel(mark));
+  VORDataTool::sharedVORDataTool().reloadPushList();
+  driver.runUntil([] { return false; }, 0.3);
+  platform.clearReceived();
+  kit::NotificationCenter::defaultCenter().post(DrelClassPlusHomePageViewController::kPushNotification);
+  driver.runUntil([] { return false; }, 0.5);
+  EXPECT_EQ(requests("getClassTalk").size(), 1u);
+  sqliteADO::deleteBPushModelWithTypeAndParam(2, "1");
+  VORDataTool::sharedVORDataTool().reloadPushList();
+}
+
+TEST_F(FeedScreensTest, AUserWithoutClassesSeesTheNoClassPictureAndNothingIsSent) {
+  signInAs(li, {});
+  platform.clearReceived();
+  openPage();
+  driver.runUntil([] { return false; }, 0.5);
+  driver.advance(1.0);
+  EXPECT_FALSE(page->nullDataImageView->isHidden());
+  EXPECT_TRUE(page->classroomSelectBGV->isHidden());
+  EXPECT_TRUE(page->m_rightBtn->isHidden());
+  EXPECT_TRUE(requests("getClassTalk").empty());
+  EXPECT_TRUE(requests("getClassAlbum").empty());
+}
+
+TEST_F(FeedScreensTest, ThePagersModes) {
+  nav = std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());
+  nav->setNavigationBarHidden(true);
+  window->setRootViewController(nav);
+
+  // Album: row 4 of 12 first, titled without a counter; praise type 1 then 2.
+  std::vector<DrelClassroomAlbumDTO> records(12);
+  openPage();  // only for a real post id
+  ASSERT_TRUE(waitForPosts(10));
+  const std::string springId =
+      std::to_string(ClassTalk::initWithData(page->classTalkListArr[static_cast<std::size_t>(rowOf("今天的春游"))]).talkID);
+  for (auto& r : records) {
+    r.encodeFromDictionary({{"talkId", springId}, {"isPraise", "0"}, {"supportnum", "3"}, {"replynum", "3"}});
+  }
+  auto album = DrelClassroomPlusPhotoShowDetailViewController::initWithalbumNumber(records, kit::IndexPath::forRow(4, 0));
+  nav->pushViewController(album, false);
+  driver.settle();
+  EXPECT_EQ(album->titleLabel()->text(), "照片详情");
+  EXPECT_EQ(album->currentPage(), 4);
+  auto albumPage = std::dynamic_pointer_cast<PhotoScrollViewContentView>(album->photoScrollView->subviews()[4]);
+  platform.clearReceived();
+  ASSERT_TRUE(driver.tap(albumPage->goodBtn));
+  ASSERT_TRUE(waitFor([&] { return albumPage->isGood; }));
+  EXPECT_EQ(albumPage->goodNumber->text(), "赞(4)");
+  ASSERT_TRUE(driver.tap(albumPage->goodBtn));
+  ASSERT_TRUE(waitFor([&] { return !albumPage->isGood; }));
+  EXPECT_EQ(requests("praiseTalk")[0].field("type"), "1");
+  EXPECT_EQ(requests("praiseTalk")[1].field("type"), "2");
+  nav->popViewController(false);
+
+  // General: 2 of 4, then the last page; an element neither text nor image is black.
+  std::vector<PhotoShowElement> elements = {std::string("http://127.0.0.1:9/a.png"), kit::Image::blank({10, 10}),
+                                            std::monostate{}, std::string("http://127.0.0.1:9/d.png")};
+  auto general = DrelClassroomPlusPhotoShowDetailViewController::initWithalbumNumberForGeneral(elements, 2, false);
+  nav->pushViewController(general, false);
+  driver.settle();
+  EXPECT_EQ(general->titleLabel()->text(), "照片详情(3/4)");
+  general->photoScrollView->setContentOffset(kit::Point(3 * 320, 0));
+  general->scrollViewDidEndDecelerating(*general->photoScrollView);
+  EXPECT_EQ(general->titleLabel()->text(), "照片详情(4/4)");
+  auto black = std::dynamic_pointer_cast<PhotoScrollViewContentView>(general->photoScrollView->subviews()[2]);
+  EXPECT_FALSE(black->photoIMG->image());
+  EXPECT_EQ(black->photoIMG->backgroundColor(), kit::Color::black());
+  EXPECT_FALSE(general->m_rightBtn && !general->m_rightBtn->isHidden() && general->m_rightBtn->title() == "删除");
+  nav->popViewController(false);
+
+  // Chat: no counter.
+  auto chat = DrelClassroomPlusPhotoShowDetailViewController::initWithalbumNumberForChat(elements, 0, false);
+  nav->pushViewController(chat, false);
+  driver.settle();
+  EXPECT_EQ(chat->titleLabel()->text(), "照片详情");
+  nav->popViewController(false);
+
+  // Composer: deleting the only picture tells the delegate with nothing left and pops.
+  struct Listener : DrelClassroomPlusPhotoShowDetailViewControllerDelegate {
+    std::optional<std::size_t> left;
+    void deletePhotoDelegate(kit::Button&, const std::vector<PhotoShowElement>& rest) override { left = rest.size(); }
+  };
+  auto listener = std::make_shared<Listener>();
+  auto composer = DrelClassroomPlusPhotoShowDetailViewController::initWithalbumNumberForSendTalk(
+      {kit::Image::blank({10, 10})}, 0, true);
+  composer->delegate = listener;
+  nav->pushViewController(composer, false);
+  driver.settle();
+  EXPECT_EQ(composer->titleLabel()->text(), "照片详情(1/1)");
+  ASSERT_TRUE(driver.tapText("删除"));
+  driver.advance(0.5);
+  EXPECT_EQ(listener->left, 0u);
+  EXPECT_NE(nav->topViewController(), composer);
+}
+
+}  // namespace
+}  // namespace hl::catalogue_test
