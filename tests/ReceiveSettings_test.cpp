@@ -1,6 +1,8 @@
 // The receive-settings screen against the stand-in platform: the switch shows the
 // stored setting each time the screen appears, a change is stored, and a refused
 // change turns the switch back.
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -117,13 +119,21 @@ TEST_F(ReceiveSettingsTest, TheSwitchFollowsTheStoredSettingAndStoresChanges) {
 }
 
 TEST_F(ReceiveSettingsTest, ARefusedChangeTurnsTheSwitchBackAndShowsTheMessage) {
-  platform.registerCommand(standin::Service::Terminal, "settingsReceiveFlag", [](const standin::CommandRequest&) {
-    return standin::Reply(kit::Json{{"ret", 1}, {"msg", "暂不支持短信接收"}});
-  });
+  // The refusal is held back until the switch has been looked at: a quick answer
+  // would otherwise turn it back before the test sees it turned off.
+  std::promise<void> answer;
+  std::shared_future<void> answerReleased = answer.get_future().share();
+  platform.registerCommand(standin::Service::Terminal, "settingsReceiveFlag",
+                           [answerReleased](const standin::CommandRequest&) {
+                             // A test that stopped early drops the promise, which also releases.
+                             answerReleased.wait_for(std::chrono::seconds(10));
+                             return standin::Reply(kit::Json{{"ret", 1}, {"msg", "暂不支持短信接收"}});
+                           });
   open();
   ASSERT_TRUE(driver.runUntil([&] { return screen->flag == "1"; }, 10.0));
   ASSERT_TRUE(driver.tap(receiveSwitch()));
   EXPECT_FALSE(receiveSwitch()->isOn());
+  answer.set_value();
   ASSERT_TRUE(waitForHud("暂不支持短信接收"));
   EXPECT_TRUE(receiveSwitch()->isOn());  // back on: the sent "0" was refused
 }
