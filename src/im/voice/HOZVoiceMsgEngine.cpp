@@ -74,6 +74,10 @@ void setNameCounter(std::int8_t value) {
   std::lock_guard lock(voiceEngineGlobals().mutex);
   voiceEngineGlobals().nameCounter = value;
 }
+bool engineExists() {
+  std::lock_guard lock(voiceEngineGlobals().mutex);
+  return voiceEngineGlobals().instance != nullptr;
+}
 }  // namespace hozvoice_testing
 
 // --- The one engine ---------------------------------------------------------------------

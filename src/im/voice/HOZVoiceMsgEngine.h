@@ -30,6 +30,7 @@ class VoicePlaybackQueue;
 namespace hozvoice_testing {
 void reset();
 void setNameCounter(std::int8_t value);
+bool engineExists();
 }  // namespace hozvoice_testing
 
 class HOZVoiceMsgEngine {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <cmath>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "im/DocumentPath.h"
 #include "im/voice/HOZVoiceMsgEngine.h"
 #include "im/voice/QuvAQRecorder.h"
+#include "im/voice/QuvOpusWriter.h"
 #include "kit/audio/AudioSession.h"
 #include "kit/audio/ProximityMonitor.h"
 #include "kit/audio/WavFile.h"
@@ -72,6 +74,18 @@ inline std::vector<std::int16_t> toneSamples(std::size_t n, double amplitude = 1
   std::vector<std::int16_t> s(n);
   for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<std::int16_t>(amplitude * std::sin(2 * 3.14159265358979 * hz * static_cast<double>(i) / 16000.0));
   return s;
+}
+
+// Writes an Ogg Opus voice file of `samples` (16 kHz mono) with the recorder's writer;
+// a last frame shorter than 960 samples ends the stream.
+inline bool writeVoiceFile(const std::string& path, const std::vector<std::int16_t>& samples) {
+  if (QuvOpusWriterOpen(path.c_str()) != 1) return false;
+  for (std::size_t at = 0; at < samples.size(); at += 960) {
+    auto bytes = static_cast<std::int32_t>(std::min<std::size_t>(960, samples.size() - at) * 2);
+    if (QuvOpusWriterWrite(samples.data() + at, bytes) != 1) return false;
+  }
+  QuvOpusWriterClose();
+  return true;
 }
 
 // Every voice test starts from a fresh engine, session, clock and file device.
