@@ -32,9 +32,11 @@ struct VoiceEngineGlobals {
   std::int32_t autoLockTicks = 0;  // ticks counted towards turning auto-lock back on
 };
 
+// Never destroyed: the engine lives as long as the process and must not be torn down
+// after the audio session it listens to is gone.
 VoiceEngineGlobals& voiceEngineGlobals() {
-  static VoiceEngineGlobals globals;
-  return globals;
+  static auto* globals = new VoiceEngineGlobals;
+  return *globals;
 }
 
 // "upload/%.0f%d.opus": milliseconds since 1 January 2001 and the signed 8-bit
