@@ -97,7 +97,9 @@ void BM_Pair_VoiceOpusRecord(benchmark::State& state) {
         if (std::system(command.c_str()) != 0) std::abort();
       });
   if (!ours.empty()) {
-    bench::recordFigure("voice recording speed", std::to_string(kVoiceSeconds / bench::median(ours)) + " x real time");
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0fx real time, 30 s of 16 kHz speech", kVoiceSeconds / bench::median(ours));
+    bench::recordFigure("voice recording speed", text);
   }
 }
 BENCHMARK(BM_Pair_VoiceOpusRecord)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
@@ -121,7 +123,9 @@ void BM_Pair_VoiceOpusDecode(benchmark::State& state) {
         if (std::system(command.c_str()) != 0) std::abort();
       });
   if (!ours.empty()) {
-    bench::recordFigure("voice decoding speed", std::to_string(kVoiceSeconds / bench::median(ours)) + " x real time");
+    char text[64];
+    std::snprintf(text, sizeof text, "%.0fx real time, 30 s of speech to 48 kHz", kVoiceSeconds / bench::median(ours));
+    bench::recordFigure("voice decoding speed", text);
   }
 }
 BENCHMARK(BM_Pair_VoiceOpusDecode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
