@@ -96,13 +96,26 @@ TEST_F(VoicePlaybackTest, AFilePlaysThreeTimesItsSamplesWithProgressInBufferStep
   EXPECT_EQ(log.voiceStatus[1], (kit::Json{{"start", false}, {"tag", 42}}));
 }
 
-TEST_F(VoicePlaybackTest, AFileShorterThanThreeBuffersPlaysToItsEnd) {
-  const std::size_t S = 3000;  // 18 000 bytes at 48 kHz: one full buffer and 1616 bytes
-  std::string file = voiceFile("short.opus", voicetest::toneSamples(S));
-  ASSERT_TRUE(play(file, 1, log));
-  ASSERT_TRUE(runClockUntil([&] { return log.status.size() == 2; }, 2));
-  EXPECT_EQ(playedSamples(outPath), 3 * S);
-  EXPECT_FLOAT_EQ(log.progress.back(), 1.0f);
+TEST_F(VoicePlaybackTest, FilesOfThreeBuffersOrLessPlayToTheirEnd) {
+  struct Case {
+    std::size_t samples;
+    std::size_t progressSteps;
+  };
+  // 18 000 bytes at 48 kHz: one full buffer and 1616 bytes; exactly three buffers.
+  for (const Case& c : {Case{3000, 2}, Case{8192, 3}}) {
+    SCOPED_TRACE(c.samples);
+    std::filesystem::remove(outPath);
+    useInput({});  // a new device, so out.wav holds this playback only
+    PlaybackLog& one = more[0];
+    one = PlaybackLog{};
+    std::string file = voiceFile("short" + std::to_string(c.samples) + ".opus", voicetest::toneSamples(c.samples));
+    ASSERT_TRUE(play(file, 1, one));
+    EXPECT_EQ(one.progress.size(), c.progressSteps) << "primed at once";
+    EXPECT_FLOAT_EQ(one.progress.back(), 1.0f);
+    ASSERT_TRUE(runClockUntil([&] { return one.status.size() == 2; }, 2));
+    EXPECT_EQ(playedSamples(outPath), 3 * c.samples);
+    EXPECT_EQ(one.progress.size(), c.progressSteps);
+  }
 }
 
 TEST_F(VoicePlaybackTest, RewindWithUnderOneSecondPlayedGoesToTheStart) {
