@@ -42,6 +42,10 @@ class AudioDeviceStream {
   virtual void stop() = 0;
   // The format the device really carries.
   virtual StreamDescription format() const = 0;
+  // Input: hands the client at once what the device has captured up to now (the
+  // paced devices: up to the clock's present). Called before a stop that delivers
+  // the last buffer; nothing to do for devices that hand over as they capture.
+  virtual void flush() {}
 };
 
 class AudioDevice {

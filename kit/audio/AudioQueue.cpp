@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 
 #include "kit/audio/AudioDevice.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Dispatch.h"
+#include "kit/foundation/RunLoop.h"
 
 namespace kit::audio {
 
@@ -37,6 +39,12 @@ struct AudioQueue::State : AudioStreamClient {
   std::unique_ptr<AudioDeviceStream> stream;
   std::shared_ptr<dispatch::SerialQueue> thread;
 
+  bool onMainRunLoop = false;  // output callbacks on the main run loop
+  bool stopWhenDrained = false;
+  float volume = 1.0f;
+  ListenerId nextListener = 1;
+  std::map<ListenerId, std::function<void(AudioQueue&)>> runningListeners;
+
   bool meteringEnabled = false;
   std::vector<LevelMeterState> levels;
 
@@ -44,9 +52,35 @@ struct AudioQueue::State : AudioStreamClient {
     return std::any_of(buffers.begin(), buffers.end(), [&](const auto& b) { return &b->buffer == buffer; });
   }
 
+  // Runs `fn` where the queue's callbacks run.
+  void onCallbackThread(std::function<void()> fn) {
+    if (onMainRunLoop) RunLoop::main().post(std::move(fn));
+    else if (thread) thread->async(std::move(fn));
+  }
+
+  // The queue stopped running after a start (mutex held): the listeners hear it where
+  // the callbacks run, and the device stream is let go there too (a stream cannot be
+  // stopped from inside its own call).
+  void announceStopped() {
+    onCallbackThread([weakSelf = self] {
+      auto queue = weakSelf.lock();
+      if (!queue) return;
+      std::unique_ptr<AudioDeviceStream> stream;
+      std::vector<std::function<void(AudioQueue&)>> listeners;
+      {
+        std::lock_guard control(queue->m_state->controlMutex);
+        std::lock_guard lock(queue->m_state->mutex);
+        if (!queue->m_state->running) stream = std::move(queue->m_state->stream);
+        for (auto& entry : queue->m_state->runningListeners) listeners.push_back(entry.second);
+      }
+      if (stream) stream->stop();
+      for (auto& fn : listeners) fn(*queue);
+    });
+  }
+
   // Hands a finished buffer to the callback thread (mutex held).
   void deliver(AudioQueueBuffer* buffer) {
-    thread->async([weakSelf = self, buffer, gen = generation] {
+    onCallbackThread([weakSelf = self, buffer, gen = generation] {
       auto queue = weakSelf.lock();
       if (!queue) return;
       Callback fn;
@@ -106,12 +140,26 @@ struct AudioQueue::State : AudioStreamClient {
       AudioQueueBuffer* head = enqueued.front();
       std::size_t n = std::min<std::size_t>(bytes - filled, head->audioDataByteSize - headOffset);
       std::memcpy(data + filled, head->audioData + headOffset, n);
+      if (volume != 1.0f) {
+        for (std::size_t i = 0; i + 1 < n; i += 2) {
+          std::int16_t sample;
+          std::memcpy(&sample, data + filled + i, 2);
+          sample = static_cast<std::int16_t>(std::lround(sample * volume));
+          std::memcpy(data + filled + i, &sample, 2);
+        }
+      }
       headOffset += n;
       filled += n;
       if (headOffset < head->audioDataByteSize) break;  // the device wants no more now
       enqueued.pop_front();
       headOffset = 0;
       deliver(head);
+    }
+    if (stopWhenDrained && enqueued.empty()) {
+      stopWhenDrained = false;
+      running = false;
+      ++generation;
+      announceStopped();
     }
     return filled;
   }
@@ -195,6 +243,7 @@ void AudioQueue::stop() {
     {
       std::lock_guard lock(m_state->mutex);
       m_state->running = false;
+      m_state->stopWhenDrained = false;
       ++m_state->generation;
       m_state->enqueued.clear();
       m_state->headOffset = 0;
@@ -224,6 +273,71 @@ void AudioQueue::dispose() {
     thread = std::move(m_state->thread);
   }
   thread.reset();  // from its own callback the thread is let go to finish by itself
+}
+
+void AudioQueue::stopDelivering() {
+  std::shared_ptr<dispatch::SerialQueue> thread;
+  AudioQueueBuffer* partial = nullptr;
+  {
+    std::lock_guard control(m_state->controlMutex);
+    std::unique_ptr<AudioDeviceStream> stream;
+    {
+      std::lock_guard lock(m_state->mutex);
+      if (!m_state->running) return;
+      stream = std::move(m_state->stream);
+    }
+    if (stream) {
+      stream->flush();
+      stream->stop();
+    }
+    std::lock_guard lock(m_state->mutex);
+    if (m_state->direction == AudioDirection::input && !m_state->enqueued.empty() &&
+        m_state->enqueued.front()->audioDataByteSize > 0) {
+      partial = m_state->enqueued.front();
+      m_state->enqueued.pop_front();
+    }
+    thread = m_state->thread;
+  }
+  // The buffers already handed over run first (they were queued before), then the
+  // partly filled one; all on the queue's thread, inside this call.
+  auto last = [this, partial] {
+    Callback fn;
+    {
+      std::lock_guard lock(m_state->mutex);
+      if (!m_state->running) return;
+      fn = m_state->callback;
+    }
+    if (partial && fn) fn(*this, partial);
+  };
+  if (thread && !thread->isCurrent()) thread->sync(last);
+  else last();
+  stop();
+}
+
+AudioStatus AudioQueue::stopAsync() {
+  std::lock_guard lock(m_state->mutex);
+  if (m_state->disposed) return AudioStatus::invalidState;
+  if (!m_state->running) return AudioStatus::ok;
+  if (m_state->enqueued.empty()) {
+    m_state->running = false;
+    ++m_state->generation;
+    m_state->announceStopped();
+  } else {
+    m_state->stopWhenDrained = true;
+  }
+  return AudioStatus::ok;
+}
+
+AudioQueue::ListenerId AudioQueue::addIsRunningListener(std::function<void(AudioQueue& queue)> listener) {
+  std::lock_guard lock(m_state->mutex);
+  ListenerId id = m_state->nextListener++;
+  m_state->runningListeners.emplace(id, std::move(listener));
+  return id;
+}
+
+void AudioQueue::removeIsRunningListener(ListenerId id) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->runningListeners.erase(id);
 }
 
 bool AudioQueue::isRunning() const {
@@ -264,13 +378,30 @@ std::vector<LevelMeterState> AudioInputQueue::currentLevelMeter() const {
 }
 
 std::shared_ptr<AudioOutputQueue> AudioOutputQueue::create(const StreamDescription& format, Callback callback,
-                                                           AudioStatus* status) {
+                                                           AudioStatus* status, CallbackThread callbackThread) {
   std::shared_ptr<AudioOutputQueue> queue(new AudioOutputQueue(AudioDirection::output, format, std::move(callback)));
   queue->m_state->self = queue;
+  queue->m_state->onMainRunLoop = callbackThread == CallbackThread::mainRunLoop;
   AudioStatus result = AudioStatus::ok;
   if (!queue->open(result)) queue.reset();
   if (status) *status = result;
   return queue;
+}
+
+}  // namespace kit::audio
+
+namespace kit::audio {
+
+AudioStatus AudioOutputQueue::setVolume(float volume) {
+  std::lock_guard lock(m_state->mutex);
+  if (m_state->disposed) return AudioStatus::invalidState;
+  m_state->volume = std::clamp(volume, 0.0f, 1.0f);
+  return AudioStatus::ok;
+}
+
+float AudioOutputQueue::volume() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->volume;
 }
 
 }  // namespace kit::audio

@@ -61,6 +61,20 @@ class AudioQueue {
   void dispose();
   bool isRunning() const;
 
+  // Input: stops synchronously, handing the owner what was captured first. The device
+  // gives up what it has captured so far; every filled buffer, and then the one being
+  // filled when it holds audio, reaches the callback inside this call (on the queue's
+  // thread); no callback runs once it returns.
+  void stopDelivering();
+  // Output: stops once the buffers already enqueued have played; the queue then stops
+  // running and the is-running listeners hear it. A queue that is not running is
+  // left alone.
+  AudioStatus stopAsync();
+  // Called (on the callback's thread) each time the queue stops running after a start.
+  using ListenerId = std::uint64_t;
+  ListenerId addIsRunningListener(std::function<void(AudioQueue& queue)> listener);
+  void removeIsRunningListener(ListenerId id);
+
   // The format the device carries.
   StreamDescription streamDescription() const;
 
@@ -90,8 +104,17 @@ class AudioInputQueue : public AudioQueue {
 
 class AudioOutputQueue : public AudioQueue {
  public:
+  // Where the callback and the is-running listeners run: the queue's own thread, or
+  // the main run loop (the run loop has no modes, so "the common modes" is simply
+  // the main run loop).
+  enum class CallbackThread { queue, mainRunLoop };
   static std::shared_ptr<AudioOutputQueue> create(const StreamDescription& format, Callback callback,
-                                                  AudioStatus* status = nullptr);
+                                                  AudioStatus* status = nullptr,
+                                                  CallbackThread callbackThread = CallbackThread::queue);
+
+  // 0.0 to 1.0 (clamped), applied to what is played; 1.0 at creation.
+  AudioStatus setVolume(float volume);
+  float volume() const;
 
  private:
   using AudioQueue::AudioQueue;

@@ -251,3 +251,71 @@ TEST_F(AudioQueueTest, AQueueDisposedFromItsOwnCallbackEndsCleanly) {
 
 }  // namespace
 }  // namespace kit::audio
+
+namespace kit::audio {
+namespace {
+
+TEST_F(AudioQueueTest, StopDeliveringHandsTheCapturedAndThePartBufferToTheCallbackInsideTheStop) {
+  auto speech = rampSamples(8000);
+  useFileDevice(speech);
+  Returns returns;
+  std::atomic<bool> insideStop{false};
+  std::atomic<int> seenInsideStop{0};
+  auto queue = AudioInputQueue::create(StreamDescription::voice(), [&](AudioQueue&, AudioQueueBuffer* buffer) {
+    returns.add(buffer);
+    if (insideStop) ++seenInsideStop;
+  });
+  ASSERT_TRUE(queue);
+  for (int i = 0; i < 2; ++i) queue->enqueueBuffer(queue->allocateBuffer(1600));  // 0.1 s each
+  ASSERT_EQ(queue->start(), AudioStatus::ok);
+  RunLoop::main().advance(0.1);
+  ASSERT_TRUE(waitFor(returns.count, 1));
+  // 0.1 s and 45 ms: the tick at 0.14 s captured 40 ms, the stop takes the 5 ms due since.
+  RunLoop::main().advance(0.045);
+  insideStop = true;
+  queue->stopDelivering();
+  insideStop = false;
+  EXPECT_FALSE(queue->isRunning());
+  ASSERT_EQ(returns.count.load(), 2);
+  EXPECT_EQ(seenInsideStop.load(), 1);
+  std::lock_guard lock(returns.mutex);
+  ASSERT_EQ(returns.contents[1].size(), 360u * 2);
+  EXPECT_EQ(0, std::memcmp(returns.contents[1].data(), speech.data() + 800, 720));
+}
+
+TEST_F(AudioQueueTest, StopAsyncPlaysWhatIsQueuedThenTellsTheRunningListenerOnTheMainRunLoop) {
+  useFileDevice({});
+  std::atomic<int> callbacks{0};
+  auto queue = AudioOutputQueue::create(
+      StreamDescription::voice(), [&](AudioQueue&, AudioQueueBuffer*) { ++callbacks; }, nullptr,
+      AudioOutputQueue::CallbackThread::mainRunLoop);
+  ASSERT_TRUE(queue);
+  std::vector<bool> running;
+  queue->addIsRunningListener([&](AudioQueue& q) {
+    EXPECT_TRUE(RunLoop::main().isLoopThread());
+    running.push_back(q.isRunning());
+  });
+  ASSERT_EQ(queue->setVolume(0.5f), AudioStatus::ok);
+  for (int i = 0; i < 2; ++i) {
+    auto* b = queue->allocateBuffer(800);
+    b->audioDataByteSize = 800;
+    for (int k = 0; k < 400; ++k) reinterpret_cast<std::int16_t*>(b->audioData)[k] = 1000;
+    queue->enqueueBuffer(b);
+  }
+  EXPECT_EQ(queue->stopAsync(), AudioStatus::ok) << "not running: nothing to do";
+  ASSERT_EQ(queue->start(), AudioStatus::ok);
+  ASSERT_EQ(queue->stopAsync(), AudioStatus::ok);
+  EXPECT_TRUE(queue->isRunning());
+  RunLoop::main().advance(0.2);
+  RunLoop::main().drain();
+  EXPECT_FALSE(queue->isRunning());
+  EXPECT_EQ(running, std::vector<bool>{false});
+  queue->dispose();
+  auto played = readWav(outPath);
+  ASSERT_TRUE(played);
+  ASSERT_EQ(played->samples.size(), 800u);
+  EXPECT_EQ(played->samples.front(), 500);
+}
+
+}  // namespace
+}  // namespace kit::audio

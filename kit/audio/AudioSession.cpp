@@ -1,5 +1,6 @@
 #include "kit/audio/AudioSession.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -17,6 +18,21 @@ struct AudioSession::State {
   ListenerId nextId = 1;
   std::map<ListenerId, std::function<void(Interruption)>> interruptionListeners;
   std::map<ListenerId, std::function<void(const RouteChange&)>> routeListeners;
+  std::map<ListenerId, std::function<void(bool)>> resetListeners;
+  std::uint32_t options = 0;
+  std::string mode = "default";
+  bool gainSettable = true;
+  float inputGain = 1.0f;
+  std::vector<RoutePort> outputs{{"Receiver", "Receiver"}};
+  std::string routeName = "ReceiverAndMicrophone";
+
+  // The built-in outputs follow the speaker override (mutex held).
+  void followOverride() {
+    if (outputs.empty() || (outputs[0].portType != "Receiver" && outputs[0].portType != "Speaker")) return;
+    bool speaker = route == RouteOverride::speaker;
+    outputs = {{speaker ? "Speaker" : "Receiver", speaker ? "Speaker" : "Receiver"}};
+    routeName = speaker ? "SpeakerAndMicrophone" : "ReceiverAndMicrophone";
+  }
 
   // Calls, on the main run loop, each listener that was registered when the event
   // happened and still is when the turn comes. A listener added after the event
@@ -70,6 +86,7 @@ AudioStatus AudioSession::overrideOutputAudioRoute(RouteOverride route) {
     std::lock_guard lock(m_state->mutex);
     if (m_state->route == route) return AudioStatus::ok;
     m_state->route = route;
+    m_state->followOverride();
   }
   changeRoute(kRouteChangeReasonOverride);
   return AudioStatus::ok;
@@ -81,6 +98,7 @@ AudioSession::RouteOverride AudioSession::routeOverride() const {
 }
 
 AudioStatus AudioSession::setActive(bool active) {
+  if (active && Config::shared().boolean("audio.failSessionActivation")) return AudioStatus::startFailed;
   std::lock_guard lock(m_state->mutex);
   m_state->active = active;
   return AudioStatus::ok;
@@ -105,8 +123,93 @@ AudioSession::ListenerId AudioSession::addRouteChangeListener(std::function<void
   return id;
 }
 
+AudioSession::ListenerId AudioSession::addMediaServicesResetListener(std::function<void()> listener) {
+  std::lock_guard lock(m_state->mutex);
+  ListenerId id = m_state->nextId++;
+  m_state->resetListeners.emplace(id, [listener = std::move(listener)](bool) { listener(); });
+  return id;
+}
+
+void AudioSession::resetMediaServices() { State::deliver(m_state, &State::resetListeners, true); }
+
+AudioStatus AudioSession::setCategoryOptions(std::uint32_t options) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->options = options;
+  return AudioStatus::ok;
+}
+
+std::uint32_t AudioSession::categoryOptions() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->options;
+}
+
+AudioStatus AudioSession::setMode(const std::string& mode) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->mode = mode;
+  return AudioStatus::ok;
+}
+
+std::string AudioSession::mode() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->mode;
+}
+
+bool AudioSession::isInputGainSettable() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->gainSettable;
+}
+
+float AudioSession::inputGain() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->inputGain;
+}
+
+AudioStatus AudioSession::setInputGain(float gain) {
+  std::lock_guard lock(m_state->mutex);
+  if (!m_state->gainSettable) return AudioStatus::invalidState;
+  m_state->inputGain = std::clamp(gain, 0.0f, 1.0f);
+  return AudioStatus::ok;
+}
+
+void AudioSession::setInputGainSettable(bool settable) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->gainSettable = settable;
+}
+
+std::vector<AudioSession::RoutePort> AudioSession::currentOutputs() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->outputs;
+}
+
+std::string AudioSession::routeName() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->routeName;
+}
+
+void AudioSession::setRoute(std::vector<RoutePort> outputs, std::string routeName) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->outputs = std::move(outputs);
+  m_state->routeName = std::move(routeName);
+}
+
+void AudioSession::plugHeadset(bool plugged) {
+  {
+    std::lock_guard lock(m_state->mutex);
+    if (plugged) {
+      m_state->outputs = {{"Headphones", "Headphones"}};
+      m_state->routeName = "HeadphonesAndMicrophone";
+    } else {
+      m_state->outputs = {{"Receiver", "Receiver"}};
+      m_state->followOverride();
+      if (m_state->route != RouteOverride::speaker) m_state->routeName = "ReceiverAndMicrophone";
+    }
+  }
+  changeRoute(plugged ? kRouteChangeReasonNewDeviceAvailable : kRouteChangeReasonOldDeviceUnavailable);
+}
+
 void AudioSession::removeListener(ListenerId id) {
   std::lock_guard lock(m_state->mutex);
+  m_state->resetListeners.erase(id);
   m_state->interruptionListeners.erase(id);
   m_state->routeListeners.erase(id);
 }
@@ -122,7 +225,7 @@ void AudioSession::beginInterruption() {
 void AudioSession::endInterruption() { State::deliver(m_state, &State::interruptionListeners, Interruption::ended); }
 
 void AudioSession::changeRoute(std::int32_t reason) {
-  State::deliver(m_state, &State::routeListeners, RouteChange{reason});
+  State::deliver(m_state, &State::routeListeners, RouteChange{reason, currentOutputs()});
 }
 
 void AudioSession::requestRecordPermission(std::function<void(bool granted)> answer) {
@@ -139,6 +242,13 @@ void AudioSession::reset() {
   m_state->active = false;
   m_state->interruptionListeners.clear();
   m_state->routeListeners.clear();
+  m_state->resetListeners.clear();
+  m_state->options = 0;
+  m_state->mode = "default";
+  m_state->gainSettable = true;
+  m_state->inputGain = 1.0f;
+  m_state->outputs = {{"Receiver", "Receiver"}};
+  m_state->routeName = "ReceiverAndMicrophone";
 }
 
 }  // namespace kit::audio

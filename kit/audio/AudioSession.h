@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "kit/audio/AudioFormat.h"
 
@@ -31,9 +33,17 @@ class AudioSession {
   enum class Category { soloAmbient, playback, playAndRecord };
   enum class RouteOverride { none, speaker };
   enum class Interruption { began, ended };
+  // One port of the current route ("Headphones", "Speaker", "Receiver", ...).
+  struct RoutePort {
+    std::string portType;
+    std::string portName;
+  };
   struct RouteChange {
     std::int32_t reason = kRouteChangeReasonUnknown;
+    std::vector<RoutePort> newOutputs;  // the route's outputs after the change
   };
+  // Category option: Bluetooth headsets may be used for input.
+  static constexpr std::uint32_t kCategoryOptionAllowBluetooth = 4;
   using ListenerId = std::uint64_t;
 
   static AudioSession& shared();
@@ -48,15 +58,43 @@ class AudioSession {
   RouteOverride routeOverride() const;
   AudioStatus setActive(bool active);
   bool isActive() const;
+  // The category's options (kCategoryOptionAllowBluetooth).
+  AudioStatus setCategoryOptions(std::uint32_t options);
+  std::uint32_t categoryOptions() const;
+  // "default", "voiceChat", ...
+  AudioStatus setMode(const std::string& mode);
+  std::string mode() const;
+  // The input gain, 0.0 to 1.0, where the input allows it to be set.
+  bool isInputGainSettable() const;
+  float inputGain() const;
+  AudioStatus setInputGain(float gain);
+
+  // --- The route ----------------------------------------------------------------------
+  // The outputs of the current route (the first is where sound goes).
+  std::vector<RoutePort> currentOutputs() const;
+  // The route's name as the older session interface gave it ("Speaker",
+  // "HeadphonesAndMicrophone", ...); empty when silent.
+  std::string routeName() const;
 
   // --- Events (delivered on the main run loop) ----------------------------------------
   ListenerId addInterruptionListener(std::function<void(Interruption)> listener);
   ListenerId addRouteChangeListener(std::function<void(const RouteChange&)> listener);
+  // The audio services were reset: every queue and setting must be made again.
+  ListenerId addMediaServicesResetListener(std::function<void()> listener);
   void removeListener(ListenerId id);
   // An interruption begins (the session goes inactive) or ends.
   void beginInterruption();
   void endInterruption();
   void changeRoute(std::int32_t reason);
+  // The hardware (tests, the simulator): the route's outputs and name. Announces
+  // nothing by itself; follow with changeRoute().
+  void setRoute(std::vector<RoutePort> outputs, std::string routeName);
+  // Plugs a headset in (reason 1) or pulls it out (reason 2), announcing the change.
+  void plugHeadset(bool plugged);
+  void resetMediaServices();
+  // Whether the input gain may be set (tests; default yes) and whether activation
+  // fails (the setting "audio.failSessionActivation").
+  void setInputGainSettable(bool settable);
 
   // --- Permission ---------------------------------------------------------------------
   // Asks whether the app may record; the answer comes later on the main run loop. The

@@ -109,3 +109,35 @@ TEST_F(AudioSessionTest, ProximityChangesArePostedOnlyWhileMonitoring) {
 
 }  // namespace
 }  // namespace kit::audio
+
+namespace kit::audio {
+namespace {
+
+TEST_F(AudioSessionTest, TheRouteFollowsTheOverrideAndTheHeadset) {
+  auto& session = AudioSession::shared();
+  std::vector<AudioSession::RouteChange> changes;
+  session.addRouteChangeListener([&](const AudioSession::RouteChange& change) { changes.push_back(change); });
+  EXPECT_EQ(session.currentOutputs()[0].portType, "Receiver");
+  session.overrideOutputAudioRoute(AudioSession::RouteOverride::speaker);
+  EXPECT_EQ(session.currentOutputs()[0].portType, "Speaker");
+  session.plugHeadset(true);
+  EXPECT_NE(session.routeName().find("Headphones"), std::string::npos);
+  session.plugHeadset(false);
+  RunLoop::main().drain();
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_EQ(changes[1].reason, kRouteChangeReasonNewDeviceAvailable);
+  EXPECT_EQ(changes[1].newOutputs[0].portType, "Headphones");
+  EXPECT_EQ(changes[2].reason, kRouteChangeReasonOldDeviceUnavailable);
+  EXPECT_EQ(changes[2].newOutputs[0].portType, "Speaker");
+
+  int resets = 0;
+  session.addMediaServicesResetListener([&] { ++resets; });
+  session.resetMediaServices();
+  RunLoop::main().drain();
+  EXPECT_EQ(resets, 1);
+  Config::shared().set("audio.failSessionActivation", true);
+  EXPECT_EQ(session.setActive(true), AudioStatus::startFailed);
+}
+
+}  // namespace
+}  // namespace kit::audio

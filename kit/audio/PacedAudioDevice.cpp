@@ -23,14 +23,8 @@ struct PacedCore {
   std::vector<std::uint8_t> scratch;
 };
 
-// Main run loop only: moves the stream on to the clock's present.
-void pacedTick(const std::shared_ptr<PacedCore>& core) {
-  std::lock_guard lock(core->mutex);
-  auto device = core->device.lock();
-  if (!core->client || !device) {
-    RunLoop::main().cancel(core->timer);
-    return;
-  }
+// Moves the stream on to the clock's present (core->mutex held).
+void pacedCatchUp(PacedCore* core, PacedAudioDevice* device) {
   double elapsed = RunLoop::main().now() - core->startTime;
   auto due = static_cast<std::int64_t>(std::llround(elapsed * core->format.sampleRate)) - core->framesDone;
   if (due <= 0) return;
@@ -44,6 +38,17 @@ void pacedTick(const std::shared_ptr<PacedCore>& core) {
     std::size_t filled = core->client->deviceRender(core->scratch.data(), bytes);
     device->play(core->scratch.data(), std::min(filled, bytes));
   }
+}
+
+// Main run loop only: the pacing timer's tick.
+void pacedTick(const std::shared_ptr<PacedCore>& core) {
+  std::lock_guard lock(core->mutex);
+  auto device = core->device.lock();
+  if (!core->client || !device) {
+    RunLoop::main().cancel(core->timer);
+    return;
+  }
+  pacedCatchUp(core.get(), device.get());
 }
 
 class PacedStream : public AudioDeviceStream {
@@ -75,6 +80,14 @@ class PacedStream : public AudioDeviceStream {
   }
 
   StreamDescription format() const override { return m_core->format; }
+
+  void flush() override {
+    std::lock_guard lock(m_core->mutex);
+    auto device = m_core->device.lock();
+    // Only a stream whose timer runs has a start time to count from.
+    if (!m_core->client || !device || m_core->timer == 0) return;
+    if (m_core->direction == AudioDirection::input) pacedCatchUp(m_core.get(), device.get());
+  }
 
  private:
   std::shared_ptr<PacedCore> m_core;

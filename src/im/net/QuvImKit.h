@@ -114,6 +114,30 @@ class QuvImKit {
   void announceReceivedMessage(const QuvMessagePtr& message);
   void announceSentMessage(const QuvMessagePtr& message);
 
+  // --- Voice and media (QuvImKitMedia.cpp) ---------------------------------------------
+  // Each voice operation obtains the voice engine (HOZVoiceMsgEngine::Instance()) and
+  // passes its call on unchanged; stopAll() never creates the engine. Main thread.
+  bool startRecording(std::function<void(std::int32_t level)> block);
+  std::optional<std::string> stopRecording(bool cancel, std::int32_t* Duration);
+  bool startPlay(const std::string& file, std::uint64_t MessageID, std::function<void(float)> progressBlock,
+                 std::function<void(bool)> StatusBlock);
+  void stopPlay();
+  void stopAll();
+  void setLoudSpeaker(bool loud);
+  void setAutoBlackScreen(bool autoBlackScreen, bool AutoChangeSpeaker);
+  void setForceDisableAutoLock(bool value);
+  void setAutoLoudSpeakerMode(bool value);
+  // The picture of one file of the upload folder; null for anything but a plain file
+  // name there (a separator or ".." gives null), a missing file or one that is no image.
+  kit::ImagePtr imagedWithFileName(const std::string& fileName);
+  // Downloads a picture or file message's file into a new name of the upload folder,
+  // then stores the message (and its conversation's last message) with that local
+  // path. The blocks are called on the main run loop.
+  using MessageBlock = std::function<void(const QuvMessagePtr& message)>;
+  void downloadMessageFile(const QuvMessagePtr& message, std::function<void(const QuvMessagePtr&, float)> progress,
+                           MessageBlock success, MessageBlock failure);
+  void cancelDownload(const QuvMessagePtr& message);
+
   explicit QuvImKit(std::shared_ptr<TGSession> session);  // init (QuvImKitInstance() makes the one)
 
  private:
@@ -122,7 +146,7 @@ class QuvImKit {
   void openStoreOfUser(std::int32_t userid);
   void sendLogin(kit::Json fields, ResultBlock complition);
   std::vector<std::shared_ptr<WexImKitDelegate>> liveListeners();
-  void switchVoiceEngineToAutoLoudSpeaker() {}  // the voice engine comes with its own part
+  void switchVoiceEngineToAutoLoudSpeaker();  // QuvImKitMedia.cpp
 
   // --- User state (m_mutex) -------------------------------------------------------------
   mutable std::mutex m_mutex;
