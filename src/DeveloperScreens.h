@@ -29,6 +29,7 @@
 #include "app/TeacherMainViewController.h"
 #include "app/ZQNavigationController.h"
 #include "chat/ChatMainViewController.h"
+#include "classes/SearchClassViewController.h"
 #include "feed/ShareToClassZoneViewController.h"
 #include "kit/sim/ScreenRegistry.h"
 #include "ui/ActivityWebViewController.h"
@@ -100,6 +101,7 @@ inline void registerDeveloperScreens() {
   });
   addDeveloperScreen<GatherParentViewController>("GatherParentViewController");
   addDeveloperScreen<DetailImageViewController>("DetailImageViewController");
+  addDeveloperScreen<SearchClassViewController>("SearchClassViewController");
 }
 
 }  // namespace hl
