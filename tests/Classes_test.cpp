@@ -236,6 +236,7 @@ TEST_F(ClassScreensTest, TheDemoTeacherSeesHisManagedAndJoinedClassesPullsThemAg
   EXPECT_TRUE(hudShows("未搜索到班级"));
   names = classNames(*contacts);
   EXPECT_TRUE(names[0].empty() && names[1].empty());
+  m_driver.advance(1.5);  // the tip goes
 
   // Texts that would be patterns or SQL match only themselves.
   for (const char* text : {"%", "_", "' OR '1'='1"}) {
@@ -244,6 +245,8 @@ TEST_F(ClassScreensTest, TheDemoTeacherSeesHisManagedAndJoinedClassesPullsThemAg
     ASSERT_TRUE(m_driver.pressReturn(field));
     names = classNames(*contacts);
     EXPECT_TRUE(names[0].empty() && names[1].empty());
+    EXPECT_TRUE(hudShows("未搜索到班级"));
+    m_driver.advance(1.5);
   }
 
   // A row opens its class's chat.
@@ -264,7 +267,8 @@ TEST_F(ClassScreensTest, AParentFindsAClassAppliesIsApprovedSeesItsMembersAndLea
   // The panel behind the bar button leads to the find-class screen.
   ASSERT_TRUE(m_driver.tap(contacts->m_rightBtn));
   ASSERT_FALSE(contacts->classSettingView()->isHidden());
-  ASSERT_TRUE(m_driver.tapText("查找班级"));
+  EXPECT_NE(m_driver.findByText("查找班级"), nullptr);
+  ASSERT_TRUE(m_driver.tap(contacts->classSettingView()->searchClassBtn()));
   m_driver.advance(0.5);
   auto find = top<SearchClassViewController>();
   ASSERT_NE(find, nullptr);
@@ -322,6 +326,7 @@ TEST_F(ClassScreensTest, AParentFindsAClassAppliesIsApprovedSeesItsMembersAndLea
   EXPECT_TRUE(hudShows(NewClassDetailViewController::kApplyRefused));
   EXPECT_FALSE(panel->isHidden());
   EXPECT_EQ(sent("applyJoinClassroom"), 0);
+  m_driver.advance(1.5);  // the tip goes
   ASSERT_TRUE(m_driver.typeText(panel->reasonContentTextView(), "我是 家长"));
   ASSERT_TRUE(m_driver.tap(panel->sureBtn()));
   EXPECT_TRUE(panel->isHidden());

@@ -51,17 +51,18 @@ void AddFriendInClassViewController::requestData(bool isRefresh) {
   HttpConnctionManager::sharedInstance().getClassroomMemberListAll(
       m_dto->classroomIDStr.value_or(""),
       [self](const kit::Json& answer) {
+        // The waiting view goes first: hiding it takes the top HUD, the tip included.
+        self->removeWaitingView();
         if (!envelope::retSucceeded(answer)) {
           memberListTip(self->view(), envelope::msg(answer));
         } else {
           self->parseWaitAuditReturnList(answer);
         }
-        self->removeWaitingView();
         self->reloadDeals();
       },
       [self](const RequestOperationPtr&, const PlatformError&) {
-        memberListTip(self->view(), "请求失败");
         self->removeWaitingView();
+        memberListTip(self->view(), "请求失败");
         self->reloadDeals();
       });
 }
@@ -124,17 +125,17 @@ void AddFriendInClassViewController::kickoffMember() {
   HttpConnctionManager::sharedInstance().kickoffClassroomMember(
       m_deleteMemberID, m_dto ? m_dto->classroomIDStr.value_or("") : std::string(),
       [self](const kit::Json& answer) {
+        self->removeWaitingView();
         if (envelope::retSucceeded(answer)) {
           memberListTip(self->view(), "删除成功");
           self->requestData(true);
         } else {
           memberListTip(self->view(), envelope::msg(answer));
         }
-        self->removeWaitingView();
       },
       [self](const RequestOperationPtr&, const PlatformError&) {
-        memberListTip(self->view(), "网络请求失败");
         self->removeWaitingView();
+        memberListTip(self->view(), "网络请求失败");
       });
 }
 

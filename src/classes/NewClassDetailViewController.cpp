@@ -60,17 +60,18 @@ void NewClassDetailViewController::requestData(bool isRefresh) {
   HttpConnctionManager::sharedInstance().findClassroomByClassId(
       m_classID,
       [self](const kit::Json& answer) {
+        // The waiting view goes first: hiding it takes the top HUD, the tip included.
+        self->removeWaitingView();
         if (!envelope::retSucceeded(answer)) {
           classProfileTip(self->view(), envelope::msg(answer));
         } else {
           self->parseClassDetailReturnData(answer);
         }
-        self->removeWaitingView();
         self->reloadDeals();
       },
       [self](const RequestOperationPtr&, const PlatformError&) {
-        classProfileTip(self->view(), kClassProfileLoadFailed);
         self->removeWaitingView();
+        classProfileTip(self->view(), kClassProfileLoadFailed);
         self->reloadDeals();
       });
 }

@@ -172,6 +172,8 @@ void SearchClassViewController::searchBtnAction() {
   HttpConnctionManager::sharedInstance().findClassroomByCnoAndName(
       text, "0", kPageSize,
       [self](const kit::Json& answer) {
+        // The waiting view goes first: hiding it takes the top HUD, the tip included.
+        self->removeWaitingView();
         if (!envelope::retSucceeded(answer)) {
           PubllicMaskViewHelper::showTipViewWith(envelope::msg(answer), self->view(), 1);
         } else if (!answer.is_null()) {
@@ -183,11 +185,10 @@ void SearchClassViewController::searchBtnAction() {
           results->setSearchContent(self->m_searchTextField->text());
           if (auto navigation = self->navigationController()) navigation->pushViewController(results, true);
         }
-        self->removeWaitingView();
       },
       [self](const RequestOperationPtr&, const PlatformError&) {
-        PubllicMaskViewHelper::showTipViewWith(std::string(kFindClassLoadFailed), self->view(), 1);
         self->removeWaitingView();
+        PubllicMaskViewHelper::showTipViewWith(std::string(kFindClassLoadFailed), self->view(), 1);
       });
 }
 
@@ -254,6 +255,7 @@ void ClassSearchResultViewController::requestData(bool isRefresh) {
     HttpConnctionManager::sharedInstance().findClassroomByCnoAndName(
         m_searchContent, lastId, SearchClassViewController::kPageSize,
         [self, asked](const kit::Json& answer) {
+          self->removeWaitingView();
           if (!envelope::retSucceeded(answer)) {
             PubllicMaskViewHelper::showTipViewWith(envelope::msg(answer), self->view(), 1);
           } else if (!answer.is_null()) {
@@ -262,12 +264,11 @@ void ClassSearchResultViewController::requestData(bool isRefresh) {
             self->tableView()->reloadData();
             if (self->m_searchResultList->size() - before < asked) self->endPaging();
           }
-          self->removeWaitingView();
           self->reloadDeals();
         },
         [self](const RequestOperationPtr&, const PlatformError&) {
-          PubllicMaskViewHelper::showTipViewWith(std::string(kFindClassLoadFailed), self->view(), 1);
           self->removeWaitingView();
+          PubllicMaskViewHelper::showTipViewWith(std::string(kFindClassLoadFailed), self->view(), 1);
           self->reloadDeals();
         });
   }
