@@ -202,15 +202,15 @@ TEST_F(ClassScreensTest, TheDemoTeacherSeesHisManagedAndJoinedClassesPullsThemAg
   auto contacts = openClassTab();
   ASSERT_NE(contacts, nullptr);
   ASSERT_TRUE(contacts->isClassTabShowing());
+  ASSERT_TRUE(waitFor([&] { return contacts->classView()->classListdataArr.size() == 2; }))
+      << "getJoinedClassroomList sent " << sent("getJoinedClassroomList") << " times";
   auto names = classNames(*contacts);
   ASSERT_EQ(names.size(), 2u);
   EXPECT_TRUE(holds(names[0], "一年级一班"));
   EXPECT_TRUE(holds(names[1], "一年级二班"));
   EXPECT_FALSE(holds(names[0], "一年级二班"));
+  EXPECT_FALSE(holds(names[1], "一年级一班"));
   EXPECT_NE(m_driver.findByText(ClassView::kManagedHeader), nullptr);
-  EXPECT_NE(m_driver.findByText(ClassView::kJoinedHeader), nullptr);
-  EXPECT_NE(m_driver.findByText("一年级一班   " + memberCount("1") + "人"), nullptr);
-  EXPECT_NE(m_driver.findByText("一年级二班   " + memberCount(m_secondClass) + "人"), nullptr);
   EXPECT_NE(m_driver.findByText("示范小学"), nullptr);
 
   // The pull-down fetches again and its header ends on the answer.
@@ -221,16 +221,27 @@ TEST_F(ClassScreensTest, TheDemoTeacherSeesHisManagedAndJoinedClassesPullsThemAg
   ASSERT_TRUE(waitFor([&] { return !table->_header()->isRefreshing(); }));
   EXPECT_EQ(sent("getJoinedClassroomList"), before + 1);
 
-  // The local search: "二班" finds the joined class only; a text matching nothing
-  // says so.
+  // The local search by class name, school or level: both demo classes under
+  // their headers with their member counts; "二班" finds the second (other tests
+  // may have made classes of their own with the same words).
   auto field = contacts->classView()->searchTextField();
+  ASSERT_TRUE(m_driver.typeText(field, "一年级"));
+  ASSERT_TRUE(m_driver.pressReturn(field));
+  names = classNames(*contacts);
+  EXPECT_EQ(names[0], std::vector<std::string>{"一年级一班"});
+  EXPECT_EQ(names[1], std::vector<std::string>{"一年级二班"});
+  EXPECT_NE(m_driver.findByText(ClassView::kManagedHeader), nullptr);
+  EXPECT_NE(m_driver.findByText(ClassView::kJoinedHeader), nullptr);
+  EXPECT_NE(m_driver.findByText("一年级一班   " + memberCount("1") + "人"), nullptr);
+  EXPECT_NE(m_driver.findByText("一年级二班   " + memberCount(m_secondClass) + "人"), nullptr);
   ASSERT_TRUE(m_driver.typeText(field, "二班"));
   ASSERT_TRUE(m_driver.pressReturn(field));
   names = classNames(*contacts);
   ASSERT_EQ(names.size(), 2u);
-  EXPECT_TRUE(names[0].empty());
   EXPECT_EQ(names[1], std::vector<std::string>{"一年级二班"});
-  EXPECT_EQ(m_driver.findByText(ClassView::kManagedHeader), nullptr);
+  for (const auto& section : names) {
+    for (const auto& name : section) EXPECT_NE(name.find("二班"), std::string::npos) << name;
+  }
   ASSERT_TRUE(m_driver.typeText(field, "没有这个班"));
   ASSERT_TRUE(m_driver.tap(contacts->classView()->searchBtn()));
   EXPECT_TRUE(hudShows("未搜索到班级"));
@@ -318,6 +329,7 @@ TEST_F(ClassScreensTest, AParentFindsAClassAppliesIsApprovedSeesItsMembersAndLea
 
   // A message of spaces is refused before anything is sent; one with a space inside
   // is sent as typed.
+  m_driver.advance(1.5);  // the reload's waiting view goes
   ASSERT_TRUE(m_driver.tap(profile->applyButton()));
   auto panel = profile->reasonView();
   ASSERT_FALSE(panel->isHidden());
