@@ -24,6 +24,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/services/NetworkActivityIndicatorManager.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextView.h"
 #include "platform/HttpConnctionManager.h"
@@ -32,6 +33,7 @@
 #include "standin/LoginAccounts.h"
 #include "standin/Platform.h"
 #include "store/SqliteDataManager.h"
+#include "ui/UIColorExpanded.h"
 
 namespace hl {
 namespace {
@@ -174,7 +176,10 @@ class ClassScreensTest : public ::testing::Test {
     EXPECT_NE(contacts, nullptr);
     if (!contacts) return nullptr;
     EXPECT_TRUE(m_driver.tapText("班级"));
+    // The tab's fetch has been taken in: the view holds the two lists.
+    EXPECT_TRUE(waitFor([&] { return contacts->classView()->classListdataArr.size() == 2; }));
     EXPECT_TRUE(waitForAppIdle());
+    m_driver.advance(1);  // the waiting view goes
     return contacts;
   }
 
@@ -202,8 +207,6 @@ TEST_F(ClassScreensTest, TheDemoTeacherSeesHisManagedAndJoinedClassesPullsThemAg
   auto contacts = openClassTab();
   ASSERT_NE(contacts, nullptr);
   ASSERT_TRUE(contacts->isClassTabShowing());
-  ASSERT_TRUE(waitFor([&] { return contacts->classView()->classListdataArr.size() == 2; }))
-      << "getJoinedClassroomList sent " << sent("getJoinedClassroomList") << " times";
   auto names = classNames(*contacts);
   ASSERT_EQ(names.size(), 2u);
   EXPECT_TRUE(holds(names[0], "一年级一班"));
@@ -266,6 +269,24 @@ TEST_F(ClassScreensTest, TheDemoTeacherSeesHisManagedAndJoinedClassesPullsThemAg
   ASSERT_TRUE(m_driver.tapRow(table, kit::IndexPath::forRow(0, 0)));
   m_driver.advance(0.5);
   EXPECT_NE(top<ChatMainViewController>(), nullptr);
+
+  // A class without a classroom id has no chat.
+  navigation()->popViewController(false);
+  m_driver.settle();
+  ASSERT_TRUE(waitForAppIdle());  // the screen fetched its classes again on appearing
+  MyClassListDTO noChat;
+  noChat.encodeFromDictionary({{"className", "无群班"}, {"classNumber", "1"}, {"taskid", "10699"}});
+  contacts->classView()->classListdataArr = {{noChat}, {}};
+  table->reloadData();
+  m_driver.settle();
+  ASSERT_TRUE(m_driver.tapRow(table, kit::IndexPath::forRow(0, 0)));
+  EXPECT_TRUE(hudShows("此班级没有开通聊天群组"));
+  EXPECT_EQ(top<ChatMainViewController>(), nullptr);
+
+  // A teacher's search button is the image button.
+  auto button = contacts->classView()->searchBtn();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->backgroundImage(), kit::Image::named("search_class_image"));
 }
 
 TEST_F(ClassScreensTest, AParentFindsAClassAppliesIsApprovedSeesItsMembersAndLeavesIt) {
@@ -274,6 +295,11 @@ TEST_F(ClassScreensTest, AParentFindsAClassAppliesIsApprovedSeesItsMembersAndLea
   ASSERT_NE(contacts, nullptr);
   auto names = classNames(*contacts);
   EXPECT_TRUE(names.size() == 2 && names[0].empty() && names[1].empty());
+  // A parent's search button is the blue one with the search picture.
+  auto button = contacts->classView()->searchBtn();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->backgroundColor(), Expanded::colorWithHexString("#60CDF6"));
+  EXPECT_EQ(button->image(), kit::Image::named("search@2x 16-34-30-141"));
 
   // The panel behind the bar button leads to the find-class screen.
   ASSERT_TRUE(m_driver.tap(contacts->m_rightBtn));
