@@ -26,16 +26,21 @@ class ClassTablesTest : public CommandTableTest {
     kit::UserDefaults::standard().setString("userType", "1");
   }
 
-  // A class of 赵老师 with `count` classes named after `prefix` beside it; its id.
+  // `count` classes named after `prefix`, managed by a teacher of their own (the
+  // sign-in of the other tests' accounts then fetches no more class lists); the
+  // first one's id.
   std::string classesNamed(const std::string& prefix, int count) {
     auto& store = platform.store();
-    const std::string zhao =
-        standin::directory::userByAccount(store, standin::accounts::kTeacherAccount)->value("userId", "");
+    constexpr const char* kManagerAccount = "13900000078";
+    if (!standin::directory::userByAccount(store, kManagerAccount)) {
+      standin::directory::createUser(store, kManagerAccount, "-", standin::directory::kTeacherType, "表格老师");
+    }
+    const std::string manager = standin::directory::userByAccount(store, kManagerAccount)->value("userId", "");
     std::string first;
     for (int i = 0; i < count; ++i) {
       const std::string name = prefix + std::to_string(i);
       auto rows = store.query("SELECT id FROM standin_classrooms WHERE name = ?", {name});
-      const std::string id = rows.empty() ? standin::directory::createClassroom(store, zhao, name, "1", "")
+      const std::string id = rows.empty() ? standin::directory::createClassroom(store, manager, name, "1", "")
                                           : standin::directory::text(rows.front(), "id");
       if (first.empty()) first = id;
     }
