@@ -64,6 +64,9 @@ class ClassScreensTest : public ::testing::Test {
   void TearDown() override {
     platform().releaseAllHeld();
     if (m_delegate) waitForAppIdle();
+    // Whatever the test left of the parent's applications and memberships goes, so
+    // that the class's members are as the other tests expect.
+    store().execute("DELETE FROM standin_class_members WHERE userId = ?", {m_newParent});
     hl::testing::resetAppServices();
     platform().releaseAllHeld();
     kit::RunLoop::main().reset();
@@ -263,17 +266,7 @@ TEST_F(ClassScreensTest, TheDemoTeacherSeesHisManagedAndJoinedClassesPullsThemAg
     m_driver.advance(1.5);
   }
 
-  // A row opens its class's chat.
-  ASSERT_TRUE(m_driver.typeText(field, "一年级一班"));
-  ASSERT_TRUE(m_driver.pressReturn(field));
-  ASSERT_TRUE(m_driver.tapRow(table, kit::IndexPath::forRow(0, 0)));
-  m_driver.advance(0.5);
-  EXPECT_NE(top<ChatMainViewController>(), nullptr);
-
   // A class without a classroom id has no chat.
-  navigation()->popViewController(false);
-  m_driver.settle();
-  ASSERT_TRUE(waitForAppIdle());  // the screen fetched its classes again on appearing
   MyClassListDTO noChat;
   noChat.encodeFromDictionary({{"className", "无群班"}, {"classNumber", "1"}, {"taskid", "10699"}});
   contacts->classView()->classListdataArr = {{noChat}, {}};
@@ -281,7 +274,15 @@ TEST_F(ClassScreensTest, TheDemoTeacherSeesHisManagedAndJoinedClassesPullsThemAg
   m_driver.settle();
   ASSERT_TRUE(m_driver.tapRow(table, kit::IndexPath::forRow(0, 0)));
   EXPECT_TRUE(hudShows("此班级没有开通聊天群组"));
-  EXPECT_EQ(top<ChatMainViewController>(), nullptr);
+  EXPECT_NE(top<ContactsViewController>(), nullptr);
+  m_driver.advance(1.5);
+
+  // A row opens its class's chat.
+  ASSERT_TRUE(m_driver.typeText(field, "一年级一班"));
+  ASSERT_TRUE(m_driver.pressReturn(field));
+  ASSERT_TRUE(m_driver.tapRow(table, kit::IndexPath::forRow(0, 0)));
+  m_driver.advance(0.5);
+  EXPECT_NE(top<ChatMainViewController>(), nullptr);
 
   // A teacher's search button is the image button.
   auto button = contacts->classView()->searchBtn();
@@ -407,6 +408,7 @@ TEST_F(ClassScreensTest, AParentFindsAClassAppliesIsApprovedSeesItsMembersAndLea
   ASSERT_TRUE(waitForAppIdle());
 
   // "退出该群" leaves the class and closes the profile.
+  m_driver.advance(1);  // the reload's waiting view goes
   ASSERT_TRUE(m_driver.tap(profile->rightBtn()));
   ASSERT_TRUE(m_driver.tapSheetButton("退出该群"));
   ASSERT_TRUE(waitFor([&] { return top<NewClassDetailViewController>() == nullptr; }));
