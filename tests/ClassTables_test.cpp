@@ -3,6 +3,7 @@
 // stand-in's class card and joined lists.
 #include <gtest/gtest.h>
 
+#include "classes/AddFriendInClassViewController.h"
 #include "classes/NewClassDetailViewController.h"
 #include "classes/SearchClassViewController.h"
 #include "kit/foundation/RunLoop.h"
@@ -184,6 +185,58 @@ TEST_F(ClassTablesTest, TheStandinsClassCardAndJoinedListsCarryWhatTheRecordsRea
     EXPECT_TRUE(data["memberInfoList"][0].contains(key)) << key;
   }
   EXPECT_EQ(std::to_string(data["memberInfoList"].size()), data.value("memCount", ""));
+}
+
+}  // namespace
+}  // namespace hl::catalogue_test
+
+namespace hl::catalogue_test {
+namespace {
+
+TEST_F(ClassTablesTest, TheMemberRemovalAsksThenRemovesAndReloads) {
+  auto& store = platform.store();
+  constexpr const char* kMemberAccount = "13900000079";
+  if (!standin::directory::userByAccount(store, kMemberAccount)) {
+    standin::directory::createUser(store, kMemberAccount, "-", standin::directory::kParentType, "移除家长");
+  }
+  const std::string member = standin::directory::userByAccount(store, kMemberAccount)->value("userId", "");
+  store.execute(
+      "INSERT OR REPLACE INTO standin_class_members (classroomId, userId, state, type) VALUES ('1', ?, 'joined', '3')",
+      {member});
+
+  auto card = std::make_shared<ClassDetailListDTO>();
+  card->encodeFromDictionary({{"classroomId", "1"}});
+  auto members = std::make_shared<AddFriendInClassViewController>();
+  members->setDto(card);
+  members->view();
+  kit::UIDriver driver;
+  members->requestData(true);
+  const auto listed = [&] {
+    for (const auto& m : members->addFriendList()) {
+      if (m.friendUserId == member) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(driver.runUntil(listed, 10));
+
+  // "取消" removes nothing; "确定" removes the member and the list loads again.
+  kit::Button sender;
+  for (const char* answer : {"取消", "确定"}) {
+    SCOPED_TRACE(answer);
+    members->cellBtnActionAddFriendTableViewCellDelegate(sender, member);
+    EXPECT_EQ(members->deleteMemberID(), member);
+    auto alert = driver.topAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), "删除班级成员列表");
+    EXPECT_EQ(alert->message(), "是否确定删除该成员");
+    ASSERT_TRUE(driver.tapAlertButton(answer));
+    if (std::string(answer) == "取消") {
+      settle(driver);
+      EXPECT_EQ(standin::directory::memberState(store, "1", member), "joined");
+    }
+  }
+  ASSERT_TRUE(driver.runUntil([&] { return !listed(); }, 10));
+  EXPECT_EQ(standin::directory::memberState(store, "1", member), "");
 }
 
 }  // namespace

@@ -387,7 +387,9 @@ TEST_F(ClassScreensTest, AParentFindsAClassAppliesIsApprovedSeesItsMembersAndLea
   m_driver.advance(0.5);
   profile = top<NewClassDetailViewController>();
   ASSERT_NE(profile, nullptr);
-  ASSERT_TRUE(waitFor([&] { return profile->isJoinedClassNow() == NewClassDetailViewController::kMember; }));
+  // Loaded, not merely made: a new profile starts in the member layout.
+  ASSERT_TRUE(waitFor(
+      [&] { return profile->dto() && profile->isJoinedClassNow() == NewClassDetailViewController::kMember; }));
   ASSERT_TRUE(waitForAppIdle());
   EXPECT_NE(m_driver.findByText("我的班级名片"), nullptr);
   EXPECT_FALSE(profile->rightBtn()->isHidden());
