@@ -563,7 +563,9 @@ std::string ClassListTableViewCell::titleForRow(kit::PickerView& picker, int row
 }
 
 void ClassListTableViewCell::didSelectRow(kit::PickerView& picker, int row, int component) {
-  if (auto target = delegate.lock()) target->pickerViewClassListTableViewCellDelegateDidSelectRow(picker, row, component);
+  if (auto target = delegate.lock()) {
+    target->pickerViewClassListTableViewCellDelegateDidSelectRow(picker, row, component);
+  }
 }
 
 }  // namespace hl

@@ -172,8 +172,9 @@ void NewClassDetailViewController::applyJoin(const std::string& reason) {
 // --- Report and quit ------------------------------------------------------------------------------------------
 
 void NewClassDetailViewController::rightBtnAction() {
-  auto sheet = std::make_shared<kit::ActionSheet>("", std::static_pointer_cast<kit::ActionSheetDelegate>(shared_from(this)),
-                                                  "取消", "举报", std::vector<std::string>{"退出该群"});
+  auto sheet =
+      std::make_shared<kit::ActionSheet>("", std::static_pointer_cast<kit::ActionSheetDelegate>(shared_from(this)),
+                                         "取消", "举报", std::vector<std::string>{"退出该群"});
   sheet->showInView(view());
 }
 

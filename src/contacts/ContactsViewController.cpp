@@ -244,7 +244,7 @@ void ContactsViewController::waitauditListBtnActionClassViewDelegate(kit::Contro
   // The approvals list comes with its own work; nothing in the class tab sends this.
 }
 
-// --- The class panel -----------------------------------------------------------------------------------------------------
+// --- The class panel --------------------------------------------------------------------------------------------------
 
 void ContactsViewController::creatClassBtnActionDelegate(kit::Button&) {
   if (auto navigation = navigationController()) {
