@@ -36,7 +36,7 @@ void AddFriendInClassViewController::viewDidLoad() {
   view()->setBackgroundColor(Expanded::colorWithHexString("#EFFAFE").value_or(kit::Color::whiteColor()));
 }
 
-// --- Loading ------------------------------------------------------------------------------------------------
+// --- Loading -----------------------------------------------------------------------------------------------
 
 void AddFriendInClassViewController::requestData(bool isRefresh) {
   (void)isRefresh;
@@ -75,7 +75,7 @@ void AddFriendInClassViewController::parseWaitAuditReturnList(const kit::Json& a
   tableView()->reloadData();
 }
 
-// --- Opening a member -----------------------------------------------------------------------------------------
+// --- Opening a member --------------------------------------------------------------------------------------
 
 void AddFriendInClassViewController::openMember(int row) {
   if (row < 0 || row >= static_cast<int>(m_addFriendList.size())) return;
@@ -103,7 +103,7 @@ void AddFriendInClassViewController::didSelectRowAtIndexPath(kit::TableView&, co
   openMember(indexPath.row);
 }
 
-// --- Removing a member -------------------------------------------------------------------------------------------
+// --- Removing a member -------------------------------------------------------------------------------------
 
 bool AddFriendInClassViewController::cellBtnActionAddFriendTableViewCellDelegate(kit::Button&,
                                                                                  const std::string& classMemberId) {
@@ -139,7 +139,7 @@ void AddFriendInClassViewController::kickoffMember() {
       });
 }
 
-// --- The table -------------------------------------------------------------------------------------------------------
+// --- The table ---------------------------------------------------------------------------------------------
 
 int AddFriendInClassViewController::numberOfRowsInSection(kit::TableView&, int) {
   return static_cast<int>(m_addFriendList.size());

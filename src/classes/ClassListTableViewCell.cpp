@@ -47,7 +47,7 @@ ClassListTableViewCell::ClassListTableViewCell(kit::TableViewCellStyle style, st
 
 ClassListTableViewCell::~ClassListTableViewCell() = default;
 
-// --- Shared subviews --------------------------------------------------------------------------------
+// --- Shared subviews ---------------------------------------------------------------------------------------
 
 const std::shared_ptr<LumoImageViewEx>& ClassListTableViewCell::classImage() {
   if (!m_classImage) {
@@ -197,7 +197,7 @@ void ClassListTableViewCell::placeRoundPicture(const std::string& url, double x,
   classImage()->setImageForAllSDK(url, kit::Image::named("defaultHeadImage"));
 }
 
-// --- Fillers --------------------------------------------------------------------------------------------
+// --- Fillers -----------------------------------------------------------------------------------------------
 
 void ClassListTableViewCell::creatClassListViewItem(const MyClassListDTO& dto) {
   const double w = classCellWidth();
@@ -486,7 +486,7 @@ void ClassListTableViewCell::imageExViewDidOk(LumoImageViewEx& view) {
   if (auto target = delegate.lock()) target->imageExViewDidOkClassListTableViewCellDelegate(view, indexP);
 }
 
-// --- Text fields -----------------------------------------------------------------------------------------
+// --- Text fields -------------------------------------------------------------------------------------------
 
 std::string ClassListTableViewCell::whichTextField(const kit::TextField& field) const {
   return &field == m_cellContentFieldOne.get() ? "One" : "Two";
@@ -532,7 +532,7 @@ bool ClassListTableViewCell::textFieldShouldReturn(kit::TextField& field) {
       .value_or(true);
 }
 
-// --- Picker --------------------------------------------------------------------------------------------------
+// --- Picker ------------------------------------------------------------------------------------------------
 
 int ClassListTableViewCell::numberOfComponentsInPickerView(kit::PickerView& picker) {
   auto target = delegate.lock();

@@ -33,7 +33,7 @@ void ClassView::build() {
   addSubview(classListTableView());
 }
 
-// --- Parts ---------------------------------------------------------------------------------------------
+// --- Parts -------------------------------------------------------------------------------------------------
 
 const std::shared_ptr<kit::View>& ClassView::searchBackgroundView() {
   if (!m_searchBackgroundView) {
@@ -114,7 +114,7 @@ const std::shared_ptr<SpeCommonTableView>& ClassView::classListTableView() {
   return m_classListTableView;
 }
 
-// --- Actions -------------------------------------------------------------------------------------------
+// --- Actions -----------------------------------------------------------------------------------------------
 
 void ClassView::searchBtnAction(kit::Button& sender) {
   searchTextField()->resignFirstResponder();

@@ -19,7 +19,7 @@ std::string classDetailCellText(const std::optional<std::string>& text) { return
 NewClassDetailTableViewCell::NewClassDetailTableViewCell(kit::TableViewCellStyle style, std::string reuseIdentifier)
     : kit::TableViewCell(style, std::move(reuseIdentifier)) {}
 
-// --- Parts --------------------------------------------------------------------------------------------
+// --- Parts -------------------------------------------------------------------------------------------------
 
 const std::shared_ptr<kit::Label>& NewClassDetailTableViewCell::cellName() {
   if (!m_cellName) {
@@ -98,7 +98,7 @@ void NewClassDetailTableViewCell::addBtnAction(kit::Button& sender) {
   if (auto target = delegate.lock()) target->addBtnActionNewClassDetailCellDelegate(sender);
 }
 
-// --- Fillers ---------------------------------------------------------------------------------------------
+// --- Fillers -----------------------------------------------------------------------------------------------
 
 void NewClassDetailTableViewCell::resetRow() {
   cellName()->setHidden(false);

@@ -33,7 +33,7 @@ int NewClassDetailViewController::relationFor(const std::optional<std::string>& 
 NewClassDetailViewController::NewClassDetailViewController()
     : SpeRefreshAndLoadViewController(kit::TableViewStyle::Grouped, false, false, true) {}
 
-// --- Life cycle ------------------------------------------------------------------------------------------
+// --- Life cycle --------------------------------------------------------------------------------------------
 
 void NewClassDetailViewController::viewDidLoad() {
   SpeRefreshAndLoadViewController::viewDidLoad();
@@ -85,7 +85,7 @@ void NewClassDetailViewController::parseClassDetailReturnData(const kit::Json& a
   tableView()->reloadData();
 }
 
-// --- Parts ------------------------------------------------------------------------------------------------
+// --- Parts -------------------------------------------------------------------------------------------------
 
 const std::shared_ptr<kit::Button>& NewClassDetailViewController::rightBtn() {
   if (!m_rightBtn) {
@@ -121,7 +121,7 @@ const std::shared_ptr<ApplyReasonView>& NewClassDetailViewController::reasonView
   return m_reasonView;
 }
 
-// --- Applying to join ----------------------------------------------------------------------------------------
+// --- Applying to join --------------------------------------------------------------------------------------
 
 void NewClassDetailViewController::confirmBtnAction() {
   reasonView()->setFrame(view()->frame());
@@ -169,7 +169,7 @@ void NewClassDetailViewController::applyJoin(const std::string& reason) {
       });
 }
 
-// --- Report and quit ------------------------------------------------------------------------------------------
+// --- Report and quit ---------------------------------------------------------------------------------------
 
 void NewClassDetailViewController::rightBtnAction() {
   auto sheet =
@@ -206,7 +206,7 @@ void NewClassDetailViewController::addBtnActionNewClassDetailCellDelegate(kit::B
   }
 }
 
-// --- The table -----------------------------------------------------------------------------------------------------
+// --- The table ---------------------------------------------------------------------------------------------
 
 int NewClassDetailViewController::numberOfRowsInSection(kit::TableView&, int) { return 5; }
 

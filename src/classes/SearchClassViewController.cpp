@@ -58,7 +58,7 @@ void findClassOpenProfile(kit::ViewController& from, const std::string& classroo
 
 }  // namespace
 
-// --- The find screen ------------------------------------------------------------------------------------
+// --- The find screen ---------------------------------------------------------------------------------------
 
 SearchClassViewController::SearchClassViewController()
     : SpeRefreshAndLoadViewController(kit::TableViewStyle::Plain, false, false, false) {}
@@ -146,7 +146,7 @@ void SearchClassViewController::parseInterestClassList(const kit::Json& answer) 
   reloadDeals();
 }
 
-// --- Actions ----------------------------------------------------------------------------------------------
+// --- Actions -----------------------------------------------------------------------------------------------
 
 bool SearchClassViewController::textFieldShouldReturn(kit::TextField& field) {
   field.resignFirstResponder();
@@ -192,7 +192,7 @@ void SearchClassViewController::searchBtnAction() {
       });
 }
 
-// --- The suggestion list -------------------------------------------------------------------------------------
+// --- The suggestion list -----------------------------------------------------------------------------------
 
 int SearchClassViewController::numberOfRowsInSection(kit::TableView&, int) {
   return static_cast<int>(m_interestClassList.size());

@@ -66,7 +66,7 @@ void ContactsViewController::viewWillAppear(bool animated) {
   initData();
 }
 
-// --- The tabs -----------------------------------------------------------------------------------------------
+// --- The tabs ----------------------------------------------------------------------------------------------
 
 void ContactsViewController::classBtnAction() {
   m_isClassTab = true;
@@ -91,7 +91,7 @@ void ContactsViewController::friendBtnAction() {
   m_rightBtn->setHidden(true);
 }
 
-// --- The class tab ---------------------------------------------------------------------------------------------
+// --- The class tab -----------------------------------------------------------------------------------------
 
 const std::shared_ptr<ClassView>& ContactsViewController::classView() {
   if (!m_classView) {
@@ -169,7 +169,7 @@ void ContactsViewController::parseJoinedClassroomListReturnData(const kit::Json&
   classView()->classListTableView()->reloadData();
 }
 
-// --- The class tab's reports ---------------------------------------------------------------------------------------
+// --- The class tab's reports -------------------------------------------------------------------------------
 
 void ContactsViewController::textFieldDidBeginEditingClassViewDelegate(kit::TextField& textField) {
   m_editingField = std::static_pointer_cast<kit::TextField>(textField.shared_from_this());
@@ -244,7 +244,7 @@ void ContactsViewController::waitauditListBtnActionClassViewDelegate(kit::Contro
   // The approvals list comes with its own work; nothing in the class tab sends this.
 }
 
-// --- The class panel --------------------------------------------------------------------------------------------------
+// --- The class panel ---------------------------------------------------------------------------------------
 
 void ContactsViewController::creatClassBtnActionDelegate(kit::Button&) {
   if (auto navigation = navigationController()) {
