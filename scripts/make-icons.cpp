@@ -608,6 +608,20 @@ void plusPath(cairo_t* cr, double cx, double cy, double half) {
   cairo_line_to(cr, cx, cy + half);
 }
 
+// A magnifier in a square of `size` points: a ring and a handle to the bottom right.
+void magnifier(cairo_t* cr, const Rgb& colour, double x, double y, double size) {
+  const double r = size * 0.3;
+  const double cx = x + size * 0.42, cy = y + size * 0.42;
+  setColor(cr, colour);
+  cairo_set_line_width(cr, size * 0.11);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  circle(cr, cx, cy, r);
+  cairo_stroke(cr);
+  cairo_move_to(cr, cx + r * 0.75, cy + r * 0.75);
+  cairo_line_to(cr, x + size * 0.9, y + size * 0.9);
+  cairo_stroke(cr);
+}
+
 void checkPath(cairo_t* cr, double cx, double cy, double s) {
   cairo_move_to(cr, cx - s, cy);
   cairo_line_to(cr, cx - s * 0.3, cy + s * 0.7);
@@ -1550,6 +1564,58 @@ int main(int argc, char** argv) {
       setColor(c, kWhite);
       cairo_fill(c);
     });
+  });
+  // Classes: the class tab's and find-class screen's search pictures, the class head, the
+  // profile's report-and-quit button (three white dots), the list cell's small blue button,
+  // the new-member row and the add-member button, and the friend-result head.
+  picture("search-class", 20, 20, [](cairo_t* cr) { magnifier(cr, kGrey, 1, 1, 18); });
+  picture("search_class_textfield_image", 30, 30, [](cairo_t* cr) { magnifier(cr, kAppBlue, 3, 3, 24); });
+  picture("search", 30, 30, [](cairo_t* cr) { magnifier(cr, kTabBlue, 3, 3, 24); });
+  picture("search_class_image", 73, 30, [](cairo_t* cr) {
+    roundedRect(cr, 0, 0, 73, 30, 8);
+    setColor(cr, kAppBlue);
+    cairo_fill(cr);
+    magnifier(cr, kWhite, 27, 5, 20);
+  });
+  picture("classroom_normal_image", 55, 55, [](cairo_t* cr) {
+    headDisc(cr, 55, rgb(0xCFE3F0), [](cairo_t* c) {
+      figure(c, 19, 21, 7, 45, 12, 11);
+      figure(c, 36, 21, 7, 45, 12, 11);
+      setColor(c, kWhite);
+      cairo_fill(c);
+    });
+  });
+  picture("defaultHeadImage7", 50, 50, [](cairo_t* cr) {
+    headDisc(cr, 50, rgb(0xE3E0D6), [](cairo_t* c) {
+      figure(c, 25, 19.5, 8.5, 47, 16.5, 15);
+      setColor(c, kWhite);
+      cairo_fill(c);
+    });
+  });
+  picture("EditWhite", 40, 40, [](cairo_t* cr) {
+    setColor(cr, kWhite);
+    for (double x : {12.0, 20.0, 28.0}) circle(cr, x, 20, 2.2);
+    cairo_fill(cr);
+  });
+  buttonPair("contactRoundrectangle-11", "", 45, 27, 5, kAppBlue, kAppBlueDown);
+  picture("find_more_friend", 40, 40, [](cairo_t* cr) {
+    headDisc(cr, 40, kAppBlue, [](cairo_t* c) {
+      setColor(c, kWhite);
+      cairo_set_line_width(c, 3);
+      cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
+      plusPath(c, 20, 20, 9);
+      cairo_stroke(c);
+    });
+  });
+  picture("ClassAddNewmenber", 30, 30, [](cairo_t* cr) {
+    roundedRect(cr, 1, 1, 28, 28, 4);
+    setColor(cr, kBorder);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    setColor(cr, kGrey);
+    cairo_set_line_width(cr, 2);
+    plusPath(cr, 15, 15, 7);
+    cairo_stroke(cr);
   });
   picture("default_groupHeadImage", 64, 64, [](cairo_t* cr) {
     const Rgb ground = rgb(0xCFE3F0);

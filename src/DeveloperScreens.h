@@ -29,6 +29,7 @@
 #include "app/TeacherMainViewController.h"
 #include "app/ZQNavigationController.h"
 #include "chat/ChatMainViewController.h"
+#include "classes/SearchClassViewController.h"
 #include "feed/ClassPlayVideoViewController.h"
 #include "feed/DrelClassDynamicDetailViewController.h"
 #include "feed/DrelClassroomPlusPhotoShowDetailViewController.h"
@@ -174,6 +175,7 @@ inline void registerDeveloperScreens() {
   addDeveloperScreen<ClassPlayVideoViewController>("ClassPlayVideoViewController", [] {
     return std::make_shared<ClassPlayVideoViewController>("file://" + developerFeedMovie());
   });
+  addDeveloperScreen<SearchClassViewController>("SearchClassViewController");
 }
 
 }  // namespace hl

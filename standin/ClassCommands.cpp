@@ -54,6 +54,16 @@ kit::Json joinedClassrooms(const CommandRequest& r) {
                                  {r.session->userId}));
 }
 
+// The classes the user manages under "data", the others he joined under "data2".
+Reply joinedClassroomLists(const CommandRequest& r) {
+  kit::Json managed = kit::Json::array();
+  kit::Json others = kit::Json::array();
+  for (const kit::Json& row : joinedClassrooms(r)) {
+    (row.value("managerId", "") == r.session->userId ? managed : others).push_back(row);
+  }
+  return success({{"data", std::move(managed)}, {"data2", std::move(others)}});
+}
+
 bool joined(const CommandRequest& r, const std::string& classroomId) {
   return dir::memberState(r.store, classroomId, r.session->userId) == "joined";
 }
@@ -103,12 +113,49 @@ Reply classesOfSchool(const CommandRequest& r) {
 
 // --- Classes -------------------------------------------------------------------------------
 
+// The user's relation to a class as the class card tells it: "1" a member, "0" an
+// application waiting, "2" neither.
+std::string classJoinState(const CommandRequest& r, const std::string& classroomId) {
+  const std::string state = dir::memberState(r.store, classroomId, r.session->userId);
+  if (state == "joined") return "1";
+  if (state == "waiting") return "0";
+  return "2";
+}
+
 Reply findClassroomByClassId(const CommandRequest& r) {
   auto c = dir::classroom(r.store, r.param("classId"));
   if (!c) return refusal("班级不存在");
+  const std::string classroomId = r.param("classId");
   kit::Json row = dir::classRow(r.store, *c);
-  row["memberState"] = dir::memberState(r.store, r.param("classId"), r.session->userId);
-  row["isManager"] = c->value("managerId", "") == r.session->userId ? "1" : "0";
+  const std::string managerId = c->value("managerId", "");
+  std::string managerName;
+  if (auto manager = dir::userById(r.store, managerId)) managerName = manager->value("nickName", "");
+  std::string region;
+  if (auto s = dir::school(r.store, c->value("schoolId", ""))) region = s->value("region", "");
+  std::string myCard;
+  if (auto me = dir::userById(r.store, r.session->userId)) myCard = me->value("nickName", "");
+  auto waiting = r.store.query(
+      "SELECT COUNT(*) AS n FROM standin_class_members WHERE classroomId = ? AND state = 'waiting'", {classroomId});
+  kit::Json members = kit::Json::array();
+  for (const kit::Json& m :
+       texts(r.store.query("SELECT userId FROM standin_class_members WHERE classroomId = ? AND state = 'joined' "
+                           "ORDER BY id",
+                           {classroomId}))) {
+    kit::Json user = dir::userById(r.store, m.value("userId", "")).value_or(kit::Json::object());
+    members.push_back({{"avatar", user.value("avatar", "")},
+                       {"isSelector", "0"},
+                       {"nickName", user.value("nickName", "")},
+                       {"userId", m.value("userId", "")},
+                       {"userRole", user.value("type", "")}});
+  }
+  row["change_teacherID"] = managerId;
+  row["change_teacherName"] = managerName;
+  row["isAuto"] = c->value("autoApprove", "0");
+  row["isJoin"] = classJoinState(r, classroomId);
+  row["mycard"] = row["isJoin"] == "1" ? myCard : "";
+  row["redion"] = region;
+  row["waitapplynum"] = std::to_string(waiting.empty() ? 0 : waiting[0].value("n", 0));
+  row["memberInfoList"] = std::move(members);
   return success({{"data", std::move(row)}});
 }
 
@@ -608,8 +655,7 @@ void installClassCommands(Platform& platform) {
   platform.registerCommand(c, "/api2/user/fetchSchool", allSchools, open);
 
   // --- Classes -----------------------------------------------------------------------------------
-  platform.registerCommand(t, "getJoinedClassroomList",
-                           [](const CommandRequest& r) { return list(joinedClassrooms(r)); });
+  platform.registerCommand(t, "getJoinedClassroomList", joinedClassroomLists);
   platform.registerCommand(t, "findClassroomByClassId", requiring({"classId"}, findClassroomByClassId));
   platform.registerCommand(t, "findClassroomByCnoAndName",
                            requiring({"name", "id", "pageSize"}, findClassroomByCnoAndName));

@@ -246,10 +246,16 @@ kit::Json classRow(StandinStore& store, const kit::Json& classroom) {
   if (auto s = school(store, classroom.value("schoolId", ""))) schoolName = s->value("name", "");
   auto count = store.query("SELECT COUNT(*) AS n FROM standin_class_members WHERE classroomId = ? AND state = 'joined'",
                            {classroom.value("id", "")});
+  const std::string members = count.empty() ? "0" : std::to_string(count[0].value("n", 0));
+  // The client reads "classNumber" as the member count; the class's own number is
+  // its public number, "classroom_popId".
   return {{"classroomId", classroom.value("id", "")},
           {"id", classroom.value("id", "")},
           {"className", classroom.value("name", "")},
-          {"classNumber", classroom.value("classNumber", "")},
+          {"classroomName", classroom.value("name", "")},
+          {"classroom_popId", classroom.value("classNumber", "")},
+          {"classNumber", members},
+          {"memCount", members},
           {"classLevel", classroom.value("classLevel", "")},
           {"schoolId", classroom.value("schoolId", "")},
           {"schoolName", schoolName},
@@ -258,7 +264,7 @@ kit::Json classRow(StandinStore& store, const kit::Json& classroom) {
           {"visitCard", classroom.value("visitCard", "")},
           {"isAutoApprove", classroom.value("autoApprove", "0")},
           {"managerId", classroom.value("managerId", "")},
-          {"memberCount", count.empty() ? "0" : std::to_string(count[0].value("n", 0))},
+          {"memberCount", members},
           {"taskid", classroom.value("taskid", "")}};
 }
 

@@ -28,10 +28,13 @@ class ClassCommandsTest : public PlatformCommandsTest {
     EXPECT_EQ(created.ret(), 0) << created.msg();
     return created.answer["data"].value("classroomId", "");
   }
+  // Looks in "data" and, for the joined-class list, in "data2".
   static bool listHas(const Calls& calls, const char* key, const std::string& value) {
-    if (!calls.answer.contains("data") || !calls.answer["data"].is_array()) return false;
-    for (const kit::Json& row : calls.answer["data"]) {
-      if (row.value(key, "") == value) return true;
+    for (const char* list : {"data", "data2"}) {
+      if (!calls.answer.contains(list) || !calls.answer[list].is_array()) continue;
+      for (const kit::Json& row : calls.answer[list]) {
+        if (row.value(key, "") == value) return true;
+      }
     }
     return false;
   }

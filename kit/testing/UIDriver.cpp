@@ -11,10 +11,12 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/PickerView.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
+#include "kit/ui/Toolbar.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
@@ -158,6 +160,21 @@ bool UIDriver::tap(const std::shared_ptr<View>& view, int tapCount) {
 }
 
 bool UIDriver::tapText(const std::string& text) { return tap(findByText(text)); }
+
+bool UIDriver::pickRow(const std::shared_ptr<PickerView>& picker, int row, int component) {
+  if (!picker || !picker->isVisibleOnScreen()) return false;
+  const bool picked = picker->pickRow(row, component);
+  settle();
+  return picked;
+}
+
+bool UIDriver::tapToolbarItem(const std::shared_ptr<Toolbar>& toolbar, const std::string& title) {
+  if (!toolbar) return false;
+  auto item = toolbar->itemTitled(title);
+  if (!item) return false;
+  toolbar->layoutIfNeeded();
+  return tap(toolbar->buttonForItem(*item));
+}
 
 bool UIDriver::longPress(const std::shared_ptr<View>& view, double seconds) {
   if (!view || !view->isVisibleOnScreen()) return false;

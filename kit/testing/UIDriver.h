@@ -21,6 +21,8 @@ class ActionSheet;
 class AlertView;
 class CollectionView;
 class NavigationController;
+class PickerView;
+class Toolbar;
 class ScrollView;
 class TabBarController;
 class TableView;
@@ -79,6 +81,12 @@ class UIDriver {
   bool pan(const std::shared_ptr<View>& view, Point translation, int steps = 1);
   // Scrolls the row into view if needed and taps its cell.
   bool tapRow(const std::shared_ptr<TableView>& table, const IndexPath& indexPath);
+  // Spins a picker's component to `row` and lets it settle (the delegate hears the
+  // pick). False when the picker is not shown or has no such row.
+  bool pickRow(const std::shared_ptr<PickerView>& picker, int row, int component = 0);
+  // Taps the item titled `title` on the toolbar. False when the bar is not shown or
+  // has no such item.
+  bool tapToolbarItem(const std::shared_ptr<Toolbar>& toolbar, const std::string& title);
   // Swipe-to-delete and confirm.
   bool deleteRow(const std::shared_ptr<TableView>& table, const IndexPath& indexPath);
   bool tapItem(const std::shared_ptr<CollectionView>& collection, const IndexPath& indexPath);

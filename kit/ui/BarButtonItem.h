@@ -24,6 +24,13 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   BarButtonItem(ImagePtr image, BarButtonStyle style, Action action = {})
       : m_image(std::move(image)), m_style(style), m_action(std::move(action)) {}
   explicit BarButtonItem(std::shared_ptr<View> customView) : m_customView(std::move(customView)) {}
+  // The toolbar's stretching gap: no title, no action, the room the other items leave.
+  static std::shared_ptr<BarButtonItem> flexibleSpace() {
+    auto item = std::make_shared<BarButtonItem>();
+    item->m_flexible = true;
+    return item;
+  }
+  bool isFlexibleSpace() const { return m_flexible; }
 
   const std::string& title() const { return m_title; }
   void setTitle(std::string title) { m_title = std::move(title); }
@@ -58,6 +65,7 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   bool m_enabled = true;
   Color m_tintColor = Color::clear();
   int m_tag = 0;
+  bool m_flexible = false;
 };
 
 }  // namespace kit

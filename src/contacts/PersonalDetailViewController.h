@@ -28,7 +28,14 @@ class PersonalDetailViewController : public BaseViewController {
   // The name of the profile shown: the signed-in user's.
   std::string profileName() const;
 
+  // "1": the profile shows its edit button (the user's own profile opened from a list).
+  void setShowEditBtnStr(std::string show) { m_showEditBtnStr = std::move(show); }
+  const std::string& showEditBtnStr() const { return m_showEditBtnStr; }
+
   std::weak_ptr<PersonalDetailViewControllerDelegate> delegate;
+
+ private:
+  std::string m_showEditBtnStr;
 };
 
 }  // namespace hl

@@ -1,7 +1,9 @@
 #pragma once
-// A person's profile, opened from feed posts (an author's avatar or name, a name in
-// a reply). For now it shows the name it was given and the id; the contacts' own
-// work completes it. Main thread only.
+// The profile page of another user, opened from class members and feed posts (an
+// author's avatar or name, a name in a reply). For now it shows the name it was
+// given and the id; the contacts and profiles' own work completes it.
+//
+// Owned by the navigation controller. Main thread only.
 #include "app/BaseViewController.h"
 #include "contacts/AddFriendListDTO.h"
 
@@ -9,12 +11,17 @@ namespace hl {
 
 class UserDetailViewController : public BaseViewController {
  public:
-  void setMyNewFriendListDTO(const AddFriendListDTO& record) { m_record = record; }
+  UserDetailViewController() = default;
+
+  void setMyNewFriendListDTO(AddFriendListDTO person) { m_record = std::move(person); }
   const AddFriendListDTO& myNewFriendListDTO() const { return m_record; }
+  void setIsFromSingleView(bool fromSingleView) { m_isFromSingleView = fromSingleView; }
+  bool isFromSingleView() const { return m_isFromSingleView; }
   void viewDidLoad() override;
 
  private:
   AddFriendListDTO m_record;
+  bool m_isFromSingleView = false;
 };
 
 }  // namespace hl

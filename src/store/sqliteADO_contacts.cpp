@@ -151,10 +151,17 @@ std::vector<MyClassListDTO> searchClasses(const std::string& table, const sqlite
     if (isBlank(text)) {
       return classes(db, "SELECT * FROM " + table + " WHERE userId = ?", {store::loginIdText()}, false);
     }
-    std::string pattern = "%" + *text + "%";
+    // The text is matched as typed: its own % and _ are plain characters.
+    std::string pattern = "%";
+    for (char c : *text) {
+      if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+      pattern += c;
+    }
+    pattern += "%";
     return classes(db,
                    "SELECT * FROM " + table +
-                       " WHERE (className LIKE ? OR schoolName LIKE ? OR classLevel LIKE ?) AND userId = ?",
+                       " WHERE (className LIKE ? ESCAPE '\\' OR schoolName LIKE ? ESCAPE '\\' OR classLevel LIKE ? "
+                       "ESCAPE '\\') AND userId = ?",
                    {pattern, pattern, pattern, orNull(userId)}, false);
   });
 }

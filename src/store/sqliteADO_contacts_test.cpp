@@ -255,6 +255,16 @@ TEST_F(ContactStoreTest, ClassesAreFoundByNameSchoolOrLevelAndByTaskId) {
   EXPECT_EQ(sqliteADO::queryMyjoinedClassWithNameSchoolNameOrClassLevel("三年级", "42").size(), 2u);
   EXPECT_EQ(sqliteADO::queryMyjoinedClassWithNameSchoolNameOrClassLevel("第一", "42").size(), 2u);
   EXPECT_TRUE(sqliteADO::queryMyjoinedClassWithNameSchoolNameOrClassLevel("六年级", "42").empty());
+  // The text is matched as typed: a pattern character or a quote finds only itself.
+  ASSERT_TRUE(sqliteADO::saveMyJoinedClassInfoToDB(schoolClass("4", "100%_班", "t4")));
+  struct Case {
+    const char* text;
+    std::size_t found;
+  };
+  for (const Case& c : {Case{"%", 1}, Case{"_", 1}, Case{"0%_", 1}, Case{"\\", 0}, Case{"' OR '1'='1", 0},
+                        Case{"(2)", 1}}) {
+    EXPECT_EQ(sqliteADO::queryMyjoinedClassWithNameSchoolNameOrClassLevel(c.text, "42").size(), c.found) << c.text;
+  }
 
   EXPECT_EQ(sqliteADO::queryClassNameWithTaskid("t1"), "三(1)班");  // a managed class wins
   EXPECT_EQ(sqliteADO::queryClassNameWithTaskid("t3"), "五(3)班");

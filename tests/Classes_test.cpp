@@ -1,0 +1,423 @@
+// The class screens end to end over loopback against the stand-in: the demo teacher's
+// class tab in the contacts screen (lists, pull-down, local search, class chat), and
+// a parent in no class finding a class, applying to join it, being approved, seeing
+// its members and leaving it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "account/LoginViewController.h"
+#include "app/AppDelegate.h"
+#include "app/AppLaunchTestSupport.h"
+#include "app/MainTabBarViewController.h"
+#include "app/SideslipView.h"
+#include "app/SideslipViewController.h"
+#include "app/ZQNavigationController.h"
+#include "chat/ChatMainViewController.h"
+#include "classes/AddFriendInClassViewController.h"
+#include "classes/ClassListTableViewCell.h"
+#include "classes/NewClassDetailViewController.h"
+#include "classes/SearchClassViewController.h"
+#include "contacts/ContactsViewController.h"
+#include "kit/foundation/Paths.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/services/NetworkActivityIndicatorManager.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TextView.h"
+#include "platform/HttpConnctionManager.h"
+#include "platform/ZUVEncrypt.h"
+#include "standin/Directory.h"
+#include "standin/LoginAccounts.h"
+#include "standin/Platform.h"
+#include "store/SqliteDataManager.h"
+#include "ui/UIColorExpanded.h"
+
+namespace hl {
+namespace {
+
+namespace classes_dir = standin::directory;
+
+constexpr const char* kNewParentAccount = "13900000077";
+
+class ClassScreensTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    standin::testPlatform();
+    HttpConnctionManager::sharedInstance();
+  }
+
+  void SetUp() override {
+    m_previousHome = kit::paths::home();
+    m_home = (std::filesystem::temp_directory_path() / "hl-classes-XXXXXX").string();
+    ASSERT_NE(mkdtemp(m_home.data()), nullptr);
+    kit::paths::setHome(m_home);
+    kit::RunLoop::main().reset();
+    platform().reset();
+    SqliteDataManager::resetSharedInstance();
+    hl::testing::resetAppServices();
+    prepareSchool();
+  }
+
+  void TearDown() override {
+    platform().releaseAllHeld();
+    if (m_delegate) waitForAppIdle();
+    // Whatever the test left of the parent's applications and memberships goes, so
+    // that the class's members are as the other tests expect.
+    store().execute("DELETE FROM standin_class_members WHERE userId = ?", {m_newParent});
+    hl::testing::resetAppServices();
+    platform().releaseAllHeld();
+    kit::RunLoop::main().reset();
+    SqliteDataManager::resetSharedInstance();
+    kit::paths::setHome(m_previousHome);
+    std::error_code ec;
+    std::filesystem::remove_all(m_home, ec);
+  }
+
+  static standin::Platform& platform() { return standin::testPlatform(); }
+  static standin::StandinStore& store() { return platform().store(); }
+
+  static std::string userIdOf(const std::string& account) {
+    auto user = classes_dir::userByAccount(store(), account);
+    return user ? user->value("userId", "") : std::string();
+  }
+
+  // The demo school's second class as the demo makes it: 一年级二班 of 赵老师, which
+  // 王老师 joined; and a parent in no class at all.
+  void prepareSchool() {
+    m_wang = userIdOf(classes_dir::kDemoTeacherAccount);
+    const std::string zhao = userIdOf(standin::accounts::kTeacherAccount);
+    auto rows = store().query("SELECT id FROM standin_classrooms WHERE name = '一年级二班'");
+    m_secondClass = rows.empty() ? classes_dir::createClassroom(store(), zhao, "一年级二班", "1", "示范小学一年级二班")
+                                 : classes_dir::text(rows.front(), "id");
+    store().execute(
+        "INSERT OR IGNORE INTO standin_class_members (classroomId, userId, state, type) VALUES (?, ?, 'joined', '1')",
+        {m_secondClass, m_wang});
+    if (userIdOf(kNewParentAccount).empty()) {
+      classes_dir::createUser(store(), kNewParentAccount, ZUVEncrypt::ZUVmd5(standin::accounts::kPassword),
+                              classes_dir::kParentType, "周新家长");
+    }
+    m_newParent = userIdOf(kNewParentAccount);
+    store().execute("DELETE FROM standin_class_members WHERE userId = ?", {m_newParent});
+  }
+
+  static std::string memberCount(const std::string& classroomId) {
+    auto rows = store().query(
+        "SELECT COUNT(*) AS n FROM standin_class_members WHERE classroomId = ? AND state = 'joined'", {classroomId});
+    return std::to_string(rows.front().value("n", 0));
+  }
+
+  std::shared_ptr<ZQNavigationController> navigation() const { return hl::testing::launchedNavigation(*m_delegate); }
+  std::shared_ptr<SideslipViewController> frame() const { return hl::testing::launchedFrame(*m_delegate); }
+  std::shared_ptr<MainTabBarViewController> tabs() const { return hl::testing::launchedTabs(*m_delegate); }
+  template <class Screen>
+  std::shared_ptr<Screen> top() const {
+    return std::dynamic_pointer_cast<Screen>(navigation()->topViewController());
+  }
+
+  bool waitFor(const std::function<bool()>& condition) {
+    for (int round = 0; round < 40; ++round) {
+      if (m_driver.runUntil(condition, 0.25)) return true;
+      m_driver.advance(0.5);
+    }
+    return condition();
+  }
+
+  bool waitForAppIdle() {
+    auto& activity = kit::NetworkActivityIndicatorManager::sharedManager();
+    for (int round = 0; round < 50; ++round) {
+      if (!waitFor([&] { return activity.activityCount() == 0; })) return false;
+      kit::RunLoop::main().drain();
+      m_driver.settle();
+      if (activity.activityCount() == 0) return true;
+    }
+    return false;
+  }
+
+  bool hudShows(const std::string& text) {
+    return waitFor([&] {
+      auto texts = m_driver.hudTexts();
+      return std::find(texts.begin(), texts.end(), text) != texts.end();
+    });
+  }
+
+  static int sent(const std::string& command) {
+    int count = 0;
+    for (const auto& r : platform().received()) count += r.command == command ? 1 : 0;
+    return count;
+  }
+
+  void signIn(const std::string& account, const std::string& password, bool teacher) {
+    kit::UserDefaults::standard().setString("firstLaunch", "1");
+    kit::UserDefaults::standard().setString("showGuidance", "1");
+    m_delegate = startApplication(kit::Json::object());
+    kit::RunLoop::main().drain();
+    m_driver.settle();
+    auto login = hl::testing::launchedLoginScreen(*m_delegate);
+    auto role = teacher ? login->teacherLoginSelectBtn() : login->parentLoginSelectBtn();
+    if (!role->isSelected()) {
+      ASSERT_TRUE(m_driver.tap(role));
+    }
+    ASSERT_TRUE(m_driver.typeText(login->m_nameInput(), account));
+    ASSERT_TRUE(m_driver.typeText(login->m_classIdInput(), password));
+    m_driver.dismissKeyboard();
+    ASSERT_TRUE(m_driver.tap(login->loginBtn()));
+    ASSERT_TRUE(waitFor([&] { return frame() && frame()->isVisible() && tabs() && tabs()->isVisible(); }));
+    ASSERT_TRUE(waitForAppIdle());
+  }
+
+  // From the side menu's first row to the contacts screen's class tab.
+  std::shared_ptr<ContactsViewController> openClassTab() {
+    auto page = std::dynamic_pointer_cast<BaseViewController>(tabs()->selectedViewController());
+    EXPECT_TRUE(page && m_driver.tap(page->backBtn()));
+    m_driver.advance(0.5);
+    EXPECT_TRUE(m_driver.tapRow(frame()->leftView->tableView, kit::IndexPath::forRow(0, 0)));
+    m_driver.advance(0.5);
+    auto contacts = top<ContactsViewController>();
+    EXPECT_NE(contacts, nullptr);
+    if (!contacts) return nullptr;
+    EXPECT_TRUE(m_driver.tapText("班级"));
+    // The tab's fetch has been taken in: the view holds the two lists.
+    EXPECT_TRUE(waitFor([&] { return contacts->classView()->classListdataArr.size() == 2; }));
+    EXPECT_TRUE(waitForAppIdle());
+    m_driver.advance(1);  // the waiting view goes
+    return contacts;
+  }
+
+  // The texts of the class tab's rows, section by section.
+  static std::vector<std::vector<std::string>> classNames(const ContactsViewController& contacts) {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& section : const_cast<ContactsViewController&>(contacts).classView()->classListdataArr) {
+      auto& names = out.emplace_back();
+      for (const auto& room : section) names.push_back(room.classNameStr.value_or(""));
+    }
+    return out;
+  }
+
+  static bool holds(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+
+  std::string m_previousHome, m_home, m_wang, m_secondClass, m_newParent;
+  std::shared_ptr<AppDelegate> m_delegate;
+  kit::UIDriver m_driver;
+};
+
+TEST_F(ClassScreensTest, TheDemoTeacherSeesHisManagedAndJoinedClassesPullsThemAgainAndSearchesThemLocally) {
+  signIn(classes_dir::kDemoTeacherAccount, classes_dir::kDemoPassword, true);
+  auto contacts = openClassTab();
+  ASSERT_NE(contacts, nullptr);
+  ASSERT_TRUE(contacts->isClassTabShowing());
+  auto names = classNames(*contacts);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_TRUE(holds(names[0], "一年级一班"));
+  EXPECT_TRUE(holds(names[1], "一年级二班"));
+  EXPECT_FALSE(holds(names[0], "一年级二班"));
+  EXPECT_FALSE(holds(names[1], "一年级一班"));
+  EXPECT_NE(m_driver.findByText(ClassView::kManagedHeader), nullptr);
+  EXPECT_NE(m_driver.findByText("示范小学"), nullptr);
+
+  // The pull-down fetches again and its header ends on the answer.
+  auto table = contacts->classView()->classListTableView();
+  const int before = sent("getJoinedClassroomList");
+  ASSERT_TRUE(m_driver.drag(table, {0, 120}));
+  ASSERT_TRUE(table->_header()->isRefreshing());
+  ASSERT_TRUE(waitFor([&] { return !table->_header()->isRefreshing(); }));
+  EXPECT_EQ(sent("getJoinedClassroomList"), before + 1);
+
+  // The local search by class name, school or level: both demo classes under
+  // their headers with their member counts; "二班" finds the second (other tests
+  // may have made classes of their own with the same words).
+  auto field = contacts->classView()->searchTextField();
+  ASSERT_TRUE(m_driver.typeText(field, "一年级"));
+  ASSERT_TRUE(m_driver.pressReturn(field));
+  names = classNames(*contacts);
+  EXPECT_EQ(names[0], std::vector<std::string>{"一年级一班"});
+  EXPECT_EQ(names[1], std::vector<std::string>{"一年级二班"});
+  EXPECT_NE(m_driver.findByText(ClassView::kManagedHeader), nullptr);
+  EXPECT_NE(m_driver.findByText(ClassView::kJoinedHeader), nullptr);
+  EXPECT_NE(m_driver.findByText("一年级一班   " + memberCount("1") + "人"), nullptr);
+  EXPECT_NE(m_driver.findByText("一年级二班   " + memberCount(m_secondClass) + "人"), nullptr);
+  ASSERT_TRUE(m_driver.typeText(field, "二班"));
+  ASSERT_TRUE(m_driver.pressReturn(field));
+  names = classNames(*contacts);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[1], std::vector<std::string>{"一年级二班"});
+  for (const auto& section : names) {
+    for (const auto& name : section) EXPECT_NE(name.find("二班"), std::string::npos) << name;
+  }
+  ASSERT_TRUE(m_driver.typeText(field, "没有这个班"));
+  ASSERT_TRUE(m_driver.tap(contacts->classView()->searchBtn()));
+  EXPECT_TRUE(hudShows("未搜索到班级"));
+  names = classNames(*contacts);
+  EXPECT_TRUE(names[0].empty() && names[1].empty());
+  m_driver.advance(1.5);  // the tip goes
+
+  // Texts that would be patterns or SQL match only themselves.
+  for (const char* text : {"%", "_", "' OR '1'='1"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(m_driver.typeText(field, text));
+    ASSERT_TRUE(m_driver.pressReturn(field));
+    names = classNames(*contacts);
+    EXPECT_TRUE(names[0].empty() && names[1].empty());
+    EXPECT_TRUE(hudShows("未搜索到班级"));
+    m_driver.advance(1.5);
+  }
+
+  // A class without a classroom id has no chat.
+  MyClassListDTO noChat;
+  noChat.encodeFromDictionary({{"className", "无群班"}, {"classNumber", "1"}, {"taskid", "10699"}});
+  contacts->classView()->classListdataArr = {{noChat}, {}};
+  table->reloadData();
+  m_driver.settle();
+  ASSERT_TRUE(m_driver.tapRow(table, kit::IndexPath::forRow(0, 0)));
+  EXPECT_TRUE(hudShows("此班级没有开通聊天群组"));
+  EXPECT_NE(top<ContactsViewController>(), nullptr);
+  m_driver.advance(1.5);
+
+  // A row opens its class's chat.
+  ASSERT_TRUE(m_driver.typeText(field, "一年级一班"));
+  ASSERT_TRUE(m_driver.pressReturn(field));
+  ASSERT_TRUE(m_driver.tapRow(table, kit::IndexPath::forRow(0, 0)));
+  m_driver.advance(0.5);
+  EXPECT_NE(top<ChatMainViewController>(), nullptr);
+
+  // A teacher's search button is the image button.
+  auto button = contacts->classView()->searchBtn();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->backgroundImage(), kit::Image::named("search_class_image"));
+}
+
+TEST_F(ClassScreensTest, AParentFindsAClassAppliesIsApprovedSeesItsMembersAndLeavesIt) {
+  signIn(kNewParentAccount, standin::accounts::kPassword, false);
+  auto contacts = openClassTab();
+  ASSERT_NE(contacts, nullptr);
+  auto names = classNames(*contacts);
+  EXPECT_TRUE(names.size() == 2 && names[0].empty() && names[1].empty());
+  // A parent's search button is the blue one with the search picture.
+  auto button = contacts->classView()->searchBtn();
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->backgroundColor(), Expanded::colorWithHexString("#60CDF6"));
+  EXPECT_EQ(button->image(), kit::Image::named("search@2x 16-34-30-141"));
+
+  // The panel behind the bar button leads to the find-class screen.
+  ASSERT_TRUE(m_driver.tap(contacts->m_rightBtn));
+  ASSERT_FALSE(contacts->classSettingView()->isHidden());
+  EXPECT_NE(m_driver.findByText("查找班级"), nullptr);
+  ASSERT_TRUE(m_driver.tap(contacts->classSettingView()->searchClassBtn()));
+  m_driver.advance(0.5);
+  auto find = top<SearchClassViewController>();
+  ASSERT_NE(find, nullptr);
+  ASSERT_TRUE(waitForAppIdle());
+  EXPECT_NE(m_driver.findByText("你可能感兴趣的班级"), nullptr);
+
+  // By number, then by name.
+  for (const char* text : {"100001", "一年级一"}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(m_driver.typeText(find->searchTextField(), text));
+    ASSERT_TRUE(m_driver.tap(find->searchBtn()));
+    ASSERT_TRUE(waitFor([&] { return top<ClassSearchResultViewController>() != nullptr; }));
+    m_driver.advance(0.5);
+    auto results = top<ClassSearchResultViewController>();
+    ASSERT_FALSE(results->searchResultList()->empty());
+    EXPECT_EQ(results->searchResultList()->front().classroomNameStr, "一年级一班");
+    EXPECT_NE(m_driver.findByText("一年级一班"), nullptr);
+    EXPECT_NE(m_driver.findByText("100001"), nullptr);
+    if (std::string(text) == "100001") {
+      navigation()->popViewController(false);
+      m_driver.settle();
+      ASSERT_TRUE(waitForAppIdle());
+    }
+  }
+
+  // The profile: not a member.
+  ASSERT_TRUE(m_driver.tapRow(top<ClassSearchResultViewController>()->tableView(), kit::IndexPath::forRow(0, 0)));
+  m_driver.advance(0.5);
+  auto profile = top<NewClassDetailViewController>();
+  ASSERT_NE(profile, nullptr);
+  ASSERT_TRUE(waitFor([&] { return profile->dto() != nullptr; }));
+  ASSERT_TRUE(waitForAppIdle());
+  EXPECT_EQ(profile->isJoinedClassNow(), NewClassDetailViewController::kNotMember);
+  ASSERT_NE(profile->applyButton(), nullptr);
+  EXPECT_NE(m_driver.findByText("申请加入"), nullptr);
+  EXPECT_EQ(m_driver.findByText("我的班级名片"), nullptr);
+  EXPECT_TRUE(profile->rightBtn()->isHidden());
+
+  // The member list of a class one is not in is refused by the platform.
+  ASSERT_TRUE(m_driver.tapRow(profile->tableView(), kit::IndexPath::forRow(2, 0)));
+  m_driver.advance(0.5);
+  ASSERT_NE(top<AddFriendInClassViewController>(), nullptr);
+  EXPECT_TRUE(hudShows("只有班级成员可以查看"));
+  navigation()->popViewController(false);
+  m_driver.settle();
+  ASSERT_TRUE(waitForAppIdle());
+
+  // A message of spaces is refused before anything is sent; one with a space inside
+  // is sent as typed.
+  m_driver.advance(1.5);  // the reload's waiting view goes
+  ASSERT_TRUE(m_driver.tap(profile->applyButton()));
+  auto panel = profile->reasonView();
+  ASSERT_FALSE(panel->isHidden());
+  ASSERT_TRUE(m_driver.typeText(panel->reasonContentTextView(), "   "));
+  ASSERT_TRUE(m_driver.tap(panel->sureBtn()));
+  EXPECT_TRUE(hudShows(NewClassDetailViewController::kApplyRefused));
+  EXPECT_FALSE(panel->isHidden());
+  EXPECT_EQ(sent("applyJoinClassroom"), 0);
+  m_driver.advance(1.5);  // the tip goes
+  ASSERT_TRUE(m_driver.typeText(panel->reasonContentTextView(), "我是 家长"));
+  ASSERT_TRUE(m_driver.tap(panel->sureBtn()));
+  EXPECT_TRUE(panel->isHidden());
+  ASSERT_TRUE(waitFor([&] { return profile->isJoinedClassNow() == NewClassDetailViewController::kNeither; }));
+  EXPECT_EQ(profile->applyButton(), nullptr);
+  EXPECT_TRUE(profile->rightBtn()->isHidden());
+  auto waiting = store().query(
+      "SELECT applyReason FROM standin_class_members WHERE classroomId = '1' AND userId = ? AND state = 'waiting'",
+      {m_newParent});
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting.front().value("applyReason", ""), "我是 家长");
+
+  // 王老师 approves; the next appearance of the profile shows a member.
+  store().execute("UPDATE standin_class_members SET state = 'joined' WHERE classroomId = '1' AND userId = ?",
+                  {m_newParent});
+  navigation()->popViewController(false);
+  m_driver.settle();
+  ASSERT_TRUE(m_driver.tapRow(top<ClassSearchResultViewController>()->tableView(), kit::IndexPath::forRow(0, 0)));
+  m_driver.advance(0.5);
+  profile = top<NewClassDetailViewController>();
+  ASSERT_NE(profile, nullptr);
+  // Loaded, not merely made: a new profile starts in the member layout.
+  ASSERT_TRUE(waitFor(
+      [&] { return profile->dto() && profile->isJoinedClassNow() == NewClassDetailViewController::kMember; }));
+  ASSERT_TRUE(waitForAppIdle());
+  EXPECT_NE(m_driver.findByText("我的班级名片"), nullptr);
+  EXPECT_FALSE(profile->rightBtn()->isHidden());
+  EXPECT_EQ(profile->applyButton(), nullptr);
+
+  // The members row opens the member list with the parent in it.
+  ASSERT_TRUE(m_driver.tapRow(profile->tableView(), kit::IndexPath::forRow(2, 0)));
+  m_driver.advance(0.5);
+  auto members = top<AddFriendInClassViewController>();
+  ASSERT_NE(members, nullptr);
+  ASSERT_TRUE(waitFor([&] { return !members->addFriendList().empty(); }));
+  bool listed = false;
+  for (const auto& m : members->addFriendList()) listed = listed || m.friendUserId == m_newParent;
+  EXPECT_TRUE(listed);
+  EXPECT_NE(m_driver.findByText("周新家长"), nullptr);
+  navigation()->popViewController(false);
+  m_driver.settle();
+  ASSERT_TRUE(waitForAppIdle());
+
+  // "退出该群" leaves the class and closes the profile.
+  m_driver.advance(1);  // the reload's waiting view goes
+  ASSERT_TRUE(m_driver.tap(profile->rightBtn()));
+  ASSERT_TRUE(m_driver.tapSheetButton("退出该群"));
+  ASSERT_TRUE(waitFor([&] { return top<NewClassDetailViewController>() == nullptr; }));
+  EXPECT_TRUE(store()
+                  .query("SELECT id FROM standin_class_members WHERE classroomId = '1' AND userId = ?", {m_newParent})
+                  .empty());
+}
+
+}  // namespace
+}  // namespace hl
