@@ -103,6 +103,10 @@ class ImMessagesTest : public testing::ImHttpTest {
     TGSession::instance()->forceUpdateReachability();
     kit().setHttpServerAddress(service.address());
     settle();
+    // Store files of earlier tests (user ids start again with every test's directory).
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(im::MTDatabase::documentsPath(), ec))
+      if (entry.path().filename().string().rfind("RIZERU", 0) == 0) std::filesystem::remove(entry.path(), ec);
     ASSERT_TRUE(front.start(0, ImMessagesBrokerEnvironment::broker().port()));
     listener = std::make_shared<MessagesListener>();
     kit().addMessageListener(listener);
@@ -122,6 +126,7 @@ class ImMessagesTest : public testing::ImHttpTest {
     kit::Config::shared().set("im.maxPayloadBytes", im::kQuvDefaultMaxPayloadBytes);
     // No text and no media bytes reach the log.
     for (const std::string& secret : secrets) EXPECT_EQ(m_log.find(secret), std::string::npos) << secret;
+    if (HasFailure() && std::getenv("HL_DUMP_LOG")) std::fprintf(stderr, "%s", m_log.c_str());
     ImHttpTest::TearDown();
   }
   struct KitResultsHolder {
@@ -194,6 +199,13 @@ class ImMessagesTest : public testing::ImHttpTest {
       if (kit::RunLoop::main().runUntil(condition, 0.05)) return true;
     }
     return condition();
+  }
+  // The session's network: unreachable holds every publish in its queue.
+  void setOffline(bool offline) {
+    kit::net::Reachability::setForcedStatus(offline ? kit::net::Reachability::Status::NotReachable
+                                                    : kit::net::Reachability::Status::ReachableViaWiFi);
+    TGSession::instance()->forceUpdateReachability();
+    beats(2);
   }
   // A few beats that let anything that would happen, happen.
   void beats(int count = 6) {
@@ -280,21 +292,21 @@ TEST_F(ImMessagesTest, ATextReachesThePeerOnItsTopicWithTheWritersBytes) {
   EXPECT_EQ(peer.received[0].second, text->pickerToMutableArray(array));
 }
 
-TEST_F(ImMessagesTest, ATextSentWhileTheBrokerIsDownGoesOutOnceItIsBack) {
+TEST_F(ImMessagesTest, ATextSentWhileOfflineGoesOutOnceTheNetworkIsBack) {
   loginKit("13900000203");
   startPeer("13900000204");
-  auto& broker = ImMessagesBrokerEnvironment::broker();
-  broker.stop();
-  ASSERT_TRUE(pump([&] { return front.liveConnections(kit().prefix() + kit().userIdf()) == 0; }));
+  setOffline(true);
   auto text = std::make_shared<im::QuvMessageText>(im::kQuvChatSingle, peer.userIdf, "later");
   kit().sendeMessage(text);
   beats();
   EXPECT_EQ(text->mStatus, 0);
+  EXPECT_EQ(kit().pendingPublishes(), 1u);
   EXPECT_TRUE(listener->completed.empty());
-  ASSERT_TRUE(broker.restart());
+  setOffline(false);
   ASSERT_TRUE(pump([&] { return listener->completed.size() == 1; }, 60));
   beats();
   EXPECT_EQ(listener->states, std::vector<std::int32_t>{1});
+  EXPECT_EQ(peer.receivedCount(), 1u);
 }
 
 TEST_F(ImMessagesTest, APictureWhoseUploadFailsIsNeitherStoredNorPublished) {
@@ -346,6 +358,7 @@ TEST_F(ImMessagesTest, APictureUploadedWellIsPublishedWithTheStandinsUrl) {
 
 TEST_F(ImMessagesTest, CancellingAQueuedTextFailsItOnceAndAPublishedOneNotAtAll) {
   loginKit("13900000209", /*connect=*/false);
+  setOffline(true);
   auto queued = std::make_shared<im::QuvMessageText>(im::kQuvChatSingle, "1062_1", "queued");
   kit().sendeMessage(queued);
   beats(2);
@@ -364,7 +377,9 @@ TEST_F(ImMessagesTest, CancellingAQueuedTextFailsItOnceAndAPublishedOneNotAtAll)
   EXPECT_EQ(kit().pendingPublishes(), 0u);
   EXPECT_EQ(listener->completed.size(), 1u);
 
+  setOffline(false);
   kit().connectHost("127.0.0.1", front.port(), nullptr);
+  ASSERT_TRUE(pump([&] { return front.liveConnections(kit().prefix() + kit().userIdf()) == 1; }));
   startPeer("13900000210");
   auto sent = std::make_shared<im::QuvMessageText>(im::kQuvChatSingle, peer.userIdf, "sent");
   kit().sendeMessage(sent);
@@ -398,6 +413,7 @@ TEST_F(ImMessagesTest, CancellingAPictureDuringItsUploadCallsNothing) {
 
 TEST_F(ImMessagesTest, LogoutFailsEveryPendingMessageOnce) {
   loginKit("13900000213", /*connect=*/false);
+  setOffline(true);
   auto queued = std::make_shared<im::QuvMessageText>(im::kQuvChatSingle, "1062_1", "queued");
   kit().sendeMessage(queued);
   service.holdRequests(true);
