@@ -588,6 +588,13 @@ void setDeviceTime(std::function<std::int64_t()> now) {
   g_imKitDeviceTime = std::move(now);
 }
 
+void setLoggedInUser(const std::string& prefix, const std::string& userIdf) {
+  QuvImKit& kit = QuvImKitInstance();
+  std::lock_guard lock(kit.m_mutex);
+  kit.m_prefix = prefix;
+  kit.m_userIdf = userIdf;
+}
+
 void reset() {
   QuvImKit& kit = QuvImKitInstance();
   QuvImKit::sendFileDispatchQueue()->sync([&kit] {

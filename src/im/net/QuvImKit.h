@@ -30,6 +30,7 @@ namespace hl::im {
 
 namespace quvimkit_testing {
 void reset();
+void setLoggedInUser(const std::string& prefix, const std::string& userIdf);
 }
 
 // The largest payload a received publish may have, unless "im.maxPayloadBytes" says.
@@ -150,6 +151,7 @@ class QuvImKit {
 
  private:
   friend void quvimkit_testing::reset();
+  friend void quvimkit_testing::setLoggedInUser(const std::string& prefix, const std::string& userIdf);
   void handleLoginReply(const std::optional<kit::Json>& reply, const ResultBlock& complition);
   void openStoreOfUser(std::int32_t userid);
   void sendLogin(kit::Json fields, ResultBlock complition);
@@ -194,6 +196,8 @@ QuvImKit& QuvImKitInstance();
 namespace quvimkit_testing {
 // The device clock the clock request reads (Unix seconds); null: the system clock.
 void setDeviceTime(std::function<std::int64_t()> now);
+// The identification of a logged-in user, without a login (benchmarks of the receive road).
+void setLoggedInUser(const std::string& prefix, const std::string& userIdf);
 // Back to the state of a new kit: logged out, no address, no delegate, no listeners,
 // no kept login, empty tables.
 void reset();
