@@ -50,14 +50,26 @@ echo "command u $a recall:1" >&4
 wait_for "$work/a.out" "received command from $b to $a chat 0 action recall:1"
 wait_for "$work/b.out" "sent 2 state 1"
 
+# A picture: the receiver gets one thumbnail file and a URL the stand-in serves.
+picture=$(dirname "$0")/../resources/images/guide_page_three_image@2x.jpg
+echo "picture u $b $picture" >&3
+wait_for "$work/a.out" "upload 2 ok"
+wait_for "$work/a.out" "sent 2 state 1"
+wait_for "$work/b.out" "received picture from $a to $b chat 0 thumbnail "
+line=$(grep "received picture" "$work/b.out")
+thumbnail=$(sed -n 's/.* thumbnail \([^ ]*\) url .*/\1/p' <<<"$line")
+url=$(sed -n 's/.* url \([^ ]*\)$/\1/p' <<<"$line")
+[ -s "$thumbnail" ] && [ "${thumbnail##*.}" = jpg ] || { echo "no thumbnail: $line"; exit 1; }
+curl -sf -o "$work/fetched" "$url" || { echo "the stand-in does not serve $url"; exit 1; }
+[ -s "$work/fetched" ]
+
 echo "quit" >&3
 echo "quit" >&4
 exec 3>&- 4>&-
 sleep 1
 
 # The broker saw each publish on its topic.
-grep -q "^u/m/t$b/t$a " "$work/sub.txt" || { cat "$work/sub.txt"; exit 1; }
-[ "$(grep -c "^u/m/t$a/t$b " "$work/sub.txt")" = 2 ] || { cat "$work/sub.txt"; exit 1; }
+[ "$(grep -c "^u/m/t$b/t$a " "$work/sub.txt")" = 2 ] && [ "$(grep -c "^u/m/t$a/t$b " "$work/sub.txt")" = 2 ] || { cat "$work/sub.txt"; exit 1; }
 # No message text in either log.
 if grep -q "PRIVATETEXT\|recall:1" "$work/a.log" "$work/b.log" "$work/standin.log"; then
   echo "a message text reached a log"; exit 1
