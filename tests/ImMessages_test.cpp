@@ -139,8 +139,8 @@ class ImMessagesTest : public testing::ImHttpTest {
   }
 
   // Logs the kit in as a new user and waits for its connection.
-  void loginKit(const std::string& platformAccount, bool connect = true) {
-    const std::string userId = newUser(platformAccount);
+  void loginKit(const std::string& platformAccount, bool connect = true) { loginKitAs(newUser(platformAccount), connect); }
+  void loginKitAs(const std::string& userId, bool connect = true) {
     const std::string account = "1062_" + userId;
     std::atomic<int> code{-99};
     kit().login(account, DES3Util::encrypt(account), std::nullopt, false, [&code](std::int32_t c) { code = c; });
@@ -155,8 +155,8 @@ class ImMessagesTest : public testing::ImHttpTest {
   }
 
   // Logs the other identity in at the front and connects its session.
-  void startPeer(const std::string& platformAccount) {
-    const std::string userId = newUser(platformAccount);
+  void startPeer(const std::string& platformAccount) { startPeerAs(newUser(platformAccount)); }
+  void startPeerAs(const std::string& userId) {
     const standin::ImLogin login = front.createLogin(userId, "1062_" + userId);
     peer.identification = login.identification;
     peer.userIdf = "1062_" + userId;
@@ -498,6 +498,33 @@ TEST_F(ImMessagesTest, TextsVoicesPicturesAndCommandsFromThePeerAreStoredAndAnno
   EXPECT_EQ(gotPicture.thumbnailPath->substr(gotPicture.thumbnailPath->size() - 4), ".jpg");
   // One voice file and one thumbnail, nothing else (the picture itself is not fetched).
   EXPECT_EQ(uploadFolder().size(), filesBefore.size() + 2);
+}
+
+TEST_F(ImMessagesTest, GroupMessagesTravelOnTheGroupsTopicBothWays) {
+  const std::string me = newUser("13900000218");
+  const std::string other = newUser("13900000219");
+  const std::string classroom = standin::directory::createClassroom(store, me, "Class 1", "", "");
+  store.execute("UPDATE standin_classrooms SET taskid = 'G88' WHERE id = ?", {classroom});
+  store.execute("INSERT INTO standin_class_members (classroomId, userId, state) VALUES (?, ?, 'joined')",
+                {classroom, other});
+  loginKitAs(me);
+  startPeerAs(other);
+  auto text = std::make_shared<im::QuvMessageText>(im::kQuvChatGroup, "G88", "to the class");
+  kit().sendeMessage(text);
+  ASSERT_TRUE(pump([&] { return peer.receivedCount() == 1 && listener->completed.size() == 1; }));
+  {
+    std::lock_guard lock(peer.mutex);
+    EXPECT_EQ(peer.received[0].first, "g/m/G88/" + kit().prefix() + kit().userIdf());
+  }
+  im::QuvMessageText back(im::kQuvChatGroup, "G88", "from the class");
+  peerSends(back);
+  ASSERT_TRUE(pump([&] { return listener->received.size() == 1; }));
+  beats();
+  EXPECT_EQ(listener->received.size(), 1u);  // the front does not echo the kit's own
+  EXPECT_EQ(listener->received[0]->chatType, im::kQuvChatGroup);
+  EXPECT_EQ(listener->received[0]->toid, "G88");
+  EXPECT_EQ(dynamic_cast<im::QuvMessageText&>(*listener->received[0]).messageText, "from the class");
+  EXPECT_EQ(listener->states, std::vector<std::int32_t>{1});
 }
 
 TEST_F(ImMessagesTest, PublishesWhoseTopicDisagreesOrThatAreTooLargeAreDropped) {
