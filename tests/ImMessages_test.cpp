@@ -103,10 +103,7 @@ class ImMessagesTest : public testing::ImHttpTest {
     TGSession::instance()->forceUpdateReachability();
     kit().setHttpServerAddress(service.address());
     settle();
-    // Store files of earlier tests (user ids start again with every test's directory).
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(im::MTDatabase::documentsPath(), ec))
-      if (entry.path().filename().string().rfind("RIZERU", 0) == 0) std::filesystem::remove(entry.path(), ec);
+    removeStoreFiles();
     ASSERT_TRUE(front.start(0, ImMessagesBrokerEnvironment::broker().port()));
     listener = std::make_shared<MessagesListener>();
     kit().addMessageListener(listener);
@@ -128,6 +125,13 @@ class ImMessagesTest : public testing::ImHttpTest {
     for (const std::string& secret : secrets) EXPECT_EQ(m_log.find(secret), std::string::npos) << secret;
     if (HasFailure() && std::getenv("HL_DUMP_LOG")) std::fprintf(stderr, "%s", m_log.c_str());
     ImHttpTest::TearDown();
+    removeStoreFiles();
+  }
+  // Store files of earlier tests: user ids start again with every test's directory.
+  static void removeStoreFiles() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(im::MTDatabase::documentsPath(), ec))
+      if (entry.path().filename().string().rfind("RIZERU", 0) == 0) std::filesystem::remove(entry.path(), ec);
   }
   struct KitResultsHolder {
     std::atomic<bool> done{false};
