@@ -117,7 +117,7 @@ class ImFrontTest : public ::testing::Test {
       if (auto code = std::get_if<std::int32_t>(&object))
         record.events.push_back(name + " " + std::to_string(*code));
       else
-        record.received.emplace_back(std::get<std::string_view>(object));
+        record.received.emplace_back(std::get<hl::im::TGReceivedPublish>(object).payload);
     });
     session->go();
     sessions.push_back(session);

@@ -376,14 +376,6 @@ TEST_F(ImKitTest, ListenersAreHeldWeaklyAndCalledOnce) {
   EXPECT_EQ(kept->received, 1);
 }
 
-TEST_F(ImKitTest, ReceivedPayloadsGoToTheReceiveRoad) {
-  std::vector<std::string> payloads;
-  kit().setReceiveMessageRoad([&payloads](std::string_view payload) { payloads.emplace_back(payload); });
-  kit().actionMessage(im::ActionMessage_RecieveMessage, std::string_view("\x93\x01", 2));
-  kit().actionMessage(im::ActionMessage_RecieveMessage, std::int32_t{3});  // no payload: ignored
-  EXPECT_EQ(payloads, std::vector<std::string>{std::string("\x93\x01", 2)});
-}
-
 TEST_F(ImKitTest, ConnectHostBeforeALoginConnectsNothing) {
   kit::net::Reachability::setForcedStatus(kit::net::Reachability::Status::ReachableViaWiFi);
   auto session = TGSession::instance();

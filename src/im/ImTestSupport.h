@@ -88,10 +88,11 @@ class ImTest : public ::testing::Test {
     return m_lines;
   }
   // The captured lines other than the id lines every new message writes.
+  // The log lines besides the id lines and the received payload's own line.
   std::vector<std::string> linesBesideIds() {
     std::vector<std::string> out;
     for (const std::string& line : lines()) {
-      if (line.rfind("messageId:", 0) != 0) out.push_back(line);
+      if (line.rfind("messageId:", 0) != 0 && line.rfind("MQTT msg: ", 0) != 0) out.push_back(line);
     }
     return out;
   }

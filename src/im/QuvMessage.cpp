@@ -510,8 +510,9 @@ std::shared_ptr<QuvMessage> QuvMessageCMD::copy() const {
 
 // --- Reading a received payload -------------------------------------------------------------
 
-QuvMessagePtr QuvMessageFromPayload(std::string_view bytes) {
+QuvMessagePtr QuvMessageFromPayload(std::string_view bytes, const QuvPayloadAccept& accept) {
   std::optional<PayloadElement> payload = unpackPayload(bytes);
+  if (payload) QuvLog("MQTT msg: %s", describePayloadForLog(*payload).c_str());
   if (!payload || !payload->isArray()) {
     kit::log::line("Got bad message!");
     return nullptr;
@@ -527,10 +528,20 @@ QuvMessagePtr QuvMessageFromPayload(std::string_view bytes) {
   }
   const PayloadElement& version = elements[0];
   if (!version.negative && version.integer > 2) {
-    kit::log::line("Version " + std::to_string(version.integer) + " bigger than 2!");
+    // The service's clients have always named 1 here, though they take version 2.
+    kit::log::line("Version " + std::to_string(version.integer) + " bigger than 1!");
     return nullptr;
   }
   const PayloadElement& kind = elements[1];
+  if (accept) {
+    // The parties are judged before any object, id or file is made for the message.
+    if (elements.size() < 5 || !elements[2].isInteger() || !elements[3].isBytes() || !elements[4].isBytes()) {
+      kit::log::line("Got bad message!");
+      return nullptr;
+    }
+    const QuvPayloadParties parties{elements[2].asInt32(), quvPayloadText(elements[3]), quvPayloadText(elements[4])};
+    if (!accept(parties)) return nullptr;
+  }
   QuvMessagePtr message;
   if (!kind.negative) {
     switch (kind.integer) {

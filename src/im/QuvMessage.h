@@ -8,6 +8,7 @@
 // A message is filled by one thread and then handed on; it carries no lock. Ids are
 // drawn atomically from one process-wide generator, from any thread.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -259,7 +260,17 @@ class QuvMessageCMD : public QuvMessage {
 // outside 0–4, an array too short for its kind or an element of the wrong type,
 // "Got bad message!". A kept message has mStatus 1, a new local id and its media
 // written to new files. Never throws.
-QuvMessagePtr QuvMessageFromPayload(std::string_view bytes);
+//
+// `accept`, when given, judges the sender, receiver and chat type (elements 3, 4 and
+// 2) once the version and kind have passed and before any message object or file is
+// made; false drops the payload (the judge logs why).
+struct QuvPayloadParties {
+  std::int32_t chatType = 0;
+  std::optional<std::string> fromid;  // absent: not UTF-8
+  std::optional<std::string> toid;
+};
+using QuvPayloadAccept = std::function<bool(const QuvPayloadParties& parties)>;
+QuvMessagePtr QuvMessageFromPayload(std::string_view bytes, const QuvPayloadAccept& accept = nullptr);
 
 // --- Archive ------------------------------------------------------------------------------
 // The keyed archive of a message (a versioned MessagePack map of the class and its

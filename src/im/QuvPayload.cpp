@@ -2,6 +2,8 @@
 
 #include <msgpack.hpp>
 
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 
@@ -254,6 +256,81 @@ std::optional<PayloadElement> unpackPayload(std::string_view bytes) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
+}
+
+// --- Log form -----------------------------------------------------------------------------
+
+namespace {
+
+// An id is shown when it is short and made of letters, digits, '_' and '-' only, so
+// no text and nothing that could forge a log line passes.
+bool payloadIsPlainId(const std::string& bytes) {
+  if (bytes.empty() || bytes.size() > 64) return false;
+  for (unsigned char c : bytes) {
+    if (!(std::isalnum(c) || c == '_' || c == '-')) return false;
+  }
+  return true;
+}
+
+void payloadDescribe(std::string& out, const PayloadElement& element, bool showId, int depth) {
+  using Type = PayloadElement::Type;
+  switch (element.type) {
+    case Type::Nil: out += "nil"; break;
+    case Type::Boolean: out += element.boolean ? "true" : "false"; break;
+    case Type::Integer:
+      out += element.negative ? std::to_string(element.asInt64()) : std::to_string(element.integer);
+      break;
+    case Type::Float: {
+      char number[32];
+      std::snprintf(number, sizeof number, "%.17g", element.number);
+      out += number;
+      break;
+    }
+    case Type::Bytes:
+      if (showId && payloadIsPlainId(element.bytes)) {
+        out += '"' + element.bytes + '"';
+      } else {
+        out += "<" + std::to_string(element.bytes.size()) + " bytes>";
+      }
+      break;
+    case Type::Array:
+      if (depth >= 4) {
+        out += "[" + std::to_string(element.elements.size()) + " elements]";
+        break;
+      }
+      out += '[';
+      for (std::size_t i = 0; i < element.elements.size(); ++i) {
+        if (i) out += ", ";
+        payloadDescribe(out, element.elements[i], depth == 0 && (i == 3 || i == 4), depth + 1);
+      }
+      out += ']';
+      break;
+    case Type::Map: out += "{map}"; break;
+  }
+}
+
+}  // namespace
+
+std::string describePayloadForLog(const PayloadElement& payload) {
+  std::string out;
+  payloadDescribe(out, payload, false, 0);
+  return out;
+}
+
+std::string describeIdForLog(const std::optional<std::string>& id) {
+  if (!id) return "nil";
+  std::string out;
+  payloadDescribe(out, PayloadElement::raw(*id), true, 1);
+  return out;
+}
+
+std::string describePayloadForLog(const PayloadArray& array) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    if (i) out += ", ";
+    payloadDescribe(out, array[i], i == 3 || i == 4, 1);
+  }
+  return out + "]";
 }
 
 }  // namespace hl::im

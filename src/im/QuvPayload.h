@@ -52,6 +52,15 @@ std::string packPayload(const PayloadArray& array);
 inline constexpr int kPayloadMaxDepth = 16;
 std::optional<PayloadElement> unpackPayload(std::string_view bytes);
 
+// The payload as log lines show it: numbers as they are, arrays and maps by their
+// shape, and of the bytes only the sender and receiver ids of a message array
+// (elements 3 and 4, when short and plain) — every other byte field, texts and media
+// alike, shows as its length ("<5 bytes>").
+std::string describePayloadForLog(const PayloadElement& payload);
+std::string describePayloadForLog(const PayloadArray& array);
+// One id the same way: quoted when short and plain, else its length.
+std::string describeIdForLog(const std::optional<std::string>& id);
+
 // Checks that `bytes` begin with one well-formed MessagePack value and returns its
 // length. `rawOnly`: the payload's rules (no str 8, bin or ext); otherwise the whole
 // current format is allowed (the message archive).

@@ -111,6 +111,25 @@ TEST_F(PayloadTest, TheWorkedExampleIsWrittenExactlyAndReadsBack) {
   EXPECT_GT(received->msgID, text.msgID);  // a fresh local id, never the sender's
 }
 
+TEST_F(PayloadTest, TheReceivedPayloadIsLoggedWithoutItsTextOrMedia) {
+  clearLines();
+  ASSERT_TRUE(QuvMessageFromPayload(bytesOf(kWorkedExample)));
+  // Kind, chat type, ids and sizes; the text "abc" only as its length.
+  std::vector<std::string> seen;
+  for (const std::string& line : lines())
+    if (line.rfind("MQTT msg: ", 0) == 0) seen.push_back(line);
+  EXPECT_EQ(seen, std::vector<std::string>{"MQTT msg: [1, 0, 0, \"12\", \"34\", <3 bytes>, 1500000000]"});
+
+  // Ids that are not plain (a line break, a long text) show only their length.
+  PayloadArray array{PayloadElement::unsignedInteger(1), PayloadElement::unsignedInteger(0),
+                     PayloadElement::unsignedInteger(0), PayloadElement::raw("1\nGot bad message!"),
+                     PayloadElement::raw(std::string(80, 'a')), PayloadElement::raw("secret"),
+                     PayloadElement::array({PayloadElement::raw("12")})};
+  EXPECT_EQ(describePayloadForLog(array), "[1, 0, 0, <18 bytes>, <80 bytes>, <6 bytes>, [<2 bytes>]]");
+  EXPECT_EQ(describeIdForLog(std::string("t12")), "\"t12\"");
+  EXPECT_EQ(describeIdForLog(std::nullopt), "nil");
+}
+
 TEST_F(PayloadTest, RawLengthsTakeTheOldRawFormsOnly) {
   // The text slot starts after "97 01 00 00 a2 31 32 a2 33 34".
   struct Case {
@@ -290,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Got bad message 115", "0, Need Integer, Got Boolean"}},
         RejectCase{"EmptyArray", "90", {"Got bad message 114", "1, Need Integer, Got Nothing"}},
         RejectCase{"Version3", "97 03 00 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00",
-                   {"Version 3 bigger than 2!"}},
+                   {"Version 3 bigger than 1!"}},
         RejectCase{"Kind7", "97 01 07 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00", kBad},
         RejectCase{"NegativeKind", "97 01 ff 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00", kBad},
         RejectCase{"TextTooShort", "96 01 00 00 a2 31 32 a2 33 34 a3 61 62 63", kBad},

@@ -1,12 +1,16 @@
 #include "im/net/QuvImKit.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 
 #include "im/HOZUtil.h"
 #include "im/QuvLog.h"
 #include "im/net/QuvImAnswers.h"
+#include "im/net/QuvTopics.h"
 #include "im/store/MTDatabase.h"
 #include "im/store/QuvChatManager.h"
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Paths.h"
 #include "kit/ui/Device.h"
 
@@ -125,21 +129,9 @@ void QuvImKit::announceSentMessage(const QuvMessagePtr& message) {
   });
 }
 
-void QuvImKit::setReceiveMessageRoad(std::function<void(std::string_view payload)> road) {
-  std::lock_guard lock(m_mutex);
-  m_receiveRoad = std::move(road);
-}
-
 void QuvImKit::actionMessage(const std::string& action, const TGActionObject& Object) {
   if (action == ActionMessage_RecieveMessage) {
-    auto payload = std::get_if<std::string_view>(&Object);
-    if (!payload) return;
-    std::function<void(std::string_view)> road;
-    {
-      std::lock_guard lock(m_mutex);
-      road = m_receiveRoad;
-    }
-    if (road) road(*payload);
+    if (auto publish = std::get_if<TGReceivedPublish>(&Object)) receiveMessage(publish->topic, publish->payload);
     return;
   }
   const std::int32_t* code = std::get_if<std::int32_t>(&Object);
@@ -292,18 +284,19 @@ void QuvImKit::logout(ResultBlock complition) {
           std::lock_guard lock(m_mutex);
           m_userid = 0;
         }
-        dispatchOnSendFileQueue([this] {
-          for (auto& [mid, token] : m_requestDict) MQHttpRquestManager::getInstance().cancelRequestByToken(token);
-          m_requestDict.clear();
-          m_pendingUploads = 0;
-        });
+        // Every message still on its way out fails once: those waiting for or in their
+        // upload here, the queued and unacknowledged publishes through their
+        // completions, which the session's clear queues on the send-file queue.
+        dispatchOnSendFileQueue([this] { failWaitingUploads(); });
         TGSession::DestroyAll();
-        m_sendMessage.clear();
-        m_delayedSendMessage.clear();
-        // The next user must not see this one's conversations.
-        QuvChatManagerInstance().forgetConversations();
-        if (auto store = MTDatabase::instance()) store->forgetConversations();
-        if (complition) kit::dispatch::main([complition] { complition(0); });
+        // Behind those completions: their messages are stored before the conversations
+        // are forgotten.
+        sendFileDispatchQueue()->async([this, complition] {
+          // The next user must not see this one's conversations.
+          QuvChatManagerInstance().forgetConversations();
+          if (auto store = MTDatabase::instance()) store->forgetConversations();
+          if (complition) kit::dispatch::main([complition] { complition(0); });
+        });
       },
       nullptr);
 }
@@ -359,6 +352,203 @@ MQHttpRequsetPtr QuvImKit::requestUpload(std::uint64_t msgID, const std::optiona
   return token;
 }
 
+// --- Sending ------------------------------------------------------------------------------
+
+void QuvImKit::sendeMessage(const QuvMessagePtr& message) { sendeMessage(message, nullptr); }
+
+void QuvImKit::sendeMessage(const QuvMessagePtr& message, MessageProgressBlock progress) {
+  sendeMessage(message, std::move(progress), nullptr, nullptr);
+}
+
+void QuvImKit::sendeMessage(const QuvMessagePtr& message, MessageProgressBlock progress, MessageBlock success,
+                            MessageBlock failure) {
+  if (!message) return;
+  message->fromid = userIdf();
+  switch (message->mType) {
+    case kQuvMessageText:
+    case kQuvMessageVoice:
+    case kQuvMessageCMD:
+      // Synchronously on the send-file queue: the publish token is in sendMessage
+      // before the session can complete it.
+      if (isCurrentQueueSendFileQueue()) {
+        sendRealMessage(message);
+      } else {
+        sendFileDispatchQueue()->sync([this, &message] { sendRealMessage(message); });
+      }
+      break;
+    case kQuvMessageImage:
+    case kQuvMessageFile: {
+      const std::uint64_t msgID = message->msgID;
+      auto wait = [this, message, msgID] {
+        m_delayedSendMessage[msgID] = message;
+        m_waitingForUpload = m_delayedSendMessage.size();
+      };
+      if (isCurrentQueueSendFileQueue()) {
+        wait();
+      } else {
+        sendFileDispatchQueue()->sync(wait);
+      }
+      sendFileDispatchQueue()->async([this, msgID, progress = std::move(progress), success = std::move(success),
+                                      failure = std::move(failure)] {
+        uploadFile(msgID, progress, success, failure);
+      });
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void QuvImKit::uploadFile(std::uint64_t msgID, MessageProgressBlock progress, MessageBlock success,
+                          MessageBlock failure) {
+  auto waiting = m_delayedSendMessage.find(msgID);
+  if (waiting == m_delayedSendMessage.end()) return;
+  auto file = std::dynamic_pointer_cast<QuvMessageFile>(waiting->second);
+  if (!file) return;
+  QuvMessagePtr message = waiting->second;
+  std::string data;
+  bool readable = false;
+  if (file->localPath) {
+    std::ifstream in(*file->localPath, std::ios::binary);
+    if (in) {
+      data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      readable = !in.bad();
+    }
+  }
+  // The upload's result, on the send-file queue.
+  auto finish = [this, msgID, message, file, success, failure](const std::optional<std::string>& remoteUrl) {
+    if (m_delayedSendMessage.erase(msgID) > 0) m_waitingForUpload = m_delayedSendMessage.size();
+    if (remoteUrl) {
+      file->remoteUrl = *remoteUrl;
+      sendRealMessage(message);
+      if (success) kit::dispatch::main([success, message] { success(message); });
+      return;
+    }
+    message->setMStatus(2);
+    kit::dispatch::main([this, failure, message] {
+      if (failure) failure(message);
+      for (const auto& listener : liveListeners()) listener->completionSendMessage(message);
+    });
+  };
+  if (!readable) {
+    QuvLog("upload of message %llu: its file cannot be read", static_cast<unsigned long long>(msgID));
+    finish(std::nullopt);
+    return;
+  }
+  MQHttpRequset::ProgressBlock fraction;
+  if (progress) {
+    fraction = [progress, message](float value) {
+      kit::dispatch::main([progress, message, value] { progress(message, value); });
+    };
+  }
+  requestUpload(msgID, file->fileName, std::move(data), std::move(fraction), std::move(finish));
+}
+
+void QuvImKit::sendRealMessage(const QuvMessagePtr& message) {
+  message->setMStatus(0);
+  PayloadArray array{PayloadElement::unsignedInteger(1)};
+  std::optional<std::string> payload = message->pickerToMutableArray(array);
+  QuvLog("sendMessage:%s", describePayloadForLog(array).c_str());
+  if (!payload) {
+    // A media file that cannot be read: the send fails as a refused publish does.
+    completeSend(0, message, true);
+    return;
+  }
+  HOZRequest request;
+  request.data = std::move(*payload);
+  request.topic = QuvMessageTopic(*message, prefix());
+  const std::int32_t token = m_session->performRpc(
+      std::move(request), [this, message](std::int32_t done, std::int64_t, const std::optional<TGRPCError>& error) {
+        const bool failed = error.has_value();
+        dispatchOnSendFileQueue([this, done, message, failed] { completeSend(done, message, failed); });
+      });
+  m_sendMessage[token] = message;
+  m_pendingPublishes = m_sendMessage.size();
+}
+
+void QuvImKit::completeSend(std::int32_t token, const QuvMessagePtr& message, bool failed) {
+  message->setMStatus(failed ? 2 : 1);
+  message->isUnread = false;
+  if (m_sendMessage.erase(token) > 0) m_pendingPublishes = m_sendMessage.size();
+  storeAndAnnounce(message, false);
+}
+
+void QuvImKit::cancelMessage(const QuvMessagePtr& message) {
+  if (!message) return;
+  dispatchOnSendFileQueue([this, message] {
+    if (message->mType == kQuvMessageImage || message->mType == kQuvMessageFile) {
+      if (auto running = m_requestDict.find(message->msgID); running != m_requestDict.end()) {
+        MQHttpRquestManager::getInstance().cancelRequestByToken(running->second);
+        m_requestDict.erase(running);
+        m_pendingUploads = m_requestDict.size();
+        return;
+      }
+    }
+    for (const auto& [token, queued] : m_sendMessage) {
+      if (queued == message) m_session->cancelRpc(token, true);
+    }
+  });
+}
+
+// Messages waiting for or in their upload fail once each (logout): they are not
+// stored, as an upload that fails is not.
+void QuvImKit::failWaitingUploads() {
+  for (auto& [mid, token] : m_requestDict) MQHttpRquestManager::getInstance().cancelRequestByToken(token);
+  m_requestDict.clear();
+  m_pendingUploads = 0;
+  auto waiting = std::move(m_delayedSendMessage);
+  m_delayedSendMessage.clear();
+  m_waitingForUpload = 0;
+  for (auto& [mid, message] : waiting) {
+    message->setMStatus(2);
+    announceSentMessage(message);
+  }
+}
+
+// --- Receiving ----------------------------------------------------------------------------
+
+void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload) {
+  const auto limit = kit::Config::shared().integer("im.maxPayloadBytes", kQuvDefaultMaxPayloadBytes);
+  if (limit >= 0 && payload.size() > static_cast<std::uint64_t>(limit)) {
+    ++m_refusedMessages;
+    QuvLog("MQTT msg of %zu bytes dropped: over the limit of %lld", payload.size(), static_cast<long long>(limit));
+    return;
+  }
+  std::string ownPrefix;
+  std::string ownId;
+  {
+    std::lock_guard lock(m_mutex);
+    ownPrefix = m_prefix;
+    ownId = m_userIdf;
+  }
+  const std::string topicSeen(topic);
+  QuvMessagePtr message = QuvMessageFromPayload(payload, [&](const QuvPayloadParties& parties) {
+    if (QuvTopicAgrees(topicSeen, parties, ownPrefix, ownId)) return true;
+    ++m_refusedMessages;
+    QuvLog("MQTT msg dropped: chat type %d from %s to %s does not belong on its topic", parties.chatType,
+           describeIdForLog(parties.fromid).c_str(), describeIdForLog(parties.toid).c_str());
+    return false;
+  });
+  if (!message) return;
+  storeAndAnnounce(message, true);
+}
+
+void QuvImKit::storeAndAnnounce(const QuvMessagePtr& message, bool received) {
+  auto announce = [this, message, received] {
+    if (received) {
+      announceReceivedMessage(message);
+    } else {
+      announceSentMessage(message);
+    }
+  };
+  // Without an open store (no user logged in) the listeners are still told.
+  if (!MTDatabase::instance()) {
+    announce();
+    return;
+  }
+  QuvChatManagerInstance().addMessage(message, announce);
+}
+
 // --- State --------------------------------------------------------------------------------
 
 std::int32_t QuvImKit::userid() const {
@@ -398,6 +588,13 @@ void setDeviceTime(std::function<std::int64_t()> now) {
   g_imKitDeviceTime = std::move(now);
 }
 
+void setLoggedInUser(const std::string& prefix, const std::string& userIdf) {
+  QuvImKit& kit = QuvImKitInstance();
+  std::lock_guard lock(kit.m_mutex);
+  kit.m_prefix = prefix;
+  kit.m_userIdf = userIdf;
+}
+
 void reset() {
   QuvImKit& kit = QuvImKitInstance();
   QuvImKit::sendFileDispatchQueue()->sync([&kit] {
@@ -406,7 +603,10 @@ void reset() {
     kit.m_pendingUploads = 0;
     kit.m_sendMessage.clear();
     kit.m_delayedSendMessage.clear();
+    kit.m_pendingPublishes = 0;
+    kit.m_waitingForUpload = 0;
   });
+  kit.m_refusedMessages = 0;
   std::lock_guard lock(kit.m_mutex);
   kit.m_badge = false;
   kit.m_httpServerAddress.clear();
@@ -420,7 +620,6 @@ void reset() {
   kit.m_reloggedInSilently = false;
   kit.m_listeners.clear();
   kit.m_connectListener.reset();
-  kit.m_receiveRoad = nullptr;
 }
 
 }  // namespace quvimkit_testing

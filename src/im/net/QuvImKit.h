@@ -30,7 +30,11 @@ namespace hl::im {
 
 namespace quvimkit_testing {
 void reset();
+void setLoggedInUser(const std::string& prefix, const std::string& userIdf);
 }
+
+// The largest payload a received publish may have, unless "im.maxPayloadBytes" says.
+inline constexpr std::int64_t kQuvDefaultMaxPayloadBytes = 4 * 1024 * 1024;
 
 // The connect delegate (the chat bridge). Both operations are optional.
 class WexImKitConnectDelegate {
@@ -108,11 +112,40 @@ class QuvImKit {
   const std::shared_ptr<TGSession>& session() const { return m_session; }
   std::size_t pendingUploads() const;  // requestDict's size (read on any thread)
 
-  // The receive road (the next part of the library) takes over received payloads.
-  void setReceiveMessageRoad(std::function<void(std::string_view payload)> road);
   // Posts `recevieMessage:` or `completionSendMessage:` to every live listener.
   void announceReceivedMessage(const QuvMessagePtr& message);
   void announceSentMessage(const QuvMessagePtr& message);
+
+  // --- Sending --------------------------------------------------------------------------
+  using MessageProgressBlock = std::function<void(const QuvMessagePtr& message, float progress)>;
+  using MessageBlock = std::function<void(const QuvMessagePtr& message)>;
+  // Starts a send (any thread; in practice the main thread). Texts, voices and
+  // commands are queued for publishing at once; pictures and files are uploaded
+  // first. The blocks serve pictures and files only; every result reaches the
+  // listeners' completionSendMessage: once. Other kinds are ignored.
+  void sendeMessage(const QuvMessagePtr& message);
+  void sendeMessage(const QuvMessagePtr& message, MessageProgressBlock progress);
+  void sendeMessage(const QuvMessagePtr& message, MessageProgressBlock progress, MessageBlock success,
+                    MessageBlock failure);
+  // Packs the message and queues its publish (on the send-file queue).
+  void sendRealMessage(const QuvMessagePtr& message);
+  // The upload step of a message waiting in delayedSendMessage (on the send-file queue).
+  void uploadFile(std::uint64_t msgID, MessageProgressBlock progress, MessageBlock success, MessageBlock failure);
+  // Cancels a send that has not gone out: a running upload stops without a word, a
+  // queued publish fails (state 2), a published one is left alone.
+  void cancelMessage(const QuvMessagePtr& message);
+  // Messages on their way out (read on any thread): queued or unacknowledged
+  // publishes, and pictures and files waiting for or in their upload.
+  std::size_t pendingPublishes() const { return m_pendingPublishes.load(); }
+  std::size_t waitingForUpload() const { return m_waitingForUpload.load(); }
+
+  // --- Receiving (the MQTT client's loop thread) ------------------------------------------
+  // Checks a delivered publish (size, payload, sender against topic), writes its
+  // media, stores it and then announces it to the listeners.
+  void receiveMessage(std::string_view topic, std::string_view payload);
+  // Publishes dropped for their size or for a topic that does not agree with their
+  // sender or receiver.
+  std::uint64_t refusedMessages() const { return m_refusedMessages.load(); }
 
   // --- Voice and media (QuvImKitMedia.cpp) ---------------------------------------------
   // Each voice operation obtains the voice engine (HOZVoiceMsgEngine::Instance()) and
@@ -133,7 +166,6 @@ class QuvImKit {
   // Downloads a picture or file message's file into a new name of the upload folder,
   // then stores the message (and its conversation's last message) with that local
   // path. The blocks are called on the main run loop.
-  using MessageBlock = std::function<void(const QuvMessagePtr& message)>;
   void downloadMessageFile(const QuvMessagePtr& message, std::function<void(const QuvMessagePtr&, float)> progress,
                            MessageBlock success, MessageBlock failure);
   void cancelDownload(const QuvMessagePtr& message);
@@ -142,11 +174,15 @@ class QuvImKit {
 
  private:
   friend void quvimkit_testing::reset();
+  friend void quvimkit_testing::setLoggedInUser(const std::string& prefix, const std::string& userIdf);
   void handleLoginReply(const std::optional<kit::Json>& reply, const ResultBlock& complition);
   void openStoreOfUser(std::int32_t userid);
   void sendLogin(kit::Json fields, ResultBlock complition);
   std::vector<std::shared_ptr<WexImKitDelegate>> liveListeners();
   void switchVoiceEngineToAutoLoudSpeaker();  // QuvImKitMedia.cpp
+  void completeSend(std::int32_t token, const QuvMessagePtr& message, bool failed);
+  void failWaitingUploads();
+  void storeAndAnnounce(const QuvMessagePtr& message, bool received);
 
   // --- User state (m_mutex) -------------------------------------------------------------
   mutable std::mutex m_mutex;
@@ -164,13 +200,15 @@ class QuvImKit {
   bool m_reloggedInSilently = false;
   std::vector<std::weak_ptr<WexImKitDelegate>> m_listeners;
   std::weak_ptr<WexImKitConnectDelegate> m_connectListener;
-  std::function<void(std::string_view)> m_receiveRoad;
+  std::atomic<std::uint64_t> m_refusedMessages{0};
 
   // --- Tables (send-file queue) ---------------------------------------------------------
   std::map<std::int32_t, QuvMessagePtr> m_sendMessage;
   std::map<std::uint64_t, MQHttpRequsetPtr> m_requestDict;
   std::map<std::uint64_t, QuvMessagePtr> m_delayedSendMessage;
   std::atomic<std::size_t> m_pendingUploads{0};
+  std::atomic<std::size_t> m_pendingPublishes{0};
+  std::atomic<std::size_t> m_waitingForUpload{0};
 
   std::shared_ptr<TGSession> m_session;
 };
@@ -181,6 +219,8 @@ QuvImKit& QuvImKitInstance();
 namespace quvimkit_testing {
 // The device clock the clock request reads (Unix seconds); null: the system clock.
 void setDeviceTime(std::function<std::int64_t()> now);
+// The identification of a logged-in user, without a login (benchmarks of the receive road).
+void setLoggedInUser(const std::string& prefix, const std::string& userIdf);
 // Back to the state of a new kit: logged out, no address, no delegate, no listeners,
 // no kept login, empty tables.
 void reset();

@@ -375,7 +375,7 @@ void TGSession::didDisconnect(std::int32_t code) {
 
 void TGSession::didReceiveMessage(std::string_view payload, const std::string& topic) {
   QuvLog("didReceiveMessage %s: %d", topic.c_str(), static_cast<int>(payload.size()));
-  sendActionMessage(ActionMessage_RecieveMessage, payload);
+  sendActionMessage(ActionMessage_RecieveMessage, TGReceivedPublish{topic, payload});
 }
 
 void TGSession::didSeeLog(const char* text) { QuvLog("%s", text); }

@@ -37,9 +37,15 @@ inline constexpr const char* ActionMessage_DidConnect = "ActionMessage_DidConnec
 inline constexpr const char* ActionMessage_DidDisConnect = "ActionMessage_DidDisConnect";
 inline constexpr const char* ActionMessage_RecieveMessage = "ActionMessage_RecieveMessage";
 
-// A code (connect and disconnect events) or the payload of a received publish,
-// valid only during the call.
-using TGActionObject = std::variant<std::int32_t, std::string_view>;
+// A publish the broker delivered: the topic it came on and its payload, both valid
+// only during the call.
+struct TGReceivedPublish {
+  std::string_view topic;
+  std::string_view payload;
+};
+
+// A code (connect and disconnect events) or a received publish.
+using TGActionObject = std::variant<std::int32_t, TGReceivedPublish>;
 using TGActionMessageBlock = std::function<void(const std::string& name, const TGActionObject& object)>;
 
 class TGSession : public MosquittoClientDelegate,

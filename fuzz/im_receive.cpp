@@ -1,0 +1,58 @@
+// Fuzzes the kit's receive road short of the store: a delivered publish (a topic and
+// a payload) is judged against the logged-in user ("1062_34", prefix "t") and read
+// into a message, media files included. The input is the topic, a NUL byte, then
+// the payload.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "im/QuvMessage.h"
+#include "im/net/QuvTopics.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/Paths.h"
+
+namespace {
+
+std::string g_receiveSandbox;
+
+void receiveRemoveSandbox() {
+  std::error_code ec;
+  if (!g_receiveSandbox.empty()) std::filesystem::remove_all(g_receiveSandbox, ec);
+}
+
+void receiveRemoveFile(const std::optional<std::string>& path) {
+  std::error_code ec;
+  if (path) std::filesystem::remove(*path, ec);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string root = (std::filesystem::temp_directory_path() / "hearthline-fuzz-XXXXXX").string();
+  if (!mkdtemp(root.data())) std::abort();
+  g_receiveSandbox = root;
+  std::atexit(receiveRemoveSandbox);
+  kit::paths::setHome(root);
+  kit::log::setSink([](const std::string&) {});
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t split = input.find('\0');
+  if (split == std::string_view::npos) return 0;
+  const std::string_view topic = input.substr(0, split);
+  const std::string_view payload = input.substr(split + 1);
+  auto message = hl::im::QuvMessageFromPayload(payload, [topic](const hl::im::QuvPayloadParties& parties) {
+    return hl::im::QuvTopicAgrees(topic, parties, "t", "1062_34");
+  });
+  if (!message) return 0;
+  // Whatever is taken names its sender in the topic.
+  if (message->chatType != hl::im::kQuvChatGroup && topic != "u/m/t1062_34/t" + message->fromid.value_or("")) std::abort();
+  if (auto* voice = dynamic_cast<hl::im::QuvMessageVoice*>(message.get())) receiveRemoveFile(voice->path);
+  if (auto* picture = dynamic_cast<hl::im::QuvMessageFileImage*>(message.get())) receiveRemoveFile(picture->thumbnailPath);
+  return 0;
+}
