@@ -34,6 +34,9 @@
 #include "media/VoiceWidgetsViewController.h"
 #include "messages/ManageModeViewController.h"
 #include "messages/RecipientListViewController.h"
+#include "messages/SendCommentViewController.h"
+#include "messages/SendNotificationViewController.h"
+#include "messages/SendOfficeMessageViewController.h"
 #include "ui/ActivityWebViewController.h"
 #include "ui/DetailImageViewController.h"
 #include "ui/GatherParentViewController.h"
@@ -118,6 +121,15 @@ inline void registerDeveloperScreens() {
     auto picker = std::make_shared<RecipientListViewController>();
     picker->isInvitationRecipient = true;
     return picker;
+  });
+  // Until the home-school page opens them: the four composers.
+  addDeveloperScreen<HomeworkViewController>("HomeworkViewController");
+  addDeveloperScreen<SendNotificationViewController>("SendNotificationViewController");
+  addDeveloperScreen<SendCommentViewController>("SendCommentViewController");
+  addDeveloperScreen<SendOfficeMessageViewController>("SendOfficeMessageViewController", [] {
+    auto composer = std::make_shared<SendOfficeMessageViewController>();
+    composer->isShowRecipientList = true;
+    return composer;
   });
 }
 

@@ -295,10 +295,13 @@ void HttpConnctionManager::startMultipart(const std::string& url, std::vector<ki
   if (refuseUntrustedHost(resolved, form, failedBolck)) return;
   auto operation = HTTPRequestOperation(
       requestSerializer().multipartFormRequest(resolved, form, files),
-      [successedBlock = std::move(successedBlock), failedBolck](const RequestOperationPtr& op,
-                                                                const std::optional<kit::Json>& answer) {
+      [this, successedBlock = std::move(successedBlock), failedBolck](const RequestOperationPtr& op,
+                                                                      const std::optional<kit::Json>& answer) {
         if (!answer) {
           failedBolck(nullptr, undecodableAnswer(op));
+        } else if (answer->is_object() && envelope::code(*answer, "result") == kExpiredSessionCode) {
+          // An upload ends an expired session as every other request does.
+          expiredToken(nullptr, failedBolck);
         } else if (successedBlock) {
           successedBlock(*answer);
         }
