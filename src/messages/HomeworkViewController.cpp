@@ -461,7 +461,6 @@ bool HomeworkViewController::hasUnsentWork() const {
 
 void HomeworkViewController::backBtnToClicked() {
   endTextEditing();
-  if (homeworkContent) homeworkContentStr = homeworkContent->text();
   if (hasUnsentWork()) {
     showAlert("消息提示", "你正在编辑消息,确认退出吗", kLeaveAlertTag, "取消", {"确认"});
     return;
