@@ -406,6 +406,23 @@ TEST_F(ComposerTest, AnUploadAnswerWithoutAPathIsAFailure) {
   EXPECT_TRUE(composerRequests(platform, "sendMessage").empty());
 }
 
+TEST_F(ComposerTest, AnUploadAnsweredWithAnExpiredSessionEndsTheRoad) {
+  platform.registerCommand(standin::Service::Terminal, "sendMessageAttachment",
+                           [](const standin::CommandRequest&) -> standin::Reply {
+                             return kit::Json{{"result", -10000}, {"ret", 0}, {"path", "/upload/p"}};
+                           });
+  kit::UserDefaults::standard().removeObjectForKey(KEY_IS_OUTDEATE_TOKEN);
+  auto composer = open<HomeworkViewController>();
+  fill(*composer, "观察月亮");
+  addPhotos(*composer, {composerPicture(30, 30)});
+  platform.clearReceived();
+  confirmSend(*composer);
+  EXPECT_FALSE(composer->isSending());
+  EXPECT_TRUE(composer->m_rightBtn->isEnabled());
+  EXPECT_TRUE(composerRequests(platform, "sendMessage").empty());
+  EXPECT_EQ(kit::UserDefaults::standard().stringForKey(KEY_IS_OUTDEATE_TOKEN), "1");
+}
+
 TEST_F(ComposerTest, ADoubleConfirmSendsOneMessage) {
   auto composer = open<HomeworkViewController>();
   fill(*composer, "整理书包");

@@ -162,6 +162,16 @@ void HttpConnctionManager::expiredToken(const RequestOperationPtr& operation, co
                                        "the platform answered result -10000", 0});
 }
 
+SuccessedBlock HttpConnctionManager::endingExpiredSession(SuccessedBlock successedBlock, FailedBolck failedBolck) {
+  return [this, successedBlock = std::move(successedBlock), failedBolck = std::move(failedBolck)](const kit::Json& answer) {
+    if (answer.is_object() && envelope::code(answer, "result") == kExpiredSessionCode) {
+      expiredToken(nullptr, failedBolck);
+    } else if (successedBlock) {
+      successedBlock(answer);
+    }
+  };
+}
+
 void HttpConnctionManager::logoutForTokenOutdate() {
   kit::NotificationCenter::defaultCenter().post(TOKEN_OUTDATE);
   PubllicMaskViewHelper::hideMaskView();
@@ -295,13 +305,10 @@ void HttpConnctionManager::startMultipart(const std::string& url, std::vector<ki
   if (refuseUntrustedHost(resolved, form, failedBolck)) return;
   auto operation = HTTPRequestOperation(
       requestSerializer().multipartFormRequest(resolved, form, files),
-      [this, successedBlock = std::move(successedBlock), failedBolck](const RequestOperationPtr& op,
-                                                                      const std::optional<kit::Json>& answer) {
+      [successedBlock = std::move(successedBlock), failedBolck](const RequestOperationPtr& op,
+                                                                const std::optional<kit::Json>& answer) {
         if (!answer) {
           failedBolck(nullptr, undecodableAnswer(op));
-        } else if (answer->is_object() && envelope::code(*answer, "result") == kExpiredSessionCode) {
-          // An upload ends an expired session as every other request does.
-          expiredToken(nullptr, failedBolck);
         } else if (successedBlock) {
           successedBlock(*answer);
         }
