@@ -22,6 +22,7 @@
 #include "kit/ui/Window.h"
 #include "media/ImageViewController.h"
 #include "media/RecordTipView.h"
+#include "messages/ComposerAnswers.h"
 #include "messages/HomeworkListViewController.h"
 #include "platform/HttpConnctionManager.h"
 #include "store/LocalImageHelper.h"
@@ -43,22 +44,6 @@ double composerScreenHeight() { return kit::Screen::mainBounds().height(); }
 void composerAppend(std::string& list, const std::string& item) {
   if (!list.empty()) list += ",";
   list += item;
-}
-
-std::string composerAnswerText(const kit::Json& answer, const char* key) {
-  if (!answer.is_object() || !answer.contains(key)) return "";
-  const kit::Json& value = answer[key];
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_number()) return value.dump();
-  return "";
-}
-
-bool composerAnswerOk(const kit::Json& answer) {
-  if (!answer.is_object() || !answer.contains("ret")) return false;
-  const kit::Json& ret = answer["ret"];
-  if (ret.is_number()) return ret.get<double>() == 0;
-  if (ret.is_string()) return ret.get<std::string>() == "0";
-  return false;
 }
 
 std::optional<std::string> composerReadFile(const std::string& path) {
@@ -410,7 +395,7 @@ void HomeworkViewController::sureBtnActionApplyReasonViewDelegate(const std::sha
   HttpConnctionManager::sharedInstance().templateSave(
       title, homeworkContentStr, templateType(),
       [self](const kit::Json& answer) {
-        self->showMsg(composerAnswerOk(answer) ? std::string(kTemplateSavedTip) : composerAnswerText(answer, "msg"));
+        self->showMsg(composer::answerSucceeded(answer) ? std::string(kTemplateSavedTip) : composer::answerText(answer, "msg"));
       },
       [self](const RequestOperationPtr&, const PlatformError&) { self->showMsg(kRequestFailedTip); });
 }
@@ -816,12 +801,12 @@ void HomeworkViewController::sendHomeAndSchoolPhotoRequest(std::size_t number) {
   HttpConnctionManager::sharedInstance().sendMessageAttachment(
       bytes,
       [self, number](const kit::Json& answer) {
-        if (!composerAnswerOk(answer)) {
-          self->sendFailed(composerAnswerText(answer, "msg"));
+        if (!composer::answerSucceeded(answer)) {
+          self->sendFailed(composer::answerText(answer, "msg"));
           return;
         }
         // An answer without the stored path would send the message without its photo.
-        if (composerAnswerText(answer, "path").empty()) {
+        if (composer::answerText(answer, "path").empty()) {
           self->sendFailed(kRequestFailedTip);
           return;
         }
@@ -833,7 +818,7 @@ void HomeworkViewController::sendHomeAndSchoolPhotoRequest(std::size_t number) {
 }
 
 void HomeworkViewController::parseImageReturnData(const kit::Json& answer) {
-  composerAppend(imageStr, composerAnswerText(answer, "path"));
+  composerAppend(imageStr, composer::answerText(answer, "path"));
   if (!m_uploadQueue.empty()) return;
   if (audioFilePath && !audioFilePath->empty()) {
     postSendMessageVoiceRequest();
@@ -854,9 +839,9 @@ void HomeworkViewController::postSendMessageVoiceRequest() {
       bytes,
       [self](const kit::Json& answer) {
         self->removeAllWaitingView();
-        if (!composerAnswerOk(answer)) {
-          self->sendFailed(composerAnswerText(answer, "msg"));
-        } else if (composerAnswerText(answer, "path").empty()) {
+        if (!composer::answerSucceeded(answer)) {
+          self->sendFailed(composer::answerText(answer, "msg"));
+        } else if (composer::answerText(answer, "path").empty()) {
           self->sendFailed(kRequestFailedTip);
         } else {
           self->parseVoiceReturnData(answer);
@@ -866,7 +851,7 @@ void HomeworkViewController::postSendMessageVoiceRequest() {
 }
 
 void HomeworkViewController::parseVoiceReturnData(const kit::Json& answer) {
-  voiceStr = composerAnswerText(answer, "path");
+  voiceStr = composer::answerText(answer, "path");
   postSendMessageRequest();
 }
 
@@ -891,8 +876,8 @@ void HomeworkViewController::postSendMessageRequest() {
 
 void HomeworkViewController::messageAnswered(const kit::Json& answer) {
   removeAllWaitingView();
-  if (!composerAnswerOk(answer)) {
-    sendFailed(composerAnswerText(answer, "msg"));
+  if (!composer::answerSucceeded(answer)) {
+    sendFailed(composer::answerText(answer, "msg"));
     return;
   }
   showMsg(kSentTip);

@@ -1,6 +1,7 @@
 #include "messages/SendNotificationViewController.h"
 
 #include "kit/ui/NavigationController.h"
+#include "messages/ComposerAnswers.h"
 #include "messages/NotificationListViewController.h"
 
 namespace hl {
@@ -36,11 +37,7 @@ void SendNotificationViewController::toolBarBtnActionDelegate(int index) {
 }
 
 std::optional<std::string> SendNotificationViewController::voteJsonFor(const kit::Json& voteOptionArr) {
-  try {
-    return voteOptionArr.dump(-1, ' ', false, kit::Json::error_handler_t::strict);
-  } catch (const kit::Json::exception&) {
-    return std::nullopt;
-  }
+  return composer::voteJson(voteOptionArr);
 }
 
 void SendNotificationViewController::doneBtnActionVoteViewControllerDelegate(
