@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "PlatformCommandsSupport.h"
+#include "kit/audio/AudioDevice.h"
 #include "kit/audio/AudioSession.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Date.h"
@@ -88,6 +89,8 @@ class ComposerTest : public PlatformCommandsTest {
     RecorderManager::sharedManager().reset();
     kit::Config::shared().set("audio.device", "null");
     kit::Config::shared().set("audio.recordPermission", true);
+    // Drops the file device, so that the next recording reads the fixture from its start.
+    kit::audio::AudioDevice::current();
     kit::AlbumPickerController::resetLibrary();
     kit::Application::shared().reset();
     PlatformCommandsTest::TearDown();
@@ -138,11 +141,18 @@ class ComposerTest : public PlatformCommandsTest {
   void record(HomeworkViewController& composer, double seconds) {
     RecorderManager& recorder = RecorderManager::sharedManager();
     composer.startRecord();
-    ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }));
-    const std::int64_t packets =
-        recorder.recorder()->currentPacket() + static_cast<std::int64_t>(seconds / 0.5) * 4000;
-    kit::RunLoop::main().advance(seconds);
-    ASSERT_TRUE(driver.runUntil([&] { return recorder.recorder()->currentPacket() >= packets; }));
+    ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }))
+        << "alert: " << (driver.topAlert() ? driver.topAlert()->title() : "none") << ", tips: "
+        << (driver.hudTexts().empty() ? "none" : driver.hudTexts().front());
+    // A sixteenth of a second at a time, so that the input queue's thread hands each
+    // half-second buffer back before the clock needs it again.
+    const std::int64_t start = recorder.recorder()->currentPacket();
+    const int steps = static_cast<int>(seconds * 16);
+    for (int step = 1; step <= steps; ++step) {
+      kit::RunLoop::main().advance(1.0 / 16);
+      const std::int64_t packets = start + (step / 8) * 4000;  // whole half seconds so far
+      ASSERT_TRUE(driver.runUntil([&] { return recorder.recorder()->currentPacket() >= packets; }));
+    }
     composer.endRecordAndSend(nullptr);
     ASSERT_TRUE(driver.runUntil([&] { return composer.m_duration > 0; }, 10.0));
   }
@@ -274,7 +284,9 @@ TEST_F(ComposerTest, AHomeworkWrittenWithTheDriverGoesOutInOrderAndTheNextFormKe
     ASSERT_EQ(kept.size(), 1u) << url;
     EXPECT_EQ(kept.front().value("data", ""), kit::text::base64Encode(uploads[static_cast<std::size_t>(i)].data)) << url;
   }
-  EXPECT_EQ(kit::AnalyticsService::shared().events().size() > 0, true);
+  std::vector<std::string> events;
+  for (const auto& e : kit::AnalyticsService::shared().events()) events.push_back(e.eventId);
+  EXPECT_EQ(events, (std::vector<std::string>{"HomeworkModuleClick", "HomeworkTimingClick", "NotifySendClick"}));
 
   // The screen pops a second later.
   kit::RunLoop::main().advance(1.0);

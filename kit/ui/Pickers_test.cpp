@@ -14,7 +14,8 @@ namespace kit {
 namespace {
 
 TEST(DatePickerTest, KeepsToItsMinimumAndReportsOnlyTurnsOfTheWheel) {
-  DatePicker picker;
+  auto shared = std::make_shared<DatePicker>();
+  DatePicker& picker = *shared;
   int changes = 0;
   picker.addAction(controlEvent::ValueChanged, [&](Control&) { ++changes; });
   picker.setDate(Date{1000});

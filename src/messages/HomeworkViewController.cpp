@@ -777,6 +777,7 @@ void HomeworkViewController::runSend() {
 }
 
 void HomeworkViewController::sendStarted() {
+  if (isInvitation) invitationMessage();
   if (logsSendEvent()) kit::AnalyticsService::shared().event("NotifySendClick");
 }
 

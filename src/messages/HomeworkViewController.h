@@ -239,6 +239,8 @@ class HomeworkViewController : public BaseViewController,
   virtual std::shared_ptr<kit::ViewController> makeHistoryList();
   // Run when a send starts (after the checks).
   virtual void sendStarted();
+  // The invitation composer's own step of a send (when isInvitation is set).
+  virtual void invitationMessage() {}
   // The message request's answer handlers, for composers with a request of their own.
   void messageAnswered(const kit::Json& answer);
   void messageFailed();
