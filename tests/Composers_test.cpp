@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
 #include "media/RecordTipView.h"
 #include "media/RecorderManager.h"
@@ -67,7 +69,7 @@ std::vector<standin::ReceivedRequest> composerRequests(const standin::Platform& 
 }
 
 class ComposerTest : public PlatformCommandsTest {
- protected:
+ public:  // the tables open composers through the fixture
   void SetUp() override {
     PlatformCommandsTest::SetUp();
     RecorderManager::sharedManager().reset();
@@ -797,6 +799,138 @@ TEST_F(ComposerTest, SavePhotoToSandboxKeepsOneFolderAndNamesFilesPng) {
   ASSERT_TRUE(back);
   EXPECT_EQ(back->size().width, 20);
   EXPECT_FALSE(sandbox.readImageWithName("missing"));
+}
+
+}  // namespace
+}  // namespace hl::commands_test
+
+namespace hl::commands_test {
+namespace {
+
+TEST_F(ComposerTest, EachComposerHasItsKindSendTypeTitleAndHistory) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<HomeworkViewController>(ComposerTest&)> open;
+    const char* kind;
+    const char* sendType;
+    const char* title;
+    const char* history;
+    double subjectRow;
+  };
+  const Case cases[] = {
+      {"homework", [](ComposerTest& t) { return t.open<HomeworkViewController>(); }, "14", "ZY", "发作业", "作业", 40},
+      {"notice", [](ComposerTest& t) { return t.open<SendNotificationViewController>(); }, "2", "TZ", "通知", "通知", 0},
+      {"comment", [](ComposerTest& t) { return t.open<SendCommentViewController>(); }, "3", "DP", "点评", "点评", 0},
+      {"office", [](ComposerTest& t) { return t.open<SendOfficeMessageViewController>(); }, "1", "BGDX", "发办公短信",
+       "办公短信", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto composer = c.open(*this);
+    EXPECT_EQ(composer->smsMessageTypeStr, c.kind);
+    EXPECT_EQ(composer->sendTypeStr, c.sendType);
+    EXPECT_EQ(composer->titleLabel()->text(), c.title);
+    auto& table = *composer->homeworkTableView;
+    EXPECT_EQ(composer->heightForRowAtIndexPath(table, kit::IndexPath{0, 1}), c.subjectRow);
+    composer->settingBtnClicked();
+    driver.settle();
+    auto history = std::dynamic_pointer_cast<BaseViewController>(navigation->topViewController());
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->titleLabel()->text(), c.history);
+    navigation->popToRootViewController(false);
+    driver.settle();
+  }
+}
+
+TEST_F(ComposerTest, RowHeightsFollowTheTextAndTheRecipientsLine) {
+  auto homework = open<HomeworkViewController>();
+  auto& table = *homework->homeworkTableView;
+  const double spare = (320 - 30) * 0.25 * 0.76;
+  EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath{0, 0}), 40);
+  EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath{0, 2}), 162);
+  EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath{0, 4}),
+            std::max(140.0, table.frame().height() - spare - 162 - 100));
+
+  // A long recipients line: its height + 10 here, + 20 in the notice.
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += "三年级" + std::to_string(i) + "班,";
+  homework->recipientPerson = many;
+  const double lineHeight = HomeworkTableViewCell::getStringheight(kit::Font::system(14), many).height;
+  ASSERT_GT(lineHeight, 40);
+  EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath{0, 0}), lineHeight + 10);
+  auto notice = open<SendNotificationViewController>();
+  notice->recipientPerson = many;
+  EXPECT_EQ(notice->heightForRowAtIndexPath(*notice->homeworkTableView, kit::IndexPath{0, 0}), lineHeight + 20);
+
+  // A tall template from the list grows the text row; one from the search does not.
+  std::string tall;
+  for (int i = 0; i < 12; ++i) tall += "第" + std::to_string(i) + "行\n";
+  homework->tableViewdidSelectRowAtIndexPathChooseModeViewDelegate(tall);
+  EXPECT_EQ(homework->homeworkContentHeight, 162);
+  EXPECT_EQ(homework->homeworkContentStr, tall);
+  homework->onReturnSelectedHomeworkModel(tall);
+  const double tallHeight = kit::measureText(tall, kit::Font::system(18), 320).height;
+  ASSERT_GT(tallHeight, 162 - 52);
+  EXPECT_EQ(homework->homeworkContentHeight, tallHeight + 60);
+}
+
+TEST_F(ComposerTest, TheTimingIsSetOnTheWheelAndCancelledByItsAlert) {
+  auto composer = open<HomeworkViewController>();
+  composer->toolBarBtnActionDelegate(3);
+  auto wheel = composer->timingDatePicker();
+  ASSERT_FALSE(wheel->isHidden());
+  const kit::Date may = *kit::DateFormatter("yyyy-MM-dd HH:mm").parse("2035-05-03 08:05");
+  wheel->setDate(may, true);
+  EXPECT_EQ(composer->timingDateStr, "05-03 08:05");
+  EXPECT_EQ(composer->timingStr, "2035-05-03 08:05");
+  composer->timingCancelBtnDelegate(*composer->toolBar->toolBarBtn());
+  ASSERT_TRUE(driver.topAlert());
+  EXPECT_EQ(driver.topAlert()->message(), "是否确定取消定时");
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  EXPECT_EQ(composer->timingDateStr, "");
+  EXPECT_EQ(composer->timingStr, "");
+  composer->hiddenKeyboardBtnAction(*composer->hiddenKeyboardBtn());
+  EXPECT_TRUE(wheel->isHidden());
+}
+
+TEST_F(ComposerTest, SavingATemplateChecksTheTitleWithoutBlanksAndSendsItAsTyped) {
+  struct Case {
+    const char* name;
+    std::string title;
+    std::string text;
+    const char* tip;  // nullptr: saved
+  };
+  const Case cases[] = {
+      {"ten characters and blanks", " 一二三四五 六七八九十 ", "记得带伞", nullptr},
+      {"eleven characters", "一二三四五六七八九十一", "记得带伞", HomeworkViewController::kTemplateTitleTip},
+      {"blanks only", "   ", "记得带伞", HomeworkViewController::kTemplateTitleTip},
+      {"no text", "带伞", "", HomeworkViewController::kTemplateTextTip},
+      {"245 characters", "带伞", std::string(245, 'a'), HomeworkViewController::kTemplateTextTip},
+  };
+  auto composer = open<SendCommentViewController>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::RunLoop::main().advance(1.0);  // the last tip goes
+    composer->homeworkContentStr = c.text;
+    composer->saveModelBtnActionDelegate(*composer->toolBar->toolBarBtn());
+    ASSERT_FALSE(composer->saveModelView->isHidden());
+    kit::TextView title;
+    title.setText(c.title);
+    platform.clearReceived();
+    composer->sureBtnActionApplyReasonViewDelegate(nullptr, title);
+    EXPECT_TRUE(composer->saveModelView->isHidden());
+    if (c.tip) {
+      EXPECT_TRUE(hudShows(c.tip));
+      EXPECT_TRUE(composerRequests(platform, "userTemplateSave").empty());
+      continue;
+    }
+    ASSERT_TRUE(driver.runUntil([&] { return hudShows(HomeworkViewController::kTemplateSavedTip); }, 10.0));
+    auto saved = composerRequests(platform, "userTemplateSave");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].field("title"), c.title);
+    EXPECT_EQ(saved[0].field("text"), c.text);
+    EXPECT_EQ(saved[0].field("type"), "3");
+  }
 }
 
 }  // namespace
