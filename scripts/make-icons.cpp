@@ -1999,6 +1999,116 @@ int main(int argc, char** argv) {
   picture("buddy_header_arrow", 20, 20, [](cairo_t* cr) { chevron(cr, kGrey, 8, 5, 13, 15, 1.8, false); });
   picture("arrow_next_image", 20, 20, [](cairo_t* cr) { chevron(cr, kGrey, 8, 4, 14, 16, 1.8, false); });
 
+  // The message composers: the bar's four tools and the notice's vote (a photo, a
+  // microphone, a page of lines, a clock, a ballot), the bar's grounds and its send
+  // arrow, the back arrow, the recipients row's add disc and subject arrow, and the
+  // voice row's bubble, template button and delete cross.
+  picture("Add_Photo_Image", 25, 25, [](cairo_t* cr) {
+    roundedRect(cr, 2.5, 5.5, 20, 15, 2);
+    setColor(cr, kGrey);
+    cairo_set_line_width(cr, kLine);
+    cairo_stroke(cr);
+    circle(cr, 12.5, 13, 4);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 8, 3.5, 9, 2);
+    cairo_fill(cr);
+  });
+  picture("Add_Send_Voice_Image", 25, 25, [](cairo_t* cr) {
+    roundedRect(cr, 9, 2.5, 7, 12, 3.5);
+    setColor(cr, kGrey);
+    cairo_fill(cr);
+    cairo_arc(cr, 12.5, 10, 7, 0, kPi);
+    cairo_move_to(cr, 12.5, 17);
+    cairo_line_to(cr, 12.5, 22);
+    cairo_move_to(cr, 8.5, 22);
+    cairo_line_to(cr, 16.5, 22);
+    cairo_set_line_width(cr, kLine);
+    cairo_stroke(cr);
+  });
+  picture("Add_Model_Image", 25, 25, [](cairo_t* cr) {
+    roundedRect(cr, 4.5, 2.5, 16, 20, 2);
+    setColor(cr, kGrey);
+    cairo_set_line_width(cr, kLine);
+    cairo_stroke(cr);
+    for (double y : {8.0, 12.5, 17.0}) {
+      cairo_move_to(cr, 8, y);
+      cairo_line_to(cr, 17, y);
+    }
+    cairo_stroke(cr);
+  });
+  picture("Send_Timing_Image", 25, 25, [](cairo_t* cr) {
+    circle(cr, 12.5, 12.5, 9.5);
+    setColor(cr, kGrey);
+    cairo_set_line_width(cr, kLine);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 12.5, 6.5);
+    cairo_line_to(cr, 12.5, 12.5);
+    cairo_line_to(cr, 17, 15);
+    cairo_stroke(cr);
+  });
+  picture("jxhd_tab_vote", 25, 25, [](cairo_t* cr) {
+    setColor(cr, kGrey);
+    cairo_set_line_width(cr, kLine);
+    for (double y : {4.5, 14.5}) {
+      cairo_rectangle(cr, 3.5, y, 6, 6);
+      cairo_move_to(cr, 12.5, y + 3);
+      cairo_line_to(cr, 21.5, y + 3);
+    }
+    cairo_stroke(cr);
+    checkPath(cr, 6.5, 7.5, 2.2);
+    cairo_stroke(cr);
+  });
+  for (const auto& [name, ground] : {std::pair{"sendSMSBg_2", rgb(0xF8F8F8)}, std::pair{"sendSMSBg", kAppBlue}}) {
+    picture(name, 10, 49, [ground = ground](cairo_t* cr) {
+      setColor(cr, ground);
+      cairo_paint(cr);
+      cairo_rectangle(cr, 0, 0, 10, 0.5);
+      setColor(cr, rgb(0xDCDCDC));
+      cairo_fill(cr);
+    });
+  }
+  picture("sendSMS_btn", 28, 28, [](cairo_t* cr) {
+    cairo_move_to(cr, 4, 13);
+    cairo_line_to(cr, 24, 4);
+    cairo_line_to(cr, 17, 24);
+    cairo_line_to(cr, 13, 16);
+    cairo_close_path(cr);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+  });
+  picture("sms_back", 30, 60, [](cairo_t* cr) { chevron(cr, kWhite, 18, 22, 10, 38, 2.4, false); });
+  picture("Add_Linkman_Image", 30, 30, [](cairo_t* cr) {
+    disc(cr, 30, kAppBlue, [](cairo_t* c) {
+      plusPath(c, 15, 15, 7);
+      cairo_set_line_width(c, 2.2);
+      cairo_stroke(c);
+    });
+  });
+  picture("homework_send_select_person_image", 20, 20, [](cairo_t* cr) { chevron(cr, kGrey, 8, 4, 14, 16, 1.8, false); });
+  picture("Voice_BackgroundView_Long", 140, 30, [](cairo_t* cr) {
+    roundedRect(cr, 0.5, 0.5, 139, 29, 14.5);
+    setColor(cr, rgb(0xE3F5FD));
+    cairo_fill_preserve(cr);
+    setColor(cr, kAppBlue);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  });
+  picture("Voice_BackgroundView_Short", 132, 44, [](cairo_t* cr) {
+    roundedRect(cr, 0.5, 0.5, 131, 43, 6);
+    setColor(cr, kWhite);
+    cairo_fill_preserve(cr);
+    setColor(cr, rgb(0xCFCFCF));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  });
+  picture("Voice_Cancel_Image", 20, 20, [](cairo_t* cr) {
+    disc(cr, 20, rgb(0xB0B0B0), [](cairo_t* c) {
+      crossPath(c, 10, 10, 4);
+      cairo_set_line_width(c, 1.8);
+      cairo_stroke(c);
+    });
+  });
+
   // Launch pictures of the older start-up layout, and the start-up advertisement's ground
   // until its picture arrives.
   const std::tuple<const char*, double, double> launches[] = {

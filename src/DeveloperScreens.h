@@ -44,6 +44,9 @@
 #include "media/ImageViewController.h"
 #include "media/ScanRootViewController.h"
 #include "media/ScanViewController.h"
+#include "messages/SendCommentViewController.h"
+#include "messages/SendNotificationViewController.h"
+#include "messages/SendOfficeMessageViewController.h"
 #include "ui/ActivityWebViewController.h"
 #include "ui/DetailImageViewController.h"
 #include "ui/GatherParentViewController.h"
@@ -176,6 +179,15 @@ inline void registerDeveloperScreens() {
     return std::make_shared<ClassPlayVideoViewController>("file://" + developerFeedMovie());
   });
   addDeveloperScreen<SearchClassViewController>("SearchClassViewController");
+  // Until the home-school page opens them: the four composers.
+  addDeveloperScreen<HomeworkViewController>("HomeworkViewController");
+  addDeveloperScreen<SendNotificationViewController>("SendNotificationViewController");
+  addDeveloperScreen<SendCommentViewController>("SendCommentViewController");
+  addDeveloperScreen<SendOfficeMessageViewController>("SendOfficeMessageViewController", [] {
+    auto composer = std::make_shared<SendOfficeMessageViewController>();
+    composer->isShowRecipientList = true;
+    return composer;
+  });
 }
 
 }  // namespace hl

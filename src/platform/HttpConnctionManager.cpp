@@ -162,6 +162,16 @@ void HttpConnctionManager::expiredToken(const RequestOperationPtr& operation, co
                                        "the platform answered result -10000", 0});
 }
 
+SuccessedBlock HttpConnctionManager::endingExpiredSession(SuccessedBlock successedBlock, FailedBolck failedBolck) {
+  return [this, successedBlock = std::move(successedBlock), failedBolck = std::move(failedBolck)](const kit::Json& answer) {
+    if (answer.is_object() && envelope::code(answer, "result") == kExpiredSessionCode) {
+      expiredToken(nullptr, failedBolck);
+    } else if (successedBlock) {
+      successedBlock(answer);
+    }
+  };
+}
+
 void HttpConnctionManager::logoutForTokenOutdate() {
   kit::NotificationCenter::defaultCenter().post(TOKEN_OUTDATE);
   PubllicMaskViewHelper::hideMaskView();

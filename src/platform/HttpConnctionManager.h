@@ -184,6 +184,11 @@ class HttpConnctionManager : public kit::net::HttpClient,
   // "platform.hosts".
   static bool isPlatformURL(const std::string& url);
 
+  // The success callback of an upload whose answer must end an expired session as
+  // form POSTs do: an expired-token answer takes the expired-token path and reaches
+  // `failedBolck`; every other answer reaches `successedBlock`.
+  SuccessedBlock endingExpiredSession(SuccessedBlock successedBlock, FailedBolck failedBolck);
+
  private:
   HttpConnctionManager();
 

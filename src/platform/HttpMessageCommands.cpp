@@ -150,16 +150,18 @@ void HttpMessageCommands::sendOfficeMessage(const std::string& smsMessageType, c
 
 void HttpMessageCommands::sendMessageAttachment(const std::optional<std::string>& imageData,
                                                 SuccessedBlock successedBlock, FailedBolck failedBolck) {
+  SuccessedBlock ending = manager().endingExpiredSession(std::move(successedBlock), failedBolck);
   manager().startMulitDataPost(manager().newUrlWithCommandType("sendMessageAttachment"), imageData,
-                               catalogue::terminalForm("sendMessageAttachment"), std::move(successedBlock),
-                               std::move(failedBolck));
+                               catalogue::terminalForm("sendMessageAttachment"),
+                               std::move(ending), std::move(failedBolck));
 }
 
 void HttpMessageCommands::sendVoiceMessageAttachment(const std::optional<std::string>& voiceData,
                                                      SuccessedBlock successedBlock, FailedBolck failedBolck) {
+  SuccessedBlock ending = manager().endingExpiredSession(std::move(successedBlock), failedBolck);
   manager().startVoiceMulitDataPost(manager().newUrlWithCommandType("sendMessageAttachment"), voiceData,
-                                    catalogue::terminalForm("sendMessageAttachment"), std::move(successedBlock),
-                                    std::move(failedBolck));
+                                    catalogue::terminalForm("sendMessageAttachment"),
+                                    std::move(ending), std::move(failedBolck));
 }
 
 void HttpMessageCommands::sendVote(const std::string& messageId, const std::string& voteOption,

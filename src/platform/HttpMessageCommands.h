@@ -75,11 +75,12 @@ class HttpMessageCommands {
                          const std::string& messageContent, const std::string& picUrls, const std::string& voiceUrl,
                          const std::string& timing, const std::string& voicenum, const std::string& msgId,
                          SuccessedBlock successBlock, FailedBolck failedBolck);
-  // "sendMessageAttachment" as a photo multipart ("pic.jpg") with the JPEG bytes.
+  // "sendMessageAttachment" as a photo multipart ("pic.jpg") with the JPEG bytes. An
+  // expired-token answer ends the session as form POSTs do.
   void sendMessageAttachment(const std::optional<std::string>& imageData, SuccessedBlock successedBlock,
                              FailedBolck failedBolck);
-  // "sendMessageAttachment" as a voice multipart ("voice.spx") with the voice file's
-  // bytes.
+  // "sendMessageAttachment" as a voice multipart ("voice.spx", typed "image/jpg" as
+  // the server expects) with the voice file's bytes; expired sessions as above.
   void sendVoiceMessageAttachment(const std::optional<std::string>& voiceData, SuccessedBlock successedBlock,
                                   FailedBolck failedBolck);
   // "sendVote": `id` (message), `option`, `studentid`.

@@ -1,0 +1,44 @@
+#pragma once
+// "通知": the notice composer. The homework composer's form for message kind "2"
+// (send type "TZ") without the subject row, with a fifth bar button "投票" that opens
+// the vote option editor; a completed vote goes with the notice as compact JSON,
+// [{"content":"…","id":"A"},…], ids "A" to "I".
+//
+// Owned by the navigation controller that shows it. Main thread only.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "messages/HomeworkViewController.h"
+#include "votes/VoteViewController.h"
+
+namespace hl {
+
+class SendNotificationViewController : public HomeworkViewController, public VoteViewControllerDelegate {
+ public:
+  static constexpr const char* kTitle = "通知";
+
+  SendNotificationViewController();
+  void viewDidLoad() override;
+
+  void toolBarBtnActionDelegate(int index) override;
+  void doneBtnActionVoteViewControllerDelegate(kit::Button& sender, const kit::Json& voteOptionArr,
+                                               const std::vector<std::string>& initialvoteOptionArr) override;
+
+  // The vote options as the request carries them: compact JSON, blanks inside the
+  // texts kept; nullopt when the options cannot be written.
+  static std::optional<std::string> voteJsonFor(const kit::Json& voteOptionArr);
+
+  // The option texts of the last completed vote; unset until one is completed.
+  std::optional<std::vector<std::string>> initialvoteOptionArr;
+
+ protected:
+  void configureToolBar(toolBarView& bar) override;
+  double recipientRowExtra() const override { return 20; }
+  double voiceRowReserve() const override { return 80; }
+  bool showsSubjectRow() const override { return false; }
+  bool logsToolBarEvents() const override { return false; }
+  std::shared_ptr<kit::ViewController> makeHistoryList() override;
+};
+
+}  // namespace hl

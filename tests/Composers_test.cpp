@@ -1,0 +1,937 @@
+// The home-school composers against the stand-in: a homework written with the UI
+// driver (recipients, subject, template, album photos, a recorded voice note and a
+// send time) and sent end to end; the checks and their order; the upload road and
+// its failures; the leave alert; the recorder's ends; the notice's vote text; the
+// office composer's recipients, reply keys and 600-pixel photos.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlatformCommandsSupport.h"
+#include "kit/audio/AudioDevice.h"
+#include "kit/audio/AudioSession.h"
+#include "kit/foundation/Config.h"
+#include "kit/foundation/Date.h"
+#include "kit/foundation/Paths.h"
+#include "kit/foundation/Text.h"
+#include "kit/image/ImageCodec.h"
+#include "kit/image/Images.h"
+#include "kit/image/TestPictures.h"
+#include "kit/services/AnalyticsService.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/AlbumPickerController.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/TextMeasure.h"
+#include "kit/ui/Window.h"
+#include "media/RecordTipView.h"
+#include "media/RecorderManager.h"
+#include "messages/ChooseModeViewController.h"
+#include "messages/HomeworkListOutboxListDTO.h"
+#include "messages/HomeworkViewController.h"
+#include "messages/SavePhotoToSandboxM.h"
+#include "messages/SendCommentViewController.h"
+#include "messages/SendNotificationViewController.h"
+#include "messages/SendOfficeMessageViewController.h"
+#include "messages/SubjectSelectViewController.h"
+#include "standin/MessageCommands.h"
+#include "votes/VoteViewController.h"
+
+namespace hl::commands_test {
+namespace {
+
+std::string composerSpeechFixture() {
+  return (std::filesystem::path(__FILE__).parent_path().parent_path() / "src/media/testdata/speech-8k.wav").string();
+}
+
+kit::ImagePtr composerPicture(int width, int height, kit::Rgba colour = {200, 120, 40, 255}) {
+  return kit::image::imageFromData(kit::image::testing::jpegOf(width, height, colour));
+}
+
+bool composerToolInstalled(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::vector<standin::ReceivedRequest> composerRequests(const standin::Platform& platform, const std::string& command) {
+  std::vector<standin::ReceivedRequest> out;
+  for (auto& r : platform.received()) {
+    if (r.command == command) out.push_back(r);
+  }
+  return out;
+}
+
+class ComposerTest : public PlatformCommandsTest {
+ public:  // the tables open composers through the fixture
+  void SetUp() override {
+    PlatformCommandsTest::SetUp();
+    RecorderManager::sharedManager().reset();
+    kit::audio::AudioSession::shared().reset();
+    kit::Application::shared().reset();
+    kit::AlbumPickerController::resetLibrary();
+    kit::AnalyticsService::shared().reset();
+    for (const char* type : {"ZY", "TZ", "DP"}) sqliteADO::deleteHomeAndSchoolSendInfoTable(type);
+    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    root = std::make_shared<kit::ViewController>();
+    navigation = std::make_shared<kit::NavigationController>(root);
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    driver.settle();
+  }
+
+  void TearDown() override {
+    RecorderManager::sharedManager().reset();
+    kit::Config::shared().set("audio.device", "null");
+    kit::Config::shared().set("audio.recordPermission", true);
+    // Drops the file device, so that the next recording reads the fixture from its start.
+    kit::audio::AudioDevice::current();
+    kit::AlbumPickerController::resetLibrary();
+    kit::Application::shared().reset();
+    PlatformCommandsTest::TearDown();
+  }
+
+  template <class Composer>
+  std::shared_ptr<Composer> open() {
+    auto composer = std::make_shared<Composer>();
+    navigation->pushViewController(composer, false);
+    driver.settle();
+    return composer;
+  }
+
+  // A form ready to go to class 1 (王老师's class) in Chinese.
+  static void fill(HomeworkViewController& composer, const std::string& text) {
+    composer.classRoomIdsStr = "1";
+    composer.recipientPerson = "一年级一班";
+    composer.subjectId = "1";
+    composer.subjectName = "语文";
+    composer.homeworkContentStr = text;
+  }
+
+  void addPhotos(HomeworkViewController& composer, std::vector<kit::ImagePtr> pictures) {
+    kit::AlbumPickerController::setLibrary(pictures);
+    composer.selectPhotoFromAlbum();
+    driver.settle();
+    auto picker = std::dynamic_pointer_cast<kit::AlbumPickerController>(driver.topViewController());
+    ASSERT_TRUE(picker);
+    for (int i = 0; i < static_cast<int>(pictures.size()); ++i) ASSERT_TRUE(picker->toggle(i));
+    picker->done();
+    driver.settle();
+  }
+
+  bool hudShows(const std::string& text) const {
+    auto texts = driver.hudTexts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+
+  // Confirms a send and waits for the road's end: a tip, or the sent tip.
+  void confirmSend(HomeworkViewController& composer) {
+    composer.sendBtnClicked();
+    ASSERT_TRUE(driver.tapAlertButton("确认"));
+    ASSERT_TRUE(driver.runUntil([&] { return !composer.isSending() || hudShows(HomeworkViewController::kSentTip); },
+                                20.0));
+  }
+
+  // Records `seconds` from the file device through the composer's voice button.
+  void record(HomeworkViewController& composer, double seconds) {
+    RecorderManager& recorder = RecorderManager::sharedManager();
+    composer.startRecord();
+    ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }))
+        << "alert: " << (driver.topAlert() ? driver.topAlert()->title() : "none") << ", tips: "
+        << (driver.hudTexts().empty() ? "none" : driver.hudTexts().front());
+    // A sixteenth of a second at a time, so that the input queue's thread hands each
+    // half-second buffer back before the clock needs it again.
+    const std::int64_t start = recorder.recorder()->currentPacket();
+    const int steps = static_cast<int>(seconds * 16);
+    for (int step = 1; step <= steps; ++step) {
+      kit::RunLoop::main().advance(1.0 / 16);
+      const std::int64_t packets = start + (step / 8) * 4000;  // whole half seconds so far
+      ASSERT_TRUE(driver.runUntil([&] { return recorder.recorder()->currentPacket() >= packets; }));
+    }
+    composer.endRecordAndSend(nullptr);
+    ASSERT_TRUE(driver.runUntil([&] { return composer.m_duration > 0; }, 10.0));
+  }
+
+  std::shared_ptr<kit::Window> window;
+  std::shared_ptr<kit::ViewController> root;
+  std::shared_ptr<kit::NavigationController> navigation;
+  kit::UIDriver driver;
+};
+
+TEST_F(ComposerTest, AHomeworkWrittenWithTheDriverGoesOutInOrderAndTheNextFormKeepsClassAndSubject) {
+  const std::string text = "朗读课文第三课 两遍 " + std::to_string(kit::Date::now().sinceEpoch);
+  standin::messages::saveTemplate(platform.store(), kTeacherId, "14", "朗读", text);
+  kit::Config::shared().set("audio.device", "file");
+  kit::Config::shared().set("audio.fileIn", composerSpeechFixture());
+  kit::Config::shared().set("audio.fileOut", kit::paths::join(kit::paths::tmp(), "composer-out.wav"));
+  LocalImageHelper::createUploadFileInDocument();
+  std::filesystem::create_directories(LocalImageHelper::getStoredFilePath(false));
+
+  auto composer = open<HomeworkViewController>();
+  EXPECT_TRUE(composer->classRoomIdsStr.empty()) << "nothing was sent before";
+
+  // Recipients: the whole class from the picker.
+  composer->addRecipientBtnActionDelegate(*std::make_shared<kit::Button>());
+  driver.settle();
+  auto picker = std::dynamic_pointer_cast<RecipientListViewController>(navigation->topViewController());
+  ASSERT_TRUE(picker);
+  ASSERT_TRUE(driver.runUntil([&] { return picker->_friendsData.has_value(); }, 10.0));
+  int section = -1;
+  for (std::size_t i = 0; i < picker->_friendsData->size(); ++i) {
+    if ((*picker->_friendsData)[i]->group_id == "1") section = static_cast<int>(i);
+  }
+  ASSERT_GE(section, 0);
+  const std::string className = (*picker->_friendsData)[static_cast<std::size_t>(section)]->group_name;
+  auto tick = std::make_shared<kit::Button>();
+  tick->setTag(section);
+  picker->selectAllFriendBtnAction(*tick);
+  picker->doneBtnAction(*tick);
+  driver.settle();
+  EXPECT_EQ(composer->classRoomIdsStr, "1");
+  EXPECT_EQ(composer->userIdsStr, "");
+  EXPECT_EQ(composer->recipientPerson, className);
+
+  // Subject: 语文 from the subject picker.
+  composer->selectSubjectBtnActionDelegate(*tick);
+  driver.settle();
+  auto subjects = std::dynamic_pointer_cast<SubjectSelectViewController>(navigation->topViewController());
+  ASSERT_TRUE(subjects);
+  ASSERT_TRUE(driver.runUntil([&] { return !subjects->subjectArr.empty(); }, 10.0));
+  int chinese = -1;
+  for (std::size_t i = 0; i < subjects->subjectArr.size(); ++i) {
+    if (subjects->subjectArr[i].subjectName == "语文") chinese = static_cast<int>(i);
+  }
+  ASSERT_GE(chinese, 0);
+  subjects->didSelectRowAtIndexPath(*subjects->tableView(), kit::IndexPath{0, chinese});
+  driver.settle();
+  EXPECT_EQ(composer->subjectId, "1");
+
+  // Text: the saved template from the chooser.
+  composer->toolBarBtnActionDelegate(2);
+  driver.settle();
+  auto chooser = std::dynamic_pointer_cast<ChooseModeViewController>(navigation->topViewController());
+  ASSERT_TRUE(chooser);
+  ASSERT_TRUE(driver.runUntil([&] { return !chooser->templateListArr.empty(); }, 10.0));
+  int row = -1;
+  for (std::size_t i = 0; i < chooser->templateListArr.size(); ++i) {
+    if (chooser->templateListArr[i].templateText == text) row = static_cast<int>(i);
+  }
+  ASSERT_GE(row, 0);
+  chooser->didSelectRowAtIndexPath(*chooser->tableView(), kit::IndexPath{0, row});
+  driver.settle();
+  EXPECT_EQ(composer->homeworkContentStr, text);
+
+  // Two album photos, told apart by their sizes.
+  addPhotos(*composer, {composerPicture(40, 30), composerPicture(50, 20, {20, 90, 200, 255})});
+  ASSERT_EQ(composer->photos().size(), 2u);
+
+  // A 3 s voice note from the file device.
+  record(*composer, 3.0);
+  EXPECT_EQ(composer->m_duration, 3);
+
+  // A send time: the wheel turned to now.
+  composer->toolBarBtnActionDelegate(3);
+  EXPECT_FALSE(composer->timingDatePicker()->isHidden());
+  composer->timingDatePicker()->setDate(kit::Date::now(), true);
+  ASSERT_EQ(composer->timingStr.size(), 16u);
+  EXPECT_EQ(composer->timingDateStr, composer->timingStr.substr(5));
+
+  platform.clearReceived();
+  confirmSend(*composer);
+  ASSERT_TRUE(hudShows(HomeworkViewController::kSentTip));
+
+  std::vector<std::string> order;
+  std::vector<standin::UploadedFile> uploads;
+  for (const auto& r : platform.received()) {
+    if (r.command == "sendMessageAttachment") {
+      ASSERT_EQ(r.files.size(), 1u);
+      order.push_back(r.files[0].fileName);
+      uploads.push_back(r.files[0]);
+    } else if (r.command == "sendMessage") {
+      order.push_back("sendMessage");
+    }
+  }
+  ASSERT_EQ(order, (std::vector<std::string>{"pic.jpg", "pic.jpg", "voice.spx", "sendMessage"}));
+  int width = 0, height = 0;
+  ASSERT_TRUE(kit::Image::readPixelSize(uploads[0].data, width, height));
+  EXPECT_EQ(width, 40);
+  ASSERT_TRUE(kit::Image::readPixelSize(uploads[1].data, width, height));
+  EXPECT_EQ(width, 50);
+  EXPECT_EQ(uploads[2].contentType, "image/jpg");
+
+  auto message = composerRequests(platform, "sendMessage").front();
+  EXPECT_EQ(message.field("smsMessageType"), "14");
+  EXPECT_EQ(message.field("classroomIds"), "1");
+  EXPECT_EQ(message.field("subjectId"), "1");
+  EXPECT_EQ(message.field("messageContent"), text);
+  EXPECT_EQ(message.field("voicenum"), "3");
+  EXPECT_EQ(message.field("timing"), composer->timingStr);
+  EXPECT_EQ(message.field("voteJson"), "");
+  // picUrls name the kept uploads in strip order.
+  const std::string picUrls = message.field("picUrls").value_or("");
+  const std::size_t comma = picUrls.find(',');
+  ASSERT_NE(comma, std::string::npos);
+  for (int i = 0; i < 2; ++i) {
+    const std::string url = i == 0 ? picUrls.substr(0, comma) : picUrls.substr(comma + 1);
+    const std::size_t from = url.find("id=") + 3;
+    const std::string token = url.substr(from, url.find('&', from) - from);
+    auto kept = platform.store().query("SELECT data FROM standin_hs_uploads WHERE token = ?", {token});
+    ASSERT_EQ(kept.size(), 1u) << url;
+    EXPECT_EQ(kept.front().value("data", ""), kit::text::base64Encode(uploads[static_cast<std::size_t>(i)].data)) << url;
+  }
+  std::vector<std::string> events;
+  for (const auto& e : kit::AnalyticsService::shared().events()) events.push_back(e.eventId);
+  EXPECT_EQ(events, (std::vector<std::string>{"HomeworkModuleClick", "HomeworkTimingClick", "NotifySendClick"}));
+
+  // The screen pops a second later.
+  kit::RunLoop::main().advance(1.0);
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), root);
+
+  if (composerToolInstalled("speexdec")) {
+    const std::string spx = kit::paths::join(kit::paths::tmp(), "composer-upload.spx");
+    const std::string wav = kit::paths::join(kit::paths::tmp(), "composer-upload.wav");
+    std::ofstream(spx, std::ios::binary) << uploads[2].data;
+    EXPECT_EQ(std::system(("speexdec '" + spx + "' '" + wav + "' >/dev/null 2>&1").c_str()), 0);
+  }
+
+  // The class's parent finds it under 李明 at its time.
+  signIn(kParentId, false);
+  Calls list = send([&](HttpConnctionManager& m, SuccessedBlock s, FailedBolck f) {
+    const std::string month = composer->timingStr.substr(0, 4) + composer->timingStr.substr(5, 2);
+    m.getParentMessageList(month, "1", "1", "", "14", "1", "10", s, f);
+  });
+  bool found = false;
+  for (const kit::Json& d : list.answer.value("data", kit::Json::array())) {
+    HomeworkListOutboxListDTO row;
+    row.encodeFromDictionary(d);
+    if (row.messageContent != text) continue;
+    found = true;
+    EXPECT_EQ(row.recvTime, composer->timingStr + ":00");
+  }
+  EXPECT_TRUE(found) << list.answer.dump();
+
+  // The next homework form opens with the class and the subject, nothing else.
+  signIn(kTeacherId, true);
+  auto next = open<HomeworkViewController>();
+  EXPECT_EQ(next->classRoomIdsStr, "1");
+  EXPECT_EQ(next->recipientPerson, className);
+  EXPECT_EQ(next->subjectId, "1");
+  EXPECT_EQ(next->subjectName, "语文");
+  EXPECT_EQ(next->homeworkContentStr, "");
+  EXPECT_FALSE(next->audioFilePath.has_value());
+}
+
+TEST_F(ComposerTest, TheChecksRunInOrderWithTheirTips) {
+  struct Case {
+    const char* name;
+    bool notice;
+    std::string text;
+    bool recipients;
+    bool subject;
+    const char* tip;  // nullptr: sent
+  };
+  std::string exact(244, 'a'), over(245, 'a'), blanks(245, ' ');
+  const Case cases[] = {
+      {"244 characters pass", false, exact, true, true, nullptr},
+      {"245 characters", false, over, true, true, HomeworkViewController::kTooLongTip},
+      {"245 blanks", false, blanks, true, true, HomeworkViewController::kTooLongTip},
+      {"blanks only", false, "   ", true, true, HomeworkViewController::kNoContentTip},
+      {"no recipients, no text", false, "", false, true, HomeworkViewController::kNoRecipientTip},
+      {"homework without subject", false, "背诵", true, false, HomeworkViewController::kNoSubjectTip},
+      {"notice without subject", true, "明天春游", true, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::shared_ptr<HomeworkViewController> composer;
+    if (c.notice) {
+      composer = open<SendNotificationViewController>();
+    } else {
+      composer = open<HomeworkViewController>();
+    }
+    fill(*composer, c.text);
+    if (!c.recipients) composer->classRoomIdsStr.clear();
+    if (!c.subject) composer->subjectId.clear();
+    platform.clearReceived();
+    confirmSend(*composer);
+    EXPECT_TRUE(hudShows(c.tip ? c.tip : HomeworkViewController::kSentTip));
+    EXPECT_EQ(composerRequests(platform, "sendMessage").size(), c.tip ? 0u : 1u);
+    EXPECT_TRUE(composer->m_rightBtn->isEnabled() || !c.tip);
+    kit::RunLoop::main().advance(1.0);
+    navigation->popToRootViewController(false);
+    driver.settle();
+  }
+}
+
+TEST_F(ComposerTest, EachPhotoAimsAtTwoHundredKilobytes) {
+  EXPECT_FLOAT_EQ(HomeworkViewController::uploadQualityFor(1024000), 0.2f);
+  EXPECT_FLOAT_EQ(HomeworkViewController::uploadQualityFor(409600), 0.5f);
+  EXPECT_FLOAT_EQ(HomeworkViewController::uploadQualityFor(204800), 1.0f);
+  EXPECT_FLOAT_EQ(HomeworkViewController::uploadQualityFor(5000), 1.0f);
+}
+
+TEST_F(ComposerTest, AFailureOnTheSecondPhotoSendsNothingAndTheNextSendUploadsAllAgain) {
+  int uploadsSeen = 0;
+  platform.registerCommand(standin::Service::Terminal, "sendMessageAttachment",
+                           [&](const standin::CommandRequest&) -> standin::Reply {
+                             ++uploadsSeen;
+                             if (uploadsSeen == 2) return kit::Json{{"ret", 1}, {"msg", "附件过大"}};
+                             return kit::Json{{"ret", 0}, {"msg", ""}, {"path", "/upload/p" + std::to_string(uploadsSeen)}};
+                           });
+  auto composer = open<HomeworkViewController>();
+  fill(*composer, "观察月亮");
+  addPhotos(*composer, {composerPicture(30, 30), composerPicture(31, 30), composerPicture(32, 30)});
+  platform.clearReceived();
+  confirmSend(*composer);
+  EXPECT_TRUE(hudShows("附件过大"));
+  EXPECT_EQ(composerRequests(platform, "sendMessageAttachment").size(), 2u);
+  EXPECT_TRUE(composerRequests(platform, "sendMessage").empty());
+  EXPECT_TRUE(composer->m_rightBtn->isEnabled());
+  EXPECT_EQ(composer->photos().size(), 3u) << "the strip is never changed by the road";
+
+  kit::RunLoop::main().advance(1.0);
+  platform.clearReceived();
+  confirmSend(*composer);
+  EXPECT_TRUE(hudShows(HomeworkViewController::kSentTip));
+  EXPECT_EQ(composerRequests(platform, "sendMessageAttachment").size(), 3u);
+  auto message = composerRequests(platform, "sendMessage");
+  ASSERT_EQ(message.size(), 1u);
+  EXPECT_EQ(message[0].field("picUrls"), "/upload/p3,/upload/p4,/upload/p5");
+}
+
+TEST_F(ComposerTest, AnUploadAnswerWithoutAPathIsAFailure) {
+  platform.registerCommand(standin::Service::Terminal, "sendMessageAttachment",
+                           [](const standin::CommandRequest&) -> standin::Reply {
+                             return kit::Json{{"ret", 0}, {"msg", ""}};
+                           });
+  auto composer = open<HomeworkViewController>();
+  fill(*composer, "观察月亮");
+  addPhotos(*composer, {composerPicture(30, 30)});
+  platform.clearReceived();
+  confirmSend(*composer);
+  EXPECT_TRUE(hudShows(HomeworkViewController::kRequestFailedTip));
+  EXPECT_TRUE(composerRequests(platform, "sendMessage").empty());
+}
+
+TEST_F(ComposerTest, AnUploadAnsweredWithAnExpiredSessionEndsTheRoad) {
+  platform.registerCommand(standin::Service::Terminal, "sendMessageAttachment",
+                           [](const standin::CommandRequest&) -> standin::Reply {
+                             return kit::Json{{"result", -10000}, {"ret", 0}, {"path", "/upload/p"}};
+                           });
+  kit::UserDefaults::standard().removeObjectForKey(KEY_IS_OUTDEATE_TOKEN);
+  auto composer = open<HomeworkViewController>();
+  fill(*composer, "观察月亮");
+  addPhotos(*composer, {composerPicture(30, 30)});
+  platform.clearReceived();
+  confirmSend(*composer);
+  EXPECT_FALSE(composer->isSending());
+  EXPECT_TRUE(composer->m_rightBtn->isEnabled());
+  EXPECT_TRUE(composerRequests(platform, "sendMessage").empty());
+  EXPECT_EQ(kit::UserDefaults::standard().stringForKey(KEY_IS_OUTDEATE_TOKEN), "1");
+}
+
+TEST_F(ComposerTest, ADoubleConfirmSendsOneMessage) {
+  auto composer = open<HomeworkViewController>();
+  fill(*composer, "整理书包");
+  addPhotos(*composer, {composerPicture(30, 30)});
+  platform.clearReceived();
+  composer->sendBtnClicked();
+  ASSERT_TRUE(driver.tapAlertButton("确认"));
+  ASSERT_TRUE(composer->isSending());
+  // The send area fires on touch down: a second alert while the upload runs.
+  composer->sendBtnClicked();
+  ASSERT_TRUE(driver.tapAlertButton("确认"));
+  composer->alertClickedButtonAtIndex(HomeworkViewController::kSendAlertTag, 0);
+  EXPECT_FALSE(composer->m_rightBtn->isEnabled()) << "a cancel during the road leaves the history button off";
+  ASSERT_TRUE(driver.runUntil([&] { return hudShows(HomeworkViewController::kSentTip); }, 20.0));
+  EXPECT_EQ(composerRequests(platform, "sendMessageAttachment").size(), 1u);
+  auto message = composerRequests(platform, "sendMessage");
+  ASSERT_EQ(message.size(), 1u);
+  EXPECT_FALSE(message[0].field("picUrls").value_or("").empty());
+}
+
+TEST_F(ComposerTest, VoiceLengthsAndTheTimeOut) {
+  auto composer = open<HomeworkViewController>();
+  const std::string scratch = kit::paths::join(kit::paths::tmp(), "composer-voice");
+  std::filesystem::create_directories(scratch);
+  auto voiceFile = [&](const char* name) {
+    const std::string path = kit::paths::join(scratch, name);
+    std::ofstream(path) << "OggS";
+    return path;
+  };
+
+  const std::string shortOne = voiceFile("short.spx");
+  composer->recordingFinishedWithFileName(shortOne, 0.4);
+  EXPECT_FALSE(std::filesystem::exists(shortOne));
+  EXPECT_EQ(composer->m_duration, 0);
+  EXPECT_FALSE(composer->audioFilePath.has_value());
+  EXPECT_FALSE(driver.findAllOf<RoecordTimeTooShortTipView>().empty());
+  kit::RunLoop::main().advance(1.0);
+  EXPECT_TRUE(driver.findAllOf<RoecordTimeTooShortTipView>().empty()) << "the tip goes after 1 s";
+
+  const std::string longOne = voiceFile("long.spx");
+  composer->recordingFinishedWithFileName(longOne, 29.2);
+  EXPECT_EQ(composer->m_duration, 30);
+  EXPECT_EQ(composer->audioFilePath, longOne);
+
+  // A short one later keeps the voice the form had.
+  composer->recordingFinishedWithFileName(voiceFile("short2.spx"), 0.6);
+  EXPECT_EQ(composer->audioFilePath, longOne);
+
+  // The recorder's limit: the button takes no touches until the file is finished.
+  auto audioButton = composer->toolBar->toolBarBtn();
+  ASSERT_TRUE(audioButton->hasActions(kit::controlEvent::TouchDown));
+  composer->recordingTimeout("timed-out.spx");
+  EXPECT_FALSE(audioButton->hasActions(kit::controlEvent::TouchDown));
+  composer->recordingFinishedWithFileName(voiceFile("timed-out.spx"), 30.0);
+  EXPECT_EQ(composer->m_duration, 30);
+  EXPECT_TRUE(audioButton->hasActions(kit::controlEvent::TouchDown)) << "the voice button works again";
+
+  composer->deleteRecordVoiceBtnActionDelegate(*audioButton);
+  EXPECT_EQ(composer->m_duration, 0);
+  EXPECT_FALSE(composer->audioFilePath.has_value());
+}
+
+TEST_F(ComposerTest, TheLeaveAlertAsksWhenAnythingWasWritten) {
+  struct Case {
+    const char* name;
+    bool text, photo, voice;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"text", true, false, false, true},
+      {"photo only", false, true, false, true},
+      {"voice only", false, false, true, true},
+      {"nothing", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto composer = open<HomeworkViewController>();
+    if (c.text) composer->homeworkContentStr = "写一篇日记";
+    if (c.photo) addPhotos(*composer, {composerPicture(30, 30)});
+    if (c.voice) {
+      const std::string path = kit::paths::join(kit::paths::tmp(), "composer-leave.spx");
+      std::ofstream(path) << "OggS";
+      composer->recordingFinishedWithFileName(path, 5.0);
+    }
+    composer->backBtnToClicked();
+    driver.settle();
+    auto alert = driver.topAlert();
+    EXPECT_EQ(alert != nullptr, c.asks);
+    if (alert) {
+      EXPECT_EQ(alert->message(), "你正在编辑消息,确认退出吗");
+      EXPECT_EQ(navigation->topViewController(), composer);
+      ASSERT_TRUE(driver.tapAlertButton("确认"));
+      driver.settle();
+    }
+    EXPECT_EQ(navigation->topViewController(), root);
+  }
+}
+
+TEST_F(ComposerTest, TheReturnKeyRestoresTheViewAfterAnotherScreenWasShown) {
+  auto composer = open<HomeworkViewController>();
+  composer->toolBarBtnActionDelegate(2);  // the templates, then back
+  driver.settle();
+  navigation->popViewController(false);
+  driver.settle();
+  ASSERT_EQ(navigation->topViewController(), composer);
+  kit::Rect frame = composer->view()->frame();
+  composer->view()->setFrame(kit::Rect(frame.x(), -100, frame.width(), frame.height()));
+  kit::NotificationCenter::defaultCenter().post(HomeworkViewController::kRestoreNotification);
+  EXPECT_EQ(composer->view()->frame().y(), 0);
+}
+
+TEST_F(ComposerTest, AlbumPicksAndTheCameraKeepToEightPhotos) {
+  auto composer = open<HomeworkViewController>();
+  std::vector<kit::ImagePtr> five(5, composerPicture(20, 20));
+  addPhotos(*composer, five);
+  ASSERT_EQ(composer->photos().size(), 5u);
+  EXPECT_EQ(composer->imageContentView->frame().height(), 2 * (320 - 30) * 0.25 * 0.76 + 30) << "two rows";
+
+  // Four more is one too many: the alert, the picker stays.
+  kit::AlbumPickerController::setLibrary(std::vector<kit::ImagePtr>(4, composerPicture(20, 20)));
+  composer->selectPhotoFromAlbum();
+  driver.settle();
+  auto picker = std::dynamic_pointer_cast<kit::AlbumPickerController>(driver.topViewController());
+  ASSERT_TRUE(picker);
+  for (int i = 0; i < 4; ++i) picker->toggle(i);
+  picker->done();
+  driver.settle();
+  ASSERT_TRUE(driver.topAlert());
+  EXPECT_EQ(driver.topAlert()->message(), "最多选择8张图片");
+  EXPECT_EQ(driver.topViewController(), picker);
+  driver.tapAlertButton("确定");
+  picker->finishPicking({});
+  driver.settle();
+  ASSERT_TRUE(driver.topAlert());
+  EXPECT_EQ(driver.topAlert()->message(), "请选择照片");
+  driver.tapAlertButton("确定");
+  picker->cancel();
+  driver.settle();
+
+  // The camera opens with 7 and refuses at 8.
+  addPhotos(*composer, {composerPicture(20, 20), composerPicture(20, 20)});
+  ASSERT_EQ(composer->photos().size(), 7u);
+  composer->actionSheetClickedButtonAtIndex(HomeworkViewController::kPhotoSheetTag, 0);
+  driver.settle();
+  auto camera = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
+  ASSERT_TRUE(camera);
+  camera->finishPicking({kit::kMediaTypeImage, composerPicture(20, 20), nullptr, ""});
+  driver.settle();
+  ASSERT_EQ(composer->photos().size(), 8u);
+  composer->actionSheetClickedButtonAtIndex(HomeworkViewController::kPhotoSheetTag, 0);
+  driver.settle();
+  ASSERT_TRUE(driver.topAlert());
+  EXPECT_EQ(driver.topAlert()->message(), "照片已满,请删除照片后再添加");
+}
+
+TEST_F(ComposerTest, TheMicrophoneIsAskedForInEveryComposer) {
+  kit::Config::shared().set("audio.recordPermission", false);
+  for (bool office : {false, true}) {
+    SCOPED_TRACE(office ? "office" : "homework");
+    std::shared_ptr<HomeworkViewController> composer;
+    if (office) {
+      composer = open<SendOfficeMessageViewController>();
+    } else {
+      composer = open<HomeworkViewController>();
+    }
+    composer->startRecord();
+    ASSERT_TRUE(driver.runUntil([&] { return driver.topAlert() != nullptr; }));
+    EXPECT_EQ(driver.topAlert()->title(), "无法录音");
+    EXPECT_EQ(driver.topAlert()->message(), "请在“设置-隐私-麦克风”选项中允许xx访问你的麦克风");
+    EXPECT_FALSE(RecorderManager::sharedManager().isRecording());
+    ASSERT_TRUE(driver.tapAlertButton("确定"));
+    navigation->popToRootViewController(false);
+  }
+}
+
+TEST_F(ComposerTest, TheVoteTextIsCompactJsonThatKeepsBlanksInsideOptions) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"one option", {"同意"}, R"([{"content":"同意","id":"A"}])"},
+      {"blanks, quotes and slashes", {"A B", "say \"hi\"", "1/2 \\ 3"},
+       R"([{"content":"A B","id":"A"},{"content":"say \"hi\"","id":"B"},{"content":"1/2 \\ 3","id":"C"}])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::Json options = kit::Json::array();
+    for (std::size_t i = 0; i < c.options.size(); ++i) {
+      options.push_back({{"content", c.options[i]}, {"id", VoteViewController::optionLetter(i)}});
+    }
+    EXPECT_EQ(SendNotificationViewController::voteJsonFor(options), c.json);
+  }
+
+  // Nine options through the vote screen: ids A to I, and the next vote screen
+  // shows the options again.
+  auto composer = open<SendNotificationViewController>();
+  composer->toolBarBtnActionDelegate(4);
+  driver.settle();
+  auto vote = std::dynamic_pointer_cast<VoteViewController>(navigation->topViewController());
+  ASSERT_TRUE(vote);
+  std::vector<std::string> nine;
+  for (int i = 1; i <= 9; ++i) nine.push_back("选项 " + std::to_string(i));
+  vote->setVoteOptionsArr(nine);
+  EXPECT_TRUE(vote->addOptionBtn()->isHidden()) << "no tenth option";
+  vote->doneBtnAction(*vote->addOptionBtn());
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), composer);
+  const kit::Json sent = kit::Json::parse(composer->voteJsonStr);
+  ASSERT_EQ(sent.size(), 9u);
+  EXPECT_EQ(sent[0]["id"], "A");
+  EXPECT_EQ(sent[8]["id"], "I");
+  EXPECT_EQ(sent[8]["content"], "选项 9");
+  ASSERT_TRUE(composer->initialvoteOptionArr.has_value());
+  composer->toolBarBtnActionDelegate(4);
+  driver.settle();
+  auto again = std::dynamic_pointer_cast<VoteViewController>(navigation->topViewController());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->voteOptionsArr(), nine);
+
+  // The vote screen's own checks keep the earlier vote.
+  const std::string before = composer->voteJsonStr;
+  for (auto options : {std::vector<std::string>{"好"}, std::vector<std::string>{"好", "  "},
+                       std::vector<std::string>{"好", "一二三四五六七八九十"}}) {
+    again->setVoteOptionsArr(options);
+    again->doneBtnAction(*again->addOptionBtn());
+    EXPECT_EQ(navigation->topViewController(), again);
+  }
+  EXPECT_TRUE(hudShows(VoteViewController::kTooFewTip) || hudShows(VoteViewController::kEmptyOptionTip) ||
+              hudShows(VoteViewController::kLongOptionTip));
+  EXPECT_EQ(composer->voteJsonStr, before);
+}
+
+// --- Office messages ------------------------------------------------------------------------------
+
+std::shared_ptr<FriendGroup> composerGroup(const std::string& id, const std::string& name, const std::string& type,
+                                           std::vector<std::shared_ptr<Friend>> members) {
+  auto group = std::make_shared<FriendGroup>();
+  group->group_id = id;
+  group->group_name = name;
+  group->group_type = type;
+  group->group_members = std::move(members);
+  return group;
+}
+
+std::shared_ptr<Friend> composerPerson(const std::string& id, const std::string& name) {
+  auto person = std::make_shared<Friend>();
+  person->userId = id;
+  person->name = name;
+  return person;
+}
+
+TEST_F(ComposerTest, OfficeRecipientTexts) {
+  auto wang = composerPerson("11", "王老师"), li = composerPerson("12", "李老师"), zhao = composerPerson("13", "赵老师");
+  auto office = composerGroup("g1", "教务处", "2", {wang, li});
+  auto grade = composerGroup("g2", "一年级组", "3", {li, zhao});
+  struct Case {
+    const char* name;
+    RecipientGroupPeople chosen;
+    std::string line, groupIds, groupTypes, userIds, userGroupIds, userGroupTypes;
+  };
+  const Case cases[] = {
+      {"a whole group", {{"g1", {wang, li}}}, "教务处", "g1", "2", "", "", ""},
+      {"part of a group", {{"g2", {zhao}}}, "赵老师", "", "", "13", "g2", "3"},
+      {"one person in two groups", {{"g1", {li}}, {"g2", {li}}}, "李老师,李老师", "", "", "12,12", "g1,g2", "2,3"},
+      {"a whole group and one person", {{"g1", {wang, li}}, {"g2", {zhao}}}, "教务处,赵老师", "g1", "2", "13", "g2",
+       "3"},
+  };
+  auto composer = open<SendOfficeMessageViewController>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecipientGroupPeople chosen = c.chosen;
+    RecipientGroupPeople everyone{{"g1", {wang, li}}, {"g2", {li, zhao}}};
+    kit::Button done;
+    composer->doneBtnActionDelegate(done, chosen, everyone, {office, grade});
+    EXPECT_EQ(composer->recipientPerson, c.line);
+    EXPECT_EQ(composer->classRoomIdsStr, c.groupIds);
+    EXPECT_EQ(composer->groupTypes, c.groupTypes);
+    EXPECT_EQ(composer->userIdsStr, c.userIds);
+    EXPECT_EQ(composer->groupTypeIds, c.userGroupIds);
+    EXPECT_EQ(composer->userGroupTypes, c.userGroupTypes);
+  }
+}
+
+TEST_F(ComposerTest, AnOfficeReplySendsTheSenderAsASinglePersonWithTheMessageId) {
+  auto composer = open<SendOfficeMessageViewController>();
+  composer->setReplyTo("1003", "赵老师", "g7", "2", "m42");
+  composer->homeworkContentStr = "收到,谢谢";
+  driver.settle();
+  composer->homeworkTableView->layoutSubviews();
+  auto row = std::dynamic_pointer_cast<HomeworkTableViewCell>(
+      composer->homeworkTableView->cellForRowAtIndexPath(kit::IndexPath{0, 0}));
+  ASSERT_TRUE(row);
+  EXPECT_TRUE(row->addRecipientBtn()->isHidden());
+  platform.clearReceived();
+  confirmSend(*composer);
+  auto message = composerRequests(platform, "sendOfficeMessage");
+  ASSERT_EQ(message.size(), 1u);
+  EXPECT_EQ(message[0].field("smsMessageType"), "1");
+  EXPECT_EQ(message[0].field("userIds"), "1003");
+  EXPECT_EQ(message[0].field("userGroupIds"), "g7");
+  EXPECT_EQ(message[0].field("userGroupTypes"), "2");
+  EXPECT_EQ(message[0].field("groupIds"), "");
+  EXPECT_EQ(message[0].field("groupTypes"), "");
+  EXPECT_EQ(message[0].field("msgId"), "m42");
+  EXPECT_EQ(message[0].field("voicenum"), "0");
+}
+
+TEST_F(ComposerTest, OfficePhotosAreRedrawnSixHundredHighAndSentAtBestQuality) {
+  auto redrawn = SendOfficeMessageViewController::redrawSixHundredHigh(composerPicture(600, 800));
+  ASSERT_TRUE(redrawn);
+  EXPECT_EQ(kit::image::pixelWidth(*redrawn), 450);
+  EXPECT_EQ(kit::image::pixelHeight(*redrawn), 600);
+
+  auto composer = open<SendOfficeMessageViewController>();
+  composer->isShowRecipientList = true;
+  composer->classRoomIdsStr = "g1";
+  composer->homeworkContentStr = "周五教研";
+  composer->actionSheetClickedButtonAtIndex(HomeworkViewController::kPhotoSheetTag, 0);
+  driver.settle();
+  auto camera = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
+  ASSERT_TRUE(camera);
+  camera->finishPicking({kit::kMediaTypeImage, composerPicture(300, 200), nullptr, ""});
+  driver.settle();
+  EXPECT_TRUE(std::filesystem::is_directory(kit::paths::join(kit::paths::documents(), "images")));
+  ASSERT_EQ(composer->photos().size(), 1u);
+  platform.clearReceived();
+  confirmSend(*composer);
+  auto uploads = composerRequests(platform, "sendMessageAttachment");
+  ASSERT_EQ(uploads.size(), 1u);
+  int width = 0, height = 0;
+  ASSERT_TRUE(kit::Image::readPixelSize(uploads[0].files.at(0).data, width, height));
+  EXPECT_EQ(width, 900);
+  EXPECT_EQ(height, 600);
+}
+
+TEST_F(ComposerTest, ANewOfficeMessageStartsEmptyAndKeepsNothing) {
+  auto composer = open<SendOfficeMessageViewController>();
+  composer->classRoomIdsStr = "g1";
+  composer->recipientPerson = "教务处";
+  composer->homeworkContentStr = "开会";
+  confirmSend(*composer);
+  kit::RunLoop::main().advance(1.0);
+  driver.settle();
+  auto next = open<SendOfficeMessageViewController>();
+  EXPECT_EQ(next->recipientPerson, "");
+  EXPECT_EQ(next->classRoomIdsStr, "");
+  EXPECT_EQ(next->titleLabel()->text(), SendOfficeMessageViewController::kTitle);
+}
+
+TEST_F(ComposerTest, SavePhotoToSandboxKeepsOneFolderAndNamesFilesPng) {
+  SavePhotoToSandboxM& sandbox = SavePhotoToSandboxM::sharedSavePhotoToSandboxM();
+  EXPECT_FALSE(sandbox.creatPhotoSaveDirectory("../outside"));
+  ASSERT_TRUE(sandbox.creatPhotoSaveDirectory("composer-photos"));
+  ASSERT_TRUE(sandbox.creatPhotoSaveDirectory("composer-photos")) << "an existing folder is fine";
+  EXPECT_EQ(sandbox.getSavePhotoPath("a"), kit::paths::join(kit::paths::documents(), "composer-photos/a.png"));
+  ASSERT_TRUE(sandbox.saveImage(composerPicture(20, 10), "a"));
+  auto back = sandbox.readImageWithName("a");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->size().width, 20);
+  EXPECT_FALSE(sandbox.readImageWithName("missing"));
+}
+
+}  // namespace
+}  // namespace hl::commands_test
+
+namespace hl::commands_test {
+namespace {
+
+TEST_F(ComposerTest, EachComposerHasItsKindSendTypeTitleAndHistory) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<HomeworkViewController>(ComposerTest&)> open;
+    const char* kind;
+    const char* sendType;
+    const char* title;
+    const char* history;
+    double subjectRow;
+  };
+  const Case cases[] = {
+      {"homework", [](ComposerTest& t) { return t.open<HomeworkViewController>(); }, "14", "ZY", "发作业", "作业", 40},
+      {"notice", [](ComposerTest& t) { return t.open<SendNotificationViewController>(); }, "2", "TZ", "通知", "通知", 0},
+      {"comment", [](ComposerTest& t) { return t.open<SendCommentViewController>(); }, "3", "DP", "点评", "点评", 0},
+      {"office", [](ComposerTest& t) { return t.open<SendOfficeMessageViewController>(); }, "1", "BGDX", "发办公短信",
+       "办公短信", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto composer = c.open(*this);
+    EXPECT_EQ(composer->smsMessageTypeStr, c.kind);
+    EXPECT_EQ(composer->sendTypeStr, c.sendType);
+    EXPECT_EQ(composer->titleLabel()->text(), c.title);
+    auto& table = *composer->homeworkTableView;
+    EXPECT_EQ(composer->heightForRowAtIndexPath(table, kit::IndexPath{0, 1}), c.subjectRow);
+    composer->settingBtnClicked();
+    driver.settle();
+    auto history = std::dynamic_pointer_cast<BaseViewController>(navigation->topViewController());
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->titleLabel()->text(), c.history);
+    navigation->popToRootViewController(false);
+    driver.settle();
+  }
+}
+
+TEST_F(ComposerTest, RowHeightsFollowTheTextAndTheRecipientsLine) {
+  auto homework = open<HomeworkViewController>();
+  auto& table = *homework->homeworkTableView;
+  const double spare = (320 - 30) * 0.25 * 0.76;
+  EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath{0, 0}), 40);
+  EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath{0, 2}), 162);
+  EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath{0, 4}),
+            std::max(140.0, table.frame().height() - spare - 162 - 100));
+
+  // A long recipients line: its height + 10 here, + 20 in the notice.
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += "三年级" + std::to_string(i) + "班,";
+  homework->recipientPerson = many;
+  const double lineHeight = HomeworkTableViewCell::getStringheight(kit::Font::system(14), many).height;
+  ASSERT_GT(lineHeight, 40);
+  EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath{0, 0}), lineHeight + 10);
+  auto notice = open<SendNotificationViewController>();
+  notice->recipientPerson = many;
+  EXPECT_EQ(notice->heightForRowAtIndexPath(*notice->homeworkTableView, kit::IndexPath{0, 0}), lineHeight + 20);
+
+  // A tall template from the list grows the text row; one from the search does not.
+  std::string tall;
+  for (int i = 0; i < 12; ++i) tall += "第" + std::to_string(i) + "行\n";
+  homework->tableViewdidSelectRowAtIndexPathChooseModeViewDelegate(tall);
+  EXPECT_EQ(homework->homeworkContentHeight, 162);
+  EXPECT_EQ(homework->homeworkContentStr, tall);
+  homework->onReturnSelectedHomeworkModel(tall);
+  const double tallHeight = kit::measureText(tall, kit::Font::system(18), 320).height;
+  ASSERT_GT(tallHeight, 162 - 52);
+  EXPECT_EQ(homework->homeworkContentHeight, tallHeight + 60);
+}
+
+TEST_F(ComposerTest, TheTimingIsSetOnTheWheelAndCancelledByItsAlert) {
+  auto composer = open<HomeworkViewController>();
+  composer->toolBarBtnActionDelegate(3);
+  auto wheel = composer->timingDatePicker();
+  ASSERT_FALSE(wheel->isHidden());
+  const kit::Date may = *kit::DateFormatter("yyyy-MM-dd HH:mm").parse("2035-05-03 08:05");
+  wheel->setDate(may, true);
+  EXPECT_EQ(composer->timingDateStr, "05-03 08:05");
+  EXPECT_EQ(composer->timingStr, "2035-05-03 08:05");
+  composer->timingCancelBtnDelegate(*composer->toolBar->toolBarBtn());
+  ASSERT_TRUE(driver.topAlert());
+  EXPECT_EQ(driver.topAlert()->message(), "是否确定取消定时");
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  EXPECT_EQ(composer->timingDateStr, "");
+  EXPECT_EQ(composer->timingStr, "");
+  composer->hiddenKeyboardBtnAction(*composer->hiddenKeyboardBtn());
+  EXPECT_TRUE(wheel->isHidden());
+}
+
+TEST_F(ComposerTest, SavingATemplateChecksTheTitleWithoutBlanksAndSendsItAsTyped) {
+  struct Case {
+    const char* name;
+    std::string title;
+    std::string text;
+    const char* tip;  // nullptr: saved
+  };
+  const Case cases[] = {
+      {"ten characters and blanks", " 一二三四五 六七八九十 ", "记得带伞", nullptr},
+      {"eleven characters", "一二三四五六七八九十一", "记得带伞", HomeworkViewController::kTemplateTitleTip},
+      {"blanks only", "   ", "记得带伞", HomeworkViewController::kTemplateTitleTip},
+      {"no text", "带伞", "", HomeworkViewController::kTemplateTextTip},
+      {"245 characters", "带伞", std::string(245, 'a'), HomeworkViewController::kTemplateTextTip},
+  };
+  auto composer = open<SendCommentViewController>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::RunLoop::main().advance(1.0);  // the last tip goes
+    composer->homeworkContentStr = c.text;
+    composer->saveModelBtnActionDelegate(*composer->toolBar->toolBarBtn());
+    ASSERT_FALSE(composer->saveModelView->isHidden());
+    kit::TextView title;
+    title.setText(c.title);
+    platform.clearReceived();
+    composer->sureBtnActionApplyReasonViewDelegate(nullptr, title);
+    EXPECT_TRUE(composer->saveModelView->isHidden());
+    if (c.tip) {
+      EXPECT_TRUE(hudShows(c.tip));
+      EXPECT_TRUE(composerRequests(platform, "userTemplateSave").empty());
+      continue;
+    }
+    ASSERT_TRUE(driver.runUntil([&] { return hudShows(HomeworkViewController::kTemplateSavedTip); }, 10.0));
+    auto saved = composerRequests(platform, "userTemplateSave");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].field("title"), c.title);
+    EXPECT_EQ(saved[0].field("text"), c.text);
+    EXPECT_EQ(saved[0].field("type"), "3");
+  }
+}
+
+}  // namespace
+}  // namespace hl::commands_test
