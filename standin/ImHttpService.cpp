@@ -137,34 +137,7 @@ void ImHttpService::State::handle(const httplib::Request& req, httplib::Response
   in.method = req.method;
   in.path = req.path;
   in.contentType = req.get_header_value("Content-Type");
-  bool readable = true;
-  if (reader) {
-    if (req.is_multipart_form_data()) {
-      std::vector<httplib::MultipartFormData> parts;
-      readable = (*reader)(
-          [&](const httplib::MultipartFormData& header) {
-            parts.push_back(header);
-            return true;
-          },
-          [&](const char* data, std::size_t size) {
-            if (!parts.empty()) parts.back().content.append(data, size);
-            return true;
-          });
-      for (auto& part : parts) {
-        if (part.filename.empty())
-          in.form.emplace_back(part.name, std::move(part.content));
-        else
-          in.files.push_back({part.name, part.filename, part.content_type, std::move(part.content)});
-      }
-    } else {
-      std::string body;
-      readable = (*reader)([&](const char* data, std::size_t size) {
-        body.append(data, size);
-        return true;
-      });
-      in.form = kit::net::parseQueryString(body);
-    }
-  }
+  const bool readable = !reader || readRequestBody(req, *reader, in.form, in.files);
   std::optional<ImHttpAnswer> scriptedAnswer;
   {
     std::lock_guard lock(mutex);

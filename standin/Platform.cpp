@@ -166,6 +166,39 @@ void Platform::State::answer(Service service, httplib::Response& res, const kit:
   }
 }
 
+bool readRequestBody(const httplib::Request& req, const httplib::ContentReader& reader, kit::net::FormPairs& form,
+                     std::vector<UploadedFile>& files) {
+  if (req.is_multipart_form_data()) {
+    std::vector<httplib::MultipartFormData> parts;
+    const bool readable = reader(
+        [&](const httplib::MultipartFormData& header) {
+          parts.push_back(header);
+          return true;
+        },
+        [&](const char* data, std::size_t size) {
+          if (!parts.empty()) parts.back().content.append(data, size);
+          return true;
+        });
+    for (auto& part : parts) {
+      if (part.filename.empty()) {
+        form.emplace_back(part.name, std::move(part.content));
+      } else {
+        files.push_back({part.name, part.filename, part.content_type, std::move(part.content)});
+      }
+    }
+    return readable;
+  }
+  // Bodies are form-encoded whatever Content-Type the client names (the app's
+  // requests say "application/json").
+  std::string body;
+  const bool readable = reader([&](const char* data, std::size_t size) {
+    body.append(data, size);
+    return true;
+  });
+  form = kit::net::parseQueryString(body);
+  return readable;
+}
+
 void Platform::State::handle(Service service, const httplib::Request& req, httplib::Response& res,
                              const httplib::ContentReader* reader) {
   ReceivedRequest in;
@@ -175,37 +208,7 @@ void Platform::State::handle(Service service, const httplib::Request& req, httpl
   in.contentType = req.get_header_value("Content-Type");
   if (auto q = req.target.find('?'); q != std::string::npos) in.query = kit::net::parseQueryString(req.target.substr(q + 1));
 
-  bool readable = true;
-  if (reader) {
-    if (req.is_multipart_form_data()) {
-      std::vector<httplib::MultipartFormData> parts;
-      readable = (*reader)(
-          [&](const httplib::MultipartFormData& header) {
-            parts.push_back(header);
-            return true;
-          },
-          [&](const char* data, std::size_t size) {
-            if (!parts.empty()) parts.back().content.append(data, size);
-            return true;
-          });
-      for (auto& part : parts) {
-        if (part.filename.empty()) {
-          in.form.emplace_back(part.name, std::move(part.content));
-        } else {
-          in.files.push_back({part.name, part.filename, part.content_type, std::move(part.content)});
-        }
-      }
-    } else {
-      // Bodies are form-encoded whatever Content-Type the client names (the app's
-      // requests say "application/json").
-      std::string body;
-      readable = (*reader)([&](const char* data, std::size_t size) {
-        body.append(data, size);
-        return true;
-      });
-      in.form = kit::net::parseQueryString(body);
-    }
-  }
+  const bool readable = !reader || readRequestBody(req, *reader, in.form, in.files);
 
   // Which command.
   if (service == Service::Terminal) {

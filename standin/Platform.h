@@ -24,6 +24,11 @@
 #include "kit/net/FormEncoding.h"
 #include "standin/StandinStore.h"
 
+namespace httplib {
+class ContentReader;
+struct Request;
+}  // namespace httplib
+
 namespace standin {
 
 enum class Service { Terminal, ClassServer, ClassServerSecond, Content };
@@ -35,6 +40,12 @@ struct UploadedFile {
   std::string contentType;
   std::string data;
 };
+
+// Reads a request's body into `form` and `files`: the parts of a multipart body
+// (fields and files apart), else a form-encoded body. False when it could not be
+// read to its end.
+bool readRequestBody(const httplib::Request& req, const httplib::ContentReader& reader, kit::net::FormPairs& form,
+                     std::vector<UploadedFile>& files);
 
 // What became of a request.
 enum class Outcome {
