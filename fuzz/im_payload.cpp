@@ -8,33 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzSandbox.h"
 #include "im/QuvMessage.h"
-#include "kit/foundation/Log.h"
-#include "kit/foundation/Paths.h"
-
-namespace {
-
-std::string g_sandbox;
-
-void removeSandbox() {
-  std::error_code ec;
-  if (!g_sandbox.empty()) std::filesystem::remove_all(g_sandbox, ec);
-}
-
-void removeFile(const std::optional<std::string>& path) {
-  std::error_code ec;
-  if (path) std::filesystem::remove(*path, ec);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string root = (std::filesystem::temp_directory_path() / "hearthline-fuzz-XXXXXX").string();
-  if (!mkdtemp(root.data())) std::abort();
-  g_sandbox = root;
-  std::atexit(removeSandbox);
-  kit::paths::setHome(root);
-  kit::log::setSink([](const std::string&) {});  // the console would slow every run down
+  hl::fuzz::useTemporarySandbox();
   return 0;
 }
 
@@ -42,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   if (hl::im::QuvMessagePtr message = hl::im::QuvMessageFromPayload(bytes)) {
     // Media of received messages go to new files; this run's go again.
-    if (auto* voice = dynamic_cast<hl::im::QuvMessageVoice*>(message.get())) removeFile(voice->path);
-    if (auto* picture = dynamic_cast<hl::im::QuvMessageFileImage*>(message.get())) removeFile(picture->thumbnailPath);
+    if (auto* voice = dynamic_cast<hl::im::QuvMessageVoice*>(message.get())) hl::fuzz::removeWrittenFile(voice->path);
+    if (auto* picture = dynamic_cast<hl::im::QuvMessageFileImage*>(message.get())) hl::fuzz::removeWrittenFile(picture->thumbnailPath);
   }
   hl::im::QuvUnarchiveMessage(bytes);
   return 0;

@@ -9,34 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzSandbox.h"
 #include "im/QuvMessage.h"
 #include "im/net/QuvTopics.h"
-#include "kit/foundation/Log.h"
-#include "kit/foundation/Paths.h"
-
-namespace {
-
-std::string g_receiveSandbox;
-
-void receiveRemoveSandbox() {
-  std::error_code ec;
-  if (!g_receiveSandbox.empty()) std::filesystem::remove_all(g_receiveSandbox, ec);
-}
-
-void receiveRemoveFile(const std::optional<std::string>& path) {
-  std::error_code ec;
-  if (path) std::filesystem::remove(*path, ec);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string root = (std::filesystem::temp_directory_path() / "hearthline-fuzz-XXXXXX").string();
-  if (!mkdtemp(root.data())) std::abort();
-  g_receiveSandbox = root;
-  std::atexit(receiveRemoveSandbox);
-  kit::paths::setHome(root);
-  kit::log::setSink([](const std::string&) {});
+  hl::fuzz::useTemporarySandbox();
   return 0;
 }
 
@@ -52,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!message) return 0;
   // Whatever is taken names its sender in the topic.
   if (message->chatType != hl::im::kQuvChatGroup && topic != "u/m/t1062_34/t" + message->fromid.value_or("")) std::abort();
-  if (auto* voice = dynamic_cast<hl::im::QuvMessageVoice*>(message.get())) receiveRemoveFile(voice->path);
-  if (auto* picture = dynamic_cast<hl::im::QuvMessageFileImage*>(message.get())) receiveRemoveFile(picture->thumbnailPath);
+  if (auto* voice = dynamic_cast<hl::im::QuvMessageVoice*>(message.get())) hl::fuzz::removeWrittenFile(voice->path);
+  if (auto* picture = dynamic_cast<hl::im::QuvMessageFileImage*>(message.get())) hl::fuzz::removeWrittenFile(picture->thumbnailPath);
   return 0;
 }

@@ -9,28 +9,12 @@
 #include <fstream>
 #include <string>
 
+#include "FuzzSandbox.h"
 #include "im/store/MTDatabase.h"
-#include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 
-namespace {
-
-std::string g_imStoreSandbox;
-
-void imStoreRemoveSandbox() {
-  std::error_code ec;
-  if (!g_imStoreSandbox.empty()) std::filesystem::remove_all(g_imStoreSandbox, ec);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string root = (std::filesystem::temp_directory_path() / "hearthline-fuzz-XXXXXX").string();
-  if (!mkdtemp(root.data())) std::abort();
-  g_imStoreSandbox = root;
-  std::atexit(imStoreRemoveSandbox);
-  kit::paths::setHome(root);
-  kit::log::setSink([](const std::string&) {});
+  hl::fuzz::useTemporarySandbox();
   return 0;
 }
 
