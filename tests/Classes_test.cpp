@@ -15,10 +15,12 @@
 #include "app/ZQNavigationController.h"
 #include "chat/ChatMainViewController.h"
 #include "classes/AddFriendInClassViewController.h"
+#include "classes/AddNewClassViewController.h"
 #include "classes/ClassListTableViewCell.h"
 #include "classes/NewClassDetailViewController.h"
 #include "classes/SearchClassViewController.h"
 #include "contacts/ContactsViewController.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
@@ -29,6 +31,7 @@
 #include "kit/ui/TextView.h"
 #include "platform/HttpConnctionManager.h"
 #include "platform/ZUVEncrypt.h"
+#include "standin/ClassCommands.h"
 #include "standin/Directory.h"
 #include "standin/LoginAccounts.h"
 #include "standin/Platform.h"
@@ -417,6 +420,64 @@ TEST_F(ClassScreensTest, AParentFindsAClassAppliesIsApprovedSeesItsMembersAndLea
   EXPECT_TRUE(store()
                   .query("SELECT id FROM standin_class_members WHERE classroomId = '1' AND userId = ?", {m_newParent})
                   .empty());
+}
+
+// Joining by class number on the class server: only an accepted join tells the
+// other screens and goes back; a refusal or a failed transport keeps the form. The
+// child's name goes to the server as one value even when it holds "&token=x".
+TEST_F(ClassScreensTest, JoiningByClassNumberIsJudgedByTheAnswerAndSendsTheChildNameWhole) {
+  signIn(kNewParentAccount, standin::accounts::kPassword, false);
+  int refreshes = 0;
+  auto& centre = kit::NotificationCenter::defaultCenter();
+  centre.addObserver(this, AddNewClassViewController::kRefreshClassNotification,
+                     [&](const kit::Notification&) { ++refreshes; });
+  struct JoinCase {
+    const char* name;
+    std::string childName;
+    std::string classId;
+    bool transportFails;
+    std::string tip;
+    bool joins;
+  };
+  const std::vector<JoinCase> cases = {
+      {"unknown class number", "小明", "99999999", false, "班级不存在", false},
+      {"transport failure", "小明", m_secondClass, true, AddNewClassViewController::kJoinFailedTip, false},
+      {"accepted", "小明&token=x", m_secondClass, false, "成功", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.transportFails) {
+      platform().registerCommand(standin::Service::ClassServer, "/api/clazz/add", [](const standin::CommandRequest&) {
+        return standin::Reply::raw("<html>bad gateway</html>", "text/html", 502);
+      });
+    }
+    refreshes = 0;
+    auto screen = std::make_shared<AddNewClassViewController>();
+    navigation()->pushViewController(screen, false);
+    m_driver.settle();
+    ASSERT_TRUE(m_driver.typeText(screen->m_nameInput(), c.childName));
+    ASSERT_TRUE(m_driver.typeText(screen->m_classIdInput(), c.classId));
+    m_driver.dismissKeyboard();
+    ASSERT_TRUE(m_driver.tap(screen->joinBtn()));
+    EXPECT_TRUE(hudShows(c.tip));
+    ASSERT_TRUE(waitForAppIdle());
+    m_driver.advance(AddNewClassViewController::kBackDelay + 0.5);
+    EXPECT_EQ(refreshes, c.joins ? 1 : 0);
+    EXPECT_EQ(top<AddNewClassViewController>() == screen, !c.joins);
+    if (!c.joins) {
+      EXPECT_EQ(screen->m_nameInput()->text(), c.childName);
+      EXPECT_EQ(screen->m_classIdInput()->text(), c.classId);
+      navigation()->popViewController(false);
+      m_driver.settle();
+    }
+    if (c.transportFails) standin::installClassCommands(platform());
+  }
+  centre.removeObserver(this);
+
+  auto rows = store().query("SELECT childName FROM standin_class_members WHERE classroomId = ? AND userId = ?",
+                            {m_secondClass, m_newParent});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(classes_dir::text(rows.front(), "childName"), "小明&token=x");
 }
 
 }  // namespace
