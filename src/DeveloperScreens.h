@@ -29,6 +29,7 @@
 #include "app/TeacherMainViewController.h"
 #include "app/ZQNavigationController.h"
 #include "chat/ChatMainViewController.h"
+#include "classes/ClassCardViewController.h"
 #include "classes/SearchClassViewController.h"
 #include "feed/ClassPlayVideoViewController.h"
 #include "feed/DrelClassDynamicDetailViewController.h"
@@ -44,6 +45,8 @@
 #include "media/ImageViewController.h"
 #include "media/ScanRootViewController.h"
 #include "media/ScanViewController.h"
+#include "store/LoginUserUtil.h"
+#include "store/sqliteADO.h"
 #include "ui/ActivityWebViewController.h"
 #include "ui/DetailImageViewController.h"
 #include "ui/GatherParentViewController.h"
@@ -176,6 +179,15 @@ inline void registerDeveloperScreens() {
     return std::make_shared<ClassPlayVideoViewController>("file://" + developerFeedMovie());
   });
   addDeveloperScreen<SearchClassViewController>("SearchClassViewController");
+  // The visit card of the first class the signed-in user manages.
+  addDeveloperScreen<ClassCardViewController>("ClassCardViewController", [] {
+    auto card = std::make_shared<ClassCardViewController>();
+    auto managed = sqliteADO::queryMyManageClassWithNameSchoolNameOrClassLevel(std::nullopt, std::nullopt);
+    if (!managed.empty()) card->classroomId = managed.front().classroomIdStr.value_or("");
+    card->userName = LoginUserUtil::nameOfCurrentLoginer().value_or("");
+    card->userID = LoginUserUtil::userId().value_or("");
+    return card;
+  });
 }
 
 }  // namespace hl

@@ -16,6 +16,7 @@
 #include "chat/ChatMainViewController.h"
 #include "classes/AddFriendInClassViewController.h"
 #include "classes/AddNewClassViewController.h"
+#include "classes/ClassCardViewController.h"
 #include "classes/ClassListTableViewCell.h"
 #include "classes/NewClassDetailViewController.h"
 #include "classes/SearchClassViewController.h"
@@ -478,6 +479,59 @@ TEST_F(ClassScreensTest, JoiningByClassNumberIsJudgedByTheAnswerAndSendsTheChild
                             {m_secondClass, m_newParent});
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(classes_dir::text(rows.front(), "childName"), "小明&token=x");
+}
+
+// The class visit card: an untouched nickname is not sent, a typed one is stored,
+// and a class the teacher does not manage refuses and keeps its card.
+TEST_F(ClassScreensTest, TheVisitCardSavesTheTypedNicknameOnlyForAManagedClass) {
+  signIn(classes_dir::kDemoTeacherAccount, classes_dir::kDemoPassword, true);
+  const auto cardOf = [](const std::string& id) {
+    auto rows = store().query("SELECT visitCard FROM standin_classrooms WHERE id = ?", {id});
+    return rows.empty() ? std::string("?") : classes_dir::text(rows.front(), "visitCard");
+  };
+  const std::string otherCard = cardOf(m_secondClass);
+  struct CardCase {
+    const char* name;
+    std::string classroomId;
+    std::string typed;  // empty: the field is not touched
+    std::string tip;
+    std::string stored;
+  };
+  const std::vector<CardCase> cases = {
+      {"untouched", "1", "", ClassCardViewController::kEmptyNameTip, cardOf("1")},
+      {"managed class", "1", "王老师的名片&x=1", ClassCardViewController::kSavedTip, "王老师的名片&x=1"},
+      {"another teacher's class", m_secondClass, "不该保存", "只有班级管理员可以操作", otherCard},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = sent("updateClassroomVisitCard");
+    auto card = std::make_shared<ClassCardViewController>();
+    card->classroomId = c.classroomId;
+    card->userName = "王老师";
+    card->userID = m_wang;
+    card->userNickName = "王";
+    navigation()->pushViewController(card, false);
+    m_driver.settle();
+    auto row = std::dynamic_pointer_cast<ClassListTableViewCell>(
+        card->mGeneralTableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(2, 0)));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->cellContentFieldOne()->text(), "王");
+    if (!c.typed.empty()) {
+      row->cellContentFieldOne()->setText("");
+      ASSERT_TRUE(m_driver.typeText(row->cellContentFieldOne(), c.typed));
+      m_driver.dismissKeyboard();
+    }
+    ASSERT_TRUE(m_driver.tap(card->rightBtn()));
+    EXPECT_TRUE(hudShows(c.tip));
+    ASSERT_TRUE(waitForAppIdle());
+    EXPECT_EQ(sent("updateClassroomVisitCard"), before + (c.typed.empty() ? 0 : 1));
+    EXPECT_EQ(cardOf(c.classroomId), c.stored);
+    EXPECT_EQ(top<ClassCardViewController>(), card);
+    navigation()->popViewController(false);
+    m_driver.settle();
+    m_driver.advance(1.5);
+  }
+  store().execute("UPDATE standin_classrooms SET visitCard = ? WHERE id = 1", {cases.front().stored});
 }
 
 }  // namespace
