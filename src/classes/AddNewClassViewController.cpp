@@ -96,14 +96,15 @@ void AddNewClassViewController::viewDidLoad() {
   });
   view()->addSubview(m_joinBtn);
 
-  auto choose = joinClassLabel(kit::Rect(x, m_joinBtn->frame().maxY() + 20, 80, 20), "选择学员", kit::Color::white(0.5));
+  const kit::Rect chooseFrame(x, m_joinBtn->frame().maxY() + 20, 80, 20);
+  auto choose = joinClassLabel(chooseFrame, "选择学员", kit::Color::white(0.5));
   view()->addSubview(choose);
   view()->addSubview(joinClassSeparator(x, choose->frame().maxY() + 2));
 
   m_rows = rowsOfThree(sqliteADO::queryAlllChildName());
-  m_choiceTable = std::make_shared<kit::TableView>(
-      kit::Rect(x, choose->frame().maxY() + 3, 280, static_cast<double>(m_rows.size()) * AddClassTableViewCell::kRowHeight),
-      kit::TableViewStyle::Plain);
+  const double choicesHeight = static_cast<double>(m_rows.size()) * AddClassTableViewCell::kRowHeight;
+  m_choiceTable = std::make_shared<kit::TableView>(kit::Rect(x, choose->frame().maxY() + 3, 280, choicesHeight),
+                                                   kit::TableViewStyle::Plain);
   m_choiceTable->setShowsVerticalScrollIndicator(false);
   m_choiceTable->setShowsHorizontalScrollIndicator(false);
   m_choiceTable->setBackgroundColor(kit::Color::clear());
@@ -137,8 +138,8 @@ int AddNewClassViewController::numberOfRowsInSection(kit::TableView& table, int 
 
 std::shared_ptr<kit::TableViewCell> AddNewClassViewController::cellForRowAtIndexPath(kit::TableView& table,
                                                                                     const kit::IndexPath& indexPath) {
-  auto cell =
-      std::dynamic_pointer_cast<AddClassTableViewCell>(table.dequeueReusableCell(AddClassTableViewCell::kReuseIdentifier));
+  auto reused = table.dequeueReusableCell(AddClassTableViewCell::kReuseIdentifier);
+  auto cell = std::dynamic_pointer_cast<AddClassTableViewCell>(reused);
   if (!cell) {
     cell = std::make_shared<AddClassTableViewCell>(kit::TableViewCellStyle::Default,
                                                    AddClassTableViewCell::kReuseIdentifier);
