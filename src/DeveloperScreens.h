@@ -29,6 +29,7 @@
 #include "app/TeacherMainViewController.h"
 #include "app/ZQNavigationController.h"
 #include "chat/ChatMainViewController.h"
+#include "classes/ClassCardViewController.h"
 #include "classes/SearchClassViewController.h"
 #include "feed/ClassPlayVideoViewController.h"
 #include "feed/DrelClassDynamicDetailViewController.h"
@@ -47,6 +48,8 @@
 #include "messages/SendCommentViewController.h"
 #include "messages/SendNotificationViewController.h"
 #include "messages/SendOfficeMessageViewController.h"
+#include "store/LoginUserUtil.h"
+#include "store/sqliteADO.h"
 #include "ui/ActivityWebViewController.h"
 #include "ui/DetailImageViewController.h"
 #include "ui/GatherParentViewController.h"
@@ -187,6 +190,15 @@ inline void registerDeveloperScreens() {
     auto composer = std::make_shared<SendOfficeMessageViewController>();
     composer->isShowRecipientList = true;
     return composer;
+  });
+  // The visit card of the first class the signed-in user manages.
+  addDeveloperScreen<ClassCardViewController>("ClassCardViewController", [] {
+    auto card = std::make_shared<ClassCardViewController>();
+    auto managed = sqliteADO::queryMyManageClassWithNameSchoolNameOrClassLevel(std::nullopt, std::nullopt);
+    if (!managed.empty()) card->classroomId = managed.front().classroomIdStr.value_or("");
+    card->userName = LoginUserUtil::nameOfCurrentLoginer().value_or("");
+    card->userID = LoginUserUtil::userId().value_or("");
+    return card;
   });
 }
 

@@ -15,10 +15,13 @@
 #include "app/ZQNavigationController.h"
 #include "chat/ChatMainViewController.h"
 #include "classes/AddFriendInClassViewController.h"
+#include "classes/AddNewClassViewController.h"
+#include "classes/ClassCardViewController.h"
 #include "classes/ClassListTableViewCell.h"
 #include "classes/NewClassDetailViewController.h"
 #include "classes/SearchClassViewController.h"
 #include "contacts/ContactsViewController.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
@@ -29,6 +32,7 @@
 #include "kit/ui/TextView.h"
 #include "platform/HttpConnctionManager.h"
 #include "platform/ZUVEncrypt.h"
+#include "standin/ClassCommands.h"
 #include "standin/Directory.h"
 #include "standin/LoginAccounts.h"
 #include "standin/Platform.h"
@@ -417,6 +421,117 @@ TEST_F(ClassScreensTest, AParentFindsAClassAppliesIsApprovedSeesItsMembersAndLea
   EXPECT_TRUE(store()
                   .query("SELECT id FROM standin_class_members WHERE classroomId = '1' AND userId = ?", {m_newParent})
                   .empty());
+}
+
+// Joining by class number on the class server: only an accepted join tells the
+// other screens and goes back; a refusal or a failed transport keeps the form. The
+// child's name goes to the server as one value even when it holds "&token=x".
+TEST_F(ClassScreensTest, JoiningByClassNumberIsJudgedByTheAnswerAndSendsTheChildNameWhole) {
+  signIn(kNewParentAccount, standin::accounts::kPassword, false);
+  int refreshes = 0;
+  auto& centre = kit::NotificationCenter::defaultCenter();
+  centre.addObserver(this, AddNewClassViewController::kRefreshClassNotification,
+                     [&](const kit::Notification&) { ++refreshes; });
+  struct JoinCase {
+    const char* name;
+    std::string childName;
+    std::string classId;
+    bool transportFails;
+    std::string tip;
+    bool joins;
+  };
+  const std::vector<JoinCase> cases = {
+      {"unknown class number", "小明", "99999999", false, "班级不存在", false},
+      {"transport failure", "小明", m_secondClass, true, AddNewClassViewController::kJoinFailedTip, false},
+      {"accepted", "小明&token=x", m_secondClass, false, "成功", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.transportFails) {
+      platform().registerCommand(standin::Service::ClassServer, "/api/clazz/add", [](const standin::CommandRequest&) {
+        return standin::Reply::raw("<html>bad gateway</html>", "text/html", 502);
+      });
+    }
+    refreshes = 0;
+    auto screen = std::make_shared<AddNewClassViewController>();
+    navigation()->pushViewController(screen, false);
+    m_driver.settle();
+    ASSERT_TRUE(m_driver.typeText(screen->m_nameInput(), c.childName));
+    ASSERT_TRUE(m_driver.typeText(screen->m_classIdInput(), c.classId));
+    m_driver.dismissKeyboard();
+    ASSERT_TRUE(m_driver.tap(screen->joinBtn()));
+    EXPECT_TRUE(hudShows(c.tip));
+    ASSERT_TRUE(waitForAppIdle());
+    m_driver.advance(AddNewClassViewController::kBackDelay + 0.5);
+    EXPECT_EQ(refreshes, c.joins ? 1 : 0);
+    EXPECT_EQ(top<AddNewClassViewController>() == screen, !c.joins);
+    if (!c.joins) {
+      EXPECT_EQ(screen->m_nameInput()->text(), c.childName);
+      EXPECT_EQ(screen->m_classIdInput()->text(), c.classId);
+      navigation()->popViewController(false);
+      m_driver.settle();
+    }
+    if (c.transportFails) standin::installClassCommands(platform());
+  }
+  centre.removeObserver(this);
+
+  auto rows = store().query("SELECT childName FROM standin_class_members WHERE classroomId = ? AND userId = ?",
+                            {m_secondClass, m_newParent});
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(classes_dir::text(rows.front(), "childName"), "小明&token=x");
+}
+
+// The class visit card: an untouched nickname is not sent, a typed one is stored,
+// and a class the teacher does not manage refuses and keeps its card.
+TEST_F(ClassScreensTest, TheVisitCardSavesTheTypedNicknameOnlyForAManagedClass) {
+  signIn(classes_dir::kDemoTeacherAccount, classes_dir::kDemoPassword, true);
+  const auto cardOf = [](const std::string& id) {
+    auto rows = store().query("SELECT visitCard FROM standin_classrooms WHERE id = ?", {id});
+    return rows.empty() ? std::string("?") : classes_dir::text(rows.front(), "visitCard");
+  };
+  const std::string otherCard = cardOf(m_secondClass);
+  struct CardCase {
+    const char* name;
+    std::string classroomId;
+    std::string typed;  // empty: the field is not touched
+    std::string tip;
+    std::string stored;
+  };
+  const std::vector<CardCase> cases = {
+      {"untouched", "1", "", ClassCardViewController::kEmptyNameTip, cardOf("1")},
+      {"managed class", "1", "王老师的名片&x=1", ClassCardViewController::kSavedTip, "王老师的名片&x=1"},
+      {"another teacher's class", m_secondClass, "不该保存", "只有班级管理员可以操作", otherCard},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int before = sent("updateClassroomVisitCard");
+    auto card = std::make_shared<ClassCardViewController>();
+    card->classroomId = c.classroomId;
+    card->userName = "王老师";
+    card->userID = m_wang;
+    card->userNickName = "王";
+    navigation()->pushViewController(card, false);
+    m_driver.settle();
+    auto row = std::dynamic_pointer_cast<ClassListTableViewCell>(
+        card->mGeneralTableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(2, 0)));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->cellContentFieldOne()->text(), "王");
+    if (!c.typed.empty()) {
+      row->cellContentFieldOne()->setText("");
+      ASSERT_TRUE(m_driver.typeText(row->cellContentFieldOne(), c.typed));
+      m_driver.dismissKeyboard();
+    }
+    ASSERT_TRUE(m_driver.tap(card->rightBtn()));
+    EXPECT_TRUE(hudShows(c.tip));
+    ASSERT_TRUE(waitForAppIdle());
+    EXPECT_EQ(sent("updateClassroomVisitCard"), before + (c.typed.empty() ? 0 : 1));
+    EXPECT_EQ(cardOf(c.classroomId), c.stored);
+    EXPECT_EQ(top<ClassCardViewController>(), card);
+    navigation()->popViewController(false);
+    m_driver.settle();
+    m_driver.advance(1.5);
+  }
+  store().execute("UPDATE standin_classrooms SET visitCard = ? WHERE id = 1", {cases.front().stored});
 }
 
 }  // namespace

@@ -3,13 +3,17 @@
 // short first result page that ends the paging.
 #include <gtest/gtest.h>
 
+#include "classes/AddClassTableViewCell.h"
 #include "classes/AddFriendInClassViewController.h"
+#include "classes/AddNewClassViewController.h"
 #include "classes/ClassView.h"
 #include "classes/NewClassDetailViewController.h"
 #include "classes/SearchClassViewController.h"
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/AlertView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "ui/RemindUnDataView.h"
 
@@ -177,6 +181,87 @@ TEST_F(ClassScreensUnitTest, AFirstResultPageShorterThanAPageEndsThePaging) {
   none->viewDidAppear(false);
   EXPECT_TRUE(none->tableView()->isHidden());
   EXPECT_FALSE(none->remindUnDataView()->isHidden());
+}
+
+TEST(JoinClassRows, StoredChildNamesAreCutIntoRowsOfThreeInOrder) {
+  using Rows = std::vector<std::vector<std::string>>;
+  const struct {
+    std::vector<std::string> names;
+    Rows rows;
+  } cases[] = {
+      {{}, {}},
+      {{"甲"}, {{"甲"}}},
+      {{"甲", "乙", "丙"}, {{"甲", "乙", "丙"}}},
+      {{"甲", "乙", "丙", "丁"}, {{"甲", "乙", "丙"}, {"丁"}}},
+      {{"1", "2", "3", "4", "5", "6", "7"}, {{"1", "2", "3"}, {"4", "5", "6"}, {"7"}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AddNewClassViewController::rowsOfThree(c.names), c.rows) << c.names.size();
+  }
+}
+
+class JoinClassNameHost : public AddClassTableViewCellDelegate {
+ public:
+  std::vector<std::string> picked;
+  void OnSelectChildName(const std::string& name) override { picked.push_back(name); }
+};
+
+TEST_F(ClassScreensUnitTest, AChildNameRowHandsOnlyNamedButtonsToItsDelegate) {
+  auto cell = std::make_shared<AddClassTableViewCell>(kit::TableViewCellStyle::Default,
+                                                      AddClassTableViewCell::kReuseIdentifier);
+  cell->setFrame(kit::Rect(0, 0, 280, 50));
+  window->addSubview(cell);
+  auto host = std::make_shared<JoinClassNameHost>();
+  cell->setM_delegate(host);
+  cell->setCellValue({"丁"});
+  EXPECT_EQ(cell->m_firstChildBtn()->frame(), (kit::Rect{20, 0, 70, 50}));
+  EXPECT_EQ(cell->m_thirdChildBtn()->frame(), (kit::Rect{200, 0, 70, 50}));
+  kit::UIDriver driver(window);
+  ASSERT_TRUE(driver.tap(cell->m_secondChildBtn()));
+  ASSERT_TRUE(driver.tap(cell->m_thirdChildBtn()));
+  EXPECT_TRUE(host->picked.empty());
+  ASSERT_TRUE(driver.tap(cell->m_firstChildBtn()));
+  EXPECT_EQ(host->picked, std::vector<std::string>{"丁"});
+  // A row filled again with fewer names empties the rest.
+  cell->setCellValue({"甲", "乙", "丙"});
+  cell->setCellValue({"戊"});
+  EXPECT_EQ(cell->m_secondChildBtn()->title(), "");
+}
+
+TEST_F(ClassScreensUnitTest, TheJoinFormAsksForTheChildNameFirstThenTheClassNumber) {
+  // A scanned text that is no number stands unchanged.
+  const std::string scanned = "https://example.org/c?id=7&x=1";
+  auto screen = std::make_shared<AddNewClassViewController>(scanned);
+  auto navigation = std::make_shared<kit::NavigationController>(screen);
+  window->setRootViewController(navigation);
+  kit::UIDriver driver(window);
+  driver.settle();
+  EXPECT_EQ(screen->title(), "加入班级");
+  EXPECT_EQ(screen->m_classIdInput()->text(), scanned);
+  EXPECT_TRUE(screen->m_nameInput()->isFirstResponder());
+  EXPECT_EQ(screen->m_nameInput()->text(), "");
+  // No stored child names: no choices and no room taken.
+  EXPECT_EQ(screen->m_tableView()->frame().height(), 0);
+  EXPECT_EQ(screen->numberOfRowsInSection(*screen->m_tableView(), 0), 0);
+
+  // Both fields empty: only the child-name alert.
+  screen->m_classIdInput()->setText("");
+  ASSERT_TRUE(driver.tap(screen->joinBtn()));
+  ASSERT_EQ(driver.alerts().size(), 1u);
+  EXPECT_EQ(driver.topAlert()->title(), AddNewClassViewController::kNoChildNameAlert);
+  ASSERT_EQ(driver.topAlert()->numberOfButtons(), 1);
+  EXPECT_EQ(driver.topAlert()->buttonTitleAtIndex(0), "好");
+  ASSERT_TRUE(driver.tapAlertButton("好"));
+
+  // A picked name replaces what the field held; the class number is asked next.
+  screen->m_nameInput()->setText("旧名");
+  screen->OnSelectChildName("小明");
+  EXPECT_EQ(screen->m_nameInput()->text(), "小明");
+  ASSERT_TRUE(driver.tap(screen->joinBtn()));
+  ASSERT_EQ(driver.alerts().size(), 1u);
+  EXPECT_EQ(driver.topAlert()->title(), AddNewClassViewController::kNoClassIdAlert);
+  ASSERT_TRUE(driver.tapAlertButton("好"));
+  EXPECT_TRUE(driver.hudTexts().empty());
 }
 
 }  // namespace
