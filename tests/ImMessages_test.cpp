@@ -312,6 +312,30 @@ TEST_F(ImMessagesTest, ATextSentWhileOfflineGoesOutOnceTheNetworkIsBack) {
   EXPECT_EQ(listener->states, std::vector<std::int32_t>{1});
 }
 
+TEST_F(ImMessagesTest, ATextSentWhileTheBrokerIsDownGoesOutOnceItIsBack) {
+  loginKit("13900000220");
+  startPeer("13900000221");
+  standin::Broker& broker = ImMessagesBrokerEnvironment::broker();
+  broker.stop();
+  auto text = std::make_shared<im::QuvMessageText>(im::kQuvChatSingle, peer.userIdf, "while down");
+  int blocks = 0;
+  kit().sendeMessage(text, nullptr, [&blocks](const QuvMessagePtr&) { ++blocks; },
+                     [&blocks](const QuvMessagePtr&) { ++blocks; });
+  beats(12);
+  EXPECT_EQ(text->mStatus, 0);
+  EXPECT_EQ(kit().pendingPublishes(), 1u);
+  EXPECT_TRUE(listener->completed.empty());
+  ASSERT_TRUE(broker.start());
+  ASSERT_TRUE(pump([&] { return listener->completed.size() == 1; }, 90));
+  ASSERT_TRUE(pump([&] { return peer.receivedCount() >= 1; }, 90));
+  beats();
+  EXPECT_EQ(listener->states, std::vector<std::int32_t>{1});
+  EXPECT_EQ(text->mStatus, 1);
+  EXPECT_EQ(blocks, 0);
+  EXPECT_EQ(kit().pendingPublishes(), 0u);
+  EXPECT_EQ(storedMessages(), 1u);
+}
+
 TEST_F(ImMessagesTest, APictureWhoseUploadFailsIsNeitherStoredNorPublished) {
   loginKit("13900000205");
   startPeer("13900000206");

@@ -22,6 +22,8 @@ constexpr double kSessionConnectBeat = 1.0;
 constexpr double kSessionBackgroundConnectBeat = 5.0;
 constexpr double kSessionSendBeat = 0.5;
 constexpr std::int32_t kSessionConnectWaitBeats = 10;
+// The broker's CONNACK code for "server unavailable".
+constexpr std::int32_t kSessionServerUnavailable = 3;
 
 std::int32_t sessionStatusOf(kit::net::Reachability::Status status) {
   switch (status) {
@@ -350,13 +352,19 @@ void TGSession::didConnect(std::int32_t code) {
   QuvLog("didConnect %d", code);
   auto self = shared_from_this();
   dispatchOnNetworkQueue([self, code] {
-    self->m_needsConnection = false;
     if (code == 0) {
       self->m_needsConnection = true;
       self->m_isWaitingForFirstData = false;
       self->m_isConnecting = false;
       self->dispatchConnectingState();
+    } else if (code != kSessionServerUnavailable) {
+      // A refusal of this login: nothing more is tried until the next go().
+      self->m_needsConnection = false;
     }
+    // "Server unavailable" passes: the session stays on and the connect beat tries
+    // again, so what waits to go out (publishes the client still holds unacknowledged
+    // included, which it sends again on the next accepted connection) is not stranded
+    // until logout.
     self->sendActionMessage(ActionMessage_DidConnect, code);
   });
 }

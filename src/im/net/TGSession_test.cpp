@@ -205,6 +205,20 @@ TEST_F(TGSessionBeatTable, ConnectBeat) {
                                   "ActionMessage_DidDisConnect 7"}));
        },
        {}},
+      {"CONNACK 3 (server unavailable) keeps the session on: the next beat tries again",
+       [](TGSessionTest& t) {
+         t.connected();
+         t.takeLog();
+         t.session->didConnect(3);
+         t.idle();
+         t.session->didDisconnect(7);
+         t.idle();
+         EXPECT_TRUE(t.session->needsConnection());
+         EXPECT_EQ(t.events, (SessionLog{"ActionMessage_DidConnect 0", "ActionMessage_DidConnect 3",
+                                  "ActionMessage_DidDisConnect 7"}));
+         t.beats(1);
+       },
+       {"reconnect"}},
       {"a lost connection reconnects at the next beat",
        [](TGSessionTest& t) {
          t.connected();
