@@ -353,6 +353,15 @@ TEST_F(WebScreensTest, SharingIntoClassesShowsSuccessOnTheActivityPage) {
   auto share = std::dynamic_pointer_cast<ShareToClassZoneViewController>(navigation->topViewController());
   ASSERT_NE(share, nullptr);
   EXPECT_EQ(share->shareSendInfo().shareId, "501");
+  EXPECT_EQ(share->shareTitleLabel->text(), "亲子阅读月");
+  EXPECT_EQ(share->inputTextNumberRemindLabel->text(), "您还可以输入250个字");
+  // Words over the limit are cut to it; the counter shows none left.
+  share->shareContentInputText->setText(std::string(251, 'a'));
+  share->textViewDidChange(*share->shareContentInputText);
+  EXPECT_EQ(share->shareContent, std::string(250, 'a'));
+  EXPECT_EQ(share->inputTextNumberRemindLabel->text(), "您还可以输入0个字");
+  share->shareContentInputText->setText("");
+  share->textViewDidChange(*share->shareContentInputText);
   share->classroomIds = "1";  // one of the user's classes
   share->sendShareBtnAction();
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return navigation->topViewController() == activity; }, 10.0));
