@@ -13,6 +13,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/image/Canvas.h"
 #include "kit/image/ImageCodec.h"
+#include "kit/media/MovieReader.h"
 #include "kit/media/Mp4Writer.h"
 #include "standin/CatalogueReplies.h"
 #include "standin/Directory.h"
@@ -35,6 +36,11 @@ const char* const kFeedNoPost = "内容不存在";
 const char* const kFeedBadParameter = "参数错误";
 constexpr int kFeedMaxReplies = 100;
 constexpr std::size_t kFeedMaxReplyLength = 50;
+constexpr std::size_t kFeedMaxPostLength = 250;  // UTF-16 units
+constexpr std::size_t kFeedMaxPictures = 9;
+constexpr std::size_t kFeedMaxPictureBytes = 8u << 20;
+constexpr std::size_t kFeedMaxVideoBytes = 32u << 20;
+constexpr int kFeedSmallSide = 240;
 
 const char* const kFeedSchema[] = {
     "CREATE TABLE IF NOT EXISTS standin_feed_files (id INTEGER PRIMARY KEY AUTOINCREMENT, ext TEXT NOT NULL, "
@@ -56,6 +62,8 @@ const char* const kFeedSchema[] = {
     "CREATE TABLE IF NOT EXISTS standin_feed_replies (id INTEGER PRIMARY KEY AUTOINCREMENT, postId INTEGER NOT NULL, "
     "fromId TEXT NOT NULL, fromStudentId TEXT NOT NULL DEFAULT '0', toId TEXT NOT NULL DEFAULT '0', toStudentId TEXT "
     "NOT NULL DEFAULT '0', content TEXT NOT NULL, createdAt TEXT NOT NULL)",
+    // Who uploaded which file: a post may name only its author's own uploads.
+    "CREATE TABLE IF NOT EXISTS standin_feed_uploads (fileId INTEGER PRIMARY KEY, ownerId TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS standin_feed_praises (postId INTEGER NOT NULL, userId TEXT NOT NULL, createdAt TEXT "
     "NOT NULL, PRIMARY KEY (postId, userId))",
 };
@@ -425,7 +433,35 @@ Reply feedAlbum(const CommandRequest& r) {
   return list(std::move(items));
 }
 
-// "sendTalk ": a post of the caller to every class named (each one the caller's).
+// The upload id behind one of our file addresses with the wanted extension, when
+// `userId` uploaded it; nullopt otherwise.
+std::optional<long long> feedOwnUpload(StandinStore& store, const std::string& url, const std::string& extension,
+                                       const std::string& userId) {
+  const std::string path = feedRelative(url);
+  if (!path.starts_with(feed::kFeedFilePath)) return std::nullopt;
+  const std::string name = path.substr(std::string(feed::kFeedFilePath).size());
+  const std::size_t dot = name.find('.');
+  if (dot == std::string::npos || name.substr(dot + 1) != extension) return std::nullopt;
+  const std::string id = name.substr(0, dot);
+  if (!directory::isId(id)) return std::nullopt;
+  auto rows = store.query(
+      "SELECT u.fileId FROM standin_feed_uploads u JOIN standin_feed_files f ON f.id = u.fileId WHERE u.fileId = ? AND "
+      "u.ownerId = ? AND f.ext = ?",
+      {std::stoll(id), userId, extension});
+  if (rows.empty()) return std::nullopt;
+  return std::stoll(id);
+}
+
+bool feedIsOwnChild(StandinStore& store, const std::string& childId, const std::string& userId) {
+  if (childId == "0") return true;
+  if (!directory::isId(childId)) return false;
+  return !store.query("SELECT id FROM standin_children WHERE id = ? AND parentId = ?", {std::stoll(childId), userId})
+              .empty();
+}
+
+// "sendTalk ": a post of the caller to every class named. Refused unless every class
+// is the caller's, the child is the caller's (or "0"), the words fit, the type
+// matches what is sent and every address is one of the caller's own uploads.
 Reply feedSendTalk(const CommandRequest& r) {
   const std::vector<std::string> classes = feedSplit(r.param("classids"));
   if (classes.empty()) return refusal("请选择班级");
@@ -437,54 +473,156 @@ Reply feedSendTalk(const CommandRequest& r) {
   for (const std::string& c : classes) {
     if (!feedIsMember(r.store, c, author)) return refusal(kFeedNotMember);
   }
-  const bool video = !r.param("vidourl").empty();
+  if (!feedIsOwnChild(r.store, r.param("userid"), author)) return refusal("孩子信息有误");
+  if (kit::text::toUtf16(r.param("content")).size() > kFeedMaxPostLength) return refusal("字数不能超过250个字");
+  const std::string type = r.param("type");
   const std::vector<std::string> photos = feedSplit(r.param("picurl"));
-  const int width = feedPositive(r.param("pic_w")) ? std::stoi(r.param("pic_w")) : 0;
-  const int height = feedPositive(r.param("pic_h")) ? std::stoi(r.param("pic_h")) : 0;
+  const std::vector<std::string> widths = feedSplit(r.param("pic_w"));
+  const std::vector<std::string> heights = feedSplit(r.param("pic_h"));
+  const bool video = !r.param("vidourl").empty();
+  const bool typeFits = type == "-1"   ? photos.empty() && !video
+                        : type == "0" ? !photos.empty() && !video
+                        : type == "1" ? video && photos.size() == 1
+                                      : false;
+  if (!typeFits) return refusal("类型不一致");
+  if (photos.size() > kFeedMaxPictures) return refusal("最多发送9张图片");
+  if (widths.size() != photos.size() || heights.size() != photos.size()) return refusal(kFeedBadParameter);
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    if (!feedPositive(widths[i]) || !feedPositive(heights[i])) return refusal(kFeedBadParameter);
+  }
+  std::vector<long long> photoIds;
+  for (const std::string& url : photos) {
+    auto id = feedOwnUpload(r.store, url, "jpg", author);
+    if (!id) return refusal("图片地址无效");
+    photoIds.push_back(*id);
+  }
+  if (video && !feedOwnUpload(r.store, r.param("vidourl"), "mp4", author)) return refusal("视频地址无效");
   r.store.transaction([&] {
     r.store.execute(
         "INSERT INTO standin_feed_posts (authorId, content, urlType, videoPath, stillPath, createdAt) VALUES (?, ?, ?, "
         "?, ?, ?)",
         {author, r.param("content"), video ? 1 : photos.empty() ? -1 : 0, feedRelative(r.param("vidourl")),
-         video && !photos.empty() ? feedRelative(photos.front()) : std::string(), directory::localNow()});
+         video ? feedRelative(photos.front()) : std::string(), directory::localNow()});
     const long long id = r.store.lastInsertRowId();
     for (const std::string& c : classes) {
       r.store.execute("INSERT OR IGNORE INTO standin_feed_post_classes (postId, classroomId) VALUES (?, ?)", {id, c});
     }
     for (std::size_t i = 0; !video && i < photos.size(); ++i) {
       const std::string path = feedRelative(photos[i]);
-      std::string small = path;
-      if (const std::size_t dot = path.rfind('.'); path.starts_with(feed::kFeedFilePath) && dot != std::string::npos)
-        small = path.substr(0, dot) + "_small" + path.substr(dot);
+      const std::size_t dot = path.rfind('.');
+      const std::string small = path.substr(0, dot) + "_small" + path.substr(dot);
+      auto sizes = r.store.query("SELECT smallWidth, smallHeight FROM standin_feed_files WHERE id = ?", {photoIds[i]});
+      const long long smallWidth = sizes.empty() ? 0 : feedNumber(sizes.front(), "smallWidth");
+      const long long smallHeight = sizes.empty() ? 0 : feedNumber(sizes.front(), "smallHeight");
       r.store.execute(
           "INSERT INTO standin_feed_photos (postId, position, path, smallPath, width, height, smallWidth, smallHeight) "
           "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-          {id, static_cast<long long>(i), path, small, width, height, width, height});
+          {id, static_cast<long long>(i), path, small, std::stoll(widths[i]), std::stoll(heights[i]), smallWidth,
+           smallHeight});
     }
     return true;
   });
   return success();
 }
 
-// A photo ("0") or a video; the file part tells them apart.
+// The size of a movie's pictures, when the bytes are a movie our reader opens.
+std::optional<std::pair<int, int>> feedMovieSize(const std::string& bytes) {
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::temp_directory_path(ec) /
+                                     ("hearthline-upload-" + StandinStore::randomToken().substr(0, 12) + ".mp4");
+  if (ec) return std::nullopt;
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return std::nullopt;
+  }
+  std::optional<std::pair<int, int>> size;
+  {
+    kit::media::MovieReader reader;
+    if (reader.open(path.string()) && reader.width() > 0 && reader.height() > 0) {
+      size = std::make_pair(reader.width(), reader.height());
+    }
+  }
+  std::filesystem::remove(path, ec);
+  return size;
+}
+
+// "sendClassChatAttachment": a photo ("0", JPEG bytes) or a video ("1", MP4 bytes),
+// told by content, not by the file name; kept with a small copy of a photo, and
+// answered with its address and the decoded size.
 Reply feedUpload(const CommandRequest& r) {
+  if (!r.session) return refusal(kFeedNotMember);
+  const std::string type = r.param("filetype");
+  if (type != "0" && type != "1") return refusal("文件类型不一致");
+  const bool photo = type == "0";
   for (const UploadedFile& file : r.files) {
     if (file.name != "fileupload" || file.data.empty()) continue;
-    const bool photo = r.param("filetype") == "0";
-    if (photo != (file.fileName == "pic.jpg")) return refusal("文件类型不一致");
-    int width = 640, height = 480;
+    if (file.data.size() > (photo ? kFeedMaxPictureBytes : kFeedMaxVideoBytes)) return refusal("文件过大");
+    int width = 0, height = 0;
+    std::string small;
+    int smallWidth = 0, smallHeight = 0;
     if (photo) {
-      if (auto info = kit::image::probe(file.data)) {
-        width = info->width;
-        height = info->height;
+      auto info = kit::image::probe(file.data);
+      if (!info || info->format != kit::image::Format::JPEG) return refusal("文件类型不一致");
+      auto decoded = kit::image::decodeFitting(file.data, kFeedSmallSide, kFeedSmallSide);
+      if (!decoded) return refusal("文件已损坏");
+      width = info->uprightWidth();
+      height = info->uprightHeight();
+      if (auto jpeg = kit::image::encodeJPEG(*decoded.bitmap, 0.7)) {
+        small = std::move(*jpeg);
+        smallWidth = decoded.bitmap->uprightWidth();
+        smallHeight = decoded.bitmap->uprightHeight();
       }
+    } else {
+      auto size = file.data.size() > 8 && file.data.compare(4, 4, "ftyp") == 0 ? feedMovieSize(file.data) : std::nullopt;
+      if (!size) return refusal("文件类型不一致");
+      width = size->first;
+      height = size->second;
     }
     const std::string path = photo ? feed::keepFile(r.store, "jpg", "image/jpeg", file.data, width, height)
                                    : feed::keepFile(r.store, "mp4", "video/mp4", file.data, width, height);
+    const long long id = r.store.lastInsertRowId();
+    r.store.execute("INSERT OR REPLACE INTO standin_feed_uploads (fileId, ownerId) VALUES (?, ?)", {id, r.session->userId});
+    if (!small.empty()) {
+      r.store.execute("UPDATE standin_feed_files SET smallData = ?, smallWidth = ?, smallHeight = ? WHERE id = ?",
+                      {kit::text::base64Encode(small), smallWidth, smallHeight, id});
+    }
     return success({{"data", {{"url", feedAbsolute(path)}, {"width", std::to_string(width)},
                               {"height", std::to_string(height)}}}});
   }
   return refusal("没有上传文件");
+}
+
+// "shareToClass": a link post of a topic ("1") or an activity or the app ("2") in
+// every chosen class (each one the caller's).
+Reply feedShareToClass(const CommandRequest& r) {
+  const std::vector<std::string> classes = feedSplit(r.param("classIds"));
+  if (classes.empty()) return refusal("请选择班级");
+  if (!r.session) return refusal(kFeedNotMember);
+  const std::string author = r.session->userId;
+  for (const std::string& c : classes) {
+    if (!feedIsMember(r.store, c, author)) return refusal(kFeedNotMember);
+  }
+  const std::string type = r.param("type");
+  if (type != "1" && type != "2") return refusal("类型不一致");
+  if (!feedIsOwnChild(r.store, r.param("studentId"), author)) return refusal("孩子信息有误");
+  if (kit::text::toUtf16(r.param("content")).size() > kFeedMaxPostLength) return refusal("字数不能超过250个字");
+  const bool topic = type == "1";
+  const std::string commentUrl = topic && !r.param("url").empty() ? r.param("url") + "#comments" : std::string();
+  r.store.transaction([&] {
+    r.store.execute(
+        "INSERT INTO standin_feed_posts (authorId, content, urlType, optType, shareType, shareTitle, shareSubTitle, "
+        "shareSubContent, sharePic, shareId, shareUrl, commentUrl, createdAt) VALUES (?, ?, -1, 1, ?, ?, ?, ?, ?, ?, "
+        "?, ?, ?)",
+        {author, r.param("content"), std::stoll(type), r.param("title"), r.param("sub_title"), r.param("content"),
+         r.param("picurl"), r.param("id"), r.param("url"), commentUrl, directory::localNow()});
+    const long long id = r.store.lastInsertRowId();
+    for (const std::string& c : classes) {
+      r.store.execute("INSERT OR IGNORE INTO standin_feed_post_classes (postId, classroomId) VALUES (?, ?)", {id, c});
+    }
+    return true;
+  });
+  return success({{"msg", "分享成功"}});
 }
 
 // The content server's files: "/feed/files/<id>.<ext>" and "<id>_small.<ext>".
@@ -719,10 +857,7 @@ void installFeedCommands(Platform& platform) {
   platform.registerCommand(
       t, "shareToClass",
       requiring({"id", "studentId", "picurl", "title", "sub_title", "content", "url", "classIds", "type"},
-                [](const CommandRequest& r) {
-                  if (r.param("classIds").empty()) return refusal("请选择班级");
-                  return success();
-                }));
+                feedShareToClass));
   platform.registerCommand(
       t, "shareToPhotoWall",
       requiring({"picUrl", "thumbnailUrl", "content"}, [](const CommandRequest&) { return success(); }));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/image/Bitmap.h"
+#include "kit/image/ImageCodec.h"
 #include "tests/CommandTableSupport.h"
 
 namespace hl::catalogue_test {
@@ -259,7 +261,7 @@ TEST_F(FeedCommandsTest, EachCommandSendsItsFormToItsAddress) {
 TEST_F(FeedCommandsTest, StandInServesBothGenerationsAndTheUploadKinds) {
   HttpConnctionManager& m = HttpConnctionManager::sharedInstance();
   Calls sent;  // 王老师 posts to his class 1
-  m.sendTalk("1", kUserId, "两代命令", "0", "", "0", "0", "", sent.success(), sent.failure());
+  m.sendTalk("1", "0", "两代命令", "-1", "", "", "", "", sent.success(), sent.failure());
   ASSERT_TRUE(wait(sent));
   ASSERT_EQ(sent.answer["ret"], 0) << sent.answer.dump();
 
@@ -292,19 +294,103 @@ TEST_F(FeedCommandsTest, StandInServesBothGenerationsAndTheUploadKinds) {
   EXPECT_EQ(stranger.answer["ret"], 1);
 
   Calls video;
-  m.sendClassChatAttachment(std::string("\0\0\0\x18"
-                                        "ftyp",
-                                        8),
-                            "1", video.success(), video.failure());
+  const std::string movie = standin::feed::demoVideoBytes();
+  ASSERT_FALSE(movie.empty());
+  m.sendClassChatAttachment(movie, "1", video.success(), video.failure());
   ASSERT_TRUE(wait(video));
-  ASSERT_EQ(video.answer["ret"], 0);
+  ASSERT_EQ(video.answer["ret"], 0) << video.answer.dump();
   EXPECT_TRUE(video.answer["data"]["url"].get<std::string>().ends_with(".mp4"));
-  EXPECT_EQ(video.answer["data"]["width"], "640");
+  EXPECT_EQ(video.answer["data"]["width"], "160");  // the movie's own size
 
   Calls comment;
   m.sendTopicComment("801", "", "-1", comment.success(), comment.failure());
   ASSERT_TRUE(wait(comment));
   EXPECT_EQ(comment.answer["ret"], 1);
+}
+
+// Posting and sharing: what the stand-in keeps, and each right refused with a
+// non-zero "ret" and a "msg".
+TEST_F(FeedCommandsTest, StandInPostsOnlyWhatTheUserMaySend) {
+  HttpConnctionManager& m = HttpConnctionManager::sharedInstance();
+  standin::StandinStore& store = platform.store();
+  const std::string jpeg = *kit::image::encodeJPEG(*kit::Bitmap::filled(64, 48, {10, 200, 30, 255}), 0.9);
+  const std::string png = *kit::image::encodePNG(*kit::Bitmap::filled(64, 48, {10, 200, 30, 255}));
+
+  Calls up;
+  m.sendClassChatAttachment(jpeg, "0", up.success(), up.failure());
+  ASSERT_TRUE(wait(up));
+  ASSERT_EQ(up.answer["ret"], 0) << up.answer.dump();
+  const std::string mine = up.answer["data"]["url"];
+  EXPECT_EQ(up.answer["data"]["width"], "64");
+  EXPECT_EQ(up.answer["data"]["height"], "48");
+  // Someone else's picture, kept as an upload of user 1002.
+  const std::string path = standin::feed::keepFile(store, "jpg", "image/jpeg", jpeg, 64, 48);
+  store.execute("INSERT INTO standin_feed_uploads (fileId, ownerId) VALUES (?, '1002')", {store.lastInsertRowId()});
+  const std::string theirs = mine.substr(0, mine.find(standin::feed::kFeedFilePath)) + path;
+
+  auto post = [&](const std::string& classes, const std::string& child, const std::string& words,
+                  const std::string& type, const std::string& pics, const std::string& w, const std::string& h) {
+    Calls c;
+    m.sendTalk(classes, child, words, type, pics, w, h, "", c.success(), c.failure());
+    EXPECT_TRUE(wait(c));
+    return c.answer;
+  };
+  auto repeat = [](const std::string& item, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? "," : "") + item;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    kit::Json answer;
+    long ret;
+  };
+  const std::string u250(250, 'a');
+  const Case cases[] = {
+      {"a picture post of the user's own upload", post("1", "0", "春游", "0", mine, "64", "48"), 0},
+      {"250 units", post("1", "0", u250, "-1", "", "", ""), 0},
+      {"a class the user is not in", post("1,11", "0", "春游", "-1", "", "", ""), 1},
+      {"another user's upload", post("1", "0", "春游", "0", theirs, "64", "48"), 1},
+      {"a child not the user's", post("1", "1", "春游", "-1", "", "", ""), 1},
+      {"251 units", post("1", "0", u250 + "a", "-1", "", "", ""), 1},
+      {"ten pictures", post("1", "0", "", "0", repeat(mine, 10), repeat("64", 10), repeat("48", 10)), 1},
+      {"fewer sizes than pictures", post("1", "0", "", "0", repeat(mine, 2), "64", "48"), 1},
+      {"a type that does not match", post("1", "0", "春游", "0", "", "", ""), 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.answer.value("ret", -1L), c.ret) << c.name << " " << c.answer.dump();
+    if (c.ret != 0) {
+      EXPECT_FALSE(c.answer.value("msg", std::string()).empty()) << c.name;
+    }
+  }
+
+  Calls pngAsJpeg;
+  m.sendClassChatAttachment(png, "0", pngAsJpeg.success(), pngAsJpeg.failure());
+  ASSERT_TRUE(wait(pngAsJpeg));
+  EXPECT_EQ(pngAsJpeg.answer["ret"], 1) << "PNG bytes sent as pic.jpg";
+  Calls huge;
+  m.sendClassChatAttachment(jpeg + std::string(9u << 20, '\0'), "0", huge.success(), huge.failure());
+  ASSERT_TRUE(wait(huge));
+  EXPECT_EQ(huge.answer["ret"], 1) << "an oversized picture";
+  Calls notMovie;
+  m.sendClassChatAttachment(jpeg, "1", notMovie.success(), notMovie.failure());
+  ASSERT_TRUE(wait(notMovie));
+  EXPECT_EQ(notMovie.answer["ret"], 1) << "JPEG bytes sent as video.mp4";
+
+  // A share is a link post in every chosen class.
+  Calls share;
+  m.shareToClass("601", "0", "http://h/p.png", "亲子运动会", "", "", "http://127.0.0.1/activity/601", "1", "2",
+                 share.success(), share.failure());
+  ASSERT_TRUE(wait(share));
+  ASSERT_EQ(share.answer["ret"], 0) << share.answer.dump();
+  auto rows = store.query("SELECT * FROM standin_feed_posts WHERE optType = 1 AND shareId = '601' ORDER BY id DESC");
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front().value("shareType", 0LL), 2);
+  EXPECT_EQ(rows.front().value("shareTitle", std::string()), "亲子运动会");
+  Calls strangerShare;
+  m.shareToClass("601", "0", "", "亲子运动会", "", "", "", "11", "2", strangerShare.success(), strangerShare.failure());
+  ASSERT_TRUE(wait(strangerShare));
+  EXPECT_EQ(strangerShare.answer["ret"], 1);
 }
 
 }  // namespace

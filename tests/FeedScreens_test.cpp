@@ -14,6 +14,11 @@
 #include "feed/DrelClassPlusHomePageViewController.h"
 #include "feed/DrelClassroomPlusPhotoShowDetailViewController.h"
 #include "feed/FeedSupport.h"
+#include "feed/SendMoodViewController.h"
+#include "kit/image/Bitmap.h"
+#include "kit/image/ImageCodec.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/ImagePickerController.h"
 #include "kit/foundation/Paths.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
@@ -23,6 +28,7 @@
 #include "scores/NoScoreDataView.h"
 #include "standin/Directory.h"
 #include "store/LoginUserUtil.h"
+#include "standin/CatalogueReplies.h"
 #include "standin/FeedCommands.h"
 #include "standin/LoginAccounts.h"
 #include "tests/CommandTableSupport.h"
@@ -586,6 +592,246 @@ TEST_F(FeedScreensTest, ThePagersModes) {
   driver.advance(0.5);
   EXPECT_EQ(listener->left, 0u);
   EXPECT_NE(nav->topViewController(), composer);
+}
+
+// --- Posting ----------------------------------------------------------------------------------------
+
+class FeedSendingTest : public FeedScreensTest {
+ protected:
+  void SetUp() override {
+    FeedScreensTest::SetUp();
+    standin::StandinStore& store = platform.store();
+    namespace dir = standin::directory;
+    store.execute(
+        "INSERT OR IGNORE INTO standin_class_members (classroomId, userId, state, type) VALUES (?, ?, 'joined', '2')",
+        {third, wang});
+    auto rows = store.query("SELECT id FROM standin_classrooms WHERE name = '动态四班'");
+    fourth = rows.empty() ? dir::createClassroom(store, wang, "动态四班", "1", "") : dir::text(rows.front(), "id");
+    signInAs(wang, {{"1", "一年级一班"}, {third, "动态三班"}, {fourth, "动态四班"}});
+    defaults().setString("KEY_CURRENT_CHILERENID", "-100");
+  }
+
+  static kit::ImagePtr picture(int width, int height, std::uint8_t shade) {
+    return kit::Image::withBitmap(kit::Bitmap::filled(width, height, {shade, 90, 200, 255}), kit::Size(width, height));
+  }
+
+  // The composer opened from the page's "发言", with `count` pictures picked from the album.
+  std::shared_ptr<SendMoodViewController> openComposer(const std::string& words, int count) {
+    openPage();
+    EXPECT_TRUE(waitFor([&] { return !page->classTalkListArr.empty(); }));
+    page->sendMessage();
+    driver.settle();
+    auto composer = std::dynamic_pointer_cast<SendMoodViewController>(nav->topViewController());
+    if (!composer) return nullptr;
+    composer->writePad->setText(words);
+    if (count > 0) {
+      composer->pickImage();
+      driver.settle();
+      auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(nav->presentedViewController());
+      EXPECT_TRUE(picker);
+      if (!picker) return nullptr;
+      std::vector<kit::ImagePickerController::AlbumItem> items;
+      // Picked last to first; they come in album order.
+      for (int i = count - 1; i >= 0; --i) {
+        items.push_back({i, {kit::kMediaTypeImage, picture(40 + 10 * i, 30, static_cast<std::uint8_t>(20 * i)), nullptr, ""}});
+      }
+      picker->finishPickingItems(items);
+      driver.settle();
+    }
+    return composer;
+  }
+
+  void confirm(const std::shared_ptr<SendMoodViewController>& composer) {
+    composer->send();
+    auto alerts = kit::AlertView::visibleAlerts();
+    ASSERT_FALSE(alerts.empty());
+    EXPECT_EQ(alerts.back()->message(), "是否确认发送");
+    EXPECT_EQ(alerts.back()->tag(), SendMoodViewController::kConfirmTag);
+    ASSERT_TRUE(alerts.back()->tapButton("确定"));
+  }
+
+  std::vector<int> uploadedWidths() {
+    std::vector<int> widths;
+    for (const auto& r : requests("sendClassChatAttachment")) {
+      if (r.outcome != standin::Outcome::Answered || r.files.empty()) continue;
+      auto info = kit::image::probe(r.files.front().data);
+      widths.push_back(info ? info->width : -1);
+    }
+    return widths;
+  }
+
+  std::string fourth;
+};
+
+TEST_F(FeedSendingTest, ATeacherPostsThreePicturesToTwoOfHisThreeClasses) {
+  auto composer = openComposer("三张照片", 3);
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->classroomNames, "全部班级");
+  ASSERT_EQ(composer->imageArrOriginal.size(), 3u);
+  EXPECT_EQ(composer->imageArrOriginal[0]->size().width, 40);
+
+  // The chooser: the fourth class deselected.
+  composer->shareToClassroomBtnAction();
+  driver.settle();
+  auto chooser = std::dynamic_pointer_cast<DrelSelectClassroomViewController>(nav->topViewController());
+  ASSERT_TRUE(chooser);
+  auto row = std::dynamic_pointer_cast<SelectClassroomTableViewCell>(
+      chooser->cellForRowAtIndexPath(*chooser->selectClassroomTable(), kit::IndexPath::forRow(2, 0)));
+  row->selectBtnAction(*row->selectBtn);
+  nav->popViewController(false);
+  driver.settle();
+  EXPECT_EQ(composer->classroomIds, "1," + third);
+  EXPECT_EQ(composer->classroomNames, "一年级一班,动态三班");
+
+  platform.clearReceived();
+  confirm(composer);
+  ASSERT_TRUE(waitFor([&] { return nav->topViewController() == page; }));
+  EXPECT_EQ(uploadedWidths(), (std::vector<int>{40, 50, 60}));
+  for (const auto& r : requests("sendClassChatAttachment")) {
+    EXPECT_EQ(r.field("filetype"), "0");
+    EXPECT_EQ(r.files.front().fileName, "pic.jpg");
+    EXPECT_EQ(r.files.front().contentType, "image/jpg");
+  }
+  auto talks = requests("sendTalk");
+  ASSERT_EQ(talks.size(), 1u);
+  EXPECT_EQ(talks[0].field("commandtype"), "sendTalk ");
+  EXPECT_TRUE(talks[0].path.ends_with("sendTalk"));
+  EXPECT_EQ(talks[0].field("classids"), "1," + third);
+  EXPECT_EQ(talks[0].field("userid"), "0");
+  EXPECT_EQ(talks[0].field("type"), "0");
+  EXPECT_EQ(talks[0].field("pic_w"), "40,50,60");
+  EXPECT_EQ(talks[0].field("pic_h"), "30,30,30");
+
+  // In the two chosen classes, not in the fourth.
+  auto rows = platform.store().query(
+      "SELECT classroomId FROM standin_feed_post_classes WHERE postId = (SELECT MAX(id) FROM standin_feed_posts) "
+      "ORDER BY classroomId");
+  std::set<std::string> classes;
+  for (const auto& r : rows) classes.insert(standin::directory::text(r, "classroomId"));
+  EXPECT_EQ(classes, (std::set<std::string>{"1", third}));
+  EXPECT_EQ(platform.store().query("SELECT id FROM standin_feed_photos WHERE postId = (SELECT MAX(id) FROM "
+                                   "standin_feed_posts)").size(),
+            3u);
+}
+
+TEST_F(FeedSendingTest, TheChecksBeforeAnythingIsSent) {
+  auto composer = openComposer("", 0);
+  ASSERT_TRUE(composer);
+  platform.clearReceived();
+  // Nothing to post.
+  composer->confirmSend();
+  ASSERT_FALSE(kit::AlertView::visibleAlerts().empty());
+  EXPECT_EQ(kit::AlertView::visibleAlerts().back()->message(), "发送内容不能为空");
+  kit::AlertView::removeAll();
+  // The placeholder is nothing too.
+  composer->writePad->setText(SendMoodViewController::kPlaceholder);
+  composer->confirmSend();
+  EXPECT_EQ(kit::AlertView::visibleAlerts().back()->message(), "发送内容不能为空");
+  kit::AlertView::removeAll();
+  // 251 units.
+  composer->writePad->setText(std::string(251, 'a'));
+  composer->confirmSend();
+  EXPECT_EQ(kit::AlertView::visibleAlerts().back()->message(), "字数不能不超过250个字");
+  kit::AlertView::removeAll();
+  // No class.
+  for (auto& record : composer->classroomList) record->unSelected = true;
+  composer->setClassroomIDsStr(composer->classroomList);
+  composer->writePad->setText(std::string(250, 'a'));
+  composer->confirmSend();
+  EXPECT_TRUE(kit::AlertView::visibleAlerts().empty());
+  driver.runUntil([] { return false; }, 0.2);
+  EXPECT_TRUE(requests("sendTalk").empty());
+  // 250 units to one class: a words-only post, "发表" off until its answer.
+  composer->classroomList[0]->unSelected = false;
+  composer->setClassroomIDsStr(composer->classroomList);
+  composer->confirmSend();
+  EXPECT_FALSE(composer->m_rightBtn->isEnabled());
+  ASSERT_TRUE(waitFor([&] { return nav->topViewController() == page; }));
+  auto talks = requests("sendTalk");
+  ASSERT_EQ(talks.size(), 1u);
+  EXPECT_EQ(talks[0].field("type"), "-1");
+  EXPECT_EQ(talks[0].field("picurl"), "");
+  EXPECT_EQ(talks[0].field("classids"), "1");
+}
+
+TEST_F(FeedSendingTest, TheSheetAndTheStripLimit) {
+  auto composer = openComposer("", 8);
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->imageArr.size(), 8u);
+  // Two more from the album: refused, the picker stays open.
+  composer->pickImage();
+  driver.settle();
+  auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(nav->presentedViewController());
+  ASSERT_TRUE(picker);
+  picker->finishPickingItems({{0, {kit::kMediaTypeImage, picture(40, 30, 1), nullptr, ""}},
+                              {1, {kit::kMediaTypeImage, picture(40, 30, 2), nullptr, ""}}});
+  ASSERT_FALSE(kit::AlertView::visibleAlerts().empty());
+  EXPECT_EQ(kit::AlertView::visibleAlerts().back()->message(), "最多选择9张图片");
+  EXPECT_EQ(nav->presentedViewController(), picker);
+  EXPECT_EQ(composer->imageArr.size(), 8u);
+  kit::AlertView::removeAll();
+  picker->finishPickingItems({{0, {kit::kMediaTypeImage, picture(40, 30, 1), nullptr, ""}}});
+  driver.settle();
+  EXPECT_EQ(composer->imageArr.size(), 9u);
+  EXPECT_NEAR(composer->imageContView->frame().height(), SendMoodViewController::stripHeight(9, 320), 1e-9);
+}
+
+TEST_F(FeedSendingTest, AFailedChainKeepsWhatWentUpAndTheNextTryFinishesIt) {
+  auto composer = openComposer("再试一次", 3);
+  ASSERT_TRUE(composer);
+  platform.clearReceived();
+  // The second upload refused.
+  int uploads = 0;
+  platform.registerCommand(standin::Service::Terminal, "sendClassChatAttachment",
+                           [&uploads](const standin::CommandRequest&) {
+                             ++uploads;
+                             return standin::replies::refusal("上传失败");
+                           });
+  composer->imageStr.clear();
+  // First picture up through the real handler: reinstall it for one call.
+  standin::installFeedCommands(platform);
+  platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "sendClassChatAttachment"; });
+  confirm(composer);
+  ASSERT_TRUE(waitFor([&] { return platform.heldCount() == 1; }));
+  platform.releaseHeld(1);
+  ASSERT_TRUE(waitFor([&] { return composer->imageArrOriginal.size() == 2 && platform.heldCount() == 1; }));
+  platform.holdRequests({});
+  platform.registerCommand(standin::Service::Terminal, "sendClassChatAttachment",
+                           [&uploads](const standin::CommandRequest&) {
+                             ++uploads;
+                             return standin::replies::refusal("上传失败");
+                           });
+  platform.releaseHeld(1);
+  ASSERT_TRUE(waitFor([&] { return composer->m_rightBtn->isEnabled(); }));
+  EXPECT_EQ(uploads, 1);
+  EXPECT_EQ(composer->imageArrOriginal.size(), 2u);
+  EXPECT_EQ(composer->imageArr.size(), 3u);
+  EXPECT_TRUE(requests("sendTalk").empty());
+
+  // A picture answer without "data": that picture stays.
+  platform.registerCommand(standin::Service::Terminal, "sendClassChatAttachment",
+                           [](const standin::CommandRequest&) { return standin::replies::success(); });
+  composer->confirmSend();
+  ASSERT_TRUE(waitFor([&] { return composer->m_rightBtn->isEnabled(); }));
+  EXPECT_EQ(composer->imageArrOriginal.size(), 2u);
+
+  // The post refused: the next try posts without uploading again.
+  standin::installFeedCommands(platform);
+  platform.registerCommand(standin::Service::Terminal, "sendTalk",
+                           [](const standin::CommandRequest&) { return standin::replies::refusal("发送失败"); });
+  platform.clearReceived();
+  composer->confirmSend();
+  ASSERT_TRUE(waitFor([&] { return !requests("sendTalk").empty() && composer->m_rightBtn->isEnabled(); }));
+  EXPECT_EQ(uploadedWidths(), (std::vector<int>{50, 60}));
+  EXPECT_TRUE(composer->imageArrOriginal.empty());
+  standin::installFeedCommands(platform);
+  platform.clearReceived();
+  composer->confirmSend();
+  ASSERT_TRUE(waitFor([&] { return nav->topViewController() == page; }));
+  EXPECT_TRUE(requests("sendClassChatAttachment").empty());
+  auto talks = requests("sendTalk");
+  ASSERT_EQ(talks.size(), 1u);
+  EXPECT_EQ(talks[0].field("pic_w"), "40,50,60");
 }
 
 }  // namespace

@@ -353,14 +353,23 @@ TEST_F(WebScreensTest, SharingIntoClassesShowsSuccessOnTheActivityPage) {
   auto share = std::dynamic_pointer_cast<ShareToClassZoneViewController>(navigation->topViewController());
   ASSERT_NE(share, nullptr);
   EXPECT_EQ(share->shareSendInfo().shareId, "501");
-  share->classroomIds = "3001,3002";
+  EXPECT_EQ(share->shareTitleLabel->text(), "亲子阅读月");
+  EXPECT_EQ(share->inputTextNumberRemindLabel->text(), "您还可以输入250个字");
+  // Words over the limit are cut to it; the counter shows none left.
+  share->shareContentInputText->setText(std::string(251, 'a'));
+  share->textViewDidChange(*share->shareContentInputText);
+  EXPECT_EQ(share->shareContent, std::string(250, 'a'));
+  EXPECT_EQ(share->inputTextNumberRemindLabel->text(), "您还可以输入0个字");
+  share->shareContentInputText->setText("");
+  share->textViewDidChange(*share->shareContentInputText);
+  share->classroomIds = "1";  // one of the user's classes
   share->sendShareBtnAction();
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return navigation->topViewController() == activity; }, 10.0));
   driver.advance(kit::ViewController::kTransitionDuration);
 
   auto sent = platform.received().back();
   EXPECT_EQ(sent.command, "shareToClass");
-  EXPECT_EQ(sent.field("classIds"), "3001,3002");
+  EXPECT_EQ(sent.field("classIds"), "1");
   EXPECT_EQ(sent.field("id"), "501");
   EXPECT_NE(driver.findByText("分享成功"), nullptr);
   driver.advance(1.0 + 0.3);

@@ -1,5 +1,6 @@
 #include "kit/ui/ImagePickerController.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "kit/foundation/Config.h"
@@ -31,6 +32,18 @@ void ImagePickerController::setCameraAvailableOverride(std::optional<bool> avail
 
 void ImagePickerController::finishPicking(const ImagePickerControllerDelegate::MediaInfo& info) {
   if (auto delegate = m_delegate.lock()) delegate->didFinishPickingMediaWithInfo(*this, info);
+}
+
+void ImagePickerController::finishPickingItems(std::vector<AlbumItem> items) {
+  std::stable_sort(items.begin(), items.end(),
+                   [](const AlbumItem& a, const AlbumItem& b) { return a.albumIndex < b.albumIndex; });
+  if (m_maximumNumberOfSelection >= 0 && items.size() > static_cast<std::size_t>(m_maximumNumberOfSelection)) {
+    items.resize(static_cast<std::size_t>(m_maximumNumberOfSelection));
+  }
+  std::vector<ImagePickerControllerDelegate::MediaInfo> infos;
+  infos.reserve(items.size());
+  for (AlbumItem& item : items) infos.push_back(std::move(item.info));
+  if (auto delegate = m_delegate.lock()) delegate->didFinishPickingMediaWithInfos(*this, infos);
 }
 
 void ImagePickerController::cancel() {

@@ -38,6 +38,12 @@ class ImagePickerControllerDelegate {
     (void)info;
   }
   virtual void imagePickerControllerDidCancel(ImagePickerController& picker) { (void)picker; }
+  // The album mode that picks several items: every picked item, in the album's
+  // order (not the order of picking); an empty list when the user confirmed none.
+  virtual void didFinishPickingMediaWithInfos(ImagePickerController& picker, const std::vector<MediaInfo>& infos) {
+    (void)picker;
+    (void)infos;
+  }
 };
 
 class ImagePickerController : public ViewController {
@@ -68,10 +74,27 @@ class ImagePickerController : public ViewController {
   void finishPicking(const ImagePickerControllerDelegate::MediaInfo& info);
   void cancel();
 
+  // The album mode that picks several items (full-resolution images; at most
+  // maximumNumberOfSelection). The delegate may refuse a pick by not dismissing the
+  // picker, which then stays open.
+  bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
+  void setAllowsMultipleSelection(bool allows) { m_allowsMultipleSelection = allows; }
+  int maximumNumberOfSelection() const { return m_maximumNumberOfSelection; }
+  void setMaximumNumberOfSelection(int maximum) { m_maximumNumberOfSelection = maximum; }
+  // Hands the picked items, sorted by their album position, to the delegate. Items
+  // beyond maximumNumberOfSelection are not picked.
+  struct AlbumItem {
+    int albumIndex = 0;
+    ImagePickerControllerDelegate::MediaInfo info;
+  };
+  void finishPickingItems(std::vector<AlbumItem> items);
+
  private:
   SourceType m_sourceType = SourceType::PhotoLibrary;
   std::vector<std::string> m_mediaTypes{kMediaTypeImage};
   bool m_allowsEditing = false;
+  bool m_allowsMultipleSelection = false;
+  int m_maximumNumberOfSelection = 100;
   QualityType m_videoQuality = QualityType::Medium;
   std::weak_ptr<ImagePickerControllerDelegate> m_delegate;
 };

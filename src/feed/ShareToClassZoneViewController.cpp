@@ -2,11 +2,18 @@
 
 #include <utility>
 
+#include "feed/SendMoodViewController.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/Text.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "platform/DataBaseModel.h"
 #include "platform/HttpConnctionManager.h"
+#include "store/sqliteADO.h"
+#include "ui/LumoImageView.h"
 #include "ui/PubllicMaskViewHelper.h"
 #include "ui/UIColorExpanded.h"
 
@@ -33,9 +40,76 @@ void ShareToClassZoneViewController::viewDidLoad() {
   m_rightBtn->addAction(kit::controlEvent::TouchDown, [weak](kit::Control&) {
     if (auto self = std::dynamic_pointer_cast<ShareToClassZoneViewController>(weak.lock())) self->sendShareBtnAction();
   });
+
+  // Every class of the user, all chosen.
+  SharedClassList list;
+  const std::string userId = kit::UserDefaults::standard().stringForKey("KEY_REMOTEID").value_or("");
+  for (MyClassListDTO& record : sqliteADO::queryUserAllClassListWithUserId(userId)) {
+    record.unSelected = false;
+    list.push_back(std::make_shared<MyClassListDTO>(std::move(record)));
+  }
+
+  shareImage = std::make_shared<LumoImageView>(kit::Rect(10, 74, 60, 60));
+  shareImage->setImageURL(m_shareSendInfo.picurl);
+  view()->addSubview(shareImage);
+  shareTitleLabel = std::make_shared<kit::Label>(kit::Rect(80, 74, width - 90, 60));
+  shareTitleLabel->setText(m_shareSendInfo.title);
+  view()->addSubview(shareTitleLabel);
+  shareContentInputText = std::make_shared<kit::TextView>(kit::Rect(10, 144, width - 20, 100));
+  shareContentInputText->setDelegate(std::dynamic_pointer_cast<kit::TextViewDelegate>(kit::shared_from(this)));
+  view()->addSubview(shareContentInputText);
+  inputTextNumberRemindLabel = std::make_shared<kit::Label>(kit::Rect(width - 170, 246, 160, 20));
+  inputTextNumberRemindLabel->setText(SendMoodViewController::counterText(250));
+  view()->addSubview(inputTextNumberRemindLabel);
+  shareToClassroomLabel = std::make_shared<kit::Label>(kit::Rect(10, 276, width - 20, 36));
+  view()->addSubview(shareToClassroomLabel);
+  shareToClassroomBtn = std::make_shared<kit::Button>(kit::Rect(0, 276, width, 36));
+  shareToClassroomBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
+    if (auto self = std::dynamic_pointer_cast<ShareToClassZoneViewController>(weak.lock())) {
+      self->shareToClassroomBtnAction();
+    }
+  });
+  view()->addSubview(shareToClassroomBtn);
+  setClassroomIDsStr(list);
+  classroomList = std::move(list);
+}
+
+void ShareToClassZoneViewController::setClassroomIDsStr(const SharedClassList& list) {
+  const ClassroomSummary summary = classroomSummary(list);
+  classroomIds = summary.ids;
+  classroomNames = summary.names;
+  if (shareToClassroomLabel) shareToClassroomLabel->setText(classroomNames);
+}
+
+void ShareToClassZoneViewController::shareToClassroomBtnAction() {
+  auto chooser = std::make_shared<DrelSelectClassroomViewController>("DrelSelectClassroomViewController", "",
+                                                                     classroomList);
+  chooser->delegate = std::dynamic_pointer_cast<DrelSelectClassroomViewControllerDelegate>(kit::shared_from(this));
+  if (auto navigation = navigationController()) navigation->pushViewController(chooser, true);
+}
+
+void ShareToClassZoneViewController::selectBtnActionSelectClassroomTableViewCellDelegateToSendMoodView(
+    const SharedClassList& list) {
+  classroomList = list;
+  setClassroomIDsStr(classroomList);
+}
+
+void ShareToClassZoneViewController::textViewDidChange(kit::TextView& input) {
+  std::string text = input.text();
+  inputTextNumberRemindLabel->setText(
+      SendMoodViewController::counterText(SendMoodViewController::charactersLeft(text)));
+  if (kit::text::toUtf16(text).size() > SendMoodViewController::kMaxLength) {
+    text = SendMoodViewController::cutToLimit(text);
+    input.setText(text);
+  }
+  shareContent = text;
 }
 
 void ShareToClassZoneViewController::sendShareBtnAction() {
+  if (kit::text::toUtf16(shareContent).size() > SendMoodViewController::kMaxLength) {
+    PubllicMaskViewHelper::showTipViewWith(std::string("输入内容不能超过250个字"), view(), 1);
+    return;
+  }
   showWaitingView();
   const ShareInformationDTO& item = m_shareSendInfo;
   auto self = kit::shared_from(this);

@@ -1,0 +1,173 @@
+// The composer's rules at the 320-point screen (words, the strip, the display copies,
+// the upload quality) and the class chooser with the summary its openers make.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "feed/DrelSelectClassroomViewController.h"
+#include "feed/SendMoodViewController.h"
+#include "kit/image/Bitmap.h"
+#include "kit/image/Images.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/TableView.h"
+
+namespace hl {
+namespace {
+
+kit::ImagePtr sendMoodPicture(int width, int height) {
+  return kit::Image::withBitmap(kit::Bitmap::filled(width, height, {200, 120, 40, 255}), kit::Size(width, height));
+}
+
+TEST(SendMoodRulesTest, TheUploadQualityFollowsTheFullQualityLength) {
+  struct Case {
+    std::size_t length;
+    float quality;
+  };
+  for (const Case& c : {Case{102400, 1.0f}, Case{204800, 1.0f}, Case{409600, 0.5f}, Case{819200, 0.25f}}) {
+    EXPECT_FLOAT_EQ(SendMoodViewController::uploadQuality(c.length), c.quality) << c.length;
+  }
+}
+
+TEST(SendMoodRulesTest, APictureAboveTheLimitGoesUpAtTheComputedQuality) {
+  // Noise keeps the full-quality JPEG well above 200 KiB.
+  const int side = 900;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side) * side * 4);
+  std::uint32_t seed = 12345;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    pixels[i] = (i % 4 == 3) ? 255 : static_cast<std::uint8_t>(seed >> 24);
+  }
+  auto image = kit::Image::withBitmap(kit::Bitmap::make(side, side, std::move(pixels), false), kit::Size(side, side));
+  auto full = kit::image::jpegRepresentation(*image, 1.0);
+  ASSERT_TRUE(full);
+  ASSERT_GT(full->size(), SendMoodViewController::kUploadTargetBytes);
+  const float quality = SendMoodViewController::uploadQuality(full->size());
+  auto expected = kit::image::jpegRepresentation(*image, quality);
+  auto sent = SendMoodViewController::uploadBytes(image);
+  ASSERT_TRUE(sent && expected);
+  EXPECT_EQ(*sent, *expected);
+  EXPECT_LT(sent->size(), full->size());
+}
+
+TEST(SendMoodRulesTest, WordsCountInUtf16UnitsAndThePlaceholderIsEmpty) {
+  const std::string u250(250, 'a');
+  EXPECT_EQ(SendMoodViewController::charactersLeft(u250), 0);
+  EXPECT_EQ(SendMoodViewController::charactersLeft(u250 + "a"), 0);
+  EXPECT_EQ(SendMoodViewController::charactersLeft("春游"), 248);
+  EXPECT_EQ(SendMoodViewController::cutToLimit(u250 + "bc"), u250);
+  EXPECT_EQ(SendMoodViewController::cutToLimit(u250), u250);
+  // A character outside the first plane takes two units and is never split.
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  EXPECT_EQ(SendMoodViewController::cutToLimit(std::string(249, 'a') + emoji), std::string(249, 'a'));
+  EXPECT_EQ(SendMoodViewController::counterText(3), "您还可以输入3个字");
+  EXPECT_EQ(SendMoodViewController::postText(SendMoodViewController::kPlaceholder), "");
+  EXPECT_EQ(SendMoodViewController::postText("你好"), "你好");
+}
+
+TEST(SendMoodRulesTest, DisplayCopiesAndTheStripAt320Points) {
+  ASSERT_EQ(kit::Screen::mainBounds().width(), 320);
+  struct Case {
+    int width, height;
+    double copyWidth, copyHeight;
+  };
+  for (const Case& c : {Case{300, 200, 300, 200}, Case{250, 400, 250, 400}, Case{400, 300, 280, 212.8}}) {
+    auto copy = SendMoodViewController::displayCopy(sendMoodPicture(c.width, c.height), 320);
+    ASSERT_TRUE(copy);
+    EXPECT_NEAR(copy->size().width, c.copyWidth, 0.01) << c.width << "x" << c.height;
+    EXPECT_NEAR(copy->size().height, c.copyHeight, 0.01) << c.width << "x" << c.height;
+  }
+  const double tile = 280.0 / 3 * 0.76;
+  EXPECT_NEAR(SendMoodViewController::stripHeight(0, 320), tile + 20, 1e-9);
+  EXPECT_NEAR(SendMoodViewController::stripHeight(8, 320), (tile + 10) * 3 + 10, 1e-9);
+  EXPECT_NEAR(SendMoodViewController::stripHeight(9, 320), 3 * tile + 40, 1e-9);
+}
+
+// --- The chooser ------------------------------------------------------------------------------------
+
+SharedClassList sendMoodClasses(const std::vector<std::pair<std::string, std::string>>& classes) {
+  SharedClassList list;
+  for (const auto& [id, name] : classes) {
+    auto record = std::make_shared<MyClassListDTO>();
+    record->classroomIdStr = id;
+    record->classNameStr = name;
+    list.push_back(record);
+  }
+  return list;
+}
+
+TEST(ClassChooserTest, TheSummaryOfTheChoice) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> classes;
+    std::vector<bool> unSelected;
+    std::string ids, names;
+  };
+  const Case cases[] = {
+      {"all chosen", {{"1", "一班"}, {"2", "二班"}, {"3", "三班"}}, {false, false, false}, "1,2,3", "全部班级"},
+      {"one deselected", {{"1", "一班"}, {"2", "二班"}, {"3", "三班"}}, {false, true, false}, "1,3", "一班,三班"},
+      {"none", {{"1", "一班"}, {"2", "二班"}}, {true, true}, "", ""},
+      {"one of one", {{"7", "七班"}}, {false}, "7", "全部班级"},
+      {"a name with a comma, not all chosen", {{"1", "一班,二组"}, {"2", "二班"}}, {false, true}, "1", "一班,二组"},
+      {"a name with a comma, all chosen", {{"1", "一班,二组"}, {"2", "二班"}}, {false, false}, "1,2", "全部班级"},
+      {"no classes", {}, {}, "", ""},
+  };
+  for (const Case& c : cases) {
+    SharedClassList list = sendMoodClasses(c.classes);
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->unSelected = c.unSelected[i];
+    const ClassroomSummary summary = classroomSummary(list);
+    EXPECT_EQ(summary.ids, c.ids) << c.name;
+    EXPECT_EQ(summary.names, c.names) << c.name;
+  }
+}
+
+struct ClassChooserOpener : DrelSelectClassroomViewControllerDelegate {
+  void selectBtnActionSelectClassroomTableViewCellDelegateToSendMoodView(const SharedClassList& list) override {
+    ++calls;
+    summary = classroomSummary(list);
+  }
+  int calls = 0;
+  ClassroomSummary summary;
+};
+
+TEST(ClassChooserTest, RowsAndTheHeaderChangeTheSharedRecordsAndCallTheOpenerBack) {
+  SharedClassList list = sendMoodClasses({{"1", "一班"}, {"2", "二班"}, {"3", "三班"}});
+  auto chooser = std::make_shared<DrelSelectClassroomViewController>("DrelSelectClassroomViewController", "", list);
+  auto opener = std::make_shared<ClassChooserOpener>();
+  chooser->delegate = opener;
+  chooser->view();
+  auto table = chooser->selectClassroomTable();
+  ASSERT_TRUE(table);
+  EXPECT_EQ(chooser->numberOfRowsInSection(*table, 0), 3);
+  EXPECT_TRUE(chooser->isSelectAll());
+
+  // The second row's button, flipped by its cell.
+  auto cell = std::dynamic_pointer_cast<SelectClassroomTableViewCell>(
+      chooser->cellForRowAtIndexPath(*table, kit::IndexPath::forRow(1, 0)));
+  ASSERT_TRUE(cell);
+  EXPECT_TRUE(cell->selectBtn->isSelected());
+  EXPECT_EQ(cell->classroomName->text(), "二班");
+  cell->selectBtnAction(*cell->selectBtn);
+  EXPECT_TRUE(list[1]->unSelected);
+  EXPECT_FALSE(chooser->isSelectAll());
+  EXPECT_EQ(opener->calls, 1);
+  EXPECT_EQ(opener->summary.ids, "1,3");
+  EXPECT_EQ(opener->summary.names, "一班,三班");
+
+  // The header reflects the choice; toggling it chooses all, then none.
+  auto headerView = chooser->viewForHeaderInSection(*table, 0);
+  auto header = chooser->selectAllButton();
+  ASSERT_TRUE(header);
+  EXPECT_FALSE(header->isSelected());
+  chooser->selectallBtnAction(*header);
+  EXPECT_EQ(opener->summary.names, "全部班级");
+  EXPECT_TRUE(chooser->isSelectAll());
+  chooser->selectallBtnAction(*header);
+  EXPECT_EQ(opener->calls, 3);
+  EXPECT_EQ(opener->summary.ids, "");
+  for (const auto& record : list) EXPECT_TRUE(record->unSelected);
+}
+
+}  // namespace
+}  // namespace hl
