@@ -171,7 +171,10 @@ TEST_F(ImFrontTest, ConnectAnswersReachTheSession) {
     auto session = startSession(login.identification, c.password(front, login), record);
     const std::string expected = std::string(hl::im::ActionMessage_DidConnect) + " " + std::to_string(c.expected);
     EXPECT_TRUE(pumpUntil([&] { return record.has(expected); }));
-    TGSession::networkDispatchQueue()->sync([&] { EXPECT_EQ(session->needsConnection(), c.expected == 0); });
+    // Accepted, or refused for a while ("server unavailable": the next beat tries
+    // again); every other refusal switches the session off.
+    const bool stillOn = c.expected == 0 || c.expected == 3;
+    TGSession::networkDispatchQueue()->sync([&] { EXPECT_EQ(session->needsConnection(), stillOn); });
     session->clear();
     sessions.clear();
   }
