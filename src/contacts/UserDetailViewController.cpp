@@ -1,5 +1,6 @@
 #include "contacts/UserDetailViewController.h"
 
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 
 namespace hl {
@@ -12,6 +13,17 @@ void UserDetailViewController::viewDidLoad() {
   name->setFont(kit::Font::system(17));
   name->setText(m_record.friendName.value_or(""));
   view()->addSubview(name);
+}
+
+void UserDetailViewController::pushProfile(const std::shared_ptr<kit::NavigationController>& navigation,
+                                           const std::string& userId, const std::string& name) {
+  if (!navigation) return;
+  AddFriendListDTO record;
+  record.friendUserId = userId;
+  record.friendName = name;
+  auto profile = std::make_shared<UserDetailViewController>();
+  profile->setMyNewFriendListDTO(record);
+  navigation->pushViewController(profile, true);
 }
 
 }  // namespace hl

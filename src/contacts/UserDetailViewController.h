@@ -19,6 +19,11 @@ class UserDetailViewController : public BaseViewController {
   bool isFromSingleView() const { return m_isFromSingleView; }
   void viewDidLoad() override;
 
+  // Pushes the profile of a user named in a post or reply onto `navigation` (nothing
+  // when there is none).
+  static void pushProfile(const std::shared_ptr<kit::NavigationController>& navigation, const std::string& userId,
+                          const std::string& name);
+
  private:
   AddFriendListDTO m_record;
   bool m_isFromSingleView = false;

@@ -260,12 +260,7 @@ void DrelClassDynamicDetailViewController::imageTapped(const std::vector<std::st
 }
 
 void DrelClassDynamicDetailViewController::pushProfile(const std::string& userId, const std::string& name) {
-  AddFriendListDTO record;
-  record.friendUserId = userId;
-  record.friendName = name;
-  auto profile = std::make_shared<UserDetailViewController>();
-  profile->setMyNewFriendListDTO(record);
-  if (auto nav = navigationController()) nav->pushViewController(profile, true);
+  UserDetailViewController::pushProfile(navigationController(), userId, name);
 }
 
 void DrelClassDynamicDetailViewController::clickUserImageDelegate(const ClassTalk& talk) {

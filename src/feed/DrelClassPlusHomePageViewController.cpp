@@ -862,12 +862,7 @@ void DrelClassPlusHomePageViewController::pushShareWithUrl(const ClassTalk& talk
 }
 
 void DrelClassPlusHomePageViewController::pushProfile(const std::string& userId, const std::string& name) {
-  AddFriendListDTO record;
-  record.friendUserId = userId;
-  record.friendName = name;
-  auto profile = std::make_shared<UserDetailViewController>();
-  profile->setMyNewFriendListDTO(record);
-  if (auto nav = navigationController()) nav->pushViewController(profile, true);
+  UserDetailViewController::pushProfile(navigationController(), userId, name);
 }
 
 void DrelClassPlusHomePageViewController::clickUserImageDelegate(const ClassTalk& talk) {
