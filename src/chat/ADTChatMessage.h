@@ -3,10 +3,15 @@
 // message table, the payload of push pop-ups and the row object of the conversation
 // lists. A plain value; whoever holds it owns it. Usable on any thread.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
+
+namespace kit {
+class Image;
+}  // namespace kit
 
 namespace hl {
 
@@ -59,6 +64,7 @@ struct ADTChatMessage {
   std::string m_strGroupAvatar;
   std::string m_strCellTimeStamp;
   bool m_isSelfCreateGroup = false;
+  std::shared_ptr<const kit::Image> m_image;  // picture chosen for sending; never stored
   std::optional<std::string> m_msgid;  // library message id, "%lld"
   std::optional<std::string> m_strTimestamp;
   std::optional<std::string> locationInfoStr;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "chat/ADTChatMessage.h"
 
@@ -23,6 +24,15 @@ class IMServerManagerDelegate {
   virtual ~IMServerManagerDelegate() = default;
   // A message arrived (a copy of it); may be called on any thread.
   virtual void onReceivedNewMessageCallback(const ADTChatMessage& message) { (void)message; }
+  // The outcome of a send: the library message id ("%lld"), the app state (1 sent,
+  // -1 failed) and the progress.
+  virtual void msgSendStatus(const std::string& msgId, std::int32_t status, float progress) {
+    (void)msgId, (void)status, (void)progress;
+  }
+  // Older messages of the current conversation, oldest first.
+  virtual void OnGetHistoryMessages(const std::vector<ADTChatMessage>& messages) { (void)messages; }
+  // The recording level, 0 to 9.
+  virtual void levelMeterChanged(float level) { (void)level; }
 };
 
 class IMServerManager {
@@ -40,6 +50,21 @@ class IMServerManager {
   // The one screen delegate (weak); an empty pointer clears it.
   void setIMDelegate(std::weak_ptr<IMServerManagerDelegate> delegate) { m_delegate = std::move(delegate); }
   std::shared_ptr<IMServerManagerDelegate> imDelegate() const { return m_delegate.lock(); }
+
+  // --- Sending ---------------------------------------------------------------------------
+  // Hands the record to the library as a message to the record's own conversation
+  // (its chat id and chat type): text, picture (m_image) or the voice the recorder
+  // has just finished (at least 1 s). True when it was handed over, or for a
+  // homework notice, which needs no sending; false when the bridge is not logged
+  // in, for other content types and for a voice without a usable recording. On
+  // success the record is completed from the library message (ids, file names).
+  bool sendMessage(ADTChatMessage& message);
+
+  // --- Recording ---------------------------------------------------------------------------
+  // Starts the library's voice recorder; each level goes to the delegate.
+  bool StartRecord();
+  // Stops the recorder and deletes what it recorded (a screen's cancel).
+  void cancelRecord();
 
   // --- Voice notes ----------------------------------------------------------------------
   // Hands the file to the instant-messaging library's voice player; the player's
