@@ -2,7 +2,10 @@
 
 #include "chat/IMMessageConversion.h"
 #include "im/net/QuvImKit.h"
+#include "chat/ADTIMGroup.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "store/sqliteADO.h"
 #include "store/LoginUserUtil.h"
 
 namespace hl {
@@ -59,6 +62,63 @@ bool IMServerManager::sendMessage(ADTChatMessage& message) {
   return true;
 }
 
+namespace {
+
+// The group a "我创建了新的群组" notice announces: the name after the one ":" (or
+// the one full-width "："); nothing when the record is no such notice.
+std::optional<ADTIMGroup> imBridgeCreatedGroup(const ADTChatMessage& record) {
+  if (record.m_chatType != ADTChatMessage::kChatGroup) return std::nullopt;
+  const std::string& body = record.m_strMessageBody;
+  if (body.find("我创建了新的群组") == std::string::npos) return std::nullopt;
+  ADTIMGroup group;
+  auto splitOnce = [&body](const std::string& colon) -> std::optional<std::string> {
+    std::size_t at = body.find(colon);
+    if (at == std::string::npos || body.find(colon, at + colon.size()) != std::string::npos) return std::nullopt;
+    return body.substr(at + colon.size());
+  };
+  if (auto name = splitOnce(":")) {
+    group.m_strGroupName = *name;
+  } else if (auto wide = splitOnce("：")) {
+    group.m_strGroupName = *wide;
+  }
+  group.m_strGroupId = record.m_groupId.value_or("");
+  group.isSelfCreateGroup = true;
+  return group;
+}
+
+}  // namespace
+
+void IMServerManager::recevieMessage(const im::QuvMessagePtr& message) {
+  if (!message) return;
+  std::optional<ADTChatMessage> record = chatRecordFromImMessage(*message, im::QuvImKitInstance().userIdf());
+  if (!record) return;  // a command: nothing to store or announce
+  m_currentMsg = record->copy();
+  if (std::optional<ADTIMGroup> group = imBridgeCreatedGroup(*m_currentMsg)) {
+    if (!sqliteADO::queryGroupWith(group->m_strGroupId)) {
+      sqliteADO::saveGroupToDB(*group);
+      kit::NotificationCenter::defaultCenter().post("keyforcreategroup", &*group);
+    }
+  }
+  sqliteADO::insertMessage(*m_currentMsg);
+  kit::NotificationCenter::defaultCenter().post("KEY_REFRESH_CHAT_NUM");
+  if (auto delegate = imDelegate()) delegate->onReceivedNewMessageCallback(*m_currentMsg);
+  kit::NotificationCenter::defaultCenter().post("showUnreadNotification");
+}
+
+void IMServerManager::completionSendMessage(const im::QuvMessagePtr& message) {
+  if (!message || (message->mStatus != 1 && message->mStatus != 2)) return;
+  const std::int32_t state = message->mStatus == 1 ? ADTChatMessage::kStatusRead : ADTChatMessage::kStatusFailed;
+  const std::string id = std::to_string(static_cast<long long>(message->msgID));
+  if (auto delegate = imDelegate()) {
+    delegate->msgSendStatus(id, state, 1.0f);
+  } else if (message->mType == im::kQuvMessageImage) {
+    if (const auto* image = dynamic_cast<const im::QuvMessageFileImage*>(message.get()); image && image->remoteUrl) {
+      sqliteADO::updateMsgUrlWith(*image->remoteUrl, id);
+    }
+  }
+  sqliteADO::updateMsgStatusToWithCid(state, id);
+}
+
 bool IMServerManager::StartRecord() {
   return im::QuvImKitInstance().startRecording([this](std::int32_t level) {
     if (auto delegate = imDelegate()) delegate->levelMeterChanged(static_cast<float>(level));
@@ -92,6 +152,7 @@ void IMServerManager::reset() {
   m_deviceToken.clear();
   m_logins = 0;
   m_logouts = 0;
+  m_currentMsg.reset();
 }
 
 }  // namespace hl

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "chat/ADTChatMessage.h"
+#include "im/QuvMessage.h"
 
 namespace hl {
 
@@ -60,6 +61,20 @@ class IMServerManager {
   // success the record is completed from the library message (ids, file names).
   bool sendMessage(ADTChatMessage& message);
 
+  // --- The library's reports ---------------------------------------------------------------
+  // A stored incoming message (main thread): turned into a record (a command gives
+  // none and nothing happens), a group-creation notice saves its new group once
+  // ("keyforcreategroup"), the record is stored, KEY_REFRESH_CHAT_NUM and
+  // showUnreadNotification are posted and the delegate gets a copy. Own messages are
+  // recognised by the library's id of the user.
+  void recevieMessage(const im::QuvMessagePtr& message);
+  // A published message's outcome (main thread): state 1 sent or 2 failed, else
+  // ignored. The delegate hears it when there is one; the table row gets the state,
+  // and without a delegate a sent picture's row body becomes its remote address.
+  void completionSendMessage(const im::QuvMessagePtr& message);
+  // The last record received (a copy, with the time of its arrival).
+  const std::optional<ADTChatMessage>& currentMessage() const { return m_currentMsg; }
+
   // --- Recording ---------------------------------------------------------------------------
   // Starts the library's voice recorder; each level goes to the delegate.
   bool StartRecord();
@@ -101,6 +116,7 @@ class IMServerManager {
   std::int64_t m_playingAudioMsgId = 0;
   PlayAudioStatusBlock m_playAudioStatus;
   int m_playAudioCount = 0;
+  std::optional<ADTChatMessage> m_currentMsg;
 };
 
 }  // namespace hl
