@@ -2,6 +2,8 @@
 
 #include "chat/IMMessageConversion.h"
 #include "im/net/QuvImKit.h"
+#include "im/store/QuvChatManager.h"
+#include "kit/foundation/RunLoop.h"
 #include "chat/ADTIMGroup.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -88,6 +90,25 @@ std::optional<ADTIMGroup> imBridgeCreatedGroup(const ADTChatMessage& record) {
 
 }  // namespace
 
+void IMServerManager::createCoversation(const std::string& chatId, std::int32_t chatType) {
+  m_conversation = im::QuvChatManagerInstance().getConversation(chatId, chatType);
+}
+
+void IMServerManager::getHistoryMsg(std::uint64_t msgId, std::int32_t pageSize) {
+  if (!m_conversation || m_conversation->lastMid <= msgId) return;
+  const std::string ownImId = im::QuvImKitInstance().userIdf();
+  m_conversation->loadMessages(msgId, pageSize, [this, ownImId](const std::vector<im::QuvMessagePtr>& messages) {
+    std::vector<ADTChatMessage> records;
+    for (const im::QuvMessagePtr& message : messages) {
+      if (!message) continue;
+      if (auto record = chatRecordFromImMessage(*message, ownImId)) records.push_back(std::move(*record));
+    }
+    kit::RunLoop::main().post([this, records = std::move(records)] {
+      if (auto delegate = imDelegate()) delegate->OnGetHistoryMessages(records);
+    });
+  });
+}
+
 void IMServerManager::recevieMessage(const im::QuvMessagePtr& message) {
   if (!message) return;
   std::optional<ADTChatMessage> record = chatRecordFromImMessage(*message, im::QuvImKitInstance().userIdf());
@@ -153,6 +174,7 @@ void IMServerManager::reset() {
   m_logins = 0;
   m_logouts = 0;
   m_currentMsg.reset();
+  m_conversation.reset();
 }
 
 }  // namespace hl

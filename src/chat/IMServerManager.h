@@ -16,6 +16,7 @@
 
 #include "chat/ADTChatMessage.h"
 #include "im/QuvMessage.h"
+#include "im/store/QuvConversation.h"
 
 namespace hl {
 
@@ -60,6 +61,17 @@ class IMServerManager {
   // in, for other content types and for a voice without a usable recording. On
   // success the record is completed from the library message (ids, file names).
   bool sendMessage(ADTChatMessage& message);
+
+  // --- Conversations ---------------------------------------------------------------------
+  // The current conversation becomes the library's conversation of that chat (found
+  // or made). It serves the older messages; sending goes by each record's own chat.
+  void createCoversation(const std::string& chatId, std::int32_t chatType);
+  const std::shared_ptr<im::QuvConversation>& conversation() const { return m_conversation; }
+  // Older messages of the current conversation below `msgId` (0: the newest, and the
+  // conversation is marked read), at most `pageSize`, handed oldest first to the
+  // delegate on the main thread. Nothing happens when the conversation's last
+  // message id is not above `msgId`.
+  void getHistoryMsg(std::uint64_t msgId, std::int32_t pageSize);
 
   // --- The library's reports ---------------------------------------------------------------
   // A stored incoming message (main thread): turned into a record (a command gives
@@ -117,6 +129,7 @@ class IMServerManager {
   PlayAudioStatusBlock m_playAudioStatus;
   int m_playAudioCount = 0;
   std::optional<ADTChatMessage> m_currentMsg;
+  std::shared_ptr<im::QuvConversation> m_conversation;
 };
 
 }  // namespace hl
