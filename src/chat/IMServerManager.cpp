@@ -4,6 +4,7 @@
 #include "im/net/QuvImKit.h"
 #include "im/store/QuvChatManager.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
 #include "chat/ADTIMGroup.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -18,6 +19,7 @@ IMServerManager& IMServerManager::sharedInstance() {
 }
 
 void IMServerManager::loginIM() {
+  m_triedLogin = true;
   std::string userId = LoginUserUtil::remoteId();
   if (userId.empty()) return;
   m_account = "1062_" + userId;
@@ -66,6 +68,17 @@ bool IMServerManager::sendMessage(ADTChatMessage& message) {
 
 namespace {
 
+// The bridge as the kit's message listener.
+class IMBridgeListener : public im::WexImKitDelegate {
+ public:
+  void recevieMessage(const im::QuvMessagePtr& message) override {
+    IMServerManager::sharedInstance().recevieMessage(message);
+  }
+  void completionSendMessage(const im::QuvMessagePtr& message) override {
+    IMServerManager::sharedInstance().completionSendMessage(message);
+  }
+};
+
 // The group a "我创建了新的群组" notice announces: the name after the one ":" (or
 // the one full-width "："); nothing when the record is no such notice.
 std::optional<ADTIMGroup> imBridgeCreatedGroup(const ADTChatMessage& record) {
@@ -107,6 +120,34 @@ void IMServerManager::getHistoryMsg(std::uint64_t msgId, std::int32_t pageSize) 
       if (auto delegate = imDelegate()) delegate->OnGetHistoryMessages(records);
     });
   });
+}
+
+void IMServerManager::didConnect(std::int32_t code) {
+  if (code == 0) {
+    im::QuvChatManagerInstance().getConversations(20, nullptr);
+    if (!m_listener) {
+      m_listener = std::make_shared<IMBridgeListener>();
+      im::QuvImKitInstance().addMessageListener(m_listener);
+    }
+    m_logined = true;
+  } else if (code == 4) {
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    if (defaults.boolForKey("KEY_IS_TOURIST") && !defaults.boolForKey("KEY_IS_REGISTER_ORGIN")) return;
+    logoutFromIMServer();
+    kit::NotificationCenter::defaultCenter().post("KEY_FORCE_LOGOUT");
+    m_logined = false;
+  } else if (code == -1) {
+    if (!m_reachable) return;
+    m_logined = false;
+    loginIM();
+  } else {
+    m_logined = false;
+  }
+}
+
+void IMServerManager::reachabilityChanged(bool reachable) {
+  m_reachable = reachable;
+  if (reachable && m_triedLogin) loginIM();
 }
 
 void IMServerManager::recevieMessage(const im::QuvMessagePtr& message) {
@@ -175,6 +216,10 @@ void IMServerManager::reset() {
   m_logouts = 0;
   m_currentMsg.reset();
   m_conversation.reset();
+  m_reachable = true;
+  m_triedLogin = false;
+  if (m_listener) im::QuvImKitInstance().removeMessageListener(m_listener);
+  m_listener.reset();
 }
 
 }  // namespace hl

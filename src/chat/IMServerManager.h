@@ -16,6 +16,7 @@
 
 #include "chat/ADTChatMessage.h"
 #include "im/QuvMessage.h"
+#include "im/net/QuvImKit.h"
 #include "im/store/QuvConversation.h"
 
 namespace hl {
@@ -72,6 +73,18 @@ class IMServerManager {
   // delegate on the main thread. Nothing happens when the conversation's last
   // message id is not above `msgId`.
   void getHistoryMsg(std::uint64_t msgId, std::int32_t pageSize);
+
+  // --- Connection ----------------------------------------------------------------------------
+  // The broker's connect code: 0 fetches the 20 latest conversations, makes the
+  // bridge a message listener of the kit and marks it logged in; 4 (signed in on
+  // another device) logs out and posts KEY_FORCE_LOGOUT, except for a tourist who
+  // did not register; -1 logs in again when the network is reachable; any other
+  // code leaves the bridge logged out.
+  void didConnect(std::int32_t code);
+  // The reachability monitor's report: when reachable after a login was tried, the
+  // bridge logs in again.
+  void reachabilityChanged(bool reachable);
+  bool isReachable() const { return m_reachable; }
 
   // --- The library's reports ---------------------------------------------------------------
   // A stored incoming message (main thread): turned into a record (a command gives
@@ -130,6 +143,9 @@ class IMServerManager {
   int m_playAudioCount = 0;
   std::optional<ADTChatMessage> m_currentMsg;
   std::shared_ptr<im::QuvConversation> m_conversation;
+  bool m_reachable = true;
+  bool m_triedLogin = false;
+  std::shared_ptr<im::WexImKitDelegate> m_listener;  // hands the kit's reports to the bridge
 };
 
 }  // namespace hl

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "im/net/QuvImKit.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/UserDefaults.h"
 
 namespace hl {
@@ -78,6 +79,74 @@ TEST_F(IMServerManagerSendTest, AVoiceWithoutARecordingIsRefused) {
   EXPECT_FALSE(bridge.sendMessage(voice));
   EXPECT_FALSE(voice.m_idInDB.has_value());
   bridge.cancelRecord();  // nothing to cancel: no harm
+}
+
+}  // namespace
+}  // namespace hl
+
+namespace hl {
+namespace {
+
+class IMServerManagerConnectTest : public IMServerManagerSendTest {
+ protected:
+  void SetUp() override {
+    IMServerManagerSendTest::SetUp();
+    kit::NotificationCenter::defaultCenter().addObserver(this, "KEY_FORCE_LOGOUT",
+                                                         [this](const kit::Notification&) { ++forced; });
+  }
+  void TearDown() override {
+    kit::NotificationCenter::defaultCenter().removeObserver(this);
+    kit::UserDefaults::standard().removeObjectForKey("KEY_IS_TOURIST");
+    kit::UserDefaults::standard().removeObjectForKey("KEY_IS_REGISTER_ORGIN");
+    IMServerManagerSendTest::TearDown();
+  }
+  int forced = 0;
+};
+
+TEST_F(IMServerManagerConnectTest, ConnectCodes) {
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  bridge.didConnect(0);
+  EXPECT_TRUE(bridge.isLogined());
+  for (std::int32_t code : {1, 2, 3, 7}) {
+    bridge.didConnect(0);
+    bridge.didConnect(code);
+    EXPECT_FALSE(bridge.isLogined()) << code;
+  }
+  EXPECT_EQ(forced, 0);
+
+  bridge.loginIM();
+  const int logouts = bridge.logoutCount();
+  bridge.didConnect(4);
+  EXPECT_EQ(forced, 1);
+  EXPECT_FALSE(bridge.isLogined());
+  EXPECT_EQ(bridge.logoutCount(), logouts + 1);
+
+  // A tourist who did not register stays as is; one who registered is logged out.
+  kit::UserDefaults::standard().setBool("KEY_IS_TOURIST", true);
+  bridge.didConnect(0);
+  bridge.didConnect(4);
+  EXPECT_EQ(forced, 1);
+  EXPECT_TRUE(bridge.isLogined());
+  kit::UserDefaults::standard().setBool("KEY_IS_REGISTER_ORGIN", true);
+  bridge.didConnect(4);
+  EXPECT_EQ(forced, 2);
+  EXPECT_FALSE(bridge.isLogined());
+}
+
+TEST_F(IMServerManagerConnectTest, LostConnectionsAndNetworksLogInAgain) {
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  bridge.reachabilityChanged(true);
+  EXPECT_EQ(bridge.loginCount(), 0);  // no login tried yet
+  bridge.loginIM();
+  bridge.reachabilityChanged(false);
+  EXPECT_FALSE(bridge.isReachable());
+  bridge.didConnect(-1);
+  EXPECT_EQ(bridge.loginCount(), 1);  // unreachable: nothing
+  bridge.reachabilityChanged(true);
+  EXPECT_EQ(bridge.loginCount(), 2);
+  bridge.didConnect(-1);
+  EXPECT_EQ(bridge.loginCount(), 3);
+  EXPECT_TRUE(bridge.isLogined());
 }
 
 }  // namespace
