@@ -3,23 +3,36 @@
 // message table, the payload of push pop-ups and the row object of the conversation
 // lists. A plain value; whoever holds it owns it. Usable on any thread.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace kit {
+class Image;
+}  // namespace kit
 
 namespace hl {
 
 struct ADTChatMessage {
   // Content types (m_contentType).
+  static constexpr std::int32_t kContentGroupCreator = 0;  // chat with a group's creator
   static constexpr std::int32_t kContentText = 1;
   static constexpr std::int32_t kContentVoice = 2;
   static constexpr std::int32_t kContentPicture = 3;
   static constexpr std::int32_t kContentFile = 5;
   static constexpr std::int32_t kContentHomework = 6;
+  static constexpr std::int32_t kContentNotice = 7;    // 7 and 8: home-school notices
+  static constexpr std::int32_t kContentLocation = 8;  // from the dictionary constructor only
+  static constexpr std::int32_t kContentAttendance = 9;
+  static constexpr std::int32_t kContentGroupUnread = 10;  // inside the store's group unread count
   static constexpr std::int32_t kContentOther = 11;
   // Send and read states (m_messageStatus).
   static constexpr std::int32_t kStatusFailed = -1;
   static constexpr std::int32_t kStatusSending = 0;
   static constexpr std::int32_t kStatusRead = 1;
+  static constexpr std::int32_t kStatusOwnFromService = 2;  // own id as sender, came from the service
   static constexpr std::int32_t kStatusUnread = 3;
 
   // The fields in their declared order. Fields without a value (nullopt) are the
@@ -51,9 +64,25 @@ struct ADTChatMessage {
   std::string m_strGroupAvatar;
   std::string m_strCellTimeStamp;
   bool m_isSelfCreateGroup = false;
+  std::shared_ptr<const kit::Image> m_image;  // picture chosen for sending; never stored
   std::optional<std::string> m_msgid;  // library message id, "%lld"
   std::optional<std::string> m_strTimestamp;
   std::optional<std::string> locationInfoStr;
+
+  // Chat types (m_chatType).
+  static constexpr std::int32_t kChatSingle = 0;
+  static constexpr std::int32_t kChatGroup = 1;
+
+  // The chat id of a platform user: "1062_" and the id, unless the id already holds
+  // an underscore (then it is a chat id already).
+  static std::string chatIdForUser(const std::string& platformUserId);
+  // The chat id of a group users made: "1062" and the platform group id.
+  static std::string chatIdForUserGroup(const std::string& platformGroupId);
+
+  // A record from a message dictionary of the older server format: "content_type",
+  // "content", "group_id" and "from" {"id", "name", "childid", "clazzid"}. Values of
+  // the wrong kind read as absent; it never throws.
+  static ADTChatMessage initWithDic(const nlohmann::json& dic);
 
   // The platform copy (copyWithZone:): every field but the time, which becomes the
   // current local time, and the history flag, which is not carried over. Plain C++

@@ -1,6 +1,14 @@
 #include "chat/IMServerManager.h"
 
+#include "chat/IMMessageConversion.h"
+#include "im/net/QuvImKit.h"
+#include "im/store/QuvChatManager.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
+#include "chat/ADTIMGroup.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "store/sqliteADO.h"
 #include "store/LoginUserUtil.h"
 
 namespace hl {
@@ -11,6 +19,7 @@ IMServerManager& IMServerManager::sharedInstance() {
 }
 
 void IMServerManager::loginIM() {
+  m_triedLogin = true;
   std::string userId = LoginUserUtil::remoteId();
   if (userId.empty()) return;
   m_account = "1062_" + userId;
@@ -25,6 +34,162 @@ void IMServerManager::logoutFromIMServer() {
   if (!m_logined) return;
   m_logined = false;
   kit::log::info("IM: logout of ", m_account);
+}
+
+bool IMServerManager::sendMessage(ADTChatMessage& message) {
+  if (!m_logined) return false;
+  if (message.m_contentType == ADTChatMessage::kContentHomework) return true;
+  const std::int32_t chatType = message.m_chatType != 0 ? im::kQuvChatGroup : im::kQuvChatSingle;
+  const std::string toId = message.m_chatId.value_or("");
+  if (toId.empty()) return false;
+  im::QuvImKit& kit = im::QuvImKitInstance();
+  im::QuvMessagePtr sent;
+  if (message.m_contentType == ADTChatMessage::kContentText) {
+    sent = std::make_shared<im::QuvMessageText>(chatType, toId, message.m_strMessageBody);
+    kit.sendeMessage(sent);
+  } else if (message.m_contentType == ADTChatMessage::kContentPicture) {
+    if (!message.m_image) return false;
+    sent = std::make_shared<im::QuvMessageFileImage>(chatType, toId, message.m_image);
+    // The kit reports a failed upload to its listeners itself; the blocks only keep
+    // the record's state.
+    kit.sendeMessage(sent, nullptr, nullptr, nullptr);
+  } else if (message.m_contentType == ADTChatMessage::kContentVoice) {
+    std::int32_t seconds = 0;
+    std::optional<std::string> file = kit.stopRecording(false, &seconds);
+    if (!file || seconds < 1) return false;
+    sent = std::make_shared<im::QuvMessageVoice>(chatType, toId, *file, seconds);
+    kit.sendeMessage(sent, nullptr, nullptr, nullptr);
+  } else {
+    return false;
+  }
+  completeChatRecordFromImMessage(message, *sent);
+  return true;
+}
+
+namespace {
+
+// The bridge as the kit's message listener.
+class IMBridgeListener : public im::WexImKitDelegate {
+ public:
+  void recevieMessage(const im::QuvMessagePtr& message) override {
+    IMServerManager::sharedInstance().recevieMessage(message);
+  }
+  void completionSendMessage(const im::QuvMessagePtr& message) override {
+    IMServerManager::sharedInstance().completionSendMessage(message);
+  }
+};
+
+// The group a "我创建了新的群组" notice announces: the name after the one ":" (or
+// the one full-width "："); nothing when the record is no such notice.
+std::optional<ADTIMGroup> imBridgeCreatedGroup(const ADTChatMessage& record) {
+  if (record.m_chatType != ADTChatMessage::kChatGroup) return std::nullopt;
+  const std::string& body = record.m_strMessageBody;
+  if (body.find("我创建了新的群组") == std::string::npos) return std::nullopt;
+  ADTIMGroup group;
+  auto splitOnce = [&body](const std::string& colon) -> std::optional<std::string> {
+    std::size_t at = body.find(colon);
+    if (at == std::string::npos || body.find(colon, at + colon.size()) != std::string::npos) return std::nullopt;
+    return body.substr(at + colon.size());
+  };
+  if (auto name = splitOnce(":")) {
+    group.m_strGroupName = *name;
+  } else if (auto wide = splitOnce("：")) {
+    group.m_strGroupName = *wide;
+  }
+  group.m_strGroupId = record.m_groupId.value_or("");
+  group.isSelfCreateGroup = true;
+  return group;
+}
+
+}  // namespace
+
+void IMServerManager::createCoversation(const std::string& chatId, std::int32_t chatType) {
+  m_conversation = im::QuvChatManagerInstance().getConversation(chatId, chatType);
+}
+
+void IMServerManager::getHistoryMsg(std::uint64_t msgId, std::int32_t pageSize) {
+  if (!m_conversation || m_conversation->lastMid <= msgId) return;
+  const std::string ownImId = im::QuvImKitInstance().userIdf();
+  m_conversation->loadMessages(msgId, pageSize, [this, ownImId](const std::vector<im::QuvMessagePtr>& messages) {
+    std::vector<ADTChatMessage> records;
+    for (const im::QuvMessagePtr& message : messages) {
+      if (!message) continue;
+      if (auto record = chatRecordFromImMessage(*message, ownImId)) records.push_back(std::move(*record));
+    }
+    kit::RunLoop::main().post([this, records = std::move(records)] {
+      if (auto delegate = imDelegate()) delegate->OnGetHistoryMessages(records);
+    });
+  });
+}
+
+void IMServerManager::didConnect(std::int32_t code) {
+  if (code == 0) {
+    im::QuvChatManagerInstance().getConversations(20, nullptr);
+    if (!m_listener) {
+      m_listener = std::make_shared<IMBridgeListener>();
+      im::QuvImKitInstance().addMessageListener(m_listener);
+    }
+    m_logined = true;
+  } else if (code == 4) {
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    if (defaults.boolForKey("KEY_IS_TOURIST") && !defaults.boolForKey("KEY_IS_REGISTER_ORGIN")) return;
+    logoutFromIMServer();
+    kit::NotificationCenter::defaultCenter().post("KEY_FORCE_LOGOUT");
+    m_logined = false;
+  } else if (code == -1) {
+    if (!m_reachable) return;
+    m_logined = false;
+    loginIM();
+  } else {
+    m_logined = false;
+  }
+}
+
+void IMServerManager::reachabilityChanged(bool reachable) {
+  m_reachable = reachable;
+  if (reachable && m_triedLogin) loginIM();
+}
+
+void IMServerManager::recevieMessage(const im::QuvMessagePtr& message) {
+  if (!message) return;
+  std::optional<ADTChatMessage> record = chatRecordFromImMessage(*message, im::QuvImKitInstance().userIdf());
+  if (!record) return;  // a command: nothing to store or announce
+  m_currentMsg = record->copy();
+  if (std::optional<ADTIMGroup> group = imBridgeCreatedGroup(*m_currentMsg)) {
+    if (!sqliteADO::queryGroupWith(group->m_strGroupId)) {
+      sqliteADO::saveGroupToDB(*group);
+      kit::NotificationCenter::defaultCenter().post("keyforcreategroup", &*group);
+    }
+  }
+  sqliteADO::insertMessage(*m_currentMsg);
+  kit::NotificationCenter::defaultCenter().post("KEY_REFRESH_CHAT_NUM");
+  if (auto delegate = imDelegate()) delegate->onReceivedNewMessageCallback(*m_currentMsg);
+  kit::NotificationCenter::defaultCenter().post("showUnreadNotification");
+}
+
+void IMServerManager::completionSendMessage(const im::QuvMessagePtr& message) {
+  if (!message || (message->mStatus != 1 && message->mStatus != 2)) return;
+  const std::int32_t state = message->mStatus == 1 ? ADTChatMessage::kStatusRead : ADTChatMessage::kStatusFailed;
+  const std::string id = std::to_string(static_cast<long long>(message->msgID));
+  if (auto delegate = imDelegate()) {
+    delegate->msgSendStatus(id, state, 1.0f);
+  } else if (message->mType == im::kQuvMessageImage) {
+    if (const auto* image = dynamic_cast<const im::QuvMessageFileImage*>(message.get()); image && image->remoteUrl) {
+      sqliteADO::updateMsgUrlWith(*image->remoteUrl, id);
+    }
+  }
+  sqliteADO::updateMsgStatusToWithCid(state, id);
+}
+
+bool IMServerManager::StartRecord() {
+  return im::QuvImKitInstance().startRecording([this](std::int32_t level) {
+    if (auto delegate = imDelegate()) delegate->levelMeterChanged(static_cast<float>(level));
+  });
+}
+
+void IMServerManager::cancelRecord() {
+  std::int32_t seconds = 0;
+  im::QuvImKitInstance().stopRecording(true, &seconds);
 }
 
 void IMServerManager::PlayAudio(const std::string& filePath, std::int64_t msgId, PlayAudioStatusBlock statusBlock) {
@@ -49,6 +214,12 @@ void IMServerManager::reset() {
   m_deviceToken.clear();
   m_logins = 0;
   m_logouts = 0;
+  m_currentMsg.reset();
+  m_conversation.reset();
+  m_reachable = true;
+  m_triedLogin = false;
+  if (m_listener) im::QuvImKitInstance().removeMessageListener(m_listener);
+  m_listener.reset();
 }
 
 }  // namespace hl

@@ -12,8 +12,12 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "chat/ADTChatMessage.h"
+#include "im/QuvMessage.h"
+#include "im/net/QuvImKit.h"
+#include "im/store/QuvConversation.h"
 
 namespace hl {
 
@@ -23,6 +27,15 @@ class IMServerManagerDelegate {
   virtual ~IMServerManagerDelegate() = default;
   // A message arrived (a copy of it); may be called on any thread.
   virtual void onReceivedNewMessageCallback(const ADTChatMessage& message) { (void)message; }
+  // The outcome of a send: the library message id ("%lld"), the app state (1 sent,
+  // -1 failed) and the progress.
+  virtual void msgSendStatus(const std::string& msgId, std::int32_t status, float progress) {
+    (void)msgId, (void)status, (void)progress;
+  }
+  // Older messages of the current conversation, oldest first.
+  virtual void OnGetHistoryMessages(const std::vector<ADTChatMessage>& messages) { (void)messages; }
+  // The recording level, 0 to 9.
+  virtual void levelMeterChanged(float level) { (void)level; }
 };
 
 class IMServerManager {
@@ -40,6 +53,58 @@ class IMServerManager {
   // The one screen delegate (weak); an empty pointer clears it.
   void setIMDelegate(std::weak_ptr<IMServerManagerDelegate> delegate) { m_delegate = std::move(delegate); }
   std::shared_ptr<IMServerManagerDelegate> imDelegate() const { return m_delegate.lock(); }
+
+  // --- Sending ---------------------------------------------------------------------------
+  // Hands the record to the library as a message to the record's own conversation
+  // (its chat id and chat type): text, picture (m_image) or the voice the recorder
+  // has just finished (at least 1 s). True when it was handed over, or for a
+  // homework notice, which needs no sending; false when the bridge is not logged
+  // in, for other content types and for a voice without a usable recording. On
+  // success the record is completed from the library message (ids, file names).
+  bool sendMessage(ADTChatMessage& message);
+
+  // --- Conversations ---------------------------------------------------------------------
+  // The current conversation becomes the library's conversation of that chat (found
+  // or made). It serves the older messages; sending goes by each record's own chat.
+  void createCoversation(const std::string& chatId, std::int32_t chatType);
+  const std::shared_ptr<im::QuvConversation>& conversation() const { return m_conversation; }
+  // Older messages of the current conversation below `msgId` (0: the newest, and the
+  // conversation is marked read), at most `pageSize`, handed oldest first to the
+  // delegate on the main thread. Nothing happens when the conversation's last
+  // message id is not above `msgId`.
+  void getHistoryMsg(std::uint64_t msgId, std::int32_t pageSize);
+
+  // --- Connection ----------------------------------------------------------------------------
+  // The broker's connect code: 0 fetches the 20 latest conversations, makes the
+  // bridge a message listener of the kit and marks it logged in; 4 (signed in on
+  // another device) logs out and posts KEY_FORCE_LOGOUT, except for a tourist who
+  // did not register; -1 logs in again when the network is reachable; any other
+  // code leaves the bridge logged out.
+  void didConnect(std::int32_t code);
+  // The reachability monitor's report: when reachable after a login was tried, the
+  // bridge logs in again.
+  void reachabilityChanged(bool reachable);
+  bool isReachable() const { return m_reachable; }
+
+  // --- The library's reports ---------------------------------------------------------------
+  // A stored incoming message (main thread): turned into a record (a command gives
+  // none and nothing happens), a group-creation notice saves its new group once
+  // ("keyforcreategroup"), the record is stored, KEY_REFRESH_CHAT_NUM and
+  // showUnreadNotification are posted and the delegate gets a copy. Own messages are
+  // recognised by the library's id of the user.
+  void recevieMessage(const im::QuvMessagePtr& message);
+  // A published message's outcome (main thread): state 1 sent or 2 failed, else
+  // ignored. The delegate hears it when there is one; the table row gets the state,
+  // and without a delegate a sent picture's row body becomes its remote address.
+  void completionSendMessage(const im::QuvMessagePtr& message);
+  // The last record received (a copy, with the time of its arrival).
+  const std::optional<ADTChatMessage>& currentMessage() const { return m_currentMsg; }
+
+  // --- Recording ---------------------------------------------------------------------------
+  // Starts the library's voice recorder; each level goes to the delegate.
+  bool StartRecord();
+  // Stops the recorder and deletes what it recorded (a screen's cancel).
+  void cancelRecord();
 
   // --- Voice notes ----------------------------------------------------------------------
   // Hands the file to the instant-messaging library's voice player; the player's
@@ -76,6 +141,11 @@ class IMServerManager {
   std::int64_t m_playingAudioMsgId = 0;
   PlayAudioStatusBlock m_playAudioStatus;
   int m_playAudioCount = 0;
+  std::optional<ADTChatMessage> m_currentMsg;
+  std::shared_ptr<im::QuvConversation> m_conversation;
+  bool m_reachable = true;
+  bool m_triedLogin = false;
+  std::shared_ptr<im::WexImKitDelegate> m_listener;  // hands the kit's reports to the bridge
 };
 
 }  // namespace hl

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kit/foundation/Config.h"
 #include "kit/foundation/UserDefaults.h"
 #include "platform/Envelope.h"
 
@@ -19,10 +20,19 @@ std::vector<std::string> mediaUrlSplit(const std::string& text, char separator) 
   }
 }
 
-std::string mediaAddress(const std::string& path) {
+// The media server: host and port from the user defaults "OlTextMsgIP" and
+// "OlTextMsgPort" when both hold a text, else the media server of the settings
+// ("servers.media", by default the IM HTTP service, which serves uploaded files).
+std::string mediaUrlAddress(const std::string& path) {
   kit::UserDefaults& defaults = kit::UserDefaults::standard();
-  return "http://" + defaults.stringForKey("OlTextMsgIP").value_or("(null)") + ":" +
-         defaults.stringForKey("OlTextMsgPort").value_or("(null)") + path;
+  std::string host = defaults.stringForKey("OlTextMsgIP").value_or("");
+  std::string port = defaults.stringForKey("OlTextMsgPort").value_or("");
+  if (host.empty() || port.empty()) {
+    const kit::Config& config = kit::Config::shared();
+    host = config.string("servers.media.host", config.string("servers.imHttp.host", "127.0.0.1"));
+    port = std::to_string(config.integer("servers.media.port", config.integer("servers.imHttp.port", 18686)));
+  }
+  return "http://" + host + ":" + port + path;
 }
 
 }  // namespace
@@ -31,13 +41,13 @@ OLMediaURL::OLMediaURL(const std::string& sendContents, std::int32_t type) {
   std::vector<std::string> parts = mediaUrlSplit(sendContents, '#');
   if (parts.size() != 2) return;
   if (type == 2) {
-    audioUrl = mediaAddress(parts[0]);
+    audioUrl = mediaUrlAddress(parts[0]);
     long long milliseconds = envelope::code(kit::Json{{"v", parts[1]}}, "v");
     long long seconds = milliseconds / 1000 + (milliseconds % 1000 > 0 ? 1 : 0);
     duration = std::to_string(seconds);
   } else if (type == 3) {
-    bigPicUrl = mediaAddress(parts[1]);
-    smallPicUrl = mediaAddress(parts[0]);
+    bigPicUrl = mediaUrlAddress(parts[1]);
+    smallPicUrl = mediaUrlAddress(parts[0]);
   }
 }
 

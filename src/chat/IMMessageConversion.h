@@ -1,0 +1,23 @@
+#pragma once
+// The bridge's conversions between the library's messages and the app's chat
+// records. Pure functions; any thread.
+#include <optional>
+#include <string>
+
+#include "chat/ADTChatMessage.h"
+#include "im/QuvMessage.h"
+
+namespace hl {
+
+// The record of a library message, or nothing for a command. `ownImId` is the
+// library's id of the signed-in user ("1062_…"): a message it sent is the user's own
+// (state 2, chat id and other party the receiver). File names from the message are
+// reduced to one safe path component.
+std::optional<ADTChatMessage> chatRecordFromImMessage(const im::QuvMessage& message, const std::string& ownImId);
+
+// Completes a record from the library message made for it: the receiver as chat id
+// and other party, the message id as "%lld" for the row key and the library id; a
+// picture's local file name and thumbnail, a voice's file name and length.
+void completeChatRecordFromImMessage(ADTChatMessage& record, const im::QuvMessage& message);
+
+}  // namespace hl
