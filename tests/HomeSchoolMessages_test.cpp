@@ -10,7 +10,12 @@
 
 #include "kit/foundation/UserDefaults.h"
 #include "messages/HomeworkListOutboxListDTO.h"
+#include "messages/MemberStateViewControllers.h"
 #include "messages/MessageDetailHomeAndSchoolDTO.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/MessageComposeViewController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
 #include "standin/Directory.h"
 #include "store/LocalImageHelper.h"
 #include "standin/LoginAccounts.h"
@@ -395,6 +400,80 @@ TEST_F(HomeSchoolMessagesTest, SubjectsGroupsAndTodaysMessage) {
   kit::Json today = run([&](HttpConnctionManager& m, Calls& c) { m.getTodayMessage("14", "1", c.success(), c.failure()); });
   EXPECT_EQ(today["data"]["messageContent"], text);
   EXPECT_EQ(today["data"]["smsMessageType"], "14");
+}
+
+}  // namespace
+}  // namespace hl::catalogue_test
+
+namespace hl::catalogue_test {
+namespace {
+
+// The teacher's recipient state lists over the stand-in: the delivery channels and
+// the reply states of one homework, texting and calling a family, and phone texts
+// that are neither called nor texted.
+TEST_F(HomeSchoolMessagesTest, TheStateListsShowChannelsRepliesAndCallOnlyPhoneNumbers) {
+  const std::string text = sendHomework();
+  signIn(parent);
+  const std::string id = idOf(parentList(hsmMonth(0), "1"), text);
+  ASSERT_FALSE(id.empty());
+  run([&](HttpConnctionManager& m, Calls& c) { m.messageReplied(id, "1", c.success(), c.failure()); });
+  signIn(teacher);
+  const kit::Json detail = run([&](HttpConnctionManager& m, Calls& c) {
+    m.getMessageDetailNew(id, "2", "14", c.success(), c.failure());
+  });
+  const std::string sendTime = detail["data"].value("sendTime", "");
+
+  auto delivery = std::make_shared<ReadedDetailViewController>();
+  delivery->dataMarkId = id;
+  delivery->timeStr = sendTime;
+  delivery->view();
+  EXPECT_EQ(delivery->title(), "发送方式");
+  delivery->viewWillAppear(false);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !delivery->memberStateListArr.empty(); }, 10.0));
+  ASSERT_EQ(delivery->memberStateListArr.size(), 2U);
+  EXPECT_EQ(delivery->memberStateListArr[0].webflag, "1");
+
+  auto replies = std::make_shared<RepliedDetailViewController>();
+  replies->dataMarkId = id;
+  auto window = std::make_shared<kit::Window>(kit::Screen::mainBounds());
+  window->setRootViewController(replies);  // the text composer is presented over it
+  window->makeKeyAndVisible();
+  replies->viewWillAppear(false);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !replies->memberStateListArr.empty(); }, 10.0));
+  ASSERT_EQ(replies->memberStateListArr.size(), 2U);
+  auto& table = *replies->tableView();
+  for (int i = 0; i < 2; ++i) {
+    const MemberReadStateModel& r = replies->memberStateListArr[static_cast<std::size_t>(i)];
+    auto cell = std::dynamic_pointer_cast<ReadAndReplyStateTableViewCell>(
+        replies->cellForRowAtIndexPath(table, kit::IndexPath::forRow(i, 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->currentStateLabel()->text(), r.userId == parent ? "已回" : "未回") << r.userId;
+  }
+  replies->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(0, 0));
+  EXPECT_EQ(replies->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 0)), 88);
+  EXPECT_EQ(replies->heightForRowAtIndexPath(table, kit::IndexPath::forRow(1, 0)), 44);
+  const MemberReadStateModel& row = replies->memberStateListArr[0];
+
+  const std::string phone = row.phone;
+  ASSERT_TRUE(memberstate::isDialable(phone)) << phone;
+  const std::size_t opened = kit::Application::shared().openedURLs().size();
+  replies->callPhoneReadAndReplyStateTableViewCellDelegate(phone);
+  ASSERT_EQ(kit::Application::shared().openedURLs().size(), opened + 1);
+  EXPECT_EQ(kit::Application::shared().openedURLs().back(), "tel://" + phone);
+  replies->sendMessageReadAndReplyStateTableViewCellDelegate(phone);
+  auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(replies->presentedViewController());
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->recipients(), std::vector<std::string>{phone});
+  replies->dismissViewController(false);
+  ASSERT_FALSE(replies->presentedViewController());
+
+  for (const char* bad : {"12a", "", "1;2", "tel://1"}) {
+    replies->callPhoneReadAndReplyStateTableViewCellDelegate(bad);
+    replies->sendMessageReadAndReplyStateTableViewCellDelegate(bad);
+    EXPECT_EQ(kit::Application::shared().openedURLs().size(), opened + 1) << bad;
+    EXPECT_FALSE(replies->presentedViewController()) << bad;
+  }
+  window->setRootViewController(nullptr);
 }
 
 }  // namespace
