@@ -21,38 +21,13 @@
 #include "standin/Broker.h"
 #include "standin/Directory.h"
 #include "standin/MqttFrames.h"
+#include "standin/TestBroker.h"
 
 namespace standin {
 namespace {
 
 using hl::im::TGSession;
 
-// One broker for the whole executable, started on first use and stopped at exit.
-class ImBrokerEnvironment : public ::testing::Environment {
- public:
-  static Broker& broker() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-      s_folder = std::filesystem::temp_directory_path() / ("hl-broker-" + std::to_string(::getpid()));
-      s_broker = new Broker(s_folder.string());
-      if (!s_broker->start()) ADD_FAILURE() << "the broker did not start";
-    });
-    return *s_broker;
-  }
-  void TearDown() override {
-    if (!s_broker) return;
-    delete s_broker;
-    s_broker = nullptr;
-    std::error_code error;
-    std::filesystem::remove_all(s_folder, error);
-  }
-
- private:
-  static inline Broker* s_broker = nullptr;
-  static inline std::filesystem::path s_folder;
-};
-[[maybe_unused]] ::testing::Environment* const kImBrokerEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ImBrokerEnvironment);
 
 // What one MQTT session saw.
 struct SessionRecord {
@@ -81,7 +56,7 @@ class ImFrontTest : public ::testing::Test {
     kit::RunLoop::main().reset();
     kit::net::Reachability::setForcedStatus(kit::net::Reachability::Status::ReachableViaWiFi);
     directory::prepare(store);
-    ASSERT_TRUE(front.start(0, ImBrokerEnvironment::broker().port()));
+    ASSERT_TRUE(front.start(0, test_support::testBroker().port()));
   }
   void TearDown() override {
     for (auto& session : sessions) session->clear();
@@ -223,7 +198,7 @@ TEST_F(ImFrontTest, MalformedConnectsAreClosedWithoutAnAnswer) {
   front.stop();
   EXPECT_TRUE(hl::im::testing::netClosedByPeer(silent, 5));
   ::close(silent);
-  ASSERT_TRUE(front.start(0, ImBrokerEnvironment::broker().port()));
+  ASSERT_TRUE(front.start(0, test_support::testBroker().port()));
 
   // The well-formed one is accepted: CONNACK 0.
   int fd = hl::im::testing::netConnectLoopback(front.port());
@@ -280,7 +255,7 @@ TEST_F(ImFrontTest, TwoSessionsExchangeMessagesAndTheBrokerSeesEachPublish) {
   ASSERT_TRUE(pumpUntil([&] { return ra.has("ActionMessage_DidConnect 0") && rb.has("ActionMessage_DidConnect 0"); }));
   ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(a.identification) == 1 && front.liveConnections(b.identification) == 1; }));
 
-  BrokerWatcher watcher(ImBrokerEnvironment::broker().port(), 2);
+  BrokerWatcher watcher(test_support::testBroker().port(), 2);
   ASSERT_TRUE(watcher.waitSubscribed());
   const std::string toB = "u/m/" + b.identification + "/" + a.identification;
   const std::string toA = "u/m/" + a.identification + "/" + b.identification;
@@ -378,7 +353,7 @@ TEST_F(ImFrontTest, AfterTheBrokerRestartsSessionsReconnectAndSendWhatWasQueued)
   auto sb = startSession(b.identification, b.sessionId, rb);
   ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(a.identification) == 1 && front.liveConnections(b.identification) == 1; }));
 
-  ASSERT_TRUE(ImBrokerEnvironment::broker().restart());
+  ASSERT_TRUE(test_support::testBroker().restart());
   ASSERT_TRUE(pumpUntil([&] {
     std::scoped_lock lock(ra.mutex, rb.mutex);
     auto lost = [](const std::vector<std::string>& events) {
@@ -452,7 +427,7 @@ TEST_F(ImFrontTest, TwoHundredConnectionsLeaveNoThreadOrSocketBehind) {
   // fresh front on both sides.
   auto restartFront = [&] {
     front.stop();
-    ASSERT_TRUE(front.start(0, ImBrokerEnvironment::broker().port()));
+    ASSERT_TRUE(front.start(0, test_support::testBroker().port()));
   };
   ASSERT_TRUE(cycle());
   restartFront();

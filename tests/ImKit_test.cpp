@@ -14,6 +14,7 @@
 #include "kit/net/Reachability.h"
 #include "platform/DES3Util.h"
 #include "standin/Broker.h"
+#include "standin/TestBroker.h"
 #include "tests/ImHttpTestSupport.h"
 
 namespace hl {
@@ -462,38 +463,12 @@ TEST_F(ImKitTest, TwoUsersOnOneDeviceEachSeeTheirOwnStore) {
   EXPECT_EQ(manager.getConversation("friend", im::kQuvChatSingle)->lastMid, message->msgID);
 }
 
-// One broker for the end-to-end connection, started on first use.
-class ImKitBrokerEnvironment : public ::testing::Environment {
- public:
-  static standin::Broker& broker() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-      s_folder = std::filesystem::temp_directory_path() / ("hl-kit-broker-" + std::to_string(::getpid()));
-      s_broker = new standin::Broker(s_folder.string());
-      if (!s_broker->start()) ADD_FAILURE() << "the broker did not start";
-    });
-    return *s_broker;
-  }
-  void TearDown() override {
-    if (!s_broker) return;
-    delete s_broker;
-    s_broker = nullptr;
-    std::error_code error;
-    std::filesystem::remove_all(s_folder, error);
-  }
-
- private:
-  static inline standin::Broker* s_broker = nullptr;
-  static inline std::filesystem::path s_folder;
-};
-[[maybe_unused]] ::testing::Environment* const kImKitBrokerEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ImKitBrokerEnvironment);
 
 TEST_F(ImKitTest, AfterALoginTheSessionConnectsThroughTheFrontAndTheBroker) {
   if (!std::filesystem::exists(standin::Broker::kExecutable)) GTEST_SKIP() << "no mosquitto";
   kit::net::Reachability::setForcedStatus(kit::net::Reachability::Status::ReachableViaWiFi);
   TGSession::instance()->forceUpdateReachability();
-  ASSERT_TRUE(front.start(0, ImKitBrokerEnvironment::broker().port()));
+  ASSERT_TRUE(front.start(0, standin::test_support::testBroker().port()));
   const ChatUser user = chatUser("13900000104");
   auto delegate = std::make_shared<KitConnectRecorder>();
   ASSERT_EQ(loginAndWait(user.account, user.password), 0);

@@ -17,6 +17,7 @@
 #include "kit/net/Reachability.h"
 #include "platform/DES3Util.h"
 #include "standin/Broker.h"
+#include "standin/TestBroker.h"
 #include "tests/ImHttpTestSupport.h"
 
 namespace hl {
@@ -31,32 +32,6 @@ std::string messagesReadFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// One broker for these tests, started on first use.
-class ImMessagesBrokerEnvironment : public ::testing::Environment {
- public:
-  static standin::Broker& broker() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-      s_folder = std::filesystem::temp_directory_path() / ("hl-messages-broker-" + std::to_string(::getpid()));
-      s_broker = new standin::Broker(s_folder.string());
-      if (!s_broker->start()) ADD_FAILURE() << "the broker did not start";
-    });
-    return *s_broker;
-  }
-  void TearDown() override {
-    if (!s_broker) return;
-    delete s_broker;
-    s_broker = nullptr;
-    std::error_code error;
-    std::filesystem::remove_all(s_folder, error);
-  }
-
- private:
-  static inline standin::Broker* s_broker = nullptr;
-  static inline std::filesystem::path s_folder;
-};
-[[maybe_unused]] ::testing::Environment* const kImMessagesBrokerEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ImMessagesBrokerEnvironment);
 
 // What the kit's listeners were told, with the send state each message had then.
 class MessagesListener : public im::WexImKitDelegate {
@@ -104,7 +79,7 @@ class ImMessagesTest : public testing::ImHttpTest {
     kit().setHttpServerAddress(service.address());
     settle();
     removeStoreFiles();
-    ASSERT_TRUE(front.start(0, ImMessagesBrokerEnvironment::broker().port()));
+    ASSERT_TRUE(front.start(0, standin::test_support::testBroker().port()));
     listener = std::make_shared<MessagesListener>();
     kit().addMessageListener(listener);
   }
@@ -259,7 +234,7 @@ class ImMessagesTest : public testing::ImHttpTest {
   static bool brokerPublish(const std::string& topic, const std::string& payload) {
     const std::string file = writeFile("raw-publish.bin", payload);
     const std::string command = "timeout 30 mosquitto_pub -h 127.0.0.1 -p " +
-                                std::to_string(ImMessagesBrokerEnvironment::broker().port()) + " -q 1 -t '" + topic +
+                                std::to_string(standin::test_support::testBroker().port()) + " -q 1 -t '" + topic +
                                 "' -f '" + file + "'";
     return std::system(command.c_str()) == 0;
   }
@@ -315,7 +290,7 @@ TEST_F(ImMessagesTest, ATextSentWhileOfflineGoesOutOnceTheNetworkIsBack) {
 TEST_F(ImMessagesTest, ATextSentWhileTheBrokerIsDownGoesOutOnceItIsBack) {
   loginKit("13900000220");
   startPeer("13900000221");
-  standin::Broker& broker = ImMessagesBrokerEnvironment::broker();
+  standin::Broker& broker = standin::test_support::testBroker();
   broker.stop();
   auto text = std::make_shared<im::QuvMessageText>(im::kQuvChatSingle, peer.userIdf, "while down");
   int blocks = 0;
