@@ -171,15 +171,22 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(home);
   kit::paths::setHome(home);
 
+  // The servers are the ones the test's stand-in started (their ports are picked by
+  // the system and written into the settings it hands over).
   auto& config = kit::Config::shared();
-  const std::string httpAddress = config.string("servers.imHttp.host", "127.0.0.1") + ":" +
-                                  std::to_string(config.integer("servers.imHttp.port", 18686));
+  const std::int64_t httpPort = config.integer("servers.imHttp.port");
+  const std::int64_t brokerPort = config.integer("servers.imBroker.port");
+  if (httpPort <= 0 || brokerPort <= 0) {
+    std::fprintf(stderr, "hl-im-peer: the settings name no servers.imHttp.port or servers.imBroker.port\n");
+    return 2;
+  }
+  const std::string httpAddress = config.string("servers.imHttp.host", "127.0.0.1") + ":" + std::to_string(httpPort);
   auto listener = std::make_shared<PeerListener>();
   hl::im::QuvImKit& imKit = hl::im::QuvImKitInstance();
   imKit.setHttpServerAddress(httpAddress);
   imKit.addMessageListener(listener);
   imKit.connectHost(config.string("servers.imBroker.host", "127.0.0.1"),
-                    static_cast<std::int32_t>(config.integer("servers.imBroker.port", 18685)), listener);
+                    static_cast<std::int32_t>(brokerPort), listener);
   imKit.session()->startMonitoringNetworkReachability();
   imKit.login(words[0], words[1], std::nullopt, false, [&imKit](std::int32_t code) {
     if (code == 0)
