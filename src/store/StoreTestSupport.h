@@ -22,6 +22,7 @@ namespace hl::testing {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    m_previousHome = kit::paths::home();
     m_home = (std::filesystem::temp_directory_path() / "hl-store-XXXXXX").string();
     ASSERT_NE(mkdtemp(m_home.data()), nullptr);
     kit::paths::setHome(m_home);
@@ -38,6 +39,8 @@ class StoreTest : public ::testing::Test {
     kit::log::setSink({});
     std::error_code ec;
     std::filesystem::remove_all(m_home, ec);
+    // Later tests of the same executable find the sandbox they had before.
+    kit::paths::setHome(m_previousHome);
   }
 
   virtual bool openOnSetUp() const { return true; }
@@ -73,6 +76,7 @@ class StoreTest : public ::testing::Test {
   static std::string databasePath() { return SqliteDataManager::databasePath(); }
 
   std::string m_home;
+  std::string m_previousHome;
   std::mutex m_logMutex;
   std::vector<std::string> m_log;
 };
