@@ -95,6 +95,7 @@ bool TextView::replaceText(TextRange range, const std::string& replacement) {
   auto keep = shared_from_this();
   range = textedit::clamp(range, kit::text::length(m_text));
   if (auto d = m_delegate.lock(); d && !d->shouldChangeTextInRange(*this, range, replacement)) return false;
+  willReplaceText(range, replacement);
   m_text = textedit::replace(m_text, range, replacement);
   m_attributed.reset();
   m_selection = {range.location + kit::text::length(replacement), 0};

@@ -110,6 +110,14 @@ class TextView : public ScrollView {
   void touchesBegan(const Touch& touch) override { (void)touch; }
   void touchesEnded(const Touch& touch) override;
 
+ protected:
+  // A change the delegate accepted, just before it is applied (subclasses that keep
+  // things at text positions move them here).
+  virtual void willReplaceText(TextRange range, const std::string& replacement) {
+    (void)range;
+    (void)replacement;
+  }
+
  private:
   std::string m_text;
   std::optional<AttributedString> m_attributed;

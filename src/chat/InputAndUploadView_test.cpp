@@ -1,0 +1,216 @@
+// The chat's input bar: growth of the field, the limit and the buffer, the send key,
+// hold to talk, the mode buttons and the file panel.
+#include <gtest/gtest.h>
+
+#include "chat/InputAndUploadView.h"
+#include "chat/InputContentInChatViewManger.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
+
+namespace hl {
+namespace {
+
+struct BarRecorder : InputAndUploadViewDelegate {
+  void startRecord() override { events.push_back("start"); }
+  void cancenRecord() override { events.push_back("cancel"); }
+  void endRecordAndSend(const void*) override { events.push_back("send"); }
+  void setAudioRecprdingTipViewStateIn(bool isIn) override { events.push_back(isIn ? "red" : "white"); }
+  void setUploadAudioBtnWithState(bool selected) override { events.push_back(selected ? "voice on" : "voice off"); }
+  void setUploadPicBtnWithState(bool selected) override { events.push_back(selected ? "panel on" : "panel off"); }
+  bool takesComments() const override { return true; }
+  void uploadComment(const std::string& text) override { sent.push_back(text); }
+  bool isInputEmjiing() override { return emoji; }
+  void setInputFlagToNo() override {
+    emoji = false;
+    events.push_back("flag off");
+  }
+  std::vector<std::string> events;
+  std::vector<std::string> sent;
+  bool emoji = false;
+};
+
+class InputAndUploadViewTest : public kit::KeyWindowTest {
+ protected:
+  void SetUp() override {
+    KeyWindowTest::SetUp();
+    kit::RunLoop::main().setManualClock(true);
+    InputContentInChatViewManger::sharedInstance().clearInputConten();
+    bar = InputAndUploadView::create({-1, 568 - 60, 322, 60});
+    recorder = std::make_shared<BarRecorder>();
+    bar->setM_delegate(recorder);
+    window->addSubview(bar);
+  }
+  void TearDown() override {
+    InputContentInChatViewManger::sharedInstance().clearInputConten();
+    kit::RunLoop::main().setManualClock(false);
+    KeyWindowTest::TearDown();
+  }
+  void type(const std::string& text) {
+    kit::UIDriver driver(window);
+    ASSERT_TRUE(driver.typeText(std::static_pointer_cast<kit::TextView>(bar->m_comment()), text));
+  }
+  kit::Touch touchAt(double x, double y) {
+    kit::Touch touch;
+    touch.windowLocation = {x, y};
+    touch.view = bar->m_speakBtn().get();
+    return touch;
+  }
+
+  std::shared_ptr<InputAndUploadView> bar;
+  std::shared_ptr<BarRecorder> recorder;
+};
+
+TEST_F(InputAndUploadViewTest, TheFieldScrollsPast17WidthUnitsAndComesBack) {
+  EXPECT_EQ(InputAndUploadView::convertToLength("ab中"), 4);
+  ASSERT_TRUE(bar->m_comment()->becomeFirstResponder());
+  type("12345678901234567");  // 17 units: resting
+  EXPECT_EQ(bar->m_comment()->frame(), kit::Rect(3, 12.5, 320 - 140 - 6, 43 - 11));
+  type("8");  // 18: scrolling, 11 points up
+  EXPECT_EQ(bar->m_comment()->frame().y(), 1.5);
+  EXPECT_GE(bar->m_comment()->frame().height(), 43 + 25);
+  EXPECT_EQ(bar->frame().height(), 60);
+  type("9");  // stays at 1.5: another 11 up would be negative
+  EXPECT_EQ(bar->m_comment()->frame().y(), 1.5);
+  bar->m_comment()->deleteBackward();
+  bar->m_comment()->deleteBackward();
+  EXPECT_EQ(bar->m_comment()->frame(), kit::Rect(3, 12.5, 320 - 140 - 6, 43 - 11));
+}
+
+TEST_F(InputAndUploadViewTest, APasteWithinTheLimitIsTakenWhileTheBufferKeepsTheLastTextWithinIt) {
+  ASSERT_TRUE(bar->m_comment()->becomeFirstResponder());
+  const std::string start(290, 'a');
+  type(start);
+  EXPECT_EQ(InputContentInChatViewManger::sharedInstance().lengthOfWordChar(), 290);
+  // A paste judged by the length before it: accepted, the field holds 310.
+  ASSERT_TRUE(bar->m_comment()->insertText(std::string(20, 'b')));
+  EXPECT_EQ(bar->m_comment()->text().size(), 310u);
+  EXPECT_EQ(InputContentInChatViewManger::sharedInstance().currentWordContent(), start);
+  // Now over the limit: typing is refused, deleting always works.
+  EXPECT_FALSE(bar->m_comment()->insertText("c"));
+  EXPECT_TRUE(bar->m_comment()->deleteBackward());
+}
+
+TEST_F(InputAndUploadViewTest, SendTakesTheTrimmedBufferTextOrShowsTheEmptyTip) {
+  ASSERT_TRUE(bar->m_comment()->becomeFirstResponder());
+  type("   ");
+  bar->sendBtnClicked();
+  EXPECT_TRUE(recorder->sent.empty());
+  kit::UIDriver driver(window);
+  EXPECT_TRUE(driver.findByText(InputAndUploadView::kEmptyTip));
+  EXPECT_EQ(bar->m_comment()->text(), "   ");
+
+  bar->m_comment()->setText({});
+  InputContentInChatViewManger::sharedInstance().clearInputConten();
+  type(" 你好");
+  ADTInsertEmojiCellNode node;
+  ASSERT_TRUE(bar->m_comment()->insertImage(nullptr, {18, 18}));
+  node.m_tranEmo = "(#smile)";
+  node.m_insertIndex = 4;
+  InputContentInChatViewManger::sharedInstance().insertEmojiNode(node);
+  bar->sendBtnClicked();
+  ASSERT_EQ(recorder->sent.size(), 1u);
+  EXPECT_EQ(recorder->sent[0], "你好 (#smile)");
+  EXPECT_EQ(bar->m_comment()->text(), "");
+  EXPECT_FALSE(InputContentInChatViewManger::sharedInstance().getFinalSendString());
+}
+
+TEST_F(InputAndUploadViewTest, HoldToTalkSendsOrCancelsByWhereTheFingerIsLifted) {
+  bar->audioBtnClicked();
+  EXPECT_FALSE(bar->m_speakBtn()->isHidden());
+  EXPECT_TRUE(bar->m_comment()->isHidden());
+  EXPECT_TRUE(bar->send_btn()->isHidden());
+  const kit::Rect b = bar->m_speakBtn()->convertRect(bar->m_speakBtn()->bounds(), window.get());
+  const double x = b.x() + 10, y = b.y() + 10;
+
+  bar->m_speakBtn()->touchesBegan(touchAt(x, y));
+  bar->m_speakBtn()->touchesMoved(touchAt(x, y - 200));
+  bar->m_speakBtn()->touchesEnded(touchAt(x, y - 200));
+  bar->m_speakBtn()->touchesBegan(touchAt(x, y));
+  bar->m_speakBtn()->touchesMoved(touchAt(x, y - 200));
+  bar->m_speakBtn()->touchesMoved(touchAt(x, y));
+  bar->m_speakBtn()->touchesEnded(touchAt(x, y));
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"voice on", "start", "red", "cancel", "start", "red", "white", "send"}));
+
+  recorder->events.clear();
+  bar->disEnableTouchInAudioBtn();
+  bar->m_speakBtn()->touchesBegan(touchAt(x, y));
+  bar->m_speakBtn()->touchesEnded(touchAt(x, y));
+  EXPECT_TRUE(recorder->events.empty());
+  bar->enablelickTouchInAudioBtn();
+  bar->enablelickTouchInAudioBtn();  // added once
+  bar->m_speakBtn()->touchesBegan(touchAt(x, y));
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"start"}));
+}
+
+TEST_F(InputAndUploadViewTest, TouchingTheFieldLeavesTheEmojiKeyboard) {
+  recorder->emoji = true;
+  bar->m_comment()->setInputView(std::make_shared<kit::View>(kit::Rect{0, 0, 320, 216}));
+  kit::Touch touch;
+  touch.view = bar->m_comment().get();
+  bar->m_comment()->touchesBegan(touch);
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"flag off"}));
+  EXPECT_EQ(bar->m_comment()->inputView(), nullptr);
+  EXPECT_TRUE(bar->m_comment()->isFirstResponder());
+}
+
+struct PanelRecorder : SelectFileViewDelegate {
+  void selectEmotionBtn() override { actions.push_back("emotion"); }
+  void selectTakePhotoBtn() override { actions.push_back("camera"); }
+  void selectPhotoBtn() override { actions.push_back("photos"); }
+  void selectLocationBtn() override { actions.push_back("location"); }
+  std::vector<std::string> actions;
+};
+
+TEST_F(InputAndUploadViewTest, APanelButtonFiresOnce0Point3SecondsAfterTheTap) {
+  auto panel = SelectFileView::create({0, 568, 320, 100});
+  auto recorded = std::make_shared<PanelRecorder>();
+  panel->setDelegate(recorded);
+  window->addSubview(panel);
+  const double space = (320 - 100) / 3.0;
+  EXPECT_EQ(panel->photosButton()->frame(), kit::Rect(space, 5, 50, 50));
+  EXPECT_EQ(panel->cameraButton()->frame(), kit::Rect(320 - space - 50, 5, 50, 50));
+
+  panel->cameraButton()->imageTapped();
+  EXPECT_TRUE(panel->cameraButton()->isSelected());
+  kit::RunLoop::main().advance(0.1);
+  EXPECT_FALSE(panel->cameraButton()->isSelected());
+  kit::RunLoop::main().advance(0.19);
+  EXPECT_TRUE(recorded->actions.empty());
+  kit::RunLoop::main().advance(0.01);
+  EXPECT_EQ(recorded->actions, (std::vector<std::string>{"camera"}));
+  kit::RunLoop::main().advance(1);
+  EXPECT_EQ(recorded->actions.size(), 1u);
+  panel->photosButton()->imageTapped();
+  kit::RunLoop::main().advance(0.3);
+  EXPECT_EQ(recorded->actions.back(), "photos");
+}
+
+TEST_F(InputAndUploadViewTest, ModeButtonsAndTheLayoutsNothingUses) {
+  bar->picBtnClicked();
+  EXPECT_TRUE(bar->pictureBtnState());
+  bar->setSendBtnIsHidden(true);
+  EXPECT_TRUE(bar->m_scroller()->isHidden());
+  EXPECT_FALSE(bar->m_speakBtn()->isHidden());
+  bar->setAudioBtnState(false);
+  EXPECT_FALSE(bar->audioBtnState());
+  EXPECT_TRUE(bar->m_speakBtn()->isHidden());
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"panel on"}));
+
+  auto textOnly = InputAndUploadView::createOnlyInputText({0, 0, 320, 60});
+  EXPECT_EQ(textOnly->send_btn()->title(), "评论");
+  EXPECT_EQ(textOnly->m_audio(), nullptr);
+  EXPECT_EQ(textOnly->m_pic()->frame(), kit::Rect(4, 10, 30, 30));
+  auto voiceAndText = InputAndUploadView::createInputTextAndAudio({0, 0, 320, 60});
+  EXPECT_EQ(voiceAndText->m_pic(), nullptr);
+  EXPECT_EQ(voiceAndText->m_scroller()->frame(), kit::Rect(42, 10, 218, 43));
+
+  IMRecordTipView tip({0, 0, 150, 150});
+  tip.setRedState();
+  EXPECT_EQ(tip.m_tipText()->text(), IMRecordTipView::kRedText);
+  tip.setWhiteState();
+  EXPECT_EQ(tip.m_tipText()->text(), IMRecordTipView::kWhiteText);
+}
+
+}  // namespace
+}  // namespace hl
