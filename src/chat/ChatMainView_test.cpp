@@ -1,0 +1,281 @@
+// The chat view: titles, rows and heights, status updates, the keyboards and the
+// panel, sending and picking emoji, and a drawn chat.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "chat/ChatMainView.h"
+#include "chat/InputContentInChatViewManger.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/image/TestPictures.h"
+#include "kit/render/Renderer.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Window.h"
+#include "media/RecordTipView.h"
+#include "store/StoreTestSupport.h"
+#include "ui/EmojiTable.h"
+#include "ui/FontSizeUtil.h"
+
+namespace hl {
+namespace {
+
+struct ChatViewRecorder : ChatMainViewDelegate {
+  bool sendsMessages() const override { return true; }
+  void sendMsgWith(const ADTChatMessage& message) override { sent.push_back(message); }
+  void startRecord() override { events.push_back("start"); }
+  void cancenRecord() override { events.push_back("cancel"); }
+  void onRemoveTipView() override { events.push_back("keyboard"); }
+  std::vector<ADTChatMessage> sent;
+  std::vector<std::string> events;
+};
+
+class ChatMainViewTest : public testing::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    signIn("7");
+    kit::RunLoop::main().reset();
+    kit::RunLoop::main().setManualClock(true);
+    kit::Application::shared().reset();
+    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+    saved = InputContentInChatViewManger::sharedInstance().Global_TopicEmoji();
+    InputContentInChatViewManger::sharedInstance().setGlobal_TopicEmoji(emoji::loadEmojiTable());
+    recorder = std::make_shared<ChatViewRecorder>();
+  }
+  void TearDown() override {
+    view.reset();
+    InputContentInChatViewManger::sharedInstance().setGlobal_TopicEmoji(saved);
+    kit::Application::shared().reset();
+    kit::RunLoop::main().setManualClock(false);
+    kit::UserDefaults::standard().removeObjectForKey("KEY_REMOTEID");
+    StoreTest::TearDown();
+  }
+  void openPeer(const std::string& name = "王老师") {
+    ADTChatMessage peer;
+    peer.m_chatId = "1062_8";
+    peer.m_oppositeChaterId = "1062_8";
+    peer.m_strOppositeSideName = name;
+    view = ChatMainView::createWithMsg({0, 0, 320, 568}, peer);
+    view->setM_delegate(recorder);
+    window->addSubview(view);
+  }
+  static ADTChatMessage row(int type, bool own, const std::string& id) {
+    ADTChatMessage msg;
+    msg.m_contentType = type;
+    msg.m_isFromSelf = own ? 1 : 0;
+    msg.m_chatId = "1062_8";
+    msg.m_oppositeChaterId = own ? "1062_7" : "1062_8";
+    msg.m_idInDB = id;
+    msg.m_messageStatus = ADTChatMessage::kStatusRead;
+    msg.m_strTime = "2015-03-07 09:05:00";
+    return msg;
+  }
+  static std::string uploadPicture(const std::string& name, int w, int h) {
+    const std::string folder = kit::paths::join(kit::paths::documents(), "upload");
+    std::filesystem::create_directories(folder);
+    std::ofstream(kit::paths::join(folder, name), std::ios::binary) << kit::image::testing::pngOf(w, h);
+    return name;
+  }
+
+  std::shared_ptr<kit::Window> window;
+  std::shared_ptr<ChatMainView> view;
+  std::shared_ptr<ChatViewRecorder> recorder;
+  std::optional<kit::Json> saved;
+};
+
+TEST_F(ChatMainViewTest, TitlesOfPeersAndGroups) {
+  openPeer("班主任 (初二1班)");
+  EXPECT_EQ(view->chatTitle()->text(), "班主任 ");
+  EXPECT_EQ(view->rightButton()->title(), ChatMainView::kFriendInfoTitle);
+  EXPECT_EQ(view->m_navi()->frame(), kit::Rect(0, 20, 320, 44));
+  EXPECT_EQ(view->m_table()->frame(), kit::Rect(0, 64, 320, 568 - 64 - 60));
+  EXPECT_EQ(view->m_input()->frame(), kit::Rect(-1, 508, 322, 60));
+  EXPECT_EQ(view->m_selectFileView()->frame(), kit::Rect(0, 568, 320, 100));
+
+  ADTIMGroup group;
+  group.m_strGroupId = "g1";
+  group.m_strGroupName = "初二一班家长群";
+  auto short_ = ChatMainView::createWithGroup({0, 0, 320, 568}, group);
+  EXPECT_EQ(short_->chatTitle()->font().pointSize, 19);
+  EXPECT_EQ(short_->rightButton()->title(), ChatMainView::kClassInfoTitle);
+  group.m_strGroupName = "初二一班家长和老师们一起交流的群";  // two lines in bold 19 at 160
+  ASSERT_GT(FontSizeUtil::sizeOfString(group.m_strGroupName, kit::Font::boldSystem(19), 160).height, 30);
+  group.isSelfCreateGroup = true;
+  auto long_ = ChatMainView::createWithGroup({0, 0, 320, 568}, group);
+  EXPECT_EQ(long_->chatTitle()->font().pointSize, 16);
+  EXPECT_EQ(long_->rightButton()->title(), "");
+}
+
+TEST_F(ChatMainViewTest, RowsHeightsAndTheOldestMessagesHeader) {
+  openPeer();
+  auto text = row(ADTChatMessage::kContentText, false, "1");
+  text.m_strMessageBody = "好" + emoji::loadEmojiTable().begin().key();
+  auto file = row(ADTChatMessage::kContentFile, true, "2");
+  file.m_timeLabState = 1;
+  auto voice = row(ADTChatMessage::kContentVoice, true, "3");
+  auto location = row(ADTChatMessage::kContentLocation, false, "4");
+  view->setSourceDataAndRefreshView({text, file, voice, location});
+  window->layoutIfNeeded();
+  auto& list = view->m_arrMsg();
+  EXPECT_EQ(list[0].m_timeLabState, 1);  // forced when its row was made
+  const double textHeight = FontSizeUtil::sizeOfString(list[0].m_strShiftedMsg, kit::Font::system(16), 180).height;
+  EXPECT_EQ(view->hightOfCell(list[0]), textHeight + 43 + 20);
+  EXPECT_EQ(view->hightOfCell(list[1]), 63);
+  EXPECT_EQ(view->hightOfCell(list[2]), 63);
+  EXPECT_EQ(view->hightOfCell(list[3]), 113);
+  auto picture = row(ADTChatMessage::kContentPicture, false, "5");
+  picture.m_strMediaPath = uploadPicture("tall.png", 100, 300);
+  EXPECT_EQ(view->hightOfCell(picture), 100 + 33);
+  picture.m_timeLabState = 1;
+  EXPECT_EQ(view->hightOfCell(picture), 153);
+
+  auto cells = view->m_table()->visibleCells();
+  ASSERT_GE(cells.size(), 3u);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ChatTextTableViewCell>(cells[0]));
+  EXPECT_TRUE(std::dynamic_pointer_cast<ChatPictureTableViewCell>(cells[1]));  // a file shows as a picture row
+  EXPECT_TRUE(std::dynamic_pointer_cast<ChatAudioTableViewCell>(cells[2]));
+  auto textCell = std::dynamic_pointer_cast<ChatTextTableViewCell>(cells[0]);
+  EXPECT_FALSE(textCell->m_content()->pictureNames().empty());  // the code drawn as its picture
+}
+
+TEST_F(ChatMainViewTest, StatusUpdatesReachTheFirstVisibleVoiceOrPictureRowOnly) {
+  openPeer();
+  auto text = row(ADTChatMessage::kContentText, true, "9");
+  text.m_strMessageBody = "hi";
+  auto first = row(ADTChatMessage::kContentPicture, true, "9");
+  first.m_strMediaPath = uploadPicture("a.png", 50, 50);
+  auto second = first;
+  view->setSourceDataAndRefreshView({text, first, second});
+  view->updateCelllWithCid("9", ADTChatMessage::kStatusFailed);
+  auto cells = view->m_table()->visibleCells();
+  ASSERT_EQ(cells.size(), 3u);
+  auto asBase = [](const std::shared_ptr<kit::TableViewCell>& c) { return std::dynamic_pointer_cast<ChatBaseTableViewCell>(c); };
+  EXPECT_EQ(asBase(cells[0])->m_currentMsg().m_messageStatus, ADTChatMessage::kStatusRead);
+  EXPECT_EQ(asBase(cells[1])->m_currentMsg().m_messageStatus, ADTChatMessage::kStatusFailed);
+  EXPECT_EQ(asBase(cells[2])->m_currentMsg().m_messageStatus, ADTChatMessage::kStatusRead);
+  view->updateFileCelllWithCid("9", "http://127.0.0.1/a.png");
+  EXPECT_EQ(asBase(cells[1])->m_currentMsg().m_strMediaPath, "http://127.0.0.1/a.png");
+  EXPECT_NE(asBase(cells[2])->m_currentMsg().m_strMediaPath, "http://127.0.0.1/a.png");
+}
+
+TEST_F(ChatMainViewTest, KeyboardsAndThePanelMoveTheBarAndTheTable) {
+  openPeer();
+  view->keyboardWillShow(252);
+  EXPECT_EQ(view->m_input()->frame().y(), 568 - 60 - 252);
+  EXPECT_EQ(view->m_table()->frame().height(), 568 - 64 - 252 - 60);
+  EXPECT_EQ(view->m_lastKeyboardOffset(), 252);
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"keyboard"}));
+  view->keyboardWillHidden();
+  EXPECT_EQ(view->m_input()->frame().y(), 508);
+
+  // The panel shows its upper 80 points; a keyboard closes it first.
+  view->m_input()->picBtnClicked();
+  EXPECT_EQ(view->m_input()->frame().y(), 508 - 80);
+  EXPECT_EQ(view->m_selectFileView()->frame().y(), 568 - 80);
+  view->showSelectEmojiView();
+  EXPECT_FALSE(view->m_input()->pictureBtnState());
+  EXPECT_EQ(view->m_selectFileView()->frame().y(), 568);
+  EXPECT_EQ(view->m_input()->frame().y(), 568 - 60 - 216);
+  kit::RunLoop::main().advance(0.1);
+  ASSERT_TRUE(view->m_selectEmojiView());
+  EXPECT_EQ(view->m_selectEmojiView()->frame().size, kit::Size(320, 216));  // the keyboard's place is the window's
+  EXPECT_TRUE(view->isInputEmojiing());
+  EXPECT_EQ(view->m_input()->m_comment()->inputView(), view->m_selectEmojiView());
+  view->hideSelectEmojiView();
+  EXPECT_FALSE(view->isInputEmojiing());
+
+  // Voice mode shows the hold-to-talk button instead of the field.
+  view->m_input()->audioBtnClicked();
+  EXPECT_FALSE(view->m_input()->m_speakBtn()->isHidden());
+  EXPECT_TRUE(view->m_input()->send_btn()->isHidden());
+}
+
+TEST_F(ChatMainViewTest, SendingATextAndPickingEmoji) {
+  InputContentInChatViewManger::sharedInstance().setCurrentWordContent(std::string("left over"));
+  openPeer();
+  EXPECT_FALSE(InputContentInChatViewManger::sharedInstance().getFinalSendString());  // a new view starts empty
+
+  view->uploadComment("你好");
+  ASSERT_EQ(recorder->sent.size(), 1u);
+  EXPECT_EQ(recorder->sent[0].m_strMessageBody, "你好");
+  EXPECT_EQ(recorder->sent[0].m_chatId, "1062_8");
+  EXPECT_EQ(recorder->sent[0].m_isFromSelf, 1);
+  EXPECT_EQ(recorder->sent[0].m_contentType, ADTChatMessage::kContentText);
+  EXPECT_TRUE(view->m_arrMsg().empty());  // the owner adds it
+
+  ADTIMGroup group;
+  group.m_strGroupId = "g1";
+  group.m_strGroupName = "一班";
+  auto groupView = ChatMainView::createWithGroup({0, 0, 320, 568}, group);
+  groupView->setM_delegate(recorder);
+  groupView->uploadComment("大家好");
+  ASSERT_EQ(recorder->sent.size(), 2u);
+  EXPECT_EQ(recorder->sent[1].m_chatType, 1);
+  EXPECT_EQ(recorder->sent[1].m_groupId, "g1");
+  EXPECT_EQ(recorder->sent[1].m_strGroupName, "一班");
+
+  // Picking: the field must be editing; 301 with the new code is refused.
+  ASSERT_TRUE(view->m_input()->m_comment()->becomeFirstResponder());
+  view->selectedOriEmoji("[smile]", "(#smile)", 0);
+  EXPECT_EQ(view->m_input()->m_comment()->text(), " ");
+  ASSERT_EQ(InputContentInChatViewManger::sharedInstance().emojiNodes().size(), 1u);
+  EXPECT_EQ(InputContentInChatViewManger::sharedInstance().emojiNodes()[0].m_insertIndex, 1);
+  InputContentInChatViewManger::sharedInstance().setCurrentWordContent(std::string(292 - 8, 'a'));
+  view->selectedOriEmoji("[smile]", "(#smile)", 0);  // 284 + 8 + 8 + 1 = 301
+  EXPECT_EQ(InputContentInChatViewManger::sharedInstance().emojiNodes().size(), 1u);
+
+  view.reset();  // the buffer goes with the view
+  groupView.reset();
+  EXPECT_FALSE(InputContentInChatViewManger::sharedInstance().getFinalSendString());
+}
+
+TEST_F(ChatMainViewTest, RecordingOverlays) {
+  openPeer();
+  view->startRecord();
+  auto tip = std::dynamic_pointer_cast<RecordTipView>(view->m_tipView());
+  ASSERT_TRUE(tip);
+  EXPECT_EQ(tip->frame(), kit::Rect(80, 184, 160, 100));
+  view->setAudioRecprdingTipViewStateIn(true);
+  EXPECT_EQ(tip->tipText()->text(), RecordTipView::kRedText);
+  view->cancenRecord();
+  EXPECT_EQ(tip->superview(), nullptr);
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "cancel"}));
+  view->showLackOfTimeTipView();
+  ASSERT_TRUE(std::dynamic_pointer_cast<RoecordTimeTooShortTipView>(view->subviews().back()));
+  kit::RunLoop::main().advance(0.5 + 0.2);
+  EXPECT_FALSE(std::dynamic_pointer_cast<RoecordTimeTooShortTipView>(view->subviews().back()));
+}
+
+TEST_F(ChatMainViewTest, ADrawnChatShowsItsBubbles) {
+  openPeer();
+  auto text = row(ADTChatMessage::kContentText, false, "1");
+  auto table = emoji::loadEmojiTable();
+  ASSERT_FALSE(table.empty());
+  text.m_strMessageBody = "早上好" + table.begin().key();
+  auto picture = row(ADTChatMessage::kContentPicture, true, "2");
+  picture.m_strMediaPath = uploadPicture("drawn.png", 120, 80);
+  auto voice = row(ADTChatMessage::kContentVoice, false, "3");
+  voice.m_duration = 7;
+  auto failed = row(ADTChatMessage::kContentText, true, "4");
+  failed.m_strMessageBody = "没发出去";
+  failed.m_messageStatus = ADTChatMessage::kStatusFailed;
+  view->setSourceDataAndRefreshView({text, picture, voice, failed});
+  window->layoutIfNeeded();
+  auto cells = view->m_table()->visibleCells();
+  ASSERT_EQ(cells.size(), 4u);
+  EXPECT_EQ(std::dynamic_pointer_cast<ChatTextTableViewCell>(cells[0])->m_content()->pictureNames().size(), 1u);
+  EXPECT_FALSE(std::dynamic_pointer_cast<ChatTextTableViewCell>(cells[3])->m_sendFailedIcon()->isHidden());
+
+  kit::render::Renderer renderer;
+  const kit::render::Picture drawn = renderer.drawScreen();
+  EXPECT_EQ(drawn.width(), 640);
+  EXPECT_EQ(drawn.height(), 1136);
+  const std::string path = kit::paths::join(kit::paths::tmp(), "chat-view.png");
+  ASSERT_TRUE(drawn.writePNG(path));
+  EXPECT_GT(std::filesystem::file_size(path), 1000u);
+}
+
+}  // namespace
+}  // namespace hl
