@@ -29,6 +29,7 @@
 #include "app/TeacherMainViewController.h"
 #include "app/ZQNavigationController.h"
 #include "chat/ChatMainViewController.h"
+#include "chat/ChatWidgetsViewController.h"
 #include "classes/ClassCardViewController.h"
 #include "classes/SearchClassViewController.h"
 #include "feed/ClassPlayVideoViewController.h"
@@ -142,6 +143,9 @@ inline void registerDeveloperScreens() {
   addDeveloperScreen<DetailImageViewController>("DetailImageViewController");
   // The voice widgets that no screen shows, wired to the recorder.
   addDeveloperScreen<VoiceWidgetsViewController>("VoiceWidgetsViewController");
+  // The chat's views that no chat shows: the emoji keyboard, the picture viewer,
+  // the unused recording overlay and the answer row.
+  addDeveloperScreen<ChatWidgetsViewController>("ChatWidgetsViewController");
   // Until the home-school page and the composers open them: the template manager
   // and the recipient picker in each of its modes.
   addDeveloperScreen<ManageModeViewController>("ManageModeViewController");

@@ -8,6 +8,7 @@
 #include "chat/ExpanedImageView.h"
 #include "chat/InputContentInChatViewManger.h"
 #include "chat/SelectEmojiScrollerView.h"
+#include "chat/ChatWidgetsViewController.h"
 #include "kit/foundation/Text.h"
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/ui/Button.h"
@@ -207,6 +208,22 @@ TEST_F(EmojiKeyboardTest, SevenColumnsOfTheFirst47EntriesInTableOrder) {
   window->addSubview(keyboard);
   kit::RunLoop::main().drain();
   EXPECT_EQ(keyboard->emojiButtons().size(), 47u);
+}
+
+TEST_F(EmojiKeyboardTest, TheDeveloperPagePutsAPickIntoItsFieldAndOpensTheViewer) {
+  InputContentInChatViewManger::sharedInstance().setGlobal_TopicEmoji(bufferTestTable());
+  InputContentInChatViewManger::sharedInstance().clearInputConten();
+  auto page = std::make_shared<ChatWidgetsViewController>();
+  window->setRootViewController(page);
+  kit::RunLoop::main().drain();
+  ASSERT_EQ(page->keyboard()->emojiButtons().size(), 4u);
+  page->keyboard()->emojiButtons()[0]->sendActions(kit::controlEvent::TouchUpInside);
+  EXPECT_EQ(page->field()->text(), " ");
+  EXPECT_EQ(InputContentInChatViewManger::sharedInstance().getFinalSendString(), " (#)");
+  const std::size_t before = window->subviews().size();
+  page->openViewer();
+  EXPECT_EQ(window->subviews().size(), before + 1);
+  InputContentInChatViewManger::sharedInstance().clearInputConten();
 }
 
 class ExpanedImageViewTest : public kit::KeyWindowTest {};
