@@ -1474,6 +1474,144 @@ void feedPictures() {
 }
 
 
+// The chat: the input bar's buttons, the file panel's two pictures and its pressed ground,
+// the failed-send mark, the time header's lines, the default avatar, a group's settings
+// mark and the picture shown for one that cannot be read.
+void chatPictures() {
+  picture("ic_voice", 30, 30, [](cairo_t* cr) {
+    circle(cr, 15, 15, 14);
+    setColor(cr, kGrey);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 9, 6);
+    voiceMicrophone(cr, 12, 18, kGrey);
+    cairo_restore(cr);
+  });
+  picture("ic_menu", 30, 30, [](cairo_t* cr) {
+    circle(cr, 15, 15, 14);
+    setColor(cr, kGrey);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    for (int row = 0; row < 3; ++row) {
+      for (int col = 0; col < 4; ++col) cairo_rectangle(cr, 7.5 + col * 4, 9.5 + row * 4, 2.6, 2.6);
+    }
+    cairo_fill(cr);
+  });
+  picture("ic_more", 30, 30, [](cairo_t* cr) {
+    circle(cr, 15, 15, 14);
+    setColor(cr, kGrey);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 15, 8);
+    cairo_line_to(cr, 15, 22);
+    cairo_move_to(cr, 8, 15);
+    cairo_line_to(cr, 22, 15);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+  });
+  picture("more_face", 30, 30, [](cairo_t* cr) {
+    circle(cr, 15, 15, 13);
+    setColor(cr, kGrey);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    circle(cr, 11, 12, 1.5);
+    circle(cr, 19, 12, 1.5);
+    cairo_fill(cr);
+    cairo_arc(cr, 15, 16, 6, 0.15 * kPi, 0.85 * kPi);
+    cairo_stroke(cr);
+  });
+  picture("wk_button_fs", 50, 43, [](cairo_t* cr) {
+    roundedRect(cr, 2.5, 6.5, 45, 30, 5);
+    setColor(cr, rgb(0xF7F7F7));
+    cairo_fill_preserve(cr);
+    setColor(cr, rgb(0xC8C8C8));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  });
+  picture("photos", 43, 43, [](cairo_t* cr) {
+    roundedRect(cr, 4.5, 8.5, 34, 26, 3);
+    setColor(cr, kGrey);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 8, 31);
+    cairo_line_to(cr, 17, 20);
+    cairo_line_to(cr, 24, 27);
+    cairo_line_to(cr, 29, 22);
+    cairo_line_to(cr, 36, 31);
+    cairo_stroke(cr);
+    circle(cr, 30, 15, 2.5);
+    cairo_fill(cr);
+  });
+  picture("camera", 43, 43, [](cairo_t* cr) {
+    roundedRect(cr, 4.5, 12.5, 34, 22, 4);
+    setColor(cr, kGrey);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 15, 8.5, 13, 4);
+    cairo_fill(cr);
+    circle(cr, 21.5, 23.5, 6);
+    cairo_stroke(cr);
+  });
+  picture("ic_cache_pic", 10, 10, [](cairo_t* cr) {
+    roundedRect(cr, 0, 0, 10, 10, 2);
+    setColor(cr, rgb(0xDDDDDD));
+    cairo_fill(cr);
+  });
+  picture("msg_state_fail_resend", 20, 20, [](cairo_t* cr) {
+    circle(cr, 10, 10, 9);
+    setColor(cr, kRed);
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    cairo_rectangle(cr, 9, 4.5, 2, 7.5);
+    circle(cr, 10, 14.8, 1.2);
+    cairo_fill(cr);
+  });
+  for (const char* name : {"homelist_time_left", "homelist_time_right"}) {
+    picture(name, 58, 2, [](cairo_t* cr) {
+      cairo_rectangle(cr, 0, 0.5, 58, 1);
+      setColor(cr, rgb(0xC8C8C8));
+      cairo_fill(cr);
+    });
+  }
+  picture("avatar_0", 40, 40, [](cairo_t* cr) {
+    circle(cr, 20, 20, 20);
+    setColor(cr, rgb(0xD5DADF));
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    circle(cr, 20, 15, 7);
+    cairo_fill(cr);
+    cairo_arc(cr, 20, 36, 13, kPi, 2 * kPi);
+    cairo_fill(cr);
+  });
+  picture("group_03", 27, 25, [](cairo_t* cr) {
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 1.6);
+    circle(cr, 10, 8, 4);
+    cairo_stroke(cr);
+    cairo_arc(cr, 10, 22, 7.5, kPi, 2 * kPi);
+    cairo_stroke(cr);
+    circle(cr, 19, 9, 3);
+    cairo_stroke(cr);
+    cairo_arc(cr, 20, 21, 5.5, 1.25 * kPi, 2 * kPi);
+    cairo_stroke(cr);
+  });
+  picture("app_fail_image", 100, 100, [](cairo_t* cr) {
+    cairo_rectangle(cr, 0, 0, 100, 100);
+    setColor(cr, rgb(0xE6E6E6));
+    cairo_fill(cr);
+    roundedRect(cr, 30.5, 32.5, 39, 31, 3);
+    setColor(cr, rgb(0xB4B4B4));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 34, 60);
+    cairo_line_to(cr, 46, 46);
+    cairo_line_to(cr, 54, 54);
+    cairo_line_to(cr, 66, 42);
+    cairo_stroke(cr);
+  });
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s OUTPUT_FOLDER (resources/images)\n", argv[0]);
@@ -1490,6 +1628,7 @@ int main(int argc, char** argv) {
 
   // The class feed: its tabs, praise and comment marks, the play mark and empty pictures.
   feedPictures();
+  chatPictures();
 
   // Navigation bar: the back chevron (in a 26 × 24 image area), the right button (30 × 30) and
   // the ring around the avatar (34 × 34), all white on the blue bar.
