@@ -33,6 +33,7 @@
 #include "classes/ClassCreateViewController.h"
 #include "classes/ClassManagementViewController.h"
 #include "classes/ClassNewMsgViewController.h"
+#include "classes/SchoolDetailViewController.h"
 #include "classes/SearchSchoolViewController.h"
 #include "classes/waitAuditListViewController.h"
 #include "classes/SearchClassViewController.h"
@@ -244,6 +245,20 @@ inline void registerDeveloperScreens() {
     auto approvals = std::make_shared<waitAuditListViewController>();
     approvals->setClassDetailDto(developerManagedClass());
     return approvals;
+  });
+  // The school of the first class the signed-in user manages or joined, as the
+  // settings' school sheet would open it.
+  addDeveloperScreen<SchoolDetailViewController>("SchoolDetailViewController", [] {
+    auto classes = sqliteADO::queryMyManageClassWithNameSchoolNameOrClassLevel(std::nullopt, std::nullopt);
+    if (classes.empty()) {
+      classes = sqliteADO::queryMyjoinedClassWithNameSchoolNameOrClassLevel(std::nullopt, std::nullopt);
+    }
+    kit::Json school = {{"schoolId", ""}, {"schoolName", ""}, {"type", "1"}};
+    if (!classes.empty()) {
+      school["schoolId"] = classes.front().schoolIdStr.value_or("");
+      school["schoolName"] = classes.front().schoolNameStr.value_or("");
+    }
+    return std::make_shared<SchoolDetailViewController>(std::move(school));
   });
   addDeveloperScreen<ClassNewMsgViewController>("ClassNewMsgViewController", [] {
     return std::make_shared<ClassNewMsgViewController>(developerClassGroup());

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "chat/ADTIMGroup.h"
 #include "kit/foundation/Json.h"
 
 namespace hl {
@@ -36,5 +37,11 @@ struct InvitationFriendListDTO {
   std::optional<std::string> friendName;
   std::optional<std::string> friendType;
 };
+
+// One element of the class server's class list ("clazz/list") as a stored class
+// group: the class, its creator and the user's child in it; pictures live under
+// `pictures`. nullopt for an element that is no dictionary or whose "id" is no
+// decimal number within 32 bits (its members could not be stored under it).
+std::optional<ADTIMGroup> classGroupFromListElement(const kit::Json& element, const std::string& pictures);
 
 }  // namespace hl

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "classes/ClassListRecords.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
@@ -16,17 +17,6 @@
 
 namespace hl {
 namespace {
-
-std::string classFormText(const kit::Json& dictionary, const char* key) {
-  return DictStringForKey(dictionary, key).value_or(std::string());
-}
-
-const kit::Json& classFormInner(const kit::Json& element, const char* key) {
-  static const kit::Json none = kit::Json::object();
-  if (!element.is_object()) return none;
-  auto it = element.find(key);
-  return it != element.end() && it->is_object() ? *it : none;
-}
 
 // A decimal id, or nullopt when the text is none.
 template <class Int>
@@ -151,33 +141,13 @@ void CreateClassViewController::saveIMContactsWith(const kit::Json& data) {
   }
   const std::string pictures = HttpConnctionManager::sharedInstance().classServerAddress();
   for (const kit::Json& element : data) {
-    if (!element.is_object()) continue;
-    const std::string id = classFormText(element, "id");
-    const auto memberGroup = classFormId<std::int32_t>(id);
-    if (!memberGroup) continue;
-    ADTIMGroup group;
-    group.m_strGroupId = id;
-    group.m_strClassDesc = classFormText(element, "clazzDesc");
-    group.m_strTotalCourses = classFormText(element, "clazzKeshi");
-    group.m_strGroupName = classFormText(element, "clazzName");
-    group.m_strCreaterTime = classFormText(element, "createDate");
-    group.m_strState = std::to_string(classFormId<long long>(classFormText(element, "state")).value_or(0));
-    group.m_strClassPicture = pictures + classFormText(element, "clazzPicture");
-    const kit::Json& creater = classFormInner(element, "creater");
-    group.m_strCreaterId = classFormText(creater, "id");
-    group.m_strCreaterName = classFormText(creater, "nickName");
-    group.m_strCreaterType = classFormText(creater, "type");
-    const kit::Json& child = classFormInner(element, "myChild");
-    group.m_strChildAge = classFormText(child, "age");
-    group.m_strChildGrade = classFormText(child, "grade");
-    group.m_strChildId = classFormText(child, "childid");
-    group.m_strChildName = classFormText(child, "childName");
-    group.m_strChildSex = classFormText(child, "ismale");
-    group.m_strSchoolName = classFormText(child, "school");
-    group.m_strChildPicture = pictures + classFormText(child, "childPicture");
+    const std::optional<ADTIMGroup> group = classGroupFromListElement(element, pictures);
+    if (!group) continue;
     auto members = element.find("member");
-    if (members != element.end() && members->is_array()) sqliteADO::saveContactToDB(*members, *memberGroup);
-    sqliteADO::saveGroupToDB(group);
+    if (members != element.end() && members->is_array()) {
+      sqliteADO::saveContactToDB(*members, classFormId<std::int32_t>(group->m_strGroupId).value_or(0));
+    }
+    sqliteADO::saveGroupToDB(*group);
   }
 }
 
