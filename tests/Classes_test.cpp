@@ -1,7 +1,9 @@
 // The class screens end to end over loopback against the stand-in: the demo teacher's
 // class tab in the contacts screen (lists, pull-down, local search, class chat), and
 // a parent in no class finding a class, applying to join it, being approved, seeing
-// its members and leaving it.
+// its members and leaving it; creating a class in a school chosen by region, class
+// management, the approval lists of both interfaces and their refusals, the school
+// detail, the class-server forms and the roll call's pages.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "app/SideslipView.h"
 #include "app/SideslipViewController.h"
 #include "app/ZQNavigationController.h"
+#include "attendance/RollCallViewController.h"
 #include "chat/ChatMainViewController.h"
 #include "classes/AddFriendInClassViewController.h"
 #include "classes/AddNewClassViewController.h"
@@ -24,6 +27,7 @@
 #include "classes/CreateOwnChildViewController.h"
 #include "classes/SchoolDetailViewController.h"
 #include "classes/SearchSchoolViewController.h"
+#include "classes/TeacherClassDetailViewController.h"
 #include "classes/waitAuditListViewController.h"
 #include "kit/image/Images.h"
 #include "kit/image/TestPictures.h"
@@ -118,6 +122,8 @@ class ClassScreensTest : public ::testing::Test {
     }
     m_newParent = userIdOf(kNewParentAccount);
     store().execute("DELETE FROM standin_class_members WHERE userId = ?", {m_newParent});
+    // Both classes wait for the manager's approval, whatever earlier tests set.
+    store().execute("UPDATE standin_classrooms SET autoApprove = '0' WHERE id IN (1, ?)", {std::stoll(m_secondClass)});
   }
 
   static std::string memberCount(const std::string& classroomId) {
@@ -842,15 +848,23 @@ TEST_F(ClassScreensTest, TheSchoolDetailJoinsAndLeavesClassesAndLeavesTheSchool)
     }
     return -1;
   };
+  // The class's row on screen (other tests may have added classes to the school).
+  auto showRow = [&](int row) {
+    detail->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(row, 1), kit::TableViewScrollPosition::Middle,
+                                                false);
+    detail->tableView()->layoutIfNeeded();
+    m_driver.settle();
+  };
   const int row = rowOf(m_secondClass);
   ASSERT_GE(row, 0);
-  detail->tableView()->layoutIfNeeded();
+  showRow(row);
   auto toggle = detail->toggleOfRow(row);
   ASSERT_NE(toggle, nullptr);
   EXPECT_EQ(toggle->classTag, std::stoll(m_secondClass));
   EXPECT_FALSE(toggle->isSelected());
   for (const char* expected : {"joined", ""}) {
     SCOPED_TRACE(expected);
+    showRow(rowOf(m_secondClass));
     auto current = detail->toggleOfRow(rowOf(m_secondClass));
     ASSERT_NE(current, nullptr);
     ASSERT_TRUE(m_driver.tap(current));
@@ -863,12 +877,16 @@ TEST_F(ClassScreensTest, TheSchoolDetailJoinsAndLeavesClassesAndLeavesTheSchool)
     }));
     ASSERT_TRUE(waitForAppIdle());
     EXPECT_EQ(membership(m_secondClass, m_newParent), expected);
-    detail->tableView()->layoutIfNeeded();
+    showRow(rowOf(m_secondClass));
     auto shown = detail->toggleOfRow(rowOf(m_secondClass));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->isSelected(), joined);
     m_driver.advance(1.5);
   }
+  detail->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 2), kit::TableViewScrollPosition::Bottom,
+                                              false);
+  detail->tableView()->layoutIfNeeded();
+  m_driver.settle();
   ASSERT_NE(detail->logoutBtn(), nullptr);
   ASSERT_TRUE(m_driver.tap(detail->logoutBtn()));
   EXPECT_TRUE(hudShows("成功"));
@@ -954,6 +972,37 @@ TEST_F(ClassScreensTest, TheStudentFormSavesTheChildAndGoesBackToTheTabBar) {
   auto after = store().query("SELECT name FROM standin_children WHERE id = 1");
   EXPECT_EQ(classes_dir::text(after.front(), "name"), "李明&token=x");
   store().execute("UPDATE standin_children SET name = ? WHERE id = 1", {classes_dir::text(before.front(), "name")});
+}
+
+// The teacher's class page hands the roll call the group's twelve stored members
+// in pages of 5, 5 and 2, each member with its place in its page.
+TEST_F(ClassScreensTest, TheRollCallGetsTheStoredMembersInPagesOfFive) {
+  signIn(classes_dir::kDemoTeacherAccount, classes_dir::kDemoPassword, true);
+  kit::Json members = kit::Json::array();
+  for (int i = 0; i < 12; ++i) {
+    members.push_back({{"id", std::to_string(5000 + i)}, {"childName", "学生" + std::to_string(i)}, {"type", "3"},
+                       {"childid", std::to_string(600 + i)}});
+  }
+  ASSERT_TRUE(sqliteADO::saveContactToDB(members, 4321));
+  ADTIMGroup group;
+  group.m_strGroupId = "4321";
+  group.m_strGroupName = "点名班";
+  auto page = std::make_shared<TeacherClassDetailViewController>(group);
+  navigation()->pushViewController(page, false);
+  m_driver.settle();
+  kit::Button rollCall;
+  rollCall.setTitle("点名学生");
+  page->contentView()->selectBtnClicked(rollCall);
+  m_driver.advance(0.5);
+  auto call = top<RollCallViewController>();
+  ASSERT_NE(call, nullptr);
+  std::vector<std::vector<int>> places;
+  for (const auto& onePage : call->students()) {
+    auto& row = places.emplace_back();
+    for (const auto& member : onePage) row.push_back(member.m_index);
+  }
+  EXPECT_EQ(places, (std::vector<std::vector<int>>{{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1}}));
+  EXPECT_EQ(call->group().m_strGroupId, "4321");
 }
 
 }  // namespace
