@@ -31,6 +31,12 @@
 #include "chat/ChatMainViewController.h"
 #include "chat/ChatWidgetsViewController.h"
 #include "classes/ClassCardViewController.h"
+#include "classes/ClassCreateViewController.h"
+#include "classes/ClassManagementViewController.h"
+#include "classes/ClassNewMsgViewController.h"
+#include "classes/SchoolDetailViewController.h"
+#include "classes/SearchSchoolViewController.h"
+#include "classes/waitAuditListViewController.h"
 #include "classes/SearchClassViewController.h"
 #include "feed/ClassPlayVideoViewController.h"
 #include "feed/DrelClassDynamicDetailViewController.h"
@@ -90,6 +96,26 @@ void addDeveloperScreen(const char* name) {
 template <class Screen, class Factory>
 void addDeveloperScreen(const char* name, Factory factory) {
   kit::sim::ScreenRegistry::shared().add(name, [factory] { return std::shared_ptr<Screen>(factory()); });
+}
+
+// The first class the signed-in user manages, as a class card with its id, name and
+// picture (the screens fetch the rest), or an empty card.
+inline ClassDetailListDTO developerManagedClass() {
+  ClassDetailListDTO card;
+  auto managed = sqliteADO::queryMyManageClassWithNameSchoolNameOrClassLevel(std::nullopt, std::nullopt);
+  if (managed.empty()) return card;
+  card.classroomIDStr = managed.front().classroomIdStr;
+  card.classroomNameStr = managed.front().classNameStr;
+  card.classImageUrl = managed.front().classImageUrl;
+  return card;
+}
+
+// The first class group the signed-in user has stored, or an empty group.
+inline ADTIMGroup developerClassGroup() {
+  for (const ADTIMGroup& group : sqliteADO::queryAllGroupFromDB()) {
+    if (!group.isSelfCreateGroup) return group;
+  }
+  return ADTIMGroup{};
 }
 
 inline void registerDeveloperScreens() {
@@ -203,6 +229,43 @@ inline void registerDeveloperScreens() {
     card->userName = LoginUserUtil::nameOfCurrentLoginer().value_or("");
     card->userID = LoginUserUtil::userId().value_or("");
     return card;
+  });
+  // Creating a class and choosing its school; managing the first managed class.
+  addDeveloperScreen<SearchSchoolViewController>("SearchSchoolViewController");
+  addDeveloperScreen<ClassCreateViewController>("ClassCreateViewController");
+  addDeveloperScreen<ClassManagementViewController>("ClassManagementViewController", [] {
+    auto management = std::make_shared<ClassManagementViewController>();
+    management->setClassDetailListDto(developerManagedClass());
+    return management;
+  });
+  // The applications waiting for approval: of all managed classes, of the first one,
+  // and of the first stored class group on the class server.
+  addDeveloperScreen<waitAuditListViewController>("waitAuditListViewController (all classes)", [] {
+    auto approvals = std::make_shared<waitAuditListViewController>();
+    approvals->setIsAllWaitAudit(true);
+    return approvals;
+  });
+  addDeveloperScreen<waitAuditListViewController>("waitAuditListViewController (one class)", [] {
+    auto approvals = std::make_shared<waitAuditListViewController>();
+    approvals->setClassDetailDto(developerManagedClass());
+    return approvals;
+  });
+  // The school of the first class the signed-in user manages or joined, as the
+  // settings' school sheet would open it.
+  addDeveloperScreen<SchoolDetailViewController>("SchoolDetailViewController", [] {
+    auto classes = sqliteADO::queryMyManageClassWithNameSchoolNameOrClassLevel(std::nullopt, std::nullopt);
+    if (classes.empty()) {
+      classes = sqliteADO::queryMyjoinedClassWithNameSchoolNameOrClassLevel(std::nullopt, std::nullopt);
+    }
+    kit::Json school = {{"schoolId", ""}, {"schoolName", ""}, {"type", "1"}};
+    if (!classes.empty()) {
+      school["schoolId"] = classes.front().schoolIdStr.value_or("");
+      school["schoolName"] = classes.front().schoolNameStr.value_or("");
+    }
+    return std::make_shared<SchoolDetailViewController>(std::move(school));
+  });
+  addDeveloperScreen<ClassNewMsgViewController>("ClassNewMsgViewController", [] {
+    return std::make_shared<ClassNewMsgViewController>(developerClassGroup());
   });
 }
 

@@ -76,16 +76,24 @@ kit::Json schoolRows(std::vector<kit::Json> rows) {
   return out;
 }
 
+const char* const kSchoolsWithPlaces =
+    "SELECT s.*, p.regionCode AS regionCode, p.address AS address FROM standin_schools s LEFT JOIN "
+    "standin_school_places p ON p.schoolId = s.id";
+
 Reply allSchools(const CommandRequest& r) {
-  return list(schoolRows(r.store.query("SELECT * FROM standin_schools ORDER BY id")));
+  return list(schoolRows(r.store.query(std::string(kSchoolsWithPlaces) + " ORDER BY s.id")));
 }
 
 Reply searchSchool(const CommandRequest& r) {
   if (auto bad = badPage(r)) return *bad;
+  // The region is the app's region value of a city, or (older clients) a part of
+  // the region's name.
+  const std::string region = dir::containing(r.param("region"));
   return list(schoolRows(r.store.query(
-      "SELECT * FROM standin_schools WHERE name LIKE ? ESCAPE '\\' AND region LIKE ? ESCAPE '\\' AND id > ? "
-      "ORDER BY id LIMIT ?",
-      {dir::containing(r.param("schoolName")), dir::containing(r.param("region")), std::stoll(r.param("id")),
+      std::string(kSchoolsWithPlaces) +
+          " WHERE s.name LIKE ? ESCAPE '\\' AND (s.region LIKE ? ESCAPE '\\' OR IFNULL(p.regionCode, '') LIKE ? "
+          "ESCAPE '\\') AND s.id > ? ORDER BY s.id LIMIT ?",
+      {dir::containing(r.param("schoolName")), region, region, std::stoll(r.param("id")),
        std::stoll(r.param("pageSize"))})));
 }
 
@@ -105,10 +113,15 @@ Reply quitSchool(const CommandRequest& r) {
   return success();
 }
 
+// The school's classes, each with `isChoose` 1 when the user is a member.
 Reply classesOfSchool(const CommandRequest& r) {
   if (!dir::school(r.store, r.param("schoolId"))) return refusal("学校不存在");
-  return list(classRows(
-      r, r.store.query("SELECT * FROM standin_classrooms WHERE schoolId = ? ORDER BY id", {r.param("schoolId")})));
+  kit::Json rows = classRows(
+      r, r.store.query("SELECT * FROM standin_classrooms WHERE schoolId = ? ORDER BY id", {r.param("schoolId")}));
+  for (kit::Json& row : rows) {
+    row["isChoose"] = dir::memberState(r.store, row.value("classroomId", ""), r.session->userId) == "joined" ? 1 : 0;
+  }
+  return list(std::move(rows));
 }
 
 // --- Classes -------------------------------------------------------------------------------
@@ -150,7 +163,8 @@ Reply findClassroomByClassId(const CommandRequest& r) {
   }
   row["change_teacherID"] = managerId;
   row["change_teacherName"] = managerName;
-  row["isAuto"] = c->value("autoApprove", "0");
+  // The client's "isAuto": "1" when applications wait for the manager's approval.
+  row["isAuto"] = c->value("autoApprove", "0") == "1" ? "0" : "1";
   row["isJoin"] = classJoinState(r, classroomId);
   row["mycard"] = row["isJoin"] == "1" ? myCard : "";
   row["redion"] = region;
@@ -187,7 +201,12 @@ Reply createClassroom(const CommandRequest& r) {
   if (!r.files.empty()) {
     r.store.execute("UPDATE standin_classrooms SET avatar = ? WHERE id = ?", {"/class/" + id + ".jpg", std::stoll(id)});
   }
-  return success({{"data", dir::classRow(r.store, *dir::classroom(r.store, id))}});
+  kit::Json row = dir::classRow(r.store, *dir::classroom(r.store, id));
+  kit::Json info = {{"classroomId", id},
+                    {"classroomName", row.value("classroomName", "")},
+                    {"classroom_popId", row.value("classroom_popId", "")},
+                    {"avatar", row.value("avatar", "")}};
+  return success({{"data", std::move(row)}, {"clasInfo", std::move(info)}});
 }
 
 // The handler for a command only the class's manager may send.
@@ -218,9 +237,10 @@ Reply updateVisitCard(const CommandRequest& r) {
 }
 
 Reply setAutoApprove(const CommandRequest& r) {
+  // "isAuto" "1": applications need the manager's approval; "0": they join at once.
   if (r.param("isAuto") != "0" && r.param("isAuto") != "1") return refusal("参数错误");
   r.store.execute("UPDATE standin_classrooms SET autoApprove = ? WHERE id = ?",
-                  {r.param("isAuto"), std::stoll(r.param("classroomId"))});
+                  {r.param("isAuto") == "1" ? "0" : "1", std::stoll(r.param("classroomId"))});
   return success();
 }
 
@@ -254,6 +274,9 @@ kit::Json memberRow(const CommandRequest& r, const kit::Json& member) {
   row["memberType"] = member.value("type", "");
   row["childName"] = member.value("childName", "");
   row["state"] = member.value("state", "");
+  // The keys of the approval lists.
+  row["userName"] = row.value("nickName", "");
+  row["picture"] = row.value("avatar", "");
   return row;
 }
 
@@ -415,9 +438,26 @@ kit::Json friendRequests(const CommandRequest& r, long long after, long long lim
   return out;
 }
 
+// The applications to every class the user manages, oldest first, at most 100.
+kit::Json managedClassApplications(const CommandRequest& r) {
+  kit::Json out = kit::Json::array();
+  for (const kit::Json& m : texts(r.store.query(
+           "SELECT m.*, c.name AS classroomName FROM standin_class_members m JOIN standin_classrooms c ON "
+           "m.classroomId = CAST(c.id AS TEXT) WHERE c.managerId = ? AND m.state = 'waiting' ORDER BY m.id LIMIT 100",
+           {r.session->userId}))) {
+    kit::Json row = memberRow(r, m);
+    row["classroomName"] = m.value("classroomName", "");
+    out.push_back(std::move(row));
+  }
+  return out;
+}
+
+// The friend requests under `data`, the applications to the user's classes under
+// `data2`.
 Reply waitingFriends(const CommandRequest& r) {
   if (auto bad = badPage(r)) return *bad;
-  return list(friendRequests(r, std::stoll(r.param("id")), std::stoll(r.param("pageSize"))));
+  return list(friendRequests(r, std::stoll(r.param("id")), std::stoll(r.param("pageSize"))),
+              {{"data2", managedClassApplications(r)}});
 }
 
 Reply invitationFriend(const CommandRequest& r) {
@@ -612,6 +652,10 @@ Reply attendApplications(const CommandRequest& r) {
                          {r.param("clazzid")}))) {
     kit::Json row = memberRow(r, m);
     row["childid"] = m.value("id", "");
+    // As the class list names them: the class, the applicant and the child.
+    if (auto c = dir::classroom(r.store, m.value("classroomId", ""))) row["clazzName"] = c->value("name", "");
+    row["creater"] = {{"id", m.value("userId", "")}, {"nickName", row.value("nickName", "")}};
+    row["myChild"] = {{"childid", m.value("id", "")}, {"childName", m.value("childName", "")}};
     out.push_back(std::move(row));
   }
   return list(std::move(out));

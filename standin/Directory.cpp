@@ -54,6 +54,10 @@ const char* const kSchema[] = {
     "CREATE TABLE IF NOT EXISTS standin_sms_failures (account TEXT PRIMARY KEY, failures INTEGER NOT NULL)",
     "CREATE TABLE IF NOT EXISTS standin_schools (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, region TEXT "
     "NOT NULL DEFAULT '')",
+    // Where a school lies: the region value of the app's region lists (the city's
+    // division code) and its address.
+    "CREATE TABLE IF NOT EXISTS standin_school_places (schoolId INTEGER PRIMARY KEY, regionCode TEXT NOT NULL, "
+    "address TEXT NOT NULL DEFAULT '')",
     "CREATE TABLE IF NOT EXISTS standin_school_members (schoolId TEXT NOT NULL, userId TEXT NOT NULL, "
     "PRIMARY KEY (schoolId, userId))",
     "CREATE TABLE IF NOT EXISTS standin_classrooms (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
@@ -103,6 +107,9 @@ void seedDemo(StandinStore& store) {
 void prepare(StandinStore& store) {
   for (const char* statement : kSchema) store.execute(statement);
   if (store.query("SELECT id FROM standin_users LIMIT 1").empty()) seedDemo(store);
+  store.execute(
+      "INSERT OR IGNORE INTO standin_school_places (schoolId, regionCode, address) VALUES (1, '110100', "
+      "'北京市东城区育才路1号'), (2, '310100', '上海市徐汇区实验路2号')");
 }
 
 // --- Users ----------------------------------------------------------------------------------
@@ -233,6 +240,7 @@ kit::Json schoolRow(const kit::Json& school) {
   return {{"schoolId", school.value("id", "")},
           {"schoolName", school.value("name", "")},
           {"region", school.value("region", "")},
+          {"address", school.value("address", "")},
           {"id", school.value("id", "")}};
 }
 

@@ -1,7 +1,9 @@
 // The class screens end to end over loopback against the stand-in: the demo teacher's
 // class tab in the contacts screen (lists, pull-down, local search, class chat), and
 // a parent in no class finding a class, applying to join it, being approved, seeing
-// its members and leaving it.
+// its members and leaving it; creating a class in a school chosen by region, class
+// management, the approval lists of both interfaces and their refusals, the school
+// detail, the class-server forms and the roll call's pages.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,10 +15,24 @@
 #include "app/SideslipView.h"
 #include "app/SideslipViewController.h"
 #include "app/ZQNavigationController.h"
+#include "attendance/RollCallViewController.h"
 #include "chat/ChatMainViewController.h"
 #include "classes/AddFriendInClassViewController.h"
 #include "classes/AddNewClassViewController.h"
 #include "classes/ClassCardViewController.h"
+#include "classes/ClassCreateViewController.h"
+#include "classes/ClassManagementViewController.h"
+#include "classes/ClassNewMsgViewController.h"
+#include "classes/CreateClassViewController.h"
+#include "classes/CreateOwnChildViewController.h"
+#include "classes/SchoolDetailViewController.h"
+#include "classes/SearchSchoolViewController.h"
+#include "classes/TeacherClassDetailViewController.h"
+#include "classes/waitAuditListViewController.h"
+#include "kit/image/Images.h"
+#include "kit/image/TestPictures.h"
+#include "kit/ui/ImagePickerController.h"
+#include "store/sqliteADO.h"
 #include "classes/ClassListTableViewCell.h"
 #include "classes/NewClassDetailViewController.h"
 #include "classes/SearchClassViewController.h"
@@ -30,6 +46,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextView.h"
+#include "platform/DataBaseModel.h"
 #include "platform/HttpConnctionManager.h"
 #include "platform/ZUVEncrypt.h"
 #include "standin/ClassCommands.h"
@@ -105,6 +122,8 @@ class ClassScreensTest : public ::testing::Test {
     }
     m_newParent = userIdOf(kNewParentAccount);
     store().execute("DELETE FROM standin_class_members WHERE userId = ?", {m_newParent});
+    // Both classes wait for the manager's approval, whatever earlier tests set.
+    store().execute("UPDATE standin_classrooms SET autoApprove = '0' WHERE id IN (1, ?)", {std::stoll(m_secondClass)});
   }
 
   static std::string memberCount(const std::string& classroomId) {
@@ -202,6 +221,28 @@ class ClassScreensTest : public ::testing::Test {
 
   static bool holds(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
+  }
+
+  static std::string classText(const std::string& classroomId, const char* column) {
+    auto rows = store().query(std::string("SELECT ") + column + " FROM standin_classrooms WHERE id = ?",
+                              {std::stoll(classroomId)});
+    return rows.empty() ? std::string("?") : classes_dir::text(rows.front(), column);
+  }
+
+  static std::string membership(const std::string& classroomId, const std::string& userId) {
+    return classes_dir::memberState(store(), classroomId, userId);
+  }
+
+  // The row of the province in the choose-school screen's picker.
+  static int provinceRow(const SearchSchoolViewController& chooser, const std::string& province) {
+    const auto& provinces = chooser.cityNameArr();
+    return static_cast<int>(std::find(provinces.begin(), provinces.end(), province) - provinces.begin());
+  }
+
+  static std::vector<std::string> schoolNames(const SearchSchoolViewController& chooser) {
+    std::vector<std::string> names;
+    for (const auto& school : chooser.interestClassList()) names.push_back(school.schoolName.value_or(""));
+    return names;
   }
 
   std::string m_previousHome, m_home, m_wang, m_secondClass, m_newParent;
@@ -534,5 +575,436 @@ TEST_F(ClassScreensTest, TheVisitCardSavesTheTypedNicknameOnlyForAManagedClass) 
   store().execute("UPDATE standin_classrooms SET visitCard = ? WHERE id = 1", {cases.front().stored});
 }
 
+// Creating a class: the school picked by province, city and name (a new search
+// replaces the list), a photo from the library, and the success page's way back.
+TEST_F(ClassScreensTest, ATeacherCreatesAClassInASchoolPickedByRegionWithAPhotoAndReturnsToTheContacts) {
+  signIn(classes_dir::kDemoTeacherAccount, classes_dir::kDemoPassword, true);
+  auto contacts = openClassTab();
+  ASSERT_NE(contacts, nullptr);
+  auto create = std::make_shared<ClassCreateViewController>();
+  navigation()->pushViewController(create, false);
+  m_driver.settle();
+  ASSERT_TRUE(m_driver.tap(create->confirmBtn()));
+  EXPECT_TRUE(hudShows(ClassCreateViewController::kNoNameTip));
+  m_driver.advance(1.5);
+  ASSERT_TRUE(m_driver.typeText(create->classCreate(), "一年级三班"));
+  m_driver.dismissKeyboard();
+  ASSERT_TRUE(m_driver.tap(create->confirmBtn()));
+  EXPECT_TRUE(hudShows(ClassCreateViewController::kNoSchoolTip));
+  m_driver.advance(1.5);
+  EXPECT_EQ(sent("createClassroom"), 0);
+
+  ASSERT_TRUE(m_driver.tap(create->changeImageBtn()));
+  ASSERT_TRUE(m_driver.tapSheetButton("相册"));
+  m_driver.advance(1.0);
+  auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(m_driver.topViewController());
+  ASSERT_NE(picker, nullptr);
+  EXPECT_TRUE(picker->allowsEditing());
+  picker->finishPicking({kit::kMediaTypeImage, kit::image::imageFromData(kit::image::testing::jpegOf(400, 300)),
+                         nullptr, ""});
+  m_driver.advance(1.0);
+  ASSERT_TRUE(create->imageData().has_value());
+
+  ASSERT_TRUE(m_driver.tap(create->selectSchoolBtn()));
+  m_driver.advance(0.5);
+  auto chooser = top<SearchSchoolViewController>();
+  ASSERT_NE(chooser, nullptr);
+  const struct {
+    const char* province;
+    const char* name;
+    std::vector<std::string> schools;
+  } searches[] = {{"上海", "", {"实验中学"}}, {"北京", "示范", {"示范小学"}}};
+  for (const auto& search : searches) {
+    SCOPED_TRACE(search.province);
+    ASSERT_TRUE(chooser->regionPickerView()->pickRow(provinceRow(*chooser, search.province), 0));
+    EXPECT_EQ(chooser->selectRegionBtn()->text(), search.province);
+    chooser->searchTextField()->setText(search.name);
+    const int before = sent("searchSchool");
+    ASSERT_TRUE(m_driver.tap(chooser->searchBtn()));
+    ASSERT_TRUE(waitFor([&] { return sent("searchSchool") == before + 1; }));
+    EXPECT_TRUE(waitFor([&] { return schoolNames(*chooser) == search.schools; }));
+    ASSERT_TRUE(waitForAppIdle());
+    EXPECT_EQ(schoolNames(*chooser), search.schools);
+  }
+  ASSERT_TRUE(m_driver.tapRow(chooser->tableView(), kit::IndexPath::forRow(0, 0)));
+  m_driver.advance(0.5);
+  EXPECT_EQ(top<ClassCreateViewController>(), create);
+  EXPECT_EQ(create->schoolName(), "示范小学");
+  EXPECT_EQ(create->selectSchoolBtn()->title(), "示范小学");
+
+  ASSERT_TRUE(m_driver.tap(create->confirmBtn()));
+  ASSERT_TRUE(waitFor([&] { return top<creatSuccessViewController>() != nullptr; }));
+  m_driver.advance(0.5);
+  auto success = top<creatSuccessViewController>();
+  auto rows = store().query("SELECT * FROM standin_classrooms WHERE name = '一年级三班'");
+  ASSERT_EQ(rows.size(), 1u);
+  const std::string created = classes_dir::text(rows.front(), "id");
+  EXPECT_EQ(classes_dir::text(rows.front(), "schoolId"), "1");
+  EXPECT_EQ(classes_dir::text(rows.front(), "managerId"), m_wang);
+  EXPECT_FALSE(classes_dir::text(rows.front(), "avatar").empty());
+  EXPECT_EQ(success->className()->text(), "一年级三班");
+  EXPECT_EQ(success->classPodID()->text(), classes_dir::text(rows.front(), "classNumber"));
+
+  ASSERT_TRUE(m_driver.tap(success->backBtn()));
+  m_driver.advance(1.0);
+  EXPECT_EQ(top<ContactsViewController>(), contacts);
+  store().execute("DELETE FROM standin_class_members WHERE classroomId = ?", {created});
+  store().execute("DELETE FROM standin_classrooms WHERE id = ?", {std::stoll(created)});
+}
+
+// Class management saves the name and the approval side by side and keeps the
+// class's description; another teacher's class refuses and keeps its name.
+TEST_F(ClassScreensTest, ClassManagementTurnsApprovalOnRenamesAndKeepsTheDescription) {
+  store().execute("UPDATE standin_classrooms SET autoApprove = '1' WHERE id = 1");
+  const std::string description = classText("1", "description");
+  const std::string otherName = classText(m_secondClass, "name");
+  signIn(classes_dir::kDemoTeacherAccount, classes_dir::kDemoPassword, true);
+  struct ManageCase {
+    const char* name;
+    std::string classroomId;
+    std::string tip;
+    std::string storedName;
+  };
+  const std::vector<ManageCase> cases = {
+      {"managed class", "1", ClassManagementViewController::kSavedTip, "一年级一班&name=x"},
+      {"another teacher's class", m_secondClass, "只有班级管理员可以操作", otherName},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int infos = sent("updateClassroomInfo");
+    const int approvals = sent("setClassroomIsAutoApprove");
+    ClassDetailListDTO row;  // a class-list row: no description
+    row.classroomIDStr = c.classroomId;
+    row.classroomNameStr = "一年级";
+    auto management = std::make_shared<ClassManagementViewController>();
+    management->setClassDetailListDto(row);
+    navigation()->pushViewController(management, false);
+    m_driver.settle();
+    // The row came without its description: "保存" waits for the class's card.
+    ASSERT_TRUE(waitFor([&] { return management->rightBtn()->isEnabled(); }));
+    ASSERT_TRUE(waitForAppIdle());
+    m_driver.settle();
+    auto table = management->mGeneralTableView();
+    auto nameRow = std::dynamic_pointer_cast<ClassListTableViewCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+    ASSERT_NE(nameRow, nullptr);
+    nameRow->cellContentFieldOne()->setText("");
+    ASSERT_TRUE(m_driver.typeText(nameRow->cellContentFieldOne(), "一年级一班&name=x"));
+    m_driver.dismissKeyboard();
+    auto approvalRow = std::dynamic_pointer_cast<ClassListTableViewCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(1, 0)));
+    ASSERT_NE(approvalRow, nullptr);
+    ASSERT_TRUE(m_driver.tap(approvalRow->cellContentFieldTwo()));
+    approvalRow->validationPickerView()->pickRow(0, 0);
+    ASSERT_TRUE(m_driver.tapToolbarItem(approvalRow->textFieldToolBar(), "完成"));
+    EXPECT_EQ(management->validationState(), ClassManagementViewController::kNeedApproval);
+    ASSERT_TRUE(m_driver.tap(management->rightBtn()));
+    EXPECT_TRUE(hudShows(c.tip));
+    ASSERT_TRUE(waitForAppIdle());
+    EXPECT_EQ(sent("updateClassroomInfo"), infos + 1);
+    EXPECT_EQ(sent("setClassroomIsAutoApprove"), approvals + 1);
+    EXPECT_EQ(classText(c.classroomId, "name"), c.storedName);
+    EXPECT_EQ(top<ClassManagementViewController>(), management);
+    navigation()->popViewController(false);
+    m_driver.settle();
+    m_driver.advance(1.5);
+  }
+  EXPECT_EQ(classText("1", "description"), description);
+  EXPECT_EQ(classText("1", "autoApprove"), "0");  // applications now wait
+  store().execute("UPDATE standin_classrooms SET name = '一年级一班' WHERE id = 1");
+}
+
+// A parent's application to a class of 王老师 shows in his all-classes list with the
+// class's name; "接受" makes the parent a member and the list comes back without it.
+TEST_F(ClassScreensTest, TheAllClassesApprovalsListAcceptsAnApplicationAndFetchesAgain) {
+  store().execute(
+      "INSERT INTO standin_class_members (classroomId, userId, state, applyReason, type) VALUES ('1', ?, 'waiting', "
+      "'我是周新的家长', '3')",
+      {m_newParent});
+  signIn(classes_dir::kDemoTeacherAccount, classes_dir::kDemoPassword, true);
+  auto approvals = std::make_shared<waitAuditListViewController>();
+  approvals->setIsAllWaitAudit(true);
+  navigation()->pushViewController(approvals, false);
+  m_driver.settle();
+  ASSERT_TRUE(waitFor([&] { return !approvals->allWaitAuditList().empty(); }));
+  ASSERT_TRUE(waitForAppIdle());
+  const auto& listed = approvals->allWaitAuditList();
+  auto mine = std::find_if(listed.begin(), listed.end(),
+                           [&](const auto& row) { return row.waitAuditPersonUesrId == m_newParent; });
+  ASSERT_NE(mine, listed.end());
+  EXPECT_EQ(mine->classroomName, "一年级一班");
+  EXPECT_EQ(mine->classroomId, "1");
+  EXPECT_EQ(mine->applyReason, "我是周新的家长");
+  const int row = static_cast<int>(mine - listed.begin());
+  auto cell = std::dynamic_pointer_cast<ClassListTableViewCell>(
+      approvals->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0)));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->className()->text(), "周新家长");
+  const int fetches = sent("getWaitApproveFriendList");
+  ASSERT_TRUE(m_driver.tap(cell->cellBtn()));
+  EXPECT_TRUE(hudShows(waitAuditListViewController::kAcceptedTip));
+  // The list is fetched again and comes back without the application.
+  ASSERT_TRUE(waitFor([&] {
+    const auto& rows = approvals->allWaitAuditList();
+    return sent("getWaitApproveFriendList") > fetches &&
+           std::none_of(rows.begin(), rows.end(), [&](const auto& r) { return r.waitAuditPersonUesrId == m_newParent; });
+  }));
+  ASSERT_TRUE(waitForAppIdle());
+  EXPECT_EQ(membership("1", m_newParent), "joined");
+}
+
+// 赵老师 does not manage 王老师's class: its one-class list, an accept and a
+// class-server decision are refused with the stand-in's reason, and nothing changes.
+TEST_F(ClassScreensTest, ATeacherWhoDoesNotManageTheClassIsRefusedEveryDecision) {
+  store().execute(
+      "INSERT INTO standin_class_members (classroomId, userId, state, type, childName) VALUES ('1', ?, 'waiting', '3', "
+      "'周新')",
+      {m_newParent});
+  signIn(standin::accounts::kTeacherAccount, standin::accounts::kPassword, true);
+  ClassDetailListDTO room;
+  room.classroomIDStr = "1";
+  auto approvals = std::make_shared<waitAuditListViewController>();
+  approvals->setClassDetailDto(room);
+  navigation()->pushViewController(approvals, false);
+  m_driver.settle();
+  EXPECT_TRUE(hudShows("只有班级管理员可以操作"));
+  ASSERT_TRUE(waitForAppIdle());
+  EXPECT_TRUE(approvals->waitAuditList().empty());
+  m_driver.advance(1.5);
+  kit::Button accept;
+  approvals->cellBtnActionClassListTableViewCellDelegate(accept, m_newParent);
+  EXPECT_TRUE(hudShows("只有班级管理员可以操作"));
+  ASSERT_TRUE(waitForAppIdle());
+  EXPECT_EQ(sent("approveJoinClassroom"), 1);
+  m_driver.advance(1.5);
+
+  ADTIMGroup group;
+  group.m_strGroupId = "1";
+  auto applications = std::make_shared<ClassNewMsgViewController>(group);
+  navigation()->pushViewController(applications, false);
+  m_driver.settle();
+  EXPECT_TRUE(hudShows("只有班级管理员可以操作"));
+  ASSERT_TRUE(waitForAppIdle());
+  EXPECT_TRUE(applications->m_arrMsg().empty());
+  m_driver.advance(1.5);
+  // A decision sent anyway (the first waiting application) is refused as well.
+  auto waiting = store().query("SELECT id FROM standin_class_members WHERE classroomId = '1' AND userId = ?",
+                               {m_newParent});
+  ASSERT_EQ(waiting.size(), 1u);
+  HttpConnctionManager::sharedInstance().dealWith(
+      classes_dir::text(waiting.front(), "id"), true, "1",
+      [&](const kit::Json& answer) { EXPECT_EQ(answer.value("msg", ""), "只有班级管理员可以操作"); },
+      [](const RequestOperationPtr&, const PlatformError&) { ADD_FAILURE(); });
+  ASSERT_TRUE(waitForAppIdle());
+  EXPECT_EQ(membership("1", m_newParent), "waiting");
+}
+
+// On the class server: a parent's join by number waits; the manager's applications
+// screen lists it and "同意" approves it.
+TEST_F(ClassScreensTest, TheClassServerApplicationsScreenApprovesAJoinByNumber) {
+  store().execute(
+      "INSERT INTO standin_class_members (classroomId, userId, state, type, childName) VALUES ('1', ?, 'waiting', '3', "
+      "'周新&token=x')",
+      {m_newParent});
+  signIn(classes_dir::kDemoTeacherAccount, classes_dir::kDemoPassword, true);
+  ADTIMGroup group;
+  group.m_strGroupId = "1";
+  auto applications = std::make_shared<ClassNewMsgViewController>(group);
+  navigation()->pushViewController(applications, false);
+  m_driver.settle();
+  ASSERT_TRUE(waitFor([&] { return !applications->m_arrMsg().empty(); }));
+  ASSERT_TRUE(waitForAppIdle());
+  m_driver.advance(1.5);
+  const kit::Json rows = applications->m_arrMsg();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].value("clazzName", ""), "一年级一班");
+  auto cell = std::dynamic_pointer_cast<NewMsgtTableViewCell>(
+      applications->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->m_nameLab()->text(), "周新家长");
+  ASSERT_TRUE(m_driver.tapRow(applications->tableView(), kit::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(m_driver.tapAlertButton("同意"));
+  EXPECT_TRUE(hudShows(ClassNewMsgViewController::kDoneTip));
+  EXPECT_TRUE(waitFor([&] { return applications->m_arrMsg().empty(); }));
+  ASSERT_TRUE(waitForAppIdle());
+  EXPECT_EQ(membership("1", m_newParent), "joined");
+}
+
+// The school detail lists the school's classes with their toggles as the stand-in
+// says; a toggle joins and leaves, "退出" leaves the school.
+TEST_F(ClassScreensTest, TheSchoolDetailJoinsAndLeavesClassesAndLeavesTheSchool) {
+  store().execute("INSERT OR IGNORE INTO standin_school_members (schoolId, userId) VALUES ('1', ?)", {m_newParent});
+  // The class takes members without approval, so that a toggle joins at once.
+  store().execute("UPDATE standin_classrooms SET autoApprove = '1' WHERE id = ?", {std::stoll(m_secondClass)});
+  signIn(kNewParentAccount, standin::accounts::kPassword, false);
+  auto detail = std::make_shared<SchoolDetailViewController>(
+      kit::Json{{"schoolId", "1"}, {"schoolName", "示范小学"}, {"type", "1"}});
+  navigation()->pushViewController(detail, false);
+  m_driver.settle();
+  ASSERT_TRUE(waitFor([&] { return detail->m_arrClass().size() >= 2; }));
+  ASSERT_TRUE(waitForAppIdle());
+  EXPECT_NE(m_driver.findByText("示范小学"), nullptr);
+  auto rowOf = [&](const std::string& id) {
+    for (std::size_t i = 0; i < detail->m_arrClass().size(); ++i) {
+      if (detail->m_arrClass()[i].value("classroomId", "") == id) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  // The class's row on screen (other tests may have added classes to the school).
+  auto showRow = [&](int row) {
+    detail->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(row, 1), kit::TableViewScrollPosition::Middle,
+                                                false);
+    detail->tableView()->layoutIfNeeded();
+    m_driver.settle();
+  };
+  const int row = rowOf(m_secondClass);
+  ASSERT_GE(row, 0);
+  showRow(row);
+  auto toggle = detail->toggleOfRow(row);
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_EQ(toggle->classTag, std::stoll(m_secondClass));
+  EXPECT_FALSE(toggle->isSelected());
+  for (const char* expected : {"joined", ""}) {
+    SCOPED_TRACE(expected);
+    showRow(rowOf(m_secondClass));
+    auto current = detail->toggleOfRow(rowOf(m_secondClass));
+    ASSERT_NE(current, nullptr);
+    ASSERT_TRUE(m_driver.tap(current));
+    const bool joined = std::string(expected) == "joined";
+    // The classes come back from the stand-in with the new state, and the row shows it.
+    ASSERT_TRUE(waitFor([&] {
+      const int at = rowOf(m_secondClass);
+      return at >= 0 && DictStringForKey(detail->m_arrClass()[static_cast<std::size_t>(at)], "isChoose") ==
+                            std::string(joined ? "1" : "0");
+    }));
+    ASSERT_TRUE(waitForAppIdle());
+    EXPECT_EQ(membership(m_secondClass, m_newParent), expected);
+    showRow(rowOf(m_secondClass));
+    auto shown = detail->toggleOfRow(rowOf(m_secondClass));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->isSelected(), joined);
+    m_driver.advance(1.5);
+  }
+  detail->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 2), kit::TableViewScrollPosition::Bottom,
+                                              false);
+  detail->tableView()->layoutIfNeeded();
+  m_driver.settle();
+  ASSERT_NE(detail->logoutBtn(), nullptr);
+  ASSERT_TRUE(m_driver.tap(detail->logoutBtn()));
+  EXPECT_TRUE(hudShows("成功"));
+  ASSERT_TRUE(waitForAppIdle());
+  EXPECT_TRUE(store()
+                  .query("SELECT userId FROM standin_school_members WHERE schoolId = '1' AND userId = ?", {m_newParent})
+                  .empty());
+  EXPECT_EQ(top<SchoolDetailViewController>(), detail);
+  store().execute("UPDATE standin_classrooms SET autoApprove = '0' WHERE id = ?", {std::stoll(m_secondClass)});
+}
+
+// Changing a class group on the class server refills the stored class groups, and
+// a group the user made himself stays.
+TEST_F(ClassScreensTest, ChangingAClassGroupRefillsTheClassGroupsAndKeepsSelfMadeGroups) {
+  signIn(classes_dir::kDemoTeacherAccount, classes_dir::kDemoPassword, true);
+  ADTIMGroup own;
+  own.m_strGroupId = "777001";
+  own.m_strGroupName = "家长互助群";
+  own.isSelfCreateGroup = true;
+  ASSERT_TRUE(sqliteADO::saveGroupToDB(own));
+  ADTIMGroup stale;
+  stale.m_strGroupId = "999";
+  stale.m_strGroupName = "旧班级";
+  ASSERT_TRUE(sqliteADO::saveGroupToDB(stale));
+
+  ADTIMGroup group;
+  group.m_strGroupId = "1";
+  group.m_strGroupName = "一年级一班";
+  group.m_strClassDesc = classText("1", "description");
+  auto form = std::make_shared<CreateClassViewController>(group);
+  navigation()->pushViewController(form, false);
+  m_driver.settle();
+  ASSERT_TRUE(m_driver.typeText(form->className(), "一年级一班&token=x"));
+  m_driver.dismissKeyboard();
+  const int lists = sent("/api/clazz/list");
+  ASSERT_TRUE(m_driver.tap(form->submitBtn()));
+  EXPECT_TRUE(hudShows(CreateClassViewController::kChangedTip));
+  // The stored class groups are refilled from the class list fetched again.
+  ASSERT_TRUE(waitFor([&] {
+    auto refilled = sqliteADO::queryGroupWith("1");
+    return sent("/api/clazz/list") > lists && refilled && refilled->m_strGroupName == "一年级一班&token=x";
+  }));
+  ASSERT_TRUE(waitForAppIdle());
+  EXPECT_EQ(classText("1", "name"), "一年级一班&token=x");
+  EXPECT_EQ(classText("1", "description"), group.m_strClassDesc);
+  std::vector<std::string> ids;
+  for (const auto& stored : sqliteADO::queryAllGroupFromDB()) ids.push_back(stored.m_strGroupId);
+  EXPECT_TRUE(holds(ids, "777001"));
+  EXPECT_FALSE(holds(ids, "999"));
+  EXPECT_TRUE(holds(ids, "1"));
+  auto refilled = sqliteADO::queryGroupWith("1");
+  ASSERT_TRUE(refilled.has_value());
+  EXPECT_EQ(refilled->m_strGroupName, "一年级一班&token=x");
+  store().execute("UPDATE standin_classrooms SET name = '一年级一班' WHERE id = 1");
+}
+
+// A parent changes his child's name on the class server: the name is stored whole,
+// the other screens hear the classes changed, and a second later the form goes
+// back to the tab bar.
+TEST_F(ClassScreensTest, TheStudentFormSavesTheChildAndGoesBackToTheTabBar) {
+  signIn(classes_dir::kDemoParentAccount, classes_dir::kDemoPassword, false);
+  auto before = store().query("SELECT name FROM standin_children WHERE id = 1");
+  ASSERT_EQ(before.size(), 1u);
+  int refreshes = 0;
+  kit::NotificationCenter::defaultCenter().addObserver(
+      this, CreateOwnChildViewController::kRefreshClassNotification, [&](const kit::Notification&) { ++refreshes; });
+  ADTIMGroup group;
+  group.m_strGroupId = "1";
+  group.m_strChildId = "1";
+  group.m_strChildName = "李明";
+  auto form = std::make_shared<CreateOwnChildViewController>(group);
+  auto inner = frame()->mainNavigationController();
+  inner->pushViewController(form, false);
+  m_driver.settle();
+  ASSERT_TRUE(m_driver.typeText(form->childName(), "李明&token=x"));
+  ASSERT_TRUE(m_driver.tap(form->saveBtn()));
+  EXPECT_TRUE(hudShows(CreateOwnChildViewController::kSavedTip));
+  ASSERT_TRUE(waitForAppIdle());
+  EXPECT_EQ(refreshes, 1);
+  m_driver.advance(CreateOwnChildViewController::kBackDelay + 0.5);
+  EXPECT_EQ(inner->topViewController(), tabs());
+  kit::NotificationCenter::defaultCenter().removeObserver(this);
+  auto after = store().query("SELECT name FROM standin_children WHERE id = 1");
+  EXPECT_EQ(classes_dir::text(after.front(), "name"), "李明&token=x");
+  store().execute("UPDATE standin_children SET name = ? WHERE id = 1", {classes_dir::text(before.front(), "name")});
+}
+
+// The teacher's class page hands the roll call the group's twelve stored members
+// in pages of 5, 5 and 2, each member with its place in its page.
+TEST_F(ClassScreensTest, TheRollCallGetsTheStoredMembersInPagesOfFive) {
+  signIn(classes_dir::kDemoTeacherAccount, classes_dir::kDemoPassword, true);
+  kit::Json members = kit::Json::array();
+  for (int i = 0; i < 12; ++i) {
+    members.push_back({{"id", std::to_string(5000 + i)}, {"childName", "学生" + std::to_string(i)}, {"type", "3"},
+                       {"childid", std::to_string(600 + i)}});
+  }
+  ASSERT_TRUE(sqliteADO::saveContactToDB(members, 4321));
+  ADTIMGroup group;
+  group.m_strGroupId = "4321";
+  group.m_strGroupName = "点名班";
+  auto page = std::make_shared<TeacherClassDetailViewController>(group);
+  navigation()->pushViewController(page, false);
+  m_driver.settle();
+  kit::Button rollCall;
+  rollCall.setTitle("点名学生");
+  page->contentView()->selectBtnClicked(rollCall);
+  m_driver.advance(0.5);
+  auto call = top<RollCallViewController>();
+  ASSERT_NE(call, nullptr);
+  std::vector<std::vector<int>> places;
+  for (const auto& onePage : call->students()) {
+    auto& row = places.emplace_back();
+    for (const auto& member : onePage) row.push_back(member.m_index);
+  }
+  EXPECT_EQ(places, (std::vector<std::vector<int>>{{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1}}));
+  EXPECT_EQ(call->group().m_strGroupId, "4321");
+}
+
 }  // namespace
 }  // namespace hl
+

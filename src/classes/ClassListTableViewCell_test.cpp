@@ -116,7 +116,7 @@ TEST_F(ClassListCellTest, EveryFillerLaysOutItsRowAndCarriesItsValue) {
   friendMember.ruf_auditStatus = "1";
   SchoolListDTO school;
   school.encodeFromDictionary({{"schoolName", "示范小学"}, {"address", "北京"}});
-  ClassWaitAuditListDTO application{"1002", "", "李明家长", "我是家长"};
+  ClassWaitAuditListDTO application{"1002", "", "李明家长", "我是家长", "3"};
   InvitationFriendListDTO invited{"13900000001", "", "赵老师", "3"};
   InvitationFriendListDTO notInvited{"13900000002", "", "孙家长", "1"};
   ADT_JoinedFriendInfo noNick;
@@ -265,7 +265,7 @@ TEST_F(ClassListCellTest, RowDetailsOfTheClassTabMembersInvitationsAndManagement
 
 TEST_F(ClassListCellTest, ReuseKeepsWhatTheNewFillingLeavesAlone) {
   auto cell = makeCell();
-  ClassWaitAuditListDTO application{"1002", "", "李明家长", "我是家长"};
+  ClassWaitAuditListDTO application{"1002", "", "李明家长", "我是家长", "3"};
   cell->classWaitAuditListViewItem(application, kit::IndexPath::forRow(4, 0));
   EXPECT_EQ(cell->cellBtn()->tag(), 4);
   MyClassListDTO mine;

@@ -1,0 +1,284 @@
+// The class screens of creating and managing classes without a server: the region
+// picker of the choose-school screen, the pictures the create and management
+// screens keep, the teacher's class page and its views, and the approval records.
+#include <gtest/gtest.h>
+
+#include "attendance/RollCallViewController.h"
+#include "chat/SelectContactToChatViewController.h"
+#include "classes/ClassCreateViewController.h"
+#include "classes/ClassDetailView.h"
+#include "classes/ClassListRecords.h"
+#include "classes/ClassManagementViewController.h"
+#include "classes/ClassNewMsgViewController.h"
+#include "classes/SearchSchoolViewController.h"
+#include "classes/TeacherClassDetailViewController.h"
+#include "kit/image/Images.h"
+#include "kit/image/TestPictures.h"
+#include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+
+namespace hl {
+namespace {
+
+class ClassEditingTest : public kit::KeyWindowTest {};
+
+TEST_F(ClassEditingTest, ThePickedProvinceRefillsTheCitiesAndNamesTheRegionField) {
+  auto chooser = std::make_shared<SearchSchoolViewController>();
+  chooser->view();
+  const auto& provinces = chooser->cityNameArr();
+  ASSERT_GE(provinces.size(), 30u);
+  auto picker = chooser->regionPickerView();
+  ASSERT_EQ(picker->numberOfComponents(), 2);
+  EXPECT_EQ(chooser->selectRegionBtn()->text(), provinces.front());
+  EXPECT_EQ(chooser->selectRegionBtn()->inputView(), picker);
+
+  struct Case {
+    const char* province;
+    const char* firstCity;
+    const char* firstRegion;
+  };
+  const Case cases[] = {{"云南", "昆明", "530100"}, {"北京", "北京", "110100"}, {"广东", "广州", "440100"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.province);
+    const auto at = std::find(provinces.begin(), provinces.end(), c.province);
+    ASSERT_NE(at, provinces.end());
+    ASSERT_TRUE(picker->pickRow(static_cast<int>(at - provinces.begin()), 0));
+    // The field names the province picked, the city column is the province's own.
+    EXPECT_EQ(chooser->selectRegionBtn()->text(), c.province);
+    const auto cities = chooser->citiesOf(c.province);
+    ASSERT_EQ(picker->numberOfRowsInComponent(1), static_cast<int>(cities.size()));
+    EXPECT_EQ(picker->titleForRow(0, 1), c.firstCity);
+    EXPECT_EQ(chooser->regionsOf(c.province).size(), cities.size());
+    EXPECT_EQ(chooser->regionsOf(c.province).front(), c.firstRegion);
+  }
+  // Every province has one region value per city.
+  for (const auto& province : provinces) {
+    EXPECT_EQ(chooser->regionsOf(province).size(), chooser->citiesOf(province).size()) << province;
+    EXPECT_FALSE(chooser->citiesOf(province).empty()) << province;
+  }
+}
+
+// A picked picture of 14,400 square pixels or less is kept as picked; a larger one
+// is redrawn at 120 × 120. Both screens show and upload what they keep.
+TEST_F(ClassEditingTest, PickedClassPicturesAreKeptOrRedrawn) {
+  const struct {
+    int width, height;
+    kit::Size kept;
+  } cases[] = {{100, 100, {100, 100}}, {120, 120, {120, 120}}, {400, 300, {120, 120}}};
+  auto create = std::make_shared<ClassCreateViewController>();
+  create->view();
+  auto management = std::make_shared<ClassManagementViewController>();
+  ClassDetailListDTO room;
+  room.encodeFromDictionary({{"classroomId", "1"}, {"classroomName", "一年级一班"}, {"description", "示范"}});
+  management->setClassDetailListDto(room);
+  management->view();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    kit::ImagePickerControllerDelegate::MediaInfo info;
+    info.mediaType = kit::kMediaTypeImage;
+    info.originalImage = kit::image::imageFromData(kit::image::testing::jpegOf(c.width, c.height));
+    auto picker = std::make_shared<kit::ImagePickerController>();
+    create->didFinishPickingMediaWithInfo(*picker, info);
+    management->didFinishPickingMediaWithInfo(*picker, info);
+    ASSERT_NE(create->userImage(), nullptr);
+    EXPECT_EQ(create->userImage()->size(), c.kept);
+    EXPECT_EQ(create->uploadPic()->image(), create->userImage());
+    EXPECT_EQ(management->userImage()->size(), c.kept);
+    EXPECT_EQ(management->classHeadImage()->image(), management->userImage());
+    for (const auto& bytes : {create->imageData(), management->imageData()}) {
+      ASSERT_TRUE(bytes.has_value());
+      auto sent = kit::image::imageFromData(*bytes);
+      ASSERT_NE(sent, nullptr);
+      EXPECT_EQ(sent->size(), c.kept);
+    }
+  }
+}
+
+TEST_F(ClassEditingTest, ClassManagementStartsFromTheClassAndKeepsWhatIsTyped) {
+  const struct {
+    std::optional<const char*> isAuto;
+    const char* state;
+  } cases[] = {{"0", "不需要验证"}, {"1", "需要验证"}, {std::nullopt, "需要验证"}};
+  for (const auto& c : cases) {
+    auto management = std::make_shared<ClassManagementViewController>();
+    kit::Json data = {{"classroomId", "7"}, {"classroomName", "二班"}, {"description", ""}};
+    if (c.isAuto) data["isAuto"] = *c.isAuto;
+    ClassDetailListDTO room;
+    room.encodeFromDictionary(data);
+    management->setClassDetailListDto(room);
+    EXPECT_EQ(management->validationState(), c.state);
+    EXPECT_EQ(management->editName(), "二班");
+  }
+  auto management = std::make_shared<ClassManagementViewController>();
+  management->view();
+  EXPECT_EQ(management->pickerViewDateArr(), (std::vector<std::string>{"需要验证", "不需要验证"}));
+  kit::TextField name;
+  name.setText("三班");
+  management->textFieldDidEndEditingClassListTableViewCellDelegateWhichTextField(name, "One");
+  EXPECT_EQ(management->editName(), "三班");
+  kit::BarButtonItem done;
+  management->doneBarBtnActionClassListTableViewCellDelegate(done, "不需要验证");
+  EXPECT_EQ(management->validationState(), "不需要验证");
+  // An empty name is refused before anything is sent.
+  name.setText("");
+  management->textFieldShouldReturnClassListTableViewCellDelegateWhichTextField(name, "One");
+  kit::UIDriver driver(window);
+  window->addSubview(management->view());
+  management->rightBtnAction();
+  auto tips = driver.hudTexts();
+  EXPECT_NE(std::find(tips.begin(), tips.end(), ClassManagementViewController::kNoNameTip), tips.end());
+}
+
+TEST(ClassApprovalRecords, EveryFieldIsFilledAndMissingValuesAreEmpty) {
+  AllClassWaitAuditListDTO full;
+  full.encodeFromDictionary({{"applyReason", "我是家长"},
+                             {"picture", "/a.png"},
+                             {"type", 3},
+                             {"userId", "1002"},
+                             {"userName", "李明家长"},
+                             {"classroomId", "1"},
+                             {"classroomName", "一年级一班"}});
+  EXPECT_EQ(full.applyReason, "我是家长");
+  EXPECT_EQ(full.waitAuditPersonImage, "/a.png");
+  EXPECT_EQ(full.waitAuditPersonType, "3");
+  EXPECT_EQ(full.waitAuditPersonUesrId, "1002");
+  EXPECT_EQ(full.waitAuditPersonUserName, "李明家长");
+  EXPECT_EQ(full.classroomId, "1");
+  EXPECT_EQ(full.classroomName, "一年级一班");
+  for (const kit::Json& row : {kit::Json{{"userName", nullptr}}, kit::Json::array(), kit::Json()}) {
+    AllClassWaitAuditListDTO empty;
+    empty.encodeFromDictionary(row);
+    EXPECT_EQ(empty.waitAuditPersonUserName, "");
+    EXPECT_EQ(empty.classroomName, "");
+    EXPECT_EQ(empty.applyReason, "");
+  }
+}
+
+ADTIMGroup classEditingGroup() {
+  ADTIMGroup group;
+  group.m_strGroupId = "12";
+  group.m_strGroupName = "一年级一班";
+  group.m_strClassDesc = "(null)";
+  return group;
+}
+
+TEST_F(ClassEditingTest, TheTeachersClassPageOpensItsScreensByTitle) {
+  auto page = std::make_shared<TeacherClassDetailViewController>(classEditingGroup());
+  auto navigation = std::make_shared<kit::NavigationController>(page);
+  window->setRootViewController(navigation);
+  kit::UIDriver driver(window);
+  driver.settle();
+  ASSERT_NE(page->contentView(), nullptr);
+  EXPECT_EQ(page->contentView()->nameLabel()->text(), "一年级一班");
+  EXPECT_EQ(page->contentView()->numberLabel()->text(), "班号:12");
+  EXPECT_EQ(page->contentView()->descLabel()->text(), "");
+  EXPECT_EQ(page->contentView()->m_page()->numberOfPages(), 4);
+
+  const struct {
+    const char* title;
+    std::function<bool(const std::shared_ptr<kit::ViewController>&)> opened;
+  } cases[] = {
+      {"对话家长",
+       [](const auto& top) {
+         auto picker = std::dynamic_pointer_cast<SelectContactToChatViewController>(top);
+         return picker && picker->group() && !picker->isComment();
+       }},
+      {"评点表现",
+       [](const auto& top) {
+         auto picker = std::dynamic_pointer_cast<SelectContactToChatViewController>(top);
+         return picker && picker->isComment();
+       }},
+      {"点名学生", [](const auto& top) { return std::dynamic_pointer_cast<RollCallViewController>(top) != nullptr; }},
+      {"班级信息",
+       [](const auto& top) {
+         auto applications = std::dynamic_pointer_cast<ClassNewMsgViewController>(top);
+         return applications && applications->m_group().m_strGroupId == "12";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    kit::Button button;
+    button.setTitle(c.title);
+    page->contentView()->selectBtnClicked(button);
+    driver.settle();
+    EXPECT_TRUE(c.opened(navigation->topViewController()));
+    navigation->popToViewController(page, false);
+    driver.settle();
+  }
+}
+
+TEST(TeacherClassRollCall, MembersAreCutIntoPagesOfFiveWithTheirPlaces) {
+  const struct {
+    std::size_t members;
+    std::vector<std::vector<int>> places;
+  } cases[] = {
+      {0, {}},
+      {5, {{0, 1, 2, 3, 4}}},
+      {12, {{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<ADTIMContacter> members(c.members);
+    for (std::size_t i = 0; i < members.size(); ++i) members[i].m_strChildId = std::to_string(i);
+    const auto pages = TeacherClassDetailViewController::rollCallPages(members);
+    std::vector<std::vector<int>> places;
+    std::size_t next = 0;
+    for (const auto& page : pages) {
+      auto& row = places.emplace_back();
+      for (const auto& member : page) {
+        row.push_back(member.m_index);
+        EXPECT_EQ(member.m_strChildId, std::to_string(next++));
+      }
+    }
+    EXPECT_EQ(places, c.places) << c.members;
+  }
+}
+
+class ClassSwitchHost : public ClassDetailSwitchViewDelegate, public TableViewHeadViewDeleagte {
+ public:
+  std::vector<int> selected;
+  int headTaps = 0;
+  void OnSelectDetail(int which) override { selected.push_back(which); }
+  void backgroundBtnActionDelegate(kit::Button&) override { ++headTaps; }
+};
+
+TEST_F(ClassEditingTest, TheSwitchTellsEachNewTabAndTheHeaderLaysOutItsModel) {
+  auto host = std::make_shared<ClassSwitchHost>();
+  for (int unread : {0, 3}) {
+    auto tabs = std::make_shared<ClassDetailSwitchView>(kit::Rect(0, 0, 320, 50), unread, classEditingGroup());
+    tabs->m_delegate = host;
+    tabs->draw();
+    EXPECT_EQ(tabs->performBtn()->isSelected(), unread == 0);
+    EXPECT_EQ(tabs->chatBtn()->isSelected(), unread != 0);
+    EXPECT_EQ(tabs->performBtn()->frame(), (kit::Rect{0, 0, 160, 50}));
+    EXPECT_EQ(tabs->chatBtn()->frame(), (kit::Rect{160, 0, 160, 50}));
+  }
+  auto tabs = std::make_shared<ClassDetailSwitchView>(kit::Rect(0, 0, 320, 50), 0, classEditingGroup());
+  tabs->m_delegate = host;
+  tabs->draw();
+  host->selected.clear();
+  tabs->switchClicked(*tabs->chatBtn());
+  tabs->switchClicked(*tabs->chatBtn());  // the same tab again: nothing
+  tabs->switchClicked(*tabs->performBtn());
+  EXPECT_EQ(host->selected, (std::vector<int>{0, 1}));
+  EXPECT_TRUE(tabs->performBtn()->isSelected());
+  EXPECT_FALSE(tabs->chatBtn()->isSelected());
+  tabs->updateBtnState();
+  EXPECT_TRUE(tabs->chatBtn()->isSelected());
+  EXPECT_EQ(tabs->m_rightLab()->textColor(), kit::Color::black());
+
+  auto head = std::make_shared<TableViewHeadView>(kit::Rect(0, 0, 320, 70));
+  head->delegate = host;
+  head->creatHeadView({"新成员", "有人申请加入班级", "ClassAddNewmenber"});
+  EXPECT_EQ(head->backgroundBtn()->frame(), (kit::Rect{0, 0, 320, 70}));
+  EXPECT_EQ(head->contentImage()->frame(), (kit::Rect{20, 10, 50, 50}));
+  EXPECT_EQ(head->tittleLabel()->frame(), (kit::Rect{80, 10, 230, 25}));
+  EXPECT_EQ(head->contentLabel()->frame(), (kit::Rect{80, 35, 230, 25}));
+  EXPECT_EQ(head->tittleLabel()->text(), "新成员");
+  head->backgroundBtnAction(*head->backgroundBtn());
+  EXPECT_EQ(host->headTaps, 1);
+}
+
+}  // namespace
+}  // namespace hl
