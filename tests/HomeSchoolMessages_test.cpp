@@ -617,7 +617,7 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   mailbox->didSelectRowAtIndexPath(*mailbox->tableView(), kit::IndexPath::forRow(again, 0));
   auto detail = std::dynamic_pointer_cast<NotificationDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(detail);
-  EXPECT_EQ(detail->smsMessageType(), "2");
+  EXPECT_EQ(detail->smsMessageType(), "2");  // the row's kind
   detail->viewWillAppear(false);
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return detail->messageDetailHomeAndSchoolDto() != nullptr; }, 10.0));
   auto& table = *detail->tableView();

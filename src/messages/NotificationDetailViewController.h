@@ -26,10 +26,8 @@ class NotificationDetailViewController : public TeacherMessageDetailViewControll
   std::vector<Section> sections() const override {
     return {Section::Header, Section::States, Section::Vote, Section::Content, Section::Voice, Section::Pictures};
   }
-  std::string detailKind() const override { return m_smsMessageType; }
-  void willLoad() override {
-    if (m_smsMessageType.empty()) m_smsMessageType = "2";
-  }
+  // A notice opened without a kind loads as kind "2".
+  std::string detailKind() const override { return m_smsMessageType.empty() ? "2" : m_smsMessageType; }
   void fillHeader(CommentDetailTableViewCell& cell) override;
   double sectionHeaderHeight(Section kind) const override;
   std::shared_ptr<kit::View> sectionHeaderView(Section kind) const override;

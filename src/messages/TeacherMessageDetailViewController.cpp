@@ -49,7 +49,6 @@ void TeacherMessageDetailViewController::viewDidLoad() {
 
 void TeacherMessageDetailViewController::viewWillAppear(bool animated) {
   SpeRefreshAndLoadViewController::viewWillAppear(animated);
-  willLoad();
   if (!isRequest) return;
   isRequest = false;
   showWaitNotHideView();

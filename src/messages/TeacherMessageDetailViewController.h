@@ -107,8 +107,6 @@ class TeacherMessageDetailViewController : public SpeRefreshAndLoadViewControlle
   // Section headers: homework style ("状态", "内容"); others replace them.
   virtual double sectionHeaderHeight(Section kind) const;
   virtual std::shared_ptr<kit::View> sectionHeaderView(Section kind) const;
-  // Called before the request: the notice screen settles its kind here.
-  virtual void willLoad() {}
 
   std::shared_ptr<CommentDetailTableViewCell> detailCell(kit::TableView& table, const char* identifier);
 
