@@ -1,14 +1,14 @@
 #include "messages/HomeworkListViewController.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "kit/ui/Color.h"
-#include "kit/ui/NavigationController.h"
 #include "kit/ui/Device.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "messages/HomeworkDetailViewController.h"
 #include "messages/HomeworkViewController.h"
+#include "messages/MailboxAnswers.h"
 #include "platform/HttpConnctionManager.h"
 #include "store/LoginUserUtil.h"
 #include "ui/PubllicMaskViewHelper.h"
@@ -16,13 +16,6 @@
 
 namespace hl {
 namespace {
-
-// An answer's "ret" as a number: a missing or unreadable one counts as 0.
-long mailboxRet(const kit::Json& answer) {
-  return std::strtol(DictStringForKey(answer, "ret").value_or("0").c_str(), nullptr, 10);
-}
-
-std::string mailboxMsg(const kit::Json& answer) { return DictStringForKey(answer, "msg").value_or(""); }
 
 bool mailboxNewSystem() { return kit::Device::systemVersionNumber() >= 7.0; }
 
@@ -104,9 +97,9 @@ void HomeworkListViewController::requestData(bool firstPage) {
       [weak, firstPage, waits, pageMissed](const kit::Json& answer) {
         auto self = weak.lock();
         if (!self) return;
-        if (mailboxRet(answer) != 0) {
+        if (mailbox::answerRet(answer) != 0) {
           pageMissed();
-          PubllicMaskViewHelper::showTipViewWith(mailboxMsg(answer), self->view(), 1);
+          PubllicMaskViewHelper::showTipViewWith(mailbox::answerMsg(answer), self->view(), 1);
         } else if (firstPage) {
           self->parseHomeworkListData(&answer);
         } else {
@@ -133,9 +126,7 @@ void HomeworkListViewController::parseHomeworkListData(const kit::Json* answer) 
 
 void HomeworkListViewController::parseHomeworkListLoadData(const kit::Json* answer) {
   if (answer == nullptr) return;
-  if (const kit::Json* data = DictArrayForKey(*answer, "data")) {
-    for (const kit::Json& element : *data) homeworkListArr.emplace_back().encodeFromDictionary(element);
-  }
+  for (auto& row : mailbox::pageRows(*answer)) homeworkListArr.push_back(std::move(row));
   tableView()->reloadData();
 }
 
@@ -184,8 +175,8 @@ int HomeworkListViewController::numberOfRowsInSection(kit::TableView&, int) {
   return static_cast<int>(homeworkListArr.size());
 }
 
-std::shared_ptr<kit::TableViewCell> HomeworkListViewController::cellForRowAtIndexPath(
-    kit::TableView& table, const kit::IndexPath& indexPath) {
+std::shared_ptr<kit::TableViewCell> HomeworkListViewController::cellForRowAtIndexPath(kit::TableView& table,
+                                                                                      const kit::IndexPath& indexPath) {
   auto cell = std::dynamic_pointer_cast<HomeworkListTableViewCell>(table.dequeueReusableCell(kCellIdentifier));
   if (!cell) {
     cell = std::make_shared<HomeworkListTableViewCell>(kit::TableViewCellStyle::Default, kCellIdentifier);
@@ -240,7 +231,9 @@ std::string HomeworkListViewController::deleteKind(const HomeworkListOutboxListD
   return item.messageType.value_or("");
 }
 
-bool HomeworkListViewController::deleteSucceeded(const kit::Json& answer) const { return mailboxRet(answer) == 0; }
+bool HomeworkListViewController::deleteSucceeded(const kit::Json& answer) const {
+  return mailbox::answerRet(answer) == 0;
+}
 
 void HomeworkListViewController::commitEditingStyle(kit::TableView&, kit::CellEditingStyle style,
                                                     const kit::IndexPath& indexPath) {
@@ -265,7 +258,7 @@ void HomeworkListViewController::commitEditingStyle(kit::TableView&, kit::CellEd
 }
 
 void HomeworkListViewController::deleteAnswered(const std::string& messageId, const kit::Json& answer) {
-  PubllicMaskViewHelper::showTipViewWith(mailboxMsg(answer), view(), 1);
+  PubllicMaskViewHelper::showTipViewWith(mailbox::answerMsg(answer), view(), 1);
   if (deleteSucceeded(answer)) {
     // The rows may have been reloaded since the swipe: find the message by its id.
     auto it = std::find_if(homeworkListArr.begin(), homeworkListArr.end(),

@@ -95,8 +95,7 @@ class HomeworkListViewController : public SpeRefreshAndLoadViewController,
   // Whether a load-more shows the waiting view.
   virtual bool waitsOnLoadMore() const { return true; }
   // Fills a row.
-  virtual void fillCell(kit::TableView& table, HomeworkListTableViewCell& cell,
-                        const HomeworkListOutboxListDTO& item);
+  virtual void fillCell(kit::TableView& table, HomeworkListTableViewCell& cell, const HomeworkListOutboxListDTO& item);
   // The detail a row opens, and the composer the right button opens.
   virtual std::shared_ptr<kit::ViewController> makeDetail(const HomeworkListOutboxListDTO& item);
   virtual std::shared_ptr<kit::ViewController> makeComposer();

@@ -174,9 +174,13 @@ TEST_F(MailboxScreensTest, DetailTablesBeforeAndAfterTheAnswer) {
   EXPECT_EQ(homework->numberOfRowsInSection(table, 4), 0);  // no detail yet
   EXPECT_EQ(homework->heightForHeaderInSection(table, 1), 30);
 
-  kit::Json data = {{"recvName", "一年级一班"}, {"sendTime", "2026-12-14 08:30:00"}, {"presendTime", " "},
-                    {"msgContent", "读课文"}, {"msgAttachment", {{{"attachmentType", "0"}, {"attachmentUrl", "a"}},
-                                                               {{"attachmentType", "0"}, {"attachmentUrl", "b"}}}}};
+  kit::Json data = {
+      {"recvName", "一年级一班"},
+      {"sendTime", "2026-12-14 08:30:00"},
+      {"presendTime", " "},
+      {"msgContent", "读课文"},
+      {"msgAttachment",
+       {{{"attachmentType", "0"}, {"attachmentUrl", "a"}}, {{"attachmentType", "0"}, {"attachmentUrl", "b"}}}}};
   const kit::Json answer = {{"ret", 0}, {"data", data}};
   homework->parseHomeworkDetailData(&answer);
   EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 0)), 60);  // " " is no timing

@@ -1,9 +1,9 @@
 #include "messages/OfficeMessageDetailViewController.h"
 
 #include "kit/ui/AlertView.h"
-#include "kit/ui/NavigationController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Device.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "messages/MemberStateRecords.h"
 #include "messages/SendOfficeMessageViewController.h"
@@ -43,9 +43,9 @@ std::shared_ptr<ParentDetailBottomView> OfficeMessageDetailViewController::botto
 }
 
 void OfficeMessageDetailViewController::sendDetailRequest(Answer success, Failure failure) {
-  HttpConnctionManager::sharedInstance().getOfficeMessageDetail(dataMarkId(), m_sendOrRecieveType, "1", "",
-                                                                std::move(success),
-                                                                [failure = std::move(failure)](auto&&...) { failure(); });
+  HttpConnctionManager::sharedInstance().getOfficeMessageDetail(
+      dataMarkId(), m_sendOrRecieveType, "1", "", std::move(success),
+      [failure = std::move(failure)](auto&&...) { failure(); });
 }
 
 void OfficeMessageDetailViewController::fillHeader(CommentDetailTableViewCell& cell) {

@@ -2,6 +2,7 @@
 
 #include "kit/ui/Device.h"
 #include "kit/ui/Screen.h"
+#include "messages/MailboxAnswers.h"
 #include "messages/OfficeMessageDetailViewController.h"
 #include "messages/SendOfficeMessageViewController.h"
 #include "platform/HttpConnctionManager.h"
@@ -72,7 +73,7 @@ std::string OfficeMessageListViewController::deleteKind(const HomeworkListOutbox
 }
 
 bool OfficeMessageListViewController::deleteSucceeded(const kit::Json& answer) const {
-  return DictStringForKey(answer, "ret").value_or("") == "0";
+  return mailbox::retTextIsZero(answer);
 }
 
 void OfficeMessageListViewController::switchBox(const char* box) {

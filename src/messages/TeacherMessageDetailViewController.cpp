@@ -1,15 +1,15 @@
 #include "messages/TeacherMessageDetailViewController.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "kit/ui/Color.h"
-#include "kit/ui/NavigationController.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/LongPressGestureRecognizer.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/Screen.h"
+#include "messages/MailboxAnswers.h"
 #include "messages/MemberStateViewControllers.h"
 #include "platform/HttpConnctionManager.h"
 #include "store/LoginUserUtil.h"
@@ -20,10 +20,6 @@
 
 namespace hl {
 namespace {
-
-long teacherDetailRet(const kit::Json& answer) {
-  return std::strtol(DictStringForKey(answer, "ret").value_or("0").c_str(), nullptr, 10);
-}
 
 kit::Color teacherDetailColour(const char* hex) {
   return Expanded::colorWithHexString(hex).value_or(kit::Color::clear());
@@ -58,7 +54,7 @@ void TeacherMessageDetailViewController::viewWillAppear(bool animated) {
       [weak](const kit::Json& answer) {
         auto self = weak.lock();
         if (!self) return;
-        if (teacherDetailRet(answer) != 0) {
+        if (mailbox::answerRet(answer) != 0) {
           PubllicMaskViewHelper::showTipViewWith(DictStringForKey(answer, "msg"), self->view(), 1);
         } else {
           self->parseHomeworkDetailData(&answer);
@@ -83,9 +79,7 @@ void TeacherMessageDetailViewController::sendDetailRequest(Answer success, Failu
 
 void TeacherMessageDetailViewController::parseHomeworkDetailData(const kit::Json* answer) {
   if (answer == nullptr) return;
-  auto detail = std::make_shared<MessageDetailHomeAndSchoolDTO>();
-  if (answer->is_object() && answer->contains("data")) detail->encodeFromDictionary((*answer)["data"]);
-  m_detail = std::move(detail);
+  m_detail = std::make_shared<MessageDetailHomeAndSchoolDTO>(mailbox::detailOf(*answer));
   spreadView()->creatSpreadLinkmanViewItem(m_detail->recvName);
   tableView()->reloadData();
 }
@@ -131,7 +125,7 @@ int TeacherMessageDetailViewController::numberOfRowsInSection(kit::TableView&, i
 }
 
 std::shared_ptr<CommentDetailTableViewCell> TeacherMessageDetailViewController::detailCell(kit::TableView& table,
-                                                                                          const char* identifier) {
+                                                                                           const char* identifier) {
   auto cell = std::dynamic_pointer_cast<CommentDetailTableViewCell>(table.dequeueReusableCell(identifier));
   if (!cell) {
     cell = std::make_shared<CommentDetailTableViewCell>(kit::TableViewCellStyle::Default, identifier);

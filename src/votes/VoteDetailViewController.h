@@ -17,7 +17,9 @@ class VoteDetailViewController : public BaseViewController {
     m_option = std::move(option);
   }
   const std::vector<MessageDetailVoteJsonPersonHomeAndSchoolDTO>& voteForAgree() const { return m_voters; }
-  void setVoteForAgree(std::vector<MessageDetailVoteJsonPersonHomeAndSchoolDTO> voters) { m_voters = std::move(voters); }
+  void setVoteForAgree(std::vector<MessageDetailVoteJsonPersonHomeAndSchoolDTO> voters) {
+    m_voters = std::move(voters);
+  }
 
  private:
   MessageDetailVoteJsonHomeAndSchoolDTO m_option;
