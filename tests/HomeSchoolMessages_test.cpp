@@ -790,6 +790,29 @@ TEST_F(TeacherMailboxTest, PagesAskAMissedPageAgainAndDeletesFollowTheMessage) {
   EXPECT_EQ(standin::directory::text(rows[0], "senderDeleted"), "1");
 }
 
+TEST_F(TeacherMailboxTest, AnAnswerForAMonthLeftSinceChangesNoRows) {
+  const std::string text = sendHomework();
+  auto mailbox = std::make_shared<CountedMailbox<HomeworkListViewController>>();
+  show(mailbox);
+  ASSERT_TRUE(waitLoads(*mailbox, 1));
+  ASSERT_GE(rowOf(mailbox->homeworkListArr, text), 0);
+  const std::string lastMonth = hsmMonth(1);
+  platform.holdRequests([lastMonth](const standin::ReceivedRequest& r) {
+    return r.command == "getMessageList" && r.field("time") == lastMonth;
+  });
+  kit::Button arrow;
+  mailbox->changeMonthView->previousMonthBtnAction(arrow);
+  ASSERT_TRUE(platform.waitForHeld(1));
+  mailbox->changeMonthView->nextMonthBtnAction(arrow);
+  ASSERT_TRUE(waitLoads(*mailbox, 2));
+  ASSERT_GE(rowOf(mailbox->homeworkListArr, text), 0);
+  platform.holdRequests({});
+  platform.releaseAllHeld();
+  ASSERT_TRUE(waitLoads(*mailbox, 3));  // last month's answer, late
+  EXPECT_GE(rowOf(mailbox->homeworkListArr, text), 0);
+  EXPECT_EQ(mailbox->currentSelectDate, hsmMonth(0));
+}
+
 TEST_F(TeacherMailboxTest, TheOfficeMailboxSwitchesBoxesAndAReceivedMessageIsAnswered) {
   standin::messages::Outgoing office;
   office.kind = "1";

@@ -84,19 +84,30 @@ void HomeworkListViewController::requestData(bool firstPage) {
   const bool waits = firstPage || waitsOnLoadMore();
   if (waits) showWaitNotHideView();
   currentPage = firstPage ? 1 : currentPage + 1;
+  if (firstPage) ++m_listGeneration;
   const int asked = currentPage;
+  const unsigned generation = m_listGeneration;
   std::weak_ptr<HomeworkListViewController> weak =
       std::static_pointer_cast<HomeworkListViewController>(shared_from_this());
   // A page that did not arrive is asked again by the next pull-up.
-  auto pageMissed = [weak, firstPage, asked] {
+  auto pageMissed = [weak, firstPage, asked, generation] {
     auto self = weak.lock();
-    if (self && !firstPage && self->currentPage == asked) self->currentPage = asked - 1;
+    if (self && !firstPage && self->m_listGeneration == generation && self->currentPage == asked) {
+      self->currentPage = asked - 1;
+    }
   };
   sendListRequest(
       std::to_string(asked),
-      [weak, firstPage, waits, pageMissed](const kit::Json& answer) {
+      [weak, firstPage, waits, pageMissed, generation](const kit::Json& answer) {
         auto self = weak.lock();
         if (!self) return;
+        if (self->m_listGeneration != generation) {
+          // An answer for a month, box or search that has been left since: the rows
+          // of the list asked for last stay.
+          self->reloadDeals();
+          if (waits) self->removeWaitingView();
+          return;
+        }
         if (mailbox::answerRet(answer) != 0) {
           pageMissed();
           PubllicMaskViewHelper::showTipViewWith(mailbox::answerMsg(answer), self->view(), 1);

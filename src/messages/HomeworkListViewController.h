@@ -9,7 +9,8 @@
 // replaces the rows; a pull-up asks the page after the last one received. A page that
 // does not arrive (transport failure or refusal) is asked again by the next pull-up.
 // A delete answer removes the row of the deleted message's id, wherever it is by
-// then. Owned by the navigation controller that shows it; main thread only.
+// then. An answer to a list left since (another month, box or search) changes no
+// rows. Owned by the navigation controller that shows it; main thread only.
 #include <functional>
 #include <memory>
 #include <string>
@@ -109,6 +110,8 @@ class HomeworkListViewController : public SpeRefreshAndLoadViewController,
 
  private:
   void deleteAnswered(const std::string& messageId, const kit::Json& answer);
+
+  unsigned m_listGeneration = 0;  // one more at each refresh; older answers are dropped
 };
 
 }  // namespace hl
