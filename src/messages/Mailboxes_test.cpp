@@ -2,7 +2,10 @@
 // the detail tables' shape before and after a detail, without a server.
 #include <gtest/gtest.h>
 
+#include "kit/foundation/Config.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
@@ -223,6 +226,37 @@ TEST_F(MailboxScreensTest, DetailTablesBeforeAndAfterTheAnswer) {
   EXPECT_DOUBLE_EQ(office->heightForRowAtIndexPath(*office->tableView(), kit::IndexPath::forRow(0, 3)),
                    1.5 * tile + 30);
   EXPECT_EQ(office->heightForRowAtIndexPath(*office->tableView(), kit::IndexPath::forRow(0, 0)), 60);
+}
+
+// The office detail calls only a plain phone number, and never from the tablet.
+TEST_F(MailboxScreensTest, TheOfficeCallTakesOnlyPlainNumbersOnAPhone) {
+  auto office = std::make_shared<OfficeMessageDetailViewController>("9", true, "1");
+  show(office);
+  kit::Application& app = kit::Application::shared();
+  kit::Button call;
+  struct Case {
+    const char* phone;
+    const char* idiom;
+    bool calls;
+    bool alert;
+  };
+  for (const Case& c : {Case{"13800000001", "phone", true, false}, Case{"+8613800000001", "phone", true, false},
+                        Case{"12a", "phone", false, false}, Case{"1;reboot", "phone", false, false},
+                        Case{"13800000001", "pad", false, true}}) {
+    SCOPED_TRACE(c.phone + std::string(" ") + c.idiom);
+    kit::Config::shared().set("device.idiom", std::string(c.idiom));
+    const kit::Json answer = {{"ret", 0}, {"data", {{"sendPhone", c.phone}, {"sendName", "赵老师"}}}};
+    office->parseHomeworkDetailData(&answer);
+    const std::size_t opened = app.openedURLs().size();
+    office->callPhoneBtnActionDelegate(call);
+    EXPECT_EQ(app.openedURLs().size(), opened + (c.calls ? 1 : 0));
+    if (c.calls) {
+      EXPECT_EQ(app.openedURLs().back(), std::string("tel://") + c.phone);
+    }
+    EXPECT_EQ(!kit::AlertView::visibleAlerts().empty(), c.alert);
+    kit::AlertView::removeAll();
+  }
+  kit::Config::shared().set("device.idiom", std::string("phone"));
 }
 
 }  // namespace

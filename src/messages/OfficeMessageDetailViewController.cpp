@@ -67,8 +67,8 @@ void OfficeMessageDetailViewController::replyBtnActionDelegate(kit::Button&) {
 }
 
 void OfficeMessageDetailViewController::callPhoneBtnActionDelegate(kit::Button&) {
-  const std::string model = kit::Device::model();
-  if (model == "iPod touch" || model == "iPad" || model == "iPhone Simulator") {
+  // The platform's tablet has no phone.
+  if (kit::Device::isPad()) {
     auto alert = std::make_shared<kit::AlertView>(kCannotCall, "本机器不支持拨打电话!",
                                                   std::weak_ptr<kit::AlertViewDelegate>(), "确定");
     alert->show();
