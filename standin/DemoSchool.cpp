@@ -183,6 +183,9 @@ bool prepareRows(StandinStore& store) {
   join(store, second, wang, directory::kTeacherType, "");
   join(store, second, sun, directory::kParentType, "孙小红");
   join(store, second, li, directory::kParentType, "李明");
+  // 孙家长's family is reached by SMS only: the delivery lists show it so.
+  messages::prepare(store);
+  messages::setFamilyChannels(store, sun, messages::Channels{false, true, false});
   for (const auto& [a, b] : {std::pair{wang, zhao}, std::pair{zhao, sun}, std::pair{wang, sun}}) {
     store.execute("INSERT OR IGNORE INTO standin_friends (userId, friendId, state) VALUES (?, ?, 'friend')", {a, b});
     store.execute("INSERT OR IGNORE INTO standin_friends (userId, friendId, state) VALUES (?, ?, 'friend')", {b, a});

@@ -222,6 +222,14 @@ kit::Json hsDetail(StandinStore& store, const kit::Json& m, const std::string& u
                     .empty();
   const char* voteStatus = votes.empty() || voted || senderId == userId ? "1" : "0";
   const char* base = "SELECT COUNT(*) AS n FROM standin_hs_deliveries WHERE messageId = ? AND ";
+  // Each delivery counts once under every channel its family is reached through.
+  int web = 0, sms = 0, phone = 0;
+  for (auto& d : store.query("SELECT userId FROM standin_hs_deliveries WHERE messageId = ? ORDER BY id", {id})) {
+    const messages::Channels c = messages::familyChannels(store, hsText(d, "userId"));
+    web += c.web ? 1 : 0;
+    sms += c.sms ? 1 : 0;
+    phone += c.phone ? 1 : 0;
+  }
   return {{"subject", hsText(m, "subjectName")},
           {"sendName", sender ? sender->value("nickName", "") : ""},
           {"sendUserId", senderId},
@@ -239,9 +247,9 @@ kit::Json hsDetail(StandinStore& store, const kit::Json& m, const std::string& u
           {"presendTime", hsText(m, "presendTime")},
           {"userGroupIds", hsText(m, "userGroupIds")},
           {"userGroupTypes", hsText(m, "userGroupTypes")},
-          {"webNum", hsCount(store, std::string(base) + "1 = 1", id)},
-          {"smsNum", "0"},
-          {"phoneNum", "0"}};
+          {"webNum", std::to_string(web)},
+          {"smsNum", std::to_string(sms)},
+          {"phoneNum", std::to_string(phone)}};
 }
 
 kit::Json hsListRow(StandinStore& store, const kit::Json& row) {
@@ -456,9 +464,10 @@ Reply hsRecipients(const CommandRequest& r, bool channels) {
                      {"flag", hsText(d, "replied")},
                      {"readFlag", hsText(d, "readFlag")}};
     if (channels) {
-      row["webflag"] = "1";
-      row["smsflag"] = "0";
-      row["phoneflag"] = "0";
+      const messages::Channels c = messages::familyChannels(r.store, hsText(d, "userId"));
+      row["webflag"] = c.web ? "1" : "0";
+      row["smsflag"] = c.sms ? "1" : "0";
+      row["phoneflag"] = c.phone ? "1" : "0";
     }
     rows.push_back(std::move(row));
   }
@@ -625,6 +634,8 @@ const char* const kHsSchema[] = {
     "CREATE TABLE IF NOT EXISTS standin_hs_uploads (token TEXT PRIMARY KEY, userId TEXT NOT NULL, fileName TEXT NOT "
     "NULL, data TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS standin_hs_subjects (id INTEGER PRIMARY KEY, name TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS standin_hs_channels (userId TEXT PRIMARY KEY, web INTEGER NOT NULL, sms INTEGER NOT "
+    "NULL, phone INTEGER NOT NULL)",
 };
 
 }  // namespace
@@ -677,6 +688,17 @@ kit::Json invitationClasses(StandinStore& store, const std::string& teacherId) {
                        {"memberlist", std::move(members)}});
   }
   return classes;
+}
+
+Channels familyChannels(StandinStore& store, const std::string& userId) {
+  auto rows = store.query("SELECT web, sms, phone FROM standin_hs_channels WHERE userId = ?", {userId});
+  if (rows.empty()) return {};
+  return {hsText(rows.front(), "web") == "1", hsText(rows.front(), "sms") == "1", hsText(rows.front(), "phone") == "1"};
+}
+
+void setFamilyChannels(StandinStore& store, const std::string& userId, const Channels& channels) {
+  store.execute("INSERT OR REPLACE INTO standin_hs_channels (userId, web, sms, phone) VALUES (?, ?, ?, ?)",
+                {userId, channels.web ? 1 : 0, channels.sms ? 1 : 0, channels.phone ? 1 : 0});
 }
 
 void prepare(StandinStore& store) {

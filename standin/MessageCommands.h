@@ -48,6 +48,16 @@ struct Outgoing {
 // Stores and delivers the message without any check of rights; its id.
 std::string deliver(StandinStore& store, const Outgoing& message);
 
+// How the messages reach a family: the app (web), SMS, a phone call. A family
+// without a row of its own gets the app only.
+struct Channels {
+  bool web = true;
+  bool sms = false;
+  bool phone = false;
+};
+Channels familyChannels(StandinStore& store, const std::string& userId);
+void setFamilyChannels(StandinStore& store, const std::string& userId, const Channels& channels);
+
 // Keeps an uploaded file and gives its address on the content server, relative
 // ("/upload/message?id=..."): answers carry it with the server's current host and
 // port, and a send may name it either way.

@@ -5,6 +5,7 @@
 // session.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "account/LoginViewController.h"
@@ -54,11 +55,14 @@
 #include "messages/CommentListViewController.h"
 #include "messages/HomeAndeSchoolViewController.h"
 #include "messages/HomeworkListViewController.h"
+#include "messages/NotificationDetailViewController.h"
 #include "messages/NotificationListViewController.h"
 #include "messages/OfficeMessageListViewController.h"
 #include "messages/PHomeAndeSchoolViewController.h"
 #include "platform/HttpConnctionManager.h"
+#include "standin/Directory.h"
 #include "standin/LoginAccounts.h"
+#include "standin/MessageCommands.h"
 #include "standin/Platform.h"
 #include "standin/StopTestServers.h"
 #include "store/LocalImageHelper.h"
@@ -425,6 +429,39 @@ TEST_F(FrameTest, TheSendMenuOpensTheMailboxOfTheChosenKind) {
     stack->popToRootViewController(false);
     m_driver.settle();
   }
+}
+
+// In the running app the notice mailbox lists the teacher's notice of this month,
+// and its row opens the detail.
+TEST_F(FrameTest, TheNoticeMailboxListsTheSentNoticeAndOpensItsDetail) {
+  standin::messages::Outgoing notice;
+  notice.kind = "2";
+  notice.senderId = standin::directory::userByAccount(platform().store(), accounts::kTeacherAccount)->value("userId", "");
+  notice.content = "明天开放日 " + std::to_string(std::time(nullptr));
+  const std::string id = standin::messages::deliver(platform().store(), notice);
+  signIn(accounts::kTeacherAccount, true);
+  auto bar = tabs();
+  auto stack = frame()->mainNavigationController();
+  AddSendViewController menu;
+  bar->sendNotificationBtnActionDelegate(menu);
+  m_driver.advance(0.5);
+  auto mailbox = std::dynamic_pointer_cast<NotificationListViewController>(stack->topViewController());
+  ASSERT_TRUE(mailbox);
+  int row = -1;
+  ASSERT_TRUE(waitFor([&] {
+    for (std::size_t i = 0; i < mailbox->homeworkListArr.size(); ++i) {
+      if (mailbox->homeworkListArr[i].dataMarkId == id) row = static_cast<int>(i);
+    }
+    return row >= 0;
+  }));
+  mailbox->didSelectRowAtIndexPath(*mailbox->tableView(), kit::IndexPath::forRow(row, 0));
+  m_driver.advance(0.5);
+  auto detail = std::dynamic_pointer_cast<NotificationDetailViewController>(stack->topViewController());
+  ASSERT_TRUE(detail);
+  ASSERT_TRUE(waitFor([&] { return detail->messageDetailHomeAndSchoolDto() != nullptr; }));
+  EXPECT_EQ(detail->messageDetailHomeAndSchoolDto()->msgContent, notice.content);
+  stack->popToRootViewController(false);
+  m_driver.settle();
 }
 
 // The version check's alerts: "update" opens the download address only from its

@@ -478,3 +478,391 @@ TEST_F(HomeSchoolMessagesTest, TheStateListsShowChannelsRepliesAndCallOnlyPhoneN
 
 }  // namespace
 }  // namespace hl::catalogue_test
+
+// The teacher's mailboxes and details over the stand-in.
+#include "kit/ui/NavigationController.h"
+#include "messages/CommentDetailTableViewCell.h"
+#include "messages/HomeworkListViewController.h"
+#include "messages/NotificationDetailViewController.h"
+#include "messages/NotificationListViewController.h"
+#include "messages/OfficeMessageDetailViewController.h"
+#include "messages/OfficeMessageListViewController.h"
+#include "messages/SendOfficeMessageViewController.h"
+#include "standin/MessageCommands.h"
+
+namespace hl::catalogue_test {
+namespace {
+
+// A mailbox that counts its finished loads: the tests wait on the list's own answers.
+template <class Mailbox>
+class CountedMailbox : public Mailbox {
+ public:
+  void reloadDeals() override {
+    ++loads;
+    Mailbox::reloadDeals();
+  }
+  int loads = 0;
+};
+
+class TeacherMailboxTest : public HomeSchoolMessagesTest {
+ protected:
+  void SetUp() override {
+    HomeSchoolMessagesTest::SetUp();
+    kit::UserDefaults::standard().setString("account", "mailbox-teacher");
+    kit::UserDefaults::standard().setString("KEY_CURRENT_USER_TYPE_mailbox-teacher", "1");
+    window = std::make_shared<kit::Window>(kit::Screen::mainBounds());
+    window->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    window->setRootViewController(nullptr);
+    kit::UserDefaults::standard().removeObjectForKey("KEY_CURRENT_USER_TYPE_mailbox-teacher");
+    HomeSchoolMessagesTest::TearDown();
+  }
+
+  // Shows `screen` in a navigation controller of the key window.
+  std::shared_ptr<kit::NavigationController> show(const std::shared_ptr<kit::ViewController>& screen) {
+    auto navigation = std::make_shared<kit::NavigationController>(screen);
+    window->setRootViewController(navigation);
+    screen->view();
+    return navigation;
+  }
+
+  template <class Mailbox>
+  bool waitLoads(const Mailbox& box, int loads) {
+    return kit::RunLoop::main().runUntil([&] { return box.loads >= loads; }, 10.0);
+  }
+
+  // The "page" of each list request received, in order.
+  std::vector<std::string> listPages(const char* command) {
+    std::vector<std::string> pages;
+    for (const auto& r : platform.received()) {
+      if (r.command == command) pages.push_back(r.field("page").value_or("?"));
+    }
+    return pages;
+  }
+
+  static int rowOf(const std::vector<HomeworkListOutboxListDTO>& rows, const std::string& text) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (rows[i].messageContent == text) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  std::shared_ptr<kit::Window> window;
+};
+
+TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
+  // A notice with three vote options, five pictures and a voice note to class 1 and
+  // to 孙家长, whose family is reached by SMS only.
+  std::vector<std::string> pictures;
+  for (int i = 0; i < 5; ++i) {
+    const std::string bytes = "\xFF\xD8\xFF\xE0 picture " + std::to_string(i);
+    kit::Json a = run([&](HttpConnctionManager& m, Calls& c) { m.sendMessageAttachment(bytes, c.success(), c.failure()); });
+    pictures.push_back(a.value("path", ""));
+  }
+  kit::Json v = run([&](HttpConnctionManager& m, Calls& c) {
+    m.sendVoiceMessageAttachment(std::string("OggS voice"), c.success(), c.failure());
+  });
+  const std::string voicePath = v.value("path", "");
+  std::string picUrls;
+  for (const auto& p : pictures) picUrls += (picUrls.empty() ? "" : ",") + p;
+  const std::string text = "家长会通知 " + std::to_string(std::time(nullptr));
+  kit::Json sent = run([&](HttpConnctionManager& m, Calls& c) {
+    m.sendMessage("2", "1", sun, "", text, picUrls, voicePath, "", "7",
+                  R"([{"content":"参加","id":"A"},{"content":"不参加","id":"B"},{"content":"待定","id":"C"}])",
+                  c.success(), c.failure());
+  });
+  ASSERT_EQ(sent["ret"], 0) << sent.dump();
+  standin::messages::setFamilyChannels(platform.store(), sun, {false, true, false});
+  signIn(parent);
+  kit::Json parentRows = run([&](HttpConnctionManager& m, Calls& c) {
+    m.getParentMessageList(hsmMonth(0), "1", "1", "", "2,10", "1", "10", c.success(), c.failure());
+  });
+  std::string id;
+  for (const kit::Json& row : parentRows["data"]) {
+    if (row["messageContent"] == text) id = row["id"];
+  }
+  ASSERT_FALSE(id.empty());
+  run([&](HttpConnctionManager& m, Calls& c) { m.messageRead(id, "1", c.success(), c.failure()); });
+  run([&](HttpConnctionManager& m, Calls& c) { m.messageReplied(id, "1", c.success(), c.failure()); });
+  signIn(teacher);
+
+  // The mailbox: the row this month, none five months back.
+  auto mailbox = std::make_shared<CountedMailbox<NotificationListViewController>>();
+  auto navigation = show(mailbox);
+  ASSERT_TRUE(waitLoads(*mailbox, 1));
+  const int row = rowOf(mailbox->homeworkListArr, text);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(mailbox->title(), "通知");
+  kit::Button arrow;
+  for (int back = 1; back <= 5; ++back) {
+    mailbox->changeMonthView->previousMonthBtnAction(arrow);
+    ASSERT_TRUE(waitLoads(*mailbox, 1 + back));
+    EXPECT_EQ(mailbox->currentSelectDate, hsmMonth(back));
+  }
+  EXPECT_TRUE(mailbox->changeMonthView->previousMonthBtn()->isHidden());
+  EXPECT_EQ(rowOf(mailbox->homeworkListArr, text), -1);
+  for (int forward = 1; forward <= 5; ++forward) {
+    mailbox->changeMonthView->nextMonthBtnAction(arrow);
+    ASSERT_TRUE(waitLoads(*mailbox, 6 + forward));
+  }
+  EXPECT_EQ(mailbox->currentSelectDate, hsmMonth(0));
+  EXPECT_TRUE(mailbox->changeMonthView->nextMonthBtn()->isHidden());
+  const int again = rowOf(mailbox->homeworkListArr, text);
+  ASSERT_GE(again, 0);
+
+  // The row opens the detail, loaded once. (Sign-in makes the voice folder.)
+  std::error_code made;
+  std::filesystem::create_directories(LocalImageHelper::getStoredFilePath(false), made);
+  mailbox->didSelectRowAtIndexPath(*mailbox->tableView(), kit::IndexPath::forRow(again, 0));
+  auto detail = std::dynamic_pointer_cast<NotificationDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->smsMessageType(), "2");  // the row's kind
+  detail->viewWillAppear(false);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return detail->messageDetailHomeAndSchoolDto() != nullptr; }, 10.0));
+  auto& table = *detail->tableView();
+  auto cellAt = [&](int section, int r) {
+    return std::dynamic_pointer_cast<CommentDetailTableViewCell>(
+        detail->cellForRowAtIndexPath(table, kit::IndexPath::forRow(r, section)));
+  };
+  auto header = cellAt(0, 0);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->sendPersonLabel()->text(), "收件人:一年级一班,孙家长");
+  EXPECT_EQ(detail->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 0)), 60);
+  auto channels = cellAt(1, 0);
+  ASSERT_EQ(channels->channelViews().size(), 3U);
+  const char* counts[] = {"1", "1", "0"};  // the app, SMS, phone
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto label = std::dynamic_pointer_cast<kit::Label>(channels->channelViews()[i]->subviews().back());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), counts[i]) << i;
+  }
+  auto replies = cellAt(1, 1);
+  EXPECT_EQ(replies->sendPersonLabel()->text(), "回复(1/2)");
+  ASSERT_EQ(detail->numberOfRowsInSection(table, 2), 3);
+  EXPECT_EQ(cellAt(2, 2)->sendPersonLabel()->text(), "3,待定");
+  EXPECT_EQ(detail->heightForHeaderInSection(table, 2), 40);
+  EXPECT_EQ(detail->numberOfRowsInSection(table, 5), 5);
+  EXPECT_EQ(detail->heightForRowAtIndexPath(table, kit::IndexPath::forRow(4, 5)), 100);
+  EXPECT_EQ(detail->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 4)), 44);
+
+  // The voice row is laid out on each reload and fetches the note once.
+  std::shared_ptr<kit::TableViewCell> voice;
+  for (int reload = 0; reload < 3; ++reload) {
+    table.reloadData();
+    auto cell = detail->cellForRowAtIndexPath(table, kit::IndexPath::forRow(0, 4));
+    if (voice) {
+      EXPECT_EQ(cell, voice);
+    }
+    voice = cell;
+  }
+  auto voiceCell = std::dynamic_pointer_cast<HomeworkTableViewCell>(voice);
+  ASSERT_TRUE(voiceCell);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return voiceCell->playAudioBtn()->path().has_value(); }, 10.0));
+  const std::string voiceToken = voicePath.substr(voicePath.find("id=") + 3, voicePath.find('&') - voicePath.find("id=") - 3);
+  int voiceFetches = 0;
+  for (const auto& r : platform.received()) voiceFetches += r.field("id") == voiceToken ? 1 : 0;
+  EXPECT_EQ(voiceFetches, 1);
+
+  // Coming back does not ask again.
+  const auto detailAsks = [&] {
+    int n = 0;
+    for (const auto& r : platform.received()) n += r.command == "getMessageDetailNew" ? 1 : 0;
+    return n;
+  };
+  const int asked = detailAsks();
+  detail->viewWillAppear(false);
+  kit::RunLoop::main().runUntil([] { return false; }, 0.05);
+  EXPECT_EQ(detailAsks(), asked);
+
+  // "发送方式": the channels of each family.
+  detail->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(0, 1));
+  auto delivery = std::dynamic_pointer_cast<ReadedDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(delivery);
+  delivery->viewWillAppear(false);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return delivery->memberStateListArr.size() == 2; }, 10.0));
+  for (const auto& family : delivery->memberStateListArr) {
+    const bool smsOnly = family.userId == sun;
+    EXPECT_EQ(family.webflag, smsOnly ? "0" : "1") << family.userId;
+    EXPECT_EQ(family.smsflag, smsOnly ? "1" : "0") << family.userId;
+    EXPECT_EQ(family.phoneflag, "0") << family.userId;
+  }
+  navigation->popViewController(false);
+
+  // "回复": who replied; texting and calling only plain phone numbers.
+  detail->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(1, 1));
+  auto replyList = std::dynamic_pointer_cast<RepliedDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(replyList);
+  replyList->viewWillAppear(false);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return replyList->memberStateListArr.size() == 2; }, 10.0));
+  std::string parentPhone;
+  for (int i = 0; i < 2; ++i) {
+    const MemberReadStateModel& r = replyList->memberStateListArr[static_cast<std::size_t>(i)];
+    auto cell = std::dynamic_pointer_cast<ReadAndReplyStateTableViewCell>(
+        replyList->cellForRowAtIndexPath(*replyList->tableView(), kit::IndexPath::forRow(i, 0)));
+    EXPECT_EQ(cell->currentStateLabel()->text(), r.userId == parent ? "已回" : "未回") << r.userId;
+    if (r.userId == parent) parentPhone = r.phone;
+  }
+  ASSERT_TRUE(memberstate::isDialable(parentPhone)) << parentPhone;
+  const std::size_t opened = kit::Application::shared().openedURLs().size();
+  replyList->callPhoneReadAndReplyStateTableViewCellDelegate(parentPhone);
+  EXPECT_EQ(kit::Application::shared().openedURLs().back(), "tel://" + parentPhone);
+  replyList->sendMessageReadAndReplyStateTableViewCellDelegate(parentPhone);
+  // The composer is presented by the navigation controller that holds the list.
+  auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(navigation->presentedViewController());
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->recipients(), std::vector<std::string>{parentPhone});
+  navigation->dismissViewController(false);
+  ASSERT_FALSE(navigation->presentedViewController());
+  replyList->callPhoneReadAndReplyStateTableViewCellDelegate("12a");
+  replyList->sendMessageReadAndReplyStateTableViewCellDelegate("12a");
+  EXPECT_EQ(kit::Application::shared().openedURLs().size(), opened + 1);
+  EXPECT_FALSE(navigation->presentedViewController());
+  standin::messages::setFamilyChannels(platform.store(), sun, {});
+}
+
+TEST_F(TeacherMailboxTest, PagesAskAMissedPageAgainAndDeletesFollowTheMessage) {
+  // A teacher of its own with 23 homeworks this month.
+  namespace dir = standin::directory;
+  standin::StandinStore& store = platform.store();
+  const std::string account = "1390000" + std::to_string(1000 + std::time(nullptr) % 9000);
+  if (!dir::userByAccount(store, account)) dir::createUser(store, account, "x", dir::kTeacherType, "钱老师");
+  const std::string qian = dir::userByAccount(store, account)->value("userId", "");
+  std::vector<std::string> ids;
+  for (int i = 0; i < 23; ++i) {
+    standin::messages::Outgoing m;
+    m.kind = "14";
+    m.senderId = qian;
+    m.content = "作业 " + std::to_string(i);
+    ids.push_back(standin::messages::deliver(store, m));
+  }
+  signIn(qian);
+  platform.clearReceived();
+
+  auto mailbox = std::make_shared<CountedMailbox<HomeworkListViewController>>();
+  show(mailbox);
+  ASSERT_TRUE(waitLoads(*mailbox, 1));
+  EXPECT_EQ(mailbox->homeworkListArr.size(), 10U);
+
+  // Page 2 fails once; the next pull-up asks page 2 again.
+  platform.registerCommand(standin::Service::Terminal, "getMessageList", [](const standin::CommandRequest&) {
+    return standin::Reply::raw("down", "text/plain", 500);
+  });
+  mailbox->requestData(false);
+  ASSERT_TRUE(waitLoads(*mailbox, 2));
+  EXPECT_EQ(mailbox->homeworkListArr.size(), 10U);
+  standin::installMessageCommands(platform);
+  mailbox->requestData(false);
+  ASSERT_TRUE(waitLoads(*mailbox, 3));
+  EXPECT_EQ(mailbox->homeworkListArr.size(), 20U);
+  mailbox->requestData(false);
+  ASSERT_TRUE(waitLoads(*mailbox, 4));
+  EXPECT_EQ(mailbox->homeworkListArr.size(), 23U);
+  mailbox->requestData(false);
+  ASSERT_TRUE(waitLoads(*mailbox, 5));
+  EXPECT_EQ(mailbox->homeworkListArr.size(), 23U);
+  EXPECT_EQ(listPages("getMessageList"), (std::vector<std::string>{"1", "2", "2", "3", "4"}));
+
+  // A delete answered after a refresh that moved the rows removes its own message.
+  const std::string doomed = mailbox->homeworkListArr[1].dataMarkId.value_or("");
+  const std::string firstBefore = mailbox->homeworkListArr[0].dataMarkId.value_or("");
+  platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "deleteMessage"; });
+  mailbox->commitEditingStyle(*mailbox->tableView(), kit::CellEditingStyle::Delete, kit::IndexPath::forRow(1, 0));
+  ASSERT_TRUE(platform.waitForHeld(1));
+  standin::messages::Outgoing newer;
+  newer.kind = "14";
+  newer.senderId = qian;
+  newer.content = "新作业";
+  const std::string newest = standin::messages::deliver(store, newer);  // the newest sorts first
+  mailbox->requestData(true);
+  ASSERT_TRUE(waitLoads(*mailbox, 6));
+  ASSERT_EQ(mailbox->homeworkListArr.size(), 10U);
+  ASSERT_EQ(mailbox->homeworkListArr[0].dataMarkId, newest);
+  ASSERT_EQ(mailbox->homeworkListArr[2].dataMarkId, doomed);
+  platform.holdRequests({});
+  platform.releaseAllHeld();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return mailbox->homeworkListArr.size() == 9; }, 10.0));
+  EXPECT_EQ(mailbox->homeworkListArr[0].dataMarkId, newest);
+  EXPECT_EQ(mailbox->homeworkListArr[1].dataMarkId, firstBefore);
+  for (const auto& r : mailbox->homeworkListArr) EXPECT_NE(r.dataMarkId, doomed);
+  auto rows = store.query("SELECT senderDeleted FROM standin_hs_messages WHERE id = ?", {doomed});
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_EQ(standin::directory::text(rows[0], "senderDeleted"), "1");
+}
+
+TEST_F(TeacherMailboxTest, AnAnswerForAMonthLeftSinceChangesNoRows) {
+  const std::string text = sendHomework();
+  auto mailbox = std::make_shared<CountedMailbox<HomeworkListViewController>>();
+  show(mailbox);
+  ASSERT_TRUE(waitLoads(*mailbox, 1));
+  ASSERT_GE(rowOf(mailbox->homeworkListArr, text), 0);
+  const std::string lastMonth = hsmMonth(1);
+  platform.holdRequests([lastMonth](const standin::ReceivedRequest& r) {
+    return r.command == "getMessageList" && r.field("time") == lastMonth;
+  });
+  kit::Button arrow;
+  mailbox->changeMonthView->previousMonthBtnAction(arrow);
+  ASSERT_TRUE(platform.waitForHeld(1));
+  mailbox->changeMonthView->nextMonthBtnAction(arrow);
+  ASSERT_TRUE(waitLoads(*mailbox, 2));
+  ASSERT_GE(rowOf(mailbox->homeworkListArr, text), 0);
+  platform.holdRequests({});
+  platform.releaseAllHeld();
+  ASSERT_TRUE(waitLoads(*mailbox, 3));  // last month's answer, late
+  EXPECT_GE(rowOf(mailbox->homeworkListArr, text), 0);
+  EXPECT_EQ(mailbox->currentSelectDate, hsmMonth(0));
+}
+
+TEST_F(TeacherMailboxTest, TheOfficeMailboxSwitchesBoxesAndAReceivedMessageIsAnswered) {
+  standin::messages::Outgoing office;
+  office.kind = "1";
+  office.senderId = zhao;
+  office.userIds = {teacher};
+  office.content = "请到办公室开会 " + std::to_string(std::time(nullptr));
+  const std::string id = standin::messages::deliver(platform.store(), office);
+  signIn(teacher);
+  platform.clearReceived();
+
+  auto mailbox = std::make_shared<CountedMailbox<OfficeMessageListViewController>>();
+  auto navigation = show(mailbox);
+  ASSERT_TRUE(waitLoads(*mailbox, 1));
+  EXPECT_EQ(rowOf(mailbox->homeworkListArr, office.content), -1);  // the sent box first
+  mailbox->callPhoneBtnActionDelegate(*mailbox->bottomView()->callPhoneBtn());
+  ASSERT_TRUE(waitLoads(*mailbox, 2));
+  EXPECT_TRUE(mailbox->bottomView()->callPhoneBtn()->isSelected());
+  const int row = rowOf(mailbox->homeworkListArr, office.content);
+  ASSERT_GE(row, 0);
+  std::vector<std::string> types;
+  for (const auto& r : platform.received()) {
+    if (r.command == "getOfficeMessageList") types.push_back(r.field("type").value_or("") + r.field("page").value_or(""));
+  }
+  EXPECT_EQ(types, (std::vector<std::string>{"21", "11"}));
+
+  mailbox->didSelectRowAtIndexPath(*mailbox->tableView(), kit::IndexPath::forRow(row, 0));
+  auto detail = std::dynamic_pointer_cast<OfficeMessageDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_TRUE(detail->isShowBottomView());
+  detail->viewWillAppear(false);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return detail->messageDetailHomeAndSchoolDto() != nullptr; }, 10.0));
+  auto header = std::dynamic_pointer_cast<CommentDetailTableViewCell>(
+      detail->cellForRowAtIndexPath(*detail->tableView(), kit::IndexPath::forRow(0, 0)));
+  EXPECT_EQ(header->sendPersonLabel()->text(), "发件人:赵老师");
+  EXPECT_EQ(detail->bottomView()->replyBtn()->title(), "回复");
+  detail->replyBtnActionDelegate(*detail->bottomView()->replyBtn());
+  auto composer = std::dynamic_pointer_cast<SendOfficeMessageViewController>(navigation->topViewController());
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->userIdsStr, zhao);
+  EXPECT_EQ(composer->recipientPerson, "赵老师");
+  EXPECT_EQ(composer->messageId, id);
+  EXPECT_FALSE(composer->isShowRecipientList);
+  navigation->popViewController(false);
+  navigation->popViewController(false);
+
+  mailbox->replyBtnActionDelegate(*mailbox->bottomView()->replyBtn());
+  ASSERT_TRUE(waitLoads(*mailbox, 3));
+  EXPECT_TRUE(mailbox->bottomView()->replyBtn()->isSelected());
+  EXPECT_EQ(rowOf(mailbox->homeworkListArr, office.content), -1);
+}
+
+}  // namespace
+}  // namespace hl::catalogue_test

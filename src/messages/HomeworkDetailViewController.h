@@ -1,23 +1,24 @@
 #pragma once
-// The teacher's homework detail.
-// This is the part that other screens open: the class with the message it
-// shows; the detail itself comes with the home-school messages' own work.
-//
-// Owned by the navigation controller that shows it. Main thread only.
+// The teacher's homework detail: header, states ("状态"), text ("内容"), voice and one
+// row per picture. Opened by the homework mailbox, the pop-ups and the message
+// centre with the message id. Owned by the navigation controller that shows it.
+// Main thread only.
 #include <string>
-#include <utility>
+#include <vector>
 
-#include "app/BaseViewController.h"
+#include "messages/TeacherMessageDetailViewController.h"
 
 namespace hl {
 
-class HomeworkDetailViewController : public BaseViewController {
+class HomeworkDetailViewController : public TeacherMessageDetailViewController {
  public:
-  const std::string &dataMarkId() const { return m_dataMarkId; }
-  void setDataMarkId(std::string id) { m_dataMarkId = std::move(id); }
+  static constexpr const char* kTitle = "作业详情";
 
- private:
-  std::string m_dataMarkId;  // the message id
+ protected:
+  std::string detailTitle() const override { return kTitle; }
+  std::vector<Section> sections() const override {
+    return {Section::Header, Section::States, Section::Content, Section::Voice, Section::Pictures};
+  }
 };
 
 }  // namespace hl

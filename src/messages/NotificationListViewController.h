@@ -1,17 +1,21 @@
 #pragma once
-// The teacher's sent notices, opened from the send menu. Its list comes with the home-school messages' own work.
-//
-// Owned by the navigation controller that shows it. Main thread only.
-#include "app/BaseViewController.h"
+// The teacher's mailbox of sent notices (both notice kinds): the homework mailbox
+// with its own kinds and title; a row opens the notice detail, the right button the
+// notice composer. Owned by the navigation controller that shows it. Main thread only.
+#include "messages/HomeworkListViewController.h"
 
 namespace hl {
 
-class NotificationListViewController : public BaseViewController {
+class NotificationListViewController : public HomeworkListViewController {
  public:
   static constexpr const char* kTitle = "通知";
 
-  NotificationListViewController() = default;
-  void viewDidLoad() override;
+  NotificationListViewController() { smsMessageTypeStr = "2,10"; }
+
+ protected:
+  std::string mailboxTitle() const override { return kTitle; }
+  std::shared_ptr<kit::ViewController> makeDetail(const HomeworkListOutboxListDTO& item) override;
+  std::shared_ptr<kit::ViewController> makeComposer() override;
 };
 
 }  // namespace hl

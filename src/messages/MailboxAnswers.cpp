@@ -1,0 +1,32 @@
+#include "messages/MailboxAnswers.h"
+
+#include <cstdlib>
+
+namespace hl::mailbox {
+
+long answerRet(const kit::Json& answer) {
+  return std::strtol(DictStringForKey(answer, "ret").value_or("0").c_str(), nullptr, 10);
+}
+
+bool retTextIsZero(const kit::Json& answer) { return DictStringForKey(answer, "ret").value_or("") == "0"; }
+
+std::string answerMsg(const kit::Json& answer) { return DictStringForKey(answer, "msg").value_or(""); }
+
+std::vector<HomeworkListOutboxListDTO> pageRows(const kit::Json& answer) {
+  std::vector<HomeworkListOutboxListDTO> rows;
+  if (const kit::Json* data = DictArrayForKey(answer, "data")) {
+    rows.reserve(data->size());
+    for (const kit::Json& element : *data) rows.emplace_back().encodeFromDictionary(element);
+  }
+  return rows;
+}
+
+MessageDetailHomeAndSchoolDTO detailOf(const kit::Json& answer) {
+  MessageDetailHomeAndSchoolDTO detail;
+  if (answer.is_object()) {
+    if (auto it = answer.find("data"); it != answer.end()) detail.encodeFromDictionary(*it);
+  }
+  return detail;
+}
+
+}  // namespace hl::mailbox

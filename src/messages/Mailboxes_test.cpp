@@ -1,0 +1,263 @@
+// The month bar's limits and month texts, the mailboxes' kinds and roads out, and
+// the detail tables' shape before and after a detail, without a server.
+#include <gtest/gtest.h>
+
+#include "kit/foundation/Config.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
+#include "messages/CommentDetailInfoViewController.h"
+#include "messages/CommentListViewController.h"
+#include "messages/HomeworkDetailViewController.h"
+#include "messages/NotificationDetailViewController.h"
+#include "messages/NotificationListViewController.h"
+#include "messages/OfficeMessageDetailViewController.h"
+#include "messages/OfficeMessageListViewController.h"
+#include "messages/SelectMonthView.h"
+#include "messages/SendCommentViewController.h"
+#include "messages/SendNotificationViewController.h"
+#include "messages/SendOfficeMessageViewController.h"
+#include "ui/DetailImageViewController.h"
+
+namespace hl {
+namespace {
+
+class MonthRecorder : public SelectMonthViewDelegate {
+ public:
+  void previousMonthBtnActionSelectMonthViewDelegate(kit::Date month) override {
+    months.push_back(SelectMonthView::monthText(month, "yyyyMM"));
+  }
+  void nextMonthBtnActionSelectMonthViewDelegate(kit::Date month) override {
+    months.push_back(SelectMonthView::monthText(month, "yyyyMM"));
+  }
+  std::vector<std::string> months;
+};
+
+TEST(SelectMonthViewTest, OffersTheCurrentMonthAndFiveBack) {
+  auto bar = std::make_shared<SelectMonthView>(kit::Rect(0, 64, 320, 40));
+  auto recorder = std::make_shared<MonthRecorder>();
+  bar->setDelegate(recorder);
+  bar->creatSelectMonthViewItem();
+  EXPECT_EQ(bar->previousMonthBtn()->frame(), kit::Rect(0, 0, 50, 40));
+  EXPECT_EQ(bar->currentShowMonth()->frame(), kit::Rect(50, 0, 220, 40));
+  EXPECT_EQ(bar->nextMonthBtn()->frame(), kit::Rect(270, 0, 50, 40));
+  const std::string now = SelectMonthView::monthText(kit::Date::now(), "yyyy-MM");
+  EXPECT_EQ(bar->currentShowMonth()->text(), now);
+  EXPECT_TRUE(bar->nextMonthBtn()->isHidden());
+  EXPECT_FALSE(bar->previousMonthBtn()->isHidden());
+
+  kit::Button tap;
+  for (int back = 1; back <= SelectMonthView::kMonthsBack; ++back) {
+    bar->previousMonthBtnAction(tap);
+    EXPECT_FALSE(bar->nextMonthBtn()->isHidden());
+    EXPECT_EQ(bar->previousMonthBtn()->isHidden(), back == SelectMonthView::kMonthsBack) << back;
+  }
+  EXPECT_EQ(bar->previousNum(), -5);
+  for (int forward = 1; forward <= SelectMonthView::kMonthsBack; ++forward) bar->nextMonthBtnAction(tap);
+  EXPECT_TRUE(bar->nextMonthBtn()->isHidden());
+  EXPECT_EQ(bar->currentShowMonth()->text(), now);
+  ASSERT_EQ(recorder->months.size(), 10U);
+  EXPECT_EQ(recorder->months[9], SelectMonthView::monthText(kit::Date::now(), "yyyyMM"));
+  EXPECT_NE(recorder->months[4], recorder->months[3]);
+}
+
+TEST(SelectMonthViewTest, CalendarStepsClampTheDay) {
+  const kit::DateFormatter day("yyyy-MM-dd HH:mm");
+  struct Step {
+    const char* from;
+    const char* previous;
+    const char* next;
+  };
+  for (const Step& s : {Step{"2026-03-31 10:00", "2026-02-28 10:00", "2026-04-30 10:00"},
+                        Step{"2026-01-15 08:30", "2025-12-15 08:30", "2026-02-15 08:30"},
+                        Step{"2024-03-30 00:00", "2024-02-29 00:00", "2024-04-30 00:00"}}) {
+    const kit::Date from = *day.parse(s.from);
+    EXPECT_EQ(day.format(SelectMonthView::previousMonth(from)), s.previous) << s.from;
+    EXPECT_EQ(day.format(SelectMonthView::nextMonth(from)), s.next) << s.from;
+  }
+}
+
+class MailboxScreensTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kit::UserDefaults::standard().setString("account", "mailbox-unit");
+    kit::UserDefaults::standard().setString("KEY_CURRENT_USER_TYPE_mailbox-unit", "1");
+    window = std::make_shared<kit::Window>(kit::Screen::mainBounds());
+    window->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    window->setRootViewController(nullptr);
+    kit::UserDefaults::standard().removeObjectForKey("KEY_CURRENT_USER_TYPE_mailbox-unit");
+  }
+  std::shared_ptr<kit::NavigationController> show(const std::shared_ptr<kit::ViewController>& screen) {
+    auto navigation = std::make_shared<kit::NavigationController>(screen);
+    window->setRootViewController(navigation);
+    screen->view();
+    return navigation;
+  }
+  static HomeworkListOutboxListDTO row(const char* id, const char* kind) {
+    HomeworkListOutboxListDTO r;
+    r.dataMarkId = id;
+    r.messageType = kind;
+    return r;
+  }
+  std::shared_ptr<kit::Window> window;
+};
+
+TEST_F(MailboxScreensTest, EachMailboxHasItsKindsTitleDetailAndComposer) {
+  auto notices = std::make_shared<NotificationListViewController>();
+  auto navigation = show(notices);
+  EXPECT_EQ(notices->smsMessageTypeStr, "2,10");
+  EXPECT_EQ(notices->title(), "通知");
+  EXPECT_EQ(notices->tableView()->frame().origin.y, 104);
+  notices->homeworkListArr = {row("41", "10")};
+  notices->didSelectRowAtIndexPath(*notices->tableView(), kit::IndexPath::forRow(0, 0));
+  auto notice = std::dynamic_pointer_cast<NotificationDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->dataMarkId(), "41");
+  EXPECT_EQ(notice->smsMessageType(), "10");
+  navigation->popViewController(false);
+  notices->settingBtnClicked();
+  EXPECT_TRUE(std::dynamic_pointer_cast<SendNotificationViewController>(navigation->topViewController()));
+
+  auto comments = std::make_shared<CommentListViewController>();
+  navigation = show(comments);
+  EXPECT_EQ(comments->smsMessageTypeStr, "3");
+  EXPECT_EQ(comments->title(), "点评");
+  comments->homeworkListArr = {row("42", "3")};
+  comments->didSelectRowAtIndexPath(*comments->tableView(), kit::IndexPath::forRow(0, 0));
+  auto comment = std::dynamic_pointer_cast<CommentDetailInfoViewController>(navigation->topViewController());
+  ASSERT_TRUE(comment);
+  EXPECT_EQ(comment->title(), "点评详情");
+  EXPECT_EQ(comment->dataMarkId(), "42");
+
+  auto office = std::make_shared<OfficeMessageListViewController>();
+  navigation = show(office);
+  EXPECT_EQ(office->smsMessageTypeStr, "1");
+  EXPECT_EQ(office->sendOrRecieveType, "2");
+  const kit::Rect screen = kit::Screen::mainBounds();
+  EXPECT_EQ(office->tableView()->frame().size.height, screen.height() - 154);
+  EXPECT_EQ(office->bottomView()->frame(), kit::Rect(0, screen.height() - 50, screen.width(), 50));
+  office->homeworkListArr = {row("43", "1")};
+  office->didSelectRowAtIndexPath(*office->tableView(), kit::IndexPath::forRow(0, 0));
+  auto sentDetail = std::dynamic_pointer_cast<OfficeMessageDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(sentDetail);
+  EXPECT_FALSE(sentDetail->isShowBottomView());
+  navigation->popViewController(false);
+  office->settingBtnClicked();
+  auto composer = std::dynamic_pointer_cast<SendOfficeMessageViewController>(navigation->topViewController());
+  ASSERT_TRUE(composer);
+  EXPECT_TRUE(composer->isShowRecipientList);
+}
+
+TEST_F(MailboxScreensTest, TheComposersHistoryOpensTheirMailboxes) {
+  auto notice = std::make_shared<SendNotificationViewController>();
+  auto navigation = show(notice);
+  notice->settingBtnClicked();
+  EXPECT_TRUE(std::dynamic_pointer_cast<NotificationListViewController>(navigation->topViewController()));
+  auto comment = std::make_shared<SendCommentViewController>();
+  navigation = show(comment);
+  comment->settingBtnClicked();
+  EXPECT_TRUE(std::dynamic_pointer_cast<CommentListViewController>(navigation->topViewController()));
+  auto officeComposer = std::make_shared<SendOfficeMessageViewController>();
+  navigation = show(officeComposer);
+  officeComposer->settingBtnClicked();
+  EXPECT_TRUE(std::dynamic_pointer_cast<OfficeMessageListViewController>(navigation->topViewController()));
+}
+
+TEST_F(MailboxScreensTest, DetailTablesBeforeAndAfterTheAnswer) {
+  auto homework = std::make_shared<HomeworkDetailViewController>();
+  show(homework);
+  auto& table = *homework->tableView();
+  EXPECT_EQ(homework->title(), "作业详情");
+  ASSERT_EQ(homework->numberOfSectionsInTableView(table), 5);
+  EXPECT_EQ(homework->numberOfRowsInSection(table, 4), 0);  // no detail yet
+  EXPECT_EQ(homework->heightForHeaderInSection(table, 1), 30);
+
+  kit::Json data = {
+      {"recvName", "一年级一班"},
+      {"sendTime", "2026-12-14 08:30:00"},
+      {"presendTime", " "},
+      {"msgContent", "读课文"},
+      {"msgAttachment",
+       {{{"attachmentType", "0"}, {"attachmentUrl", "a"}}, {{"attachmentType", "0"}, {"attachmentUrl", "b"}}}}};
+  const kit::Json answer = {{"ret", 0}, {"data", data}};
+  homework->parseHomeworkDetailData(&answer);
+  EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 0)), 60);  // " " is no timing
+  EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 3)), 0);   // no voice
+  EXPECT_EQ(homework->numberOfRowsInSection(table, 4), 2);
+  EXPECT_EQ(homework->spreadView()->linkmanLabel()->text(), "收件人:一年级一班");
+  EXPECT_TRUE(homework->spreadView()->isHidden());
+  kit::Button expand;
+  homework->spreadLinkmanBtnActionCommentDetailTableViewCellDelegate(expand);
+  EXPECT_FALSE(homework->spreadView()->isHidden());
+
+  data["presendTime"] = "2026-12-20 08:00";
+  const kit::Json timed = {{"ret", 0}, {"data", data}};
+  homework->parseHomeworkDetailData(&timed);
+  EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 0)), 90);
+
+  // A picture row opens the viewer over every picture at its index.
+  homework->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(1, 4));
+  auto viewer =
+      std::dynamic_pointer_cast<DetailImageViewController>(window->rootViewController()->presentedViewController());
+  ASSERT_TRUE(viewer);
+  EXPECT_EQ(viewer->imagesArr(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(viewer->imageIndexNumber(), 1);
+  window->rootViewController()->dismissViewController(false);
+
+  // A notice without vote options: no vote rows and no header text.
+  auto notice = std::make_shared<NotificationDetailViewController>();
+  show(notice);
+  notice->parseHomeworkDetailData(&answer);
+  auto& noticeTable = *notice->tableView();
+  ASSERT_EQ(notice->numberOfSectionsInTableView(noticeTable), 6);
+  EXPECT_EQ(notice->numberOfRowsInSection(noticeTable, 2), 0);
+  EXPECT_TRUE(notice->viewForHeaderInSection(noticeTable, 2)->subviews().empty());
+
+  // The office detail's grid row holds every picture.
+  auto office = std::make_shared<OfficeMessageDetailViewController>("9", true, "1");
+  show(office);
+  office->parseHomeworkDetailData(&answer);
+  const double tile = (kit::Screen::mainBounds().width() - 80) / 4;
+  EXPECT_DOUBLE_EQ(office->heightForRowAtIndexPath(*office->tableView(), kit::IndexPath::forRow(0, 3)),
+                   1.5 * tile + 30);
+  EXPECT_EQ(office->heightForRowAtIndexPath(*office->tableView(), kit::IndexPath::forRow(0, 0)), 60);
+}
+
+// The office detail calls only a plain phone number, and never from the tablet.
+TEST_F(MailboxScreensTest, TheOfficeCallTakesOnlyPlainNumbersOnAPhone) {
+  auto office = std::make_shared<OfficeMessageDetailViewController>("9", true, "1");
+  show(office);
+  kit::Application& app = kit::Application::shared();
+  kit::Button call;
+  struct Case {
+    const char* phone;
+    const char* idiom;
+    bool calls;
+    bool alert;
+  };
+  for (const Case& c : {Case{"13800000001", "phone", true, false}, Case{"+8613800000001", "phone", true, false},
+                        Case{"12a", "phone", false, false}, Case{"1;reboot", "phone", false, false},
+                        Case{"13800000001", "pad", false, true}}) {
+    SCOPED_TRACE(c.phone + std::string(" ") + c.idiom);
+    kit::Config::shared().set("device.idiom", std::string(c.idiom));
+    const kit::Json answer = {{"ret", 0}, {"data", {{"sendPhone", c.phone}, {"sendName", "赵老师"}}}};
+    office->parseHomeworkDetailData(&answer);
+    const std::size_t opened = app.openedURLs().size();
+    office->callPhoneBtnActionDelegate(call);
+    EXPECT_EQ(app.openedURLs().size(), opened + (c.calls ? 1 : 0));
+    if (c.calls) {
+      EXPECT_EQ(app.openedURLs().back(), std::string("tel://") + c.phone);
+    }
+    EXPECT_EQ(!kit::AlertView::visibleAlerts().empty(), c.alert);
+    kit::AlertView::removeAll();
+  }
+  kit::Config::shared().set("device.idiom", std::string("phone"));
+}
+
+}  // namespace
+}  // namespace hl
