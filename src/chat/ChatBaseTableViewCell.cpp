@@ -1,5 +1,6 @@
 #include "chat/ChatBaseTableViewCell.h"
 
+#include "chat/ChatPeerNames.h"
 #include "contacts/ADT_JoinedFriendInfo.h"
 #include "contacts/AddFriendListDTO.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -16,30 +17,6 @@
 #include "ui/NSStringString.h"
 
 namespace hl {
-namespace {
-
-// The text after the first five UTF-16 units ("1062_" + id gives the id).
-std::string chatCellWithoutPrefix(const std::string& id) {
-  const std::u16string units = kit::text::toUtf16(id);
-  return units.size() <= 5 ? std::string() : kit::text::fromUtf16(std::u16string_view(units).substr(5));
-}
-
-// The name the member records of `id` give: of two records the first one with role
-// "1", otherwise the last record's. `carried` receives the last record.
-std::string chatCellMemberName(const std::string& id, std::any* carried) {
-  const auto members = sqliteADO::getMemberInfoWith(id);
-  if (members.empty()) return {};
-  if (carried) *carried = members.back();
-  if (members.size() == 2) {
-    for (const auto& member : members) {
-      if (member.friendRole == "1") return member.friendName.value_or("");
-    }
-    return {};
-  }
-  return members.back().friendName.value_or("");
-}
-
-}  // namespace
 
 ChatBaseTableViewCell::ChatBaseTableViewCell(std::string reuseIdentifier)
     : kit::TableViewCell(kit::TableViewCellStyle::Default, std::move(reuseIdentifier)) {}
@@ -102,16 +79,16 @@ void ChatBaseTableViewCell::setValueDataWithMsg(ADTChatMessage& msg) {
   std::optional<ADT_JoinedFriendInfo> friendInfo;
   std::string name;
   if (msg.m_chatType == 1) {
-    name = chatCellMemberName(msg.m_oppositeChaterId.value_or(""), &carried);
+    name = chatnames::memberName(msg.m_oppositeChaterId.value_or(""), &carried);
   } else {
     friendInfo = sqliteADO::querySomeoneFriendInfoFromFriendTable(msg.m_chatId.value_or(""));
     if (friendInfo->m_strNickName && !friendInfo->m_strNickName->empty()) {
       name = *friendInfo->m_strNickName;
     } else {
-      name = chatCellMemberName(chatCellWithoutPrefix(msg.m_chatId.value_or("")), nullptr);
+      name = chatnames::memberName(chatnames::withoutImPrefix(msg.m_chatId.value_or("")));
     }
   }
-  if (name.find('(') != std::string::npos) name = string::seperateByCharacter(name, u'(').front();
+  name = chatnames::beforeParenthesis(name);
   msg.m_strOppositeSideName = name;
 
   const double width = kit::Screen::mainBounds().width();
@@ -124,7 +101,7 @@ void ChatBaseTableViewCell::setValueDataWithMsg(ADTChatMessage& msg) {
     if (friendInfo && friendInfo->m_strHeadUrl && !friendInfo->m_strHeadUrl->empty()) {
       avatar = *friendInfo->m_strHeadUrl;
     } else {
-      avatar = sqliteADO::getAvatarByClassMemberId(chatCellWithoutPrefix(msg.m_oppositeChaterId.value_or(""))).value_or("");
+      avatar = sqliteADO::getAvatarByClassMemberId(chatnames::withoutImPrefix(msg.m_oppositeChaterId.value_or(""))).value_or("");
     }
     m_avatar->setNewImage(avatar, 1, kDefaultAvatar);
     m_avatarButton->setFrame(m_avatar->bounds());

@@ -100,10 +100,8 @@ void ChatPictureTableViewCell::setValueDataWithMsg(ADTChatMessage& msg) {
   m_picture->m_origianPicturePath.clear();
   m_bubble->setHidden(true);
 
-  const bool remote = string::seperateByCharacter(msg.m_strMediaPath, u'/').size() > 1;
-  // The file name comes from the message: one name inside the upload folder.
-  const std::string fileName = files::safePathComponent(remote ? msg.m_strMessageBody : msg.m_strMediaPath);
-  const std::string localPath = kit::paths::join(kit::paths::join(kit::paths::documents(), "upload"), fileName);
+  const bool remote = msg.m_strMediaPath.find('/') != std::string::npos;
+  const std::string localPath = localPicturePath(msg);
   m_picture->m_strImageUrl = remote ? msg.m_strMediaPath : localPath;
 
   kit::ImagePtr measured = LocalImageHelper::getImageWithPath(localPath);
@@ -145,6 +143,12 @@ void ChatPictureTableViewCell::setValueDataWithMsg(ADTChatMessage& msg) {
   stopSpinner();
   if (msg.m_messageStatus == ADTChatMessage::kStatusFailed) m_sendFailedIcon()->setHidden(false);
   if (msg.m_messageStatus == ADTChatMessage::kStatusRead) m_sendFailedIcon()->setHidden(true);
+}
+
+std::string ChatPictureTableViewCell::localPicturePath(const ADTChatMessage& msg) {
+  const bool remote = msg.m_strMediaPath.find('/') != std::string::npos;
+  const std::string fileName = files::safePathComponent(remote ? msg.m_strMessageBody : msg.m_strMediaPath);
+  return kit::paths::join(kit::paths::join(kit::paths::documents(), "upload"), fileName);
 }
 
 void ChatPictureTableViewCell::reSendSucceed() { m_sendFailedIcon()->setHidden(true); }

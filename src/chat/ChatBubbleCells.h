@@ -77,6 +77,9 @@ class ChatPictureTableViewCell : public ChatBaseTableViewCell, public ReceivedIm
   void setMessageStatus(int status) override;
   // The picture got its address after the upload.
   void updatePicUrl(const std::string& url);
+  // The message's picture in the upload folder: named by the message body once the
+  // media path is an address, else by the media path; always one name in the folder.
+  static std::string localPicturePath(const ADTChatMessage& msg);
   void startResend() {}
 
   // --- ReceivedImageviewDelegate ----------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/ZQNavigationController.h"
+#include "chat/ChatPeerNames.h"
 #include "chat/EmojiShifterUtil.h"
 #include "chat/InputContentInChatViewManger.h"
 #include "contacts/ADT_JoinedFriendInfo.h"
@@ -32,11 +33,6 @@ namespace {
 
 constexpr const char* kChatViewSkinNotification = "KEY_CHANAGE_SKIN";
 
-std::string chatViewWithoutPrefix(const std::string& id) {
-  const std::u16string units = kit::text::toUtf16(id);
-  return units.size() <= 5 ? std::string() : kit::text::fromUtf16(std::u16string_view(units).substr(5));
-}
-
 // The title of a one-to-one chat: the message's name, the friend's nickname, or
 // the member records' name; cut before its first "(".
 std::string chatViewPeerTitle(const ADTChatMessage& msg, const ADT_JoinedFriendInfo& friendInfo) {
@@ -46,20 +42,9 @@ std::string chatViewPeerTitle(const ADTChatMessage& msg, const ADT_JoinedFriendI
   } else if (friendInfo.m_strNickName && !friendInfo.m_strNickName->empty()) {
     title = *friendInfo.m_strNickName;
   } else {
-    const auto members = sqliteADO::getMemberInfoWith(chatViewWithoutPrefix(msg.m_chatId.value_or("")));
-    if (members.size() == 2) {
-      for (const auto& member : members) {
-        if (member.friendRole == "1") {
-          title = member.friendName.value_or("");
-          break;
-        }
-      }
-    } else if (!members.empty()) {
-      title = members.back().friendName.value_or("");
-    }
+    title = chatnames::memberName(chatnames::withoutImPrefix(msg.m_chatId.value_or("")));
   }
-  if (title.find('(') != std::string::npos) title = string::seperateByCharacter(title, u'(').front();
-  return title;
+  return chatnames::beforeParenthesis(title);
 }
 
 }  // namespace
@@ -282,10 +267,7 @@ double ChatMainView::hightOfCell(ADTChatMessage& message) const {
     case ADTChatMessage::kContentVoice:
     case ADTChatMessage::kContentHomework: return 63 + header;
     case ADTChatMessage::kContentPicture: {
-      const bool remote = message.m_strMediaPath.find('/') != std::string::npos;
-      const std::string name = files::safePathComponent(remote ? message.m_strMessageBody : message.m_strMediaPath);
-      kit::ImagePtr picture =
-          LocalImageHelper::getImageWithPath(kit::paths::join(kit::paths::join(kit::paths::documents(), "upload"), name));
+      kit::ImagePtr picture = LocalImageHelper::getImageWithPath(ChatPictureTableViewCell::localPicturePath(message));
       if (!picture) picture = kit::Image::named("app_fail_image");
       return (picture ? picture->size().height : 0) + 33 + header;
     }
