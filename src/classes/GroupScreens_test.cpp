@@ -190,6 +190,8 @@ TEST_F(GroupScreensUnitTest, ThePickersTicks) {
   auto picker = std::make_shared<AddGroupMemberViewController>(group);
   picker->view();
   auto reset = [&] {
+    // As a pull-down leaves it: nothing ticked.
+    if (picker->isAllSelect()) picker->allSelectClick();
     auto& classes = picker->classArr();
     classes.assign(2, AddGroupClassModel{});
     classes[0].m_strClassId = "1";
