@@ -8,6 +8,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TextField.h"
 #include "platform/HttpConnctionManager.h"
@@ -179,13 +180,25 @@ void MyGroupViewController::requestData(bool) { dataFromServerForGroup(); }
 
 void MyGroupViewController::createGrouSucToUpdateGroupList() { dataFromServerForGroup(); }
 
+void MyGroupViewController::endFetch() {
+  // One waiting view for the fetches in flight (the first appearance and the automatic
+  // pull-down overlap): removing a second would take the tip shown after the first.
+  if (m_fetches > 0 && --m_fetches == 0 && m_spinner) {
+    m_spinner->hide(true);
+    m_spinner.reset();
+  }
+}
+
 void MyGroupViewController::dataFromServerForGroup() {
-  showWaitNotHideView();
+  if (m_fetches++ == 0) {
+    showWaitNotHideView();
+    m_spinner = kit::ProgressHUD::HUDForView(view());
+  }
   auto self = kit::shared_from(this);
   HttpConnctionManager::sharedInstance().commonPostWithDic(
       groups::findGroupList(),
       [self](const kit::Json& answer) {
-        self->removeWaitingView();
+        self->endFetch();
         if (!groups::succeeded(answer)) {
           PubllicMaskViewHelper::showTipViewWith(groups::textOf(answer, "msg"), self->view(), 1);
         } else {
@@ -199,7 +212,7 @@ void MyGroupViewController::dataFromServerForGroup() {
         kit::RunLoop::main().post([self] { self->reloadDeals(); });
       },
       [self](const RequestOperationPtr&, const PlatformError&) {
-        self->removeWaitingView();
+        self->endFetch();
         PubllicMaskViewHelper::showTipViewWith(std::string(groups::kRequestFailed), self->view(), 1);
         kit::RunLoop::main().post([self] { self->reloadDeals(); });
       });

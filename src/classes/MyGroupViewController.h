@@ -16,6 +16,10 @@
 #include "classes/CreateGroupViewController.h"
 #include "kit/ui/TableViewCell.h"
 
+namespace kit {
+class ProgressHUD;
+}  // namespace kit
+
 namespace hl {
 
 class MyGroupCell : public kit::TableViewCell {
@@ -68,6 +72,8 @@ class MyGroupViewController : public SpeRefreshAndLoadViewController, public Cre
   const std::vector<ADTIMGroup>& m_arrData() const { return m_groups; }
   const std::vector<ADTIMGroup>& m_searchArr() const { return m_shown; }
   const std::optional<ADTIMGroup>& selectGroup() const { return m_selectGroup; }
+  // A list fetch is waiting for its answer.
+  bool isFetching() const { return m_fetches > 0; }
   const std::shared_ptr<kit::View>& searchBackgroundView() const { return m_searchBackgroundView; }
   const std::shared_ptr<kit::TextField>& searchTextField() const { return m_searchTextField; }
   const std::shared_ptr<kit::Button>& searchBtn() const { return m_searchBtn; }
@@ -77,6 +83,7 @@ class MyGroupViewController : public SpeRefreshAndLoadViewController, public Cre
 
  private:
   void createSearchAndTableView();
+  void endFetch();
 
   std::vector<ADTIMGroup> m_groups;
   std::vector<ADTIMGroup> m_shown;
@@ -85,6 +92,8 @@ class MyGroupViewController : public SpeRefreshAndLoadViewController, public Cre
   std::shared_ptr<kit::TextField> m_searchTextField;
   std::shared_ptr<kit::Button> m_searchBtn;
   std::shared_ptr<kit::Label> m_createLabel;
+  int m_fetches = 0;  // fetches in flight
+  std::shared_ptr<kit::ProgressHUD> m_spinner;  // their one waiting view
   int m_visibleObserver = 0;  // its address keys the visible-only observations
 };
 
