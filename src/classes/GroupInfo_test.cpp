@@ -3,7 +3,9 @@
 // the owner rule and the notice text.
 #include <gtest/gtest.h>
 
+#include "chat/IMServerManager.h"
 #include "classes/GroupInfo.h"
+#include "im/net/QuvImKit.h"
 #include "kit/foundation/UserDefaults.h"
 
 namespace hl {
@@ -178,6 +180,23 @@ TEST_F(GroupRecordsTest, AnswersAndNoticeTexts) {
   // Not logged in to the messaging service: the notice is not taken.
   EXPECT_FALSE(groups::sendGroupNotice("A", "31"));
   EXPECT_FALSE(groups::sendGroupNotice("A", ""));
+}
+
+TEST_F(GroupRecordsTest, TheNoticeLeavesTheOpenConversationCurrent) {
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  bridge.reset();
+  bridge.loginIM();
+  ASSERT_TRUE(bridge.isLogined());
+  bridge.createCoversation("1062_8", 0);
+  const auto open = bridge.conversation();
+  ASSERT_TRUE(open);
+  const std::size_t publishes = im::QuvImKitInstance().pendingPublishes();
+  EXPECT_TRUE(groups::sendGroupNotice("三班", "31"));
+  EXPECT_EQ(im::QuvImKitInstance().pendingPublishes(), publishes + 1);
+  // The user's next text still goes to the chat he has open.
+  EXPECT_EQ(bridge.conversation(), open);
+  EXPECT_EQ(bridge.conversation()->conversationId, "1062_8");
+  bridge.reset();
 }
 
 }  // namespace
