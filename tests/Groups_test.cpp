@@ -10,6 +10,7 @@
 
 #include "PlatformCommandsSupport.h"
 #include "chat/ChatMainViewController.h"
+#include "chat/IMServerManager.h"
 #include "classes/AddGroupMemberViewController.h"
 #include "classes/CreateGroupViewController.h"
 #include "classes/GroupInfo.h"
@@ -17,6 +18,7 @@
 #include "classes/MyGroupViewController.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/testing/UIDriver.h"
+#include "im/net/QuvImKit.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
@@ -438,6 +440,65 @@ TEST_F(GroupsTest, TheEditorsFinishOutcomesAgainstThePlatform) {
   ASSERT_TRUE(waitFor([&] { return group(id)->value("description", "") == "介绍"; }));
   waitForIdle();
   EXPECT_EQ(sqliteADO::queryGroupWith(stored.m_strGroupId)->m_strGroupName, "旧名");
+}
+
+TEST_F(GroupsTest, ThePickersFinishOnAnExistingGroupAcceptedOrRefused) {
+  const std::string id = standin::createTempGroup(platform.store(), kTeacherId, "三班", "", {kParentId});
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  bridge.reset();
+  bridge.loginIM();  // takes the notice (the kit queues it)
+  struct Listener : AddGroupMemberViewControllerDelegate {
+    std::vector<GroupMemberList> heard;
+    void AddGroup(const GroupMemberList& list) override { heard.push_back(list); }
+  };
+  struct Case {
+    const char* name;
+    bool refuse;
+    std::size_t members, handedBack, stack, notices;
+    std::string tip;
+  };
+  const Case cases[] = {
+      {"refused", true, 2, 0, 2, 0, "稍后再试"},
+      {"accepted", false, 3, 1, 1, 1, "添加成员成功"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.refuse) {
+      platform.registerCommand(standin::Service::Terminal, "addOrDeleteTempGroupMembers",
+                               [](const standin::CommandRequest&) {
+                                 return standin::Reply(kit::Json{{"ret", 1}, {"result", 0}, {"msg", "稍后再试"}});
+                               });
+    } else {
+      standin::installCommands(platform);
+    }
+    auto info = std::make_shared<GroupInfo>(groups::groupFromDetail(post(groups::getTempGroupDetail(id)), id));
+    auto listener = std::make_shared<Listener>();
+    navigation->popToRootViewController(false);
+    auto picker = std::make_shared<AddGroupMemberViewController>(info);
+    picker->delegate = listener;
+    navigation->pushViewController(picker, false);
+    ASSERT_TRUE(waitFor([&] { return !picker->classArr().empty(); }));
+    picker->toggleClassExpansion(0);  // loads the members
+    ASSERT_TRUE(waitFor([&] { return !picker->classArr()[0].m_arrMember.empty(); }));
+    waitForIdle();
+    const auto& people = picker->classArr()[0].m_arrMember;
+    for (int i = 0; i < static_cast<int>(people.size()); ++i) {
+      if (people[i].m_strId == m_third) picker->toggleMember(0, i);
+      if (people[i].m_strId == kParentId) EXPECT_TRUE(people[i].isExistInGroup);
+    }
+    const std::size_t publishes = im::QuvImKitInstance().pendingPublishes();
+    picker->finishInsert();
+    EXPECT_TRUE(hudShows(c.tip));
+    waitForIdle();
+    EXPECT_EQ(members(id).size(), c.members);
+    EXPECT_EQ(listener->heard.size(), c.handedBack);
+    if (!listener->heard.empty()) {
+      EXPECT_EQ(listener->heard[0].size(), 3u);  // the two members and 赵老师
+    }
+    EXPECT_EQ(navigation->viewControllers().size(), c.stack);
+    EXPECT_EQ(im::QuvImKitInstance().pendingPublishes(), publishes + c.notices);
+  }
+  bridge.reset();
 }
 
 TEST_F(GroupsTest, SettingsGateTheMemberLeaveAndDissolve) {

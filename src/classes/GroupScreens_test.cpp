@@ -254,6 +254,29 @@ TEST_F(GroupScreensUnitTest, ThePickersTicks) {
   EXPECT_EQ(picker->numberOfRowsInSection(table, 0), 1);
 }
 
+TEST_F(GroupScreensUnitTest, ASecondPickWhileTheGroupIsBeingMadeHandsBackEveryoneOnceWithoutARequest) {
+  struct Listener : AddGroupMemberViewControllerDelegate {
+    std::vector<GroupMemberList> heard;
+    void AddGroup(const GroupMemberList& members) override { heard.push_back(members); }
+  };
+  auto listener = std::make_shared<Listener>();
+  auto group = std::make_shared<GroupInfo>();
+  group->memArr = std::make_shared<GroupMemberList>(GroupMemberList{groupScreensPerson("2")});
+  auto picker = std::make_shared<AddGroupMemberViewController>(group);
+  picker->delegate = listener;
+  navigation->pushViewController(picker, false);
+  picker->classArr().assign(1, AddGroupClassModel{});
+  picker->classArr()[0].m_arrMember = {groupScreensPerson("2", true), groupScreensPerson("3"), groupScreensPerson("4")};
+  picker->toggleMember(0, 1);
+  picker->toggleMember(0, 0);  // the one picked before stays ticked
+  picker->finishInsert();
+  ASSERT_EQ(listener->heard.size(), 1u);
+  std::vector<std::string> ids;
+  for (const auto& person : listener->heard[0]) ids.push_back(person.m_strId);
+  EXPECT_EQ(ids, (std::vector<std::string>{"2", "3"}));
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
 TEST_F(GroupScreensUnitTest, TheSettingsRowsFollowTheStateAndTheMembers) {
   const double w = kit::Screen::mainBounds().width();
   auto screen = std::make_shared<CreateGroupViewController>();
