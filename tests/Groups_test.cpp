@@ -484,7 +484,9 @@ TEST_F(GroupsTest, ThePickersFinishOnAnExistingGroupAcceptedOrRefused) {
     const auto& people = picker->classArr()[0].m_arrMember;
     for (int i = 0; i < static_cast<int>(people.size()); ++i) {
       if (people[i].m_strId == m_third) picker->toggleMember(0, i);
-      if (people[i].m_strId == kParentId) EXPECT_TRUE(people[i].isExistInGroup);
+      if (people[i].m_strId == kParentId) {
+        EXPECT_TRUE(people[i].isExistInGroup);
+      }
     }
     const std::size_t publishes = im::QuvImKitInstance().pendingPublishes();
     picker->finishInsert();
