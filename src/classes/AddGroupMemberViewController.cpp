@@ -18,15 +18,15 @@
 namespace hl {
 namespace {
 
-constexpr const char* kPickerClassCell = "CLASSCELL";
-constexpr const char* kPickerStudentCell = "STUDENTCELL";
+constexpr const char* kAddGroupClassCellId = "CLASSCELL";
+constexpr const char* kAddGroupStudentCellId = "STUDENTCELL";
 
-double pickerW() { return kit::Screen::mainBounds().width(); }
-double pickerH() { return kit::Screen::mainBounds().height(); }
-double pickerClassRowHeight() { return 62 * pickerH() / 667; }
-double pickerMemberRowHeight() { return 50 * pickerH() / 667; }
+double addGroupPickerW() { return kit::Screen::mainBounds().width(); }
+double addGroupPickerH() { return kit::Screen::mainBounds().height(); }
+double addGroupClassRowHeight() { return 62 * addGroupPickerH() / 667; }
+double addGroupMemberRowHeight() { return 50 * addGroupPickerH() / 667; }
 
-std::shared_ptr<kit::ImageView> pickerLine(const kit::Rect& frame) {
+std::shared_ptr<kit::ImageView> addGroupPickerLine(const kit::Rect& frame) {
   auto line = std::make_shared<kit::ImageView>(frame);
   line->setImage(kit::Image::named("line_2"));
   return line;
@@ -38,8 +38,8 @@ std::shared_ptr<kit::ImageView> pickerLine(const kit::Rect& frame) {
 
 AddGroupClassCell::AddGroupClassCell(const std::string& reuseIdentifier)
     : kit::TableViewCell(kit::TableViewCellStyle::Default, reuseIdentifier) {
-  const double w = pickerW();
-  const double c = pickerClassRowHeight();
+  const double w = addGroupPickerW();
+  const double c = addGroupClassRowHeight();
   auto content = contentView();
   m_circleBtn = std::make_shared<kit::Button>(kit::Rect(0, 0, 44, c));
   m_circleBtn->setTag(kCircleTag);
@@ -61,7 +61,7 @@ AddGroupClassCell::AddGroupClassCell(const std::string& reuseIdentifier)
   m_dropDownHot->setImage(kit::Image::named("group_05"));
   m_dropDownBtn->addSubview(m_dropDownHot);
   content->addSubview(m_dropDownBtn);
-  content->addSubview(pickerLine(kit::Rect(0, c - 1, w, 1)));
+  content->addSubview(addGroupPickerLine(kit::Rect(0, c - 1, w, 1)));
 
   for (const auto& button : {m_circleBtn, m_dropDownBtn}) {
     button->addAction(kit::controlEvent::TouchUpInside, [this](kit::Control& control) { btnClick(control.tag()); });
@@ -88,8 +88,8 @@ void AddGroupClassCell::btnClick(int tag) {
 
 AddGroupStuCell::AddGroupStuCell(const std::string& reuseIdentifier)
     : kit::TableViewCell(kit::TableViewCellStyle::Default, reuseIdentifier) {
-  const double w = pickerW();
-  const double m = pickerMemberRowHeight();
+  const double w = addGroupPickerW();
+  const double m = addGroupMemberRowHeight();
   auto content = contentView();
   m_circleBtn = std::make_shared<kit::ImageView>(kit::Rect(46, (m - 22) / 2, 22, 22));
   content->addSubview(m_circleBtn);
@@ -100,7 +100,7 @@ AddGroupStuCell::AddGroupStuCell(const std::string& reuseIdentifier)
   m_studentLabel->setFont(kit::Font::system(16));
   m_studentLabel->setTextColor(kit::Color::black());
   content->addSubview(m_studentLabel);
-  content->addSubview(pickerLine(kit::Rect(46, m - 1, w, 1)));
+  content->addSubview(addGroupPickerLine(kit::Rect(46, m - 1, w, 1)));
 }
 
 void AddGroupStuCell::setDataForStudent(const AddGroupStuModel& member) {
@@ -125,8 +125,8 @@ AddGroupMemberViewController::~AddGroupMemberViewController() {
 
 void AddGroupMemberViewController::viewDidLoad() {
   SpeRefreshAndLoadViewController::viewDidLoad();
-  const double w = pickerW();
-  const double h = pickerH();
+  const double w = addGroupPickerW();
+  const double h = addGroupPickerH();
   auto self = kit::shared_from(this);
   tableView()->setFrame(kit::Rect(0, 64, w, h - 64 - 62 * h / 667));
   tableView()->setBackgroundColor(kit::Color::whiteColor());
@@ -380,9 +380,9 @@ std::shared_ptr<kit::TableViewCell> AddGroupMemberViewController::cellForRowAtIn
     kit::TableView& table, const kit::IndexPath& indexPath) {
   const bool valid = indexPath.section >= 0 && indexPath.section < static_cast<int>(m_classArr.size());
   if (indexPath.row == 0) {
-    auto cell = std::dynamic_pointer_cast<AddGroupClassCell>(table.dequeueReusableCell(kPickerClassCell));
+    auto cell = std::dynamic_pointer_cast<AddGroupClassCell>(table.dequeueReusableCell(kAddGroupClassCellId));
     if (!cell) {
-      cell = std::make_shared<AddGroupClassCell>(kPickerClassCell);
+      cell = std::make_shared<AddGroupClassCell>(kAddGroupClassCellId);
       cell->setSelectionStyle(kit::CellSelectionStyle::None);
     }
     cell->delegate = std::static_pointer_cast<AddGroupClassCellDelegate>(kit::shared_from(this));
@@ -390,9 +390,9 @@ std::shared_ptr<kit::TableViewCell> AddGroupMemberViewController::cellForRowAtIn
     if (valid) cell->setDataForClass(m_classArr[indexPath.section]);
     return cell;
   }
-  auto cell = std::dynamic_pointer_cast<AddGroupStuCell>(table.dequeueReusableCell(kPickerStudentCell));
+  auto cell = std::dynamic_pointer_cast<AddGroupStuCell>(table.dequeueReusableCell(kAddGroupStudentCellId));
   if (!cell) {
-    cell = std::make_shared<AddGroupStuCell>(kPickerStudentCell);
+    cell = std::make_shared<AddGroupStuCell>(kAddGroupStudentCellId);
     cell->setSelectionStyle(kit::CellSelectionStyle::None);
   }
   if (valid) {
@@ -404,7 +404,7 @@ std::shared_ptr<kit::TableViewCell> AddGroupMemberViewController::cellForRowAtIn
 }
 
 double AddGroupMemberViewController::heightForRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath) {
-  return indexPath.row == 0 ? pickerClassRowHeight() : pickerMemberRowHeight();
+  return indexPath.row == 0 ? addGroupClassRowHeight() : addGroupMemberRowHeight();
 }
 
 double AddGroupMemberViewController::heightForHeaderInSection(kit::TableView&, int) { return 0.00001; }
