@@ -5,6 +5,7 @@
 // user nor a member of another class, and a new group's id is digits.
 // Selector byte (mod 2): 0 reads the rest as one answer through every reader; 1 reads
 // the rest as a chat id and turns it into a platform id and back.
+// Links src/classes/GroupRecords.cpp with platform/Description.cpp and platform/Envelope.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <string>
