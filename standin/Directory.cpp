@@ -76,6 +76,10 @@ const char* const kSchema[] = {
     "TEXT NOT NULL, field TEXT NOT NULL, value TEXT NOT NULL, byUser TEXT NOT NULL, time TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS standin_feedback (id INTEGER PRIMARY KEY AUTOINCREMENT, userId TEXT NOT NULL, content "
     "TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS standin_temp_groups (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+    "description TEXT NOT NULL DEFAULT '', ownerId TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS standin_temp_group_members (groupId TEXT NOT NULL, userId TEXT NOT NULL, "
+    "UNIQUE (groupId, userId))",
     "CREATE TABLE IF NOT EXISTS standin_attachments (id INTEGER PRIMARY KEY AUTOINCREMENT, userId TEXT NOT NULL, "
     "contentType TEXT NOT NULL, fileName TEXT NOT NULL, size INTEGER NOT NULL)",
 };

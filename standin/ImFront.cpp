@@ -206,8 +206,9 @@ std::vector<std::string> ImFront::groupsOf(const std::string& userId) {
   for (const auto& row : m_store.query(
            "SELECT DISTINCT c.taskid AS taskid FROM standin_classrooms c JOIN standin_class_members m "
            "ON m.classroomId = CAST(c.id AS TEXT) WHERE m.userId = ? AND m.state = 'joined' AND c.taskid != '' "
-           "ORDER BY c.taskid",
-           {userId})) {
+           "UNION SELECT '1062' || groupId AS taskid FROM standin_temp_group_members WHERE userId = ? "
+           "ORDER BY taskid",
+           {userId, userId})) {
     if (row.contains("taskid") && row["taskid"].is_string()) groups.push_back(row["taskid"].get<std::string>());
   }
   return groups;

@@ -55,7 +55,8 @@ class ImFront {
   const std::string& prefix() const { return m_prefix; }
 
   // --- Routing --------------------------------------------------------------------------
-  // The user's groups: the group ids (`taskid`) of the classes the user has joined.
+  // The user's groups: the group ids (`taskid`) of the classes the user has joined and
+  // the chat ids ("1062" + id) of the temporary chat groups he is a member of.
   std::vector<std::string> groupsOf(const std::string& userId);
   // Brings the subscriptions of the user's live connections in line with groupsOf().
   void refreshSubscriptions(const std::string& userId);

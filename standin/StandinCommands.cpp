@@ -7,6 +7,7 @@
 #include "standin/ContentPages.h"
 #include "standin/AttendanceCommands.h"
 #include "standin/FeedCommands.h"
+#include "standin/GroupCommands.h"
 #include "standin/LoginAccounts.h"
 #include "standin/MessageCommands.h"
 #include "standin/Platform.h"
@@ -27,6 +28,7 @@ void installCommands(Platform& platform) {
   installFeedCommands(platform);
   installScoreCommands(platform);
   installPushCommands(platform);
+  installGroupCommands(platform);
   installContentPages(platform);
 }
 

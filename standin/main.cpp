@@ -18,6 +18,7 @@
 #include "kit/foundation/Log.h"
 #include "standin/Broker.h"
 #include "standin/DemoSchool.h"
+#include "standin/GroupCommands.h"
 #include "standin/ImFront.h"
 #include "standin/ImHttpService.h"
 #include "standin/Platform.h"
@@ -105,6 +106,11 @@ int main(int argc, char** argv) {
                    " (servers.imBroker.port)");
     return 1;
   }
+  // A changed group membership reaches the member's live IM connections.
+  standin::setGroupMembershipListener([&front](const std::string& userId) { front.refreshSubscriptions(userId); });
+  struct MembershipListenerReset {
+    ~MembershipListenerReset() { standin::setGroupMembershipListener(nullptr); }
+  } membershipListenerReset;
   standin::ImHttpService imHttp(platform.store(), front);
   if (!imHttp.start()) return 1;
   if (!platform.start()) return 1;

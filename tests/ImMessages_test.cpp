@@ -10,13 +10,17 @@
 #include <mutex>
 #include <set>
 
+#include "chat/IMServerManager.h"
+#include "classes/GroupInfo.h"
 #include "im/HOZUtil.h"
 #include "im/net/QuvTopics.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/net/Reachability.h"
 #include "platform/DES3Util.h"
 #include "standin/Broker.h"
+#include "standin/GroupCommands.h"
 #include "standin/TestBroker.h"
 #include "tests/ImHttpTestSupport.h"
 
@@ -530,6 +534,32 @@ TEST_F(ImMessagesTest, GroupMessagesTravelOnTheGroupsTopicBothWays) {
   EXPECT_EQ(listener->received[0]->toid, "G88");
   EXPECT_EQ(dynamic_cast<im::QuvMessageText&>(*listener->received[0]).messageText, "from the class");
   EXPECT_EQ(listener->states, std::vector<std::int32_t>{1});
+}
+
+TEST_F(ImMessagesTest, AGroupNoticeGoesToTheGroupsConversationAndLeavesTheOpenChatCurrent) {
+  const std::string me = newUser("13900000461");
+  const std::string other = newUser("13900000462");
+  const std::string group = standin::createTempGroup(store, me, "三班", "", {other});
+  ASSERT_FALSE(group.empty());
+  loginKitAs(me);
+  startPeerAs(other);
+  // The chat bridge of this user, with a one-to-one chat open.
+  kit::UserDefaults::standard().setString("KEY_REMOTEID", me);
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  bridge.reset();
+  bridge.loginIM();
+  bridge.createCoversation("1062_" + other, 0);
+  const auto open = bridge.conversation();
+  ASSERT_TRUE(groups::sendGroupNotice("三班", group));
+  ASSERT_TRUE(pump([&] { return peer.receivedCount() == 1; }));
+  {
+    std::lock_guard lock(peer.mutex);
+    EXPECT_EQ(peer.received[0].first, "g/m/1062" + group + "/" + kit().prefix() + kit().userIdf());
+    EXPECT_NE(peer.received[0].second.find("我创建了新的群组:三班"), std::string::npos);
+  }
+  EXPECT_EQ(bridge.conversation(), open);
+  bridge.reset();
+  kit::UserDefaults::standard().removeObjectForKey("KEY_REMOTEID");
 }
 
 TEST_F(ImMessagesTest, PublishesWhoseTopicDisagreesOrThatAreTooLargeAreDropped) {

@@ -13,6 +13,7 @@
 #include "chat/ChatMainViewController.h"
 #include "classes/AddNewClassViewController.h"
 #include "chat/IMServerManager.h"
+#include "classes/GroupInfo.h"
 #include "contacts/ADT_JoinedFriendInfo.h"
 #include "feed/DrelClassPlusHomePageViewController.h"
 #include "kit/foundation/Config.h"
@@ -59,19 +60,6 @@ constexpr Tab kTabs[] = {
 constexpr const char* kFallbackImage = "HomePage_ToolBar_AddSend_Normal";
 
 std::string selectType() { return LoginUserUtil::userLoginSelectType().value_or(""); }
-
-// A group id as the platform sends it: decimal digits, as a text or a whole number.
-std::optional<std::string> groupIdOf(const kit::Json& value) {
-  if (value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0)) {
-    return std::to_string(value.get<std::uint64_t>());
-  }
-  if (!value.is_string()) return std::nullopt;
-  const std::string& text = value.get_ref<const std::string&>();
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); })) {
-    return std::nullopt;
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -483,18 +471,7 @@ void MainTabBarViewController::requestGroupData() {
 void MainTabBarViewController::parseGroupList(const kit::Json& list) {
   if (!list.is_array()) return;
   sqliteADO::clearContactTable();
-  for (const kit::Json& element : list) {
-    if (!element.is_object()) continue;
-    // Only ids of digits become chat ids; anything else names no group.
-    auto id = groupIdOf(element.value("groupId", kit::Json()));
-    if (!id) continue;
-    ADTIMGroup group;
-    auto name = element.find("groupName");
-    group.m_strGroupName = name != element.end() && name->is_string() ? name->get<std::string>() : "";
-    group.m_strGroupId = kGroupIdPrefix + *id;
-    group.isSelfCreateGroup = true;
-    sqliteADO::saveGroupToDB(group);
-  }
+  for (const ADTIMGroup& group : groups::listedGroups(list)) sqliteADO::saveGroupToDB(group);
 }
 
 }  // namespace hl

@@ -1,0 +1,135 @@
+#include "classes/GroupInfo.h"
+
+#include "chat/ADTChatMessage.h"
+#include "chat/IMServerManager.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ViewController.h"
+#include "platform/ZUVEncrypt.h"
+#include "store/LoginUserUtil.h"
+#include "store/sqliteADO.h"
+#include "ui/PubllicMaskViewHelper.h"
+
+namespace hl::groups {
+
+// --- Commands ----------------------------------------------------------------------------------
+
+kit::Json command(const std::string& name) {
+  return {{"commandtype", name},
+          {"extend", ZUVEncrypt::extendDES(LoginUserUtil::accessToken())},
+          {"origin", "l76s73w82"}};
+}
+
+kit::Json findGroupList() { return command("findGroupList"); }
+
+kit::Json getTempGroupDetail(const std::string& groupId) {
+  kit::Json form = command("getTempGroupDetail");
+  form["groupid"] = groupId;
+  return form;
+}
+
+kit::Json tempGroupCreate(const std::string& name, const std::string& desc, const std::string& memberList) {
+  kit::Json form = command("tempGroupCreate");
+  form["groupname"] = name;
+  form["groupDesc"] = desc;
+  form["memberlist"] = memberList;
+  return form;
+}
+
+kit::Json tempGroupModify(const std::string& groupId, const std::string& name) {
+  kit::Json form = command("tempGroupModify");
+  form["groupid"] = groupId;
+  form["groupname"] = name;
+  return form;
+}
+
+kit::Json tempGroupIntroductionModify(const std::string& groupId, const std::string& introduction) {
+  kit::Json form = command("tempGroupIntroductionModify");
+  form["groupid"] = groupId;
+  form["groupIntroduction"] = introduction;
+  return form;
+}
+
+kit::Json exitTempGroup(const std::string& groupId) {
+  kit::Json form = command("exitTempGroup");
+  form["groupid"] = groupId;
+  return form;
+}
+
+kit::Json getClassOrgs() { return command("getClassOrgs"); }
+
+kit::Json getClassMembers(const std::string& classroomId) {
+  kit::Json form = command("getClassMembers");
+  form["classroomId"] = classroomId;
+  form["groupId"] = "";
+  return form;
+}
+
+kit::Json addOrDeleteTempGroupMembers(const std::string& groupId, const std::string& memberList) {
+  kit::Json form = command("addOrDeleteTempGroupMembers");
+  form["groupId"] = groupId;
+  form["addGroupMemberIDs"] = memberList;
+  return form;
+}
+
+bool replaceSelfMadeGroups(const std::vector<ADTIMGroup>& groups) {
+  return sqliteADO::transaction([&] {
+    for (const ADTIMGroup& stored : sqliteADO::queryAllGroupFromDB()) {
+      if (stored.isSelfCreateGroup && !sqliteADO::deleteGroupWith(stored.m_strGroupId)) return false;
+    }
+    for (const ADTIMGroup& group : groups) {
+      if (!sqliteADO::saveGroupToDB(group)) return false;
+    }
+    return true;
+  });
+}
+
+// --- Rules ---------------------------------------------------------------------------------------
+
+const AddGroupStuModel* ownEntry(const GroupInfo& group) {
+  if (!group.memArr) return nullptr;
+  const std::string me = LoginUserUtil::remoteId();
+  if (me.empty()) return nullptr;
+  for (const auto& member : *group.memArr) {
+    if (member.m_strId == me) return &member;
+  }
+  return nullptr;
+}
+
+bool isOwner(const GroupInfo& group) {
+  const AddGroupStuModel* entry = ownEntry(group);
+  return entry && entry->m_strRole == 1;
+}
+
+// --- The group notice -------------------------------------------------------------------------
+
+bool sendGroupNotice(const std::string& name, const std::string& platformId) {
+  if (!platformIdOf(chatIdOf(platformId))) return false;
+  ADTChatMessage message;
+  const std::string chatId = chatIdOf(platformId);
+  message.m_groupId = chatId;
+  message.m_chatId = chatId;
+  message.m_strGroupName = name;
+  message.m_chatType = 1;
+  message.m_contentType = ADTChatMessage::kContentText;
+  message.m_strMessageBody = noticeText(name);
+  // The bridge sends each record to its own conversation: the conversation the user
+  // may have open stays the current one.
+  return IMServerManager::sharedInstance().sendMessage(message);
+}
+
+// --- Leaving a dissolved group's screen --------------------------------------------------------------
+
+bool returnToFirst(kit::ViewController& screen, const std::function<bool(const kit::ViewController&)>& stopsAt,
+                   const std::string& text) {
+  auto navigation = screen.navigationController();
+  if (!navigation) return false;
+  for (const auto& candidate : navigation->viewControllers()) {
+    if (!candidate || !stopsAt(*candidate)) continue;
+    PubllicMaskViewHelper::showTipViewWith(text, candidate->view(), 2);
+    navigation->popToViewController(candidate, true);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace hl::groups

@@ -1,0 +1,368 @@
+// The group screens' own rules without a server: the name editor's limits, counter,
+// blanks, composition and placeholder; the member picker's ticks and select-all;
+// the settings rows and member strip; where leaving a group returns to.
+#include <gtest/gtest.h>
+
+#include "classes/AddGroupMemberViewController.h"
+#include "classes/CreateGroupViewController.h"
+#include "classes/GroupNameDescViewController.h"
+#include "classes/MyGroupViewController.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Screen.h"
+
+namespace hl {
+namespace {
+
+class GroupScreensUnitTest : public kit::KeyWindowTest {
+ protected:
+  void SetUp() override {
+    kit::KeyWindowTest::SetUp();
+    kit::UserDefaults::standard().setString("KEY_REMOTEID", "1001");
+    root = std::make_shared<kit::ViewController>();
+    navigation = std::make_shared<kit::NavigationController>(root);
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    driver.settle();
+  }
+  void TearDown() override {
+    kit::UserDefaults::standard().removeObjectForKey("KEY_REMOTEID");
+    kit::KeyWindowTest::TearDown();
+  }
+
+  std::shared_ptr<GroupNameDescViewController> openEditor(const std::string& input, bool desc = false) {
+    auto editor = std::make_shared<GroupNameDescViewController>(std::make_shared<GroupInfo>());
+    editor->inputStr = input;
+    editor->isDesc = desc;
+    editor->maxNum = desc ? "100" : "20";
+    editor->titleName = desc ? "修改群组介绍" : "修改群组名称";
+    navigation->pushViewController(editor, false);
+    driver.settle();
+    return editor;
+  }
+
+  bool hudShows(const std::string& text) {
+    auto texts = driver.hudTexts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+  }
+
+  std::shared_ptr<kit::ViewController> root;
+  std::shared_ptr<kit::NavigationController> navigation;
+  kit::UIDriver driver;
+};
+
+std::string groupScreensChars(std::size_t n) {
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) out += "群";
+  return out;
+}
+
+TEST_F(GroupScreensUnitTest, TheEditorShowsThePlaceholderAndCountsWhatIsLeft) {
+  auto editor = openEditor(GroupNameDescViewController::kNamePlaceholder);
+  auto field = editor->textView();
+  EXPECT_EQ(editor->numLabel()->text(), "14");  // 20 minus the placeholder's 6
+  EXPECT_EQ(field->textColor(), kit::Color::white(0.5));
+  EXPECT_TRUE(editor->showsPlaceholder());
+  ASSERT_TRUE(field->becomeFirstResponder());
+  EXPECT_EQ(field->text(), "");
+  EXPECT_EQ(editor->numLabel()->text(), "20");
+  EXPECT_EQ(field->textColor(), kit::Color::black());
+  EXPECT_EQ(editor->titleLabel()->text(), "修改群组名称");
+}
+
+TEST_F(GroupScreensUnitTest, TheEditorsLimitsBlanksCompositionAndPlaceholder) {
+  struct Case {
+    const char* name;
+    std::size_t start;                // committed characters before the step
+    std::string marked;               // a composition begun before the step
+    std::string typed;                // what the step commits
+    std::string expected;             // the text afterwards
+    std::string counter;              // the counter afterwards
+    bool tip, editing, placeholder;
+  };
+  const Case cases[] = {
+      {"19 characters", 18, "", "群", groupScreensChars(19), "1", false, true, false},
+      {"the 20th", 19, "", "群", groupScreensChars(20), "0", true, false, false},
+      {"a 21st is refused", 20, "", "群", groupScreensChars(20), "0", true, true, false},
+      {"blanks go", 2, "", "a b ", groupScreensChars(2) + "ab", "16", false, true, false},
+      {"a paste is cut", 10, "", groupScreensChars(15), groupScreensChars(20), "0", true, false, false},
+      {"a composition at the limit is left alone", 19, "zhongwen", "", groupScreensChars(19), "1", false, true,
+       false},
+      {"then its commit is cut", 19, "zhongwen", "中文", groupScreensChars(19) + "中", "0", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    navigation->popToRootViewController(false);
+    auto editor = openEditor(groupScreensChars(c.start));
+    auto field = editor->textView();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    // At the limit already, the field's own check refuses.
+    if (!c.marked.empty()) {
+      ASSERT_TRUE(field->setMarkedText(c.marked));
+      EXPECT_EQ(field->text(), groupScreensChars(c.start));
+    }
+    driver.advance(2);  // earlier tips go
+    if (!c.typed.empty()) field->insertText(c.typed);
+    EXPECT_EQ(field->text(), c.expected);
+    EXPECT_EQ(editor->numLabel()->text(), c.counter);
+    EXPECT_EQ(hudShows("已达到最大字数20字"), c.tip);
+    EXPECT_EQ(field->isEditing(), c.editing);
+    EXPECT_EQ(editor->showsPlaceholder(), c.placeholder);
+  }
+
+  // Deleting every character brings the placeholder back in grey and ends editing.
+  navigation->popToRootViewController(false);
+  auto editor = openEditor("ab");
+  auto field = editor->textView();
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->deleteBackward();
+  EXPECT_TRUE(field->isEditing());
+  field->deleteBackward();
+  EXPECT_FALSE(field->isEditing());
+  EXPECT_TRUE(editor->showsPlaceholder());
+  EXPECT_EQ(field->text(), GroupNameDescViewController::kNamePlaceholder);
+  EXPECT_EQ(field->textColor(), kit::Color::white(0.5));
+  // A return ends editing and is not typed.
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->insertText("x");
+  field->insertText("\n");
+  EXPECT_EQ(field->text(), "x");
+  EXPECT_FALSE(field->isEditing());
+
+  // The introduction allows 100.
+  navigation->popToRootViewController(false);
+  editor = openEditor(groupScreensChars(99), true);
+  ASSERT_TRUE(editor->textView()->becomeFirstResponder());
+  editor->textView()->insertText("群群");
+  EXPECT_EQ(editor->textView()->text(), groupScreensChars(100));
+  EXPECT_TRUE(hudShows("已达到最大字数100字"));
+}
+
+TEST_F(GroupScreensUnitTest, FinishWithoutAServerEmptyUnchangedAndANewGroupsDelegate) {
+  struct Listener : GroupNameDescViewControllerDelegate {
+    std::vector<std::pair<std::string, bool>> heard;
+    void setGroupNameAndDesc(const std::string& text, bool isDesc) override { heard.emplace_back(text, isDesc); }
+  };
+  auto listener = std::make_shared<Listener>();
+
+  // The placeholder deleted back: nothing typed for an existing name.
+  auto editor = openEditor("旧名");
+  editor->delegate = listener;
+  ASSERT_TRUE(editor->textView()->becomeFirstResponder());
+  editor->textView()->deleteBackward();
+  editor->textView()->deleteBackward();
+  ASSERT_TRUE(driver.tap(editor->m_rightBtn));  // touch-down reaches it
+  EXPECT_TRUE(hudShows(GroupNameDescViewController::kEmptyTip));
+  EXPECT_EQ(driver.navigationStack().size(), 2u);
+
+  // Unchanged: "处理成功" on the screen below, back.
+  navigation->popToRootViewController(false);
+  editor = openEditor("旧名");
+  editor->finish();
+  driver.settle();
+  EXPECT_EQ(driver.navigationStack().size(), 1u);
+  EXPECT_TRUE(hudShows(GroupNameDescViewController::kUnchangedTip));
+
+  // A group being made: the text goes to the delegate, nothing is sent.
+  editor = openEditor(GroupNameDescViewController::kDescPlaceholder, true);
+  editor->delegate = listener;
+  ASSERT_TRUE(editor->textView()->becomeFirstResponder());
+  editor->textView()->insertText("介绍");
+  editor->finish();
+  driver.settle();
+  EXPECT_EQ(listener->heard, (std::vector<std::pair<std::string, bool>>{{"介绍", true}}));
+  EXPECT_EQ(driver.navigationStack().size(), 1u);
+}
+
+AddGroupStuModel groupScreensPerson(const char* id, bool existing = false) {
+  AddGroupStuModel person;
+  person.m_strId = id;
+  person.m_strName = std::string("P") + id;
+  person.isExistInGroup = existing;
+  return person;
+}
+
+TEST_F(GroupScreensUnitTest, ThePickersTicks) {
+  auto group = std::make_shared<GroupInfo>();
+  auto picker = std::make_shared<AddGroupMemberViewController>(group);
+  picker->view();
+  auto reset = [&] {
+    // As a pull-down leaves it: nothing ticked.
+    if (picker->isAllSelect()) picker->allSelectClick();
+    auto& classes = picker->classArr();
+    classes.assign(2, AddGroupClassModel{});
+    classes[0].m_strClassId = "1";
+    classes[0].m_arrMember = {groupScreensPerson("2"), groupScreensPerson("3")};
+    classes[1].m_strClassId = "2";
+    classes[1].m_arrMember = {groupScreensPerson("3"), groupScreensPerson("4", true)};
+  };
+  struct Case {
+    const char* name;
+    std::function<void(AddGroupMemberViewController&)> act;
+    std::vector<bool> classTicks;
+    std::vector<std::string> handed;  // newly ticked, each once
+    bool all;
+  };
+  const Case cases[] = {
+      {"class tick ticks its members", [](auto& p) { p.toggleClassTick(0); }, {true, false}, {"2", "3"}, false},
+      {"class tick twice unticks", [](auto& p) { p.toggleClassTick(0), p.toggleClassTick(0); }, {false, false}, {},
+       false},
+      {"every member ticks the class", [](auto& p) { p.toggleMember(0, 0), p.toggleMember(0, 1); }, {true, false},
+       {"2", "3"}, false},
+      {"unticking one unticks the class", [](auto& p) { p.toggleClassTick(0), p.toggleMember(0, 1); },
+       {false, false}, {"2"}, false},
+      {"a person in two classes is handed back once", [](auto& p) { p.toggleMember(0, 1), p.toggleMember(1, 0); },
+       {false, true}, {"3"}, false},
+      {"an existing member stays ticked and is not handed back", [](auto& p) { p.toggleMember(1, 1); },
+       {false, false}, {}, false},
+      {"with the existing member, the other ticks the class", [](auto& p) { p.toggleMember(1, 0); }, {false, true},
+       {"3"}, false},
+      {"select-all", [](auto& p) { p.allSelectClick(); }, {true, true}, {"2", "3"}, true},
+      {"select-all twice", [](auto& p) { p.allSelectClick(), p.allSelectClick(); }, {false, false}, {}, false},
+      {"both classes: all", [](auto& p) { p.toggleClassTick(0), p.toggleClassTick(1); }, {true, true},
+       {"2", "3"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset();
+    c.act(*picker);
+    std::vector<bool> ticks;
+    for (const auto& room : picker->classArr()) ticks.push_back(room.isCircleSelect);
+    EXPECT_EQ(ticks, c.classTicks);
+    std::vector<std::string> handed;
+    for (const auto& person : picker->newlyTicked()) handed.push_back(person.m_strId);
+    EXPECT_EQ(handed, c.handed);
+    EXPECT_EQ(picker->isAllSelect(), c.all);
+    EXPECT_EQ(picker->allHot()->image()->name(),
+              c.all ? AddGroupMemberViewController::kTickedImage : AddGroupMemberViewController::kUntickedImage);
+  }
+  // The select-all bar exists but is not on the screen.
+  EXPECT_TRUE(picker->allSelectBar());
+  EXPECT_FALSE(picker->allSelectBar()->superview());
+
+  // Expanding shows the loaded members; collapsed, only the class row.
+  reset();
+  auto& table = *picker->tableView();
+  EXPECT_EQ(picker->numberOfSectionsInTableView(table), 2);
+  EXPECT_EQ(picker->numberOfRowsInSection(table, 0), 1);
+  picker->toggleClassExpansion(0);  // members already there: no request
+  EXPECT_EQ(picker->numberOfRowsInSection(table, 0), 3);
+  picker->toggleClassExpansion(0);
+  EXPECT_EQ(picker->numberOfRowsInSection(table, 0), 1);
+}
+
+TEST_F(GroupScreensUnitTest, ASecondPickWhileTheGroupIsBeingMadeHandsBackEveryoneOnceWithoutARequest) {
+  struct Listener : AddGroupMemberViewControllerDelegate {
+    std::vector<GroupMemberList> heard;
+    void AddGroup(const GroupMemberList& members) override { heard.push_back(members); }
+  };
+  auto listener = std::make_shared<Listener>();
+  auto group = std::make_shared<GroupInfo>();
+  group->memArr = std::make_shared<GroupMemberList>(GroupMemberList{groupScreensPerson("2")});
+  auto picker = std::make_shared<AddGroupMemberViewController>(group);
+  picker->delegate = listener;
+  navigation->pushViewController(picker, false);
+  picker->classArr().assign(1, AddGroupClassModel{});
+  picker->classArr()[0].m_arrMember = {groupScreensPerson("2", true), groupScreensPerson("3"), groupScreensPerson("4")};
+  picker->toggleMember(0, 1);
+  picker->toggleMember(0, 0);  // the one picked before stays ticked
+  picker->finishInsert();
+  ASSERT_EQ(listener->heard.size(), 1u);
+  std::vector<std::string> ids;
+  for (const auto& person : listener->heard[0]) ids.push_back(person.m_strId);
+  EXPECT_EQ(ids, (std::vector<std::string>{"2", "3"}));
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(GroupScreensUnitTest, TheSettingsRowsFollowTheStateAndTheMembers) {
+  const double w = kit::Screen::mainBounds().width();
+  auto screen = std::make_shared<CreateGroupViewController>();
+  navigation->pushViewController(screen, false);
+  driver.settle();
+  auto& table = *screen->tableView();
+  EXPECT_EQ(screen->titleLabel()->text(), "创建群组");
+  auto row = [&](int r) {
+    return std::dynamic_pointer_cast<CreateGroupCell>(screen->cellForRowAtIndexPath(table, kit::IndexPath::forRow(r, 0)));
+  };
+  EXPECT_EQ(row(0)->titleLabel()->text(), GroupNameDescViewController::kNamePlaceholder);
+  EXPECT_EQ(row(2)->desLabel()->text(), GroupNameDescViewController::kDescPlaceholder);
+  EXPECT_EQ(row(6)->button()->currentTitle(), "完成群组创建");
+  EXPECT_EQ(screen->heightForRowAtIndexPath(table, kit::IndexPath::forRow(4, 0)), 39);
+  EXPECT_TRUE(row(4)->slots().empty());
+
+  struct Case {
+    int members;
+    std::size_t avatars;
+  };
+  for (const Case& c : {Case{7, 4}, Case{2, 2}, Case{1, 1}}) {
+    SCOPED_TRACE(c.members);
+    GroupMemberList list;
+    for (int i = 0; i < c.members; ++i) list.push_back(groupScreensPerson(std::to_string(2000 + i).c_str()));
+    screen->AddGroup(list);
+    auto cell = row(4);
+    ASSERT_EQ(cell->slots().size(), c.avatars + 1);
+    EXPECT_EQ(cell->slots().back()->image()->name(), "group_add");
+    EXPECT_EQ(cell->countLabel()->text(), std::to_string(c.members) + "人");
+    EXPECT_EQ(screen->heightForRowAtIndexPath(table, kit::IndexPath::forRow(4, 0)), 39 + std::floor(84 * w / 375));
+    EXPECT_EQ(screen->gi()->memArr, screen->stuArr());
+  }
+  screen->setGroupNameAndDesc("名字", false);
+  screen->setGroupNameAndDesc("介绍", true);
+  EXPECT_EQ(row(0)->titleLabel()->text(), "名字");
+  EXPECT_EQ(row(2)->desLabel()->text(), "介绍");
+
+  // An empty or too long name sends nothing.
+  for (const std::string& name : {std::string(), groupScreensChars(21)}) {
+    screen->setGroupNameAndDesc(name, false);
+    screen->createGroup();
+    EXPECT_TRUE(hudShows(CreateGroupViewController::kBadName));
+    driver.advance(2);
+  }
+}
+
+TEST_F(GroupScreensUnitTest, LeavingAGroupReturnsTwoBelowOrToAListOrToTheRoot) {
+  auto settings = std::make_shared<CreateGroupViewController>();
+  auto list = std::make_shared<MyGroupViewController>();
+  auto chat = std::make_shared<kit::ViewController>();
+  auto other = std::make_shared<kit::ViewController>();
+  using Stack = std::vector<std::shared_ptr<kit::ViewController>>;
+  struct Case {
+    const char* name;
+    Stack stack;
+    std::shared_ptr<kit::ViewController> target;
+  };
+  const Case cases[] = {
+      {"one screen", {settings}, settings},
+      {"two screens", {other, settings}, other},
+      {"two with the list", {list, settings}, list},
+      {"three screens", {other, chat, settings}, other},
+      {"four screens", {other, list, chat, settings}, list},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CreateGroupViewController::exitTarget(c.stack), c.target);
+  }
+}
+
+TEST_F(GroupScreensUnitTest, TheListSearchIsCaseBlindAndKeepsNamelessGroups) {
+  auto group = [](const char* name) {
+    ADTIMGroup g;
+    g.m_strGroupName = name;
+    return g;
+  };
+  const std::vector<ADTIMGroup> groups = {group("xABy"), group("ab"), group("a b"), group("")};
+  auto names = [](const std::vector<ADTIMGroup>& list) {
+    std::vector<std::string> out;
+    for (const auto& g : list) out.push_back(g.m_strGroupName);
+    return out;
+  };
+  EXPECT_EQ(names(MyGroupViewController::matching(groups, "ab")), (std::vector<std::string>{"xABy", "ab", ""}));
+  EXPECT_EQ(names(MyGroupViewController::matching(groups, "")).size(), 4u);
+  EXPECT_EQ(names(MyGroupViewController::matching(groups, "zz")), (std::vector<std::string>{""}));
+}
+
+}  // namespace
+}  // namespace hl
