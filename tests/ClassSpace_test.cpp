@@ -9,6 +9,7 @@
 #include "feed/ClassSpaceDetailViewController.h"
 #include "feed/ClassSpaceViewController.h"
 #include "feed/SendMoodViewController.h"
+#include "classes/AddFriendInClassViewController.h"
 #include "contacts/UserDetailViewController.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
@@ -61,6 +62,9 @@ class ClassSpaceTest : public CommandTableTest {
   }
 
   void TearDown() override {
+    // The stand-in serves every test of the process: the extra class goes again.
+    platform.store().execute("DELETE FROM standin_class_members WHERE classroomId = ?", {third});
+    platform.store().execute("DELETE FROM standin_classrooms WHERE id = ?", {third});
     nav.reset();
     page.reset();
     window.reset();
@@ -249,6 +253,19 @@ TEST_F(ClassSpaceTest, TheRememberedClassOpensAndTheFirstWhenItIsGone) {
   EXPECT_EQ(page->tableview->numberOfRowsInSection(0), 21);
 }
 
+TEST_F(ClassSpaceTest, WithoutAClassThereIsOnlyTheFirstRowAndNoRequest) {
+  sqliteADO::deleteMymanageClassTable();
+  platform.clearReceived();
+  openPage();
+  EXPECT_EQ(page->tableview->numberOfRowsInSection(0), 1);
+  EXPECT_FALSE(page->classMenu);
+  page->album();
+  page->classMember();
+  driver.settle();
+  EXPECT_EQ(nav->topViewController(), page);
+  EXPECT_TRUE(platform.received().empty());
+}
+
 TEST_F(ClassSpaceTest, SwitchingClassShowsOnlyThatClasssFirstPage) {
   openPage();
   ASSERT_TRUE(waitFor([&] { return page->tablist.size() == 20; }));
@@ -263,6 +280,11 @@ TEST_F(ClassSpaceTest, SwitchingClassShowsOnlyThatClasssFirstPage) {
   EXPECT_EQ(page->rowController(1)->talkId, page->tablist[0].talkid);
   EXPECT_NE(page->rowController(1), firstRow) << "the row cache was emptied";
   EXPECT_EQ(kit::UserDefaults::standard().stringForKey(ClassSpaceViewController::lastClassKey()), third);
+
+  // The members of the class now shown.
+  page->classMember();
+  ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<AddFriendInClassViewController>(nav->topViewController()) != nullptr; }));
+  EXPECT_EQ(requests("findClassroomByClassId").back().field("classId"), third);
 }
 
 TEST_F(ClassSpaceTest, CommentsAreCheckedSentAndTheFirstPageReloads) {
@@ -448,6 +470,9 @@ TEST_F(ClassSpaceTest, AlbumPagesEndAtAShortPageAndAPullDownStartsAgain) {
   show(album);
   ASSERT_TRUE(waitFor([&] { return album->datalist.size() == 20; }));
   EXPECT_EQ(album->iPage, 2);
+  // A 300 × 600 photo in a 320-point waterfall: (320 − 25) / 2 × 2.
+  EXPECT_EQ(album->datalist[19].smallpath_w, "300");
+  EXPECT_NEAR(album->waterViewHeightOfFlowViewAtIndex(*album->waterview, 19), 295, 1e-9);
   EXPECT_FALSE(album->waterview->isDataEnd());
   album->needLoadMoreByWaterView(*album->waterview);
   ASSERT_TRUE(waitFor([&] { return album->datalist.size() == 27; }));
