@@ -38,8 +38,12 @@ class ClassSpaceTest : public CommandTableTest {
     li = "1002";
     zhao = dir::userByAccount(store, standin::accounts::kTeacherAccount)->value("userId", "");
     sun = dir::userByAccount(store, standin::accounts::kParentAccount)->value("userId", "");
-    auto rows = store.query("SELECT id FROM standin_classrooms WHERE name = '空间三班'");
-    third = rows.empty() ? dir::createClassroom(store, zhao, "空间三班", "1", "") : dir::text(rows.front(), "id");
+    // A second class that 王老师 teaches in, made for this test only: TearDown takes it
+    // away and puts the classes' id sequence back, so that the classes other tests
+    // make keep their ids.
+    auto sequence = store.query("SELECT seq FROM sqlite_sequence WHERE name = 'standin_classrooms'");
+    classSequence = sequence.empty() ? std::nullopt : std::optional<long long>(sequence.front().value("seq", 0LL));
+    third = dir::createClassroom(store, zhao, "空间三班", "1", "");
     for (const std::string& member : {wang, li}) {
       store.execute(
           "INSERT OR IGNORE INTO standin_class_members (classroomId, userId, state, type) VALUES (?, ?, 'joined', '3')",
@@ -62,9 +66,14 @@ class ClassSpaceTest : public CommandTableTest {
   }
 
   void TearDown() override {
-    // The stand-in serves every test of the process: the extra class goes again.
-    platform.store().execute("DELETE FROM standin_class_members WHERE classroomId = ?", {third});
-    platform.store().execute("DELETE FROM standin_classrooms WHERE id = ?", {third});
+    standin::StandinStore& store = platform.store();
+    store.execute("DELETE FROM standin_class_members WHERE classroomId = ?", {third});
+    store.execute("DELETE FROM standin_classrooms WHERE id = ?", {third});
+    if (classSequence) {
+      store.execute("UPDATE sqlite_sequence SET seq = ? WHERE name = 'standin_classrooms'", {*classSequence});
+    } else {
+      store.execute("DELETE FROM sqlite_sequence WHERE name = 'standin_classrooms'");
+    }
     nav.reset();
     page.reset();
     window.reset();
@@ -122,6 +131,7 @@ class ClassSpaceTest : public CommandTableTest {
   std::shared_ptr<kit::NavigationController> nav;
   kit::UIDriver driver;
   std::string wang, li, zhao, sun, third;
+  std::optional<long long> classSequence;
 };
 
 // --- The request pairs -----------------------------------------------------------------------------
