@@ -346,6 +346,16 @@ Reply feedReply(const CommandRequest& r) {
   if (!isDigits(toId) || !isDigits(toStudentId) || !isDigits(studentId)) return refusal(kFeedBadParameter);
   std::optional<Reply> outcome;
   r.store.transaction([&] {
+    // The older form names the comment answered; the person answered is its writer.
+    if (toId != "0" && !atClientAddress(r)) {
+      auto answered = r.store.query("SELECT fromId FROM standin_feed_replies WHERE postId = ? AND id = ?",
+                                    {id, std::stoll(toId.substr(0, 18))});
+      if (answered.empty()) {
+        outcome = refusal("回复的评论不存在");
+        return false;
+      }
+      toId = feedText(answered.front(), "fromId");
+    }
     if (toId != "0" &&
         r.store.query("SELECT 1 FROM standin_feed_replies WHERE postId = ? AND fromId = ?", {id, toId}).empty()) {
       outcome = refusal("回复的评论不存在");

@@ -325,6 +325,23 @@ TEST_F(ClassSpaceTest, CommentsAreCheckedSentAndTheFirstPageReloads) {
   EXPECT_TRUE(reloaded->commentLines[0]->text().ends_with("回复：收到")) << reloaded->commentLines[0]->text();
   EXPECT_EQ(reloaded->commentLines[0]->links().size(), 1u);
   EXPECT_FALSE(reloaded->commentShown);
+
+  // A long press on that line answers its writer: the comment id goes as toId.
+  const std::string commentId = page->tablist[static_cast<std::size_t>(at)].replyList[0].commentid;
+  reloaded->reply();
+  driver.settle();
+  CustomLongPressGestureRecognizer press;
+  press.property1 = commentId;
+  press.property2 = "王老师";
+  reloaded->commentAction(press);
+  ASSERT_TRUE(reloaded->commentField->becomeFirstResponder());
+  ASSERT_TRUE(driver.typeText(reloaded->commentField, "好的"));
+  ASSERT_TRUE(driver.pressReturn(reloaded->commentField));
+  ASSERT_TRUE(waitFor([&] { return page->tablist.size() > static_cast<std::size_t>(at) && page->tablist[static_cast<std::size_t>(at)].replyNum == "2"; }));
+  EXPECT_EQ(requests("replyTalk").back().field("toId"), commentId);
+  const TalkComment& answer = page->tablist[static_cast<std::size_t>(at)].replyList[1];
+  EXPECT_EQ(answer.toId, wang);
+  EXPECT_EQ(answer.content, "好的");
 }
 
 TEST_F(ClassSpaceTest, TwoPraisesBringTheCountBackAndARefusedOneIsUndone) {

@@ -307,6 +307,8 @@ void ClassSpaceViewController::sendReply(const std::string& text, const std::str
       [weak](const ReplyTalkRet& answer) {
         auto self = classSpacePage(weak);
         if (!self || answer.ret != "0") return;
+        // The rows go: none of their comment fields keeps the keyboard.
+        for (auto& [index, row] : self->cells) row->commentField->resignFirstResponder();
         self->cells.clear();
         self->loadData(self->currentClassId(), "1");
       },
