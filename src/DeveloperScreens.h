@@ -38,7 +38,11 @@
 #include "classes/SearchSchoolViewController.h"
 #include "classes/waitAuditListViewController.h"
 #include "classes/SearchClassViewController.h"
+#include "feed/ClassAlbumViewController.h"
+#include "feed/ClassMessageViewController.h"
 #include "feed/ClassPlayVideoViewController.h"
+#include "feed/ClassSpaceDetailViewController.h"
+#include "feed/ClassSpaceViewController.h"
 #include "feed/DrelClassDynamicDetailViewController.h"
 #include "feed/DrelClassroomPlusPhotoShowDetailViewController.h"
 #include "feed/ShareToClassZoneViewController.h"
@@ -211,6 +215,26 @@ inline void registerDeveloperScreens() {
   addDeveloperScreen<ClassPlayVideoViewController>("ClassPlayVideoViewController", [] {
     return std::make_shared<ClassPlayVideoViewController>("file://" + developerFeedMovie());
   });
+  // The older class space: the page, a demo post's detail, the first managed
+  // class's album, one demo photo's page and the empty class message page.
+  addDeveloperScreen<ClassSpaceViewController>("ClassSpaceViewController");
+  addDeveloperScreen<ClassSpaceDetailViewController>("ClassSpaceDetailViewController",
+                                                     [] { return std::make_shared<ClassSpaceDetailViewController>("2"); });
+  addDeveloperScreen<ClassAlbumViewController>("ClassAlbumViewController", [] {
+    auto managed = sqliteADO::queryMyManageClassWithNameSchoolNameOrClassLevel(std::nullopt, std::nullopt);
+    return std::make_shared<ClassAlbumViewController>(managed.empty() ? std::string()
+                                                                      : managed.front().classroomIdStr.value_or(""));
+  });
+  addDeveloperScreen<ClassPhotoViewController>("ClassPhotoViewController", [] {
+    CxPhotoInfo photo;
+    photo.smallpath = developerFeedFile(1, true);
+    photo.orgpath = developerFeedFile(1, false);
+    photo.from = "王老师";
+    photo.supportnum = "2";
+    photo.replynum = "3";
+    return std::make_shared<ClassPhotoViewController>(photo);
+  });
+  addDeveloperScreen<ClassMessageViewController>("ClassMessageViewController");
   addDeveloperScreen<SearchClassViewController>("SearchClassViewController");
   // Until the home-school page opens them: the four composers.
   addDeveloperScreen<HomeworkViewController>("HomeworkViewController");

@@ -168,11 +168,13 @@ kit::Json feedReplies(StandinStore& store, long long postId) {
   return out;
 }
 
-kit::Json feedPraiseTop(StandinStore& store, long long postId) {
+// The first ten praisers; the older detail names each praiser's id "id".
+kit::Json feedPraiseTop(StandinStore& store, long long postId, bool older = false) {
   kit::Json out = kit::Json::array();
   for (const kit::Json& row : store.query(
            "SELECT userId FROM standin_feed_praises WHERE postId = ? ORDER BY createdAt, rowid LIMIT 10", {postId})) {
-    out.push_back({{"userId", feedText(row, "userId")}, {"name", feedUserName(store, feedText(row, "userId"))}});
+    out.push_back(
+        {{older ? "id" : "userId", feedText(row, "userId")}, {"name", feedUserName(store, feedText(row, "userId"))}});
   }
   return out;
 }
@@ -206,7 +208,8 @@ std::string feedPicUrl(StandinStore& store, const kit::Json& post) {
 }
 
 // One post with the keys of a list entry (`detail` false) or of the detail answer.
-kit::Json feedPostEntry(StandinStore& store, const kit::Json& post, const std::string& viewer, bool detail) {
+kit::Json feedPostEntry(StandinStore& store, const kit::Json& post, const std::string& viewer, bool detail,
+                        bool older = false) {
   const long long id = feedNumber(post, "id");
   const std::string author = feedText(post, "authorId");
   const int urlType = static_cast<int>(feedNumber(post, "urlType"));
@@ -220,7 +223,7 @@ kit::Json feedPostEntry(StandinStore& store, const kit::Json& post, const std::s
                      {"praiseNum", feedPraiseCount(store, id)},
                      {"replyNum", feedReplyCount(store, id)},
                      {"isPraise", feedPraisedBy(store, id, viewer) ? 1 : 0},
-                     {"praiseTop", feedPraiseTop(store, id)},
+                     {"praiseTop", feedPraiseTop(store, id, older)},
                      {"replyList", feedReplies(store, id)}};
   entry[detail ? "type" : "url_type"] = urlType;
   if (urlType == 1) entry["videoUrl"] = feedAbsolute(feedText(post, "videoPath"));
@@ -270,7 +273,8 @@ Reply feedClassTalkDetail(const CommandRequest& r) {
   }
   auto post = feedVisiblePost(r);
   if (auto* refused = std::get_if<Reply>(&post)) return *refused;
-  return success({{"data", feedPostEntry(r.store, std::get<kit::Json>(post), r.session->userId, true)}});
+  return success(
+      {{"data", feedPostEntry(r.store, std::get<kit::Json>(post), r.session->userId, true, !atClientAddress(r))}});
 }
 
 Reply feedClassTalkReply(const CommandRequest& r) {
@@ -288,10 +292,11 @@ Reply feedClassTalkReply(const CommandRequest& r) {
 }
 
 // "praiseTalk": type 1 praises (once per user), type 2 takes a praise back (only one
-// that was given). The older form (no type) praises.
+// that was given). The older form (no type) turns the user's praise on or off.
 Reply feedPraise(const CommandRequest& r) {
+  const bool older = !atClientAddress(r);
   std::string type = "1";
-  if (atClientAddress(r)) {
+  if (!older) {
     if (auto missing = missingKey(r, {"type", "studentid"})) return *missing;
     type = r.param("type");
     if (type != "1" && type != "2") return refusal(kFeedBadParameter);
@@ -303,6 +308,7 @@ Reply feedPraise(const CommandRequest& r) {
   std::optional<Reply> outcome;
   r.store.transaction([&] {
     const bool praised = feedPraisedBy(r.store, id, user);
+    if (older) type = praised ? "2" : "1";
     if (type == "1" && praised) {
       outcome = refusal("您已经赞过了");
       return false;
@@ -340,6 +346,16 @@ Reply feedReply(const CommandRequest& r) {
   if (!isDigits(toId) || !isDigits(toStudentId) || !isDigits(studentId)) return refusal(kFeedBadParameter);
   std::optional<Reply> outcome;
   r.store.transaction([&] {
+    // The older form names the comment answered; the person answered is its writer.
+    if (toId != "0" && !atClientAddress(r)) {
+      auto answered = r.store.query("SELECT fromId FROM standin_feed_replies WHERE postId = ? AND id = ?",
+                                    {id, std::stoll(toId.substr(0, 18))});
+      if (answered.empty()) {
+        outcome = refusal("回复的评论不存在");
+        return false;
+      }
+      toId = feedText(answered.front(), "fromId");
+    }
     if (toId != "0" &&
         r.store.query("SELECT 1 FROM standin_feed_replies WHERE postId = ? AND fromId = ?", {id, toId}).empty()) {
       outcome = refusal("回复的评论不存在");
@@ -353,7 +369,8 @@ Reply feedReply(const CommandRequest& r) {
         "INSERT INTO standin_feed_replies (postId, fromId, fromStudentId, toId, toStudentId, content, createdAt) "
         "VALUES (?, ?, ?, ?, ?, ?, ?)",
         {id, r.session->userId, studentId, toId, toStudentId, content, directory::localNow()});
-    outcome = success();
+    // The older form also tells the post's comment count.
+    outcome = atClientAddress(r) ? success() : success({{"count", std::to_string(feedReplyCount(r.store, id))}});
     return true;
   });
   return *outcome;
@@ -391,9 +408,9 @@ Reply feedDeleteReply(const CommandRequest& r) {
 }
 
 // "getClassAlbum": the photos of one class's posts (or of several classes), newest
-// post first.
+// post first. The older form at the terminal address names one class and no child.
 Reply feedAlbum(const CommandRequest& r) {
-  const bool one = r.params.contains("classid") && r.params.contains("studentid");
+  const bool one = r.params.contains("classid") && (r.params.contains("studentid") || !atClientAddress(r));
   if (!one && !r.params.contains("classids")) return refusal("缺少参数classid");
   if (!feedPositive(r.param("page")) || !feedPositive(r.param("pageSize"))) return refusal(kFeedBadParameter);
   const std::string viewer = r.session ? r.session->userId : std::string();

@@ -179,6 +179,12 @@ void HttpFeedCommands::deleteReplyTalk(const std::string& replyId, SuccessedBloc
   postToTerminal("deleteReplyTalk", {{"id", replyId}}, std::move(successBlock), std::move(failedBolck));
 }
 
+void HttpFeedCommands::getClassAlbum(const std::string& classId, const std::string& page, const std::string& pageSize,
+                                     SuccessedBlock successBlock, FailedBolck failedBolck) {
+  postToTerminal("getClassAlbum", {{"classid", classId}, {"page", page}, {"pageSize", pageSize}},
+                 std::move(successBlock), std::move(failedBolck));
+}
+
 // --- Topics -----------------------------------------------------------------------------------------------
 
 void HttpFeedCommands::getTopic(SuccessedBlock successBlock, FailedBolck failedBolck) {

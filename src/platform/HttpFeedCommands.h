@@ -93,6 +93,9 @@ class HttpFeedCommands {
   void deleteTalk(const std::string& talkId, SuccessedBlock successBlock, FailedBolck failedBolck);
   // "deleteReplyTalk": `id`.
   void deleteReplyTalk(const std::string& replyId, SuccessedBlock successBlock, FailedBolck failedBolck);
+  // "getClassAlbum": `classid`, `page`, `pageSize` — the older class album's pages.
+  void getClassAlbum(const std::string& classId, const std::string& page, const std::string& pageSize,
+                     SuccessedBlock successBlock, FailedBolck failedBolck);
 
   // --- Topics ---------------------------------------------------------------------------------------
   // "getTopic" (terminal): no keys.
