@@ -15,6 +15,10 @@
 #include "feed/DrelClassroomPlusPhotoShowDetailViewController.h"
 #include "feed/FeedSupport.h"
 #include "feed/SendMoodViewController.h"
+#include "feed/ShareToClassZoneViewController.h"
+#include "kit/services/ShareService.h"
+#include "standin/ContentPages.h"
+#include "ui/ActivityWebViewController.h"
 #include "kit/image/Bitmap.h"
 #include "kit/image/ImageCodec.h"
 #include "kit/ui/AlertView.h"
@@ -832,6 +836,138 @@ TEST_F(FeedSendingTest, AFailedChainKeepsWhatWentUpAndTheNextTryFinishesIt) {
   auto talks = requests("sendTalk");
   ASSERT_EQ(talks.size(), 1u);
   EXPECT_EQ(talks[0].field("pic_w"), "40,50,60");
+}
+
+// --- Sharing into classes -------------------------------------------------------------------------
+
+TEST_F(FeedSendingTest, AnActivitySharedIntoTwoClassesShowsAsALinkCardThatOpensTheActivity) {
+  openPage();
+  ShareInformationDTO item;
+  item.shareId = "501";
+  item.studentId = "0";
+  item.picurl = "http://127.0.0.1/pic/501.png";
+  item.title = "亲子阅读月";
+  item.url = "http://127.0.0.1:" + std::to_string(standin::testPlatform().ports().content) + standin::kActivityPagePath;
+  item.type = "2";
+  auto activity = std::make_shared<ActivityWebViewController>(item.url, "1", true, item);
+  nav->pushViewController(activity, false);
+  driver.settle();
+  kit::ShareService::shared().reset();
+  activity->shareBtnClick();
+  ASSERT_TRUE(kit::ShareService::shared().chooseEntry(3));  // "班级+"
+  driver.settle();
+  auto share = std::dynamic_pointer_cast<ShareToClassZoneViewController>(nav->topViewController());
+  ASSERT_TRUE(share);
+  EXPECT_EQ(share->classroomNames, "全部班级");
+  EXPECT_EQ(share->classroomIds, "1," + third + "," + fourth);
+
+  // Two of the three classes.
+  share->shareToClassroomBtnAction();
+  driver.settle();
+  auto chooser = std::dynamic_pointer_cast<DrelSelectClassroomViewController>(nav->topViewController());
+  ASSERT_TRUE(chooser);
+  auto row = std::dynamic_pointer_cast<SelectClassroomTableViewCell>(
+      chooser->cellForRowAtIndexPath(*chooser->selectClassroomTable(), kit::IndexPath::forRow(2, 0)));
+  row->selectBtnAction(*row->selectBtn);
+  nav->popViewController(false);
+  driver.settle();
+  EXPECT_EQ(share->shareToClassroomLabel->text(), "一年级一班,动态三班");
+
+  int successes = 0;
+  kit::NotificationCenter::defaultCenter().addObserver(this, ShareToClassZoneViewController::kSendShareSuccess,
+                                                       [&successes](const kit::Notification&) { ++successes; });
+  platform.clearReceived();
+  share->sendShareBtnAction();
+  ASSERT_TRUE(waitFor([&] { return nav->topViewController() == activity; }));
+  kit::NotificationCenter::defaultCenter().removeObserver(this);
+  EXPECT_EQ(successes, 1);
+  auto sent = requests("shareToClass");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].field("id"), "501");
+  EXPECT_EQ(sent[0].field("picurl"), item.picurl);
+  EXPECT_EQ(sent[0].field("title"), "亲子阅读月");
+  EXPECT_EQ(sent[0].field("url"), item.url);
+  EXPECT_EQ(sent[0].field("content"), "");
+  EXPECT_EQ(sent[0].field("type"), "2");
+  EXPECT_EQ(sent[0].field("classIds"), "1," + third);
+
+  // A parent of both classes sees the card at the top of the feed; it opens the activity.
+  nav.reset();
+  page.reset();
+  signInAs(li, {{"1", "一年级一班"}, {third, "动态三班"}});
+  defaults().setString("KEY_CURRENT_CHILERENID", "1");
+  openPage();
+  ASSERT_TRUE(waitFor([&] { return !page->classTalkListArr.empty(); }));
+  const kit::Json& top = page->classTalkListArr.front();
+  EXPECT_EQ(top.value("share_title", ""), "亲子阅读月");
+  EXPECT_EQ(top.value("share_url", ""), item.url);
+  auto cell = cellAt(0);
+  ASSERT_TRUE(cell && cell->classTalk() && cell->linkClick);
+  EXPECT_EQ(cell->shareType, 1);
+  cell->linkClick(*cell->classTalk(), cell->shareType);
+  driver.settle();
+  auto opened = std::dynamic_pointer_cast<ActivityWebViewController>(nav->topViewController());
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(opened->shareDto().isFromClassroomPlus);
+  EXPECT_EQ(opened->shareDto().shareId, "501");
+}
+
+TEST_F(FeedSendingTest, TheChatPictureModeLeavesOutTheChatsClassAndWaitsForItsNotices) {
+  MyClassListDTO group;
+  group.classroomIdStr = third;
+  group.classNameStr = "动态三班";
+  group.taskid = "g-third";
+  sqliteADO::deleteUserAllClassTable();
+  for (const auto& [id, name] : std::vector<std::pair<std::string, std::string>>{{"1", "一年级一班"}, {fourth, "动态四班"}}) {
+    MyClassListDTO c;
+    c.classroomIdStr = id;
+    c.classNameStr = name;
+    c.taskid = "g-" + id;
+    ASSERT_TRUE(sqliteADO::saveUserAllClassInfoToDB(c));
+  }
+  ASSERT_TRUE(sqliteADO::saveUserAllClassInfoToDB(group));
+  openPage();
+
+  ADTChatMessage message;
+  message.m_chatId = "g-third";
+  message.m_chatType = 1;
+  message.m_strSmallPicUrl = "http://127.0.0.1/pic/small.jpg";
+  message.locationInfoStr = "北京市海淀区";
+  auto share = std::make_shared<ShareToClassZoneViewController>("ShareToClassZoneViewController", "", message, 1,
+                                                                kit::Image::blank({10, 10}));
+  nav->pushViewController(share, false);
+  driver.settle();
+  EXPECT_EQ(share->shareTypeInSendShare, 1);
+  ASSERT_EQ(share->classroomList.size(), 2u);
+  for (const auto& record : share->classroomList) EXPECT_NE(record->taskid, "g-third");
+  EXPECT_TRUE(share->shareTitleLabel->isHidden());
+  EXPECT_TRUE(share->bottomBGV->isHidden());
+  EXPECT_EQ(share->shareContentInputText->text(), "北京市海淀区");
+  EXPECT_EQ(share->locationInfoStr, "北京市海淀区");
+  EXPECT_TRUE(share->sendPicImage);
+
+  // "发布" only waits; either notice closes the screen.
+  platform.clearReceived();
+  share->sendShareBtnAction();
+  driver.runUntil([] { return false; }, 0.2);
+  EXPECT_TRUE(requests("shareToClass").empty());
+  EXPECT_EQ(nav->topViewController(), share);
+  kit::NotificationCenter::defaultCenter().post(ShareToClassZoneViewController::kSharePicFailed);
+  driver.settle();
+  EXPECT_EQ(nav->topViewController(), page);
+
+  // A one-to-one chat's picture: every class stays.
+  message.m_chatType = 0;
+  message.locationInfoStr.reset();
+  auto second = std::make_shared<ShareToClassZoneViewController>("ShareToClassZoneViewController", "", message, 1,
+                                                                 kit::Image::blank({10, 10}));
+  nav->pushViewController(second, false);
+  driver.settle();
+  EXPECT_EQ(second->classroomList.size(), 3u);
+  EXPECT_EQ(second->shareContentInputText->text(), "");
+  kit::NotificationCenter::defaultCenter().post(ShareToClassZoneViewController::kShareToClassroomGroupSuccess);
+  driver.settle();
+  EXPECT_EQ(nav->topViewController(), page);
 }
 
 }  // namespace
