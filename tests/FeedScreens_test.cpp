@@ -716,6 +716,35 @@ TEST_F(FeedSendingTest, ATeacherPostsThreePicturesToTwoOfHisThreeClasses) {
   EXPECT_EQ(platform.store().query("SELECT id FROM standin_feed_photos WHERE postId = (SELECT MAX(id) FROM "
                                    "standin_feed_posts)").size(),
             3u);
+
+  // The page the composer came from reloads and shows the post first.
+  ASSERT_TRUE(waitFor([&] {
+    return !page->classTalkListArr.empty() && page->classTalkListArr.front().value("content", "") == "三张照片";
+  }));
+
+  // A parent of each chosen class sees it first with its three photos; a parent of the
+  // class left out does not.
+  auto firstPostOf = [&](const std::string& parent, const std::vector<std::pair<std::string, std::string>>& classes,
+                         const std::string& classId) {
+    nav.reset();
+    page.reset();
+    signInAs(parent, classes);
+    defaults().setString("KEY_CURRENT_CHILERENID", "1");
+    defaults().setString(DrelClassPlusHomePageViewController::kSelectedClassKey, classId);
+    openPage();
+    EXPECT_TRUE(waitFor([&] { return !page->isRequest; }));  // the list's answer has come
+    return page->classTalkListArr.empty() ? kit::Json::object() : page->classTalkListArr.front();
+  };
+  platform.store().execute(
+      "INSERT OR IGNORE INTO standin_class_members (classroomId, userId, state, type) VALUES (?, ?, 'joined', '3')",
+      {fourth, sun});
+  for (const std::string& classId : {std::string("1"), third}) {
+    const kit::Json top = firstPostOf(li, {{"1", "一年级一班"}, {third, "动态三班"}}, classId);
+    EXPECT_EQ(top.value("content", ""), "三张照片") << classId;
+    const std::string pictures = top.value("picUrl", "");
+    EXPECT_EQ(std::count(pictures.begin(), pictures.end(), ','), 2) << pictures;
+  }
+  EXPECT_NE(firstPostOf(sun, {{fourth, "动态四班"}}, fourth).value("content", ""), "三张照片");
 }
 
 TEST_F(FeedSendingTest, TheChecksBeforeAnythingIsSent) {
