@@ -16,6 +16,9 @@ namespace kit::media {
 namespace {
 
 constexpr int kExportMaxFramesPerSecond = 30;
+// Longer movies are refused: a damaged file's time stamps must not make the export
+// write hours of repeated pictures.
+constexpr double kExportMaxSeconds = 600;
 
 struct ExportPreset {
   const char* name;
@@ -159,6 +162,7 @@ bool AssetExportSession::run() {
     if (!frame.picture) continue;
     if (firstTime < 0) firstTime = frame.time;
     const double time = frame.time - firstTime;
+    if (!(time <= kExportMaxSeconds)) return fail("the movie is too long to export");
     if (!emitUntil(time)) return fail("the video encoder failed");
     current = frame.picture;
     lastTime = time;

@@ -13,7 +13,7 @@
 // exportAsynchronouslyWithCompletionHandler() runs the export on the global queue and
 // calls the handler there once the status is final (Completed, Failed or Cancelled);
 // a failed or cancelled export leaves no output file. The input is outside bytes,
-// read with MovieReader.
+// read with MovieReader; a movie longer than ten minutes fails.
 //
 // Made with exportSessionWithAsset(); set the output before exporting. The status
 // and the error may be read from any thread.
