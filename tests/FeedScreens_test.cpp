@@ -14,7 +14,11 @@
 #include "feed/DrelClassPlusHomePageViewController.h"
 #include "feed/DrelClassroomPlusPhotoShowDetailViewController.h"
 #include "feed/FeedSupport.h"
+#include "feed/ClassVideoViewController.h"
 #include "feed/SendMoodViewController.h"
+#include "kit/foundation/Config.h"
+#include "kit/foundation/Dispatch.h"
+#include "kit/media/CaptureDevice.h"
 #include "feed/ShareToClassZoneViewController.h"
 #include "kit/services/ShareService.h"
 #include "standin/ContentPages.h"
@@ -71,9 +75,15 @@ class FeedScreensTest : public CommandTableTest {
   }
 
   void TearDown() override {
+    std::weak_ptr<DrelClassPlusHomePageViewController> gone = page;
     nav.reset();
     page.reset();
     window.reset();
+    kit::dispatch::waitGlobalIdle();
+    kit::RunLoop::main().drain();
+    // The page outlives the test (something still holds it): with no class chosen it
+    // sends nothing with this test's session once the next test has begun.
+    if (auto alive = gone.lock()) alive->classroomDto.reset();
     kit::Application::shared().reset();
     CommandTableTest::TearDown();
   }
@@ -602,6 +612,7 @@ TEST_F(FeedScreensTest, ThePagersModes) {
 
 class FeedSendingTest : public FeedScreensTest {
  protected:
+
   void SetUp() override {
     FeedScreensTest::SetUp();
     standin::StandinStore& store = platform.store();
@@ -867,6 +878,95 @@ TEST_F(FeedSendingTest, AFailedChainKeepsWhatWentUpAndTheNextTryFinishesIt) {
   EXPECT_EQ(talks[0].field("pic_w"), "40,50,60");
 }
 
+TEST_F(FeedSendingTest, ATransportFailureOfAnUploadOrOfThePostLosesNothing) {
+  auto composer = openComposer("断网了", 2);
+  ASSERT_TRUE(composer);
+  auto broken = [](const standin::CommandRequest&) { return standin::Reply(kit::Json::object(), 500); };
+  platform.registerCommand(standin::Service::Terminal, "sendClassChatAttachment", broken);
+  confirm(composer);
+  ASSERT_TRUE(waitFor([&] { return composer->m_rightBtn->isEnabled(); }));
+  EXPECT_NE(driver.findByText("请求失败"), nullptr);
+  EXPECT_EQ(composer->imageArrOriginal.size(), 2u);
+  EXPECT_EQ(composer->imageArr.size(), 2u);
+  EXPECT_TRUE(composer->imageStr.empty());
+
+  standin::installFeedCommands(platform);
+  platform.registerCommand(standin::Service::Terminal, "sendTalk", broken);
+  driver.advance(1.5);
+  composer->confirmSend();
+  ASSERT_TRUE(waitFor([&] { return composer->imageArrOriginal.empty() && composer->m_rightBtn->isEnabled(); }));
+  EXPECT_NE(driver.findByText("请求失败"), nullptr);
+  EXPECT_EQ(std::count(composer->imageStr.begin(), composer->imageStr.end(), ','), 1);
+  EXPECT_EQ(nav->topViewController(), composer);
+
+  standin::installFeedCommands(platform);
+  platform.clearReceived();
+  composer->confirmSend();
+  ASSERT_TRUE(waitFor([&] { return nav->topViewController() == page; }));
+  EXPECT_TRUE(requests("sendClassChatAttachment").empty());
+  ASSERT_EQ(requests("sendTalk").size(), 1u);
+  EXPECT_EQ(requests("sendTalk")[0].field("picurl"), composer->imageStr);
+}
+
+TEST_F(FeedSendingTest, AVideoPostGoesUpAsVideoThenStillAndAParentPlaysIt) {
+  // The back camera films the test pattern; the microphone is silent.
+  const kit::Json audio = kit::Config::shared().value("audio");
+  kit::Config::shared().set("audio.device", "null");
+  kit::media::CaptureDevice::resetDevices();
+  auto composer = openComposer("升旗的视频", 0);
+  ASSERT_TRUE(composer);
+  composer->takeVideo();
+  driver.settle();
+  auto recorder = std::dynamic_pointer_cast<ClassVideoViewController>(nav->topViewController());
+  ASSERT_TRUE(recorder);
+  recorder->startRecording();
+  for (int i = 0; i < 150; ++i) kit::RunLoop::main().advance(0.01);
+  recorder->endRecording();
+  ASSERT_TRUE(waitFor([&] {
+    kit::dispatch::waitGlobalIdle();
+    return composer->videoPreview != nullptr;
+  }));
+  EXPECT_EQ(nav->topViewController(), composer);
+  EXPECT_TRUE(composer->imageContView->isHidden());
+
+  platform.clearReceived();
+  confirm(composer);
+  ASSERT_TRUE(waitFor([&] { return nav->topViewController() == page; }));
+  auto uploads = requests("sendClassChatAttachment");
+  ASSERT_EQ(uploads.size(), 2u);
+  EXPECT_EQ(uploads[0].field("filetype"), "1");
+  EXPECT_EQ(uploads[0].files.front().fileName, "video.mp4");
+  EXPECT_EQ(uploads[0].files.front().contentType, "video/mp4");
+  EXPECT_EQ(uploads[1].field("filetype"), "0");
+  EXPECT_EQ(uploads[1].files.front().fileName, "pic.jpg");
+  auto talks = requests("sendTalk");
+  ASSERT_EQ(talks.size(), 1u);
+  EXPECT_EQ(talks[0].field("type"), "1");
+  EXPECT_FALSE(talks[0].field("vidourl").value_or("").empty());
+  EXPECT_FALSE(talks[0].field("picurl").value_or("").empty());
+  // The still's answer crosswise: its height as pic_w, its width as pic_h (640 × 480).
+  EXPECT_EQ(talks[0].field("pic_w"), "480");
+  EXPECT_EQ(talks[0].field("pic_h"), "640");
+  kit::Config::shared().set("audio", audio);
+
+  // A parent of the class plays it.
+  nav.reset();
+  page.reset();
+  signInAs(li, {{"1", "一年级一班"}, {third, "动态三班"}});
+  defaults().setString("KEY_CURRENT_CHILERENID", "1");
+  openPage();
+  ASSERT_TRUE(waitFor([&] {
+    return !page->classTalkListArr.empty() && page->classTalkListArr.front().value("content", "") == "升旗的视频";
+  }));
+  const ClassTalk posted = ClassTalk::initWithData(page->classTalkListArr.front());
+  ASSERT_TRUE(posted.videoUrl);
+  page->downloadFileURL(*posted.videoUrl);
+  ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController()) != nullptr; }));
+  auto player = std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController());
+  ASSERT_TRUE(driver.tap(player->playVideoBtn()));
+  EXPECT_TRUE(player->isPlaying);
+}
+
 // --- Sharing into classes -------------------------------------------------------------------------
 
 TEST_F(FeedSendingTest, AnActivitySharedIntoTwoClassesShowsAsALinkCardThatOpensTheActivity) {
@@ -901,6 +1001,14 @@ TEST_F(FeedSendingTest, AnActivitySharedIntoTwoClassesShowsAsALinkCardThatOpensT
   nav->popViewController(false);
   driver.settle();
   EXPECT_EQ(share->shareToClassroomLabel->text(), "一年级一班,动态三班");
+
+  // A refusal shows its msg and keeps the screen.
+  platform.registerCommand(standin::Service::Terminal, "shareToClass",
+                           [](const standin::CommandRequest&) { return standin::replies::refusal("暂时不能分享"); });
+  share->sendShareBtnAction();
+  ASSERT_TRUE(waitFor([&] { return driver.findByText("暂时不能分享") != nullptr; }));
+  EXPECT_EQ(nav->topViewController(), share);
+  standin::installFeedCommands(platform);
 
   int successes = 0;
   kit::NotificationCenter::defaultCenter().addObserver(this, ShareToClassZoneViewController::kSendShareSuccess,

@@ -443,8 +443,8 @@ void SendMoodViewController::setSendEnabled(bool enabled) {
 }
 
 void SendMoodViewController::sendFailed(const std::string& tip) {
+  removeAllWaitingView();  // first: the tip is a HUD of the same view
   PubllicMaskViewHelper::showTipViewWith(tip, view(), 1);
-  removeAllWaitingView();
   setSendEnabled(true);
 }
 

@@ -165,12 +165,12 @@ void ShareToClassZoneViewController::sendShareBtnAction() {
           kit::NotificationCenter::defaultCenter().post(kSendShareSuccess);
           if (auto navigation = self->navigationController()) navigation->popViewController(true);
         }
+        self->removeAllWaitingView();  // first: the tip is a HUD of the same view
         PubllicMaskViewHelper::showTipViewWith(DictStringForKey(answer, "msg"), self->view(), 1);
-        self->removeAllWaitingView();
       },
       [self](auto&&...) {
-        PubllicMaskViewHelper::showTipViewWith(std::string("请求失败"), self->view(), 1);
         self->removeAllWaitingView();
+        PubllicMaskViewHelper::showTipViewWith(std::string("请求失败"), self->view(), 1);
       });
 }
 
