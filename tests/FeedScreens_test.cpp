@@ -612,6 +612,12 @@ TEST_F(FeedScreensTest, ThePagersModes) {
 
 class FeedSendingTest : public FeedScreensTest {
  protected:
+  void TearDown() override {
+    // The stand-in's store is shared by the whole executable: the parent added to the
+    // fourth class leaves it again.
+    platform.store().execute("DELETE FROM standin_class_members WHERE classroomId = ? AND userId = ?", {fourth, sun});
+    FeedScreensTest::TearDown();
+  }
 
   void SetUp() override {
     FeedScreensTest::SetUp();

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "feed/SendMoodViewController.h"
@@ -198,6 +199,8 @@ TEST_F(ClassVideoTest, HeldPastTenSecondsStopsAtThe200thTickAndTheComposerShowsT
                                 "-of compact '" + p.path + "' >'" + out + "' 2>&1").c_str());
     const std::string probe = recorderFileText(out);
     ASSERT_EQ(rc, 0) << probe;
+    std::cout << std::filesystem::path(p.path).filename().string() << " (" << std::filesystem::file_size(p.path)
+              << " bytes): " << probe;
     EXPECT_NE(probe.find("codec_type=video"), std::string::npos) << probe;
     EXPECT_NE(probe.find(p.size), std::string::npos) << probe;
     EXPECT_NE(probe.find("codec_type=audio"), std::string::npos) << probe;
@@ -258,6 +261,33 @@ TEST_F(ClassVideoTest, WithoutACameraTheAlertShowsAndTheSessionRunsWithTheMicrop
   EXPECT_EQ(kit::AlertView::visibleAlerts().back()->title(), "提示");
   EXPECT_EQ(kit::AlertView::visibleAlerts().back()->message(), "请在设置中打开相机权限");
   EXPECT_TRUE(second->captureSession->audioDevice());
+}
+
+TEST_F(ClassVideoTest, TheOperationsNothingCalls) {
+  // The clock paused and resumed: no tick while paused, one at once on resuming.
+  recorder->startRecording();
+  hold(0.1);
+  EXPECT_EQ(recorder->ticks, 2);
+  recorder->closeTimeClock();
+  hold(0.2);
+  EXPECT_EQ(recorder->ticks, 2);
+  recorder->openTimeClock();
+  kit::RunLoop::main().drain();
+  EXPECT_EQ(recorder->ticks, 3);
+  hold(0.05);
+  EXPECT_EQ(recorder->ticks, 4);
+  // The swipe cancels like the slide.
+  recorder->handleSwipeFrom();
+  settle();
+  EXPECT_FALSE(recorder->isClockRunning());
+  EXPECT_TRUE(recorderFolderFiles().empty());
+  EXPECT_TRUE(noticesSoFar().empty());
+
+  const std::string named = ClassVideoViewController::getVideoSaveFilePathString();
+  const std::filesystem::path path(named);
+  EXPECT_EQ(path.parent_path().string(), kit::paths::documents() + "/videos");
+  EXPECT_EQ(path.extension(), ".mp4");
+  EXPECT_GE(path.stem().string().size(), 14u);
 }
 
 }  // namespace
