@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "feed/FeedRequestPairs.h"
+
 #include "kit/image/Bitmap.h"
 #include "kit/image/ImageCodec.h"
 #include "tests/CommandTableSupport.h"
@@ -391,6 +393,63 @@ TEST_F(FeedCommandsTest, StandInPostsOnlyWhatTheUserMaySend) {
   m.shareToClass("601", "0", "", "亲子运动会", "", "", "", "11", "2", strangerShare.success(), strangerShare.failure());
   ASSERT_TRUE(wait(strangerShare));
   EXPECT_EQ(strangerShare.answer["ret"], 1);
+}
+
+// The two request pairs no screen uses: the upload's answer object keeps "data" as it
+// came, the post goes without picture sizes, and a transport failure reaches the
+// failure block.
+TEST_F(FeedCommandsTest, TheUploadAndPostRequestPairs) {
+  const std::string jpeg = *kit::image::encodeJPEG(*kit::Bitmap::filled(40, 30, {90, 20, 200, 255}), 0.9);
+  const std::string png = *kit::image::encodePNG(*kit::Bitmap::filled(40, 30, {90, 20, 200, 255}));
+  auto upload = [&](const std::string& bytes) {
+    std::optional<SendClassChatAttachmentRet> answer;
+    std::optional<PlatformError> error;
+    SendClassChatAttachmentClient::sharedClient().sendClassChatAttachment(
+        bytes, "0", [&](const SendClassChatAttachmentRet& ret) { answer = ret; },
+        [&](const PlatformError& e) { error = e; });
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return answer || error; }, 10.0));
+    return std::make_pair(answer, error);
+  };
+  EXPECT_EQ(&SendClassChatAttachmentClient::sharedClient(), &SendClassChatAttachmentClient::sharedClient());
+
+  auto [mine, noError] = upload(jpeg);
+  ASSERT_TRUE(mine) << (noError ? noError->description : "");
+  EXPECT_EQ(mine->ret, "0");
+  ASSERT_TRUE(mine->data.is_object());
+  EXPECT_EQ(mine->data.value("width", ""), "40");
+  const std::string url = mine->data.value("url", "");
+  EXPECT_FALSE(url.empty());
+
+  auto [refused, refusedError] = upload(png);
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->ret, "1");
+  EXPECT_FALSE(refused->msg.empty());
+  EXPECT_TRUE(refused->data.is_null());
+
+  platform.registerCommand(standin::Service::Terminal, "sendClassChatAttachment",
+                           [](const standin::CommandRequest&) { return standin::Reply(kit::Json::object(), 500); });
+  auto [none, transport] = upload(jpeg);
+  EXPECT_FALSE(none);
+  EXPECT_TRUE(transport);
+
+  // The post: "sendTalk " with empty sizes, which the stand-in accepts for words only.
+  platform.clearReceived();
+  std::optional<CommonRet> posted;
+  SendTalkClient::sharedClient().sendTalk("1", "0", "只有文字", "-1", "", "",
+                                          [&](const CommonRet& ret) { posted = ret; }, {});
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return posted.has_value(); }, 10.0));
+  EXPECT_EQ(posted->ret, "0");
+  const standin::ReceivedRequest sent = platform.received().back();
+  EXPECT_EQ(sent.field("commandtype"), "sendTalk ");
+  EXPECT_EQ(sent.field("pic_w"), "");
+  EXPECT_EQ(sent.field("pic_h"), "");
+  EXPECT_EQ(sent.field("content"), "只有文字");
+  // A picture post through the pair lacks its sizes: the stand-in refuses it.
+  posted.reset();
+  SendTalkClient::sharedClient().sendTalk("1", "0", "", "0", url, "", [&](const CommonRet& ret) { posted = ret; }, {});
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return posted.has_value(); }, 10.0));
+  EXPECT_EQ(posted->ret, "1");
+  EXPECT_FALSE(posted->msg.empty());
 }
 
 }  // namespace

@@ -14,7 +14,15 @@
 #include "feed/DrelClassPlusHomePageViewController.h"
 #include "feed/DrelClassroomPlusPhotoShowDetailViewController.h"
 #include "feed/FeedSupport.h"
+#include "feed/ClassVideoViewController.h"
 #include "feed/SendMoodViewController.h"
+#include "kit/foundation/Config.h"
+#include "kit/foundation/Dispatch.h"
+#include "kit/media/CaptureDevice.h"
+#include "feed/ShareToClassZoneViewController.h"
+#include "kit/services/ShareService.h"
+#include "standin/ContentPages.h"
+#include "ui/ActivityWebViewController.h"
 #include "kit/image/Bitmap.h"
 #include "kit/image/ImageCodec.h"
 #include "kit/ui/AlertView.h"
@@ -67,9 +75,15 @@ class FeedScreensTest : public CommandTableTest {
   }
 
   void TearDown() override {
+    std::weak_ptr<DrelClassPlusHomePageViewController> gone = page;
     nav.reset();
     page.reset();
     window.reset();
+    kit::dispatch::waitGlobalIdle();
+    kit::RunLoop::main().drain();
+    // The page outlives the test (something still holds it): with no class chosen it
+    // sends nothing with this test's session once the next test has begun.
+    if (auto alive = gone.lock()) alive->classroomDto.reset();
     kit::Application::shared().reset();
     CommandTableTest::TearDown();
   }
@@ -598,6 +612,13 @@ TEST_F(FeedScreensTest, ThePagersModes) {
 
 class FeedSendingTest : public FeedScreensTest {
  protected:
+  void TearDown() override {
+    // The stand-in's store is shared by the whole executable: the parent added to the
+    // fourth class leaves it again.
+    platform.store().execute("DELETE FROM standin_class_members WHERE classroomId = ? AND userId = ?", {fourth, sun});
+    FeedScreensTest::TearDown();
+  }
+
   void SetUp() override {
     FeedScreensTest::SetUp();
     standin::StandinStore& store = platform.store();
@@ -712,6 +733,35 @@ TEST_F(FeedSendingTest, ATeacherPostsThreePicturesToTwoOfHisThreeClasses) {
   EXPECT_EQ(platform.store().query("SELECT id FROM standin_feed_photos WHERE postId = (SELECT MAX(id) FROM "
                                    "standin_feed_posts)").size(),
             3u);
+
+  // The page the composer came from reloads and shows the post first.
+  ASSERT_TRUE(waitFor([&] {
+    return !page->classTalkListArr.empty() && page->classTalkListArr.front().value("content", "") == "三张照片";
+  }));
+
+  // A parent of each chosen class sees it first with its three photos; a parent of the
+  // class left out does not.
+  auto firstPostOf = [&](const std::string& parent, const std::vector<std::pair<std::string, std::string>>& classes,
+                         const std::string& classId) {
+    nav.reset();
+    page.reset();
+    signInAs(parent, classes);
+    defaults().setString("KEY_CURRENT_CHILERENID", "1");
+    defaults().setString(DrelClassPlusHomePageViewController::kSelectedClassKey, classId);
+    openPage();
+    EXPECT_TRUE(waitFor([&] { return !page->isRequest; }));  // the list's answer has come
+    return page->classTalkListArr.empty() ? kit::Json::object() : page->classTalkListArr.front();
+  };
+  platform.store().execute(
+      "INSERT OR IGNORE INTO standin_class_members (classroomId, userId, state, type) VALUES (?, ?, 'joined', '3')",
+      {fourth, sun});
+  for (const std::string& classId : {std::string("1"), third}) {
+    const kit::Json top = firstPostOf(li, {{"1", "一年级一班"}, {third, "动态三班"}}, classId);
+    EXPECT_EQ(top.value("content", ""), "三张照片") << classId;
+    const std::string pictures = top.value("picUrl", "");
+    EXPECT_EQ(std::count(pictures.begin(), pictures.end(), ','), 2) << pictures;
+  }
+  EXPECT_NE(firstPostOf(sun, {{fourth, "动态四班"}}, fourth).value("content", ""), "三张照片");
 }
 
 TEST_F(FeedSendingTest, TheChecksBeforeAnythingIsSent) {
@@ -832,6 +882,235 @@ TEST_F(FeedSendingTest, AFailedChainKeepsWhatWentUpAndTheNextTryFinishesIt) {
   auto talks = requests("sendTalk");
   ASSERT_EQ(talks.size(), 1u);
   EXPECT_EQ(talks[0].field("pic_w"), "40,50,60");
+}
+
+TEST_F(FeedSendingTest, ATransportFailureOfAnUploadOrOfThePostLosesNothing) {
+  auto composer = openComposer("断网了", 2);
+  ASSERT_TRUE(composer);
+  auto broken = [](const standin::CommandRequest&) { return standin::Reply(kit::Json::object(), 500); };
+  platform.registerCommand(standin::Service::Terminal, "sendClassChatAttachment", broken);
+  confirm(composer);
+  ASSERT_TRUE(waitFor([&] { return composer->m_rightBtn->isEnabled(); }));
+  EXPECT_NE(driver.findByText("请求失败"), nullptr);
+  EXPECT_EQ(composer->imageArrOriginal.size(), 2u);
+  EXPECT_EQ(composer->imageArr.size(), 2u);
+  EXPECT_TRUE(composer->imageStr.empty());
+
+  standin::installFeedCommands(platform);
+  platform.registerCommand(standin::Service::Terminal, "sendTalk", broken);
+  driver.advance(1.5);
+  composer->confirmSend();
+  ASSERT_TRUE(waitFor([&] { return composer->imageArrOriginal.empty() && composer->m_rightBtn->isEnabled(); }));
+  EXPECT_NE(driver.findByText("请求失败"), nullptr);
+  EXPECT_EQ(std::count(composer->imageStr.begin(), composer->imageStr.end(), ','), 1);
+  EXPECT_EQ(nav->topViewController(), composer);
+
+  standin::installFeedCommands(platform);
+  platform.clearReceived();
+  composer->confirmSend();
+  ASSERT_TRUE(waitFor([&] { return nav->topViewController() == page; }));
+  EXPECT_TRUE(requests("sendClassChatAttachment").empty());
+  ASSERT_EQ(requests("sendTalk").size(), 1u);
+  EXPECT_EQ(requests("sendTalk")[0].field("picurl"), composer->imageStr);
+}
+
+TEST_F(FeedSendingTest, AVideoPostGoesUpAsVideoThenStillAndAParentPlaysIt) {
+  // The back camera films the test pattern; the microphone is silent.
+  const kit::Json audio = kit::Config::shared().value("audio");
+  kit::Config::shared().set("audio.device", "null");
+  kit::media::CaptureDevice::resetDevices();
+  auto composer = openComposer("升旗的视频", 0);
+  ASSERT_TRUE(composer);
+  composer->takeVideo();
+  driver.settle();
+  auto recorder = std::dynamic_pointer_cast<ClassVideoViewController>(nav->topViewController());
+  ASSERT_TRUE(recorder);
+  recorder->startRecording();
+  for (int i = 0; i < 150; ++i) kit::RunLoop::main().advance(0.01);
+  recorder->endRecording();
+  ASSERT_TRUE(waitFor([&] {
+    kit::dispatch::waitGlobalIdle();
+    return composer->videoPreview != nullptr;
+  }));
+  EXPECT_EQ(nav->topViewController(), composer);
+  EXPECT_TRUE(composer->imageContView->isHidden());
+
+  platform.clearReceived();
+  confirm(composer);
+  ASSERT_TRUE(waitFor([&] { return nav->topViewController() == page; }));
+  auto uploads = requests("sendClassChatAttachment");
+  ASSERT_EQ(uploads.size(), 2u);
+  EXPECT_EQ(uploads[0].field("filetype"), "1");
+  EXPECT_EQ(uploads[0].files.front().fileName, "video.mp4");
+  EXPECT_EQ(uploads[0].files.front().contentType, "video/mp4");
+  EXPECT_EQ(uploads[1].field("filetype"), "0");
+  EXPECT_EQ(uploads[1].files.front().fileName, "pic.jpg");
+  auto talks = requests("sendTalk");
+  ASSERT_EQ(talks.size(), 1u);
+  EXPECT_EQ(talks[0].field("type"), "1");
+  EXPECT_FALSE(talks[0].field("vidourl").value_or("").empty());
+  EXPECT_FALSE(talks[0].field("picurl").value_or("").empty());
+  // The still's answer crosswise: its height as pic_w, its width as pic_h (640 × 480).
+  EXPECT_EQ(talks[0].field("pic_w"), "480");
+  EXPECT_EQ(talks[0].field("pic_h"), "640");
+  kit::Config::shared().set("audio", audio);
+
+  // A parent of the class plays it.
+  nav.reset();
+  page.reset();
+  signInAs(li, {{"1", "一年级一班"}, {third, "动态三班"}});
+  defaults().setString("KEY_CURRENT_CHILERENID", "1");
+  openPage();
+  ASSERT_TRUE(waitFor([&] {
+    return !page->classTalkListArr.empty() && page->classTalkListArr.front().value("content", "") == "升旗的视频";
+  }));
+  const ClassTalk posted = ClassTalk::initWithData(page->classTalkListArr.front());
+  ASSERT_TRUE(posted.videoUrl);
+  page->downloadFileURL(*posted.videoUrl);
+  ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController()) != nullptr; }));
+  auto player = std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController());
+  ASSERT_TRUE(driver.tap(player->playVideoBtn()));
+  EXPECT_TRUE(player->isPlaying);
+}
+
+// --- Sharing into classes -------------------------------------------------------------------------
+
+TEST_F(FeedSendingTest, AnActivitySharedIntoTwoClassesShowsAsALinkCardThatOpensTheActivity) {
+  openPage();
+  ShareInformationDTO item;
+  item.shareId = "501";
+  item.studentId = "0";
+  item.picurl = "http://127.0.0.1/pic/501.png";
+  item.title = "亲子阅读月";
+  item.url = "http://127.0.0.1:" + std::to_string(standin::testPlatform().ports().content) + standin::kActivityPagePath;
+  item.type = "2";
+  auto activity = std::make_shared<ActivityWebViewController>(item.url, "1", true, item);
+  nav->pushViewController(activity, false);
+  driver.settle();
+  kit::ShareService::shared().reset();
+  activity->shareBtnClick();
+  ASSERT_TRUE(kit::ShareService::shared().chooseEntry(3));  // "班级+"
+  driver.settle();
+  auto share = std::dynamic_pointer_cast<ShareToClassZoneViewController>(nav->topViewController());
+  ASSERT_TRUE(share);
+  EXPECT_EQ(share->classroomNames, "全部班级");
+  EXPECT_EQ(share->classroomIds, "1," + third + "," + fourth);
+
+  // Two of the three classes.
+  share->shareToClassroomBtnAction();
+  driver.settle();
+  auto chooser = std::dynamic_pointer_cast<DrelSelectClassroomViewController>(nav->topViewController());
+  ASSERT_TRUE(chooser);
+  auto row = std::dynamic_pointer_cast<SelectClassroomTableViewCell>(
+      chooser->cellForRowAtIndexPath(*chooser->selectClassroomTable(), kit::IndexPath::forRow(2, 0)));
+  row->selectBtnAction(*row->selectBtn);
+  nav->popViewController(false);
+  driver.settle();
+  EXPECT_EQ(share->shareToClassroomLabel->text(), "一年级一班,动态三班");
+
+  // A refusal shows its msg and keeps the screen.
+  platform.registerCommand(standin::Service::Terminal, "shareToClass",
+                           [](const standin::CommandRequest&) { return standin::replies::refusal("暂时不能分享"); });
+  share->sendShareBtnAction();
+  ASSERT_TRUE(waitFor([&] { return driver.findByText("暂时不能分享") != nullptr; }));
+  EXPECT_EQ(nav->topViewController(), share);
+  standin::installFeedCommands(platform);
+
+  int successes = 0;
+  kit::NotificationCenter::defaultCenter().addObserver(this, ShareToClassZoneViewController::kSendShareSuccess,
+                                                       [&successes](const kit::Notification&) { ++successes; });
+  platform.clearReceived();
+  share->sendShareBtnAction();
+  ASSERT_TRUE(waitFor([&] { return nav->topViewController() == activity; }));
+  kit::NotificationCenter::defaultCenter().removeObserver(this);
+  EXPECT_EQ(successes, 1);
+  auto sent = requests("shareToClass");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].field("id"), "501");
+  EXPECT_EQ(sent[0].field("picurl"), item.picurl);
+  EXPECT_EQ(sent[0].field("title"), "亲子阅读月");
+  EXPECT_EQ(sent[0].field("url"), item.url);
+  EXPECT_EQ(sent[0].field("content"), "");
+  EXPECT_EQ(sent[0].field("type"), "2");
+  EXPECT_EQ(sent[0].field("classIds"), "1," + third);
+
+  // A parent of both classes sees the card at the top of the feed; it opens the activity.
+  nav.reset();
+  page.reset();
+  signInAs(li, {{"1", "一年级一班"}, {third, "动态三班"}});
+  defaults().setString("KEY_CURRENT_CHILERENID", "1");
+  openPage();
+  ASSERT_TRUE(waitFor([&] { return !page->classTalkListArr.empty(); }));
+  const kit::Json& top = page->classTalkListArr.front();
+  EXPECT_EQ(top.value("share_title", ""), "亲子阅读月");
+  EXPECT_EQ(top.value("share_url", ""), item.url);
+  auto cell = cellAt(0);
+  ASSERT_TRUE(cell && cell->classTalk() && cell->linkClick);
+  EXPECT_EQ(cell->shareType, 1);
+  cell->linkClick(*cell->classTalk(), cell->shareType);
+  driver.settle();
+  auto opened = std::dynamic_pointer_cast<ActivityWebViewController>(nav->topViewController());
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(opened->shareDto().isFromClassroomPlus);
+  EXPECT_EQ(opened->shareDto().shareId, "501");
+}
+
+TEST_F(FeedSendingTest, TheChatPictureModeLeavesOutTheChatsClassAndWaitsForItsNotices) {
+  MyClassListDTO group;
+  group.classroomIdStr = third;
+  group.classNameStr = "动态三班";
+  group.taskid = "g-third";
+  sqliteADO::deleteUserAllClassTable();
+  for (const auto& [id, name] : std::vector<std::pair<std::string, std::string>>{{"1", "一年级一班"}, {fourth, "动态四班"}}) {
+    MyClassListDTO c;
+    c.classroomIdStr = id;
+    c.classNameStr = name;
+    c.taskid = "g-" + id;
+    ASSERT_TRUE(sqliteADO::saveUserAllClassInfoToDB(c));
+  }
+  ASSERT_TRUE(sqliteADO::saveUserAllClassInfoToDB(group));
+  openPage();
+
+  ADTChatMessage message;
+  message.m_chatId = "g-third";
+  message.m_chatType = 1;
+  message.m_strSmallPicUrl = "http://127.0.0.1/pic/small.jpg";
+  message.locationInfoStr = "北京市海淀区";
+  auto share = std::make_shared<ShareToClassZoneViewController>("ShareToClassZoneViewController", "", message, 1,
+                                                                kit::Image::blank({10, 10}));
+  nav->pushViewController(share, false);
+  driver.settle();
+  EXPECT_EQ(share->shareTypeInSendShare, 1);
+  ASSERT_EQ(share->classroomList.size(), 2u);
+  for (const auto& record : share->classroomList) EXPECT_NE(record->taskid, "g-third");
+  EXPECT_TRUE(share->shareTitleLabel->isHidden());
+  EXPECT_TRUE(share->bottomBGV->isHidden());
+  EXPECT_EQ(share->shareContentInputText->text(), "北京市海淀区");
+  EXPECT_EQ(share->locationInfoStr, "北京市海淀区");
+  EXPECT_TRUE(share->sendPicImage);
+
+  // "发布" only waits; either notice closes the screen.
+  platform.clearReceived();
+  share->sendShareBtnAction();
+  driver.runUntil([] { return false; }, 0.2);
+  EXPECT_TRUE(requests("shareToClass").empty());
+  EXPECT_EQ(nav->topViewController(), share);
+  kit::NotificationCenter::defaultCenter().post(ShareToClassZoneViewController::kSharePicFailed);
+  driver.settle();
+  EXPECT_EQ(nav->topViewController(), page);
+
+  // A one-to-one chat's picture: every class stays.
+  message.m_chatType = 0;
+  message.locationInfoStr.reset();
+  auto second = std::make_shared<ShareToClassZoneViewController>("ShareToClassZoneViewController", "", message, 1,
+                                                                 kit::Image::blank({10, 10}));
+  nav->pushViewController(second, false);
+  driver.settle();
+  EXPECT_EQ(second->classroomList.size(), 3u);
+  EXPECT_EQ(second->shareContentInputText->text(), "");
+  kit::NotificationCenter::defaultCenter().post(ShareToClassZoneViewController::kShareToClassroomGroupSuccess);
+  driver.settle();
+  EXPECT_EQ(nav->topViewController(), page);
 }
 
 }  // namespace

@@ -163,6 +163,7 @@ MovieReader::Item MovieReader::next(VideoFrame& videoFrame, AudioChunk& chunk) {
       if (rc == 0) {
         const AVStream* stream = s.format->streams[s.videoIndex];
         videoFrame.time = movieReaderSeconds(s.frame->best_effort_timestamp, stream->time_base);
+        videoFrame.keyFrame = s.frame->key_frame != 0;
         videoFrame.picture = s.convertPicture();
         av_frame_unref(s.frame);
         if (!videoFrame.picture) return Item::error;

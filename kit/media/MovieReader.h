@@ -23,6 +23,7 @@ class MovieReader {
   struct VideoFrame {
     BitmapPtr picture;
     double time = 0;  // seconds from the start
+    bool keyFrame = false;  // decoded from a key frame (one that needs no other)
   };
   struct AudioChunk {
     std::vector<std::int16_t> samples;  // interleaved, `channels` a frame

@@ -249,6 +249,12 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
   auto self = shared_from_this();
   auto target = m_presented ? self : presentingViewController();
+  // A child of the presenting container (a screen of a navigation controller)
+  // dismisses what its container presented for it.
+  if (!target) {
+    auto context = presentationContext();
+    if (context->m_presented) target = context;
+  }
   if (!target || !target->m_presented) return;
   finishPendingTransitions();
   std::vector<std::shared_ptr<ViewController>> chain;

@@ -210,6 +210,15 @@ TEST_F(ViewControllerTest, ModalPresentationCoversTheWholeContainerAndDismissesW
   EXPECT_EQ(nav->presentedViewController(), nullptr);
   EXPECT_EQ(nav->view()->superview(), window);
   EXPECT_EQ(window->subviews().front(), nav->view());
+
+  // The screen inside the container dismisses what it presented through it.
+  a->presentViewController(m, false);
+  ASSERT_EQ(nav->presentedViewController(), m);
+  log.clear();
+  a->dismissViewController(false);
+  EXPECT_EQ(nav->presentedViewController(), nullptr);
+  EXPECT_EQ(log, (Log{"M.willDisappear", "A.willAppear", "M.didDisappear", "A.didAppear"}));
+  EXPECT_EQ(nav->appearance(), ViewController::Appearance::Appeared);
 }
 
 TEST_F(ViewControllerTest, PresentingFromAControllerOutsideAnyWindowDoesNothing) {

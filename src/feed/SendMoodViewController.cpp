@@ -7,13 +7,14 @@
 #include <utility>
 
 #include "feed/ClassPlayVideoViewController.h"
+#include "feed/ClassVideoViewController.h"
 #include "feed/FeedSupport.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/Text.h"
 #include "kit/image/Images.h"
-#include "kit/media/MovieReader.h"
+#include "kit/media/MovieStill.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -38,22 +39,6 @@ std::shared_ptr<SendMoodViewController> composerFrom(const std::weak_ptr<kit::Vi
 std::string composerText(const kit::Json& data, const char* key) {
   if (!data.is_object() || !data.contains(key)) return {};
   return DictStringForKey(data, key).value_or("");
-}
-
-// The first video frame of a recording (its first key frame, at or before 0.1 s).
-kit::ImagePtr composerVideoStill(const std::string& path) {
-  kit::media::MovieReader reader;
-  if (!reader.open(path)) return nullptr;
-  kit::media::MovieReader::VideoFrame frame;
-  kit::media::MovieReader::AudioChunk chunk;
-  for (int i = 0; i < 2000; ++i) {
-    const auto item = reader.next(frame, chunk);
-    if (item == kit::media::MovieReader::Item::video && frame.picture) {
-      return kit::Image::withBitmap(frame.picture, kit::Size(frame.picture->width(), frame.picture->height()));
-    }
-    if (item == kit::media::MovieReader::Item::end || item == kit::media::MovieReader::Item::error) break;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -158,11 +143,11 @@ void SendMoodViewController::viewDidLoad() {
     if (auto self = composerFrom(weak)) self->send();
   });
 
-  auto& center = kit::NotificationCenter::defaultCenter();
-  center.addObserver(this, kRemoveTalkVideo, [weak](const kit::Notification&) {
+  // For the composer's whole life: the recorder and the player post while they are on top.
+  observeForLifetime(kRemoveTalkVideo, [weak](const kit::Notification&) {
     if (auto self = composerFrom(weak)) self->removeVideo();
   });
-  center.addObserver(this, kSendMoodSelectClassFinish, [weak](const kit::Notification& notice) {
+  observeForLifetime(kSendMoodSelectClassFinish, [weak](const kit::Notification& notice) {
     auto self = composerFrom(weak);
     if (self && notice.userInfo.is_array() && !notice.userInfo.empty() && notice.userInfo[0].is_string()) {
       self->classids = notice.userInfo[0].get<std::string>();
@@ -171,7 +156,7 @@ void SendMoodViewController::viewDidLoad() {
   if (!m_observingVideo) {
     m_observingVideo = true;
     // Posted by the recorder from its export's queue.
-    center.addObserver(this, kRecordClassVideoFinish, [weak](const kit::Notification& notice) {
+    observeForLifetime(kRecordClassVideoFinish, [weak](const kit::Notification& notice) {
       std::string path;
       if (notice.userInfo.is_object()) path = composerText(notice.userInfo, "url");
       kit::dispatch::main([weak, path] {
@@ -395,12 +380,17 @@ void SendMoodViewController::deletePhotoDelegate(kit::Button& sender, const std:
 // --- Video -----------------------------------------------------------------------------------------
 
 void SendMoodViewController::takeVideo() {
-  // The class video recorder comes with its own screen; until then "拍视频" opens nothing.
+  auto recorder = std::make_shared<ClassVideoViewController>();
+  if (auto navigation = navigationController()) navigation->pushViewController(recorder, true);
 }
 
 void SendMoodViewController::addVideoScreen(const std::string& recordedPath) {
   showWaitingView();
-  kit::ImagePtr still = composerVideoStill(recordedPath);
+  // The platform's thumbnail: the key frame nearest to 0.1 s.
+  kit::ImagePtr still;
+  if (auto bitmap = kit::media::movieStillAtTime(recordedPath, 0.1)) {
+    still = kit::Image::withBitmap(bitmap, kit::Size(bitmap->width(), bitmap->height()));
+  }
   insertVideoPreview(still, compressedVideoPath());
 }
 
@@ -453,8 +443,8 @@ void SendMoodViewController::setSendEnabled(bool enabled) {
 }
 
 void SendMoodViewController::sendFailed(const std::string& tip) {
+  removeAllWaitingView();  // first: the tip is a HUD of the same view
   PubllicMaskViewHelper::showTipViewWith(tip, view(), 1);
-  removeAllWaitingView();
   setSendEnabled(true);
 }
 

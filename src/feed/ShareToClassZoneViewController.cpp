@@ -26,6 +26,21 @@ ShareToClassZoneViewController::ShareToClassZoneViewController(const std::string
   (void)bundle;
 }
 
+ShareToClassZoneViewController::ShareToClassZoneViewController(const std::string& nibName, const std::string& bundle,
+                                                               ADTChatMessage message, std::int32_t shareType,
+                                                               kit::ImagePtr sendImage)
+    : shareTypeInSendShare(shareType), sendPicImage(std::move(sendImage)) {
+  (void)nibName;
+  (void)bundle;
+  locationInfoStr = message.locationInfoStr.value_or("");
+  m_currentMsg = std::move(message);
+  // The screen is not owned by a shared_ptr yet: the handlers find it through the
+  // pointer, removed with the screen.
+  for (const char* name : {kShareToClassroomGroupSuccess, kSharePicFailed}) {
+    observeForLifetime(name, [this](const kit::Notification&) { sendSharePicAndContentSuccess(); });
+  }
+}
+
 void ShareToClassZoneViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   view()->setBackgroundColor(Expanded::colorWithHexString("#F2F2F2").value_or(kit::Color::whiteColor()));
@@ -61,17 +76,45 @@ void ShareToClassZoneViewController::viewDidLoad() {
   inputTextNumberRemindLabel = std::make_shared<kit::Label>(kit::Rect(width - 170, 246, 160, 20));
   inputTextNumberRemindLabel->setText(SendMoodViewController::counterText(250));
   view()->addSubview(inputTextNumberRemindLabel);
-  shareToClassroomLabel = std::make_shared<kit::Label>(kit::Rect(10, 276, width - 20, 36));
-  view()->addSubview(shareToClassroomLabel);
-  shareToClassroomBtn = std::make_shared<kit::Button>(kit::Rect(0, 276, width, 36));
+  bottomBGV = std::make_shared<kit::View>(kit::Rect(0, 276, width, 36));
+  view()->addSubview(bottomBGV);
+  shareToClassroomLabel = std::make_shared<kit::Label>(kit::Rect(10, 0, width - 20, 36));
+  bottomBGV->addSubview(shareToClassroomLabel);
+  shareToClassroomBtn = std::make_shared<kit::Button>(kit::Rect(0, 0, width, 36));
   shareToClassroomBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
     if (auto self = std::dynamic_pointer_cast<ShareToClassZoneViewController>(weak.lock())) {
       self->shareToClassroomBtnAction();
     }
   });
-  view()->addSubview(shareToClassroomBtn);
+  bottomBGV->addSubview(shareToClassroomBtn);
+
+  if (shareTypeInSendShare == 1 && m_currentMsg) {
+    // A group chat's picture is not shared back into that group's own class (the
+    // class list of the store carries no chat group: the group's class is looked up).
+    if (m_currentMsg->m_chatType == 1) {
+      const std::string chat = m_currentMsg->m_chatId.value_or("");
+      const auto own = sqliteADO::queryUserAllClassListWithTaskId(chat);
+      std::erase_if(list, [&](const std::shared_ptr<MyClassListDTO>& record) {
+        if (record->taskid) return *record->taskid == chat;
+        return own && own->classroomIdStr && record->classroomIdStr == own->classroomIdStr;
+      });
+    }
+    shareTitleLabel->setHidden(true);
+    if (!locationInfoStr.empty()) {
+      shareContentInputText->setText(locationInfoStr);
+      shareContent = locationInfoStr;
+    }
+    shareImage->setImageURL(m_currentMsg->m_strSmallPicUrl);
+    bottomBGV->setHidden(true);
+  }
   setClassroomIDsStr(list);
   classroomList = std::move(list);
+}
+
+void ShareToClassZoneViewController::sendSharePicAndContentSuccess() {
+  auto keep = kit::shared_from(this);  // the pop may let go of the screen
+  removeAllWaitingView();
+  if (auto navigation = navigationController()) navigation->popViewController(true);
 }
 
 void ShareToClassZoneViewController::setClassroomIDsStr(const SharedClassList& list) {
@@ -111,6 +154,7 @@ void ShareToClassZoneViewController::sendShareBtnAction() {
     return;
   }
   showWaitingView();
+  if (shareTypeInSendShare == 1) return;  // the chat-picture mode waits for its notices
   const ShareInformationDTO& item = m_shareSendInfo;
   auto self = kit::shared_from(this);
   HttpConnctionManager::sharedInstance().shareToClass(
@@ -121,12 +165,12 @@ void ShareToClassZoneViewController::sendShareBtnAction() {
           kit::NotificationCenter::defaultCenter().post(kSendShareSuccess);
           if (auto navigation = self->navigationController()) navigation->popViewController(true);
         }
+        self->removeAllWaitingView();  // first: the tip is a HUD of the same view
         PubllicMaskViewHelper::showTipViewWith(DictStringForKey(answer, "msg"), self->view(), 1);
-        self->removeAllWaitingView();
       },
       [self](auto&&...) {
-        PubllicMaskViewHelper::showTipViewWith(std::string("请求失败"), self->view(), 1);
         self->removeAllWaitingView();
+        PubllicMaskViewHelper::showTipViewWith(std::string("请求失败"), self->view(), 1);
       });
 }
 

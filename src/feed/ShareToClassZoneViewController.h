@@ -6,8 +6,19 @@
 // decides); when the platform accepts (ret 0) it posts "SendShareSuccess" and goes
 // back; every answer's msg shows as a tip for one second.
 //
+// A second mode shares a chat picture (share type 1): the class of the chat's own
+// group is left out, the title and the class line are hidden, the message's place
+// fills the words and its small picture shows; "发布" then only waits for
+// "ShareToClassroomGroupSuccess" or "SharePicFailed", either of which closes the
+// screen. Nothing opens this mode or posts those notices.
+//
 // Owned by the navigation controller that shows it. Main thread only.
+#include <cstdint>
+#include <optional>
 #include <string>
+
+#include "chat/ADTChatMessage.h"
+#include "kit/ui/Image.h"
 
 #include "app/BaseViewController.h"
 #include "feed/DrelSelectClassroomViewController.h"
@@ -23,11 +34,17 @@ class ShareToClassZoneViewController : public BaseViewController,
                                        public kit::TextViewDelegate {
  public:
   static constexpr const char* kSendShareSuccess = "SendShareSuccess";
+  static constexpr const char* kShareToClassroomGroupSuccess = "ShareToClassroomGroupSuccess";
+  static constexpr const char* kSharePicFailed = "SharePicFailed";
 
   // initWithNibName:bundle:shareSendInfo: (no interface files here: the names are
   // ignored).
   ShareToClassZoneViewController(const std::string& nibName, const std::string& bundle,
                                  ShareInformationDTO shareSendInfo);
+  // initWithNibName:bundle:shareSendInfo:shareType:sendImage: — a chat message's
+  // picture (share type 1).
+  ShareToClassZoneViewController(const std::string& nibName, const std::string& bundle, ADTChatMessage message,
+                                 std::int32_t shareType, kit::ImagePtr sendImage);
 
   void viewDidLoad() override;
 
@@ -52,8 +69,18 @@ class ShareToClassZoneViewController : public BaseViewController,
   std::shared_ptr<kit::Label> shareToClassroomLabel;
   std::shared_ptr<kit::Button> shareToClassroomBtn;
 
-  // The "发布" button: sends the share.
+  std::shared_ptr<kit::View> bottomBGV;  // the class line
+
+  // The "发布" button: sends the share (in the chat-picture mode: waits).
   void sendShareBtnAction();
+  // Either notice of the chat-picture mode: the waiting views go, the screen closes.
+  void sendSharePicAndContentSuccess();
+
+  // 0: an item; 1: a chat picture.
+  std::int32_t shareTypeInSendShare = 0;
+  std::optional<ADTChatMessage> m_currentMsg;
+  std::string locationInfoStr;
+  kit::ImagePtr sendPicImage;
 
  private:
   ShareInformationDTO m_shareSendInfo;
