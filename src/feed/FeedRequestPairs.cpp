@@ -6,13 +6,6 @@
 
 namespace hl {
 
-SendClassChatAttachmentRet SendClassChatAttachmentRet::fromDict(const kit::Json& envelope) {
-  SendClassChatAttachmentRet out;
-  out.readRetAndMsg(envelope);
-  if (const kit::Json* data = DecodeFromDict::objectFrom(envelope, "data")) out.data = *data;
-  return out;
-}
-
 void SendClassChatAttachmentClient::sendClassChatAttachment(
     const std::optional<std::string>& data, const std::string& filetype,
     std::function<void(const SendClassChatAttachmentRet&)> success, FailureBlock failure) {
