@@ -471,7 +471,7 @@ TEST_F(FrameTest, AParentsPopUpsOpenTheParentsDetails) {
   standin::StandinStore& store = platform().store();
   const std::string wang = standin::directory::userByAccount(store, accounts::kTeacherAccount)->value("userId", "");
   const std::string parentId = standin::directory::userByAccount(store, accounts::kParentAccount)->value("userId", "");
-  signIn(accounts::kParentAccount, true);
+  signIn(accounts::kParentAccount, false);
   const std::string child = kit::UserDefaults::standard().stringForKey("KEY_CURRENT_CHILERENID").value_or("");
   auto stack = frame()->mainNavigationController();
   struct Pop {
@@ -486,6 +486,8 @@ TEST_F(FrameTest, AParentsPopUpsOpenTheParentsDetails) {
     m.userIds = {parentId};
     m.content = std::string("弹出 ") + p.kind + " " + std::to_string(std::time(nullptr));
     const std::string id = standin::messages::deliver(store, m);
+    // Delivered for the child the app has chosen.
+    store.execute("UPDATE standin_hs_deliveries SET studentId = ? WHERE messageId = ?", {child, id});
     ADTChatMessage item;
     item.m_chatId = id;
     item.m_contentType = std::stoi(p.kind);
