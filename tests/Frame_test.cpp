@@ -59,6 +59,8 @@
 #include "messages/NotificationListViewController.h"
 #include "messages/OfficeMessageListViewController.h"
 #include "messages/PHomeAndeSchoolViewController.h"
+#include "messages/PHomeworkDetailViewController.h"
+#include "messages/PNotificationDetailViewController.h"
 #include "platform/HttpConnctionManager.h"
 #include "standin/Directory.h"
 #include "standin/LoginAccounts.h"
@@ -462,6 +464,49 @@ TEST_F(FrameTest, TheNoticeMailboxListsTheSentNoticeAndOpensItsDetail) {
   EXPECT_EQ(detail->messageDetailHomeAndSchoolDto()->msgContent, notice.content);
   stack->popToRootViewController(false);
   m_driver.settle();
+}
+
+// The push pop-ups open the parent's real details, which load for the current child.
+TEST_F(FrameTest, AParentsPopUpsOpenTheParentsDetails) {
+  standin::StandinStore& store = platform().store();
+  const std::string wang = standin::directory::userByAccount(store, accounts::kTeacherAccount)->value("userId", "");
+  const std::string parentId = standin::directory::userByAccount(store, accounts::kParentAccount)->value("userId", "");
+  signIn(accounts::kParentAccount, false);
+  const std::string child = kit::UserDefaults::standard().stringForKey("KEY_CURRENT_CHILERENID").value_or("");
+  auto stack = frame()->mainNavigationController();
+  struct Pop {
+    const char* kind;
+    const char* notification;
+  };
+  for (const Pop& p : {Pop{"14", "PopHomeworkDetail"}, Pop{"2", "PopNoticeDetail"}}) {
+    SCOPED_TRACE(p.notification);
+    standin::messages::Outgoing m;
+    m.kind = p.kind;
+    m.senderId = wang;
+    m.userIds = {parentId};
+    m.content = std::string("弹出 ") + p.kind + " " + std::to_string(std::time(nullptr));
+    const std::string id = standin::messages::deliver(store, m);
+    // Delivered for the child the app has chosen.
+    store.execute("UPDATE standin_hs_deliveries SET studentId = ? WHERE messageId = ?", {child, id});
+    ADTChatMessage item;
+    item.m_chatId = id;
+    item.m_contentType = std::stoi(p.kind);
+    kit::NotificationCenter::defaultCenter().post(p.notification, &item);
+    m_driver.advance(0.5);
+    auto top = stack->topViewController();
+    std::shared_ptr<ParentMessageDetailViewController> detail;
+    if (std::string(p.kind) == "14") {
+      detail = std::dynamic_pointer_cast<PHomeworkDetailViewController>(top);
+    } else {
+      detail = std::dynamic_pointer_cast<PNotificationDetailViewController>(top);
+    }
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->dataMarkId(), id);
+    ASSERT_TRUE(waitFor([&] { return detail->messageDetailHomeAndSchoolDto() != nullptr; }));
+    EXPECT_EQ(detail->messageDetailHomeAndSchoolDto()->msgContent, m.content) << "child " << child;
+    stack->popToRootViewController(false);
+    m_driver.settle();
+  }
 }
 
 // The version check's alerts: "update" opens the download address only from its

@@ -497,6 +497,7 @@ namespace {
 template <class Mailbox>
 class CountedMailbox : public Mailbox {
  public:
+  using Mailbox::Mailbox;
   void reloadDeals() override {
     ++loads;
     Mailbox::reloadDeals();
@@ -862,6 +863,279 @@ TEST_F(TeacherMailboxTest, TheOfficeMailboxSwitchesBoxesAndAReceivedMessageIsAns
   ASSERT_TRUE(waitLoads(*mailbox, 3));
   EXPECT_TRUE(mailbox->bottomView()->replyBtn()->isSelected());
   EXPECT_EQ(rowOf(mailbox->homeworkListArr, office.content), -1);
+}
+
+// The parent's mailboxes and details over the stand-in.
+}  // namespace
+}  // namespace hl::catalogue_test
+
+#include "chat/ADTChatMessage.h"
+#include "chat/ChatMainViewController.h"
+#include "kit/ui/AlertView.h"
+#include "messages/PHomeworkDetailViewController.h"
+#include "messages/PHomeworkListViewController.h"
+#include "messages/PNotificationDetailViewController.h"
+#include "ui/DetailImageViewController.h"
+#include "votes/ParentVoteViewController.h"
+
+namespace hl::catalogue_test {
+namespace {
+
+class ParentMailboxTest : public TeacherMailboxTest {
+ protected:
+  void SetUp() override {
+    TeacherMailboxTest::SetUp();
+    kit::UserDefaults::standard().setString("KEY_CURRENT_USER_TYPE_mailbox-teacher", "2");
+  }
+  void TearDown() override {
+    kit::UserDefaults::standard().removeObjectForKey("KEY_CURRENT_CHILERENID");
+    kit::AlertView::removeAll();
+    TeacherMailboxTest::TearDown();
+  }
+  static void setChild(const std::string& child) {
+    kit::UserDefaults::standard().setString("KEY_CURRENT_CHILERENID", child);
+  }
+  int received(const char* command, const std::string& id = "") {
+    int n = 0;
+    for (const auto& r : platform.received()) {
+      n += r.command == command && (id.empty() || r.field("id") == id) ? 1 : 0;
+    }
+    return n;
+  }
+  std::optional<standin::ReceivedRequest> lastReceived(const char* command) {
+    std::optional<standin::ReceivedRequest> last;
+    for (const auto& r : platform.received()) {
+      if (r.command == command) last = r;
+    }
+    return last;
+  }
+  // The teacher's view of message `id`.
+  kit::Json teacherDetail(const std::string& id, const char* kind) {
+    signIn(teacher);
+    kit::Json d = run([&](HttpConnctionManager& m, Calls& c) { m.getMessageDetailNew(id, "2", kind, c.success(), c.failure()); });
+    signIn(sun);
+    return d.value("data", kit::Json::object());
+  }
+};
+
+TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) {
+  // The teacher sends a homework with two pictures and a voice note to 孙小红's class,
+  // and a notice with a vote to the same class.
+  std::vector<std::string> pictures;
+  for (int i = 0; i < 2; ++i) {
+    const std::string bytes = "\xFF\xD8\xFF\xE0 picture " + std::to_string(i);
+    kit::Json a = run([&](HttpConnctionManager& m, Calls& c) { m.sendMessageAttachment(bytes, c.success(), c.failure()); });
+    pictures.push_back(a.value("path", ""));
+  }
+  kit::Json v = run([&](HttpConnctionManager& m, Calls& c) {
+    m.sendVoiceMessageAttachment(std::string("OggS voice"), c.success(), c.failure());
+  });
+  const std::string voicePath = v.value("path", "");
+  const std::string homeworkText = "背诵古诗 " + std::to_string(std::time(nullptr));
+  kit::Json sent = run([&](HttpConnctionManager& m, Calls& c) {
+    m.sendMessage("14", secondClass, "", "1", homeworkText, pictures[0] + "," + pictures[1], voicePath, "", "9", "",
+                  c.success(), c.failure());
+  });
+  ASSERT_EQ(sent["ret"], 0) << sent.dump();
+  const std::string noticeText = "春游通知 " + std::to_string(std::time(nullptr));
+  sent = run([&](HttpConnctionManager& m, Calls& c) {
+    m.sendMessage("2", secondClass, "", "", noticeText, "", "", "", "0",
+                  R"([{"content":"参加","id":"A"},{"content":"不参加","id":"B"}])", c.success(), c.failure());
+  });
+  ASSERT_EQ(sent["ret"], 0) << sent.dump();
+
+  // The homework mailbox: under 孙小红, not under 孙小明.
+  signIn(sun);
+  platform.clearReceived();
+  setChild(sunXiaoming);
+  auto mailbox = std::make_shared<CountedMailbox<PHomeworkListViewController>>();
+  auto navigation = show(mailbox);
+  ASSERT_TRUE(waitLoads(*mailbox, 1));
+  EXPECT_EQ(mailbox->title(), "作业");
+  EXPECT_EQ(rowOf(mailbox->homeworkListArr, homeworkText), -1);
+  setChild(sunXiaohong);
+  mailbox->requestData(true);
+  ASSERT_TRUE(waitLoads(*mailbox, 2));
+  const int row = rowOf(mailbox->homeworkListArr, homeworkText);
+  ASSERT_GE(row, 0);
+  auto list = lastReceived("getMessageList");
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->field("studentid"), sunXiaohong);
+  EXPECT_EQ(list->field("type"), "1");
+  EXPECT_EQ(list->field("pageSize"), "10");
+  EXPECT_EQ(list->field("smsMessageType"), "14");
+  const std::string homeworkId = mailbox->homeworkListArr[static_cast<std::size_t>(row)].dataMarkId.value_or("");
+
+  // Opening it reads it once for 孙小红; coming back sends nothing more.
+  std::error_code made;
+  std::filesystem::create_directories(LocalImageHelper::getStoredFilePath(false), made);
+  mailbox->didSelectRowAtIndexPath(*mailbox->tableView(), kit::IndexPath::forRow(row, 0));
+  auto homework = std::dynamic_pointer_cast<PHomeworkDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(homework);
+  EXPECT_EQ(homework->dataMarkId(), homeworkId);
+  homework->viewWillAppear(false);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return homework->messageDetailHomeAndSchoolDto() != nullptr; }, 10.0));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return received("messageRead") == 1; }, 10.0));
+  EXPECT_EQ(lastReceived("messageRead")->field("studentid"), sunXiaohong);
+  EXPECT_EQ(lastReceived("getMessageDetail")->field("studentid"), sunXiaohong);
+  EXPECT_EQ(homework->messageDetailHomeAndSchoolDto()->msgContent, homeworkText);
+  homework->viewWillAppear(false);
+  kit::RunLoop::main().runUntil([] { return false; }, 0.05);
+  EXPECT_EQ(received("messageRead"), 1);
+  EXPECT_EQ(received("getMessageDetail"), 1);
+  EXPECT_EQ(teacherDetail(homeworkId, "14").value("readNum", ""), "1");
+
+  // Its voice note arrives for the voice row, and a picture opens at its index.
+  auto& table = *homework->tableView();
+  EXPECT_GT(homework->heightForRowAtIndexPath(table, kit::IndexPath::forRow(2, 0)), 0);
+  auto voiceCell = std::dynamic_pointer_cast<HomeworkTableViewCell>(
+      homework->cellForRowAtIndexPath(table, kit::IndexPath::forRow(3, 0)));
+  ASSERT_TRUE(voiceCell);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return voiceCell->playAudioBtn()->path().has_value(); }, 10.0));
+  kit::Button tile;
+  tile.setTag(1);
+  homework->bgBtnActionCommentDetailTableViewCellDelegate(tile);
+  auto viewer = std::dynamic_pointer_cast<DetailImageViewController>(navigation->presentedViewController());
+  ASSERT_TRUE(viewer);
+  EXPECT_EQ(viewer->imageIndexNumber(), 1);
+  navigation->dismissViewController(false);
+
+  // Reply: marked replied, and the chat with the teacher under the bridge's id.
+  homework->replyBtnActionDelegate(*homework->bottomView()->replyBtn());
+  auto chat = std::dynamic_pointer_cast<ChatMainViewController>(navigation->topViewController());
+  ASSERT_TRUE(chat);
+  const std::string chatId = ADTChatMessage::chatIdForUser(teacher);
+  EXPECT_EQ(chat->message().m_chatId, chatId);
+  EXPECT_EQ(chat->message().m_oppositeChaterId, chatId);
+  EXPECT_EQ(chat->message().m_chatType, ADTChatMessage::kChatSingle);
+  EXPECT_EQ(chat->message().m_strOppositeSideName, "王老师");
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return received("messageReplied", homeworkId) == 1; }, 10.0));
+  EXPECT_EQ(teacherDetail(homeworkId, "14").value("replyNum", ""), "1");
+  navigation->popToRootViewController(false);
+
+  // The notice: the vote bar until the vote is taken, then gone on return.
+  auto notices = std::make_shared<CountedMailbox<PNotificationListViewController>>("2,10");
+  navigation = show(notices);
+  ASSERT_TRUE(waitLoads(*notices, 1));
+  EXPECT_EQ(notices->title(), "通知");
+  const int noticeRow = rowOf(notices->homeworkListArr, noticeText);
+  ASSERT_GE(noticeRow, 0);
+  notices->didSelectRowAtIndexPath(*notices->tableView(), kit::IndexPath::forRow(noticeRow, 0));
+  auto notice = std::dynamic_pointer_cast<PNotificationDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->title(), "通知");
+  const std::string noticeId = notice->dataMarkId();
+  notice->viewWillAppear(false);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return notice->messageDetailHomeAndSchoolDto() != nullptr; }, 10.0));
+  const kit::Rect screen = kit::Screen::mainBounds();
+  EXPECT_TRUE(notice->voteIsOpen());
+  EXPECT_FALSE(notice->joinVoteView()->isHidden());
+  EXPECT_EQ(notice->tableView()->frame().size.height, screen.height() - 164);
+  notice->joinVoteBtnActionDelegate(*notice->joinVoteView()->joinVoteBtn());
+  auto vote = std::dynamic_pointer_cast<ParentVoteViewController>(navigation->topViewController());
+  ASSERT_TRUE(vote);
+  EXPECT_EQ(vote->messageId(), noticeId);
+  ASSERT_EQ(vote->voteOptionArr().size(), 2U);
+  vote->voteForOption(1);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return navigation->topViewController() == notice; }, 10.0));
+  EXPECT_EQ(lastReceived("sendVote")->field("studentid"), sunXiaohong);
+  const int detailsBefore = received("getMessageDetail", noticeId);
+  notice->viewWillAppear(false);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] { return received("getMessageDetail", noticeId) > detailsBefore && notice->joinVoteView()->isHidden(); },
+      10.0));
+  EXPECT_FALSE(notice->voteIsOpen());
+  EXPECT_EQ(notice->tableView()->frame().size.height, screen.height() - 114);
+
+  // Reply from the notice: the same conversation as from the homework.
+  notice->replyBtnActionDelegate(*notice->bottomView()->replyBtn());
+  chat = std::dynamic_pointer_cast<ChatMainViewController>(navigation->topViewController());
+  ASSERT_TRUE(chat);
+  EXPECT_EQ(chat->message().m_chatId, chatId);
+  EXPECT_EQ(chat->message().m_oppositeChaterId, chatId);
+  navigation->popViewController(false);
+
+  // A sender "0" is no user: the alert, no mark, no chat.
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return received("messageReplied", noticeId) == 1; }, 10.0));
+  const kit::Json nobody = {{"ret", 0}, {"data", {{"sendUserId", "0"}, {"sendName", "系统"}}}};
+  notice->parseDetailData(nobody);
+  notice->replyBtnActionDelegate(*notice->bottomView()->replyBtn());
+  ASSERT_EQ(kit::AlertView::visibleAlerts().size(), 1U);
+  EXPECT_EQ(kit::AlertView::visibleAlerts()[0]->message(), "用户不存在");
+  EXPECT_EQ(navigation->topViewController(), notice);
+  kit::RunLoop::main().runUntil([] { return false; }, 0.05);
+  EXPECT_EQ(received("messageReplied", noticeId), 1);
+}
+
+TEST_F(ParentMailboxTest, PagesAskAMissedPageAgainAndDeletesFollowTheMessage) {
+  // A parent of its own whose child's class holds 23 homeworks this month.
+  namespace dir = standin::directory;
+  standin::StandinStore& store = platform.store();
+  const std::string suffix = std::to_string(1000 + std::time(nullptr) % 9000);
+  const std::string account = "1391" + suffix + "000";
+  if (!dir::userByAccount(store, account)) dir::createUser(store, account, "x", dir::kParentType, "吴家长");
+  const std::string wu = dir::userByAccount(store, account)->value("userId", "");
+  if (store.query("SELECT id FROM standin_children WHERE parentId = ?", {wu}).empty()) {
+    store.execute("INSERT INTO standin_children (parentId, name) VALUES (?, '吴小明')", {wu});
+  }
+  const std::string child = childId(wu, "吴小明");
+  const std::string wuClass = classNamed("测试吴班" + suffix, teacher);
+  store.execute(
+      "INSERT OR IGNORE INTO standin_class_members (classroomId, userId, state, type, childName) VALUES (?, ?, "
+      "'joined', '3', '吴小明')",
+      {wuClass, wu});
+  for (int i = 0; i < 23; ++i) {
+    standin::messages::Outgoing m;
+    m.kind = "14";
+    m.senderId = teacher;
+    m.classroomIds = {wuClass};
+    m.content = "作业 " + std::to_string(i);
+    standin::messages::deliver(store, m);
+  }
+  signIn(wu);
+  setChild(child);
+  platform.clearReceived();
+
+  auto mailbox = std::make_shared<CountedMailbox<PHomeworkListViewController>>();
+  show(mailbox);
+  ASSERT_TRUE(waitLoads(*mailbox, 1));
+  EXPECT_EQ(mailbox->homeworkListArr.size(), 10U);
+  platform.registerCommand(standin::Service::Terminal, "getMessageList", [](const standin::CommandRequest&) {
+    return standin::Reply::raw("down", "text/plain", 500);
+  });
+  mailbox->requestData(false);
+  ASSERT_TRUE(waitLoads(*mailbox, 2));
+  EXPECT_EQ(mailbox->homeworkListArr.size(), 10U);
+  EXPECT_EQ(mailbox->currentPage, 1);
+  standin::installMessageCommands(platform);
+  for (int load = 3; load <= 5; ++load) {
+    mailbox->requestData(false);
+    ASSERT_TRUE(waitLoads(*mailbox, load));
+  }
+  EXPECT_EQ(mailbox->homeworkListArr.size(), 23U);
+  EXPECT_EQ(listPages("getMessageList"), (std::vector<std::string>{"1", "2", "2", "3", "4"}));
+
+  // A delete answered after a refresh that moved the rows removes its own message.
+  const std::string doomed = mailbox->homeworkListArr[1].dataMarkId.value_or("");
+  platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "deleteMessage"; });
+  mailbox->commitEditingStyle(*mailbox->tableView(), kit::CellEditingStyle::Delete, kit::IndexPath::forRow(1, 0));
+  ASSERT_TRUE(platform.waitForHeld(1));
+  EXPECT_EQ(lastReceived("deleteMessage")->field("type"), "1");
+  standin::messages::Outgoing newer;
+  newer.kind = "14";
+  newer.senderId = teacher;
+  newer.classroomIds = {wuClass};
+  newer.content = "新作业";
+  const std::string newest = standin::messages::deliver(store, newer);
+  mailbox->requestData(true);
+  ASSERT_TRUE(waitLoads(*mailbox, 6));
+  ASSERT_EQ(mailbox->homeworkListArr[0].dataMarkId, newest);
+  ASSERT_EQ(mailbox->homeworkListArr[2].dataMarkId, doomed);
+  platform.holdRequests({});
+  platform.releaseAllHeld();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return mailbox->homeworkListArr.size() == 9; }, 10.0));
+  EXPECT_EQ(mailbox->homeworkListArr[0].dataMarkId, newest);
+  for (const auto& r : mailbox->homeworkListArr) EXPECT_NE(r.dataMarkId, doomed);
 }
 
 }  // namespace

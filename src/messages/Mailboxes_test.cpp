@@ -16,6 +16,9 @@
 #include "messages/NotificationListViewController.h"
 #include "messages/OfficeMessageDetailViewController.h"
 #include "messages/OfficeMessageListViewController.h"
+#include "messages/PHomeworkDetailViewController.h"
+#include "messages/PHomeworkListViewController.h"
+#include "messages/PNotificationDetailViewController.h"
 #include "messages/SelectMonthView.h"
 #include "messages/SendCommentViewController.h"
 #include "messages/SendNotificationViewController.h"
@@ -254,6 +257,172 @@ TEST_F(MailboxScreensTest, TheOfficeCallTakesOnlyPlainNumbersOnAPhone) {
       EXPECT_EQ(app.openedURLs().back(), std::string("tel://") + c.phone);
     }
     EXPECT_EQ(!kit::AlertView::visibleAlerts().empty(), c.alert);
+    kit::AlertView::removeAll();
+  }
+  kit::Config::shared().set("device.idiom", std::string("phone"));
+}
+
+// The score mailbox's way of refining the parent's homework mailbox.
+class ScoreLikeMailbox : public PHomeworkListViewController {
+ public:
+  ScoreLikeMailbox() {
+    smsMessageTypeStr = "4";
+    pageSize = "20";
+  }
+  void viewDidLoad() override {
+    PHomeworkListViewController::viewDidLoad();
+    setTitle("成绩");
+  }
+  void didSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath) override {
+    opened.push_back(homeworkListArr.at(static_cast<std::size_t>(indexPath.row)).dataMarkId.value_or(""));
+  }
+  void backBtnToClicked() override { ++backs; }
+  std::vector<std::string> opened;
+  int backs = 0;
+};
+
+TEST_F(MailboxScreensTest, TheParentMailboxesOpenTheirDetailsAndGoBack) {
+  kit::UserDefaults::standard().setString("KEY_CURRENT_USER_TYPE_mailbox-unit", "2");
+  struct Case {
+    const char* kinds;
+    const char* title;
+  };
+  for (const Case& c : {Case{"2,10", "通知"}, Case{"3", "点评"}}) {
+    auto box = std::make_shared<PNotificationListViewController>(c.kinds);
+    auto navigation = show(box);
+    EXPECT_EQ(box->smsMessageTypeStr, c.kinds);
+    EXPECT_EQ(box->title(), c.title);
+    EXPECT_EQ(box->tableView()->frame().origin.y, 104);
+    box->homeworkListArr = {row("51", c.kinds[0] == '3' ? "3" : "10")};
+    box->didSelectRowAtIndexPath(*box->tableView(), kit::IndexPath::forRow(0, 0));
+    auto detail = std::dynamic_pointer_cast<PNotificationDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(detail) << c.kinds;
+    EXPECT_EQ(detail->dataMarkId(), "51");
+    EXPECT_EQ(detail->title(), c.title);
+    navigation->popViewController(false);
+    box->settingBtnClicked();  // a parent writes nothing here
+    EXPECT_EQ(navigation->topViewController(), box);
+  }
+
+  // The homework mailbox: back to the tab bar it was given, else one screen.
+  auto root = std::make_shared<kit::ViewController>();
+  auto navigation = show(root);
+  auto middle = std::make_shared<kit::ViewController>();
+  navigation->pushViewController(middle, false);
+  auto homework = std::make_shared<PHomeworkListViewController>();
+  navigation->pushViewController(homework, false);
+  homework->view();
+  EXPECT_EQ(homework->title(), "作业");
+  EXPECT_EQ(homework->smsMessageTypeStr, "14");
+  EXPECT_EQ(homework->pageSize, "10");
+  homework->homeworkListArr = {row("52", "14")};
+  homework->didSelectRowAtIndexPath(*homework->tableView(), kit::IndexPath::forRow(0, 0));
+  auto detail = std::dynamic_pointer_cast<PHomeworkDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->dataMarkId(), "52");
+  EXPECT_EQ(detail->title(), "作业详情");
+  navigation->popViewController(false);
+  homework->backBtnToClicked();
+  EXPECT_EQ(navigation->topViewController(), middle);
+  navigation->pushViewController(homework, false);
+  homework->setParentVc(root);
+  homework->backBtnToClicked();
+  EXPECT_EQ(navigation->topViewController(), root);
+
+  // The score mailbox's hooks.
+  auto scores = std::make_shared<ScoreLikeMailbox>();
+  show(scores);
+  EXPECT_EQ(scores->title(), "成绩");
+  EXPECT_EQ(scores->smsMessageTypeStr, "4");
+  EXPECT_EQ(scores->pageSize, "20");
+  scores->homeworkListArr = {row("53", "4")};
+  scores->didSelectRowAtIndexPath(*scores->tableView(), kit::IndexPath::forRow(0, 0));
+  EXPECT_EQ(scores->opened, std::vector<std::string>{"53"});
+  scores->backBtn()->sendActions(kit::controlEvent::TouchUpInside);
+  EXPECT_EQ(scores->backs, 1);
+  kit::UserDefaults::standard().setString("KEY_CURRENT_USER_TYPE_mailbox-unit", "1");
+}
+
+TEST_F(MailboxScreensTest, TheParentDetailsBarsRowsAndActions) {
+  const kit::Rect screen = kit::Screen::mainBounds();
+  auto notice = std::make_shared<PNotificationDetailViewController>("");
+  auto navigation = show(notice);
+  auto& table = *notice->tableView();
+  EXPECT_EQ(notice->smsType(), "2");
+  EXPECT_EQ(notice->title(), "通知");
+  EXPECT_EQ(table.frame(), kit::Rect(0, 64, screen.width(), screen.height() - 164));
+  EXPECT_TRUE(notice->joinVoteView()->isHidden());
+  EXPECT_EQ(notice->joinVoteView()->frame(), kit::Rect(0, screen.height() - 100, screen.width(), 50));
+  EXPECT_EQ(notice->bottomView()->frame(), kit::Rect(0, screen.height() - 50, screen.width(), 50));
+  EXPECT_EQ(notice->numberOfRowsInSection(table, 0), 4);
+  EXPECT_EQ(notice->imageArr.size(), 8U);
+  const double pictureRow = (screen.width() - 80) * 0.375 + 30;
+  EXPECT_DOUBLE_EQ(notice->heightForRowAtIndexPath(table, kit::IndexPath::forRow(2, 0)), pictureRow);
+
+  // Before the answer: reply, call and vote do nothing.
+  kit::Application& app = kit::Application::shared();
+  const std::size_t opened = app.openedURLs().size();
+  kit::Button button;
+  notice->replyBtnActionDelegate(button);
+  notice->callPhoneBtnActionDelegate(button);
+  notice->joinVoteBtnActionDelegate(button);
+  EXPECT_EQ(navigation->topViewController(), notice);
+  EXPECT_EQ(app.openedURLs().size(), opened);
+  EXPECT_TRUE(kit::AlertView::visibleAlerts().empty());
+
+  // The vote bar: status "0" and some option.
+  const kit::Json options = {{{"voteOption", "A"}, {"voteContent", "参加"}}};
+  struct Vote {
+    const char* status;
+    bool withOptions;
+    bool open;
+  };
+  for (const Vote& v : {Vote{"0", true, true}, Vote{"0", false, false}, Vote{"1", true, false}}) {
+    SCOPED_TRACE(std::string(v.status) + (v.withOptions ? " options" : " none"));
+    const kit::Json answer = {
+        {"ret", 0},
+        {"data", {{"voteStatus", v.status}, {"voteJson", v.withOptions ? options : kit::Json::array()}}}};
+    notice->parseDetailData(answer);
+    EXPECT_EQ(notice->joinVoteView()->isHidden(), !v.open);
+    EXPECT_EQ(table.frame().size.height, screen.height() - 64 - (v.open ? 100 : 50));
+  }
+  // A notice without pictures keeps the full picture row; a homework has none.
+  EXPECT_DOUBLE_EQ(notice->heightForRowAtIndexPath(table, kit::IndexPath::forRow(2, 0)), pictureRow);
+  auto homework = std::make_shared<PHomeworkDetailViewController>();
+  show(homework);
+  EXPECT_EQ(homework->tableView()->frame().size.height, screen.height() - 114);
+  const kit::Json bare = {{"ret", 0}, {"data", {{"msgContent", "读"}}}};
+  homework->parseDetailData(bare);
+  EXPECT_EQ(homework->heightForRowAtIndexPath(*homework->tableView(), kit::IndexPath::forRow(2, 0)), 0);
+  EXPECT_EQ(homework->heightForRowAtIndexPath(*homework->tableView(), kit::IndexPath::forRow(3, 0)), 44);
+  button.setTag(0);
+  homework->bgBtnActionCommentDetailTableViewCellDelegate(button);  // no picture 0
+  EXPECT_FALSE(homework->navigationController()->presentedViewController());
+
+  // Call: only plain phone numbers, never from a tablet.
+  struct Call {
+    const char* phone;
+    const char* idiom;
+    bool calls;
+    bool alert;
+  };
+  for (const Call& c : {Call{"13800000001", "phone", true, false}, Call{"+8613800000001", "phone", true, false},
+                        Call{"12a", "phone", false, false}, Call{"1;reboot", "phone", false, false},
+                        Call{"", "phone", false, false}, Call{"13800000001", "pad", false, true}}) {
+    SCOPED_TRACE(c.phone + std::string(" ") + c.idiom);
+    kit::Config::shared().set("device.idiom", std::string(c.idiom));
+    const kit::Json answer = {{"ret", 0}, {"data", {{"sendPhone", c.phone}, {"sendUserId", "7"}}}};
+    homework->parseDetailData(answer);
+    const std::size_t before = app.openedURLs().size();
+    homework->callPhoneBtnActionDelegate(button);
+    EXPECT_EQ(app.openedURLs().size(), before + (c.calls ? 1 : 0));
+    if (c.calls) {
+      EXPECT_EQ(app.openedURLs().back(), std::string("tel://") + c.phone);
+    }
+    ASSERT_EQ(kit::AlertView::visibleAlerts().size(), c.alert ? 1U : 0U);
+    if (c.alert) {
+      EXPECT_EQ(kit::AlertView::visibleAlerts()[0]->message(), "本机器不支持拨打电话!");
+    }
     kit::AlertView::removeAll();
   }
   kit::Config::shared().set("device.idiom", std::string("phone"));

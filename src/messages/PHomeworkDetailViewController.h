@@ -1,23 +1,26 @@
 #pragma once
-// The parent's homework detail.
-// This is the part that other screens open: the class with the message it
-// shows; the detail itself comes with the home-school messages' own work.
+// The parent's homework detail ("作业详情"): sender, text, pictures (a row only when
+// there are pictures) and voice note, with the reply-and-call bar. It loads the
+// detail and sends the read mark once, on its first appearance.
 //
 // Owned by the navigation controller that shows it. Main thread only.
 #include <string>
-#include <utility>
 
-#include "app/BaseViewController.h"
+#include "messages/ParentMessageDetailViewController.h"
 
 namespace hl {
 
-class PHomeworkDetailViewController : public BaseViewController {
+class PHomeworkDetailViewController : public ParentMessageDetailViewController {
  public:
-  const std::string &dataMarkId() const { return m_dataMarkId; }
-  void setDataMarkId(std::string id) { m_dataMarkId = std::move(id); }
+  static constexpr const char* kTitle = "作业详情";
 
- private:
-  std::string m_dataMarkId;  // the message id
+  void viewWillAppear(bool animated) override;
+  std::string smsType() const override { return "14"; }
+
+ protected:
+  std::string detailTitle() const override { return kTitle; }
+  double initialBottomGap() const override { return kBarHeight; }
+  bool showsPictureRow() const override;
 };
 
 }  // namespace hl

@@ -1,28 +1,44 @@
 #pragma once
-// The parent's notice detail.
-// This is the part that other screens open: the class with the message it
-// shows; the detail itself comes with the home-school messages' own work.
+// The parent's notice ("通知", kinds "2" and "10") or comment ("点评", kind "3")
+// detail: sender, text, pictures and voice note, the reply-and-call bar and, while
+// the notice holds a vote the child has not answered, the vote bar above it. It
+// loads the detail and sends the read mark at every appearance, so coming back from
+// the vote shows the vote taken.
 //
 // Owned by the navigation controller that shows it. Main thread only.
+#include <memory>
 #include <string>
 #include <utility>
 
-#include "app/BaseViewController.h"
+#include "messages/ParentMessageDetailViewController.h"
 
 namespace hl {
 
-class PNotificationDetailViewController : public BaseViewController {
+class PNotificationDetailViewController : public ParentMessageDetailViewController {
  public:
-  // initWithSmsType: the kind of the message, as decimal text.
+  // initWithSmsType: the kind of the message, as decimal text; none reads as "2".
   explicit PNotificationDetailViewController(std::string smsType) : m_smsType(std::move(smsType)) {}
 
-  const std::string &dataMarkId() const { return m_dataMarkId; }
-  void setDataMarkId(std::string id) { m_dataMarkId = std::move(id); }
-  const std::string &smsType() const { return m_smsType; }
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  std::string smsType() const override { return m_smsType.empty() ? "2" : m_smsType; }
+
+  void parseDetailData(const kit::Json& answer) override;
+  // Whether the loaded notice holds an open vote: status "0" and some option.
+  bool voteIsOpen() const;
+  // The vote bar, made hidden on first use.
+  std::shared_ptr<ParentDetailBottomView> joinVoteView();
+  // Opens the vote on the notice's options.
+  void joinVoteBtnActionDelegate(kit::Button& button) override;
+
+ protected:
+  std::string detailTitle() const override { return m_smsType == "3" ? "点评" : "通知"; }
+  double initialBottomGap() const override { return 2 * kBarHeight; }
+  bool showsPictureRow() const override { return !imageArr.empty(); }
 
  private:
-  std::string m_dataMarkId;  // the message id
   std::string m_smsType;
+  std::shared_ptr<ParentDetailBottomView> m_joinVoteView;
 };
 
 }  // namespace hl
