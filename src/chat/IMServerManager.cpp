@@ -35,7 +35,6 @@ class IMBridgeConnectListener : public im::WexImKitConnectDelegate {
 
 IMServerManager::IMServerManager() : m_connectDelegate(std::make_shared<IMBridgeConnectListener>()) {
   startCreateConnter();
-  startReachabilityMonitor();
 }
 
 void IMServerManager::startCreateConnter() {
@@ -45,7 +44,6 @@ void IMServerManager::startCreateConnter() {
 }
 
 void IMServerManager::startReachabilityMonitor() {
-  if (m_reachabilityMonitor) m_reachabilityMonitor->stop();
   m_reachabilityMonitor = kit::net::ReachabilityMonitor::create([](kit::net::Reachability::Status status) {
     IMServerManager::sharedInstance().reachabilityChanged(status != kit::net::Reachability::Status::NotReachable);
   });
@@ -54,6 +52,7 @@ void IMServerManager::startReachabilityMonitor() {
 
 void IMServerManager::loginIM() {
   m_triedLogin = true;
+  if (!m_reachabilityMonitor) startReachabilityMonitor();
   const std::string userId = LoginUserUtil::remoteId();
   if (userId.empty()) return;
   m_account = "1062_" + userId;
@@ -279,7 +278,8 @@ void IMServerManager::reset() {
   m_triedLogin = false;
   m_isFinishedDownFile = true;
   ++m_loginGeneration;
-  startReachabilityMonitor();
+  if (m_reachabilityMonitor) m_reachabilityMonitor->stop();
+  m_reachabilityMonitor.reset();
   if (m_listener) im::QuvImKitInstance().removeMessageListener(m_listener);
   m_listener.reset();
 }

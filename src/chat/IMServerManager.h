@@ -7,7 +7,8 @@
 // one of its message listeners.
 //
 // One per process (sharedInstance), made on first use: it gives the kit the IM HTTP
-// server of the settings ("servers.imHttp") and watches the network. Main thread.
+// server of the settings ("servers.imHttp"); from the first login on it watches the
+// network (what it hears matters only once a login was tried). Main thread.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -150,8 +151,8 @@ class IMServerManager {
   const std::string& loginDeviceToken() const { return m_deviceToken; }
   int loginCount() const { return m_logins; }
   int logoutCount() const { return m_logouts; }
-  // Back to a fresh bridge (tests): the network is watched anew. The kit's server
-  // address is left alone (startCreateConnter sets it again).
+  // Back to a fresh bridge (tests): the network is no longer watched, the delegate
+  // stays. The kit's server address is left alone (startCreateConnter sets it again).
   void reset();
 
  private:
