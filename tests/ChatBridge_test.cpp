@@ -2,7 +2,8 @@
 // the test platform's IM service, against a second identity in its own process
 // (hl-im-peer), both through the IM front and the real broker. Texts, pictures and
 // voices both ways end in the app's message table once; the peer gets what the
-// bridge sent; logging out stops sending; no message text reaches the log.
+// bridge sent; logging out stops sending; no message text, IM password or digest
+// reaches the log.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "chat/IMServerManager.h"
+#include "im/HOZUtil.h"
 #include "im/QuvLog.h"
 #include "im/net/QuvImKit.h"
 #include "im/store/MTDatabase.h"
@@ -199,6 +201,11 @@ class ChatBridgeTest : public testing::StoreTest {
     const std::string userId = newUser(platformAccount);
     signIn(userId);
     IMServerManager& bridge = IMServerManager::sharedInstance();
+    // Neither the password nor the digest that travels may reach the log.
+    const std::string account = "1062_" + userId;
+    const std::string password = DES3Util::encrypt(account);
+    m_secrets.push_back(password);
+    m_secrets.push_back(im::HOZUtil::makePwd(im::QuvMD5Hex(password), account));
     bridge.loginIM();
     const std::string identification = standin::testImFront()->prefix() + "1062_" + userId;
     EXPECT_TRUE(pump([&] { return bridge.isLogined() && standin::testImFront()->liveConnections(identification) == 1; }));
@@ -283,7 +290,7 @@ class ChatBridgeTest : public testing::StoreTest {
 TEST_F(ChatBridgeTest, TextsGoBothWaysAndEachIsStoredOnceForTheOwner) {
   const std::string me = signInBridge("13900000301");
   ChatBridgePeer& peer = startPeer("13900000302");
-  m_secrets = {"SECRETHELLO", "SECRETANSWER"};
+  m_secrets.insert(m_secrets.end(), {"SECRETHELLO", "SECRETANSWER"});
 
   ADTChatMessage hello = outgoing(peer.account, ADTChatMessage::kContentText);
   hello.m_strMessageBody = "SECRETHELLO from the app";
