@@ -125,4 +125,27 @@ bool Broker::restart() {
   return start();
 }
 
+namespace {
+Broker* g_sharedTestBroker = nullptr;
+std::string g_sharedTestBrokerFolder;
+}  // namespace
+
+Broker& sharedTestBroker() {
+  if (!g_sharedTestBroker) {
+    g_sharedTestBrokerFolder =
+        (std::filesystem::temp_directory_path() / ("hl-broker-" + std::to_string(::getpid()))).string();
+    g_sharedTestBroker = new Broker(g_sharedTestBrokerFolder);
+    if (!g_sharedTestBroker->start()) kit::log::error("standin: the test broker did not start");
+  }
+  return *g_sharedTestBroker;
+}
+
+void stopSharedTestBroker() {
+  if (!g_sharedTestBroker) return;
+  delete g_sharedTestBroker;
+  g_sharedTestBroker = nullptr;
+  std::error_code error;
+  std::filesystem::remove_all(g_sharedTestBrokerFolder, error);
+}
+
 }  // namespace standin

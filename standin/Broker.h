@@ -41,4 +41,11 @@ class Broker {
   pid_t m_pid = -1;
 };
 
+// The broker of a test executable: started on first use in a folder of its own
+// under the temporary directory (whether it runs says isRunning(); without the
+// mosquitto executable it does not). stopSharedTestBroker() stops it and removes the
+// folder; both are for the main thread.
+Broker& sharedTestBroker();
+void stopSharedTestBroker();
+
 }  // namespace standin

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -17,6 +18,9 @@
 #include "platform/CipherSettings.h"
 #include "platform/DES3Util.h"
 #include "platform/valueCheck.h"
+#include "standin/Broker.h"
+#include "standin/ImFront.h"
+#include "standin/ImHttpService.h"
 #include "standin/PushChannel.h"
 #include "standin/StandinCommands.h"
 
@@ -502,6 +506,37 @@ void Platform::reset() {
 
 namespace {
 std::atomic<Platform*> g_testPlatform{nullptr};
+
+// The IM service of the test platform: its HTTP interface and its front, on the
+// platform's store, and the executable's broker behind the front.
+struct TestPlatformIm {
+  explicit TestPlatformIm(StandinStore& store) : front(store), http(store, front) {}
+  ImFront front;
+  ImHttpService http;
+};
+TestPlatformIm* g_testPlatformIm = nullptr;
+
+void testPlatformStartIm(Platform& platform) {
+  g_testPlatformIm = new TestPlatformIm(platform.store());
+  kit::Config& config = kit::Config::shared();
+  config.set("servers.imHttp.port", 0);
+  if (!g_testPlatformIm->http.start()) kit::log::error("standin: the test IM service did not start");
+  std::uint16_t brokerPort = 0;
+  if (std::filesystem::exists(Broker::kExecutable)) brokerPort = sharedTestBroker().port();
+  if (!g_testPlatformIm->front.start(0, brokerPort)) kit::log::error("standin: the test IM front did not start");
+}
+
+// Tests of the IM library start services of their own and leave the settings at
+// them: the shared ones are pointed at again on every testPlatform().
+void testPlatformPointAtIm() {
+  if (!g_testPlatformIm) return;
+  kit::Config& config = kit::Config::shared();
+  config.set("servers.imHttp.host", "127.0.0.1");
+  config.set("servers.imHttp.port", static_cast<std::int64_t>(g_testPlatformIm->http.port()));
+  config.set("servers.imBroker.host", "127.0.0.1");
+  config.set("servers.imBroker.port", static_cast<std::int64_t>(g_testPlatformIm->front.port()));
+}
+
 }  // namespace
 
 Platform& testPlatform() {
@@ -516,13 +551,23 @@ Platform& testPlatform() {
     }
     installCommands(platform);
     if (!platform.start()) kit::log::error("standin: the test platform did not start");
+    testPlatformStartIm(platform);
   });
+  testPlatformPointAtIm();
   return platform;
 }
 
+ImFront* testImFront() { return g_testPlatformIm ? &g_testPlatformIm->front : nullptr; }
+ImHttpService* testImHttpService() { return g_testPlatformIm ? &g_testPlatformIm->http : nullptr; }
+
 void stopTestServers() {
+  if (g_testPlatformIm) {
+    g_testPlatformIm->front.stop();
+    g_testPlatformIm->http.stop();
+  }
   if (Platform* platform = g_testPlatform.load()) platform->stop();
   PushChannel::shared().stop();
+  stopSharedTestBroker();
 }
 
 }  // namespace standin

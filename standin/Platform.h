@@ -195,12 +195,19 @@ class Platform {
 };
 
 // The process's stand-in for tests: started once on free ports (the settings then
-// point the app at it) with every command installed. Start it before the request
-// manager is first used.
+// point the app at it) with every command installed, together with the IM service
+// (its HTTP interface and front on the platform's store, the test broker behind
+// the front). Start it before the request manager is first used. Every call points
+// the settings' "servers.imHttp" and "servers.imBroker" at that IM service again.
 Platform& testPlatform();
+// The test platform's IM front and HTTP service; null before testPlatform().
+class ImFront;
+class ImHttpService;
+ImFront* testImFront();
+ImHttpService* testImHttpService();
 
-// Stops the process's shared servers: the test platform (when it was started) and
-// the push channel. A test executable calls it once its last test has run (see
+// Stops the process's shared servers: the test platform (when it was started) with
+// its IM service, the push channel and the test broker. A test executable calls it once its last test has run (see
 // standin/StopTestServers.h): their threads must not outlive the objects they use
 // while the process exits.
 void stopTestServers();

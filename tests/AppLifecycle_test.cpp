@@ -10,6 +10,7 @@
 #include "app/AppDelegate.h"
 #include "app/Global.h"
 #include "app/VORDataTool.h"
+#include "app/AppLaunchTestSupport.h"
 #include "chat/IMServerManager.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
@@ -77,6 +78,8 @@ class AppLifecycleTest : public ::testing::Test {
     kit::PushService::shared().reset();
     kit::ServiceJournal::shared().clear();
     IMServerManager::sharedInstance().reset();
+    hl::testing::resetChatLibrary();
+    IMServerManager::sharedInstance().startCreateConnter();  // the test platform's IM service
     Global::shareInstance().allSetClearForStatics();
     kit::UserDefaults& defaults = kit::UserDefaults::standard();
     for (const char* key : {"KEY_IS_TOURIST", "KEY_IS_LOGINED", "KEY_ZUV_TEL", "KEY_ZUV_NAME"}) {
@@ -195,7 +198,7 @@ TEST_F(AppLifecycleTest, ComingBackRemovesDissolvedGroupsWithTheirMessagesAndLog
   app.becomeActive();  // through the foreground
   EXPECT_EQ(foregroundPosts, 1);
   EXPECT_FALSE(defaults.hasKey("KEY_ZUV_TEL"));
-  EXPECT_TRUE(IMServerManager::sharedInstance().isLogined());
+  EXPECT_TRUE(waitFor([] { return IMServerManager::sharedInstance().isLogined(); }));
   EXPECT_EQ(IMServerManager::sharedInstance().loginAccount(), "1062_1001");
   EXPECT_EQ(app.applicationIconBadgeNumber(), 0);
 

@@ -291,7 +291,7 @@ TEST_F(FeedCommandsTest, StandInServesBothGenerationsAndTheUploadKinds) {
   EXPECT_EQ(gone.answer["ret"], 0);
 
   Calls stranger;  // a class that does not exist has no members
-  m.getClassTalk("11", "0", 1, 10, 0, stranger.success(), stranger.failure());
+  m.getClassTalk("999999", "0", 1, 10, 0, stranger.success(), stranger.failure());
   ASSERT_TRUE(wait(stranger));
   EXPECT_EQ(stranger.answer["ret"], 1);
 
@@ -351,7 +351,7 @@ TEST_F(FeedCommandsTest, StandInPostsOnlyWhatTheUserMaySend) {
   const Case cases[] = {
       {"a picture post of the user's own upload", post("1", "0", "春游", "0", mine, "64", "48"), 0},
       {"250 units", post("1", "0", u250, "-1", "", "", ""), 0},
-      {"a class the user is not in", post("1,11", "0", "春游", "-1", "", "", ""), 1},
+      {"a class the user is not in", post("1,999999", "0", "春游", "-1", "", "", ""), 1},
       {"another user's upload", post("1", "0", "春游", "0", theirs, "64", "48"), 1},
       {"a child not the user's", post("1", "1", "春游", "-1", "", "", ""), 1},
       {"251 units", post("1", "0", u250 + "a", "-1", "", "", ""), 1},
@@ -390,7 +390,7 @@ TEST_F(FeedCommandsTest, StandInPostsOnlyWhatTheUserMaySend) {
   EXPECT_EQ(rows.front().value("shareType", 0LL), 2);
   EXPECT_EQ(rows.front().value("shareTitle", std::string()), "亲子运动会");
   Calls strangerShare;
-  m.shareToClass("601", "0", "", "亲子运动会", "", "", "", "11", "2", strangerShare.success(), strangerShare.failure());
+  m.shareToClass("601", "0", "", "亲子运动会", "", "", "", "999999", "2", strangerShare.success(), strangerShare.failure());
   ASSERT_TRUE(wait(strangerShare));
   EXPECT_EQ(strangerShare.answer["ret"], 1);
 }

@@ -33,6 +33,11 @@
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/net/Reachability.h"
+#include "im/net/QuvImKit.h"
+#include "im/net/TGSession.h"
+#include "standin/ImFront.h"
+#include "standin/ImHttpService.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/services/NetworkActivityIndicatorManager.h"
 #include "kit/services/PushService.h"
@@ -124,7 +129,10 @@ class FrameTest : public ::testing::Test {
                                [envelope](const standin::CommandRequest&) { return standin::Reply(envelope); });
   }
 
-  static void resetServices() { hl::testing::resetAppServices(); }
+  static void resetServices() {
+    hl::testing::resetAppServices();
+    IMServerManager::sharedInstance().startCreateConnter();  // the test platform's IM service
+  }
 
   void launch() {
     m_delegate = startApplication(kit::Json::object());
@@ -214,7 +222,7 @@ TEST_F(FrameTest, ATeacherSeesTheTeachersFourTabsWithHomeSchoolFirstAndTheGroups
   EXPECT_FALSE(button(0)->isSelected());
   EXPECT_EQ(button(3)->tabTipView()->image(), kit::Image::named("teacher_education_normal_image"));
   EXPECT_EQ(defaults().stringForKey("KEY_IS_LOGINED"), "1");
-  EXPECT_TRUE(IMServerManager::sharedInstance().isLogined());
+  EXPECT_TRUE(waitFor([] { return IMServerManager::sharedInstance().isLogined(); }));
 
   // Tapping a button switches the tab and its colours.
   ASSERT_TRUE(m_driver.tap(button(3)));
@@ -231,6 +239,82 @@ TEST_F(FrameTest, ATeacherSeesTheTeachersFourTabsWithHomeSchoolFirstAndTheGroups
   EXPECT_TRUE(first->isSelfCreateGroup);
   EXPECT_TRUE(sqliteADO::queryGroupWith("106278"));
   EXPECT_FALSE(sqliteADO::queryGroupWith("10621 OR 1=1"));
+}
+
+// --- The chat service's connect answers --------------------------------------------------------------
+
+class FrameChatConnectTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    if (!std::filesystem::exists("/usr/sbin/mosquitto")) GTEST_SKIP() << "no mosquitto";
+    kit::net::Reachability::setForcedStatus(kit::net::Reachability::Status::ReachableViaWiFi);
+    im::TGSession::instance()->forceUpdateReachability();
+  }
+  void TearDown() override {
+    im::TGSession::DestroyAll();
+    kit::net::Reachability::setForcedStatus(std::nullopt);
+    FrameTest::TearDown();
+  }
+  // The signed-in user's connection at the front.
+  static std::string identification() {
+    return standin::testImFront()->prefix() + "1062_" + defaults().stringForKey("KEY_REMOTEID").value_or("");
+  }
+  // Beats of the clock and the session's queue until `condition` holds.
+  bool pump(const std::function<bool()>& condition) {
+    for (int round = 0; round < 120; ++round) {
+      kit::RunLoop::main().advance(0.5);
+      im::TGSession::networkDispatchQueue()->waitIdle();
+      if (m_driver.runUntil(condition, 0.25)) return true;
+    }
+    return condition();
+  }
+  // Signs the teacher in and waits until the chat is connected.
+  void signInConnected() {
+    signIn(accounts::kTeacherAccount, true);
+    ASSERT_TRUE(pump([] { return IMServerManager::sharedInstance().isLogined(); }));
+    ASSERT_TRUE(pump([] { return standin::testImFront()->liveConnections(identification()) == 1; }));
+  }
+  // Logins the IM service received so far.
+  static std::size_t imLogins() {
+    std::size_t count = 0;
+    for (const auto& request : standin::testImHttpService()->received())
+      if (request.path == "/ClientAPI/checkuserpwd") ++count;
+    return count;
+  }
+  // The front answers the next connection with `code` and drops the live one.
+  static void refuseNextConnection(std::uint8_t code) {
+    standin::testImFront()->forceConnack(identification(), code);
+    standin::testImFront()->dropConnections(identification());
+  }
+};
+
+TEST_F(FrameChatConnectTest, AnAccountSignedInElsewhereReturnsToTheLoginScreen) {
+  signInConnected();
+  int forced = 0;
+  kit::NotificationCenter::defaultCenter().addObserver(this, "KEY_FORCE_LOGOUT",
+                                                       [&forced](const kit::Notification&) { ++forced; });
+  refuseNextConnection(4);
+  ASSERT_TRUE(pump([&] { return forced == 1; }));
+  m_driver.advance(1.0);
+  m_driver.settle();
+  EXPECT_TRUE(waitFor([&] { return navigation()->viewControllers().size() == 1u; }));
+  EXPECT_EQ(navigation()->topViewController(), loginScreen());
+  EXPECT_FALSE(IMServerManager::sharedInstance().isLogined());
+  kit::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(FrameChatConnectTest, ARefusedConnectionLeavesTheChatLoggedOutAndTheUserWhereTheyAre) {
+  signInConnected();
+  int forced = 0;
+  kit::NotificationCenter::defaultCenter().addObserver(this, "KEY_FORCE_LOGOUT",
+                                                       [&forced](const kit::Notification&) { ++forced; });
+  // 2 (identifier refused): the chat is logged out, nobody is sent to the login screen.
+  refuseNextConnection(2);
+  ASSERT_TRUE(pump([] { return !IMServerManager::sharedInstance().isLogined(); }));
+  EXPECT_EQ(forced, 0);
+  EXPECT_TRUE(frame() && frame()->isVisible());
+  kit::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 TEST_F(FrameTest, AParentSeesTheParentsFourTabs) {

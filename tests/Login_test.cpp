@@ -114,7 +114,10 @@ class LoginTest : public ::testing::Test {
   static standin::Platform& platform() { return standin::testPlatform(); }
   static kit::UserDefaults& defaults() { return kit::UserDefaults::standard(); }
 
-  static void resetServices() { hl::testing::resetAppServices(); }
+  static void resetServices() {
+    hl::testing::resetAppServices();
+    IMServerManager::sharedInstance().startCreateConnter();  // the test platform's IM service
+  }
 
   void launch() {
     m_delegate = startApplication(kit::Json::object());
@@ -266,7 +269,7 @@ TEST_F(LoginTest, ATeacherSignsInByHandThenByItselfAndAfterALogoutTheNextLaunchW
   ASSERT_NE(tabs, nullptr);
   ASSERT_EQ(tabs->viewControllers().size(), 4u);
   EXPECT_EQ(tabs->viewControllers()[3]->title(), "教学");
-  EXPECT_TRUE(IMServerManager::sharedInstance().isLogined());
+  EXPECT_TRUE(waitFor([] { return IMServerManager::sharedInstance().isLogined(); }));
   const std::string userId = defaults().stringForKey("KEY_REMOTEID").value_or("");
   EXPECT_FALSE(userId.empty());
   EXPECT_EQ(defaults().stringForKey("KEY_IS_LOGINED"), "1");

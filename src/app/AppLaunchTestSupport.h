@@ -10,6 +10,10 @@
 #include "app/SideslipViewController.h"
 #include "app/ZQNavigationController.h"
 #include "chat/IMServerManager.h"
+#include "im/net/QuvImKit.h"
+#include "im/net/TGSession.h"
+#include "im/store/MTDatabase.h"
+#include "im/store/QuvChatManager.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/services/PushService.h"
 #include "kit/services/ServiceJournal.h"
@@ -21,8 +25,17 @@
 
 namespace hl::testing {
 
-// Transitions finished, alerts gone, and the application, push, sharing, analytics
-// and chat bridge reset.
+// The chat library back to a new kit's state: no session, no login, no store open.
+inline void resetChatLibrary() {
+  im::TGSession::DestroyAll();
+  im::quvimkit_testing::reset();
+  im::MTDatabase::databaseQueue()->waitIdle();
+  im::MTDatabase::destroy();
+  im::QuvChatManagerInstance().forgetConversations();
+}
+
+// Transitions finished, alerts gone, and the application, push, sharing, analytics,
+// chat bridge and chat library reset.
 inline void resetAppServices() {
   kit::ViewController::finishPendingTransitions();
   kit::AlertView::removeAll();
@@ -32,6 +45,7 @@ inline void resetAppServices() {
   kit::AnalyticsService::shared().reset();
   kit::ServiceJournal::shared().clear();
   IMServerManager::sharedInstance().reset();
+  resetChatLibrary();
 }
 
 // The window's navigation stack, with the login screen at its bottom.

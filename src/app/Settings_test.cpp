@@ -115,7 +115,7 @@ TEST_F(SettingsTest, RowsByRole) {
 
 TEST_F(SettingsTest, LogoutAfterConfirmationClearsTheFlagsEndsTheChatAndReturnsToTheLogin) {
   signInAs("1");
-  IMServerManager::sharedInstance().loginIM();
+  IMServerManager::sharedInstance().didConnect(0);  // as when the broker took the login
   ASSERT_TRUE(IMServerManager::sharedInstance().isLogined());
   auto screen = open<SettingViewController>();
 

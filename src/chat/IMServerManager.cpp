@@ -6,7 +6,11 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "chat/ADTIMGroup.h"
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
+#include "kit/net/Reachability.h"
+#include "kit/net/ReachabilityMonitor.h"
+#include "platform/DES3Util.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "store/sqliteADO.h"
 #include "store/LoginUserUtil.h"
@@ -18,22 +22,71 @@ IMServerManager& IMServerManager::sharedInstance() {
   return *manager;
 }
 
+namespace {
+
+// The bridge as the kit's connect delegate.
+class IMBridgeConnectListener : public im::WexImKitConnectDelegate {
+ public:
+  void didConnect(std::int32_t code) override { IMServerManager::sharedInstance().didConnect(code); }
+  void didDisConnect(std::int32_t code) override { IMServerManager::sharedInstance().didDisConnect(code); }
+};
+
+}  // namespace
+
+IMServerManager::IMServerManager() : m_connectDelegate(std::make_shared<IMBridgeConnectListener>()) {
+  startCreateConnter();
+}
+
+void IMServerManager::startCreateConnter() {
+  const kit::Config& config = kit::Config::shared();
+  im::QuvImKitInstance().setHttpServerAddress(config.string("servers.imHttp.host", "127.0.0.1") + ":" +
+                                             std::to_string(config.integer("servers.imHttp.port", 80)));
+}
+
+void IMServerManager::startReachabilityMonitor() {
+  m_reachabilityMonitor = kit::net::ReachabilityMonitor::create([](kit::net::Reachability::Status status) {
+    IMServerManager::sharedInstance().reachabilityChanged(status != kit::net::Reachability::Status::NotReachable);
+  });
+  m_reachabilityMonitor->start();
+}
+
 void IMServerManager::loginIM() {
   m_triedLogin = true;
-  std::string userId = LoginUserUtil::remoteId();
+  if (!m_reachabilityMonitor) startReachabilityMonitor();
+  const std::string userId = LoginUserUtil::remoteId();
   if (userId.empty()) return;
   m_account = "1062_" + userId;
   m_deviceToken = LoginUserUtil::imDeviceToken();
-  m_logined = true;
   ++m_logins;
+  const std::uint64_t generation = ++m_loginGeneration;
+  std::optional<std::string> token;
+  if (!m_deviceToken.empty()) token = m_deviceToken;
+  // The service's protocol: the password is the account enciphered with the request
+  // cipher's key; the kit sends only a salted digest of it. Neither is logged.
+  im::QuvImKitInstance().login(m_account, DES3Util::encrypt(m_account), token, false,
+                               [generation](std::int32_t code) {
+                                 IMServerManager::sharedInstance().answerLogin(code, generation);
+                               });
   kit::log::info("IM: login of ", m_account);
+}
+
+void IMServerManager::answerLogin(std::int32_t code, std::uint64_t generation) {
+  if (generation != m_loginGeneration) return;  // a logout or a newer login came first
+  m_logined = code == 0;
+  const kit::Config& config = kit::Config::shared();
+  im::QuvImKitInstance().connectHost(config.string("servers.imBroker.host", "127.0.0.1"),
+                                     static_cast<std::int32_t>(config.integer("servers.imBroker.port", 8443)),
+                                     m_connectDelegate);
 }
 
 void IMServerManager::logoutFromIMServer() {
   ++m_logouts;
-  if (!m_logined) return;
+  ++m_loginGeneration;
+  const bool wasLogined = m_logined;
+  // Nothing may go out on the next user's connection under this user's id.
   m_logined = false;
-  kit::log::info("IM: logout of ", m_account);
+  im::QuvImKitInstance().logout(nullptr);
+  if (wasLogined) kit::log::info("IM: logout of ", m_account);
 }
 
 bool IMServerManager::sendMessage(ADTChatMessage& message) {
@@ -146,8 +199,12 @@ void IMServerManager::didConnect(std::int32_t code) {
 }
 
 void IMServerManager::reachabilityChanged(bool reachable) {
+  const bool first = !m_reachabilityKnown;
+  m_reachabilityKnown = true;
   m_reachable = reachable;
-  if (reachable && m_triedLogin) loginIM();
+  if (!reachable || first) return;
+  startCreateConnter();
+  if (m_triedLogin) loginIM();
 }
 
 void IMServerManager::recevieMessage(const im::QuvMessagePtr& message) {
@@ -216,8 +273,13 @@ void IMServerManager::reset() {
   m_logouts = 0;
   m_currentMsg.reset();
   m_conversation.reset();
-  m_reachable = true;
+  m_reachable = false;
+  m_reachabilityKnown = false;
   m_triedLogin = false;
+  m_isFinishedDownFile = true;
+  ++m_loginGeneration;
+  if (m_reachabilityMonitor) m_reachabilityMonitor->stop();
+  m_reachabilityMonitor.reset();
   if (m_listener) im::QuvImKitInstance().removeMessageListener(m_listener);
   m_listener.reset();
 }

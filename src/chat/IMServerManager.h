@@ -1,12 +1,14 @@
 #pragma once
-// The chat's one bridge to the instant-messaging library. So far it holds what the
-// app frame calls: logging the current user in to the service (account "1062_"
-// and the user id, the IM device token) and out again. The library itself, the
-// message connection and the bridge's screen delegate come with the chat's own
-// work; until then a login records the account it would use and marks the bridge
-// logged in, and a logout clears that.
+// The chat's one bridge to the instant-messaging library: it logs the signed-in
+// user in to the IM service (account "1062_" and the platform user id) and hands
+// the library the broker, turns the library's messages into chat records and back,
+// keeps the app's message table, raises the unread notifications and forces a
+// logout when the account signs in elsewhere. It is the kit's connect delegate and
+// one of its message listeners.
 //
-// One per process (sharedInstance). Main thread.
+// One per process (sharedInstance), made on first use: it gives the kit the IM HTTP
+// server of the settings ("servers.imHttp"); from the first login on it watches the
+// network (what it hears matters only once a login was tried). Main thread.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +20,10 @@
 #include "im/QuvMessage.h"
 #include "im/net/QuvImKit.h"
 #include "im/store/QuvConversation.h"
+
+namespace kit::net {
+class ReachabilityMonitor;
+}
 
 namespace hl {
 
@@ -44,14 +50,26 @@ class IMServerManager {
   IMServerManager(const IMServerManager&) = delete;
   IMServerManager& operator=(const IMServerManager&) = delete;
 
-  // Logs the current user (KEY_REMOTEID) in; without a signed-in user it does
-  // nothing. The outcome would arrive later through the connection callback.
+  // Logs the current user (KEY_REMOTEID) in: account "1062_" + the id, the
+  // password DES3Util::encrypt of the account, the IM device token, no badge.
+  // Without a signed-in user it only notes that a login was tried. The answer
+  // (later, main thread) sets isLogined (accepted: 0) and, whatever it was, hands
+  // the kit the broker of the settings ("servers.imBroker") with the bridge as its
+  // connect delegate. An answer that arrives after a logout is ignored.
   void loginIM();
-  // Asks the service to log the current user out.
+  // Logs the user out of the service; from now on sendMessage answers NO until the
+  // next accepted login.
   void logoutFromIMServer();
 
   // The one screen delegate (weak); an empty pointer clears it.
-  void setIMDelegate(std::weak_ptr<IMServerManagerDelegate> delegate) { m_delegate = std::move(delegate); }
+  void setIMDelegate(std::weak_ptr<IMServerManagerDelegate> delegate) {
+    m_delegate = std::move(delegate);
+    m_isFinishedDownFile = true;
+  }
+  // The delegate role is given up only by the screen that holds it.
+  void releaseIMDelegate(const IMServerManagerDelegate* screen) {
+    if (m_delegate.lock().get() == screen) m_delegate.reset();
+  }
   std::shared_ptr<IMServerManagerDelegate> imDelegate() const { return m_delegate.lock(); }
 
   // --- Sending ---------------------------------------------------------------------------
@@ -83,8 +101,15 @@ class IMServerManager {
   void didConnect(std::int32_t code);
   // The reachability monitor's report: when reachable after a login was tried, the
   // bridge logs in again.
+  // The first report of the monitor only records the state.
   void reachabilityChanged(bool reachable);
   bool isReachable() const { return m_reachable; }
+  bool isTryLogin() const { return m_triedLogin; }
+  // The library lost its connection: nothing to do, it reconnects by itself.
+  void didDisConnect(std::int32_t code) { (void)code; }
+  // Gives the kit the IM HTTP server of the settings again (it then asks the
+  // server's clock). Done on creation and when the network comes back.
+  void startCreateConnter();
 
   // --- The library's reports ---------------------------------------------------------------
   // A stored incoming message (main thread): turned into a record (a command gives
@@ -120,18 +145,25 @@ class IMServerManager {
 
   // --- State ---------------------------------------------------------------------------
   bool isLogined() const { return m_logined; }
-  // The account of the last login ("1062_<user id>") and the device token it carried.
+  // The account of the last login ("1062_<user id>") and the device token it carried;
+  // the number of logins sent and of logouts asked for.
   const std::string& loginAccount() const { return m_account; }
   const std::string& loginDeviceToken() const { return m_deviceToken; }
   int loginCount() const { return m_logins; }
   int logoutCount() const { return m_logouts; }
-  // Back to a fresh bridge (tests).
+  // Back to a fresh bridge (tests): the network is no longer watched, the delegate
+  // stays. The kit's server address is left alone (startCreateConnter sets it again).
   void reset();
 
  private:
-  IMServerManager() = default;
+  IMServerManager();
+  void answerLogin(std::int32_t code, std::uint64_t generation);
+  void startReachabilityMonitor();
 
   bool m_logined = false;
+  bool m_isFinishedDownFile = true;
+  // Counts logins and logouts: a login answer belongs to the latest login only.
+  std::uint64_t m_loginGeneration = 0;
   std::string m_account;
   std::string m_deviceToken;
   int m_logins = 0;
@@ -143,9 +175,12 @@ class IMServerManager {
   int m_playAudioCount = 0;
   std::optional<ADTChatMessage> m_currentMsg;
   std::shared_ptr<im::QuvConversation> m_conversation;
-  bool m_reachable = true;
+  bool m_reachable = false;
+  bool m_reachabilityKnown = false;
   bool m_triedLogin = false;
   std::shared_ptr<im::WexImKitDelegate> m_listener;  // hands the kit's reports to the bridge
+  std::shared_ptr<im::WexImKitConnectDelegate> m_connectDelegate;
+  std::shared_ptr<kit::net::ReachabilityMonitor> m_reachabilityMonitor;
 };
 
 }  // namespace hl

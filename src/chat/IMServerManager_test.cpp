@@ -38,7 +38,7 @@ TEST_F(IMServerManagerSendTest, NothingGoesOutWithoutALoginOrAfterALogout) {
   const std::size_t uploads = kit.waitingForUpload();
   ADTChatMessage m = record(ADTChatMessage::kContentText);
   EXPECT_FALSE(bridge.sendMessage(m));
-  bridge.loginIM();
+  bridge.didConnect(0);
   ASSERT_TRUE(bridge.isLogined());
   bridge.logoutFromIMServer();
   EXPECT_FALSE(bridge.isLogined());
@@ -54,7 +54,7 @@ TEST_F(IMServerManagerSendTest, NothingGoesOutWithoutALoginOrAfterALogout) {
 
 TEST_F(IMServerManagerSendTest, AHomeworkNoticeNeedsNoSendingAndOtherKindsAreRefused) {
   IMServerManager& bridge = IMServerManager::sharedInstance();
-  bridge.loginIM();
+  bridge.didConnect(0);
   ADTChatMessage homework = record(ADTChatMessage::kContentHomework);
   EXPECT_TRUE(bridge.sendMessage(homework));
   EXPECT_EQ(homework, record(ADTChatMessage::kContentHomework));
@@ -74,7 +74,7 @@ TEST_F(IMServerManagerSendTest, AHomeworkNoticeNeedsNoSendingAndOtherKindsAreRef
 
 TEST_F(IMServerManagerSendTest, AVoiceWithoutARecordingIsRefused) {
   IMServerManager& bridge = IMServerManager::sharedInstance();
-  bridge.loginIM();
+  bridge.didConnect(0);
   ADTChatMessage voice = record(ADTChatMessage::kContentVoice);
   EXPECT_FALSE(bridge.sendMessage(voice));
   EXPECT_FALSE(voice.m_idInDB.has_value());
@@ -114,7 +114,7 @@ TEST_F(IMServerManagerConnectTest, ConnectCodes) {
   }
   EXPECT_EQ(forced, 0);
 
-  bridge.loginIM();
+  bridge.didConnect(0);
   const int logouts = bridge.logoutCount();
   bridge.didConnect(4);
   EXPECT_EQ(forced, 1);
@@ -135,9 +135,12 @@ TEST_F(IMServerManagerConnectTest, ConnectCodes) {
 
 TEST_F(IMServerManagerConnectTest, LostConnectionsAndNetworksLogInAgain) {
   IMServerManager& bridge = IMServerManager::sharedInstance();
+  bridge.reachabilityChanged(true);  // the monitor's first report: only recorded
+  bridge.reachabilityChanged(false);
   bridge.reachabilityChanged(true);
   EXPECT_EQ(bridge.loginCount(), 0);  // no login tried yet
   bridge.loginIM();
+  EXPECT_TRUE(bridge.isTryLogin());
   bridge.reachabilityChanged(false);
   EXPECT_FALSE(bridge.isReachable());
   bridge.didConnect(-1);
@@ -146,7 +149,16 @@ TEST_F(IMServerManagerConnectTest, LostConnectionsAndNetworksLogInAgain) {
   EXPECT_EQ(bridge.loginCount(), 2);
   bridge.didConnect(-1);
   EXPECT_EQ(bridge.loginCount(), 3);
-  EXPECT_TRUE(bridge.isLogined());
+  EXPECT_FALSE(bridge.isLogined());  // until the service accepts the login
+}
+
+TEST_F(IMServerManagerConnectTest, ALoginWithoutASignedInUserIsOnlyNoted) {
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  kit::UserDefaults::standard().removeObjectForKey("KEY_REMOTEID");
+  bridge.loginIM();
+  EXPECT_TRUE(bridge.isTryLogin());
+  EXPECT_EQ(bridge.loginCount(), 0);
+  EXPECT_EQ(bridge.loginAccount(), "");
 }
 
 }  // namespace

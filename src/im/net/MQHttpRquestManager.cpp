@@ -63,7 +63,7 @@ void MQHttpRequset::setProgressBlock(ProgressBlock block) {
 
 std::shared_ptr<kit::net::RequestOperation> MQHttpRequset::realManager() const {
   std::lock_guard lock(m_mutex);
-  return m_realManager;
+  return m_realManager.lock();
 }
 
 void MQHttpRequset::setRealManager(std::shared_ptr<kit::net::RequestOperation> manager) {

@@ -64,7 +64,10 @@ class MQHttpRequset : public std::enable_shared_from_this<MQHttpRequset> {
  private:
   mutable std::mutex m_mutex;
   ProgressBlock m_progressBlock;
-  std::shared_ptr<kit::net::RequestOperation> m_realManager;
+  // Weak: the transfer keeps its operation alive while it runs, and the operation's
+  // completion holds this request; a strong pointer back would make a cycle that
+  // outlives a completion never delivered.
+  std::weak_ptr<kit::net::RequestOperation> m_realManager;
 };
 
 using MQHttpRequsetPtr = std::shared_ptr<MQHttpRequset>;

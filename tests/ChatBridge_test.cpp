@@ -1,0 +1,420 @@
+// The chat bridge end to end: the app's bridge in this process, signed in through
+// the test platform's IM service, against a second identity in its own process
+// (hl-im-peer), both through the IM front and the real broker. Texts, pictures and
+// voices both ways end in the app's message table once; the peer gets what the
+// bridge sent; logging out stops sending; no message text, IM password or digest
+// reaches the log.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "chat/IMServerManager.h"
+#include "im/HOZUtil.h"
+#include "im/QuvLog.h"
+#include "im/net/QuvImKit.h"
+#include "im/store/MTDatabase.h"
+#include "im/store/QuvChatManager.h"
+#include "im/voice/HOZVoiceMsgEngine.h"
+#include "im/voice/VoiceTestSupport.h"
+#include "kit/audio/WavFile.h"
+#include "kit/foundation/Config.h"
+#include "kit/foundation/Json.h"
+#include "kit/net/Reachability.h"
+#include "kit/ui/Image.h"
+#include "platform/DES3Util.h"
+#include "standin/Broker.h"
+#include "standin/Directory.h"
+#include "standin/ImFront.h"
+#include "standin/Platform.h"
+#include "standin/StopTestServers.h"
+#include "store/StoreTestSupport.h"
+
+namespace hl {
+namespace {
+
+// One hl-im-peer process: commands in on a pipe, event lines read on a thread.
+class ChatBridgePeer {
+ public:
+  ~ChatBridgePeer() { stop(); }
+
+  bool start(const std::string& userId, const std::string& configPath, const std::string& home) {
+    account = "1062_" + userId;
+    int in[2];
+    int out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return false;
+    const std::string password = DES3Util::encrypt(account);
+    m_pid = ::fork();
+    if (m_pid < 0) return false;
+    if (m_pid == 0) {
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      ::setenv("HEARTHLINE_CONFIG", configPath.c_str(), 1);
+      ::execl(HL_IM_PEER, HL_IM_PEER, "--home", home.c_str(), account.c_str(), password.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    m_in = in[1];
+    m_out = out[0];
+    m_reader = std::thread([this] {
+      std::string pending;
+      char buffer[4096];
+      ssize_t n;
+      while ((n = ::read(m_out, buffer, sizeof buffer)) > 0) {
+        pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+          std::lock_guard lock(m_mutex);
+          m_lines.push_back(pending.substr(0, end));
+          pending.erase(0, end + 1);
+        }
+      }
+    });
+    return true;
+  }
+
+  void say(const std::string& line) {
+    const std::string text = line + "\n";
+    [[maybe_unused]] ssize_t written = ::write(m_in, text.data(), text.size());
+  }
+
+  // The lines so far that start with `prefix`.
+  std::vector<std::string> lines(const std::string& prefix = "") {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> out;
+    for (const auto& line : m_lines)
+      if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+  }
+  bool has(const std::string& prefix) { return !lines(prefix).empty(); }
+
+  void stop() {
+    if (m_pid <= 0) return;
+    say("quit");
+    ::close(m_in);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+      ended = ::waitpid(m_pid, &status, WNOHANG) == m_pid;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, &status, 0);
+    }
+    m_pid = -1;
+    if (m_reader.joinable()) m_reader.join();
+    ::close(m_out);
+  }
+
+  std::string account;
+
+ private:
+  pid_t m_pid = -1;
+  int m_in = -1;
+  int m_out = -1;
+  std::thread m_reader;
+  std::mutex m_mutex;
+  std::vector<std::string> m_lines;
+};
+
+class ChatBridgeTest : public testing::StoreTest {
+ protected:
+  static void SetUpTestSuite() { standin::testPlatform(); }
+
+  void SetUp() override {
+    if (!std::filesystem::exists(standin::Broker::kExecutable)) GTEST_SKIP() << "no mosquitto";
+    StoreTest::SetUp();
+    standin::testPlatform();  // the settings point at its IM service again
+    kit::log::setSink([this](const std::string& line) {
+      std::lock_guard lock(m_logMutex);
+      m_log += line + "\n";
+    });
+    kit::RunLoop::main().setManualClock(true);
+    kit::net::Reachability::setForcedStatus(kit::net::Reachability::Status::ReachableViaWiFi);
+    im::quvimkit_testing::reset();
+    im::TGSession::DestroyAll();
+    im::MTDatabase::destroy();
+    im::QuvChatManagerInstance().forgetConversations();
+    im::TGSession::instance()->forceUpdateReachability();
+    IMServerManager::sharedInstance().reset();
+    IMServerManager::sharedInstance().startCreateConnter();
+    m_folder = (std::filesystem::temp_directory_path() / ("hl-chat-peers-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(m_folder);
+    kit::Config& config = kit::Config::shared();
+    kit::Json settings{{"servers",
+                        {{"imHttp", {{"host", "127.0.0.1"}, {"port", config.integer("servers.imHttp.port")}}},
+                         {"imBroker",
+                          {{"host", "127.0.0.1"},
+                           {"port", config.integer("servers.imBroker.port")},
+                           {"prefix", config.string("servers.imBroker.prefix", "t")}}}}}};
+    std::ofstream(m_folder + "/config.json") << settings.dump();
+  }
+
+  void TearDown() override {
+    if (IsSkipped()) return;
+    for (auto& peer : m_peers) peer->stop();
+    IMServerManager& bridge = IMServerManager::sharedInstance();
+    bridge.setIMDelegate({});
+    bridge.logoutFromIMServer();
+    pump([] { return im::QuvImKitInstance().userid() == 0; }, 10);
+    IMServerManager::sharedInstance().reset();
+    im::quvimkit_testing::reset();
+    im::TGSession::DestroyAll();
+    im::MTDatabase::databaseQueue()->waitIdle();
+    im::MTDatabase::destroy();
+    im::QuvChatManagerInstance().forgetConversations();
+    kit::net::Reachability::setForcedStatus(std::nullopt);
+    im::hozvoice_testing::reset();
+    im::quvlog_testing::flush();
+    kit::log::setSink(nullptr);
+    for (const std::string& secret : m_secrets) EXPECT_EQ(m_log.find(secret), std::string::npos) << secret;
+    std::error_code error;
+    std::filesystem::remove_all(m_folder, error);
+    kit::Config::shared().set("audio.device", "null");
+    StoreTest::TearDown();
+  }
+
+  static std::string newUser(const std::string& platformAccount) {
+    return standin::directory::createUser(standin::testPlatform().store(), platformAccount, "secret",
+                                          standin::directory::kParentType, "P")
+        .value_or("");
+  }
+
+  // Signs the app in as a new user and waits until the bridge is connected.
+  std::string signInBridge(const std::string& platformAccount) {
+    const std::string userId = newUser(platformAccount);
+    signIn(userId);
+    IMServerManager& bridge = IMServerManager::sharedInstance();
+    // Neither the password nor the digest that travels may reach the log.
+    const std::string account = "1062_" + userId;
+    const std::string password = DES3Util::encrypt(account);
+    m_secrets.push_back(password);
+    m_secrets.push_back(im::HOZUtil::makePwd(im::QuvMD5Hex(password), account));
+    bridge.loginIM();
+    const std::string identification = standin::testImFront()->prefix() + "1062_" + userId;
+    EXPECT_TRUE(pump([&] { return bridge.isLogined() && standin::testImFront()->liveConnections(identification) == 1; }));
+    return "1062_" + userId;
+  }
+
+  ChatBridgePeer& startPeer(const std::string& platformAccount) {
+    const std::string userId = newUser(platformAccount);
+    m_peers.push_back(std::make_unique<ChatBridgePeer>());
+    ChatBridgePeer& peer = *m_peers.back();
+    EXPECT_TRUE(peer.start(userId, m_folder + "/config.json", m_folder + "/" + platformAccount));
+    EXPECT_TRUE(pump([&] { return peer.has("connected 0") || peer.has("login failed"); }));
+    EXPECT_TRUE(peer.has("connected 0"));
+    const std::string identification = standin::testImFront()->prefix() + peer.account;
+    EXPECT_TRUE(pump([&] { return standin::testImFront()->liveConnections(identification) == 1; }));
+    return peer;
+  }
+
+  // Beats of this process's clocks and queues until `condition` holds (real-time limit).
+  static bool pump(const std::function<bool()>& condition, double seconds = 60) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      kit::RunLoop::main().advance(0.5);
+      im::TGSession::networkDispatchQueue()->waitIdle();
+      im::QuvImKit::sendFileDispatchQueue()->waitIdle();
+      im::MTDatabase::databaseQueue()->waitIdle();
+      if (kit::RunLoop::main().runUntil(condition, 0.05)) return true;
+    }
+    return condition();
+  }
+
+  static std::vector<ADTChatMessage> rows(const std::string& chatId) {
+    return sqliteADO::queryAllMessagesWithChatId(chatId).value_or(std::vector<ADTChatMessage>{});
+  }
+
+  // A record as the chat screen makes it before sending.
+  static ADTChatMessage outgoing(const std::string& chatId, std::int32_t contentType) {
+    ADTChatMessage record;
+    record.m_chatId = chatId;
+    record.m_chatType = ADTChatMessage::kChatSingle;
+    record.m_contentType = contentType;
+    record.m_isFromSelf = 1;
+    record.m_messageStatus = ADTChatMessage::kStatusSending;
+    record.m_strTime = "2026-12-14 12:00:00";
+    return record;
+  }
+  // Sends as the chat screen does: handed to the bridge, then stored.
+  static bool sendAndStore(ADTChatMessage& record) {
+    if (!IMServerManager::sharedInstance().sendMessage(record)) return false;
+    return sqliteADO::insertMessage(record);
+  }
+
+  // Records a tone for `seconds` with the file audio device, one 20 ms tick at a time.
+  bool recordTone(double seconds) {
+    const std::string wav = m_folder + "/tone.wav";
+    if (!kit::audio::writeWav(wav, kit::audio::WavAudio{16000, 1, im::voicetest::toneSamples(16000 * 10)}))
+      return false;
+    kit::Config& config = kit::Config::shared();
+    config.set("audio.device", "file");
+    config.set("audio.fileIn", wav);
+    config.set("audio.fileOut", m_folder + "/out.wav");
+    if (!IMServerManager::sharedInstance().StartRecord()) return false;
+    im::HOZVoiceMsgEngine* engine = im::HOZVoiceMsgEngine::Instance();
+    const auto ticks = static_cast<std::int64_t>(seconds / 0.02 + 1e-9);
+    for (std::int64_t i = 1; i <= ticks; ++i) {
+      kit::RunLoop::main().advance(0.02);
+      const std::int64_t frames = i * 320 / 1601 * 1601;
+      if (!kit::RunLoop::main().runUntil(
+              [&] { return engine->recorder() && engine->recorder()->recordedFrames() >= frames; }, 20))
+        return false;
+    }
+    return true;
+  }
+
+  std::vector<std::unique_ptr<ChatBridgePeer>> m_peers;
+  std::vector<std::string> m_secrets;
+  std::string m_folder;
+  std::mutex m_logMutex;
+  std::string m_log;
+};
+
+TEST_F(ChatBridgeTest, TextsGoBothWaysAndEachIsStoredOnceForTheOwner) {
+  const std::string me = signInBridge("13900000301");
+  ChatBridgePeer& peer = startPeer("13900000302");
+  m_secrets.insert(m_secrets.end(), {"SECRETHELLO", "SECRETANSWER"});
+
+  ADTChatMessage hello = outgoing(peer.account, ADTChatMessage::kContentText);
+  hello.m_strMessageBody = "SECRETHELLO from the app";
+  ASSERT_TRUE(sendAndStore(hello));
+  ASSERT_TRUE(pump([&] { return peer.has("received text from " + me); }));
+  EXPECT_EQ(peer.lines("received text")[0], "received text from " + me + " to " + peer.account +
+                                                " chat 0 text SECRETHELLO from the app");
+  ASSERT_TRUE(pump([&] {
+    auto stored = rows(peer.account);
+    return stored.size() == 1 && stored[0].m_messageStatus == ADTChatMessage::kStatusRead;
+  }));
+
+  peer.say("text u " + me + " SECRETANSWER back");
+  ASSERT_TRUE(pump([&] { return rows(peer.account).size() == 2; }));
+  std::vector<ADTChatMessage> stored = rows(peer.account);
+  auto received = std::find_if(stored.begin(), stored.end(), [](const ADTChatMessage& m) { return m.m_isFromSelf == 0; });
+  ASSERT_NE(received, stored.end());
+  EXPECT_EQ(received->m_strMessageBody, "SECRETANSWER back");
+  EXPECT_EQ(received->m_oppositeChaterId, peer.account);
+  EXPECT_EQ(received->m_messageStatus, ADTChatMessage::kStatusUnread);
+  EXPECT_EQ(received->m_contentType, ADTChatMessage::kContentText);
+  EXPECT_FALSE(received->m_groupId.has_value());
+  // Nothing stored twice, nothing for another owner.
+  pump([] { return false; }, 1);
+  EXPECT_EQ(rows(peer.account).size(), 2u);
+}
+
+TEST_F(ChatBridgeTest, PicturesGoBothWaysAndASentPicturesRowEndsWithItsAddress) {
+  const std::string me = signInBridge("13900000303");
+  ChatBridgePeer& peer = startPeer("13900000304");
+
+  ADTChatMessage picture = outgoing(peer.account, ADTChatMessage::kContentPicture);
+  picture.m_image = kit::Image::fromFile(HL_CHAT_TEST_PICTURE);
+  ASSERT_NE(picture.m_image, nullptr);
+  ASSERT_TRUE(sendAndStore(picture));
+  ASSERT_TRUE(picture.m_idInDB.has_value());
+  ASSERT_TRUE(pump([&] { return peer.has("received picture from " + me); }));
+  const std::string line = peer.lines("received picture")[0];
+  const std::size_t urlAt = line.find(" url ");
+  ASSERT_NE(urlAt, std::string::npos);
+  const std::string url = line.substr(urlAt + 5);
+  EXPECT_EQ(url.rfind("http://", 0), 0u) << line;
+  // No screen is listening: the row's body becomes the picture's address.
+  ASSERT_TRUE(pump([&] {
+    auto stored = rows(peer.account);
+    return stored.size() == 1 && stored[0].m_messageStatus == ADTChatMessage::kStatusRead;
+  }));
+  EXPECT_EQ(rows(peer.account)[0].m_strMessageBody, url);
+
+  // The peer sends the same picture back.
+  peer.say(std::string("picture u ") + me + " " + HL_CHAT_TEST_PICTURE);
+  ASSERT_TRUE(pump([&] { return rows(peer.account).size() == 2; }));
+  for (const ADTChatMessage& row : rows(peer.account)) {
+    if (row.m_isFromSelf) continue;
+    EXPECT_EQ(row.m_contentType, ADTChatMessage::kContentPicture);
+    EXPECT_EQ(row.m_strMediaPath.rfind("http://", 0), 0u) << row.m_strMediaPath;
+    EXPECT_FALSE(row.m_strMessageBody.empty());
+    EXPECT_EQ(row.m_strMessageBody.find('/'), std::string::npos);  // a file name, not a path
+  }
+}
+
+TEST_F(ChatBridgeTest, VoicesGoBothWaysWithTheirLength) {
+  const std::string me = signInBridge("13900000305");
+  ChatBridgePeer& peer = startPeer("13900000306");
+
+  ASSERT_TRUE(recordTone(2.1));
+  ADTChatMessage voice = outgoing(peer.account, ADTChatMessage::kContentVoice);
+  ASSERT_TRUE(sendAndStore(voice));
+  EXPECT_GE(voice.m_duration, 1);
+  EXPECT_FALSE(voice.m_strMediaPath.empty());
+  ASSERT_TRUE(pump([&] { return peer.has("received voice from " + me); }));
+  const std::string line = peer.lines("received voice")[0];
+  EXPECT_EQ(line.substr(line.rfind(' ') + 1), std::to_string(voice.m_duration)) << line;
+
+  // The peer sends a voice file of its own back.
+  const std::string file = m_folder + "/back.opus";
+  ASSERT_TRUE(im::voicetest::writeVoiceFile(file, im::voicetest::toneSamples(16000 * 3)));
+  peer.say("voice u " + me + " " + file + " 3");
+  ASSERT_TRUE(pump([&] { return rows(peer.account).size() == 2; }));
+  for (const ADTChatMessage& row : rows(peer.account)) {
+    if (row.m_isFromSelf) continue;
+    EXPECT_EQ(row.m_contentType, ADTChatMessage::kContentVoice);
+    EXPECT_EQ(row.m_duration, 3);
+    EXPECT_FALSE(row.m_strMediaPath.empty());
+    EXPECT_EQ(row.m_strMediaPath.find('/'), std::string::npos);
+  }
+}
+
+TEST_F(ChatBridgeTest, TwoRecordsForTwoChatsReachTheirTwoReceiversWhateverConversationIsCurrent) {
+  signInBridge("13900000307");
+  ChatBridgePeer& first = startPeer("13900000308");
+  ChatBridgePeer& second = startPeer("13900000309");
+  IMServerManager::sharedInstance().createCoversation(first.account, im::kQuvChatSingle);
+  ADTChatMessage a = outgoing(first.account, ADTChatMessage::kContentText);
+  a.m_strMessageBody = "for the first";
+  ADTChatMessage b = outgoing(second.account, ADTChatMessage::kContentText);
+  b.m_strMessageBody = "for the second";
+  ASSERT_TRUE(sendAndStore(a));
+  ASSERT_TRUE(sendAndStore(b));
+  ASSERT_TRUE(pump([&] { return first.has("received text") && second.has("received text"); }));
+  pump([] { return false; }, 1);
+  EXPECT_EQ(first.lines("received text").size(), 1u);
+  EXPECT_NE(first.lines("received text")[0].find("text for the first"), std::string::npos);
+  EXPECT_EQ(second.lines("received text").size(), 1u);
+  EXPECT_NE(second.lines("received text")[0].find("text for the second"), std::string::npos);
+  EXPECT_EQ(rows(first.account).size(), 1u);
+  EXPECT_EQ(rows(second.account).size(), 1u);
+}
+
+TEST_F(ChatBridgeTest, AfterALogoutNothingIsSentOrQueued) {
+  signInBridge("13900000310");
+  ChatBridgePeer& peer = startPeer("13900000311");
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  bridge.logoutFromIMServer();
+  EXPECT_FALSE(bridge.isLogined());
+  ASSERT_TRUE(pump([] { return im::QuvImKitInstance().userid() == 0; }));
+  ADTChatMessage late = outgoing(peer.account, ADTChatMessage::kContentText);
+  late.m_strMessageBody = "too late";
+  EXPECT_FALSE(bridge.sendMessage(late));
+  EXPECT_EQ(im::QuvImKitInstance().pendingPublishes(), 0u);
+  pump([] { return false; }, 1);
+  EXPECT_FALSE(peer.has("received"));
+  EXPECT_FALSE(bridge.isLogined());
+}
+
+}  // namespace
+}  // namespace hl
