@@ -37,6 +37,7 @@
 #include "classes/SchoolDetailViewController.h"
 #include "classes/SearchSchoolViewController.h"
 #include "classes/waitAuditListViewController.h"
+#include "classes/QRCodeViewController.h"
 #include "classes/SearchClassViewController.h"
 #include "feed/ClassPlayVideoViewController.h"
 #include "feed/DrelClassDynamicDetailViewController.h"
@@ -267,6 +268,8 @@ inline void registerDeveloperScreens() {
   addDeveloperScreen<ClassNewMsgViewController>("ClassNewMsgViewController", [] {
     return std::make_shared<ClassNewMsgViewController>(developerClassGroup());
   });
+  // The class invitation: the code and text of the stored classes.
+  addDeveloperScreen<QRCodeViewController>("QRCodeViewController");
 }
 
 }  // namespace hl
