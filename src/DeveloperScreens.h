@@ -38,6 +38,7 @@
 #include "classes/SearchSchoolViewController.h"
 #include "classes/waitAuditListViewController.h"
 #include "classes/QRCodeViewController.h"
+#include "classes/InvitationFriendViewController.h"
 #include "classes/SearchClassViewController.h"
 #include "feed/ClassPlayVideoViewController.h"
 #include "feed/DrelClassDynamicDetailViewController.h"
@@ -270,6 +271,8 @@ inline void registerDeveloperScreens() {
   });
   // The class invitation: the code and text of the stored classes.
   addDeveloperScreen<QRCodeViewController>("QRCodeViewController");
+  // Inviting the people of the phone book.
+  addDeveloperScreen<InvitationFriendViewController>("InvitationFriendViewController");
 }
 
 }  // namespace hl
