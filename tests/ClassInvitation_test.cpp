@@ -15,7 +15,11 @@
 #include "app/SideslipView.h"
 #include "app/SideslipViewController.h"
 #include "app/ZQNavigationController.h"
+#include "classes/ClassListTableViewCell.h"
+#include "classes/InvitationFriendViewController.h"
 #include "classes/QRCodeViewController.h"
+#include "kit/services/AddressBook.h"
+#include "kit/ui/MessageComposeViewController.h"
 #include "contacts/ContactsViewController.h"
 #include "account/LoginViewController.h"
 #include "classes/ClassView.h"
@@ -235,6 +239,93 @@ TEST_F(ClassInvitationTest, EachClassesCodeDecodesToItsIdAndTheJoinRequestPageCo
   EXPECT_EQ(request.method, "POST");
   EXPECT_EQ(request.body, "appToken=" + token);
   ASSERT_TRUE(waitForAppIdle());
+}
+
+// The phone book as the stand-in receives it, refused access, the invited number's
+// disabled row, the SMS to a number and the way back to the contacts screen.
+TEST_F(ClassInvitationTest, ThePhoneBookIsSentAsJsonAndItsRowsInviteBySms) {
+  signInDemoTeacher();
+  refreshStoredClasses();
+  const std::string mobile = kit::AddressBook::kMobileLabel;
+  kit::AddressBook::shared().setPeople({
+      {"A", "B", {{mobile, "139-0000-0091"}}},
+      {std::nullopt, "李", {{kit::AddressBook::kHomeLabel, "010-1234"}}},
+      {"两个", "号码", {{mobile, "13900000092"}, {mobile, "+86 139-0000-0093"}}},
+      {std::nullopt, std::nullopt, {{mobile, "(139) 0000-0094"}}},
+  });
+  kit::AddressBook::shared().setAccessGranted(true);
+  const auto teacher = invitation_dir::userByAccount(platform().store(), invitation_dir::kDemoTeacherAccount);
+  ASSERT_TRUE(teacher.has_value());
+  const std::string wang = teacher->value("userId", "");
+  platform().store().execute("INSERT OR IGNORE INTO standin_phone_invitations (userId, phone) VALUES (?, ?)",
+                             {wang, std::string("13900000091")});
+  platform().clearReceived();
+
+  auto contacts = navigation()->topViewController();
+  auto between = std::make_shared<BaseViewController>();
+  navigation()->pushViewController(between, false);
+  auto screen = std::make_shared<InvitationFriendViewController>();
+  screen->setIsNewCreatClass(true);
+  navigation()->pushViewController(screen, false);
+  m_driver.settle();
+  ASSERT_TRUE(waitFor([&] { return screen->invitationFriendList().size() == 3; }));
+  std::string userlist;
+  for (const auto& r : platform().received()) {
+    if (r.command == "getFriendList") userlist = r.field("userlist").value_or("");
+  }
+  EXPECT_EQ(userlist.find('\n'), std::string::npos);
+  EXPECT_EQ(kit::Json::parse(userlist, nullptr, false), kit::Json::parse(R"([
+    {"userName": "AB", "userPhone": "13900000091"},
+    {"userName": "李"},
+    {"userName": "两个号码", "userPhone": "+86 13900000093"},
+    {"userName": "", "userPhone": "(13900000094"}])"));
+  ASSERT_TRUE(waitForAppIdle());
+  m_driver.advance(1);
+
+  // The invited number's row is disabled; another row's "邀请" opens the SMS.
+  const auto& rows = screen->invitationFriendList();
+  EXPECT_EQ(rows[0].friendType, "3");
+  auto invited = std::dynamic_pointer_cast<ClassListTableViewCell>(
+      screen->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+  ASSERT_NE(invited, nullptr);
+  EXPECT_FALSE(invited->cellBtn()->isEnabled());
+  EXPECT_EQ(invited->cellBtn()->title(), "已邀请");
+  auto open = std::dynamic_pointer_cast<ClassListTableViewCell>(
+      screen->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(1, 0)));
+  ASSERT_NE(open, nullptr);
+  EXPECT_TRUE(open->cellBtn()->isEnabled());
+  ASSERT_TRUE(m_driver.tap(open->cellBtn()));
+  m_driver.advance(1);
+  auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(navigation()->presentedViewController());
+  ASSERT_NE(composer, nullptr);
+  EXPECT_EQ(composer->recipients(), std::vector<std::string>{"+86 13900000093"});
+  EXPECT_NE(composer->body().find(InvitationFriendViewController::clientDownloadAddress()), std::string::npos);
+  composer->finish(kit::MessageComposeResult::Cancelled);
+  m_driver.advance(1);
+  EXPECT_EQ(navigation()->presentedViewController(), nullptr);
+
+  // Refused access: an empty book.
+  kit::AddressBook::shared().setAccessGranted(false);
+  platform().clearReceived();
+  screen->requestData(true);
+  ASSERT_TRUE(waitFor([&] {
+    for (const auto& r : platform().received()) {
+      if (r.command == "getFriendList") return true;
+    }
+    return false;
+  }));
+  for (const auto& r : platform().received()) {
+    if (r.command == "getFriendList") {
+      EXPECT_EQ(r.field("userlist"), "[]");
+    }
+  }
+  ASSERT_TRUE(waitForAppIdle());
+
+  // Back returns to the contacts screen in one step.
+  screen->backBtnToClicked();
+  m_driver.advance(1);
+  EXPECT_EQ(navigation()->topViewController(), contacts);
+  kit::AddressBook::shared().reset();
 }
 
 }  // namespace

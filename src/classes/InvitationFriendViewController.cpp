@@ -144,9 +144,9 @@ bool InvitationFriendViewController::cellBtnActionInvitationFriendTableViewCellD
 
 void InvitationFriendViewController::didFinishWithResult(kit::MessageComposeViewController& controller,
                                                          kit::MessageComposeResult result) {
-  (void)controller;
   (void)result;
-  dismissViewController(true);
+  // The composer was presented from the navigation controller's context.
+  controller.dismissViewController(true);
 }
 
 void InvitationFriendViewController::backBtnToClicked() {
