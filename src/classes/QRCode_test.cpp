@@ -12,7 +12,10 @@
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/foundation/Paths.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/TextView.h"
 #include "kit/ui/TableView.h"
 #include "store/SqliteDataManager.h"
 
@@ -103,6 +106,15 @@ TEST_F(QRCodeScreenTest, ATeacherWithoutAClassIsToldSoAndTheScreenCloses) {
   EXPECT_TRUE(screen->classroomListArr().empty());
   EXPECT_EQ(navigation->topViewController(), root);
   EXPECT_EQ(screen->switchTableview()->frame().height(), 0);
+
+  // The failure state: the failure picture, no texts, no copy button, nothing to save.
+  screen->requestClazzQrcodeFailed();
+  ASSERT_NE(screen->imageView()->image(), nullptr);
+  EXPECT_EQ(screen->imageView()->image()->name(), QRCodeViewController::kFailedImageName);
+  EXPECT_EQ(screen->httplbl()->text(), "");
+  EXPECT_EQ(screen->downloadLbl()->text(), "");
+  EXPECT_TRUE(screen->copyBtn()->isHidden());
+  EXPECT_FALSE(screen->isCodeLoaded());
 }
 
 }  // namespace
