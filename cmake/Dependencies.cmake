@@ -14,6 +14,8 @@ pkg_check_modules(SPEEX REQUIRED IMPORTED_TARGET speex)
 pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
 pkg_check_modules(AV REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
+# libqrencode: the QR codes the stand-in draws.
+pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 pkg_check_modules(OPUS REQUIRED IMPORTED_TARGET opus opusfile)
 # libmosquitto: the instant-messaging library's MQTT client (hl_im only).
 pkg_check_modules(MOSQUITTO REQUIRED IMPORTED_TARGET libmosquitto)

@@ -37,6 +37,8 @@
 #include "classes/SchoolDetailViewController.h"
 #include "classes/SearchSchoolViewController.h"
 #include "classes/waitAuditListViewController.h"
+#include "classes/QRCodeViewController.h"
+#include "classes/InvitationFriendViewController.h"
 #include "classes/SearchClassViewController.h"
 #include "feed/ClassAlbumViewController.h"
 #include "feed/ClassMessageViewController.h"
@@ -291,6 +293,10 @@ inline void registerDeveloperScreens() {
   addDeveloperScreen<ClassNewMsgViewController>("ClassNewMsgViewController", [] {
     return std::make_shared<ClassNewMsgViewController>(developerClassGroup());
   });
+  // The class invitation: the code and text of the stored classes.
+  addDeveloperScreen<QRCodeViewController>("QRCodeViewController");
+  // Inviting the people of the phone book.
+  addDeveloperScreen<InvitationFriendViewController>("InvitationFriendViewController");
 }
 
 }  // namespace hl

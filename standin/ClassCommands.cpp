@@ -351,20 +351,38 @@ kit::Json friends(const CommandRequest& r) {
 
 Reply friendList(const CommandRequest& r) { return list(friends(r)); }
 
+// The phone book arrives as a JSON array of {"userName", "userPhone"}; a row is
+// answered for each person with a number: the platform's user of that number when
+// there is one, "3" as the type when the user invited the number already.
 Reply friendsAmong(const CommandRequest& r) {
+  const kit::Json book = kit::Json::parse(r.param("userlist"), nullptr, false);
+  if (book.is_discarded() || !book.is_array()) return refusal("通讯录格式错误");
   kit::Json out = kit::Json::array();
-  std::string list = r.param("userlist");
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    std::size_t comma = list.find(',', start);
-    std::string phone = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (auto user = dir::userByAccount(r.store, phone)) {
-      kit::Json row = dir::profileRow(*user);
-      row["isFriend"] = dir::friendState(r.store, r.session->userId, user->value("userId", "")) == "friend" ? "1" : "0";
-      out.push_back(std::move(row));
+  for (const kit::Json& person : book) {
+    if (!person.is_object()) return refusal("通讯录格式错误");
+    const auto phoneAt = person.find("userPhone");
+    const auto nameAt = person.find("userName");
+    if (phoneAt == person.end()) continue;
+    if (!phoneAt->is_string() || (nameAt != person.end() && !nameAt->is_string())) {
+      return refusal("通讯录格式错误");
     }
-    if (comma == std::string::npos) break;
-    start = comma + 1;
+    const std::string phone = phoneAt->get<std::string>();
+    kit::Json row = {{"avatar", ""},
+                     {"friendName", nameAt != person.end() ? nameAt->get<std::string>() : std::string()},
+                     {"userId", ""},
+                     {"type", "0"},
+                     {"friendPhone", phone}};
+    if (auto user = dir::userByAccount(r.store, phone)) {
+      row["avatar"] = user->value("avatar", "");
+      row["userId"] = user->value("userId", "");
+      row["type"] = "1";
+    }
+    if (!r.store.query("SELECT 1 FROM standin_phone_invitations WHERE userId = ? AND phone = ?",
+                       {r.session->userId, phone})
+             .empty()) {
+      row["type"] = "3";
+    }
+    out.push_back(std::move(row));
   }
   return replies::list(std::move(out));
 }
@@ -462,6 +480,8 @@ Reply waitingFriends(const CommandRequest& r) {
 
 Reply invitationFriend(const CommandRequest& r) {
   if (!isDigits(r.param("userPhone"))) return refusal("手机号码错误");
+  r.store.execute("INSERT OR IGNORE INTO standin_phone_invitations (userId, phone) VALUES (?, ?)",
+                  {r.session->userId, r.param("userPhone")});
   return success();
 }
 
@@ -679,6 +699,8 @@ Reply resolve(const CommandRequest& r) {
 }  // namespace
 
 void installClassCommands(Platform& platform) {
+  platform.store().execute(
+      "CREATE TABLE IF NOT EXISTS standin_phone_invitations (userId TEXT, phone TEXT, PRIMARY KEY (userId, phone))");
   dir::prepare(platform.store());
   const Service t = Service::Terminal;
   const Service c = Service::ClassServer;

@@ -1,8 +1,13 @@
 #include "standin/ScoreCommands.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 
+#include "kit/foundation/Config.h"
+#include "kit/media/QRCodeMaker.h"
 #include "standin/CatalogueReplies.h"
+#include "standin/Directory.h"
 #include "standin/Platform.h"
 
 namespace standin {
@@ -13,6 +18,24 @@ using namespace replies;
 // The codes of the usage records, in the order the app sends them; 8 and 9 carry
 // per-item records, the others a count.
 constexpr const char* kUsageCodes[] = {"1", "2", "4", "5", "6", "8", "9", "10", "11", "12", "13", "14", "15"};
+
+// The pages the class commands point at.
+constexpr const char* kClassCodePath = "/qr/";
+constexpr const char* kDownloadPagePath = "/download/client.html";
+constexpr const char* kApplyReviewPagePath = "/apply/review.html";
+
+// An address on one of the stand-in's servers as it listens now ("servers.content",
+// "servers.classServer").
+std::string scoreServiceAddress(const std::string& server, const std::string& path) {
+  const kit::Config& config = kit::Config::shared();
+  std::string host = config.string(server + ".host");
+  if (host.empty() || host == "0.0.0.0") host = "127.0.0.1";
+  return "http://" + host + ":" + std::to_string(config.integer(server + ".port")) + path;
+}
+
+std::string scoreMemberState(const CommandRequest& r, const std::string& classroomId) {
+  return r.session ? directory::memberState(r.store, classroomId, r.session->userId) : std::string();
+}
 
 bool carriesItems(const std::string& code) { return code == "8" || code == "9"; }
 
@@ -131,14 +154,61 @@ void installScoreCommands(Platform& platform) {
   platform.registerCommand(
       t, "reginfoForApply", requiring({"classids"}, [](const CommandRequest& r) {
         if (r.param("classids").empty()) return refusal("请选择班级");
-        return success({{"url", "http://127.0.0.1/apply/review.html"}, {"token", StandinStore::randomToken()}});
+        // Every id must name a class the user is in.
+        const std::string ids = r.param("classids");
+        std::size_t start = 0;
+        while (start <= ids.size()) {
+          const std::size_t comma = std::min(ids.find(',', start), ids.size());
+          const std::string id = ids.substr(start, comma - start);
+          if (!isDigits(id) || scoreMemberState(r, id) != "joined") return refusal("班级不存在");
+          start = comma + 1;
+        }
+        return success({{"url", scoreServiceAddress("servers.classServer", kApplyReviewPagePath)},
+                        {"token", StandinStore::randomToken()}});
       }));
   platform.registerCommand(t, "clazzQrcode", requiring({"clazzId"}, [](const CommandRequest& r) {
-                             if (!isDigits(r.param("clazzId"))) return refusal("班级不存在");
-                             return success({{"data",
-                                              {{"qrCodeImgUrl", "http://127.0.0.1/qr/" + r.param("clazzId") + ".png"},
-                                               {"qrCodeText", "clazz:" + r.param("clazzId")}}}});
+                             const std::string id = r.param("clazzId");
+                             if (!isDigits(id) || scoreMemberState(r, id) != "joined") return refusal("班级不存在");
+                             const auto room = directory::classroom(r.store, id);
+                             const std::string name = room ? room->value("name", "") : std::string();
+                             return success(
+                                 {{"data",
+                                   {{"qrCodeImgUrl", scoreServiceAddress("servers.content", kClassCodePath + id + ".png")},
+                                    {"qrCodeText", "邀请您加入" + name + "，下载客户端后扫码或输入班级号加入：" +
+                                                       scoreServiceAddress("servers.content", kDownloadPagePath)}}}});
                            }));
+  // The class codes: a PNG of the class id, which the scan screen hands to join by number.
+  platform.registerCommand(
+      Service::Content, kClassCodePath,
+      [](const CommandRequest& r) {
+        std::string id = r.path.substr(std::min(r.path.size(), std::string(kClassCodePath).size()));
+        if (!id.ends_with(".png")) return Reply::raw("not found", "text/plain", 404);
+        id.resize(id.size() - 4);
+        if (!isDigits(id) || !directory::classroom(r.store, id)) return Reply::raw("not found", "text/plain", 404);
+        const std::optional<std::string> png = kit::media::qrCodePNG(id, 8);
+        if (!png) return Reply::raw("not found", "text/plain", 404);
+        return Reply::raw(*png, "image/png");
+      },
+      publicCommand());
+  platform.registerCommand(
+      Service::Content, kDownloadPagePath,
+      [](const CommandRequest&) {
+        return Reply::raw("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>下载客户端</title></head>"
+                          "<body><h1>下载客户端</h1></body></html>\n",
+                          "text/html; charset=utf-8");
+      },
+      publicCommand());
+  // The join-request page says whether it was given the token.
+  platform.registerCommand(
+      Service::ClassServer, kApplyReviewPagePath,
+      [](const CommandRequest& r) {
+        const bool signedIn = !r.param("appToken").empty();
+        return Reply::raw(std::string("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>邀请审核</title>"
+                                      "</head><body><h1>邀请审核</h1><p>") +
+                              (signedIn ? "已登录" : "未登录") + "</p></body></html>\n",
+                          "text/html; charset=utf-8");
+      },
+      publicCommand());
   platform.registerCommand(t, "getRollAds", requiring({"radsType"}, [](const CommandRequest& r) {
                              const std::string place = r.param("radsType");
                              if (place != "1" && place != "2" && place != "5") return refusal("广告位置错误");

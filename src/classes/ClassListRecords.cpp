@@ -42,6 +42,14 @@ void AllClassWaitAuditListDTO::encodeFromDictionary(const kit::Json& d) {
   classroomName = waitAuditText(d, "classroomName");
 }
 
+void InvitationFriendListDTO::encodeFromDictionary(const kit::Json& d) {
+  friendImage = waitAuditText(d, "avatar");
+  friendName = waitAuditText(d, "friendName");
+  friendUserId = waitAuditText(d, "userId");
+  friendType = waitAuditText(d, "type");
+  friendPhone = waitAuditText(d, "friendPhone");
+}
+
 std::optional<ADTIMGroup> classGroupFromListElement(const kit::Json& element, const std::string& pictures) {
   if (!element.is_object()) return std::nullopt;
   const std::string id = waitAuditText(element, "id");

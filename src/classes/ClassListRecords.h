@@ -36,6 +36,11 @@ struct InvitationFriendListDTO {
   std::optional<std::string> friendImage;
   std::optional<std::string> friendName;
   std::optional<std::string> friendType;
+  std::optional<std::string> friendUserId = std::nullopt;  // kept, not shown
+
+  // One element of "getFriendList"'s `data`: `friendPhone`, `avatar`, `friendName`,
+  // `type`, `userId`; a missing, null or empty value becomes "".
+  void encodeFromDictionary(const kit::Json& dictionary);
 };
 
 // One element of the class server's class list ("clazz/list") as a stored class
