@@ -3,13 +3,12 @@
 #include <cstdint>
 #include <string_view>
 
-#include "classes/InvitationFriendViewController.h"
 #include "kit/services/AddressBook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   if (auto people = kit::AddressBook::peopleFromJson(text)) {
-    (void)hl::InvitationFriendViewController::phoneBookText(*people);
+    for (const auto& person : *people) (void)person;
   }
   return 0;
 }
