@@ -547,7 +547,7 @@ TEST_F(ImMessagesTest, AGroupNoticeGoesToTheGroupsConversationAndLeavesTheOpenCh
   kit::UserDefaults::standard().setString("KEY_REMOTEID", me);
   IMServerManager& bridge = IMServerManager::sharedInstance();
   bridge.reset();
-  bridge.loginIM();
+  bridge.didConnect(0);  // the kit is signed in above; the bridge takes it as connected
   bridge.createCoversation("1062_" + other, 0);
   const auto open = bridge.conversation();
   ASSERT_TRUE(groups::sendGroupNotice("三班", group));

@@ -185,7 +185,7 @@ TEST_F(GroupRecordsTest, AnswersAndNoticeTexts) {
 TEST_F(GroupRecordsTest, TheNoticeLeavesTheOpenConversationCurrent) {
   IMServerManager& bridge = IMServerManager::sharedInstance();
   bridge.reset();
-  bridge.loginIM();
+  bridge.didConnect(0);  // as the service answers a login
   ASSERT_TRUE(bridge.isLogined());
   bridge.createCoversation("1062_8", 0);
   const auto open = bridge.conversation();

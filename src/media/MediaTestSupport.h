@@ -12,6 +12,7 @@
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
+#include "im/voice/HOZVoiceMsgEngine.h"
 #include "media/PlayerManager.h"
 #include "media/RecorderManager.h"
 #include "media/VoiceNoteDownloads.h"
@@ -20,8 +21,10 @@
 
 namespace hl::mediatest {
 
-// Back to a fresh audio stack: recorder, player, session, proximity, settings.
+// Back to a fresh audio stack: recorder, player, session, proximity, settings, and
+// no chat voice engine (it follows the same proximity sensor).
 inline void resetAudio() {
+  im::hozvoice_testing::reset();
   RecorderManager::sharedManager().reset();
   PlayerManager::sharedManager().reset();
   kit::audio::AudioSession::shared().reset();
