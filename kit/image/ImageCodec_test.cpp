@@ -123,6 +123,25 @@ TEST(ImageCodec, RefusesPicturesOverThePixelLimitFromTheHeader) {
   EXPECT_TRUE(decode(jpegOf(100, 100), small));
 }
 
+TEST(ImageCodec, AFramePlacedOutsideATinyGifCanvasCountsInThePixelLimit) {
+  // 26 bytes: a 5 × 4 canvas with one 4 × 6656 frame placed 38 765 rows down. The
+  // decoder grows the canvas to hold the frame, and the limit has to see that
+  // size, not the 20 pixels the screen descriptor claims.
+  const std::string gif("GIF89a\x05\x00\x04\x00\x00\x00\x00"
+                        ",\x00\x00\x6d\x97\x04\x00\x00\x1a\x66\x05\x00\x00\x00",
+                        26);
+  auto info = probe(gif);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->width, 5);
+  EXPECT_EQ(info->height, 38765 + 6656);
+  DecodeOptions small;
+  small.maxPixels = 5 * (38765 + 6656) - 1;
+  auto refused = decode(gif, small);
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.error.find("pixel limit"), std::string::npos) << refused.error;
+  EXPECT_FALSE(decodeFitting(gif, 64, 48, small));
+}
+
 TEST(ImageCodec, ProbeReadsTheHeaderOnly) {
   auto info = probe(jpegOf(64, 48));
   ASSERT_TRUE(info);
