@@ -7,6 +7,7 @@
 
 extern "C" {
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 }
 
 #include "kit/foundation/Log.h"
@@ -26,9 +27,12 @@ void mediaLibrariesLog(void*, int level, const char* format, va_list args) {
 
 }  // namespace
 
-void quietMediaLibraries() {
+void setUpMediaLibraries() {
   static std::once_flag once;
-  std::call_once(once, [] { av_log_set_callback(mediaLibrariesLog); });
+  std::call_once(once, [] {
+    av_log_set_callback(mediaLibrariesLog);
+    av_max_alloc(kMaxMediaAllocation);
+  });
 }
 
 }  // namespace kit::media

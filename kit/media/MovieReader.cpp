@@ -101,7 +101,7 @@ struct MovieReader::State {
   }
 };
 
-MovieReader::MovieReader() { quietMediaLibraries(); }
+MovieReader::MovieReader() { setUpMediaLibraries(); }
 MovieReader::~MovieReader() = default;
 
 bool MovieReader::open(const std::string& location, std::string* error) {

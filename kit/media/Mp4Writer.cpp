@@ -93,7 +93,7 @@ struct Mp4Writer::State {
   }
 };
 
-Mp4Writer::Mp4Writer() { quietMediaLibraries(); }
+Mp4Writer::Mp4Writer() { setUpMediaLibraries(); }
 
 Mp4Writer::~Mp4Writer() {
   if (m_state && !m_state->finished) {
