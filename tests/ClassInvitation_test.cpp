@@ -119,24 +119,9 @@ class ClassInvitationTest : public ::testing::Test {
   std::shared_ptr<SideslipViewController> frame() const { return hl::testing::launchedFrame(*m_delegate); }
   std::shared_ptr<MainTabBarViewController> tabs() const { return hl::testing::launchedTabs(*m_delegate); }
 
-  bool waitFor(const std::function<bool()>& condition) {
-    for (int round = 0; round < 40; ++round) {
-      if (m_driver.runUntil(condition, 0.25)) return true;
-      m_driver.advance(0.5);
-    }
-    return condition();
-  }
+  bool waitFor(const std::function<bool()>& condition) { return m_driver.waitFor(condition); }
 
-  bool waitForAppIdle() {
-    auto& activity = kit::NetworkActivityIndicatorManager::sharedManager();
-    for (int round = 0; round < 50; ++round) {
-      if (!waitFor([&] { return activity.activityCount() == 0; })) return false;
-      kit::RunLoop::main().drain();
-      m_driver.settle();
-      if (activity.activityCount() == 0) return true;
-    }
-    return false;
-  }
+  bool waitForAppIdle() { return hl::testing::waitForAppIdle(m_driver); }
 
   void signInDemoTeacher() {
     kit::UserDefaults::standard().setString("firstLaunch", "1");

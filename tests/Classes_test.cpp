@@ -140,24 +140,9 @@ class ClassScreensTest : public ::testing::Test {
     return std::dynamic_pointer_cast<Screen>(navigation()->topViewController());
   }
 
-  bool waitFor(const std::function<bool()>& condition) {
-    for (int round = 0; round < 40; ++round) {
-      if (m_driver.runUntil(condition, 0.25)) return true;
-      m_driver.advance(0.5);
-    }
-    return condition();
-  }
+  bool waitFor(const std::function<bool()>& condition) { return m_driver.waitFor(condition); }
 
-  bool waitForAppIdle() {
-    auto& activity = kit::NetworkActivityIndicatorManager::sharedManager();
-    for (int round = 0; round < 50; ++round) {
-      if (!waitFor([&] { return activity.activityCount() == 0; })) return false;
-      kit::RunLoop::main().drain();
-      m_driver.settle();
-      if (activity.activityCount() == 0) return true;
-    }
-    return false;
-  }
+  bool waitForAppIdle() { return hl::testing::waitForAppIdle(m_driver); }
 
   bool hudShows(const std::string& text) {
     return waitFor([&] {

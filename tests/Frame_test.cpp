@@ -147,27 +147,12 @@ class FrameTest : public ::testing::Test {
   std::shared_ptr<TabbarCustomButton> button(int index) const { return tabs()->m_tabbar->m_arrBGButton().at(index); }
   bool dotShown(int index) const { return !button(index)->badgeButton()->isHidden(); }
 
-  bool waitFor(const std::function<bool()>& condition) {
-    for (int round = 0; round < 40; ++round) {
-      if (m_driver.runUntil(condition, 0.25)) return true;
-      m_driver.advance(0.5);
-    }
-    return condition();
-  }
+  bool waitFor(const std::function<bool()>& condition) { return m_driver.waitFor(condition); }
 
   // Waits until the app has taken in every answer: no request in flight, the
   // callbacks of the finished ones run, and whatever requests those started done
   // too. What a test then reads or writes is no longer overtaken by a late answer.
-  bool waitForAppIdle() {
-    auto& activity = kit::NetworkActivityIndicatorManager::sharedManager();
-    for (int round = 0; round < 50; ++round) {
-      if (!waitFor([&] { return activity.activityCount() == 0; })) return false;
-      kit::RunLoop::main().drain();
-      m_driver.settle();
-      if (activity.activityCount() == 0) return true;
-    }
-    return false;
-  }
+  bool waitForAppIdle() { return hl::testing::waitForAppIdle(m_driver); }
 
   // Launches, types the account and password, picks the role and logs in; waits
   // for the frame and for the sign-in's requests (the group sync among them) to

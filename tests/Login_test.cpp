@@ -147,11 +147,7 @@ class LoginTest : public ::testing::Test {
   }
 
   bool waitFor(const std::function<bool()>& condition, bool moveClock = true) {
-    for (int round = 0; round < 40; ++round) {
-      if (m_driver.runUntil(condition, 0.25)) return true;
-      if (moveClock) m_driver.advance(0.5);
-    }
-    return condition();
+    return m_driver.waitFor(condition, moveClock);
   }
 
   // The terminal commands the platform answered, in order.

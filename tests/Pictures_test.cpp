@@ -94,13 +94,7 @@ class PicturesTest : public ::testing::Test {
   std::shared_ptr<SideslipViewController> frame() const { return hl::testing::launchedFrame(*m_delegate); }
   std::shared_ptr<MainTabBarViewController> tabs() const { return hl::testing::launchedTabs(*m_delegate); }
 
-  bool waitFor(const std::function<bool()>& condition) {
-    for (int round = 0; round < 40; ++round) {
-      if (m_driver.runUntil(condition, 0.25)) return true;
-      m_driver.advance(0.5);
-    }
-    return condition();
-  }
+  bool waitFor(const std::function<bool()>& condition) { return m_driver.waitFor(condition); }
 
   // Lets a screen load, appear and hear its first answers.
   void linger() {

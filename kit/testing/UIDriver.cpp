@@ -424,4 +424,12 @@ bool UIDriver::runUntil(const std::function<bool()>& condition, double realSecon
   return ok;
 }
 
+bool UIDriver::waitFor(const std::function<bool()>& condition, bool moveClock) {
+  for (int round = 0; round < 40; ++round) {
+    if (runUntil(condition, 0.25)) return true;
+    if (moveClock) advance(0.5);
+  }
+  return condition();
+}
+
 }  // namespace kit

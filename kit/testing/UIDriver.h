@@ -137,6 +137,10 @@ class UIDriver {
   // Runs posted work and lays out, without moving the clock.
   void settle();
   bool runUntil(const std::function<bool()>& condition, double realSeconds = 5.0);
+  // Waits for `condition` on the app's own work: up to 40 rounds of a quarter second
+  // of real time, the manual clock moved on 0.5 s after each (unless `moveClock` is
+  // false), then the condition's last answer.
+  bool waitFor(const std::function<bool()>& condition, bool moveClock = true);
 
  private:
   void collect(View& view, const std::function<bool(View&)>& match, std::vector<std::shared_ptr<View>>& out) const;

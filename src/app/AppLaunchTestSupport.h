@@ -15,6 +15,8 @@
 #include "im/store/MTDatabase.h"
 #include "im/store/QuvChatManager.h"
 #include "kit/services/AnalyticsService.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/services/NetworkActivityIndicatorManager.h"
 #include "kit/services/PushService.h"
 #include "kit/services/ServiceJournal.h"
 #include "kit/services/ShareService.h"
@@ -22,6 +24,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
+#include "kit/testing/UIDriver.h"
 
 namespace hl::testing {
 
@@ -65,6 +68,19 @@ inline std::shared_ptr<MainTabBarViewController> launchedTabs(const AppDelegate&
   if (!container || !container->mainNavigationController()) return nullptr;
   return std::dynamic_pointer_cast<MainTabBarViewController>(
       container->mainNavigationController()->viewControllers().front());
+}
+
+// Waits until the app has no request in flight and nothing posted left to run
+// (a request's answer may start another one), moving the manual clock as it waits.
+inline bool waitForAppIdle(kit::UIDriver& driver) {
+  auto& activity = kit::NetworkActivityIndicatorManager::sharedManager();
+  for (int round = 0; round < 50; ++round) {
+    if (!driver.waitFor([&] { return activity.activityCount() == 0; })) return false;
+    kit::RunLoop::main().drain();
+    driver.settle();
+    if (activity.activityCount() == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace hl::testing
