@@ -636,6 +636,12 @@ struct Renderer::Impl {
       style.lineBreak = LineBreak::WordWrap;
       style.centreVertically = false;
       const Point o = view.bounds().origin;
+      // Detected links in their colour (a read-only view has no composition).
+      AttributedString shown;
+      if (!textView->detectedLinks().empty()) {
+        shown = textView->displayedAttributedText();
+        style.attributed = &shown;
+      }
       // A composition shows where it is being typed, after the committed text.
       drawText(cr, textView->text() + textView->markedText(), style, Rect(5 - o.x, 8 - o.y, b.width() - 10, 1e5));
     } else if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {

@@ -140,6 +140,19 @@ int lineCount(std::string_view text, const Font& font, double maxWidth, LineBrea
   return count;
 }
 
+std::optional<std::size_t> characterIndexAtPoint(std::string_view text, const Font& font, double maxWidth,
+                                                 Point point) {
+  if (text.empty() || point.x < 0 || point.y < 0) return std::nullopt;
+  std::lock_guard guard(engine().lock);
+  PangoLayout* layout = makeLayout(text, font, maxWidth, LineBreak::WordWrap);
+  int index = 0, trailing = 0;
+  const bool inside = pango_layout_xy_to_index(layout, static_cast<int>(point.x * PANGO_SCALE),
+                                               static_cast<int>(point.y * PANGO_SCALE), &index, &trailing);
+  g_object_unref(layout);
+  if (!inside || index < 0 || static_cast<std::size_t>(index) >= text.size()) return std::nullopt;
+  return static_cast<std::size_t>(index);
+}
+
 double lineHeight(const Font& font) {
   std::lock_guard guard(engine().lock);
   // The one line of an empty layout has the primary font's ascent + descent.

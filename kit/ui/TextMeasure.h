@@ -7,6 +7,8 @@
 // so that results depend only on the installed font files.
 //
 // Thread-safe: one cached font map and context shared by all threads behind a lock.
+#include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "kit/ui/Font.h"
@@ -40,6 +42,11 @@ Size measureTextInSize(std::string_view text, const Font& font, Size maxSize, Li
 
 // Number of lines `text` takes within `maxWidth` (0 for the empty text).
 int lineCount(std::string_view text, const Font& font, double maxWidth, LineBreak mode = LineBreak::WordWrap);
+
+// The UTF-8 byte offset of the character under `point` of `text` laid out from
+// (0, 0) within `maxWidth` (word-wrapped, left-aligned); nullopt outside the text.
+std::optional<std::size_t> characterIndexAtPoint(std::string_view text, const Font& font, double maxWidth,
+                                                 Point point);
 
 // Height of one line of the font (ascent + descent of the mapped font), unrounded:
 // what a label's single line or the font's lineHeight was.

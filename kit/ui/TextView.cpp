@@ -1,7 +1,11 @@
 #include "kit/ui/TextView.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Text.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
@@ -84,8 +88,97 @@ bool TextView::resignFirstResponder() {
 }
 
 void TextView::touchesEnded(const Touch& touch) {
-  (void)touch;
-  if (m_editable) becomeFirstResponder();
+  if (m_editable) {
+    becomeFirstResponder();
+    return;
+  }
+  const std::optional<DetectedLink> link = linkAtPoint(touch.locationIn(this));
+  if (!link) return;
+  auto keep = shared_from_this();
+  if (auto d = m_delegate.lock(); d && !d->shouldInteractWithURL(*this, link->url, link->range)) return;
+  Application::shared().openURL(link->url);
+}
+
+// --- Links -----------------------------------------------------------------------------------
+
+namespace {
+
+// What may follow the scheme of a web address (RFC 3986's unreserved, reserved and "%").
+bool textViewLinkCharacter(unsigned char c) {
+  if (std::isalnum(c)) return true;
+  static constexpr std::string_view kOthers = "-._~:/?#[]@!$&'()*+,;=%";
+  return kOthers.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Punctuation that ends a sentence rather than an address.
+bool textViewTrailingPunctuation(char c) {
+  static constexpr std::string_view kTrailing = ".,;:!?)]'";
+  return kTrailing.find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::vector<DetectedLink> TextView::detectLinks(std::string_view text) {
+  std::vector<DetectedLink> links;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t start = std::string_view::npos;
+    std::size_t schemeLength = 0;
+    for (std::size_t i = from; i < text.size(); ++i) {
+      const std::string_view rest = text.substr(i);
+      if (kit::text::toLowerAscii(rest.substr(0, 7)) == "http://") {
+        start = i;
+        schemeLength = 7;
+      } else if (kit::text::toLowerAscii(rest.substr(0, 8)) == "https://") {
+        start = i;
+        schemeLength = 8;
+      }
+      if (start != std::string_view::npos) break;
+    }
+    if (start == std::string_view::npos) break;
+    std::size_t end = start + schemeLength;
+    while (end < text.size() && textViewLinkCharacter(static_cast<unsigned char>(text[end]))) ++end;
+    while (end > start + schemeLength && textViewTrailingPunctuation(text[end - 1])) --end;
+    if (end > start + schemeLength) {
+      const std::size_t location = kit::text::length(text.substr(0, start));
+      const std::string url(text.substr(start, end - start));
+      links.push_back({{location, kit::text::length(url)}, url});
+    }
+    from = std::max(end, start + schemeLength);
+  }
+  return links;
+}
+
+std::vector<DetectedLink> TextView::detectedLinks() const {
+  if (m_editable || m_detectors != DataDetectorTypes::Link) return {};
+  return detectLinks(m_text);
+}
+
+std::optional<DetectedLink> TextView::linkAtPoint(const Point& point) const {
+  const std::vector<DetectedLink> links = detectedLinks();
+  if (links.empty()) return std::nullopt;
+  // Where the renderer lays the text out: 5 points in, below the top inset.
+  const double width = bounds().width() - 10;
+  const std::optional<std::size_t> byte =
+      characterIndexAtPoint(m_text, m_font, width, Point{point.x - 5, point.y - 8});
+  if (!byte) return std::nullopt;
+  const std::size_t index = kit::text::length(std::string_view(m_text).substr(0, *byte));
+  for (const DetectedLink& link : links) {
+    if (index >= link.range.location && index < link.range.end()) return link;
+  }
+  return std::nullopt;
+}
+
+AttributedString TextView::displayedAttributedText() const {
+  AttributedString shown = attributedText();
+  for (const DetectedLink& link : detectedLinks()) {
+    TextAttributes attributes;
+    attributes.link = link.url;
+    attributes.foregroundColor = Color::rgba(0.0, 0.4, 0.9);
+    attributes.underline = true;
+    shown.addAttributes(link.range, attributes);
+  }
+  return shown;
 }
 
 // --- The keyboard ----------------------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "kit/ui/AttributedString.h"
 #include "kit/ui/Font.h"
@@ -38,6 +40,23 @@ class TextViewDelegate : public ScrollViewDelegate {
   }
   virtual void textViewDidChange(TextView& view) { (void)view; }
   virtual void textViewDidChangeSelection(TextView& view) { (void)view; }
+  // A detected link was tapped; false keeps it from opening.
+  virtual bool shouldInteractWithURL(TextView& view, const std::string& url, TextRange range) {
+    (void)view;
+    (void)url;
+    (void)range;
+    return true;
+  }
+};
+
+// What a read-only text view finds in its text and makes tappable.
+enum class DataDetectorTypes : unsigned { None = 0, Link = 1 };
+
+// A web address found in a text: its range (UTF-16 units) and the address.
+struct DetectedLink {
+  TextRange range;
+  std::string url;
+  friend bool operator==(const DetectedLink&, const DetectedLink&) = default;
 };
 
 class TextView : public ScrollView {
@@ -75,6 +94,22 @@ class TextView : public ScrollView {
   void setInputView(std::shared_ptr<View> view) { m_inputView = std::move(view); }
   std::shared_ptr<View> inputAccessoryView() const override { return m_accessoryView; }
   void setInputAccessoryView(std::shared_ptr<View> view) { m_accessoryView = std::move(view); }
+
+  // --- Links ----------------------------------------------------------------------------
+  // With Link set, a view that is not editable shows the web addresses of its text
+  // ("http://…", "https://…") as links, and a tap on one opens it (after the
+  // delegate's shouldInteractWithURL). An editable view detects nothing.
+  DataDetectorTypes dataDetectorTypes() const { return m_detectors; }
+  void setDataDetectorTypes(DataDetectorTypes types) { m_detectors = types; }
+  // The links shown now (none while editable or without Link).
+  std::vector<DetectedLink> detectedLinks() const;
+  // The web addresses of a text: from "http://" or "https://" to the first character
+  // that cannot be part of an address, without trailing punctuation.
+  static std::vector<DetectedLink> detectLinks(std::string_view text);
+  // The shown link under a point of the view's bounds, if any.
+  std::optional<DetectedLink> linkAtPoint(const Point& point) const;
+  // The text as drawn: the links coloured and underlined.
+  AttributedString displayedAttributedText() const;
 
   // The delegate is also the scroll view's delegate.
   std::weak_ptr<TextViewDelegate> delegate() const { return m_delegate; }
@@ -134,6 +169,7 @@ class TextView : public ScrollView {
   std::weak_ptr<TextViewDelegate> m_delegate;
   bool m_editing = false;
   std::string m_markedText;
+  DataDetectorTypes m_detectors = DataDetectorTypes::None;
 };
 
 }  // namespace kit

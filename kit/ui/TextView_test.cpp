@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "kit/foundation/RunLoop.h"
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/ui/Application.h"
@@ -59,6 +62,59 @@ TEST_F(TextViewTest, CompositionEndsWithEditingAndWithTextSetInCode) {
   ASSERT_TRUE(view->resignFirstResponder());
   EXPECT_FALSE(view->hasMarkedText());
   EXPECT_EQ(view->text(), "abc");
+}
+
+TEST(TextViewLinks, AddressesAreFoundWithTheirRangesAndWithoutTrailingPunctuation) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<DetectedLink> links;
+  };
+  const Case cases[] = {
+      {"none", "下载客户端", {}},
+      {"after words", "下载地址：http://a.cn:3380/d.html", {{{5, 23}, "http://a.cn:3380/d.html"}}},
+      {"ends at a Chinese character", "http://a.cn/x。完", {{{0, 13}, "http://a.cn/x"}}},
+      {"sentence full stop", "see https://a.cn/x.", {{{4, 14}, "https://a.cn/x"}}},
+      {"two", "http://a http://b", {{{0, 8}, "http://a"}, {{9, 8}, "http://b"}}},
+      {"scheme alone", "http:// and", {}},
+      {"upper case scheme", "HTTP://A.CN", {{{0, 11}, "HTTP://A.CN"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TextView::detectLinks(c.text), c.links);
+  }
+}
+
+TEST_F(TextViewTest, AReadOnlyViewOpensTheTappedLinkOnlyWhenAskedToDetectThem) {
+  Application::shared().reset();
+  view->setFrame(Rect(10, 100, 300, 60));
+  view->setFont(Font::system(14));
+  view->setText("http://127.0.0.1:3380/qe_cms2/client/download.html");
+  EXPECT_TRUE(view->detectedLinks().empty()) << "nothing is detected unless asked";
+  view->setDataDetectorTypes(DataDetectorTypes::Link);
+  EXPECT_TRUE(view->detectedLinks().empty()) << "an editable view detects nothing";
+  view->setEditable(false);
+  ASSERT_EQ(view->detectedLinks().size(), 1u);
+  const auto shown = view->displayedAttributedText().attributesAt(3);
+  EXPECT_EQ(shown.link, view->text());
+  EXPECT_TRUE(shown.underline);
+
+  // On the link's first characters: it opens; below the text: nothing.
+  ASSERT_TRUE(window->sendTap(Point{10 + 5 + 10, 100 + 8 + 5}));
+  EXPECT_EQ(Application::shared().openedURLs(), std::vector<std::string>{view->text()});
+  window->sendTap(Point{10 + 150, 100 + 55});
+  EXPECT_EQ(Application::shared().openedURLs().size(), 1u);
+
+  // The delegate may keep it closed.
+  class Refusing : public TextViewDelegate {
+   public:
+    bool shouldInteractWithURL(TextView&, const std::string&, TextRange) override { return false; }
+  };
+  auto refusing = std::make_shared<Refusing>();
+  view->setDelegate(refusing);
+  window->sendTap(Point{10 + 5 + 10, 100 + 8 + 5});
+  EXPECT_EQ(Application::shared().openedURLs().size(), 1u);
+  Application::shared().reset();
 }
 
 TEST(TextInputModeTest, TheCurrentLanguageIsSettableAndResetsWithTheApplication) {

@@ -146,6 +146,7 @@ void QRCodeViewController::viewDidLoad() {
   m_downloadLbl->setFont(kit::Font::system(kQrTextFontSize));
   m_downloadLbl->setEditable(false);
   m_downloadLbl->setScrollEnabled(false);
+  m_downloadLbl->setDataDetectorTypes(kit::DataDetectorTypes::Link);
   m_backView->addSubview(m_downloadLbl);
 
   m_copyBtn = qrCodePageButton(kit::Rect(30, m_downloadLbl->frame().maxY() + 5, w - 60, 30), kCopyTitle);
