@@ -39,6 +39,8 @@
 #include "classes/waitAuditListViewController.h"
 #include "classes/QRCodeViewController.h"
 #include "classes/InvitationFriendViewController.h"
+#include "classes/InvitationListViewController.h"
+#include "classes/SendInvitationViewController.h"
 #include "classes/SearchClassViewController.h"
 #include "feed/ClassAlbumViewController.h"
 #include "feed/ClassMessageViewController.h"
@@ -297,6 +299,9 @@ inline void registerDeveloperScreens() {
   addDeveloperScreen<QRCodeViewController>("QRCodeViewController");
   // Inviting the people of the phone book.
   addDeveloperScreen<InvitationFriendViewController>("InvitationFriendViewController");
+  // The invitation to install the client, and the invitations sent.
+  addDeveloperScreen<SendInvitationViewController>("SendInvitationViewController");
+  addDeveloperScreen<InvitationListViewController>("InvitationListViewController");
 }
 
 }  // namespace hl

@@ -1,7 +1,9 @@
 #include "standin/ClassCommands.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <set>
 #include <string>
 
 #include "standin/CatalogueReplies.h"
@@ -327,9 +329,21 @@ Reply kickoff(const CommandRequest& r) {
   return success();
 }
 
+// `groupid`: the ids of the classes invited to, joined with ","; each must be a
+// class the teacher manages or teaches.
 Reply inviteMessage(const CommandRequest& r) {
-  if (!dir::isId(r.param("groupid"))) return refusal("参数错误");
-  return success({{"data", {{"content", "邀请您加入我们的班级群,群号" + r.param("groupid")}}}});
+  const std::string ids = r.param("groupid");
+  if (ids.empty()) return refusal("参数错误");
+  const std::set<std::string> own = messages::teacherClassIds(r.store, r.session->userId);
+  std::size_t start = 0;
+  while (start <= ids.size()) {
+    const std::size_t comma = std::min(ids.find(',', start), ids.size());
+    const std::string id = ids.substr(start, comma - start);
+    if (!dir::isId(id)) return refusal("参数错误");
+    if (!own.count(id)) return refusal("只能邀请自己班级的家长");
+    start = comma + 1;
+  }
+  return success({{"data", {{"content", "邀请您加入我们的班级群,群号" + ids}}}});
 }
 
 // --- Friends ---------------------------------------------------------------------------------

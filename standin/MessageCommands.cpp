@@ -690,6 +690,11 @@ kit::Json invitationClasses(StandinStore& store, const std::string& teacherId) {
   return classes;
 }
 
+std::set<std::string> teacherClassIds(StandinStore& store, const std::string& teacherId) {
+  prepare(store);
+  return hsTeacherClasses(store, teacherId);
+}
+
 Channels familyChannels(StandinStore& store, const std::string& userId) {
   auto rows = store.query("SELECT web, sms, phone FROM standin_hs_channels WHERE userId = ?", {userId});
   if (rows.empty()) return {};

@@ -11,6 +11,7 @@
 // staff; a self-registered (tourist) account cannot send, delete, vote or reply; a
 // message is shown, marked or listed only for its sender or its recipients; a delete
 // touches the caller's own mailbox only.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ std::string saveTemplate(StandinStore& store, const std::string& userId, const s
 // the teacher manages or teaches with its joined parents and their invitation state
 // (`login_type` "0" not invited, "1" invited and not yet read, "2" invitation read).
 kit::Json invitationClasses(StandinStore& store, const std::string& teacherId);
+
+// The ids of the classes a teacher manages or teaches (joined as a teacher).
+std::set<std::string> teacherClassIds(StandinStore& store, const std::string& teacherId);
 
 // The address prefix of kept uploads on the content server.
 inline constexpr const char* kUploadPath = "/upload/message";

@@ -1,0 +1,405 @@
+// The invitation composer against the stand-in: the picker's whole class list gives
+// the classes of "inviteMsg" and the text's school, class and teacher; the message
+// ("sendMessage", type "8") and "inviteMsg" go out side by side and each reports on
+// its own; recipients restored from the last send name their classes; the template
+// checks; the sent invitation in the list and its detail's copy menu.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "PlatformCommandsSupport.h"
+#include "classes/InvitationDetailInfoViewController.h"
+#include "classes/InvitationFriendViewController.h"
+#include "classes/InvitationListViewController.h"
+#include "classes/SendInvitationViewController.h"
+#include "contacts/FriendGroup.h"
+#include "kit/foundation/UserDefaults.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/MenuController.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Pasteboard.h"
+#include "kit/ui/Window.h"
+#include "messages/HomeAndSchoolSendInfoDTO.h"
+#include "standin/CatalogueReplies.h"
+#include "standin/MessageCommands.h"
+#include "store/LoginUserUtil.h"
+#include "store/sqliteADO.h"
+
+namespace hl::commands_test {
+namespace {
+
+std::vector<standin::ReceivedRequest> invitationRequests(const standin::Platform& platform, const std::string& command) {
+  std::vector<standin::ReceivedRequest> out;
+  for (auto& r : platform.received()) {
+    if (r.command == command) out.push_back(r);
+  }
+  return out;
+}
+
+std::shared_ptr<FriendGroup> invitationGroup(const std::string& id, const std::string& school, const std::string& name,
+                                             std::vector<std::string> parentIds) {
+  auto group = std::make_shared<FriendGroup>();
+  group->group_id = id;
+  group->group_school_name = school;
+  group->group_name = name;
+  group->group_type = "1";
+  for (const std::string& parent : parentIds) {
+    auto person = std::make_shared<Friend>();
+    person->userId = parent;
+    person->name = "家长" + parent;
+    group->group_members.push_back(person);
+  }
+  return group;
+}
+
+class InvitationComposerTest : public PlatformCommandsTest {
+ protected:
+  void SetUp() override {
+    PlatformCommandsTest::SetUp();
+    kit::Application::shared().reset();
+    kit::MenuController::sharedMenuController().hideMenu(false);
+    sqliteADO::deleteHomeAndSchoolSendInfoTable("YQ");
+    // Signed in as a teacher: the lists and details read the sent box.
+    kit::UserDefaults::standard().setString(selectTypeKey(), "1");
+    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    root = std::make_shared<kit::ViewController>();
+    navigation = std::make_shared<kit::NavigationController>(root);
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    driver.settle();
+  }
+
+  void TearDown() override {
+    kit::UserDefaults::standard().removeObjectForKey(selectTypeKey());
+    kit::MenuController::sharedMenuController().hideMenu(false);
+    sqliteADO::deleteHomeAndSchoolSendInfoTable("YQ");
+    kit::Application::shared().reset();
+    PlatformCommandsTest::TearDown();
+  }
+
+  static std::string selectTypeKey() {
+    return "KEY_CURRENT_USER_TYPE_" + LoginUserUtil::accountOfCurrentLoginer().value_or("(null)");
+  }
+
+  std::shared_ptr<SendInvitationViewController> openComposer() {
+    auto composer = std::make_shared<SendInvitationViewController>();
+    navigation->pushViewController(composer, false);
+    driver.settle();
+    return composer;
+  }
+
+  // The picker in invitation mode against the stand-in, every class ticked, done.
+  std::vector<std::shared_ptr<FriendGroup>> pickEveryClass(SendInvitationViewController& composer) {
+    composer.addRecipientBtnActionDelegate(*std::make_shared<kit::Button>());
+    driver.settle();
+    auto picker = std::dynamic_pointer_cast<RecipientListViewController>(navigation->topViewController());
+    EXPECT_TRUE(picker && picker->isInvitationRecipient);
+    if (!picker) return {};
+    EXPECT_TRUE(driver.runUntil([&] { return picker->_friendsData.has_value(); }, 10.0));
+    driver.advance(0.1);
+    if (!picker->_friendsData) return {};
+    const auto groups = *picker->_friendsData;
+    EXPECT_TRUE(driver.tap(picker->selectAllGroupBtn));
+    EXPECT_TRUE(driver.tap(picker->m_rightBtn));
+    driver.settle();
+    return groups;
+  }
+
+  // Confirms the send and waits until both tips were seen (each for its second).
+  void sendAndSee(SendInvitationViewController& composer, const std::string& messageTip,
+                  const std::string& invitationTip) {
+    composer.sendBtnClicked();
+    ASSERT_TRUE(driver.tapAlertButton("确认"));
+    bool sawMessage = false, sawInvitation = false;
+    const bool seen = driver.runUntil(
+        [&] {
+          for (const std::string& text : driver.hudTexts()) {
+            if (std::find(m_tipsSeen.begin(), m_tipsSeen.end(), text) == m_tipsSeen.end()) m_tipsSeen.push_back(text);
+            sawMessage = sawMessage || text == messageTip;
+            sawInvitation = sawInvitation || text == invitationTip;
+          }
+          return sawMessage && sawInvitation;
+        },
+        20.0);
+    std::string all;
+    for (const std::string& text : m_tipsSeen) all += " [" + text + "]";
+    EXPECT_TRUE(seen) << "tips seen:" << all;
+    m_tipsSeen.clear();
+    ASSERT_TRUE(driver.waitFor([&] { return !composer.isSending(); }));
+    driver.advance(1.5);
+  }
+
+  std::shared_ptr<kit::Window> window;
+  std::shared_ptr<kit::ViewController> root;
+  std::shared_ptr<kit::NavigationController> navigation;
+  kit::UIDriver driver;
+  std::vector<std::string> m_tipsSeen;
+};
+
+TEST_F(InvitationComposerTest, TheWholeListGivesTheClassesAndTheFirstClassNamesTheText) {
+  auto composer = openComposer();
+  EXPECT_EQ(composer->title(), "邀请使用客户端");
+  EXPECT_EQ(composer->smsMessageTypeStr, "8");
+  EXPECT_EQ(composer->sendTypeStr, "YQ");
+  EXPECT_FALSE(composer->groupIdStr().has_value());
+
+  // Only parents of class 12 chosen: every listed class is still named.
+  std::vector<std::shared_ptr<FriendGroup>> groups = {invitationGroup("11", "一小", "一班", {"501"}),
+                                                      invitationGroup("12", "二小", "二班", {"502", "503"}),
+                                                      invitationGroup("13", "三小", "三班", {})};
+  RecipientGroupPeople chosen{{"12", {groups[1]->group_members[0]}}};
+  RecipientGroupPeople all{{"11", groups[0]->group_members}, {"12", groups[1]->group_members}, {"13", {}}};
+  composer->homeworkContentStr = "typed before";
+  composer->doneBtnActionDelegate(*std::make_shared<kit::Button>(), chosen, all, groups);
+  EXPECT_EQ(composer->groupIdStr(), "11,12,13");
+  EXPECT_EQ(composer->invitationGroupIds(), "11,12,13");
+  EXPECT_EQ(composer->userIdsStr, "502");
+  const std::string teacher = LoginUserUtil::nameOfCurrentLoginer().value_or("");
+  ASSERT_FALSE(teacher.empty());
+  const std::string address = InvitationFriendViewController::clientDownloadAddress();
+  EXPECT_EQ(address.rfind("http://", 0), 0u);
+  EXPECT_NE(address.find(":3380/qe_cms2/client/download.html"), std::string::npos);
+  EXPECT_EQ(composer->homeworkContentStr.rfind("我是一小一班" + teacher + "老师，", 0), 0u) << composer->homeworkContentStr;
+  EXPECT_TRUE(composer->homeworkContentStr.ends_with("下载地址：" + address));
+  EXPECT_EQ(composer->homeworkContentStr.find("二小"), std::string::npos);
+  EXPECT_EQ(composer->homeworkContentStr.find("二班"), std::string::npos);
+
+  // An empty list: no school or class in the text, and no classes to name.
+  RecipientGroupPeople none;
+  composer->classRoomIdsStr.clear();
+  composer->doneBtnActionDelegate(*std::make_shared<kit::Button>(), none, none, {});
+  EXPECT_EQ(composer->groupIdStr(), "");
+  EXPECT_EQ(composer->invitationGroupIds(), std::nullopt);
+  EXPECT_EQ(composer->homeworkContentStr.rfind("我是" + teacher + "老师，", 0), 0u);
+}
+
+TEST_F(InvitationComposerTest, TheMessageAndTheInvitationGoOutSideBySideAndTheListAndDetailShowIt) {
+  auto composer = openComposer();
+  const auto groups = pickEveryClass(*composer);
+  ASSERT_FALSE(groups.empty());
+  const std::set<std::string> own = standin::messages::teacherClassIds(platform.store(), kTeacherId);
+  std::string ids;
+  for (const auto& group : groups) {
+    EXPECT_TRUE(own.count(group->group_id)) << group->group_id;
+    ids += (ids.empty() ? "" : ",") + group->group_id;
+  }
+  EXPECT_EQ(composer->groupIdStr(), ids);
+  const std::string teacher = LoginUserUtil::nameOfCurrentLoginer().value_or("");
+  EXPECT_EQ(composer->homeworkContentStr.rfind(
+                "我是" + groups[0]->group_school_name + groups[0]->group_name + teacher + "老师", 0),
+            0u)
+      << composer->homeworkContentStr;
+  const std::string text = composer->homeworkContentStr;
+
+  platform.clearReceived();
+  sendAndSee(*composer, HomeworkViewController::kSentTip, SendInvitationViewController::kInvitedTip);
+  const auto messages = invitationRequests(platform, "sendMessage");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].field("smsMessageType"), "8");
+  EXPECT_EQ(messages[0].field("messageContent"), text);
+  const auto invitations = invitationRequests(platform, "inviteMsg");
+  ASSERT_EQ(invitations.size(), 1u);
+  EXPECT_EQ(invitations[0].field("groupid"), ids);
+  EXPECT_EQ(navigation->topViewController(), root) << "the composer leaves after sending";
+
+  // The history list shows it; its detail copies the text.
+  auto list = std::make_shared<InvitationListViewController>();
+  navigation->pushViewController(list, false);
+  driver.settle();
+  EXPECT_EQ(list->title(), "邀请使用客户端");
+  int row = -1;
+  ASSERT_TRUE(driver.waitFor([&] {
+    for (std::size_t i = 0; i < list->homeworkListArr.size(); ++i) {
+      if (list->homeworkListArr[i].messageContent.value_or("") == text) row = static_cast<int>(i);
+    }
+    return row >= 0;
+  }))
+      << list->homeworkListArr.size() << " rows, first: "
+      << (list->homeworkListArr.empty() ? "" : list->homeworkListArr[0].messageContent.value_or(""));
+  list->didSelectRowAtIndexPath(*list->tableView(), kit::IndexPath{0, row});
+  driver.settle();
+  auto detail = std::dynamic_pointer_cast<InvitationDetailInfoViewController>(navigation->topViewController());
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->title(), "邀请详情");
+  ASSERT_TRUE(driver.waitFor([&] { return detail->messageDetailHomeAndSchoolDto() != nullptr; }));
+  EXPECT_EQ(detail->messageDetailHomeAndSchoolDto()->msgContent, text);
+  driver.advance(1);
+  detail->tableView()->layoutSubviews();
+  auto content = detail->tableView()->cellForRowAtIndexPath(kit::IndexPath{2, 0});
+  ASSERT_TRUE(content);
+  ASSERT_TRUE(driver.longPress(content->contentView()));
+  kit::MenuController& menu = kit::MenuController::sharedMenuController();
+  ASSERT_TRUE(menu.isMenuVisible());
+  EXPECT_EQ(menu.visibleTitles(), std::vector<std::string>{"复制"});
+  ASSERT_TRUE(driver.tapText("复制"));
+  EXPECT_EQ(kit::Pasteboard::generalPasteboard().string(), text);
+  // No voice and no pictures: a 0-high voice row and no picture rows.
+  EXPECT_EQ(detail->heightForRowAtIndexPath(*detail->tableView(), kit::IndexPath{3, 0}), 0);
+  EXPECT_EQ(detail->numberOfRowsInSection(*detail->tableView(), 4), 0);
+
+  // The list's right button opens a new composer.
+  navigation->popViewController(false);
+  driver.settle();
+  list->settingBtnClicked();
+  driver.settle();
+  EXPECT_TRUE(std::dynamic_pointer_cast<SendInvitationViewController>(navigation->topViewController()));
+}
+
+TEST_F(InvitationComposerTest, EachRequestReportsOnItsOwnWhenTheOtherFails) {
+  struct Case {
+    const char* name;
+    standin::Handler sendMessage;  // nullptr: the stand-in's own
+    standin::Handler inviteMsg;
+    std::string messageTip;
+    std::string invitationTip;
+  };
+  const Case cases[] = {
+      {"the message refused", [](const standin::CommandRequest&) { return standin::replies::refusal("消息发送失败"); },
+       nullptr, "消息发送失败", SendInvitationViewController::kInvitedTip},
+      {"the invitation refused", nullptr,
+       [](const standin::CommandRequest&) { return standin::replies::refusal("今日邀请次数已满"); },
+       HomeworkViewController::kSentTip, "今日邀请次数已满"},
+      {"the invitation lost", nullptr,
+       [](const standin::CommandRequest&) { return standin::Reply::raw("down", "text/plain", 500); },
+       HomeworkViewController::kSentTip, SendInvitationViewController::kInviteFailedTip},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::installCommands(platform);
+    if (c.sendMessage) platform.registerCommand(standin::Service::Terminal, "sendMessage", c.sendMessage);
+    if (c.inviteMsg) platform.registerCommand(standin::Service::Terminal, "inviteMsg", c.inviteMsg);
+    navigation->popToRootViewController(false);
+    driver.settle();
+    auto composer = openComposer();
+    composer->classRoomIdsStr = "1";
+    composer->recipientPerson = "一年级一班";
+    composer->homeworkContentStr = std::string("请下载客户端 ") + c.name;
+    platform.clearReceived();
+    sendAndSee(*composer, c.messageTip, c.invitationTip);
+    EXPECT_EQ(invitationRequests(platform, "sendMessage").size(), 1u);
+    EXPECT_EQ(invitationRequests(platform, "inviteMsg").size(), 1u);
+  }
+  standin::installCommands(platform);
+}
+
+TEST_F(InvitationComposerTest, RestoredRecipientsNameTheirClassesAndWithoutClassesNoInvitationIsSent) {
+  struct Case {
+    const char* name;
+    std::string classroomIds;
+    std::string userIds;
+    std::optional<std::string> groupid;  // nullopt: no "inviteMsg"
+  };
+  const Case cases[] = {
+      {"a class", "1", "", "1"},
+      {"single parents only", "", kParentId, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    navigation->popToRootViewController(false);
+    driver.settle();
+    HomeAndSchoolSendInfoDTO kept;
+    kept.sendType = "YQ";
+    kept.classroomIds = c.classroomIds;
+    kept.userIds = c.userIds;
+    kept.userNames = "上次的收件人";
+    sqliteADO::deleteHomeAndSchoolSendInfoTable("YQ");
+    ASSERT_TRUE(sqliteADO::saveHomeAndSchoolSendInfo(kept));
+    auto composer = openComposer();
+    EXPECT_EQ(composer->classRoomIdsStr, c.classroomIds);
+    EXPECT_EQ(composer->invitationGroupIds(), c.groupid);
+    composer->homeworkContentStr = std::string("请下载客户端 ") + c.name;
+    platform.clearReceived();
+    composer->sendBtnClicked();
+    ASSERT_TRUE(driver.tapAlertButton("确认"));
+    ASSERT_TRUE(driver.runUntil([&] { return !invitationRequests(platform, "sendMessage").empty(); }, 10.0));
+    ASSERT_TRUE(driver.waitFor([&] { return !composer->isSending(); }));
+    driver.advance(1.5);
+    const auto invitations = invitationRequests(platform, "inviteMsg");
+    if (c.groupid) {
+      ASSERT_EQ(invitations.size(), 1u);
+      EXPECT_EQ(invitations[0].field("groupid"), *c.groupid);
+    } else {
+      EXPECT_TRUE(invitations.empty());
+    }
+  }
+}
+
+TEST_F(InvitationComposerTest, TheStandInTakesOnlyTheTeachersOwnClasses) {
+  const std::set<std::string> own = standin::messages::teacherClassIds(platform.store(), kTeacherId);
+  ASSERT_FALSE(own.empty());
+  struct Case {
+    const char* name;
+    std::string groupid;
+    bool accepted;
+  };
+  const std::string first = *own.begin();
+  const Case cases[] = {
+      {"his class", first, true},
+      {"his class and a stranger's", first + ",987654", false},
+      {"not a number", first + ",x", false},
+      {"empty", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Calls calls = send([&](HttpConnctionManager& m, SuccessedBlock s, FailedBolck f) {
+      m.invitationMessageGroupid(c.groupid, std::move(s), std::move(f));
+    });
+    EXPECT_EQ(calls.ret() == 0, c.accepted) << calls.msg();
+  }
+}
+
+TEST_F(InvitationComposerTest, TemplatesAreCheckedAndSavedAsInvitationTemplates) {
+  struct Case {
+    const char* name;
+    std::string title;
+    std::string text;
+    const char* tip;  // nullptr: saved
+  };
+  const Case cases[] = {
+      {"four characters with blanks", " 邀 请 家 长 ", "请下载客户端", nullptr},
+      {"eleven characters", "一二三四五六七八九十一", "请下载客户端", HomeworkViewController::kTemplateTitleTip},
+      {"blanks only", "   ", "请下载客户端", HomeworkViewController::kTemplateTitleTip},
+      {"no text", "邀请", "", HomeworkViewController::kTemplateTextTip},
+      {"245 characters", "邀请", std::string(245, 'a'), HomeworkViewController::kTemplateTextTip},
+  };
+  auto composer = openComposer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::RunLoop::main().advance(1.0);  // the last tip goes
+    composer->homeworkContentStr = c.text;
+    composer->saveModelBtnActionDelegate(*composer->toolBar->toolBarBtn());
+    kit::TextView title;
+    title.setText(c.title);
+    platform.clearReceived();
+    composer->sureBtnActionApplyReasonViewDelegate(nullptr, title);
+    EXPECT_TRUE(composer->saveModelView->isHidden());
+    if (c.tip) {
+      EXPECT_TRUE(driver.runUntil([&] {
+        auto texts = driver.hudTexts();
+        return std::find(texts.begin(), texts.end(), c.tip) != texts.end();
+      }));
+      EXPECT_TRUE(invitationRequests(platform, "userTemplateSave").empty());
+      continue;
+    }
+    ASSERT_TRUE(driver.runUntil(
+        [&] {
+          auto texts = driver.hudTexts();
+          return std::find(texts.begin(), texts.end(), HomeworkViewController::kTemplateSavedTip) != texts.end();
+        },
+        10.0));
+    auto saved = invitationRequests(platform, "userTemplateSave");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].field("title"), c.title);
+    EXPECT_EQ(saved[0].field("type"), "8");
+  }
+}
+
+}  // namespace
+}  // namespace hl::commands_test
