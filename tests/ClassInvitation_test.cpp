@@ -15,7 +15,11 @@
 #include "app/SideslipView.h"
 #include "app/SideslipViewController.h"
 #include "app/ZQNavigationController.h"
+#include "classes/AddNewClassViewController.h"
+#include "classes/ClassCreateViewController.h"
 #include "classes/ClassListTableViewCell.h"
+#include "classes/ClassNewMsgViewController.h"
+#include "classes/SearchSchoolViewController.h"
 #include "classes/InvitationFriendViewController.h"
 #include "classes/QRCodeViewController.h"
 #include "kit/services/AddressBook.h"
@@ -28,9 +32,14 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/image/PhotoAlbum.h"
 #include "kit/services/NetworkActivityIndicatorManager.h"
+#include "kit/sim/ScriptRunner.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/TableView.h"
 #include "platform/HttpConnctionManager.h"
+#include "platform/ZUVEncrypt.h"
+#include "standin/CatalogueReplies.h"
+#include "standin/ClassCommands.h"
+#include "standin/ScoreCommands.h"
 #include "standin/Directory.h"
 #include "standin/LoginAccounts.h"
 #include "standin/Platform.h"
@@ -123,22 +132,41 @@ class ClassInvitationTest : public ::testing::Test {
 
   bool waitForAppIdle() { return hl::testing::waitForAppIdle(m_driver); }
 
-  void signInDemoTeacher() {
+  void signInDemoTeacher() { signIn(invitation_dir::kDemoTeacherAccount, invitation_dir::kDemoPassword, true); }
+
+  void signIn(const std::string& account, const std::string& password, bool teacher) {
     kit::UserDefaults::standard().setString("firstLaunch", "1");
     kit::UserDefaults::standard().setString("showGuidance", "1");
     m_delegate = startApplication(kit::Json::object());
     kit::RunLoop::main().drain();
     m_driver.settle();
     auto login = hl::testing::launchedLoginScreen(*m_delegate);
-    if (!login->teacherLoginSelectBtn()->isSelected()) {
-      ASSERT_TRUE(m_driver.tap(login->teacherLoginSelectBtn()));
+    auto role = teacher ? login->teacherLoginSelectBtn() : login->parentLoginSelectBtn();
+    if (!role->isSelected()) {
+      ASSERT_TRUE(m_driver.tap(role));
     }
-    ASSERT_TRUE(m_driver.typeText(login->m_nameInput(), invitation_dir::kDemoTeacherAccount));
-    ASSERT_TRUE(m_driver.typeText(login->m_classIdInput(), invitation_dir::kDemoPassword));
+    ASSERT_TRUE(m_driver.typeText(login->m_nameInput(), account));
+    ASSERT_TRUE(m_driver.typeText(login->m_classIdInput(), password));
     m_driver.dismissKeyboard();
     ASSERT_TRUE(m_driver.tap(login->loginBtn()));
     ASSERT_TRUE(waitFor([&] { return frame() && frame()->isVisible() && tabs() && tabs()->isVisible(); }));
     ASSERT_TRUE(waitForAppIdle());
+  }
+
+  // The app closed as a test ends, to sign in another user.
+  // A phone of its own (a new home): nothing of the last user is remembered.
+  void restartApp() {
+    platform().releaseAllHeld();
+    ASSERT_TRUE(waitForAppIdle());
+    hl::testing::resetAppServices();
+    kit::RunLoop::main().reset();
+    SqliteDataManager::resetSharedInstance();
+    m_delegate.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(m_home, ec);
+    m_home = (std::filesystem::temp_directory_path() / "hl-invitation-XXXXXX").string();
+    ASSERT_NE(mkdtemp(m_home.data()), nullptr);
+    kit::paths::setHome(m_home);
   }
 
   // The class tab refreshes the stored classes.
@@ -311,6 +339,144 @@ TEST_F(ClassInvitationTest, ThePhoneBookIsSentAsJsonAndItsRowsInviteBySms) {
   m_driver.advance(1);
   EXPECT_EQ(navigation()->topViewController(), contacts);
   kit::AddressBook::shared().reset();
+}
+
+// A class the teacher creates: its code on screen (as the scripted mode's `shoot`
+// draws it) and saved to the album reads back as its id; a parent joins by number
+// with that text as the scan screen hands it over, the teacher approves him on the
+// class server, and he is a member. A join-request page outside the platform's
+// hosts opens without the token.
+TEST_F(ClassInvitationTest, ANewClassesCodeReadsAsItsIdAndAParentJoinsWithWhatItSays) {
+  const std::string className = "一年级七班";
+  const char* parentAccount = "13900000078";
+  auto& store = platform().store();
+  if (!invitation_dir::userByAccount(store, parentAccount)) {
+    invitation_dir::createUser(store, parentAccount, ZUVEncrypt::ZUVmd5(standin::accounts::kPassword),
+                               invitation_dir::kParentType, "吴新家长");
+  }
+  const std::string parent = invitation_dir::userByAccount(store, parentAccount)->value("userId", "");
+  for (const auto& row : store.query("SELECT id FROM standin_classrooms WHERE name = ?", {className})) {
+    store.execute("DELETE FROM standin_class_members WHERE classroomId = ?", {invitation_dir::text(row, "id")});
+    store.execute("DELETE FROM standin_classrooms WHERE id = ?", {std::stoll(invitation_dir::text(row, "id"))});
+  }
+
+  // The teacher creates the class in 示范小学 and pulls his classes again.
+  signInDemoTeacher();
+  refreshStoredClasses();
+  auto contacts = std::dynamic_pointer_cast<ContactsViewController>(navigation()->topViewController());
+  ASSERT_NE(contacts, nullptr);
+  auto create = std::make_shared<ClassCreateViewController>();
+  navigation()->pushViewController(create, false);
+  m_driver.settle();
+  ASSERT_TRUE(m_driver.typeText(create->classCreate(), className));
+  m_driver.dismissKeyboard();
+  ASSERT_TRUE(m_driver.tap(create->selectSchoolBtn()));
+  m_driver.advance(0.5);
+  auto chooser = std::dynamic_pointer_cast<SearchSchoolViewController>(navigation()->topViewController());
+  ASSERT_NE(chooser, nullptr);
+  const auto& provinces = chooser->cityNameArr();
+  const int beijing = static_cast<int>(std::find(provinces.begin(), provinces.end(), "北京") - provinces.begin());
+  ASSERT_TRUE(chooser->regionPickerView()->pickRow(beijing, 0));
+  chooser->searchTextField()->setText("示范");
+  ASSERT_TRUE(m_driver.tap(chooser->searchBtn()));
+  ASSERT_TRUE(waitFor([&] { return !chooser->interestClassList().empty(); }));
+  ASSERT_TRUE(waitForAppIdle());
+  ASSERT_EQ(chooser->interestClassList().front().schoolName.value_or(""), "示范小学");
+  ASSERT_TRUE(m_driver.tapRow(chooser->tableView(), kit::IndexPath::forRow(0, 0)));
+  m_driver.advance(0.5);
+  ASSERT_TRUE(m_driver.tap(create->confirmBtn()));
+  ASSERT_TRUE(waitFor([&] {
+    return std::dynamic_pointer_cast<creatSuccessViewController>(navigation()->topViewController()) != nullptr;
+  }));
+  ASSERT_TRUE(waitForAppIdle());
+  auto rows = store.query("SELECT id FROM standin_classrooms WHERE name = ?", {className});
+  ASSERT_EQ(rows.size(), 1u);
+  const std::string created = invitation_dir::text(rows.front(), "id");
+  // Joining waits for the teacher's approval.
+  store.execute("UPDATE standin_classrooms SET autoApprove = '0' WHERE id = ?", {std::stoll(created)});
+  auto success = std::dynamic_pointer_cast<creatSuccessViewController>(navigation()->topViewController());
+  ASSERT_TRUE(m_driver.tap(success->backBtn()));
+  m_driver.advance(1.0);
+  ASSERT_EQ(navigation()->topViewController(), contacts);
+  contacts->classView()->requestData(true);
+  ASSERT_TRUE(waitForAppIdle());
+  m_driver.advance(1);
+  const auto stored = sqliteADO::queryUserAllClassListWithUserId(
+      kit::UserDefaults::standard().stringForKey("KEY_REMOTEID"));
+  int createdRow = -1;
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    if (stored[i].classroomIdStr.value_or("") == created) createdRow = static_cast<int>(i);
+  }
+  ASSERT_GE(createdRow, 0) << "the new class is stored";
+
+  // Its code, on the screen and in the album.
+  auto screen = std::make_shared<QRCodeViewController>();
+  navigation()->pushViewController(screen, false);
+  m_driver.settle();
+  ASSERT_TRUE(waitFor([&] { return screen->isCodeLoaded(); }));
+  ASSERT_TRUE(waitForAppIdle());
+  if (createdRow != 0) {
+    ASSERT_TRUE(m_driver.tap(screen->switchBtn()));
+    ASSERT_TRUE(m_driver.tapRow(screen->switchTableview(), kit::IndexPath::forRow(createdRow, 0)));
+    ASSERT_TRUE(waitFor([&] { return screen->isCodeLoaded(); }));
+    ASSERT_TRUE(waitForAppIdle());
+  }
+  m_driver.advance(1);
+  EXPECT_EQ(screen->nameLbl()->text(), className);
+  kit::sim::ScriptRunner runner(m_home + "/shots");
+  const kit::sim::ScriptResult shot = runner.run("shoot class-code\n");
+  ASSERT_TRUE(shot.ok) << shot.failure;
+  ASSERT_EQ(shot.shots.size(), 1u);
+  const std::string onScreen = invitationDecodedCode(shot.shots.front());
+  EXPECT_EQ(onScreen, created);
+  EXPECT_EQ(saveAndDecode(), created);
+
+  // A join-request page elsewhere: no token in its address or its form.
+  platform().registerCommand(standin::Service::Terminal, "reginfoForApply", [](const standin::CommandRequest&) {
+    return standin::replies::success({{"url", "http://join.example.invalid/review.html"}, {"token", "tkn-secret"}});
+  });
+  ASSERT_TRUE(m_driver.tap(screen->inviteBtn()));
+  ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<WebViewViewController>(navigation()->topViewController()) != nullptr; }));
+  auto web = std::dynamic_pointer_cast<WebViewViewController>(navigation()->topViewController());
+  EXPECT_EQ(web->actionUrl(), "http://join.example.invalid/review.html");
+  EXPECT_FALSE(web->appToken().has_value() && !web->appToken()->empty());
+  EXPECT_EQ(web->pageRequest().body.find("tkn-secret"), std::string::npos);
+  standin::installScoreCommands(platform());
+  ASSERT_TRUE(waitForAppIdle());
+  ASSERT_FALSE(onScreen.empty());
+
+  // The parent joins with the text the code holds.
+  restartApp();
+  signIn(parentAccount, standin::accounts::kPassword, false);
+  auto join = std::make_shared<AddNewClassViewController>(onScreen);
+  navigation()->pushViewController(join, false);
+  m_driver.settle();
+  EXPECT_EQ(join->m_classIdInput()->text(), created);
+  ASSERT_TRUE(m_driver.typeText(join->m_nameInput(), "吴小新"));
+  m_driver.dismissKeyboard();
+  ASSERT_TRUE(m_driver.tap(join->joinBtn()));
+  ASSERT_TRUE(waitFor([&] { return invitation_dir::memberState(store, created, parent) == "waiting"; }));
+  ASSERT_TRUE(waitForAppIdle());
+  m_driver.advance(AddNewClassViewController::kBackDelay + 0.5);
+
+  // The teacher approves him on the class server.
+  restartApp();
+  signInDemoTeacher();
+  ADTIMGroup group;
+  group.m_strGroupId = created;
+  auto applications = std::make_shared<ClassNewMsgViewController>(group);
+  navigation()->pushViewController(applications, false);
+  m_driver.settle();
+  ASSERT_TRUE(waitFor([&] { return !applications->m_arrMsg().empty(); }));
+  ASSERT_TRUE(waitForAppIdle());
+  m_driver.advance(1.5);
+  ASSERT_TRUE(m_driver.tapRow(applications->tableView(), kit::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(m_driver.tapAlertButton("同意"));
+  EXPECT_TRUE(waitFor([&] { return invitation_dir::memberState(store, created, parent) == "joined"; }));
+  ASSERT_TRUE(waitForAppIdle());
+
+  store.execute("DELETE FROM standin_class_members WHERE classroomId = ?", {created});
+  store.execute("DELETE FROM standin_classrooms WHERE id = ?", {std::stoll(created)});
 }
 
 }  // namespace

@@ -250,9 +250,11 @@ void QRCodeViewController::inviteBtnClick() {
         }
         const std::string url = DictStringForKey(answer, "url").value_or("");
         const std::string token = DictStringForKey(answer, "token").value_or("");
-        // The web screen posts the token only to the platform's own hosts.
-        auto web = std::make_shared<WebViewViewController>(url + "?token=" + token, "", false);
-        web->setAppToken(token);
+        // The token goes only to the platform's own hosts, in the address and posted;
+        // a page elsewhere opens without it.
+        const bool trusted = HttpConnctionManager::isPlatformURL(url);
+        auto web = std::make_shared<WebViewViewController>(trusted ? url + "?token=" + token : url, "", false);
+        if (trusted) web->setAppToken(token);
         web->setTitleText(std::string(kInviteTitle));
         if (auto nav = self->navigationController()) nav->pushViewController(web, true);
       },
