@@ -180,6 +180,61 @@ TEST_F(InvitationComposerTest, TheWholeListGivesTheClassesAndTheFirstClassNamesT
   EXPECT_EQ(composer->homeworkContentStr.rfind("我是" + teacher + "老师，", 0), 0u);
 }
 
+TEST_F(InvitationComposerTest, TheRowsAndTheEditingLayoutKeepTheTextInView) {
+  auto composer = openComposer();
+  auto& table = *composer->homeworkTableView;
+  const double T = table.frame().height();
+  const double P = (320 - 30) * 0.25 * 0.76;
+  auto height = [&](int row) { return composer->heightForRowAtIndexPath(table, kit::IndexPath{0, row}); };
+  auto top = [&] { return composer->view()->frame().y(); };
+  EXPECT_EQ(composer->numberOfRowsInSection(table, 0), 5);
+  EXPECT_EQ(height(0), 40);
+  EXPECT_EQ(height(1), 0) << "no subject for invitations";
+  EXPECT_EQ(height(2), 162);
+  EXPECT_DOUBLE_EQ(height(4), std::max(140.0, T - P - 162 - 80));
+
+  struct Case {
+    const char* name;
+    double contentHeight;  // before the change
+    double newHeight;
+    bool paste;
+    double topAfter;
+  };
+  // Room left under the text while typing: T − P − C − 100, moved up below 90.
+  const double tall = T - P - 100 - 89;  // 1 point short of the room
+  const double roomy = T - P - 100 - 91;
+  const Case cases[] = {
+      {"typing, room left", 162, roomy, false, 0},
+      {"typing, too little room", 162, tall, false, -100},
+      {"a paste puts the screen back", tall, tall + 30, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    composer->homeworkContentHeight = c.contentHeight;
+    composer->restoreSelfViewFrame();
+    composer->reloadTable(c.newHeight, c.paste, kit::TextRange{3, 0});
+    EXPECT_EQ(composer->homeworkContentHeight, c.newHeight);
+    EXPECT_EQ(composer->textViewRange, (kit::TextRange{3, 0}));
+    EXPECT_EQ(top(), c.topAfter);
+    EXPECT_EQ(height(2), c.newHeight);
+  }
+  // The same height again changes nothing.
+  const kit::Rect frame = composer->view()->frame();
+  composer->view()->setFrame(kit::Rect(frame.x(), -37, frame.width(), frame.height()));
+  composer->reloadTable(composer->homeworkContentHeight, false, kit::TextRange{0, 0});
+  EXPECT_EQ(top(), -37);
+
+  // Starting to type: the screen goes up 150 only when the text leaves too little room.
+  for (const auto& [contentHeight, expected] : {std::pair{162.0, 0.0}, std::pair{tall, -150.0}}) {
+    composer->homeworkContentHeight = contentHeight;
+    composer->restoreSelfViewFrame();
+    composer->hiddenKeyboardBtn()->setHidden(true);
+    composer->textViewDidBeginEditingDelegate(*std::make_shared<kit::TextView>());
+    EXPECT_EQ(top(), expected) << contentHeight;
+    EXPECT_FALSE(composer->hiddenKeyboardBtn()->isHidden());
+  }
+}
+
 TEST_F(InvitationComposerTest, TheMessageAndTheInvitationGoOutSideBySideAndTheListAndDetailShowIt) {
   auto composer = openComposer();
   const auto groups = pickEveryClass(*composer);
