@@ -3,10 +3,18 @@
 // child, and the platform's rights hold.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "kit/audio/WavFile.h"
+#include "kit/foundation/Config.h"
+#include "kit/foundation/Paths.h"
+#include "media/Decapsulator.h"
+#include "media/Encapsulator.h"
+#include "media/PlayerManager.h"
 
 #include "kit/foundation/UserDefaults.h"
 #include "messages/HomeworkListOutboxListDTO.h"
@@ -34,6 +42,32 @@ std::string hsmMonth(int monthsBack) {
   char text[8];
   std::strftime(text, sizeof text, "%Y%m", &local);
   return text;
+}
+
+// A voice note as the composers record it: the speech fixture through the note
+// writer into `path`; its bytes, empty when the writer failed.
+struct HsmNoteWriter : EncapsulatingDelegate {
+  std::atomic<int> over{0};
+  std::atomic<int> failed{0};
+  void encapsulatingOver() override { ++over; }
+  void encapsulatingFailed() override { ++failed; }
+};
+
+std::vector<std::uint8_t> hsmVoiceNote(const std::string& path) {
+  const auto speech = kit::audio::readWav(
+      (std::filesystem::path(__FILE__).parent_path().parent_path() / "src/media/testdata/speech-8k.wav").string());
+  if (!speech || speech->sampleRate != 8000 || speech->channels != 1) return {};
+  auto writer = Encapsulator::initWithFileName(path);
+  auto delegate = std::make_shared<HsmNoteWriter>();
+  writer->setDelegete(delegate);
+  writer->prepareForEncapsulating();
+  const auto* pcm = reinterpret_cast<const std::uint8_t*>(speech->samples.data());
+  const std::size_t total = speech->samples.size() * 2;
+  for (std::size_t at = 0; at < total; at += 8000) writer->inputPCMDataFromBuffer(pcm + at, std::min<std::size_t>(8000, total - at));
+  writer->stopEncapsulating(false);
+  writer->waitUntilFinished();
+  if (delegate->over != 1) return {};
+  return Decapsulator::readVoiceFile(path);
 }
 
 std::string hsmReadFile(const std::string& path) {
@@ -561,8 +595,13 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
     kit::Json a = run([&](HttpConnctionManager& m, Calls& c) { m.sendMessageAttachment(bytes, c.success(), c.failure()); });
     pictures.push_back(a.value("path", ""));
   }
+  const std::vector<std::uint8_t> note = hsmVoiceNote(kit::paths::join(kit::paths::tmp(), "hsm-note.spx"));
+  ASSERT_FALSE(note.empty());
+  std::size_t noteSamples = 0;
+  Decapsulator::decodeVoiceData(note, [&](const std::uint8_t*, std::size_t bytes) { noteSamples += bytes / 2; });
+  ASSERT_GT(noteSamples, 8000u);  // over a second of speech
   kit::Json v = run([&](HttpConnctionManager& m, Calls& c) {
-    m.sendVoiceMessageAttachment(std::string("OggS voice"), c.success(), c.failure());
+    m.sendVoiceMessageAttachment(std::string(note.begin(), note.end()), c.success(), c.failure());
   });
   const std::string voicePath = v.value("path", "");
   std::string picUrls;
@@ -660,6 +699,33 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   auto voiceCell = std::dynamic_pointer_cast<HomeworkTableViewCell>(voice);
   ASSERT_TRUE(voiceCell);
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return voiceCell->playAudioBtn()->path().has_value(); }, 10.0));
+  EXPECT_EQ(Decapsulator::readVoiceFile(*voiceCell->playAudioBtn()->path()), note);
+  // A tap plays it to the file device: every decoded sample, no more.
+  {
+    kit::Config& config = kit::Config::shared();
+    const std::string device = config.string("audio.device", "auto");
+    const std::string played = kit::paths::join(kit::paths::tmp(), "hsm-played.wav");
+    std::filesystem::remove(played, made);
+    config.set("audio.device", "file");
+    config.set("audio.fileOut", played);
+    PlayerManager& player = PlayerManager::sharedManager();
+    auto button = voiceCell->playAudioBtn();
+    button->selfClicked();
+    EXPECT_TRUE(button->isAnimating());
+    EXPECT_EQ(player.delegate(), button);
+    // The button hears the end of the note and stops its animation.
+    auto& loop = kit::RunLoop::main();
+    for (double t = 0; t < 60 && button->isAnimating(); t += 0.0625) {
+      if (!loop.runUntil([&] { return !button->isAnimating(); }, 0.002)) loop.advance(0.0625);
+    }
+    EXPECT_FALSE(button->isAnimating());
+    player.stopPlaying();
+    player.reset();
+    config.set("audio.device", device);
+    const auto output = kit::audio::readWav(played);
+    ASSERT_TRUE(output);
+    EXPECT_EQ(output->samples.size(), noteSamples);
+  }
   const std::string voiceToken = voicePath.substr(voicePath.find("id=") + 3, voicePath.find('&') - voicePath.find("id=") - 3);
   int voiceFetches = 0;
   for (const auto& r : platform.received()) voiceFetches += r.field("id") == voiceToken ? 1 : 0;
@@ -927,8 +993,13 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
     kit::Json a = run([&](HttpConnctionManager& m, Calls& c) { m.sendMessageAttachment(bytes, c.success(), c.failure()); });
     pictures.push_back(a.value("path", ""));
   }
+  const std::vector<std::uint8_t> note = hsmVoiceNote(kit::paths::join(kit::paths::tmp(), "hsm-note.spx"));
+  ASSERT_FALSE(note.empty());
+  std::size_t noteSamples = 0;
+  Decapsulator::decodeVoiceData(note, [&](const std::uint8_t*, std::size_t bytes) { noteSamples += bytes / 2; });
+  ASSERT_GT(noteSamples, 8000u);  // over a second of speech
   kit::Json v = run([&](HttpConnctionManager& m, Calls& c) {
-    m.sendVoiceMessageAttachment(std::string("OggS voice"), c.success(), c.failure());
+    m.sendVoiceMessageAttachment(std::string(note.begin(), note.end()), c.success(), c.failure());
   });
   const std::string voicePath = v.value("path", "");
   const std::string homeworkText = "背诵古诗 " + std::to_string(std::time(nullptr));
@@ -985,13 +1056,40 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   EXPECT_EQ(received("getMessageDetail"), 1);
   EXPECT_EQ(teacherDetail(homeworkId, "14").value("readNum", ""), "1");
 
-  // Its voice note arrives for the voice row, and a picture opens at its index.
+  // Its voice note arrives for the voice row as it was sent, and a picture opens at its index.
   auto& table = *homework->tableView();
   EXPECT_GT(homework->heightForRowAtIndexPath(table, kit::IndexPath::forRow(2, 0)), 0);
   auto voiceCell = std::dynamic_pointer_cast<HomeworkTableViewCell>(
       homework->cellForRowAtIndexPath(table, kit::IndexPath::forRow(3, 0)));
   ASSERT_TRUE(voiceCell);
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return voiceCell->playAudioBtn()->path().has_value(); }, 10.0));
+  EXPECT_EQ(Decapsulator::readVoiceFile(*voiceCell->playAudioBtn()->path()), note);
+  // A tap plays it to the file device: every decoded sample, no more.
+  {
+    kit::Config& config = kit::Config::shared();
+    const std::string device = config.string("audio.device", "auto");
+    const std::string played = kit::paths::join(kit::paths::tmp(), "hsm-played.wav");
+    std::filesystem::remove(played, made);
+    config.set("audio.device", "file");
+    config.set("audio.fileOut", played);
+    PlayerManager& player = PlayerManager::sharedManager();
+    auto button = voiceCell->playAudioBtn();
+    button->selfClicked();
+    EXPECT_TRUE(button->isAnimating());
+    EXPECT_EQ(player.delegate(), button);
+    // The button hears the end of the note and stops its animation.
+    auto& loop = kit::RunLoop::main();
+    for (double t = 0; t < 60 && button->isAnimating(); t += 0.0625) {
+      if (!loop.runUntil([&] { return !button->isAnimating(); }, 0.002)) loop.advance(0.0625);
+    }
+    EXPECT_FALSE(button->isAnimating());
+    player.stopPlaying();
+    player.reset();
+    config.set("audio.device", device);
+    const auto output = kit::audio::readWav(played);
+    ASSERT_TRUE(output);
+    EXPECT_EQ(output->samples.size(), noteSamples);
+  }
   kit::Button tile;
   tile.setTag(1);
   homework->bgBtnActionCommentDetailTableViewCellDelegate(tile);
