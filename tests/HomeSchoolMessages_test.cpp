@@ -3,6 +3,8 @@
 // child, and the platform's rights hold.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <ctime>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "kit/audio/WavFile.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Paths.h"
+#include "media/AudioButton.h"
 #include "media/Decapsulator.h"
 #include "media/Encapsulator.h"
 #include "media/PlayerManager.h"
@@ -68,6 +71,36 @@ std::vector<std::uint8_t> hsmVoiceNote(const std::string& path) {
   writer->waitUntilFinished();
   if (delegate->over != 1) return {};
   return Decapsulator::readVoiceFile(path);
+}
+
+// Plays `button`'s note as a tap does, to the file device (a file of its own each
+// time: the device is made again only when the audio settings change), until the
+// button hears its end; the samples the device received, nullopt when it wrote none.
+std::optional<std::size_t> hsmPlayToFile(const std::shared_ptr<AudioButton>& button) {
+  static int plays = 0;
+  kit::Config& config = kit::Config::shared();
+  const std::string device = config.string("audio.device", "auto");
+  const std::string played = kit::paths::join(
+      kit::paths::tmp(), "hsm-played-" + std::to_string(::getpid()) + "-" + std::to_string(++plays) + ".wav");
+  config.set("audio.device", "file");
+  config.set("audio.fileOut", played);
+  PlayerManager& player = PlayerManager::sharedManager();
+  button->selfClicked();
+  EXPECT_TRUE(button->isAnimating());
+  EXPECT_EQ(player.delegate(), button);
+  auto& loop = kit::RunLoop::main();
+  for (double t = 0; t < 60 && button->isAnimating(); t += 0.0625) {
+    if (!loop.runUntil([&] { return !button->isAnimating(); }, 0.002)) loop.advance(0.0625);
+  }
+  EXPECT_FALSE(button->isAnimating());
+  player.stopPlaying();
+  player.reset();
+  config.set("audio.device", device);
+  const auto output = kit::audio::readWav(played);
+  std::error_code ignored;
+  std::filesystem::remove(played, ignored);
+  if (!output) return std::nullopt;
+  return output->samples.size();
 }
 
 std::string hsmReadFile(const std::string& path) {
@@ -701,31 +734,7 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return voiceCell->playAudioBtn()->path().has_value(); }, 10.0));
   EXPECT_EQ(Decapsulator::readVoiceFile(*voiceCell->playAudioBtn()->path()), note);
   // A tap plays it to the file device: every decoded sample, no more.
-  {
-    kit::Config& config = kit::Config::shared();
-    const std::string device = config.string("audio.device", "auto");
-    const std::string played = kit::paths::join(kit::paths::tmp(), "hsm-played.wav");
-    std::filesystem::remove(played, made);
-    config.set("audio.device", "file");
-    config.set("audio.fileOut", played);
-    PlayerManager& player = PlayerManager::sharedManager();
-    auto button = voiceCell->playAudioBtn();
-    button->selfClicked();
-    EXPECT_TRUE(button->isAnimating());
-    EXPECT_EQ(player.delegate(), button);
-    // The button hears the end of the note and stops its animation.
-    auto& loop = kit::RunLoop::main();
-    for (double t = 0; t < 60 && button->isAnimating(); t += 0.0625) {
-      if (!loop.runUntil([&] { return !button->isAnimating(); }, 0.002)) loop.advance(0.0625);
-    }
-    EXPECT_FALSE(button->isAnimating());
-    player.stopPlaying();
-    player.reset();
-    config.set("audio.device", device);
-    const auto output = kit::audio::readWav(played);
-    ASSERT_TRUE(output);
-    EXPECT_EQ(output->samples.size(), noteSamples);
-  }
+  EXPECT_EQ(hsmPlayToFile(voiceCell->playAudioBtn()), noteSamples);
   const std::string voiceToken = voicePath.substr(voicePath.find("id=") + 3, voicePath.find('&') - voicePath.find("id=") - 3);
   int voiceFetches = 0;
   for (const auto& r : platform.received()) voiceFetches += r.field("id") == voiceToken ? 1 : 0;
@@ -1065,31 +1074,7 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return voiceCell->playAudioBtn()->path().has_value(); }, 10.0));
   EXPECT_EQ(Decapsulator::readVoiceFile(*voiceCell->playAudioBtn()->path()), note);
   // A tap plays it to the file device: every decoded sample, no more.
-  {
-    kit::Config& config = kit::Config::shared();
-    const std::string device = config.string("audio.device", "auto");
-    const std::string played = kit::paths::join(kit::paths::tmp(), "hsm-played.wav");
-    std::filesystem::remove(played, made);
-    config.set("audio.device", "file");
-    config.set("audio.fileOut", played);
-    PlayerManager& player = PlayerManager::sharedManager();
-    auto button = voiceCell->playAudioBtn();
-    button->selfClicked();
-    EXPECT_TRUE(button->isAnimating());
-    EXPECT_EQ(player.delegate(), button);
-    // The button hears the end of the note and stops its animation.
-    auto& loop = kit::RunLoop::main();
-    for (double t = 0; t < 60 && button->isAnimating(); t += 0.0625) {
-      if (!loop.runUntil([&] { return !button->isAnimating(); }, 0.002)) loop.advance(0.0625);
-    }
-    EXPECT_FALSE(button->isAnimating());
-    player.stopPlaying();
-    player.reset();
-    config.set("audio.device", device);
-    const auto output = kit::audio::readWav(played);
-    ASSERT_TRUE(output);
-    EXPECT_EQ(output->samples.size(), noteSamples);
-  }
+  EXPECT_EQ(hsmPlayToFile(voiceCell->playAudioBtn()), noteSamples);
   kit::Button tile;
   tile.setTag(1);
   homework->bgBtnActionCommentDetailTableViewCellDelegate(tile);
