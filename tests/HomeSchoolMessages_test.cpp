@@ -984,6 +984,25 @@ class ParentMailboxTest : public TeacherMailboxTest {
     }
     return last;
   }
+  // The state the teacher's reply list of message `id` shows for 孙家长's row, as
+  // the teacher's app shows it ("" when the row is missing).
+  std::string teacherReplyState(const std::string& id) {
+    signIn(teacher);
+    auto replies = std::make_shared<RepliedDetailViewController>();
+    replies->dataMarkId = id;
+    replies->view();
+    replies->viewWillAppear(false);
+    kit::RunLoop::main().runUntil([&] { return !replies->memberStateListArr.empty(); }, 10.0);
+    std::string state;
+    for (std::size_t i = 0; i < replies->memberStateListArr.size(); ++i) {
+      if (replies->memberStateListArr[i].userId != sun) continue;
+      auto cell = std::dynamic_pointer_cast<ReadAndReplyStateTableViewCell>(replies->cellForRowAtIndexPath(
+          *replies->tableView(), kit::IndexPath::forRow(static_cast<int>(i), 0)));
+      if (cell) state = cell->currentStateLabel()->text();
+    }
+    signIn(sun);
+    return state;
+  }
   // The teacher's view of message `id`.
   kit::Json teacherDetail(const std::string& id, const char* kind) {
     signIn(teacher);
@@ -1083,7 +1102,9 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   EXPECT_EQ(viewer->imageIndexNumber(), 1);
   navigation->dismissViewController(false);
 
-  // Reply: marked replied, and the chat with the teacher under the bridge's id.
+  // Reply: marked replied (the teacher's reply list turns from "未回" to "已回"), and
+  // the chat with the teacher under the bridge's id.
+  EXPECT_EQ(teacherReplyState(homeworkId), "未回");
   homework->replyBtnActionDelegate(*homework->bottomView()->replyBtn());
   auto chat = std::dynamic_pointer_cast<ChatMainViewController>(navigation->topViewController());
   ASSERT_TRUE(chat);
@@ -1094,6 +1115,7 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   EXPECT_EQ(chat->message().m_strOppositeSideName, "王老师");
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return received("messageReplied", homeworkId) == 1; }, 10.0));
   EXPECT_EQ(teacherDetail(homeworkId, "14").value("replyNum", ""), "1");
+  EXPECT_EQ(teacherReplyState(homeworkId), "已回");
   navigation->popToRootViewController(false);
 
   // The notice: the vote bar until the vote is taken, then gone on return.
