@@ -241,7 +241,8 @@ class GroupsChatTest : public PlatformCommandsTest {
   void edit(const std::shared_ptr<CreateGroupViewController>& settings, int row, const std::string& text) {
     ASSERT_TRUE(tipsGone(settings));
     ASSERT_TRUE(driver.tapRow(settings->tableView(), kit::IndexPath::forRow(row, 0)));
-    auto editor = std::dynamic_pointer_cast<GroupNameDescViewController>(settings->navigationController()->topViewController());
+    auto editor =
+        std::dynamic_pointer_cast<GroupNameDescViewController>(settings->navigationController()->topViewController());
     ASSERT_TRUE(editor);
     ASSERT_TRUE(editor->textView()->becomeFirstResponder());
     editor->textView()->setText(text);
@@ -268,7 +269,9 @@ TEST_F(GroupsChatTest, TwoPeopleMakeRenameJoinLeaveAndDissolveAGroup) {
   IMServerManager& bridge = IMServerManager::sharedInstance();
   bridge.loginIM();
   const std::string wangIdentification = standin::testImFront()->prefix() + "1062_" + kTeacherId;
-  ASSERT_TRUE(pump([&] { return bridge.isLogined() && standin::testImFront()->liveConnections(wangIdentification) == 1; }));
+  ASSERT_TRUE(pump([&] {
+    return bridge.isLogined() && standin::testImFront()->liveConnections(wangIdentification) == 1;
+  }));
   hl::testing::ImPeerProcess& sunPhone = startPeer(m_sun);
   hl::testing::ImPeerProcess& liPhone = startPeer(kParentId);
   bridge.createCoversation(liPhone.account, im::kQuvChatSingle);

@@ -66,7 +66,9 @@ std::vector<std::uint8_t> hsmVoiceNote(const std::string& path) {
   writer->prepareForEncapsulating();
   const auto* pcm = reinterpret_cast<const std::uint8_t*>(speech->samples.data());
   const std::size_t total = speech->samples.size() * 2;
-  for (std::size_t at = 0; at < total; at += 8000) writer->inputPCMDataFromBuffer(pcm + at, std::min<std::size_t>(8000, total - at));
+  for (std::size_t at = 0; at < total; at += 8000) {
+    writer->inputPCMDataFromBuffer(pcm + at, std::min<std::size_t>(8000, total - at));
+  }
   writer->stopEncapsulating(false);
   writer->waitUntilFinished();
   if (delegate->over != 1) return {};

@@ -358,6 +358,7 @@ TEST_F(GroupScreensUnitTest, LeavingAGroupReturnsTwoBelowOrToAListOrToTheRoot) {
 TEST_F(GroupScreensUnitTest, TheEditorAndThePickerReturnToTheFirstListOnADissolvePush) {
   using Screen = std::shared_ptr<kit::ViewController>;
   using Stack = std::vector<Screen>;
+  const std::string pushText = "群组\"三班\"已被群主解散";
   const std::pair<const char*, std::function<Screen()>> screens[] = {
       {"the editor", [] { return std::make_shared<GroupNameDescViewController>(std::make_shared<GroupInfo>()); }},
       {"the picker", [] { return std::make_shared<AddGroupMemberViewController>(std::make_shared<GroupInfo>()); }},
@@ -391,14 +392,14 @@ TEST_F(GroupScreensUnitTest, TheEditorAndThePickerReturnToTheFirstListOnADissolv
       for (const Screen& s : c.pushed) navigation->pushViewController(s, false);
       driver.settle();
       const Stack before = navigation->viewControllers();
-      kit::NotificationCenter::defaultCenter().post(groups::kDissolveNotification, nullptr, "群组\"三班\"已被群主解散");
+      kit::NotificationCenter::defaultCenter().post(groups::kDissolveNotification, nullptr, pushText);
       driver.settle();
       if (c.target) {
         EXPECT_EQ(navigation->topViewController(), c.target);
       } else {
         EXPECT_EQ(navigation->viewControllers(), before);
       }
-      EXPECT_EQ(hudShows("群组\"三班\"已被群主解散"), c.tip);
+      EXPECT_EQ(hudShows(pushText), c.tip);
       driver.advance(3);  // the tip goes
     }
   }
