@@ -21,7 +21,10 @@
 #include "chat/AskQuestionViewController.h"
 #include "chat/ChatMainViewController.h"
 #include "chat/IMServerManager.h"
+#include "classes/AddGroupMemberViewController.h"
 #include "classes/AddNewClassViewController.h"
+#include "classes/CreateGroupViewController.h"
+#include "classes/GroupNameDescViewController.h"
 #include "classes/MyGroupViewController.h"
 #include "contacts/ADT_JoinedFriendInfo.h"
 #include "contacts/ContactsViewController.h"
@@ -48,6 +51,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/PanGestureRecognizer.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/SwipeGestureRecognizer.h"
@@ -778,6 +782,69 @@ TEST_F(FrameTest, TheSideMenuOpensAndClosesByEachRoadAndItsRowsPushTheirScreens)
   container->updateSidesAcountName("赵明");
   m_driver.settle();
   EXPECT_NE(m_driver.findByText("赵明"), nullptr);
+}
+
+// The group screens by finger from the side menu: the list, "创建" with its create
+// state, the name and introduction editors and the member picker from its rows, and
+// a listed group's chat.
+TEST_F(FrameTest, TheGroupScreensAreReachedFromTheSideMenu) {
+  signIn(accounts::kTeacherAccount, true);
+  auto page = std::dynamic_pointer_cast<BaseViewController>(tabs()->selectedViewController());
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(m_driver.tap(page->backBtn()));
+  m_driver.advance(0.5);
+  ASSERT_TRUE(m_driver.tapText("我的群组"));
+  auto list = std::dynamic_pointer_cast<MyGroupViewController>(navigation()->topViewController());
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(waitFor([&] { return list->m_arrData().size() == 2 && !list->isFetching(); }));
+  ASSERT_TRUE(waitForAppIdle());
+  ASSERT_TRUE(waitFor([&] { return kit::ProgressHUD::allHUDsForView(list->view()).empty(); }));
+
+  ASSERT_TRUE(m_driver.tapText("创建"));
+  m_driver.advance(0.5);
+  auto create = std::dynamic_pointer_cast<CreateGroupViewController>(navigation()->topViewController());
+  ASSERT_NE(create, nullptr);
+  EXPECT_NE(m_driver.findByText("创建群组"), nullptr);
+  EXPECT_NE(m_driver.findByText("完成群组创建"), nullptr);
+  const struct {
+    const char* row;
+    const char* title;
+  } editors[] = {{GroupNameDescViewController::kNamePlaceholder, "修改群组名称"},
+                 {GroupNameDescViewController::kDescPlaceholder, "修改群组介绍"}};
+  for (const auto& e : editors) {
+    SCOPED_TRACE(e.title);
+    ASSERT_TRUE(m_driver.tapText(e.row));
+    m_driver.advance(0.5);
+    auto editor = std::dynamic_pointer_cast<GroupNameDescViewController>(navigation()->topViewController());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->titleLabel()->text(), e.title);
+    ASSERT_TRUE(m_driver.tap(editor->backBtn()));
+    m_driver.advance(0.5);
+    ASSERT_EQ(navigation()->topViewController(), create);
+  }
+  ASSERT_TRUE(m_driver.tapText("添加群组成员"));
+  m_driver.advance(0.5);
+  auto picker = std::dynamic_pointer_cast<AddGroupMemberViewController>(navigation()->topViewController());
+  ASSERT_NE(picker, nullptr);
+  EXPECT_NE(m_driver.findByText("添加群组成员"), nullptr);
+  ASSERT_TRUE(waitFor([&] { return answered("getClassOrgs"); }));
+  ASSERT_TRUE(waitForAppIdle());
+  ASSERT_TRUE(waitFor([&] { return kit::ProgressHUD::allHUDsForView(picker->view()).empty(); }));
+  ASSERT_TRUE(m_driver.tap(picker->backBtn()));
+  m_driver.advance(0.5);
+  ASSERT_EQ(navigation()->topViewController(), create);
+  ASSERT_TRUE(waitFor([&] { return kit::ProgressHUD::allHUDsForView(create->view()).empty(); }));
+  ASSERT_TRUE(m_driver.tap(create->backBtn()));
+  m_driver.advance(0.5);
+  ASSERT_EQ(navigation()->topViewController(), list);
+  ASSERT_TRUE(waitForAppIdle());
+  ASSERT_TRUE(waitFor([&] { return kit::ProgressHUD::allHUDsForView(list->view()).empty(); }));
+
+  ASSERT_TRUE(m_driver.tapText("三年级家长群"));
+  m_driver.advance(0.5);
+  auto chat = std::dynamic_pointer_cast<ChatMainViewController>(navigation()->topViewController());
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->message().m_chatId, "106277");
 }
 
 // Nothing offers a drag, but the handler keeps to the same geometry: a rightward

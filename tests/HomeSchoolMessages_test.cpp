@@ -3,10 +3,21 @@
 // child, and the platform's rights hold.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "kit/audio/WavFile.h"
+#include "kit/foundation/Config.h"
+#include "kit/foundation/Paths.h"
+#include "media/AudioButton.h"
+#include "media/Decapsulator.h"
+#include "media/Encapsulator.h"
+#include "media/PlayerManager.h"
 
 #include "kit/foundation/UserDefaults.h"
 #include "messages/HomeworkListOutboxListDTO.h"
@@ -34,6 +45,64 @@ std::string hsmMonth(int monthsBack) {
   char text[8];
   std::strftime(text, sizeof text, "%Y%m", &local);
   return text;
+}
+
+// A voice note as the composers record it: the speech fixture through the note
+// writer into `path`; its bytes, empty when the writer failed.
+struct HsmNoteWriter : EncapsulatingDelegate {
+  std::atomic<int> over{0};
+  std::atomic<int> failed{0};
+  void encapsulatingOver() override { ++over; }
+  void encapsulatingFailed() override { ++failed; }
+};
+
+std::vector<std::uint8_t> hsmVoiceNote(const std::string& path) {
+  const auto speech = kit::audio::readWav(
+      (std::filesystem::path(__FILE__).parent_path().parent_path() / "src/media/testdata/speech-8k.wav").string());
+  if (!speech || speech->sampleRate != 8000 || speech->channels != 1) return {};
+  auto writer = Encapsulator::initWithFileName(path);
+  auto delegate = std::make_shared<HsmNoteWriter>();
+  writer->setDelegete(delegate);
+  writer->prepareForEncapsulating();
+  const auto* pcm = reinterpret_cast<const std::uint8_t*>(speech->samples.data());
+  const std::size_t total = speech->samples.size() * 2;
+  for (std::size_t at = 0; at < total; at += 8000) {
+    writer->inputPCMDataFromBuffer(pcm + at, std::min<std::size_t>(8000, total - at));
+  }
+  writer->stopEncapsulating(false);
+  writer->waitUntilFinished();
+  if (delegate->over != 1) return {};
+  return Decapsulator::readVoiceFile(path);
+}
+
+// Plays `button`'s note as a tap does, to the file device (a file of its own each
+// time: the device is made again only when the audio settings change), until the
+// button hears its end; the samples the device received, nullopt when it wrote none.
+std::optional<std::size_t> hsmPlayToFile(const std::shared_ptr<AudioButton>& button) {
+  static int plays = 0;
+  kit::Config& config = kit::Config::shared();
+  const std::string device = config.string("audio.device", "auto");
+  const std::string played = kit::paths::join(
+      kit::paths::tmp(), "hsm-played-" + std::to_string(::getpid()) + "-" + std::to_string(++plays) + ".wav");
+  config.set("audio.device", "file");
+  config.set("audio.fileOut", played);
+  PlayerManager& player = PlayerManager::sharedManager();
+  button->selfClicked();
+  EXPECT_TRUE(button->isAnimating());
+  EXPECT_EQ(player.delegate(), button);
+  auto& loop = kit::RunLoop::main();
+  for (double t = 0; t < 60 && button->isAnimating(); t += 0.0625) {
+    if (!loop.runUntil([&] { return !button->isAnimating(); }, 0.002)) loop.advance(0.0625);
+  }
+  EXPECT_FALSE(button->isAnimating());
+  player.stopPlaying();
+  player.reset();
+  config.set("audio.device", device);
+  const auto output = kit::audio::readWav(played);
+  std::error_code ignored;
+  std::filesystem::remove(played, ignored);
+  if (!output) return std::nullopt;
+  return output->samples.size();
 }
 
 std::string hsmReadFile(const std::string& path) {
@@ -561,8 +630,13 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
     kit::Json a = run([&](HttpConnctionManager& m, Calls& c) { m.sendMessageAttachment(bytes, c.success(), c.failure()); });
     pictures.push_back(a.value("path", ""));
   }
+  const std::vector<std::uint8_t> note = hsmVoiceNote(kit::paths::join(kit::paths::tmp(), "hsm-note.spx"));
+  ASSERT_FALSE(note.empty());
+  std::size_t noteSamples = 0;
+  Decapsulator::decodeVoiceData(note, [&](const std::uint8_t*, std::size_t bytes) { noteSamples += bytes / 2; });
+  ASSERT_GT(noteSamples, 8000u);  // over a second of speech
   kit::Json v = run([&](HttpConnctionManager& m, Calls& c) {
-    m.sendVoiceMessageAttachment(std::string("OggS voice"), c.success(), c.failure());
+    m.sendVoiceMessageAttachment(std::string(note.begin(), note.end()), c.success(), c.failure());
   });
   const std::string voicePath = v.value("path", "");
   std::string picUrls;
@@ -660,6 +734,9 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   auto voiceCell = std::dynamic_pointer_cast<HomeworkTableViewCell>(voice);
   ASSERT_TRUE(voiceCell);
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return voiceCell->playAudioBtn()->path().has_value(); }, 10.0));
+  EXPECT_EQ(Decapsulator::readVoiceFile(*voiceCell->playAudioBtn()->path()), note);
+  // A tap plays it to the file device: every decoded sample, no more.
+  EXPECT_EQ(hsmPlayToFile(voiceCell->playAudioBtn()), noteSamples);
   const std::string voiceToken = voicePath.substr(voicePath.find("id=") + 3, voicePath.find('&') - voicePath.find("id=") - 3);
   int voiceFetches = 0;
   for (const auto& r : platform.received()) voiceFetches += r.field("id") == voiceToken ? 1 : 0;
@@ -909,6 +986,25 @@ class ParentMailboxTest : public TeacherMailboxTest {
     }
     return last;
   }
+  // The state the teacher's reply list of message `id` shows for 孙家长's row, as
+  // the teacher's app shows it ("" when the row is missing).
+  std::string teacherReplyState(const std::string& id) {
+    signIn(teacher);
+    auto replies = std::make_shared<RepliedDetailViewController>();
+    replies->dataMarkId = id;
+    replies->view();
+    replies->viewWillAppear(false);
+    kit::RunLoop::main().runUntil([&] { return !replies->memberStateListArr.empty(); }, 10.0);
+    std::string state;
+    for (std::size_t i = 0; i < replies->memberStateListArr.size(); ++i) {
+      if (replies->memberStateListArr[i].userId != sun) continue;
+      auto cell = std::dynamic_pointer_cast<ReadAndReplyStateTableViewCell>(replies->cellForRowAtIndexPath(
+          *replies->tableView(), kit::IndexPath::forRow(static_cast<int>(i), 0)));
+      if (cell) state = cell->currentStateLabel()->text();
+    }
+    signIn(sun);
+    return state;
+  }
   // The teacher's view of message `id`.
   kit::Json teacherDetail(const std::string& id, const char* kind) {
     signIn(teacher);
@@ -927,8 +1023,13 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
     kit::Json a = run([&](HttpConnctionManager& m, Calls& c) { m.sendMessageAttachment(bytes, c.success(), c.failure()); });
     pictures.push_back(a.value("path", ""));
   }
+  const std::vector<std::uint8_t> note = hsmVoiceNote(kit::paths::join(kit::paths::tmp(), "hsm-note.spx"));
+  ASSERT_FALSE(note.empty());
+  std::size_t noteSamples = 0;
+  Decapsulator::decodeVoiceData(note, [&](const std::uint8_t*, std::size_t bytes) { noteSamples += bytes / 2; });
+  ASSERT_GT(noteSamples, 8000u);  // over a second of speech
   kit::Json v = run([&](HttpConnctionManager& m, Calls& c) {
-    m.sendVoiceMessageAttachment(std::string("OggS voice"), c.success(), c.failure());
+    m.sendVoiceMessageAttachment(std::string(note.begin(), note.end()), c.success(), c.failure());
   });
   const std::string voicePath = v.value("path", "");
   const std::string homeworkText = "背诵古诗 " + std::to_string(std::time(nullptr));
@@ -985,13 +1086,16 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   EXPECT_EQ(received("getMessageDetail"), 1);
   EXPECT_EQ(teacherDetail(homeworkId, "14").value("readNum", ""), "1");
 
-  // Its voice note arrives for the voice row, and a picture opens at its index.
+  // Its voice note arrives for the voice row as it was sent, and a picture opens at its index.
   auto& table = *homework->tableView();
   EXPECT_GT(homework->heightForRowAtIndexPath(table, kit::IndexPath::forRow(2, 0)), 0);
   auto voiceCell = std::dynamic_pointer_cast<HomeworkTableViewCell>(
       homework->cellForRowAtIndexPath(table, kit::IndexPath::forRow(3, 0)));
   ASSERT_TRUE(voiceCell);
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return voiceCell->playAudioBtn()->path().has_value(); }, 10.0));
+  EXPECT_EQ(Decapsulator::readVoiceFile(*voiceCell->playAudioBtn()->path()), note);
+  // A tap plays it to the file device: every decoded sample, no more.
+  EXPECT_EQ(hsmPlayToFile(voiceCell->playAudioBtn()), noteSamples);
   kit::Button tile;
   tile.setTag(1);
   homework->bgBtnActionCommentDetailTableViewCellDelegate(tile);
@@ -1000,7 +1104,9 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   EXPECT_EQ(viewer->imageIndexNumber(), 1);
   navigation->dismissViewController(false);
 
-  // Reply: marked replied, and the chat with the teacher under the bridge's id.
+  // Reply: marked replied (the teacher's reply list turns from "未回" to "已回"), and
+  // the chat with the teacher under the bridge's id.
+  EXPECT_EQ(teacherReplyState(homeworkId), "未回");
   homework->replyBtnActionDelegate(*homework->bottomView()->replyBtn());
   auto chat = std::dynamic_pointer_cast<ChatMainViewController>(navigation->topViewController());
   ASSERT_TRUE(chat);
@@ -1011,6 +1117,7 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   EXPECT_EQ(chat->message().m_strOppositeSideName, "王老师");
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return received("messageReplied", homeworkId) == 1; }, 10.0));
   EXPECT_EQ(teacherDetail(homeworkId, "14").value("replyNum", ""), "1");
+  EXPECT_EQ(teacherReplyState(homeworkId), "已回");
   navigation->popToRootViewController(false);
 
   // The notice: the vote bar until the vote is taken, then gone on return.

@@ -3,10 +3,14 @@
 // the settings rows and member strip; where leaving a group returns to.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "app/ChatContactViewController.h"
 #include "classes/AddGroupMemberViewController.h"
 #include "classes/CreateGroupViewController.h"
 #include "classes/GroupNameDescViewController.h"
 #include "classes/MyGroupViewController.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
@@ -344,6 +348,60 @@ TEST_F(GroupScreensUnitTest, LeavingAGroupReturnsTwoBelowOrToAListOrToTheRoot) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(CreateGroupViewController::exitTarget(c.stack), c.target);
+  }
+}
+
+// A dissolve push ("keyfordissolvegroup" with the push's text) while the editor or
+// the picker shows: back to the first group list or contacts page from the bottom of
+// the stack, with the text on it; nothing when the stack holds neither or when the
+// screen is covered.
+TEST_F(GroupScreensUnitTest, TheEditorAndThePickerReturnToTheFirstListOnADissolvePush) {
+  using Screen = std::shared_ptr<kit::ViewController>;
+  using Stack = std::vector<Screen>;
+  const std::string pushText = "群组\"三班\"已被群主解散";
+  const std::pair<const char*, std::function<Screen()>> screens[] = {
+      {"the editor", [] { return std::make_shared<GroupNameDescViewController>(std::make_shared<GroupInfo>()); }},
+      {"the picker", [] { return std::make_shared<AddGroupMemberViewController>(std::make_shared<GroupInfo>()); }},
+  };
+  for (const auto& [name, make] : screens) {
+    SCOPED_TRACE(name);
+    const Screen screen = make();
+    const Screen list = std::make_shared<MyGroupViewController>();
+    const Screen secondList = std::make_shared<MyGroupViewController>();
+    const Screen contacts = std::make_shared<ChatContactViewController>();
+    const Screen settings = std::make_shared<CreateGroupViewController>();
+    const Screen chat = std::make_shared<kit::ViewController>();
+    const Screen other = std::make_shared<kit::ViewController>();
+    struct Case {
+      const char* name;
+      Stack pushed;   // above the root, in order
+      Screen target;  // the top afterwards; null: the stack stays
+      bool tip;       // the text still shows (the contacts page clears tips as it refreshes on appearing)
+    };
+    const Case cases[] = {
+        {"over the list and the settings", {list, settings, screen}, list, true},
+        {"over the contacts", {contacts, screen}, contacts, false},
+        {"the first list from the bottom", {list, chat, secondList, screen}, list, true},
+        {"no list in the stack", {other, screen}, nullptr, false},
+        {"covered by another screen", {list, screen, other}, nullptr, false},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      navigation->popToRootViewController(false);
+      driver.settle();
+      for (const Screen& s : c.pushed) navigation->pushViewController(s, false);
+      driver.settle();
+      const Stack before = navigation->viewControllers();
+      kit::NotificationCenter::defaultCenter().post(groups::kDissolveNotification, nullptr, pushText);
+      driver.settle();
+      if (c.target) {
+        EXPECT_EQ(navigation->topViewController(), c.target);
+      } else {
+        EXPECT_EQ(navigation->viewControllers(), before);
+      }
+      EXPECT_EQ(hudShows(pushText), c.tip);
+      driver.advance(3);  // the tip goes
+    }
   }
 }
 

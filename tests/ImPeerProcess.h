@@ -1,0 +1,108 @@
+#pragma once
+// hl-im-peer run as a second chat identity in its own process, as a second device
+// would be: commands in on a pipe, event lines read on a thread. The tests that use
+// it name the peer's settings file (its IM service and broker) and home folder.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/DES3Util.h"
+
+namespace hl::testing {
+
+// One hl-im-peer process: commands in on a pipe, event lines read on a thread.
+class ImPeerProcess {
+ public:
+  ~ImPeerProcess() { stop(); }
+
+  bool start(const std::string& userId, const std::string& configPath, const std::string& home) {
+    account = "1062_" + userId;
+    int in[2];
+    int out[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return false;
+    const std::string password = DES3Util::encrypt(account);
+    m_pid = ::fork();
+    if (m_pid < 0) return false;
+    if (m_pid == 0) {
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      ::setenv("HEARTHLINE_CONFIG", configPath.c_str(), 1);
+      ::execl(HL_IM_PEER, HL_IM_PEER, "--home", home.c_str(), account.c_str(), password.c_str(),
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    m_in = in[1];
+    m_out = out[0];
+    m_reader = std::thread([this] {
+      std::string pending;
+      char buffer[4096];
+      ssize_t n;
+      while ((n = ::read(m_out, buffer, sizeof buffer)) > 0) {
+        pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+          std::lock_guard lock(m_mutex);
+          m_lines.push_back(pending.substr(0, end));
+          pending.erase(0, end + 1);
+        }
+      }
+    });
+    return true;
+  }
+
+  void say(const std::string& line) {
+    const std::string text = line + "\n";
+    [[maybe_unused]] ssize_t written = ::write(m_in, text.data(), text.size());
+  }
+
+  // The lines so far that start with `prefix`.
+  std::vector<std::string> lines(const std::string& prefix = "") {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> out;
+    for (const auto& line : m_lines)
+      if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+  }
+  bool has(const std::string& prefix) { return !lines(prefix).empty(); }
+
+  void stop() {
+    if (m_pid <= 0) return;
+    say("quit");
+    ::close(m_in);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+      ended = ::waitpid(m_pid, &status, WNOHANG) == m_pid;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, &status, 0);
+    }
+    m_pid = -1;
+    if (m_reader.joinable()) m_reader.join();
+    ::close(m_out);
+  }
+
+  std::string account;
+
+ private:
+  pid_t m_pid = -1;
+  int m_in = -1;
+  int m_out = -1;
+  std::thread m_reader;
+  std::mutex m_mutex;
+  std::vector<std::string> m_lines;
+};
+
+}  // namespace hl::testing
