@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "app/AppLaunchTestSupport.h"
 #include "app/BPushModel.h"
 #include "app/VORDataTool.h"
 #include "feed/ClassPlayVideoViewController.h"
@@ -394,6 +395,9 @@ TEST_F(FeedScreensTest, TheChildIdEachRequestCarries) {
     EXPECT_EQ(requests("getClassTalk")[0].field("studentid"), c.others);
     page->praiseTalkWith(spring, true);  // back as it was
     ASSERT_TRUE(waitFor([&] { return requests("praiseTalk").size() == 2; }));
+    // The praise's answer asks for the post again: let that finish, or it lands among
+    // the next case's requests.
+    ASSERT_TRUE(hl::testing::waitForAppIdle(driver));
   }
 }
 
