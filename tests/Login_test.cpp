@@ -100,8 +100,11 @@ class LoginTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    resetServices();
+    // Requests the test's screens still have in flight finish here, not among the
+    // next test's.
     platform().releaseAllHeld();
+    hl::testing::waitForAppIdle(m_driver);
+    resetServices();
     kit::RunLoop::main().reset();
     SqliteDataManager::resetSharedInstance();
     kit::log::setSink({});
