@@ -206,6 +206,18 @@ bool UIDriver::pan(const std::shared_ptr<View>& view, Point translation, int ste
   return ok;
 }
 
+bool UIDriver::press(const std::shared_ptr<View>& view, const std::vector<Point>& offsets) {
+  if (!view || !view->isVisibleOnScreen()) return false;
+  if (auto own = view->window()) own->layoutPass();
+  auto [w, point] = fingerOn(*view);
+  if (!w) return false;
+  std::vector<Point> path;
+  for (const Point& by : offsets) path.push_back({point.x + by.x, point.y + by.y});
+  bool ok = w->sendTouchPath(point, path);
+  settle();
+  return ok;
+}
+
 bool UIDriver::tapRow(const std::shared_ptr<TableView>& table, const IndexPath& indexPath) {
   if (!table || !table->isVisibleOnScreen()) return false;
   if (indexPath.section >= table->numberOfSections() ||

@@ -79,6 +79,9 @@ class UIDriver {
   bool longPress(const std::shared_ptr<View>& view, double seconds = 1.0);
   bool swipe(const std::shared_ptr<View>& view, unsigned direction);
   bool pan(const std::shared_ptr<View>& view, Point translation, int steps = 1);
+  // Puts a finger on the centre of `view`, moves it by each offset in turn (from where
+  // it went down) and lifts it at the last: hold-to-talk dragged out and back in.
+  bool press(const std::shared_ptr<View>& view, const std::vector<Point>& offsets);
   // Scrolls the row into view if needed and taps its cell.
   bool tapRow(const std::shared_ptr<TableView>& table, const IndexPath& indexPath);
   // Spins a picker's component to `row` and lets it settle (the delegate hears the

@@ -294,6 +294,16 @@ bool Window::sendSwipe(Point point, unsigned direction) {
   return true;
 }
 
+bool Window::sendTouchPath(Point point, const std::vector<Point>& path) {
+  layoutPass();
+  auto target = hitTest(point);
+  if (!target) return false;
+  target->touchesBegan(Touch{point, 1, target.get()});
+  for (const Point& at : path) target->touchesMoved(Touch{at, 1, target.get()});
+  target->touchesEnded(Touch{path.empty() ? point : path.back(), 1, target.get()});
+  return true;
+}
+
 bool Window::sendPan(Point point, Point translation, int steps) {
   layoutPass();
   auto target = hitTest(point);

@@ -9,6 +9,7 @@
 // responder resigns. Owned by the application (and usually by its delegate). Main
 // thread only.
 #include <memory>
+#include <vector>
 
 #include "kit/ui/View.h"
 
@@ -63,6 +64,10 @@ class Window : public View {
   bool sendSwipe(Point point, unsigned direction);
   // A drag by `translation` starting at the point, in `steps` moves.
   bool sendPan(Point point, Point translation, int steps = 1);
+  // A finger put down at the point, moved through `path` (window points) and lifted
+  // where the path ends, delivered as plain touches to the view first touched (the
+  // way a control follows a finger that leaves it). False when nothing takes touches.
+  bool sendTouchPath(Point point, const std::vector<Point>& path);
 
   // --- Layout ---------------------------------------------------------------------------
   // Lays out every view that asked for it (also done on the next run-loop pass).

@@ -50,12 +50,6 @@ class InputAndUploadViewTest : public kit::KeyWindowTest {
     kit::UIDriver driver(window);
     ASSERT_TRUE(driver.typeText(std::static_pointer_cast<kit::TextView>(bar->m_comment()), text));
   }
-  kit::Touch touchAt(double x, double y) {
-    kit::Touch touch;
-    touch.windowLocation = {x, y};
-    touch.view = bar->m_speakBtn().get();
-    return touch;
-  }
 
   std::shared_ptr<InputAndUploadView> bar;
   std::shared_ptr<BarRecorder> recorder;
@@ -94,9 +88,9 @@ TEST_F(InputAndUploadViewTest, APasteWithinTheLimitIsTakenWhileTheBufferKeepsThe
 TEST_F(InputAndUploadViewTest, SendTakesTheTrimmedBufferTextOrShowsTheEmptyTip) {
   ASSERT_TRUE(bar->m_comment()->becomeFirstResponder());
   type("   ");
-  bar->sendBtnClicked();
-  EXPECT_TRUE(recorder->sent.empty());
   kit::UIDriver driver(window);
+  ASSERT_TRUE(driver.tap(bar->send_btn()));
+  EXPECT_TRUE(recorder->sent.empty());
   EXPECT_TRUE(driver.findByText(InputAndUploadView::kEmptyTip));
   EXPECT_EQ(bar->m_comment()->text(), "   ");
 
@@ -108,7 +102,7 @@ TEST_F(InputAndUploadViewTest, SendTakesTheTrimmedBufferTextOrShowsTheEmptyTip) 
   node.m_tranEmo = "(#smile)";
   node.m_insertIndex = 4;
   InputContentInChatViewManger::sharedInstance().insertEmojiNode(node);
-  bar->sendBtnClicked();
+  ASSERT_TRUE(driver.tap(bar->send_btn()));
   ASSERT_EQ(recorder->sent.size(), 1u);
   EXPECT_EQ(recorder->sent[0], "你好 (#smile)");
   EXPECT_EQ(bar->m_comment()->text(), "");
@@ -116,39 +110,31 @@ TEST_F(InputAndUploadViewTest, SendTakesTheTrimmedBufferTextOrShowsTheEmptyTip) 
 }
 
 TEST_F(InputAndUploadViewTest, HoldToTalkSendsOrCancelsByWhereTheFingerIsLifted) {
-  bar->audioBtnClicked();
+  kit::UIDriver driver(window);
+  ASSERT_TRUE(driver.tap(bar->m_audio()));
   EXPECT_FALSE(bar->m_speakBtn()->isHidden());
   EXPECT_TRUE(bar->m_comment()->isHidden());
   EXPECT_TRUE(bar->send_btn()->isHidden());
-  const kit::Rect b = bar->m_speakBtn()->convertRect(bar->m_speakBtn()->bounds(), window.get());
-  const double x = b.x() + 10, y = b.y() + 10;
-
-  bar->m_speakBtn()->touchesBegan(touchAt(x, y));
-  bar->m_speakBtn()->touchesMoved(touchAt(x, y - 200));
-  bar->m_speakBtn()->touchesEnded(touchAt(x, y - 200));
-  bar->m_speakBtn()->touchesBegan(touchAt(x, y));
-  bar->m_speakBtn()->touchesMoved(touchAt(x, y - 200));
-  bar->m_speakBtn()->touchesMoved(touchAt(x, y));
-  bar->m_speakBtn()->touchesEnded(touchAt(x, y));
+  const kit::Point out{0, -200};
+  ASSERT_TRUE(driver.press(bar->m_speakBtn(), {out}));               // dragged out, lifted outside
+  ASSERT_TRUE(driver.press(bar->m_speakBtn(), {out, {0, 0}}));       // out and back in, lifted inside
   EXPECT_EQ(recorder->events, (std::vector<std::string>{"voice on", "start", "red", "cancel", "start", "red", "white", "send"}));
 
   recorder->events.clear();
   bar->disEnableTouchInAudioBtn();
-  bar->m_speakBtn()->touchesBegan(touchAt(x, y));
-  bar->m_speakBtn()->touchesEnded(touchAt(x, y));
+  ASSERT_TRUE(driver.press(bar->m_speakBtn(), {}));
   EXPECT_TRUE(recorder->events.empty());
   bar->enablelickTouchInAudioBtn();
   bar->enablelickTouchInAudioBtn();  // added once
-  bar->m_speakBtn()->touchesBegan(touchAt(x, y));
-  EXPECT_EQ(recorder->events, (std::vector<std::string>{"start"}));
+  ASSERT_TRUE(driver.press(bar->m_speakBtn(), {}));
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "send"}));
 }
 
 TEST_F(InputAndUploadViewTest, TouchingTheFieldLeavesTheEmojiKeyboard) {
   recorder->emoji = true;
   bar->m_comment()->setInputView(std::make_shared<kit::View>(kit::Rect{0, 0, 320, 216}));
-  kit::Touch touch;
-  touch.view = bar->m_comment().get();
-  bar->m_comment()->touchesBegan(touch);
+  kit::UIDriver driver(window);
+  ASSERT_TRUE(driver.tap(bar->m_comment()));
   EXPECT_EQ(recorder->events, (std::vector<std::string>{"flag off"}));
   EXPECT_EQ(bar->m_comment()->inputView(), nullptr);
   EXPECT_TRUE(bar->m_comment()->isFirstResponder());
@@ -163,7 +149,7 @@ struct PanelRecorder : SelectFileViewDelegate {
 };
 
 TEST_F(InputAndUploadViewTest, APanelButtonFiresOnce0Point3SecondsAfterTheTap) {
-  auto panel = SelectFileView::create({0, 568, 320, 100});
+  auto panel = SelectFileView::create({0, 568 - 100, 320, 100});
   auto recorded = std::make_shared<PanelRecorder>();
   panel->setDelegate(recorded);
   window->addSubview(panel);
@@ -171,7 +157,8 @@ TEST_F(InputAndUploadViewTest, APanelButtonFiresOnce0Point3SecondsAfterTheTap) {
   EXPECT_EQ(panel->photosButton()->frame(), kit::Rect(space, 5, 50, 50));
   EXPECT_EQ(panel->cameraButton()->frame(), kit::Rect(320 - space - 50, 5, 50, 50));
 
-  panel->cameraButton()->imageTapped();
+  kit::UIDriver driver(window);
+  ASSERT_TRUE(driver.tap(panel->cameraButton()->imageView()));
   EXPECT_TRUE(panel->cameraButton()->isSelected());
   kit::RunLoop::main().advance(0.1);
   EXPECT_FALSE(panel->cameraButton()->isSelected());
@@ -181,7 +168,7 @@ TEST_F(InputAndUploadViewTest, APanelButtonFiresOnce0Point3SecondsAfterTheTap) {
   EXPECT_EQ(recorded->actions, (std::vector<std::string>{"camera"}));
   kit::RunLoop::main().advance(1);
   EXPECT_EQ(recorded->actions.size(), 1u);
-  panel->photosButton()->imageTapped();
+  ASSERT_TRUE(driver.tap(panel->photosButton()->imageView()));
   kit::RunLoop::main().advance(0.3);
   EXPECT_EQ(recorded->actions.back(), "photos");
 }
