@@ -268,11 +268,16 @@ void TGSession::willEnterForeground() {
 // --- Switching on and off -----------------------------------------------------------------
 
 void TGSession::go() {
-  auto self = shared_from_this();
-  dispatchOnNetworkQueue([self] {
+  // On the queue before the caller goes on, as the user id and session id are set:
+  // the beats count from the call.
+  networkDispatchQueue()->sync([this] {
     QuvLog("TGSession go");
-    self->m_needsConnection = true;
-    if (!self->m_runTimer->isScheduled()) self->m_runTimer->start();
+    m_needsConnection = true;
+    // Both beats start afresh with each go. The session lives as long as the process,
+    // longer than the run loop's timers may (a run loop reset drops every timer, the
+    // queues' included): a beat it believes scheduled may be gone.
+    m_serviceTimer->start();
+    m_runTimer->start();
   });
 }
 

@@ -281,6 +281,21 @@ TEST_F(TGSessionBeatTable, ConnectBeat) {
          t.beats(1);
        },
        {"new t12", kSessionFirstConnect}},
+      {"the run loop's timers dropped after a logout: the next go beats again, connects and sends",
+       [](TGSessionTest& t) {
+         t.connected();
+         t.session->clear();
+         t.takeLog();
+         kit::RunLoop::main().reset();
+         t.session->go();
+         t.beats(1);
+         t.session->didConnect(0);
+         t.idle();
+         t.session->performRpc(HOZRequest{"x", "u/m/t13/t12", 0}, nullptr);
+         t.idle();
+         t.advance(0.5);
+       },
+       {"new t12", kSessionFirstConnect, "publish u/m/t13/t12 x q1"}},
       {"a refused connect call is tried again at every beat",
        [](TGSessionTest& t) {
          t.connectCode = 14;
