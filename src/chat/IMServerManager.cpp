@@ -1,6 +1,10 @@
 #include "chat/IMServerManager.h"
 
+#include "chat/ChatNotificationTexts.h"
+#include "chat/ChatPeerNames.h"
 #include "chat/IMMessageConversion.h"
+#include "kit/foundation/Dispatch.h"
+#include "kit/ui/Application.h"
 #include "im/net/QuvImKit.h"
 #include "im/store/QuvChatManager.h"
 #include "kit/foundation/RunLoop.h"
@@ -218,10 +222,40 @@ void IMServerManager::recevieMessage(const im::QuvMessagePtr& message) {
       kit::NotificationCenter::defaultCenter().post("keyforcreategroup", &*group);
     }
   }
-  sqliteADO::insertMessage(*m_currentMsg);
+  const bool written = sqliteADO::insertMessage(*m_currentMsg);
   kit::NotificationCenter::defaultCenter().post("KEY_REFRESH_CHAT_NUM");
   if (auto delegate = imDelegate()) delegate->onReceivedNewMessageCallback(*m_currentMsg);
   kit::NotificationCenter::defaultCenter().post("showUnreadNotification");
+  if (written && kit::Application::shared().state() == kit::ApplicationState::Background) {
+    prepareNotificationText(*m_currentMsg);
+  }
+}
+
+void IMServerManager::prepareNotificationText(const ADTChatMessage& record) {
+  // The names from the store here (main thread); the text on a global queue.
+  // The member rows hold platform user ids; the record holds the IM id ("1062_8").
+  const std::string senderId = record.m_oppositeChaterId.value_or("");
+  std::optional<ADTIMContacter> member = sqliteADO::queryChaterWithUserId(senderId);
+  if (!member) member = sqliteADO::queryChaterWithUserId(chatnames::withoutImPrefix(senderId));
+  const std::string sender = member ? member->m_strName : "";
+  std::string group;
+  if (record.m_chatType == ADTChatMessage::kChatGroup) {
+    if (auto stored = sqliteADO::queryGroupWith(record.m_chatId.value_or(""))) group = stored->m_strGroupName;
+  }
+  auto state = m_notificationTexts;
+  kit::dispatch::global([state, record = record.copy(), sender, group] {
+    std::optional<std::string> text = chatnotification::textOf(record, sender, group);
+    if (!text) return;
+    // Prepared, not shown (and never logged: it holds the message text).
+    std::lock_guard lock(state->mutex);
+    state->last = std::move(*text);
+    ++state->count;
+  });
+}
+
+std::pair<int, std::string> IMServerManager::preparedNotificationTexts() const {
+  std::lock_guard lock(m_notificationTexts->mutex);
+  return {m_notificationTexts->count, m_notificationTexts->last};
 }
 
 void IMServerManager::completionSendMessage(const im::QuvMessagePtr& message) {
@@ -282,6 +316,7 @@ void IMServerManager::reset() {
   m_reachabilityMonitor.reset();
   if (m_listener) im::QuvImKitInstance().removeMessageListener(m_listener);
   m_listener.reset();
+  m_notificationTexts = std::make_shared<NotificationTexts>();
 }
 
 }  // namespace hl

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -124,6 +125,12 @@ class IMServerManager {
   void completionSendMessage(const im::QuvMessagePtr& message);
   // The last record received (a copy, with the time of its arrival).
   const std::optional<ADTChatMessage>& currentMessage() const { return m_currentMsg; }
+  // A stored record that arrived while the app is in the background: the sender's
+  // member name and the group's name are looked up, and a global queue job prepares
+  // the local notification's text (content types 1 to 3). Nothing is shown.
+  void prepareNotificationText(const ADTChatMessage& record);
+  // How many notification texts were prepared, and the last one (tests).
+  std::pair<int, std::string> preparedNotificationTexts() const;
 
   // --- Recording ---------------------------------------------------------------------------
   // Starts the library's voice recorder; each level goes to the delegate.
@@ -181,6 +188,13 @@ class IMServerManager {
   std::shared_ptr<im::WexImKitDelegate> m_listener;  // hands the kit's reports to the bridge
   std::shared_ptr<im::WexImKitConnectDelegate> m_connectDelegate;
   std::shared_ptr<kit::net::ReachabilityMonitor> m_reachabilityMonitor;
+  // What the background jobs prepared; shared with them (they may end after a reset).
+  struct NotificationTexts {
+    std::mutex mutex;
+    int count = 0;
+    std::string last;
+  };
+  std::shared_ptr<NotificationTexts> m_notificationTexts = std::make_shared<NotificationTexts>();
 };
 
 }  // namespace hl
