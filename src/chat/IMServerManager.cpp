@@ -286,8 +286,14 @@ void IMServerManager::cancelRecord() {
 void IMServerManager::PlayAudio(const std::string& filePath, std::int64_t msgId, PlayAudioStatusBlock statusBlock) {
   m_playingAudioPath = filePath;
   m_playingAudioMsgId = msgId;
-  m_playAudioStatus = std::move(statusBlock);
+  m_playAudioStatus = statusBlock;
   ++m_playAudioCount;
+  // Each note's reports go to its own caller: a note stopped by the next one tells
+  // the caller that started it.
+  im::QuvImKitInstance().startPlay(filePath, static_cast<std::uint64_t>(msgId), nullptr,
+                                   [statusBlock = std::move(statusBlock)](bool playing) {
+                                     if (statusBlock) statusBlock(playing);
+                                   });
 }
 
 void IMServerManager::audioPlayerStatusChanged(bool playing) {

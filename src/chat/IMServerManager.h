@@ -139,13 +139,12 @@ class IMServerManager {
   void cancelRecord();
 
   // --- Voice notes ----------------------------------------------------------------------
-  // Hands the file to the instant-messaging library's voice player; the player's
-  // status (true playing, false stopped) is passed on to `statusBlock` unchanged.
-  // Until the library's player exists, the bridge keeps the request and its block,
-  // and audioPlayerStatusChanged stands for the player's reports.
+  // Hands the voice file (a name under Documents) to the instant-messaging library's
+  // voice player; the player's status for this note (true started, false stopped)
+  // is passed on to `statusBlock` unchanged, on the thread the player reports on.
   using PlayAudioStatusBlock = std::function<void(bool playing)>;
   void PlayAudio(const std::string& filePath, std::int64_t msgId, PlayAudioStatusBlock statusBlock);
-  // The voice player's status; passed on to the block of the last PlayAudio.
+  // A player status handed to the block of the last PlayAudio (tests of callers).
   void audioPlayerStatusChanged(bool playing);
   const std::string& playingAudioPath() const { return m_playingAudioPath; }
   int playAudioCount() const { return m_playAudioCount; }
