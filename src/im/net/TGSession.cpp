@@ -133,11 +133,20 @@ void TGSession::DestroyAll() {
 // --- Fields -------------------------------------------------------------------------------
 
 void TGSession::setUserId(std::optional<std::string> userId) {
-  networkDispatchQueue()->sync([&] { m_userId = std::move(userId); });
+  networkDispatchQueue()->sync([&] {
+    // The client is named after the user: another user needs a client of its own.
+    if (userId != m_userId) dropClient();
+    m_userId = std::move(userId);
+  });
 }
 
 void TGSession::setSessionId(std::optional<std::string> sessionId) {
-  networkDispatchQueue()->sync([&] { m_sessionId = std::move(sessionId); });
+  networkDispatchQueue()->sync([&] {
+    // A new session (a login again, after the broker's "not authorised"): the client
+    // connects afresh with it rather than reconnecting with the session of before.
+    if (sessionId != m_sessionId && m_mqttClient) m_mqttClient->setHost(std::nullopt);
+    m_sessionId = std::move(sessionId);
+  });
 }
 
 void TGSession::setHost(std::string host) {
