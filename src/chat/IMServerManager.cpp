@@ -2,6 +2,7 @@
 
 #include "chat/ChatNotificationTexts.h"
 #include "chat/ChatPeerNames.h"
+#include "chat/ChatReturnedData.h"
 #include "chat/IMMessageConversion.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/ui/Application.h"
@@ -11,6 +12,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "chat/ADTIMGroup.h"
 #include "kit/foundation/Config.h"
+#include "kit/foundation/Json.h"
 #include "kit/foundation/Log.h"
 #include "kit/net/Reachability.h"
 #include "kit/net/ReachabilityMonitor.h"
@@ -301,6 +303,59 @@ void IMServerManager::audioPlayerStatusChanged(bool playing) {
   if (block) block(playing);
 }
 
+// --- Operations nothing in the app calls -------------------------------------------------------
+
+void IMServerManager::deleteCoversation(const std::string& chatId, std::int32_t chatType) {
+  im::QuvChatManagerInstance().deleteConversation(chatId, chatType, nullptr);
+}
+
+void IMServerManager::startConnectIMServer() {
+  m_currentActionType = chatbridge::kActionConnect;
+  startCreateConnter();
+}
+
+void IMServerManager::processReturnedData(std::string_view text) {
+  if (std::optional<std::int32_t> action = chatbridge::actionTypeOfReturnedData(text)) m_currentActionType = *action;
+}
+
+void IMServerManager::insertDataToDBAndRefreshTableView(const nlohmann::json& dictionary) {
+  if (!dictionary.is_object()) return;
+  if (auto type = dictionary.find("type"); type != dictionary.end() && *type == "auth-success") return;
+  // The older protocol's record, made and dropped: nothing stores it.
+  (void)ADTChatMessage::initWithDic(dictionary);
+}
+
+void IMServerManager::downloadAudioFileSucceed(const std::string& filePath, const nlohmann::json& returnDic) {
+  (void)returnDic;
+  m_isFinishedDownFile = true;
+  if (m_currentMsg) m_currentMsg->m_strMediaPath = filePath;
+  refreshUIAndDB();
+}
+
+void IMServerManager::downloadPictureFileSucceed(const std::string& filePath) {
+  m_isFinishedDownFile = true;
+  if (m_currentMsg) m_currentMsg->m_strMediaPath = filePath;
+  refreshUIAndDB();
+}
+
+void IMServerManager::downloadAudioFileFailed() {
+  m_isFinishedDownFile = true;
+  refreshUIAndDB();
+}
+
+void IMServerManager::downloadPictureFileFailed() {
+  m_isFinishedDownFile = true;
+  refreshUIAndDB();
+}
+
+void IMServerManager::refreshUIAndDB() {
+  if (!m_currentMsg) return;
+  sqliteADO::insertMessage(*m_currentMsg);
+  kit::NotificationCenter::defaultCenter().post("KEY_REFRESH_CHAT_NUM");
+  if (auto delegate = imDelegate()) delegate->onReceivedNewMessageCallback(*m_currentMsg);
+  dispatchTask();
+}
+
 void IMServerManager::reset() {
   m_playingAudioPath.clear();
   m_playingAudioMsgId = 0;
@@ -323,6 +378,8 @@ void IMServerManager::reset() {
   if (m_listener) im::QuvImKitInstance().removeMessageListener(m_listener);
   m_listener.reset();
   m_notificationTexts = std::make_shared<NotificationTexts>();
+  m_currentActionType = 0;
+  m_strJSONBody.clear();
 }
 
 }  // namespace hl

@@ -14,8 +14,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "chat/ADTChatMessage.h"
 #include "im/QuvMessage.h"
@@ -149,6 +152,35 @@ class IMServerManager {
   const std::string& playingAudioPath() const { return m_playingAudioPath; }
   int playAudioCount() const { return m_playAudioCount; }
 
+  // --- Operations nothing in the app calls --------------------------------------------------
+  // Asks the library to delete the conversation (nothing waits for it).
+  void deleteCoversation(const std::string& chatId, std::int32_t chatType);
+  // The older socket protocol's connect: action code 0, then the kit's HTTP server again.
+  void startConnectIMServer();
+  // The older protocol's heartbeat: nothing to do.
+  void startSendHB() {}
+  // A text of the older protocol: "type" "message" sets the action code to 4, "hb" to
+  // 6; anything else changes nothing.
+  void processReturnedData(std::string_view text);
+  // A message dictionary of the older protocol: unless its "type" is "auth-success" a
+  // record is made from it (ADTChatMessage::initWithDic) and dropped.
+  void insertDataToDBAndRefreshTableView(const nlohmann::json& dictionary);
+  // The request manager's download reports, which never reach the bridge: the flag,
+  // the downloaded file as the current message's media path, then refreshUIAndDB.
+  void downloadAudioFileSucceed(const std::string& filePath, const nlohmann::json& returnDic);
+  void downloadPictureFileSucceed(const std::string& filePath);
+  void downloadAudioFileFailed();
+  void downloadPictureFileFailed();
+  // Stores the current message and announces it as a received one (KEY_REFRESH_CHAT_NUM
+  // and the delegate's copy); nothing without a current message.
+  void refreshUIAndDB();
+  void dispatchTask() {}
+  void playSoundOrShakeInThread() {}
+  std::int32_t currentActionType() const { return m_currentActionType; }
+  bool isFinishedDownFile() const { return m_isFinishedDownFile; }
+  const std::string& strJSONBody() const { return m_strJSONBody; }
+  void setStrJSONBody(std::string body) { m_strJSONBody = std::move(body); }
+
   // --- State ---------------------------------------------------------------------------
   bool isLogined() const { return m_logined; }
   // The account of the last login ("1062_<user id>") and the device token it carried;
@@ -168,6 +200,8 @@ class IMServerManager {
 
   bool m_logined = false;
   bool m_isFinishedDownFile = true;
+  std::int32_t m_currentActionType = 0;
+  std::string m_strJSONBody;
   // Counts logins and logouts: a login answer belongs to the latest login only.
   std::uint64_t m_loginGeneration = 0;
   std::string m_account;

@@ -9,6 +9,7 @@
 #include "chat/IMServerManager.h"
 #include "im/net/QuvImKit.h"
 #include "kit/foundation/Dispatch.h"
+#include "kit/foundation/Json.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/services/ServiceJournal.h"
 #include "kit/ui/Application.h"
@@ -210,6 +211,65 @@ TEST_F(IMBridgeReceiveTest, InTheBackgroundAStoredMessagePreparesItsNotification
   for (const std::string& line : log()) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
   kit::Application::shared().enterForeground();
   kit::Application::shared().reset();
+}
+
+TEST_F(IMBridgeReceiveTest, TheOlderProtocolsActionCodesAndDictionaries) {
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  struct Case {
+    const char* text;
+    std::int32_t action;  // after the text, starting from 0
+  };
+  const Case cases[] = {
+      {R"({"type":"message"})", 4}, {R"({"type":"hb","x":1})", 6}, {R"({"type":"auth-success"})", 0},
+      {R"({"type":4})", 0},          {R"(["hb"])", 0},             {"not json", 0},
+      {"", 0},                       {"{\"type\":\"hb\"", 0},
+  };
+  for (const Case& c : cases) {
+    bridge.startConnectIMServer();
+    EXPECT_EQ(bridge.currentActionType(), 0);
+    bridge.processReturnedData(c.text);
+    EXPECT_EQ(bridge.currentActionType(), c.action) << c.text;
+  }
+  bridge.startSendHB();
+  bridge.setStrJSONBody("{}");
+  EXPECT_EQ(bridge.strJSONBody(), "{}");
+
+  // A dictionary is read and dropped: nothing is stored or announced.
+  bridge.insertDataToDBAndRefreshTableView(kit::Json{{"type", "auth-success"}});
+  bridge.insertDataToDBAndRefreshTableView(
+      kit::Json{{"content_type", "txt"}, {"content", "hi"}, {"from", {{"id", 8}, {"name", "x"}}}});
+  bridge.insertDataToDBAndRefreshTableView(kit::Json::array({1, 2}));
+  auto all = sqliteADO::queryAllMessages(0);
+  EXPECT_TRUE(!all.has_value() || all->empty());
+  EXPECT_TRUE(posts.empty());
+}
+
+TEST_F(IMBridgeReceiveTest, DownloadReportsStoreTheCurrentMessageAgainWithItsFile) {
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  // No current message: the reports change nothing but the flag.
+  bridge.downloadAudioFileFailed();
+  bridge.downloadPictureFileSucceed("upload/p.jpg");
+  EXPECT_TRUE(bridge.isFinishedDownFile());
+  EXPECT_TRUE(posts.empty());
+
+  auto delegate = std::make_shared<IMBridgeReceiveDelegate>();
+  bridge.setIMDelegate(delegate);
+  bridge.recevieMessage(text(0, "1062_8", "1062_7", "hello", 61));
+  posts.clear();
+  bridge.downloadAudioFileSucceed("upload/a.opus", kit::Json::object());
+  auto rows = sqliteADO::queryAllMessagesWithChatId("1062_8");
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_EQ(rows->size(), 2u);  // the table has no key: the same message a second time
+  EXPECT_EQ(rows->back().m_idInDB, "61");
+  EXPECT_EQ(rows->back().m_strMediaPath, "upload/a.opus");
+  EXPECT_EQ(posts["KEY_REFRESH_CHAT_NUM"], 1);
+  EXPECT_EQ(posts["showUnreadNotification"], 0);
+  ASSERT_EQ(delegate->received.size(), 2u);
+  EXPECT_EQ(delegate->received.back().m_strMediaPath, "upload/a.opus");
+
+  bridge.downloadPictureFileFailed();
+  EXPECT_EQ(sqliteADO::queryAllMessagesWithChatId("1062_8")->size(), 3u);
+  EXPECT_EQ(posts["KEY_REFRESH_CHAT_NUM"], 2);
 }
 
 TEST_F(IMBridgeReceiveTest, SendResultsReachTheScreenOrTheTable) {
