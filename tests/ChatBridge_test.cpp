@@ -105,10 +105,13 @@ class ChatBridgeTest : public testing::StoreTest {
     StoreTest::TearDown();
   }
 
+  // The test platform's store is shared by every test of the executable: the accounts
+  // of this file are its own.
   static std::string newUser(const std::string& platformAccount) {
-    return standin::directory::createUser(standin::testPlatform().store(), platformAccount, "secret",
-                                          standin::directory::kParentType, "P")
-        .value_or("");
+    std::optional<std::string> userId = standin::directory::createUser(
+        standin::testPlatform().store(), platformAccount, "secret", standin::directory::kParentType, "P");
+    EXPECT_TRUE(userId) << platformAccount << " is taken";
+    return userId.value_or("");
   }
 
   // Signs the app in as a new user and waits until the bridge is connected.
@@ -203,8 +206,8 @@ class ChatBridgeTest : public testing::StoreTest {
 };
 
 TEST_F(ChatBridgeTest, TextsGoBothWaysAndEachIsStoredOnceForTheOwner) {
-  const std::string me = signInBridge("13900000301");
-  ChatBridgePeer& peer = startPeer("13900000302");
+  const std::string me = signInBridge("13977000301");
+  ChatBridgePeer& peer = startPeer("13977000302");
   m_secrets.insert(m_secrets.end(), {"SECRETHELLO", "SECRETANSWER"});
 
   ADTChatMessage hello = outgoing(peer.account, ADTChatMessage::kContentText);
@@ -234,8 +237,8 @@ TEST_F(ChatBridgeTest, TextsGoBothWaysAndEachIsStoredOnceForTheOwner) {
 }
 
 TEST_F(ChatBridgeTest, PicturesGoBothWaysAndASentPicturesRowEndsWithItsAddress) {
-  const std::string me = signInBridge("13900000303");
-  ChatBridgePeer& peer = startPeer("13900000304");
+  const std::string me = signInBridge("13977000303");
+  ChatBridgePeer& peer = startPeer("13977000304");
 
   ADTChatMessage picture = outgoing(peer.account, ADTChatMessage::kContentPicture);
   picture.m_image = kit::Image::fromFile(HL_CHAT_TEST_PICTURE);
@@ -268,8 +271,8 @@ TEST_F(ChatBridgeTest, PicturesGoBothWaysAndASentPicturesRowEndsWithItsAddress) 
 }
 
 TEST_F(ChatBridgeTest, VoicesGoBothWaysWithTheirLength) {
-  const std::string me = signInBridge("13900000305");
-  ChatBridgePeer& peer = startPeer("13900000306");
+  const std::string me = signInBridge("13977000305");
+  ChatBridgePeer& peer = startPeer("13977000306");
 
   ASSERT_TRUE(recordTone(2.1));
   ADTChatMessage voice = outgoing(peer.account, ADTChatMessage::kContentVoice);
@@ -295,9 +298,9 @@ TEST_F(ChatBridgeTest, VoicesGoBothWaysWithTheirLength) {
 }
 
 TEST_F(ChatBridgeTest, TwoRecordsForTwoChatsReachTheirTwoReceiversWhateverConversationIsCurrent) {
-  signInBridge("13900000307");
-  ChatBridgePeer& first = startPeer("13900000308");
-  ChatBridgePeer& second = startPeer("13900000309");
+  signInBridge("13977000307");
+  ChatBridgePeer& first = startPeer("13977000308");
+  ChatBridgePeer& second = startPeer("13977000309");
   IMServerManager::sharedInstance().createCoversation(first.account, im::kQuvChatSingle);
   ADTChatMessage a = outgoing(first.account, ADTChatMessage::kContentText);
   a.m_strMessageBody = "for the first";
@@ -316,8 +319,8 @@ TEST_F(ChatBridgeTest, TwoRecordsForTwoChatsReachTheirTwoReceiversWhateverConver
 }
 
 TEST_F(ChatBridgeTest, AfterALogoutNothingIsSentOrQueued) {
-  signInBridge("13900000310");
-  ChatBridgePeer& peer = startPeer("13900000311");
+  signInBridge("13977000310");
+  ChatBridgePeer& peer = startPeer("13977000311");
   IMServerManager& bridge = IMServerManager::sharedInstance();
   bridge.logoutFromIMServer();
   EXPECT_FALSE(bridge.isLogined());

@@ -306,6 +306,72 @@ TEST_F(FrameChatConnectTest, ARefusedConnectionLeavesTheChatLoggedOutAndTheUserW
   kit::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+TEST_F(FrameChatConnectTest, CodeFiveLogsInAgainSilently) {
+  signInConnected();
+  int forced = 0;
+  kit::NotificationCenter::defaultCenter().addObserver(this, "KEY_FORCE_LOGOUT",
+                                                       [&forced](const kit::Notification&) { ++forced; });
+  const std::size_t logins = imLogins();
+  refuseNextConnection(5);
+  // The library logs in again by itself and connects: the bridge never hears the 5.
+  ASSERT_TRUE(pump([&] {
+    return imLogins() == logins + 1 && IMServerManager::sharedInstance().isLogined() &&
+           standin::testImFront()->liveConnections(identification()) == 1;
+  }));
+  EXPECT_EQ(forced, 0);
+  EXPECT_TRUE(frame() && frame()->isVisible());
+  kit::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(FrameChatConnectTest, RefusalsOneToThreeLogTheChatOutAndOnlyThreeIsTriedAgain) {
+  signInConnected();
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  int forced = 0;
+  kit::NotificationCenter::defaultCenter().addObserver(this, "KEY_FORCE_LOGOUT",
+                                                       [&forced](const kit::Notification&) { ++forced; });
+  for (std::uint8_t code : {1, 2, 3}) {
+    SCOPED_TRACE(static_cast<int>(code));
+    const std::size_t logins = imLogins();
+    refuseNextConnection(code);
+    ASSERT_TRUE(pump([&] { return !bridge.isLogined(); }));
+    if (code == 3) {
+      // Server unavailable: the session keeps trying and the next connection is taken.
+      EXPECT_TRUE(pump([&] {
+        return bridge.isLogined() && standin::testImFront()->liveConnections(identification()) == 1;
+      }));
+    } else {
+      for (int beat = 0; beat < 4; ++beat) {
+        kit::RunLoop::main().advance(1.0);
+        im::TGSession::networkDispatchQueue()->waitIdle();
+      }
+      EXPECT_FALSE(bridge.isLogined());
+      EXPECT_EQ(standin::testImFront()->liveConnections(identification()), 0u);
+      // The app logs in again when it next comes to the front.
+      bridge.loginIM();
+      EXPECT_TRUE(pump([&] {
+        return bridge.isLogined() && standin::testImFront()->liveConnections(identification()) == 1;
+      }));
+    }
+    EXPECT_EQ(imLogins(), logins + (code == 3 ? 0 : 1));
+  }
+  EXPECT_EQ(forced, 0);
+  EXPECT_TRUE(frame() && frame()->isVisible());
+  kit::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(FrameChatConnectTest, TheNetworkLostAndRegainedAfterALoginLogsInAgain) {
+  signInConnected();
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  const std::size_t logins = imLogins();
+  kit::net::Reachability::setForcedStatus(kit::net::Reachability::Status::NotReachable);
+  ASSERT_TRUE(pump([&] { return !bridge.isReachable(); }));
+  kit::net::Reachability::setForcedStatus(kit::net::Reachability::Status::ReachableViaWiFi);
+  ASSERT_TRUE(pump([&] {
+    return bridge.isReachable() && imLogins() == logins + 1 && bridge.isLogined() &&
+           standin::testImFront()->liveConnections(identification()) == 1;
+  }));
+}
+
 TEST_F(FrameTest, AParentSeesTheParentsFourTabs) {
   signIn(accounts::kParentAccount, false);
   auto bar = tabs();

@@ -34,6 +34,9 @@ class ImHttpTest : public ::testing::Test {
     standin::directory::prepare(store);
     ASSERT_TRUE(service.start());
     im::quvimkit_testing::reset();
+    // The log file of an earlier test may lie in another documents folder: this
+    // test's lines start a run of their own in its documents.
+    im::quvlog_testing::startNewRun();
     im::TGSession::instance()->clear();
     // Nothing a session of these tests starts reaches a broker unless a test says so.
     im::TGSession::instance()->setHost("127.0.0.1");

@@ -1,14 +1,23 @@
 // The pushed media addresses and the small chat utilities.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "chat/CommonTools.h"
 #include "chat/ForwardMsgUtil.h"
+#include "app/TheLastUnreadedMsgImageVIew.h"
 #include "chat/MessageQueue.h"
+#include "chat/NewMessageReceivedUtil.h"
 #include "chat/OLMediaURL.h"
+#include "chat/SoundAndShakeTipHelper.h"
 #include "kit/foundation/Config.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/services/ServiceJournal.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Window.h"
+#include "store/StoreTestSupport.h"
 
 namespace hl {
 namespace {
@@ -119,6 +128,89 @@ TEST(MessageQueue, OldestFirstAndABusyLockDropsOrAnswersNothing) {
   EXPECT_EQ(queue.popTheOldestMsg()->m_strMessageBody, "two");
   EXPECT_TRUE(queue.isEmpty());
   EXPECT_FALSE(queue.popTheOldestMsg().has_value());
+}
+
+
+TEST(SoundAndShakeTipHelper, VibratesThenPlaysTheMessageToneOnAThreadOfItsOwn) {
+  kit::ServiceJournal::shared().clear();
+  {
+    SoundAndShakeTipHelper helper;
+    helper.performTheTipActions();
+    helper.waitUntilPlayed();
+    auto calls = kit::ServiceJournal::shared().calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].name(), "sound.playSystemSound");
+    EXPECT_EQ(calls[0].arguments["id"], 4095);
+    EXPECT_EQ(calls[1].arguments["id"], 1003);
+    // Two alerts in a row play one after the other; the helper's end waits for the last.
+    helper.performTheTipActions();
+    helper.performTheTipActions();
+  }
+  EXPECT_EQ(kit::ServiceJournal::shared().calls().size(), 6u);
+  kit::ServiceJournal::shared().clear();
+}
+
+// The banner over a key window; its unread count reads the store.
+class NewMessageBannerTest : public testing::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    kit::RunLoop::main().setManualClock(true);
+    kit::RunLoop::main().reset();
+    kit::Application::shared().reset();
+    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    TheLastUnreadedMsgImageVIew::sharedInstance()->removeFromSuperview();
+    TheLastUnreadedMsgImageVIew::sharedInstance()->remove();
+    kit::RunLoop::main().reset();
+    kit::Application::shared().reset();
+    StoreTest::TearDown();
+  }
+  static ADTChatMessage messageOf(const std::string& chatId) {
+    ADTChatMessage message;
+    message.m_chatId = chatId;
+    message.m_chatType = ADTChatMessage::kChatSingle;
+    return message;
+  }
+  std::shared_ptr<kit::Window> window;
+};
+
+TEST_F(NewMessageBannerTest, ShowsTheMessageSlidDownInTheKeyWindowAndHidesOnlyForItsChat) {
+  const auto& button = TheLastUnreadedMsgImageVIew::sharedInstance();
+  EXPECT_FALSE(NewMessageReceivedUtil::isShowingOnStatusBar());
+  NewMessageReceivedUtil::removePreviousHeadView();  // not in the window: nothing
+  EXPECT_EQ(button->superview(), nullptr);
+
+  NewMessageReceivedUtil::showNewMessage(messageOf("1062_7"));
+  EXPECT_TRUE(NewMessageReceivedUtil::isShowingOnStatusBar());
+  EXPECT_EQ(NewMessageReceivedUtil::shownChatId(), "1062_7");
+  EXPECT_FALSE(button->isHidden());
+  EXPECT_EQ(button->frame(), kit::Rect(10, -0.5, 310, 20));
+  EXPECT_EQ(button->tipLabel()->text(), TheLastUnreadedMsgImageVIew::kTipText);
+  EXPECT_TRUE(kit::Application::shared().isStatusBarHidden());
+
+  // The previous banner goes back above the edge, shown.
+  button->setHidden(true);
+  NewMessageReceivedUtil::removePreviousHeadView();
+  EXPECT_FALSE(button->isHidden());
+  EXPECT_EQ(button->frame(), kit::Rect(10, -18, 310, 20));
+
+  // A second message: one banner, slid down once from above the edge.
+  NewMessageReceivedUtil::showNewMessage(messageOf("1062_8"));
+  EXPECT_EQ(button->frame(), kit::Rect(10, -0.5, 310, 20));
+  EXPECT_EQ(std::count(window->subviews().begin(), window->subviews().end(), button), 1);
+
+  NewMessageReceivedUtil::hiddenMessage("1062_7");  // not the chat shown
+  EXPECT_TRUE(NewMessageReceivedUtil::isShowingOnStatusBar());
+  NewMessageReceivedUtil::hiddenMessage("1062_8");
+  EXPECT_FALSE(NewMessageReceivedUtil::isShowingOnStatusBar());
+  EXPECT_FALSE(kit::Application::shared().isStatusBarHidden());
+
+  // Shown again after it was taken away mid-slide: it still ends where it should.
+  NewMessageReceivedUtil::showNewMessage(messageOf("1062_8"));
+  EXPECT_EQ(button->frame(), kit::Rect(10, -0.5, 310, 20));
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 #include "chat/IMServerManager.h"
 
+#include "chat/ChatNotificationTexts.h"
+#include "chat/ChatPeerNames.h"
+#include "chat/ChatReturnedData.h"
 #include "chat/IMMessageConversion.h"
+#include "kit/foundation/Dispatch.h"
+#include "kit/ui/Application.h"
 #include "im/net/QuvImKit.h"
 #include "im/store/QuvChatManager.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "chat/ADTIMGroup.h"
 #include "kit/foundation/Config.h"
+#include "kit/foundation/Json.h"
 #include "kit/foundation/Log.h"
 #include "kit/net/Reachability.h"
 #include "kit/net/ReachabilityMonitor.h"
@@ -218,10 +224,40 @@ void IMServerManager::recevieMessage(const im::QuvMessagePtr& message) {
       kit::NotificationCenter::defaultCenter().post("keyforcreategroup", &*group);
     }
   }
-  sqliteADO::insertMessage(*m_currentMsg);
+  const bool written = sqliteADO::insertMessage(*m_currentMsg);
   kit::NotificationCenter::defaultCenter().post("KEY_REFRESH_CHAT_NUM");
   if (auto delegate = imDelegate()) delegate->onReceivedNewMessageCallback(*m_currentMsg);
   kit::NotificationCenter::defaultCenter().post("showUnreadNotification");
+  if (written && kit::Application::shared().state() == kit::ApplicationState::Background) {
+    prepareNotificationText(*m_currentMsg);
+  }
+}
+
+void IMServerManager::prepareNotificationText(const ADTChatMessage& record) {
+  // The names from the store here (main thread); the text on a global queue.
+  // The member rows hold platform user ids; the record holds the IM id ("1062_8").
+  const std::string senderId = record.m_oppositeChaterId.value_or("");
+  std::optional<ADTIMContacter> member = sqliteADO::queryChaterWithUserId(senderId);
+  if (!member) member = sqliteADO::queryChaterWithUserId(chatnames::withoutImPrefix(senderId));
+  const std::string sender = member ? member->m_strName : "";
+  std::string group;
+  if (record.m_chatType == ADTChatMessage::kChatGroup) {
+    if (auto stored = sqliteADO::queryGroupWith(record.m_chatId.value_or(""))) group = stored->m_strGroupName;
+  }
+  auto state = m_notificationTexts;
+  kit::dispatch::global([state, record = record.copy(), sender, group] {
+    std::optional<std::string> text = chatnotification::textOf(record, sender, group);
+    if (!text) return;
+    // Prepared, not shown (and never logged: it holds the message text).
+    std::lock_guard lock(state->mutex);
+    state->last = std::move(*text);
+    ++state->count;
+  });
+}
+
+std::pair<int, std::string> IMServerManager::preparedNotificationTexts() const {
+  std::lock_guard lock(m_notificationTexts->mutex);
+  return {m_notificationTexts->count, m_notificationTexts->last};
 }
 
 void IMServerManager::completionSendMessage(const im::QuvMessagePtr& message) {
@@ -252,13 +288,72 @@ void IMServerManager::cancelRecord() {
 void IMServerManager::PlayAudio(const std::string& filePath, std::int64_t msgId, PlayAudioStatusBlock statusBlock) {
   m_playingAudioPath = filePath;
   m_playingAudioMsgId = msgId;
-  m_playAudioStatus = std::move(statusBlock);
+  m_playAudioStatus = statusBlock;
   ++m_playAudioCount;
+  // Each note's reports go to its own caller: a note stopped by the next one tells
+  // the caller that started it.
+  im::QuvImKitInstance().startPlay(filePath, static_cast<std::uint64_t>(msgId), nullptr,
+                                   [statusBlock = std::move(statusBlock)](bool playing) {
+                                     if (statusBlock) statusBlock(playing);
+                                   });
 }
 
 void IMServerManager::audioPlayerStatusChanged(bool playing) {
   PlayAudioStatusBlock block = m_playAudioStatus;  // the block may start another playback
   if (block) block(playing);
+}
+
+// --- Operations nothing in the app calls -------------------------------------------------------
+
+void IMServerManager::deleteCoversation(const std::string& chatId, std::int32_t chatType) {
+  im::QuvChatManagerInstance().deleteConversation(chatId, chatType, nullptr);
+}
+
+void IMServerManager::startConnectIMServer() {
+  m_currentActionType = chatbridge::kActionConnect;
+  startCreateConnter();
+}
+
+void IMServerManager::processReturnedData(std::string_view text) {
+  if (std::optional<std::int32_t> action = chatbridge::actionTypeOfReturnedData(text)) m_currentActionType = *action;
+}
+
+void IMServerManager::insertDataToDBAndRefreshTableView(const nlohmann::json& dictionary) {
+  if (!dictionary.is_object()) return;
+  if (auto type = dictionary.find("type"); type != dictionary.end() && *type == "auth-success") return;
+  // The older protocol's record, made and dropped: nothing stores it.
+  (void)ADTChatMessage::initWithDic(dictionary);
+}
+
+void IMServerManager::downloadAudioFileSucceed(const std::string& filePath, const nlohmann::json& returnDic) {
+  (void)returnDic;
+  m_isFinishedDownFile = true;
+  if (m_currentMsg) m_currentMsg->m_strMediaPath = filePath;
+  refreshUIAndDB();
+}
+
+void IMServerManager::downloadPictureFileSucceed(const std::string& filePath) {
+  m_isFinishedDownFile = true;
+  if (m_currentMsg) m_currentMsg->m_strMediaPath = filePath;
+  refreshUIAndDB();
+}
+
+void IMServerManager::downloadAudioFileFailed() {
+  m_isFinishedDownFile = true;
+  refreshUIAndDB();
+}
+
+void IMServerManager::downloadPictureFileFailed() {
+  m_isFinishedDownFile = true;
+  refreshUIAndDB();
+}
+
+void IMServerManager::refreshUIAndDB() {
+  if (!m_currentMsg) return;
+  sqliteADO::insertMessage(*m_currentMsg);
+  kit::NotificationCenter::defaultCenter().post("KEY_REFRESH_CHAT_NUM");
+  if (auto delegate = imDelegate()) delegate->onReceivedNewMessageCallback(*m_currentMsg);
+  dispatchTask();
 }
 
 void IMServerManager::reset() {
@@ -282,6 +377,9 @@ void IMServerManager::reset() {
   m_reachabilityMonitor.reset();
   if (m_listener) im::QuvImKitInstance().removeMessageListener(m_listener);
   m_listener.reset();
+  m_notificationTexts = std::make_shared<NotificationTexts>();
+  m_currentActionType = 0;
+  m_strJSONBody.clear();
 }
 
 }  // namespace hl

@@ -12,9 +12,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "chat/ADTChatMessage.h"
 #include "im/QuvMessage.h"
@@ -124,6 +128,12 @@ class IMServerManager {
   void completionSendMessage(const im::QuvMessagePtr& message);
   // The last record received (a copy, with the time of its arrival).
   const std::optional<ADTChatMessage>& currentMessage() const { return m_currentMsg; }
+  // A stored record that arrived while the app is in the background: the sender's
+  // member name and the group's name are looked up, and a global queue job prepares
+  // the local notification's text (content types 1 to 3). Nothing is shown.
+  void prepareNotificationText(const ADTChatMessage& record);
+  // How many notification texts were prepared, and the last one (tests).
+  std::pair<int, std::string> preparedNotificationTexts() const;
 
   // --- Recording ---------------------------------------------------------------------------
   // Starts the library's voice recorder; each level goes to the delegate.
@@ -132,16 +142,44 @@ class IMServerManager {
   void cancelRecord();
 
   // --- Voice notes ----------------------------------------------------------------------
-  // Hands the file to the instant-messaging library's voice player; the player's
-  // status (true playing, false stopped) is passed on to `statusBlock` unchanged.
-  // Until the library's player exists, the bridge keeps the request and its block,
-  // and audioPlayerStatusChanged stands for the player's reports.
+  // Hands the voice file (a name under Documents) to the instant-messaging library's
+  // voice player; the player's status for this note (true started, false stopped)
+  // is passed on to `statusBlock` unchanged, on the thread the player reports on.
   using PlayAudioStatusBlock = std::function<void(bool playing)>;
   void PlayAudio(const std::string& filePath, std::int64_t msgId, PlayAudioStatusBlock statusBlock);
-  // The voice player's status; passed on to the block of the last PlayAudio.
+  // A player status handed to the block of the last PlayAudio (tests of callers).
   void audioPlayerStatusChanged(bool playing);
   const std::string& playingAudioPath() const { return m_playingAudioPath; }
   int playAudioCount() const { return m_playAudioCount; }
+
+  // --- Operations nothing in the app calls --------------------------------------------------
+  // Asks the library to delete the conversation (nothing waits for it).
+  void deleteCoversation(const std::string& chatId, std::int32_t chatType);
+  // The older socket protocol's connect: action code 0, then the kit's HTTP server again.
+  void startConnectIMServer();
+  // The older protocol's heartbeat: nothing to do.
+  void startSendHB() {}
+  // A text of the older protocol: "type" "message" sets the action code to 4, "hb" to
+  // 6; anything else changes nothing.
+  void processReturnedData(std::string_view text);
+  // A message dictionary of the older protocol: unless its "type" is "auth-success" a
+  // record is made from it (ADTChatMessage::initWithDic) and dropped.
+  void insertDataToDBAndRefreshTableView(const nlohmann::json& dictionary);
+  // The request manager's download reports, which never reach the bridge: the flag,
+  // the downloaded file as the current message's media path, then refreshUIAndDB.
+  void downloadAudioFileSucceed(const std::string& filePath, const nlohmann::json& returnDic);
+  void downloadPictureFileSucceed(const std::string& filePath);
+  void downloadAudioFileFailed();
+  void downloadPictureFileFailed();
+  // Stores the current message and announces it as a received one (KEY_REFRESH_CHAT_NUM
+  // and the delegate's copy); nothing without a current message.
+  void refreshUIAndDB();
+  void dispatchTask() {}
+  void playSoundOrShakeInThread() {}
+  std::int32_t currentActionType() const { return m_currentActionType; }
+  bool isFinishedDownFile() const { return m_isFinishedDownFile; }
+  const std::string& strJSONBody() const { return m_strJSONBody; }
+  void setStrJSONBody(std::string body) { m_strJSONBody = std::move(body); }
 
   // --- State ---------------------------------------------------------------------------
   bool isLogined() const { return m_logined; }
@@ -162,6 +200,8 @@ class IMServerManager {
 
   bool m_logined = false;
   bool m_isFinishedDownFile = true;
+  std::int32_t m_currentActionType = 0;
+  std::string m_strJSONBody;
   // Counts logins and logouts: a login answer belongs to the latest login only.
   std::uint64_t m_loginGeneration = 0;
   std::string m_account;
@@ -181,6 +221,13 @@ class IMServerManager {
   std::shared_ptr<im::WexImKitDelegate> m_listener;  // hands the kit's reports to the bridge
   std::shared_ptr<im::WexImKitConnectDelegate> m_connectDelegate;
   std::shared_ptr<kit::net::ReachabilityMonitor> m_reachabilityMonitor;
+  // What the background jobs prepared; shared with them (they may end after a reset).
+  struct NotificationTexts {
+    std::mutex mutex;
+    int count = 0;
+    std::string last;
+  };
+  std::shared_ptr<NotificationTexts> m_notificationTexts = std::make_shared<NotificationTexts>();
 };
 
 }  // namespace hl

@@ -74,3 +74,27 @@ TEST_F(IMBridgeHistoryTest, APageOfOlderMessagesOldestFirstOrNothing) {
 
 }  // namespace
 }  // namespace hl
+
+namespace hl {
+namespace {
+
+TEST_F(IMBridgeHistoryTest, DeletingAConversationRemovesItAndItsMessagesFromTheLibrarysStore) {
+  open("RIZERU_delete");
+  for (const char* peer : {"1062_8", "1062_9"}) {
+    im::QuvChatManagerInstance().addMessage(sent(peer), nullptr);
+  }
+  settle();
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  bridge.createCoversation("1062_8", 0);
+  ASSERT_TRUE(bridge.conversation());
+  ASSERT_NE(bridge.conversation()->lastMid, 0u);
+
+  bridge.deleteCoversation("1062_8", 0);
+  settle();
+  // Asked again, the conversation is a new, empty one; the other chat keeps its message.
+  EXPECT_EQ(im::QuvChatManagerInstance().getConversation("1062_8", 0)->lastMid, 0u);
+  EXPECT_NE(im::QuvChatManagerInstance().getConversation("1062_9", 0)->lastMid, 0u);
+}
+
+}  // namespace
+}  // namespace hl

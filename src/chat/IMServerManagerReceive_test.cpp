@@ -5,9 +5,14 @@
 #include <map>
 #include <memory>
 
+#include "chat/ChatNotificationTexts.h"
 #include "chat/IMServerManager.h"
 #include "im/net/QuvImKit.h"
+#include "kit/foundation/Dispatch.h"
+#include "kit/foundation/Json.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/services/ServiceJournal.h"
+#include "kit/ui/Application.h"
 #include "store/StoreTestSupport.h"
 
 namespace hl {
@@ -124,6 +129,147 @@ TEST_F(IMBridgeReceiveTest, GroupCreationNoticesSaveTheirGroupOnce) {
   // A one-to-one message with the same words makes no group.
   IMServerManager::sharedInstance().recevieMessage(text(0, "1062_9", "1062_7", "我创建了新的群组:x", ++id));
   EXPECT_FALSE(sqliteADO::queryGroupWith("1062_7").has_value());
+}
+
+TEST(ChatNotificationTexts, KeysAndTextsByChatAndContentType) {
+  struct Case {
+    std::int32_t chatType;
+    std::int32_t contentType;
+    const char* body;
+    const char* key;  // nullptr: no text
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 1, "你好", "MESSAGE_TEXT", "王老师：你好"},
+      {0, 1, "", "MESSAGE_NOTEXT", "王老师发来一条消息"},
+      {0, 2, "a.opus", "MESSAGE_VOICE", "王老师发来一段语音"},
+      {0, 3, "p.jpg", "MESSAGE_IMAGE", "王老师发来一张图片"},
+      {1, 1, "你好", "GROUP_MESSAGE_TEXT", "王老师（三年二班）：你好"},
+      {1, 1, "", "GROUP_MESSAGE_NOTEXT", "王老师（三年二班）发来一条消息"},
+      {1, 2, "a.opus", "GROUP_MESSAGE_VOICE", "王老师（三年二班）发来一段语音"},
+      {1, 3, "p.jpg", "GROUP_MESSAGE_IMAGE", "王老师（三年二班）发来一张图片"},
+      // The text is never read as a format.
+      {1, 1, "%1$@ %3$@ 100%", "GROUP_MESSAGE_TEXT", "王老师（三年二班）：%1$@ %3$@ 100%"},
+      {0, 0, "x", nullptr, nullptr},
+      {0, 5, "x", nullptr, nullptr},
+      {0, 6, "x", nullptr, nullptr},
+      {1, 7, "x", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    ADTChatMessage record;
+    record.m_chatType = c.chatType;
+    record.m_contentType = c.contentType;
+    record.m_strMessageBody = c.body;
+    SCOPED_TRACE(std::to_string(c.chatType) + "/" + std::to_string(c.contentType) + " " + c.body);
+    auto key = chatnotification::keyOf(record);
+    auto text = chatnotification::textOf(record, "王老师", "三年二班");
+    if (!c.key) {
+      EXPECT_FALSE(key);
+      EXPECT_FALSE(text);
+      continue;
+    }
+    EXPECT_EQ(key, c.key);
+    EXPECT_EQ(text, c.text);
+  }
+  EXPECT_EQ(chatnotification::fill("%2$@-%1$@-%9$@-%$@-%x", {"a", "b"}), "b-a--%$@-%x");
+}
+
+TEST_F(IMBridgeReceiveTest, InTheBackgroundAStoredMessagePreparesItsNotificationTextAndShowsNothing) {
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  ADTIMGroup group;
+  group.m_strGroupId = "300";
+  group.m_strGroupName = "三年二班";
+  ASSERT_TRUE(sqliteADO::saveGroupToDB(group));
+  ASSERT_TRUE(sqliteADO::saveContactToDB(kit::Json::parse(R"([{"id":"8","childName":"小明"}])"), 300));
+  kit::ServiceJournal::shared().clear();
+
+  // In the foreground: nothing is prepared.
+  kit::Application::shared().reset();
+  bridge.recevieMessage(text(0, "1062_8", "1062_7", "SECRETONE", 51));
+  kit::dispatch::waitGlobalIdle();
+  EXPECT_EQ(bridge.preparedNotificationTexts().first, 0);
+
+  kit::Application::shared().enterBackground();
+  ASSERT_EQ(kit::Application::shared().state(), kit::ApplicationState::Background);
+  bridge.recevieMessage(text(0, "1062_8", "1062_7", "SECRETTWO", 52));
+  kit::dispatch::waitGlobalIdle();
+  EXPECT_EQ(bridge.preparedNotificationTexts(), (std::pair<int, std::string>{1, "小明：SECRETTWO"}));
+  bridge.recevieMessage(text(1, "1062_8", "300", "SECRETTHREE", 53));
+  kit::dispatch::waitGlobalIdle();
+  EXPECT_EQ(bridge.preparedNotificationTexts(), (std::pair<int, std::string>{2, "小明（三年二班）：SECRETTHREE"}));
+  // A command writes no row: nothing is prepared.
+  auto command = std::make_shared<im::QuvMessageCMD>(im::QuvNoNewId{});
+  command->mType = im::kQuvMessageCMD;
+  command->fromid = "1062_8";
+  command->toid = "1062_7";
+  bridge.recevieMessage(command);
+  kit::dispatch::waitGlobalIdle();
+  EXPECT_EQ(bridge.preparedNotificationTexts().first, 2);
+
+  // Nothing shown, and no message text in the log.
+  EXPECT_TRUE(kit::ServiceJournal::shared().names().empty());
+  for (const std::string& line : log()) EXPECT_EQ(line.find("SECRET"), std::string::npos) << line;
+  kit::Application::shared().enterForeground();
+  kit::Application::shared().reset();
+}
+
+TEST_F(IMBridgeReceiveTest, TheOlderProtocolsActionCodesAndDictionaries) {
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  struct Case {
+    const char* text;
+    std::int32_t action;  // after the text, starting from 0
+  };
+  const Case cases[] = {
+      {R"({"type":"message"})", 4}, {R"({"type":"hb","x":1})", 6}, {R"({"type":"auth-success"})", 0},
+      {R"({"type":4})", 0},          {R"(["hb"])", 0},             {"not json", 0},
+      {"", 0},                       {"{\"type\":\"hb\"", 0},
+  };
+  for (const Case& c : cases) {
+    bridge.startConnectIMServer();
+    EXPECT_EQ(bridge.currentActionType(), 0);
+    bridge.processReturnedData(c.text);
+    EXPECT_EQ(bridge.currentActionType(), c.action) << c.text;
+  }
+  bridge.startSendHB();
+  bridge.setStrJSONBody("{}");
+  EXPECT_EQ(bridge.strJSONBody(), "{}");
+
+  // A dictionary is read and dropped: nothing is stored or announced.
+  bridge.insertDataToDBAndRefreshTableView(kit::Json{{"type", "auth-success"}});
+  bridge.insertDataToDBAndRefreshTableView(
+      kit::Json{{"content_type", "txt"}, {"content", "hi"}, {"from", {{"id", 8}, {"name", "x"}}}});
+  bridge.insertDataToDBAndRefreshTableView(kit::Json::array({1, 2}));
+  auto all = sqliteADO::queryAllMessages(0);
+  EXPECT_TRUE(!all.has_value() || all->empty());
+  EXPECT_TRUE(posts.empty());
+}
+
+TEST_F(IMBridgeReceiveTest, DownloadReportsStoreTheCurrentMessageAgainWithItsFile) {
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  // No current message: the reports change nothing but the flag.
+  bridge.downloadAudioFileFailed();
+  bridge.downloadPictureFileSucceed("upload/p.jpg");
+  EXPECT_TRUE(bridge.isFinishedDownFile());
+  EXPECT_TRUE(posts.empty());
+
+  auto delegate = std::make_shared<IMBridgeReceiveDelegate>();
+  bridge.setIMDelegate(delegate);
+  bridge.recevieMessage(text(0, "1062_8", "1062_7", "hello", 61));
+  posts.clear();
+  bridge.downloadAudioFileSucceed("upload/a.opus", kit::Json::object());
+  auto rows = sqliteADO::queryAllMessagesWithChatId("1062_8");
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_EQ(rows->size(), 2u);  // the table has no key: the same message a second time
+  EXPECT_EQ(rows->back().m_idInDB, "61");
+  EXPECT_EQ(rows->back().m_strMediaPath, "upload/a.opus");
+  EXPECT_EQ(posts["KEY_REFRESH_CHAT_NUM"], 1);
+  EXPECT_EQ(posts["showUnreadNotification"], 0);
+  ASSERT_EQ(delegate->received.size(), 2u);
+  EXPECT_EQ(delegate->received.back().m_strMediaPath, "upload/a.opus");
+
+  bridge.downloadPictureFileFailed();
+  EXPECT_EQ(sqliteADO::queryAllMessagesWithChatId("1062_8")->size(), 3u);
+  EXPECT_EQ(posts["KEY_REFRESH_CHAT_NUM"], 2);
 }
 
 TEST_F(IMBridgeReceiveTest, SendResultsReachTheScreenOrTheTable) {

@@ -108,10 +108,7 @@ std::string HOZUtil::makePwd(std::string_view password, std::string_view salt) {
 
 // --- Files ----------------------------------------------------------------------------
 
-void HOZUtil::generateTmpPath() {
-  static std::once_flag checked;
-  std::call_once(checked, [] { documentPath(); });
-}
+void HOZUtil::generateTmpPath() { documentPath(); }
 
 std::optional<std::string> HOZUtil::filenameSaveData(std::string_view data, const std::string& suffix) {
   generateTmpPath();

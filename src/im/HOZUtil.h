@@ -46,7 +46,8 @@ class HOZUtil {
   static std::optional<std::string> filenameFromVoiceData(std::string_view data);
   // Documents/<relative name>.
   static std::string voicePathFromFileName(const std::string& name);
-  // Makes sure the upload folder exists (once per process).
+  // Makes sure the upload folder exists (made again when it was removed, or when the
+  // documents folder changed, since the last call).
   static void generateTmpPath();
   // The full path of a new, unused name in the upload folder; nothing is written.
   static std::string generateTmpFileName(const void* key1, std::int32_t key2);

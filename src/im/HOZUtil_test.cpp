@@ -118,6 +118,14 @@ TEST_F(HOZUtilTest, DataFilesGetNewNamesEvenWithinOneSecond) {
   EXPECT_EQ(HOZUtil::getAbsolutePath("n.jpg"), kit::paths::documents() + "/upload/n.jpg");
 }
 
+TEST_F(HOZUtilTest, AnUploadFolderRemovedSinceTheLastFileIsMadeAgain) {
+  ASSERT_TRUE(HOZUtil::filenameSaveData("first", ".jpg"));
+  std::filesystem::remove_all(testing::uploadFolder());
+  auto second = HOZUtil::filenameSaveData("second", ".jpg");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(testing::readFile(HOZUtil::getAbsolutePath(*second)), "second");
+}
+
 // Parses the counter out of "upload/<millis><counter>.opus" at a fixed time.
 int voiceCounter(const std::string& name, const std::string& millis) {
   std::string prefix = "upload/" + millis;

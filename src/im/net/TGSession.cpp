@@ -133,11 +133,20 @@ void TGSession::DestroyAll() {
 // --- Fields -------------------------------------------------------------------------------
 
 void TGSession::setUserId(std::optional<std::string> userId) {
-  networkDispatchQueue()->sync([&] { m_userId = std::move(userId); });
+  networkDispatchQueue()->sync([&] {
+    // The client is named after the user: another user needs a client of its own.
+    if (userId != m_userId) dropClient();
+    m_userId = std::move(userId);
+  });
 }
 
 void TGSession::setSessionId(std::optional<std::string> sessionId) {
-  networkDispatchQueue()->sync([&] { m_sessionId = std::move(sessionId); });
+  networkDispatchQueue()->sync([&] {
+    // A new session (a login again, after the broker's "not authorised"): the client
+    // connects afresh with it rather than reconnecting with the session of before.
+    if (sessionId != m_sessionId && m_mqttClient) m_mqttClient->setHost(std::nullopt);
+    m_sessionId = std::move(sessionId);
+  });
 }
 
 void TGSession::setHost(std::string host) {
@@ -268,11 +277,16 @@ void TGSession::willEnterForeground() {
 // --- Switching on and off -----------------------------------------------------------------
 
 void TGSession::go() {
-  auto self = shared_from_this();
-  dispatchOnNetworkQueue([self] {
+  // On the queue before the caller goes on, as the user id and session id are set:
+  // the beats count from the call.
+  networkDispatchQueue()->sync([this] {
     QuvLog("TGSession go");
-    self->m_needsConnection = true;
-    if (!self->m_runTimer->isScheduled()) self->m_runTimer->start();
+    m_needsConnection = true;
+    // Both beats start afresh with each go. The session lives as long as the process,
+    // longer than the run loop's timers may (a run loop reset drops every timer, the
+    // queues' included): a beat it believes scheduled may be gone.
+    m_serviceTimer->start();
+    m_runTimer->start();
   });
 }
 

@@ -281,6 +281,44 @@ TEST_F(TGSessionBeatTable, ConnectBeat) {
          t.beats(1);
        },
        {"new t12", kSessionFirstConnect}},
+      {"the run loop's timers dropped after a logout: the next go beats again, connects and sends",
+       [](TGSessionTest& t) {
+         t.connected();
+         t.session->clear();
+         t.takeLog();
+         kit::RunLoop::main().reset();
+         t.session->go();
+         t.beats(1);
+         t.session->didConnect(0);
+         t.idle();
+         t.session->performRpc(HOZRequest{"x", "u/m/t13/t12", 0}, nullptr);
+         t.idle();
+         t.advance(0.5);
+       },
+       {"new t12", kSessionFirstConnect, "publish u/m/t13/t12 x q1"}},
+      {"CONNACK 5, then a login again with a new session: the next connect carries it",
+       [](TGSessionTest& t) {
+         t.connected();
+         t.takeLog();
+         t.session->didConnect(5);
+         t.session->didDisconnect(5);
+         t.idle();
+         t.session->setUserId("t12");
+         t.session->setSessionId("qrstuvwx");
+         t.session->go();
+         t.beats(1);
+       },
+       {"connect t12/qrstuvwx@broker.test:2443"}},
+      {"another user: a client of its own",
+       [](TGSessionTest& t) {
+         t.connected();
+         t.takeLog();
+         t.session->setUserId("t13");
+         t.session->setSessionId("ijklmnop");
+         t.session->go();
+         t.beats(1);
+       },
+       {"disconnect", "new t13", "connect t13/ijklmnop@broker.test:2443"}},
       {"a refused connect call is tried again at every beat",
        [](TGSessionTest& t) {
          t.connectCode = 14;
