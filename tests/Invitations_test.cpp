@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "PlatformCommandsSupport.h"
+#include "app/AppLaunchTestSupport.h"
 #include "classes/InvitationDetailInfoViewController.h"
 #include "classes/InvitationFriendViewController.h"
 #include "classes/InvitationListViewController.h"
 #include "classes/SendInvitationViewController.h"
 #include "contacts/FriendGroup.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/services/NetworkActivityIndicatorManager.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/MenuController.h"
@@ -62,6 +64,8 @@ class InvitationComposerTest : public PlatformCommandsTest {
  protected:
   void SetUp() override {
     PlatformCommandsTest::SetUp();
+    // Counting requests in flight from the start, for waitForAppIdle.
+    kit::NetworkActivityIndicatorManager::sharedManager();
     kit::Application::shared().reset();
     kit::MenuController::sharedMenuController().hideMenu(false);
     sqliteADO::deleteHomeAndSchoolSendInfoTable("YQ");
@@ -371,11 +375,24 @@ TEST_F(InvitationComposerTest, RestoredRecipientsNameTheirClassesAndWithoutClass
     EXPECT_EQ(composer->invitationGroupIds(), c.groupid);
     composer->homeworkContentStr = std::string("请下载客户端 ") + c.name;
     platform.clearReceived();
-    composer->sendBtnClicked();
-    ASSERT_TRUE(driver.tapAlertButton("确认"));
-    ASSERT_TRUE(driver.runUntil([&] { return !invitationRequests(platform, "sendMessage").empty(); }, 10.0));
-    ASSERT_TRUE(driver.waitFor([&] { return !composer->isSending(); }));
-    driver.advance(1.5);
+    if (c.groupid) {
+      // The app's own answers, both of them: the invitation may reach the stand-in
+      // after the message has been answered.
+      sendAndSee(*composer, HomeworkViewController::kSentTip, SendInvitationViewController::kInvitedTip);
+    } else {
+      composer->sendBtnClicked();
+      ASSERT_TRUE(driver.tapAlertButton("确认"));
+      ASSERT_TRUE(driver.runUntil(
+          [&] {
+            const auto texts = driver.hudTexts();
+            return std::find(texts.begin(), texts.end(), HomeworkViewController::kSentTip) != texts.end();
+          },
+          20.0));
+      ASSERT_TRUE(driver.waitFor([&] { return !composer->isSending(); }));
+      // An invitation sent after all would be seen below, not in the next case.
+      ASSERT_TRUE(hl::testing::waitForAppIdle(driver));
+      driver.advance(1.5);
+    }
     const auto invitations = invitationRequests(platform, "inviteMsg");
     if (c.groupid) {
       ASSERT_EQ(invitations.size(), 1u);
