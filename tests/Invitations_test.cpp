@@ -1,7 +1,8 @@
 // The invitation composer against the stand-in: the picker's whole class list gives
 // the classes of "inviteMsg" and the text's school, class and teacher; the message
 // ("sendMessage", type "8") and "inviteMsg" go out side by side and each reports on
-// its own; recipients restored from the last send name their classes; the template
+// its own, also when the invitation is answered after the composer has left;
+// recipients restored from the last send name their classes; the template
 // checks; the sent invitation in the list and its detail's copy menu.
 #include <gtest/gtest.h>
 
@@ -346,6 +347,30 @@ TEST_F(InvitationComposerTest, EachRequestReportsOnItsOwnWhenTheOtherFails) {
     EXPECT_EQ(invitationRequests(platform, "inviteMsg").size(), 1u);
   }
   standin::installCommands(platform);
+}
+
+TEST_F(InvitationComposerTest, AnInvitationAnsweredAfterTheComposerHasLeftStillShowsItsTip) {
+  // The invitation's answer waits at the stand-in until the message has been sent
+  // and the composer has left.
+  platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "inviteMsg"; });
+  auto composer = openComposer();
+  composer->classRoomIdsStr = "1";
+  composer->recipientPerson = "一年级一班";
+  composer->homeworkContentStr = "请下载客户端";
+  composer->sendBtnClicked();
+  ASSERT_TRUE(driver.tapAlertButton("确认"));
+  composer.reset();  // the navigation controller alone keeps it, as in the app
+  ASSERT_TRUE(driver.waitFor([&] { return navigation->topViewController() == root; }));
+  driver.advance(1.5);
+  platform.holdRequests({});
+  platform.releaseAllHeld();
+  EXPECT_TRUE(driver.runUntil(
+      [&] {
+        const auto texts = driver.hudTexts();
+        return std::find(texts.begin(), texts.end(), SendInvitationViewController::kInvitedTip) != texts.end();
+      },
+      20.0));
+  EXPECT_EQ(invitationRequests(platform, "inviteMsg").size(), 1u);
 }
 
 TEST_F(InvitationComposerTest, RestoredRecipientsNameTheirClassesAndWithoutClassesNoInvitationIsSent) {
