@@ -1,7 +1,8 @@
 // The invitation composer against the stand-in: the picker's whole class list gives
 // the classes of "inviteMsg" and the text's school, class and teacher; the message
 // ("sendMessage", type "8") and "inviteMsg" go out side by side and each reports on
-// its own; recipients restored from the last send name their classes; the template
+// its own, also when the invitation is answered after the composer has left;
+// recipients restored from the last send name their classes; the template
 // checks; the sent invitation in the list and its detail's copy menu.
 #include <gtest/gtest.h>
 
@@ -13,12 +14,14 @@
 #include <vector>
 
 #include "PlatformCommandsSupport.h"
+#include "app/AppLaunchTestSupport.h"
 #include "classes/InvitationDetailInfoViewController.h"
 #include "classes/InvitationFriendViewController.h"
 #include "classes/InvitationListViewController.h"
 #include "classes/SendInvitationViewController.h"
 #include "contacts/FriendGroup.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/services/NetworkActivityIndicatorManager.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/MenuController.h"
@@ -62,6 +65,8 @@ class InvitationComposerTest : public PlatformCommandsTest {
  protected:
   void SetUp() override {
     PlatformCommandsTest::SetUp();
+    // Counting requests in flight from the start, for waitForAppIdle.
+    kit::NetworkActivityIndicatorManager::sharedManager();
     kit::Application::shared().reset();
     kit::MenuController::sharedMenuController().hideMenu(false);
     sqliteADO::deleteHomeAndSchoolSendInfoTable("YQ");
@@ -344,6 +349,30 @@ TEST_F(InvitationComposerTest, EachRequestReportsOnItsOwnWhenTheOtherFails) {
   standin::installCommands(platform);
 }
 
+TEST_F(InvitationComposerTest, AnInvitationAnsweredAfterTheComposerHasLeftStillShowsItsTip) {
+  // The invitation's answer waits at the stand-in until the message has been sent
+  // and the composer has left.
+  platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "inviteMsg"; });
+  auto composer = openComposer();
+  composer->classRoomIdsStr = "1";
+  composer->recipientPerson = "一年级一班";
+  composer->homeworkContentStr = "请下载客户端";
+  composer->sendBtnClicked();
+  ASSERT_TRUE(driver.tapAlertButton("确认"));
+  composer.reset();  // the navigation controller alone keeps it, as in the app
+  ASSERT_TRUE(driver.waitFor([&] { return navigation->topViewController() == root; }));
+  driver.advance(1.5);
+  platform.holdRequests({});
+  platform.releaseAllHeld();
+  EXPECT_TRUE(driver.runUntil(
+      [&] {
+        const auto texts = driver.hudTexts();
+        return std::find(texts.begin(), texts.end(), SendInvitationViewController::kInvitedTip) != texts.end();
+      },
+      20.0));
+  EXPECT_EQ(invitationRequests(platform, "inviteMsg").size(), 1u);
+}
+
 TEST_F(InvitationComposerTest, RestoredRecipientsNameTheirClassesAndWithoutClassesNoInvitationIsSent) {
   struct Case {
     const char* name;
@@ -371,11 +400,24 @@ TEST_F(InvitationComposerTest, RestoredRecipientsNameTheirClassesAndWithoutClass
     EXPECT_EQ(composer->invitationGroupIds(), c.groupid);
     composer->homeworkContentStr = std::string("请下载客户端 ") + c.name;
     platform.clearReceived();
-    composer->sendBtnClicked();
-    ASSERT_TRUE(driver.tapAlertButton("确认"));
-    ASSERT_TRUE(driver.runUntil([&] { return !invitationRequests(platform, "sendMessage").empty(); }, 10.0));
-    ASSERT_TRUE(driver.waitFor([&] { return !composer->isSending(); }));
-    driver.advance(1.5);
+    if (c.groupid) {
+      // The app's own answers, both of them: the invitation may reach the stand-in
+      // after the message has been answered.
+      sendAndSee(*composer, HomeworkViewController::kSentTip, SendInvitationViewController::kInvitedTip);
+    } else {
+      composer->sendBtnClicked();
+      ASSERT_TRUE(driver.tapAlertButton("确认"));
+      ASSERT_TRUE(driver.runUntil(
+          [&] {
+            const auto texts = driver.hudTexts();
+            return std::find(texts.begin(), texts.end(), HomeworkViewController::kSentTip) != texts.end();
+          },
+          20.0));
+      ASSERT_TRUE(driver.waitFor([&] { return !composer->isSending(); }));
+      // An invitation sent after all would be seen below, not in the next case.
+      ASSERT_TRUE(hl::testing::waitForAppIdle(driver));
+      driver.advance(1.5);
+    }
     const auto invitations = invitationRequests(platform, "inviteMsg");
     if (c.groupid) {
       ASSERT_EQ(invitations.size(), 1u);

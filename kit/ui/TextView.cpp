@@ -121,6 +121,9 @@ bool textViewTrailingPunctuation(char c) {
 std::vector<DetectedLink> TextView::detectLinks(std::string_view text) {
   std::vector<DetectedLink> links;
   std::size_t from = 0;
+  // The UTF-16 length of the text's first `counted` bytes, counted on from link to
+  // link: each link starts on an ASCII byte, which no sequence spans.
+  std::size_t counted = 0, countedUnits = 0;
   while (from < text.size()) {
     std::size_t start = std::string_view::npos;
     std::size_t schemeLength = 0;
@@ -140,9 +143,10 @@ std::vector<DetectedLink> TextView::detectLinks(std::string_view text) {
     while (end < text.size() && textViewLinkCharacter(static_cast<unsigned char>(text[end]))) ++end;
     while (end > start + schemeLength && textViewTrailingPunctuation(text[end - 1])) --end;
     if (end > start + schemeLength) {
-      const std::size_t location = kit::text::length(text.substr(0, start));
+      countedUnits += kit::text::length(text.substr(counted, start - counted));
+      counted = start;
       const std::string url(text.substr(start, end - start));
-      links.push_back({{location, kit::text::length(url)}, url});
+      links.push_back({{countedUnits, kit::text::length(url)}, url});
     }
     from = std::max(end, start + schemeLength);
   }

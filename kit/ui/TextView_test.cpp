@@ -78,6 +78,8 @@ TEST(TextViewLinks, AddressesAreFoundWithTheirRangesAndWithoutTrailingPunctuatio
       {"two", "http://a http://b", {{{0, 8}, "http://a"}, {{9, 8}, "http://b"}}},
       {"scheme alone", "http:// and", {}},
       {"upper case scheme", "HTTP://A.CN", {{{0, 11}, "HTTP://A.CN"}}},
+      {"after a pair of units and a broken byte", "\xF0\x9F\x98\x80http://a \xE4\xB8 http://b",
+       {{{2, 8}, "http://a"}, {{14, 8}, "http://b"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -111,28 +111,22 @@ std::optional<std::string> SendInvitationViewController::invitationGroupIds() co
 void SendInvitationViewController::invitationMessage() {
   const std::optional<std::string> ids = invitationGroupIds();
   if (!ids) return;
-  std::weak_ptr<kit::ViewController> weak = weak_from_this();
+  // The tip goes over the navigation controller's view, taken now: the message's road
+  // clears the composer's tips and waiting views when its own answer comes, and the
+  // composer leaves 1 s after a sent message, possibly before this answer comes.
+  auto navigation = navigationController();
+  std::weak_ptr<kit::View> over = navigation ? navigation->view() : view();
   HttpConnctionManager::sharedInstance().invitationMessageGroupid(
       *ids,
-      [weak](const kit::Json& answer) {
-        auto self = std::static_pointer_cast<SendInvitationViewController>(weak.lock());
-        if (!self) return;
-        self->showInvitationTip(composer::answerSucceeded(answer) ? std::string(kInvitedTip)
-                                                                  : composer::answerText(answer, "msg"));
+      [over](const kit::Json& answer) {
+        showInvitationTip(over.lock(), composer::answerSucceeded(answer) ? std::string(kInvitedTip)
+                                                                         : composer::answerText(answer, "msg"));
       },
-      [weak](const RequestOperationPtr&, const PlatformError&) {
-        if (auto self = std::static_pointer_cast<SendInvitationViewController>(weak.lock())) {
-          self->showInvitationTip(kInviteFailedTip);
-        }
-      });
+      [over](const RequestOperationPtr&, const PlatformError&) { showInvitationTip(over.lock(), kInviteFailedTip); });
 }
 
-// Over the navigation controller's view: the message's road clears the composer's
-// tips and waiting views when its own answer comes, and the composer leaves after a
-// sent message, while this tip must stay its second either way.
-void SendInvitationViewController::showInvitationTip(const std::string& text) {
-  auto navigation = navigationController();
-  std::shared_ptr<kit::View> over = navigation ? navigation->view() : view();
+void SendInvitationViewController::showInvitationTip(const std::shared_ptr<kit::View>& over, const std::string& text) {
+  if (!over) return;
   auto hud = std::make_shared<kit::ProgressHUD>(over->bounds());
   over->addSubview(hud);
   hud->setMode(kit::HUDMode::Text);

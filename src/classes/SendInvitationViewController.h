@@ -65,8 +65,8 @@ class SendInvitationViewController : public HomeworkViewController {
   // T − P − C − 100: the room left under the text row while typing.
   double editingSpare() const;
   void placeViewTop(double y);
-  // The invitation's own tip, which the message's answer does not take away.
-  void showInvitationTip(const std::string& text);
+  // The invitation's own tip over `over`, which the message's answer does not take away.
+  static void showInvitationTip(const std::shared_ptr<kit::View>& over, const std::string& text);
 
   std::optional<std::string> m_groupIdStr;
 };
