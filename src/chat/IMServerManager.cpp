@@ -230,6 +230,10 @@ void IMServerManager::completionSendMessage(const im::QuvMessagePtr& message) {
   const std::string id = std::to_string(static_cast<long long>(message->msgID));
   if (auto delegate = imDelegate()) {
     delegate->msgSendStatus(id, state, 1.0f);
+    if (const auto* image = dynamic_cast<const im::QuvMessageFileImage*>(message.get());
+        image && image->remoteUrl && message->mType == im::kQuvMessageImage && state == ADTChatMessage::kStatusRead) {
+      delegate->msgPictureSent(id, *image->remoteUrl);
+    }
   } else if (message->mType == im::kQuvMessageImage) {
     if (const auto* image = dynamic_cast<const im::QuvMessageFileImage*>(message.get()); image && image->remoteUrl) {
       sqliteADO::updateMsgUrlWith(*image->remoteUrl, id);

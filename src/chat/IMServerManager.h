@@ -38,6 +38,8 @@ class IMServerManagerDelegate {
   virtual void msgSendStatus(const std::string& msgId, std::int32_t status, float progress) {
     (void)msgId, (void)status, (void)progress;
   }
+  // A sent picture's remote address (after msgSendStatus with 1).
+  virtual void msgPictureSent(const std::string& msgId, const std::string& remoteUrl) { (void)msgId, (void)remoteUrl; }
   // Older messages of the current conversation, oldest first.
   virtual void OnGetHistoryMessages(const std::vector<ADTChatMessage>& messages) { (void)messages; }
   // The recording level, 0 to 9.
