@@ -132,6 +132,17 @@ class IMServerManager {
   bool StartRecord();
   // Stops the recorder and deletes what it recorded (a screen's cancel).
   void cancelRecord();
+  // Recording ahead of sending (the group-send screen): stops the recorder and keeps
+  // its file (full path, in the voice engine's folder), nothing when none records;
+  // `seconds` gets the length recorded.
+  std::optional<std::string> finishRecord(double* seconds);
+  // Sends a finished recording (m_strMediaPath the file, m_duration its whole
+  // seconds) as a voice message to the record's chat; false when not logged in, or
+  // without a file of the engine's folder or a receiver. Completes the record as
+  // sendMessage does.
+  bool sendRecordedVoice(ADTChatMessage& message);
+  // Puts back a conversation a screen made current for a while.
+  void setConversation(std::shared_ptr<im::QuvConversation> conversation) { m_conversation = std::move(conversation); }
 
   // --- Voice notes ----------------------------------------------------------------------
   // Hands the file to the instant-messaging library's voice player; the player's
