@@ -103,7 +103,7 @@ void SelectContactToChatViewController::viewDidLoad() {
   tableView()->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   m_sendButtonShown = !m_isComment && LoginUserUtil::isTeacher() && m_group && !m_group->m_arrMember.empty();
   if (m_sendButtonShown) {
-    m_rightBtn->setBackgroundImage(kit::Image::named("sendgroupMsg@2x.png"));
+    m_rightBtn->setBackgroundImage(kit::Image::named("sendgroupMsg"));
     m_rightBtn->setFrame({230, 10, 70, 24});
     std::weak_ptr<SelectContactToChatViewController> weak = self;
     m_rightBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
