@@ -272,13 +272,14 @@ bool IMServerManager::sendRecordedVoice(ADTChatMessage& message) {
   if (!m_logined) return false;
   const std::string toId = message.m_chatId.value_or("");
   std::error_code error;
-  if (toId.empty() || message.m_strMediaPath.empty() || !std::filesystem::is_regular_file(message.m_strMediaPath, error)) {
+  if (toId.empty() || message.m_strMediaPath.empty() ||
+      !std::filesystem::is_regular_file(message.m_strMediaPath, error)) {
     return false;
   }
   // The library takes its own recordings by their name inside the voice engine's folder.
-  const std::filesystem::path name = std::filesystem::path(message.m_strMediaPath)
-                                         .lexically_normal()
-                                         .lexically_relative(std::filesystem::path(im::HOZVoiceMsgEngine::documentPath()).lexically_normal());
+  const std::filesystem::path folder = std::filesystem::path(im::HOZVoiceMsgEngine::documentPath()).lexically_normal();
+  const std::filesystem::path name =
+      std::filesystem::path(message.m_strMediaPath).lexically_normal().lexically_relative(folder);
   if (name.empty() || *name.begin() == "..") return false;
   const std::int32_t chatType = message.m_chatType != 0 ? im::kQuvChatGroup : im::kQuvChatSingle;
   auto sent = std::make_shared<im::QuvMessageVoice>(chatType, toId, name.string(), message.m_duration);
