@@ -1876,6 +1876,21 @@ int main(int argc, char** argv) {
   });
   picture("input_arrow", 14, 14, [](cairo_t* cr) { chevron(cr, rgb(0x9A9A9A), 4.5, 2.5, 9.5, 11.5, 1.6, false); });
 
+  // The chat's group send: the composing page's box, its send button, the parent's
+  // class arrow beside the class name, and the contact picker's group-send button.
+  picture("inputBg", 300, 300, [](cairo_t* cr) { outlinedButton(cr, 300, 300, 8, kWhite, rgb(0xD9D9D9)); });
+  picture("Bgetsend", 260, 60, [](cairo_t* cr) {
+    roundedRect(cr, 10, 8, 240, 44, 8);
+    setColor(cr, kAppBlue);
+    cairo_fill(cr);
+    caption(cr, "发送", 18, true, kWhite, 130, 19);
+  });
+  picture("class_arrow", 15, 13, [](cairo_t* cr) { chevron(cr, rgb(0x333333), 3, 4, 12, 9.5, 1.8, true); });
+  picture("sendgroupMsg", 70, 24, [](cairo_t* cr) {
+    outlinedButton(cr, 70, 24, 12, kAppBlueDown, kWhite);
+    caption(cr, "群发", 12, true, kWhite, 35, 4.5);
+  });
+
   // The teacher application's upload field (70 × 70): a dashed frame with a plus.
   picture("upload_image_btn_backgroundImage", 70, 70, [](cairo_t* cr) {
     roundedRect(cr, 1, 1, 68, 68, 6);

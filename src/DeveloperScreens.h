@@ -28,7 +28,9 @@
 #include "app/SideslipViewController.h"
 #include "app/TeacherMainViewController.h"
 #include "app/ZQNavigationController.h"
+#include "chat/AskQuestionViewController.h"
 #include "chat/ChatMainViewController.h"
+#include "chat/SelectContactToChatViewController.h"
 #include "chat/ChatWidgetsViewController.h"
 #include "classes/ClassCardViewController.h"
 #include "classes/ClassCreateViewController.h"
@@ -294,6 +296,14 @@ inline void registerDeveloperScreens() {
   });
   addDeveloperScreen<ClassNewMsgViewController>("ClassNewMsgViewController", [] {
     return std::make_shared<ClassNewMsgViewController>(developerClassGroup());
+  });
+  // The chat's contact picker and group send for the first stored class group, as the
+  // class page's "对话家长" and the picker's send button open them.
+  addDeveloperScreen<SelectContactToChatViewController>("SelectContactToChatViewController", [] {
+    return std::make_shared<SelectContactToChatViewController>(developerClassGroup());
+  });
+  addDeveloperScreen<AskQuestionViewController>("AskQuestionViewController", [] {
+    return std::make_shared<AskQuestionViewController>(developerClassGroup());
   });
   // The class invitation: the code and text of the stored classes.
   addDeveloperScreen<QRCodeViewController>("QRCodeViewController");

@@ -41,7 +41,9 @@ kit::CommandLine appCommandLine() {
   cli.addSection("Settings:",
                  "A JSON object merged key by key over the built-in defaults (config/hearthline.json in\n"
                  "the source tree): server addresses and ports (servers.*), SDK keys, cipher keys and\n"
-                 "salts, the sandbox folder (sandbox.home) and the resources folder (resources.dir).\n");
+                 "salts, the sandbox folder (sandbox.home), the resources folder (resources.dir) and\n"
+                 "the sound (audio.device: null, file or sdl; audio.fileIn, a 16 kHz mono WAV that a\n"
+                 "headless run records from when hold-to-talk is pressed).\n");
   cli.addSection("Files:",
                  "The sandbox holds Documents, Library, Library/Caches, Library/Preferences and tmp.\n"
                  "The log file is Library/Logs/hearthline.log in it: every line with its time and\n"
@@ -93,6 +95,15 @@ int main(int argc, char** argv) {
     return 0;
   };
   if (!script.empty() && !window) {
+    // A headless run records from the speech file the settings name (audio.fileIn),
+    // so a scripted hold-to-talk says something.
+    kit::Config& config = kit::Config::shared();
+    if (!config.string("audio.fileIn").empty() && config.string("audio.device", "auto") == "auto") {
+      config.set("audio.device", "file");
+      if (config.string("audio.fileOut").empty()) {
+        config.set("audio.fileOut", kit::paths::join(kit::paths::tmp(), "played.wav"));
+      }
+    }
     int status = runScript();
     kit::Application::shared().terminate();
     kit::PushService::shared().closeChannel();

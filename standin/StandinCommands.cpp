@@ -3,6 +3,7 @@
 #include "standin/AccountCommands.h"
 #include "standin/AppCentreCommands.h"
 #include "standin/AttachmentCommands.h"
+#include "standin/ChatCommands.h"
 #include "standin/ClassCommands.h"
 #include "standin/ContentPages.h"
 #include "standin/AttendanceCommands.h"
@@ -29,6 +30,7 @@ void installCommands(Platform& platform) {
   installScoreCommands(platform);
   installPushCommands(platform);
   installGroupCommands(platform);
+  installChatCommands(platform);
   installContentPages(platform);
 }
 

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "chat/AskQuestionViewController.h"
 #include "chat/IMServerManager.h"
 #include "im/HOZUtil.h"
 #include "im/QuvLog.h"
@@ -176,8 +177,9 @@ class ChatBridgeTest : public testing::StoreTest {
     return sqliteADO::insertMessage(record);
   }
 
-  // Records a tone for `seconds` with the file audio device, one 20 ms tick at a time.
-  bool recordTone(double seconds) {
+  // Records a tone for `seconds` with the file audio device, one 20 ms tick at a time;
+  // `start` starts the recorder (the bridge's, unless a screen's own press).
+  bool recordTone(double seconds, const std::function<bool()>& start = nullptr) {
     const std::string wav = m_folder + "/tone.wav";
     if (!kit::audio::writeWav(wav, kit::audio::WavAudio{16000, 1, im::voicetest::toneSamples(16000 * 10)}))
       return false;
@@ -185,7 +187,7 @@ class ChatBridgeTest : public testing::StoreTest {
     config.set("audio.device", "file");
     config.set("audio.fileIn", wav);
     config.set("audio.fileOut", m_folder + "/out.wav");
-    if (!IMServerManager::sharedInstance().StartRecord()) return false;
+    if (!(start ? start() : IMServerManager::sharedInstance().StartRecord())) return false;
     im::HOZVoiceMsgEngine* engine = im::HOZVoiceMsgEngine::Instance();
     const auto ticks = static_cast<std::int64_t>(seconds / 0.02 + 1e-9);
     for (std::int64_t i = 1; i <= ticks; ++i) {
@@ -332,6 +334,48 @@ TEST_F(ChatBridgeTest, AfterALogoutNothingIsSentOrQueued) {
   pump([] { return false; }, 1);
   EXPECT_FALSE(peer.has("received"));
   EXPECT_FALSE(bridge.isLogined());
+}
+
+// The group send's voice road, in a process of its own (a chat session per process).
+class GroupSendBridgeTest : public ChatBridgeTest {};
+
+TEST_F(GroupSendBridgeTest, AVoiceNoteReachesTheReceiverAsAnOggOpusFile) {
+  const std::string me = signInBridge("13900000307");
+  ChatBridgePeer& peer = startPeer("13900000308");
+  // A parent's group send goes one-to-one to the class's creator: the peer.
+  ADTIMGroup group;
+  group.m_strGroupId = "7001";
+  group.m_strCreaterId = peer.account;
+  auto screen = std::make_shared<AskQuestionViewController>(group);
+  screen->view();
+  ASSERT_EQ(screen->m_currentMsg().m_chatId, peer.account);
+
+  ASSERT_TRUE(recordTone(2.1, [&] {
+    screen->startRecord();
+    return true;
+  }));
+  screen->endRecordAndSend(nullptr);
+  ASSERT_TRUE(screen->m_audioFilePath());
+  const std::int32_t seconds = screen->m_duration();
+  EXPECT_GE(seconds, 2);
+  screen->OnSendAllMsg();
+  ASSERT_TRUE(pump([&] { return peer.has("received voice from " + me); }));
+  const std::string line = peer.lines("received voice")[0];
+  EXPECT_EQ(line.substr(line.rfind(' ') + 1), std::to_string(seconds)) << line;
+  // "... voice PATH SECONDS": the file the peer wrote is an Ogg Opus stream.
+  const std::string tail = line.substr(line.rfind(" voice ") + 7);
+  const std::string path = tail.substr(0, tail.rfind(' '));
+  std::string bytes;
+  ASSERT_TRUE(pump([&] {
+    bytes = im::voicetest::readFileBytes(path);
+    return bytes.size() >= 36;
+  })) << line;
+  EXPECT_EQ(bytes.substr(0, 4), "OggS");
+  EXPECT_EQ(bytes.substr(28, 8), "OpusHead");
+  std::vector<ADTChatMessage> sent = rows(peer.account);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].m_contentType, ADTChatMessage::kContentVoice);
+  EXPECT_EQ(sent[0].m_messageStatus, ADTChatMessage::kStatusRead);
 }
 
 }  // namespace

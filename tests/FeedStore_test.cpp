@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "kit/foundation/Text.h"
 #include "kit/image/ImageCodec.h"
 #include "kit/media/MovieReader.h"
 #include "kit/foundation/Paths.h"

@@ -459,6 +459,19 @@ struct Renderer::Impl {
       cairo_fill(m_cr);
     }
 
+    void drawText(const AttributedString& text, const Font& font, const Color& color, const Rect& rect) override {
+      if (text.string().empty() || rect.isEmpty()) return;
+      begin();
+      RendererTextStyle style;
+      style.font = font;
+      style.color = color;
+      style.lines = 0;
+      style.lineBreak = LineBreak::WordWrap;
+      style.centreVertically = false;
+      style.attributed = &text;
+      m_impl.drawText(m_cr, text.string(), style, rect);
+    }
+
     void strokeLine(Point from, Point to, const Color& color, double width) override {
       if (width <= 0) return;
       begin();

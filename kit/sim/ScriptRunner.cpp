@@ -13,6 +13,8 @@
 #include "kit/sim/ScreenRegistry.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Control.h"
+#include "kit/ui/ImagePickerController.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TextField.h"
@@ -92,6 +94,34 @@ void revealInScrollViews(View& view) {
   }
 }
 
+// The control a finger on `view` presses: the view itself or the nearest control
+// around it (a button's title label stands for its button).
+std::shared_ptr<Control> scriptControlOf(const std::shared_ptr<View>& view) {
+  for (auto at = view; at; at = at->superview()) {
+    if (auto control = std::dynamic_pointer_cast<Control>(at)) return control;
+  }
+  return nullptr;
+}
+
+// "TEXT SECONDS": the text and the seconds after its last blank.
+bool scriptTextAndSeconds(const std::string& argument, std::string& text, double& seconds) {
+  const std::size_t cut = argument.find_last_of(" \t");
+  if (cut == std::string::npos) return false;
+  text = trim(argument.substr(0, cut));
+  return !text.empty() && parseSeconds(argument.substr(cut + 1), seconds);
+}
+
+// The image picker presented on screen, if any: the last presented controller of the
+// key window's chain that is one.
+std::shared_ptr<ImagePickerController> scriptPresentedPicker() {
+  auto window = Application::shared().keyWindow();
+  std::shared_ptr<ImagePickerController> found;
+  for (auto at = window ? window->rootViewController() : nullptr; at; at = at->presentedViewController()) {
+    if (auto picker = std::dynamic_pointer_cast<ImagePickerController>(at)) found = picker;
+  }
+  return found;
+}
+
 }  // namespace
 
 std::string_view ScriptRunner::stepsHelp() {
@@ -110,6 +140,12 @@ std::string_view ScriptRunner::stepsHelp() {
   dismiss-keyboard  ends editing: the keyboard goes down
   tab N             taps button N (from 0) of the tab bar on screen, also inside a
                     side-menu container; fails when the bar is hidden or covered
+  hold TEXT S       puts a finger on the control showing TEXT, keeps it there for S
+                    seconds and lifts it inside (hold-to-talk)
+  hold-out TEXT S   the same, but the finger slides off the control before it lifts
+                    (a cancelled hold-to-talk)
+  pick-image FILE   hands the image picker on screen the picture of FILE, as if the
+                    user had chosen it
   wait S            lets the app run for S seconds
   advance S         the same (moves the clock on when it is a manual one)
   expect TEXT [S]   waits up to S seconds (default 10) until TEXT is shown, whole or
@@ -200,6 +236,40 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
       }
     }
     if (!window->sendPan({x, y}, {dx, dy}, 4)) return "nothing takes a drag there";
+    driver.settle();
+    return {};
+  }
+  if (verb == "hold" || verb == "hold-out") {
+    std::string text;
+    double seconds = 0;
+    if (!scriptTextAndSeconds(argument, text, seconds)) return "needs a text and seconds";
+    auto view = target(driver, text);
+    if (!view) return "not on screen (shown: " + joined(driver.visibleTexts()) + ")";
+    if (std::string why = scriptCovered(*view); !why.empty()) return why;
+    auto control = scriptControlOf(view);
+    if (!control || !control->isEnabled()) return "no control takes a finger there";
+    control->sendActions(controlEvent::TouchDown);
+    letRun(seconds);
+    if (verb == "hold") {
+      control->sendActions(controlEvent::TouchUpInside);
+    } else {
+      control->sendActions(controlEvent::TouchDragExit);
+      control->sendActions(controlEvent::TouchUpOutside);
+    }
+    driver.settle();
+    return {};
+  }
+  if (verb == "pick-image") {
+    if (argument.empty()) return "needs a picture file";
+    auto picker = scriptPresentedPicker();
+    if (!picker) return "no image picker on screen";
+    ImagePtr picture = Image::fromFile(argument);
+    if (!picture) return "cannot read the picture " + argument;
+    ImagePickerControllerDelegate::MediaInfo info;
+    info.mediaType = kMediaTypeImage;
+    info.originalImage = picture;
+    info.editedImage = picture;
+    picker->finishPicking(info);
     driver.settle();
     return {};
   }

@@ -12,6 +12,9 @@
 //                     window's click does: an open alert or sheet takes it first
 //   drag X Y DX DY    a finger put down at X Y moves by DX DY and lifts: the scroll
 //                     view under it scrolls (a paging one turns its page), else a pan
+//   hold TEXT S       touch down on the control showing TEXT, S seconds, touch up
+//                     inside; hold-out TEXT S slides off the control before lifting
+//   pick-image FILE   the image picker on screen picks the picture of FILE
 //   type TEXT         types into the first responder, one character at a time
 //   return            presses the return key of the first responder
 //   dismiss-keyboard  ends editing: the keyboard goes down

@@ -14,6 +14,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImagePickerController.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
@@ -348,6 +349,88 @@ TEST_F(ScriptRunnerTest, TabTapsTheBarOnScreenInsideAContainerAndItsOwnBar) {
   result = runner.run("tab 0\n");
   EXPECT_NE(result.failure.find("behind an open alert"), std::string::npos) << result.failure;
   EXPECT_EQ(own->selectedIndex(), 1);
+}
+
+}  // namespace
+}  // namespace kit::sim
+
+namespace kit::sim {
+namespace {
+
+// A talk button that writes down the finger's events, and an image picker's owner.
+class HoldScreen : public ViewController, public ImagePickerControllerDelegate {
+ public:
+  void viewDidLoad() override {
+    talk = std::make_shared<Button>(Rect(20, 300, 280, 44));
+    talk->setTitle("按住 说话");
+    for (auto [event, name] : {std::pair{controlEvent::TouchDown, "down"}, std::pair{controlEvent::TouchUpInside, "up"},
+                               std::pair{controlEvent::TouchDragExit, "exit"},
+                               std::pair{controlEvent::TouchUpOutside, "up-outside"}}) {
+      talk->addAction(event, [this, name = std::string(name)](Control&) {
+        events.push_back(name + "@" + std::to_string(RunLoop::main().now() - started));
+      });
+    }
+    view()->addSubview(talk);
+  }
+  void didFinishPickingMediaWithInfo(ImagePickerController& picker, const MediaInfo& info) override {
+    picked = info.editedImage;
+    picker.dismissViewController(false);
+  }
+  std::shared_ptr<Button> talk;
+  std::vector<std::string> events;
+  double started = 0;
+  ImagePtr picked;
+};
+
+class ScriptHoldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunLoop::main().reset();
+    RunLoop::main().setManualClock(true);
+    Application::shared().reset();
+    screen = std::make_shared<HoldScreen>();
+    window = std::make_shared<Window>();
+    window->setRootViewController(std::make_shared<NavigationController>(screen));
+    window->makeKeyAndVisible();
+    screen->started = RunLoop::main().now();
+  }
+  void TearDown() override {
+    Application::shared().reset();
+    RunLoop::main().setManualClock(false);
+    RunLoop::main().reset();
+  }
+  std::shared_ptr<HoldScreen> screen;
+  std::shared_ptr<Window> window;
+};
+
+TEST_F(ScriptHoldTest, HoldKeepsTheFingerDownForItsTimeAndHoldOutSlidesOffBeforeLifting) {
+  ScriptRunner runner(paths::tmp() + "/shots");
+  ScriptResult result = runner.run("hold 按住 说话 2\nhold-out 按住 说话 1.5\n");
+  ASSERT_TRUE(result.ok) << result.failure;
+  const std::vector<std::string> expected = {"down@0.000000", "up@2.000000", "down@2.000000", "exit@3.500000",
+                                             "up-outside@3.500000"};
+  EXPECT_EQ(screen->events, expected);
+  for (const char* bad : {"hold 按住 说话", "hold 没有 2", "hold-out 2"}) {
+    EXPECT_FALSE(ScriptRunner(paths::tmp() + "/shots").run(bad).ok) << bad;
+  }
+}
+
+TEST_F(ScriptHoldTest, PickImageHandsThePickerOnScreenThePictureOfTheFile) {
+  EXPECT_FALSE(ScriptRunner(paths::tmp() + "/shots").run("pick-image x.png").ok);  // no picker yet
+  const std::string file = paths::tmp() + "/picked.png";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << *image::encodePNG(*Bitmap::filled(30, 20, {10, 200, 10, 255}));
+  }
+  auto picker = std::make_shared<ImagePickerController>();
+  picker->setDelegate(screen);
+  screen->presentViewController(picker, false);
+  UIDriver().settle();
+  EXPECT_FALSE(ScriptRunner(paths::tmp() + "/shots").run("pick-image " + paths::tmp() + "/missing.png").ok);
+  ScriptResult result = ScriptRunner(paths::tmp() + "/shots").run("pick-image " + file);
+  ASSERT_TRUE(result.ok) << result.failure;
+  ASSERT_TRUE(screen->picked);
+  EXPECT_EQ(screen->picked->size(), Size(30, 20));
 }
 
 }  // namespace

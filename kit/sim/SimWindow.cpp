@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kit/audio/ProximityMonitor.h"
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/render/Renderer.h"
@@ -109,7 +110,13 @@ class Simulator {
     const int h = static_cast<int>(std::lround(screen.height() * m_options.windowScale));
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-    m_window = SDL_CreateWindow("Hearthline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+    // "window.x" and "window.y" place it (two instances side by side); centred by default.
+    const Config& config = Config::shared();
+    const int x = config.value("window.x").is_number_integer() ? static_cast<int>(config.integer("window.x"))
+                                                                : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = config.value("window.y").is_number_integer() ? static_cast<int>(config.integer("window.y"))
+                                                                : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    m_window = SDL_CreateWindow("Hearthline", x, y, w, h, SDL_WINDOW_SHOWN);
     if (!m_window) {
       log::error("sim: no window: ", SDL_GetError());
       return false;

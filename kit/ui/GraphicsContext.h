@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "kit/ui/AttributedString.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Image.h"
@@ -25,6 +26,12 @@ class GraphicsContext {
   // The image stretched into `rect` (a resizable image keeps its caps); an image
   // with no file shows as a placeholder panel of that rectangle.
   virtual void drawImage(const ImagePtr& image, const Rect& rect) = 0;
+  // Text set from the top left of `rect`, wrapped at its width, in the font and colour
+  // with the string's own styles over them. Nothing by default (a recorder keeps no
+  // text).
+  virtual void drawText(const AttributedString& text, const Font& font, const Color& color, const Rect& rect) {
+    (void)text, (void)font, (void)color, (void)rect;
+  }
 };
 
 // Keeps every operation in the order it was asked for.

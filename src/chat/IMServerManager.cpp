@@ -1,5 +1,7 @@
 #include "chat/IMServerManager.h"
 
+#include <filesystem>
+
 #include "chat/ChatNotificationTexts.h"
 #include "chat/ChatPeerNames.h"
 #include "chat/ChatReturnedData.h"
@@ -8,6 +10,8 @@
 #include "kit/ui/Application.h"
 #include "im/net/QuvImKit.h"
 #include "im/store/QuvChatManager.h"
+#include "im/voice/HOZVoiceMsgEngine.h"
+#include "im/voice/QuvAQRecorder.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "chat/ADTIMGroup.h"
@@ -266,6 +270,10 @@ void IMServerManager::completionSendMessage(const im::QuvMessagePtr& message) {
   const std::string id = std::to_string(static_cast<long long>(message->msgID));
   if (auto delegate = imDelegate()) {
     delegate->msgSendStatus(id, state, 1.0f);
+    if (const auto* image = dynamic_cast<const im::QuvMessageFileImage*>(message.get());
+        image && image->remoteUrl && message->mType == im::kQuvMessageImage && state == ADTChatMessage::kStatusRead) {
+      delegate->msgPictureSent(id, *image->remoteUrl);
+    }
   } else if (message->mType == im::kQuvMessageImage) {
     if (const auto* image = dynamic_cast<const im::QuvMessageFileImage*>(message.get()); image && image->remoteUrl) {
       sqliteADO::updateMsgUrlWith(*image->remoteUrl, id);
@@ -283,6 +291,37 @@ bool IMServerManager::StartRecord() {
 void IMServerManager::cancelRecord() {
   std::int32_t seconds = 0;
   im::QuvImKitInstance().stopRecording(true, &seconds);
+}
+
+std::optional<std::string> IMServerManager::finishRecord(double* seconds) {
+  im::HOZVoiceMsgEngine* engine = im::HOZVoiceMsgEngine::Instance();
+  // The recorder takes 16 kHz mono: its frames tell the length to the sample.
+  const std::int64_t frames = engine->recorder() ? engine->recorder()->recordedFrames() : 0;
+  std::int32_t whole = 0;
+  std::optional<std::string> name = im::QuvImKitInstance().stopRecording(false, &whole);
+  if (seconds) *seconds = name ? static_cast<double>(frames) / 16000.0 : 0.0;
+  if (!name) return std::nullopt;
+  return (std::filesystem::path(im::HOZVoiceMsgEngine::documentPath()) / *name).string();
+}
+
+bool IMServerManager::sendRecordedVoice(ADTChatMessage& message) {
+  if (!m_logined) return false;
+  const std::string toId = message.m_chatId.value_or("");
+  std::error_code error;
+  if (toId.empty() || message.m_strMediaPath.empty() ||
+      !std::filesystem::is_regular_file(message.m_strMediaPath, error)) {
+    return false;
+  }
+  // The library takes its own recordings by their name inside the voice engine's folder.
+  const std::filesystem::path folder = std::filesystem::path(im::HOZVoiceMsgEngine::documentPath()).lexically_normal();
+  const std::filesystem::path name =
+      std::filesystem::path(message.m_strMediaPath).lexically_normal().lexically_relative(folder);
+  if (name.empty() || *name.begin() == "..") return false;
+  const std::int32_t chatType = message.m_chatType != 0 ? im::kQuvChatGroup : im::kQuvChatSingle;
+  auto sent = std::make_shared<im::QuvMessageVoice>(chatType, toId, name.string(), message.m_duration);
+  im::QuvImKitInstance().sendeMessage(sent, nullptr, nullptr, nullptr);
+  completeChatRecordFromImMessage(message, *sent);
+  return true;
 }
 
 void IMServerManager::PlayAudio(const std::string& filePath, std::int64_t msgId, PlayAudioStatusBlock statusBlock) {

@@ -42,6 +42,8 @@ class IMServerManagerDelegate {
   virtual void msgSendStatus(const std::string& msgId, std::int32_t status, float progress) {
     (void)msgId, (void)status, (void)progress;
   }
+  // A sent picture's remote address (after msgSendStatus with 1).
+  virtual void msgPictureSent(const std::string& msgId, const std::string& remoteUrl) { (void)msgId, (void)remoteUrl; }
   // Older messages of the current conversation, oldest first.
   virtual void OnGetHistoryMessages(const std::vector<ADTChatMessage>& messages) { (void)messages; }
   // The recording level, 0 to 9.
@@ -140,6 +142,17 @@ class IMServerManager {
   bool StartRecord();
   // Stops the recorder and deletes what it recorded (a screen's cancel).
   void cancelRecord();
+  // Recording ahead of sending (the group-send screen): stops the recorder and keeps
+  // its file (full path, in the voice engine's folder), nothing when none records;
+  // `seconds` gets the length recorded.
+  std::optional<std::string> finishRecord(double* seconds);
+  // Sends a finished recording (m_strMediaPath the file, m_duration its whole
+  // seconds) as a voice message to the record's chat; false when not logged in, or
+  // without a file of the engine's folder or a receiver. Completes the record as
+  // sendMessage does.
+  bool sendRecordedVoice(ADTChatMessage& message);
+  // Puts back a conversation a screen made current for a while.
+  void setConversation(std::shared_ptr<im::QuvConversation> conversation) { m_conversation = std::move(conversation); }
 
   // --- Voice notes ----------------------------------------------------------------------
   // Hands the voice file (a name under Documents) to the instant-messaging library's

@@ -1,32 +1,99 @@
 #pragma once
-// The contact picker of a new chat: the members of a class group, each opening a
-// one-to-one chat (or, for a comment, the member to comment on). For now it is what
-// the message centre and the teacher's class page need: a base screen made with the
-// plain init or with a class group (and whether it picks for a comment), and
-// pushed. The member list comes with the chat's own work.
+// The contact picker of a class group: its stored members (the parents of the
+// class) with avatar, name and the number of unread chat messages, each opening a
+// one-to-one chat (chat mode, "对话家长") or the teacher's evaluation of the student
+// (comment mode, "点评表现"). In chat mode a teacher whose group has members also
+// gets the group-send button. Opened from the teacher's class page.
 //
-// Owned by the navigation controller that shows it. Main thread only.
+// While it is on screen it is the chat bridge's delegate, so a message that arrives
+// refreshes the badges. Owned by the navigation controller that shows it. Main
+// thread only.
+#include <memory>
 #include <optional>
-#include <utility>
+#include <string>
+#include <vector>
 
-#include "app/BaseViewController.h"
+#include "app/SpeRefreshAndLoadViewController.h"
+#include "chat/ADTIMContacter.h"
 #include "chat/ADTIMGroup.h"
+#include "chat/IMServerManager.h"
+#include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/TableViewCell.h"
 
 namespace hl {
 
-class SelectContactToChatViewController : public BaseViewController {
+class LumoImageView;
+
+// One member's row.
+class SelectContactToChatTableViewCell : public kit::TableViewCell {
  public:
-  SelectContactToChatViewController() = default;
+  static constexpr const char* kReuseIdentifier = "spe";
+  SelectContactToChatTableViewCell();
+  void setValueData(const ADTIMContacter& member);
+
+  const std::shared_ptr<LumoImageView>& m_head() const { return m_avatar; }
+  const std::shared_ptr<kit::Label>& m_nameLab() const { return m_name; }
+  const std::shared_ptr<kit::ImageView>& m_numBg() const { return m_badge; }
+  const std::shared_ptr<kit::Label>& m_num() const { return m_count; }
+
+ private:
+  std::shared_ptr<LumoImageView> m_avatar;
+  std::shared_ptr<kit::Label> m_name;
+  std::shared_ptr<kit::ImageView> m_sep;
+  std::shared_ptr<kit::ImageView> m_badge;
+  std::shared_ptr<kit::Label> m_count;
+};
+
+class SelectContactToChatViewController : public SpeRefreshAndLoadViewController, public IMServerManagerDelegate {
+ public:
+  static constexpr const char* kChatTitle = "对话家长";
+  static constexpr const char* kCommentTitle = "点评表现";
+  static constexpr const char* kNoContacts = "暂无联系人";
+  static constexpr const char* kNotYourself = "不能单独发消息给自己";
+  static constexpr double kRowHeight = 70;
+
+  // --- Creation and life cycle ------------------------------------------------------------------
+  SelectContactToChatViewController();
   // initWithGroup: and initWithGroup:WithIsComment:
-  explicit SelectContactToChatViewController(ADTIMGroup group, bool isComment = false)
-      : m_group(std::move(group)), m_isComment(isComment) {}
+  explicit SelectContactToChatViewController(ADTIMGroup group, bool isComment = false);
+  ~SelectContactToChatViewController() override;
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
   const std::optional<ADTIMGroup>& group() const { return m_group; }
   bool isComment() const { return m_isComment; }
+  const std::vector<ADTIMContacter>& m_arrDataSource() const { return m_members; }
+  // Whether the group-send button is on the bar.
+  bool showsSendButton() const { return m_sendButtonShown; }
+
+  // --- Loading -----------------------------------------------------------------------------------
+  // The pull-down refresh: the members again.
+  void requestData(bool firstPage) override;
+  void onReceivedNewMessageCallback(const ADTChatMessage& message) override;
+  // The group-send screen for the class.
+  void sendMsgBtnClicked();
+
+  // --- The list ----------------------------------------------------------------------------------
+  int numberOfRowsInSection(kit::TableView& table, int section) override;
+  std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& table,
+                                                            const kit::IndexPath& indexPath) override;
+  double heightForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override;
+  void didSelectRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override;
+
+  // Nothing opens these: the group chat of a section header's group.
+  void setRowsViewZoomWithHeader(const ADTIMGroup& group);
 
  private:
-  std::optional<ADTIMGroup> m_group;
+  void loadMembers();
+  void reloadOnNextTurn();
+
   bool m_isComment = false;
+  bool m_sendButtonShown = false;
+  std::vector<ADTIMContacter> m_members;
+  std::optional<ADTIMGroup> m_group;
 };
 
 }  // namespace hl

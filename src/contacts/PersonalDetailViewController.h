@@ -32,10 +32,15 @@ class PersonalDetailViewController : public BaseViewController {
   void setShowEditBtnStr(std::string show) { m_showEditBtnStr = std::move(show); }
   const std::string& showEditBtnStr() const { return m_showEditBtnStr; }
 
+  // initWithUserid: the user whose profile is asked for (a chat's avatar).
+  void setUserid(std::string userId) { m_userid = std::move(userId); }
+  const std::string& userid() const { return m_userid; }
+
   std::weak_ptr<PersonalDetailViewControllerDelegate> delegate;
 
  private:
   std::string m_showEditBtnStr;
+  std::string m_userid;
 };
 
 }  // namespace hl

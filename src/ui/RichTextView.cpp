@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "kit/foundation/Text.h"
+#include "kit/ui/GraphicsContext.h"
 #include "ui/EmojiCodeTextRun.h"
 
 namespace hl {
@@ -109,5 +110,10 @@ std::vector<std::string> RichTextView::pictureNames() const {
 }
 
 std::vector<std::string> RichTextView::displayedTexts() const { return {m_shownText}; }
+
+void RichTextView::draw(kit::GraphicsContext& context, const kit::Rect& rect) const {
+  (void)rect;
+  context.drawText(m_attributed, m_font, m_textColor, kit::Rect(kit::Point{0, 0}, bounds().size));
+}
 
 }  // namespace hl

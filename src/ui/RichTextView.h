@@ -56,6 +56,8 @@ class RichTextView : public kit::View {
   std::vector<std::string> pictureNames() const;
 
   std::vector<std::string> displayedTexts() const override;
+  // The shown text (each picture a space) over the view's bounds.
+  void draw(kit::GraphicsContext& context, const kit::Rect& rect) const override;
 
  private:
   void analyse();

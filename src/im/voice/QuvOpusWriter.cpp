@@ -32,6 +32,7 @@ struct OpusWriterState {
   std::int64_t bytesWritten = 0;
   std::int64_t pagesWritten = 0;
   int smallestPacket = 0;
+  bool ended = false;  // the end-of-stream packet is written: nothing may follow it
 };
 
 OpusWriterState& opusWriter() {
@@ -174,7 +175,7 @@ int QuvOpusWriterOpen(const char* path) {
 
 int QuvOpusWriterWrite(const std::int16_t* samples, std::int32_t bytes) {
   auto& w = opusWriter();
-  if (!w.file || !w.encoder || !w.streamReady) return 0;
+  if (!w.file || !w.encoder || !w.streamReady || w.ended) return 0;
   bytes = std::clamp(bytes, 0, kOpusWriterFrameSamples * 2);
   if (!samples && bytes > 0) return 0;
   std::int32_t count = bytes / 2;
@@ -213,6 +214,7 @@ int QuvOpusWriterWrite(const std::int16_t* samples, std::int32_t bytes) {
   op.packetno = w.packetId + 2;
   ogg_stream_packetin(&w.stream, &op);
   w.lastSegments += segments;
+  w.ended = endOfStream;
 
   for (;;) {
     int got = (endOfStream || w.encoderGranule + 2880 - w.lastGranule > 0 || w.lastSegments >= 255)

@@ -27,7 +27,8 @@ struct QuvOpusHeader {
 int QuvOpusWriterOpen(const char* path);
 // Encodes one frame of 16-bit mono 16 kHz samples (`bytes` at most 1920; fewer make
 // the end-of-stream packet, padded with silence). 1, or 0 when no file is open, the
-// encoder failed or a page was written short.
+// stream has ended already (a late buffer of the recorder), the encoder failed or a
+// page was written short.
 int QuvOpusWriterWrite(const std::int16_t* samples, std::int32_t bytes);
 // Closes the file and resets the state; writes nothing further.
 void QuvOpusWriterClose();

@@ -147,6 +147,23 @@ TEST(OpusWriterTest, OpusHeadBytesAndTheOpusTagsPadding) {
   }
 }
 
+TEST(OpusWriterTest, NothingFollowsTheEndOfStream) {
+  const std::string path = (std::filesystem::temp_directory_path() / "hl-opus-writer-eos.opus").string();
+  ASSERT_EQ(QuvOpusWriterOpen(path.c_str()), 1);
+  std::vector<std::int16_t> frame(960, 100);
+  EXPECT_EQ(QuvOpusWriterWrite(frame.data(), 1920), 1);
+  EXPECT_EQ(QuvOpusWriterWrite(frame.data(), 200), 1);  // short: the end of the stream
+  // A buffer the recorder hands over after its last one.
+  EXPECT_EQ(QuvOpusWriterWrite(frame.data(), 1920), 0);
+  EXPECT_EQ(QuvOpusWriterWrite(frame.data(), 100), 0);
+  QuvOpusWriterClose();
+  auto pages = readOggPages(path);
+  ASSERT_FALSE(pages.empty());
+  for (std::size_t i = 0; i + 1 < pages.size(); ++i) EXPECT_EQ(pages[i].flags & 4, 0) << i;
+  EXPECT_EQ(pages.back().flags & 4, 4);
+  std::filesystem::remove(path);
+}
+
 // --- Recordings through the engine on the file device --------------------------------------
 
 class VoiceRecordingTest : public VoiceTest {

@@ -1,0 +1,267 @@
+// The group-send screen driven through a window: what is sent, to whom, in which
+// order and with which stored state; the voice slot's lengths; the tips; the
+// history tab.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/BaseViewController.h"
+#include "chat/AskQuestionViewController.h"
+#include "chat/IMServerManager.h"
+#include "chat/SendMsgView.h"
+#include "im/net/QuvImKit.h"
+#include "im/voice/HOZVoiceMsgEngine.h"
+#include "im/voice/QuvAQRecorder.h"
+#include "kit/audio/AudioSession.h"
+#include "kit/foundation/Config.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/image/Images.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/ActionSheet.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
+#include "store/StoreTestSupport.h"
+
+namespace hl {
+namespace {
+
+class GroupSendTest : public testing::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    im::hozvoice_testing::reset();
+    kit::audio::AudioSession::shared().reset();
+    kit::Config::shared().reset();
+    kit::RunLoop::main().reset();
+    kit::RunLoop::main().setManualClock(true);
+    kit::Application::shared().reset();
+    kit::AlertView::removeAll();
+    kit::ActionSheet::removeAll();
+    IMServerManager::sharedInstance().reset();
+    im::quvimkit_testing::setLoggedInUser("1062", "1062_7");
+    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    root = std::make_shared<BaseViewController>();
+    navigation = std::make_shared<kit::NavigationController>(root);
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    group.m_strGroupId = "7001";
+    group.m_strGroupName = "三年二班";
+    group.m_strCreaterId = "5";
+    group.m_strCreaterName = "王老师";
+    group.m_strChildId = "71";
+    other = group;
+    other.m_strGroupId = "7002";
+    other.m_strGroupName = "四年一班";
+    other.m_strCreaterId = "6";
+    other.m_strCreaterName = "李老师";
+    signIn("7");  // the groups are the signed-in user's
+    ASSERT_TRUE(sqliteADO::saveGroupToDB(group));
+    ASSERT_TRUE(sqliteADO::saveGroupToDB(other));
+  }
+  void TearDown() override {
+    kit::ActionSheet::removeAll();
+    kit::AlertView::removeAll();
+    navigation.reset();
+    root.reset();
+    window.reset();
+    kit::Application::shared().reset();
+    IMServerManager::sharedInstance().reset();
+    im::quvimkit_testing::reset();
+    im::hozvoice_testing::reset();
+    kit::Config::shared().reset();
+    kit::RunLoop::main().reset();
+    kit::UserDefaults::standard().removeObjectForKey("KEY_REMOTEID");
+    StoreTest::TearDown();
+  }
+  std::shared_ptr<AskQuestionViewController> open(bool teacher) {
+    signIn("7", teacher ? 2 : 1);
+    auto screen = std::make_shared<AskQuestionViewController>(group);
+    navigation->pushViewController(screen, false);
+    driver.settle();
+    window->layoutIfNeeded();
+    return screen;
+  }
+  void type(const std::shared_ptr<AskQuestionViewController>& screen, const std::string& text) {
+    const auto& field = screen->m_sendView()->inputText();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    ASSERT_TRUE(driver.typeText(field, text));
+  }
+  void pickPicture(const std::shared_ptr<AskQuestionViewController>& screen) {
+    ASSERT_TRUE(driver.tap(screen->m_sendView()->picUpload()->button()));
+    ASSERT_TRUE(driver.tapAlertButton("本机图片"));
+    driver.settle();
+    auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(navigation->presentedViewController());
+    ASSERT_TRUE(picker);
+    kit::ImagePickerControllerDelegate::MediaInfo info;
+    info.mediaType = kit::kMediaTypeImage;
+    info.originalImage = kit::image::makeImage(kit::Bitmap::filled(40, 30, {200, 40, 40, 255}));
+    picker->finishPicking(info);
+    driver.advance(0.5);
+    ASSERT_TRUE(screen->m_picFilePath());
+  }
+  // Holds the voice slot's record button for `seconds` of audio, each 20 ms encoded
+  // before the next, and lifts the finger inside.
+  bool recordFor(const std::shared_ptr<AskQuestionViewController>& screen, double seconds) {
+    screen->startRecord();
+    im::HOZVoiceMsgEngine* engine = im::HOZVoiceMsgEngine::Instance();
+    const auto ticks = static_cast<std::int64_t>(seconds / 0.02 + 1e-9);
+    for (std::int64_t i = 1; i <= ticks; ++i) {
+      kit::RunLoop::main().advance(0.02);
+      const std::int64_t frames = i * 320 / 1601 * 1601;  // the recorder takes 0.1 s buffers
+      if (!kit::RunLoop::main().runUntil(
+              [&] { return engine->recorder() && engine->recorder()->recordedFrames() >= frames; }, 20))
+        return false;
+    }
+    screen->endRecordAndSend(nullptr);
+    driver.advance(0.1);
+    return true;
+  }
+  static std::vector<ADTChatMessage> rows(const std::string& chat) {
+    return sqliteADO::queryAllMessagesWithChatId(chat).value_or(std::vector<ADTChatMessage>{});
+  }
+
+  std::shared_ptr<kit::Window> window;
+  std::shared_ptr<BaseViewController> root;
+  std::shared_ptr<kit::NavigationController> navigation;
+  kit::UIDriver driver;
+  ADTIMGroup group;
+  ADTIMGroup other;
+};
+
+TEST_F(GroupSendTest, NothingComposedShowsTheTipAndSendsNothing) {
+  auto screen = open(true);
+  EXPECT_EQ(screen->m_sendView()->contentOfWritten(), SendMsgView::kPlaceholder);
+  ASSERT_TRUE(driver.tap(screen->m_sendView()->sendButton()));
+  EXPECT_TRUE(driver.findByText(AskQuestionViewController::kNothing));
+  driver.advance(2.0);
+  EXPECT_EQ(navigation->topViewController(), screen);
+  EXPECT_TRUE(rows("7001").empty());
+}
+
+TEST_F(GroupSendTest, EachKindGoesAsItsOwnMessageTextFirstToTheRolesRecipient) {
+  struct Case {
+    const char* what;
+    bool teacher;
+    bool switchClass;
+    const char* chat;
+    std::int32_t chatType;
+  };
+  const Case cases[] = {
+      {"a teacher writes to the class group", true, false, "7001", ADTChatMessage::kChatGroup},
+      {"a parent writes to the class's creator", false, false, "1062_5", ADTChatMessage::kChatSingle},
+      {"a parent who switched the class writes to its creator", false, true, "1062_6", ADTChatMessage::kChatSingle},
+  };
+  IMServerManager::sharedInstance().didConnect(0);
+  for (const Case& c : cases) {
+    auto screen = open(c.teacher);
+    if (c.switchClass) {
+      ASSERT_TRUE(screen->m_currentClassNameBtn()) << c.what;
+      ASSERT_TRUE(driver.tap(screen->m_currentClassNameBtn())) << c.what;
+      ASSERT_TRUE(driver.tapSheetButton("四年一班")) << c.what;
+      EXPECT_EQ(screen->m_currentClassNameBtn()->title(), "四年一班") << c.what;
+    }
+    type(screen, "明天春游");
+    pickPicture(screen);
+    ASSERT_TRUE(driver.tap(screen->m_sendView()->sendButton())) << c.what;
+    EXPECT_TRUE(driver.findByText(AskQuestionViewController::kSent)) << c.what;
+    const std::vector<ADTChatMessage> sent = rows(c.chat);
+    ASSERT_EQ(sent.size(), 2u) << c.what;
+    EXPECT_EQ(sent[0].m_contentType, ADTChatMessage::kContentText) << c.what;
+    EXPECT_EQ(sent[0].m_strMessageBody, "明天春游") << c.what;
+    EXPECT_EQ(sent[1].m_contentType, ADTChatMessage::kContentPicture) << c.what;
+    for (const ADTChatMessage& m : sent) {
+      EXPECT_EQ(m.m_chatType, c.chatType) << c.what;
+      EXPECT_EQ(m.m_messageStatus, ADTChatMessage::kStatusRead) << c.what;
+    }
+    // The page is empty again, and a second later the screen has gone.
+    EXPECT_EQ(screen->m_sendView()->contentOfWritten(), "");
+    EXPECT_FALSE(screen->m_sendView()->picUpload()->m_path());
+    EXPECT_FALSE(screen->m_picFilePath());
+    driver.advance(1.5);
+    EXPECT_EQ(navigation->topViewController(), root) << c.what;
+    sqliteADO::deleteAllMessagesWith(c.chat);
+  }
+}
+
+TEST_F(GroupSendTest, ASendWhileLoggedOutStoresFailedRowsAndSaysSo) {
+  auto screen = open(true);
+  type(screen, "通知");
+  pickPicture(screen);
+  ASSERT_TRUE(driver.tap(screen->m_sendView()->sendButton()));
+  EXPECT_TRUE(driver.findByText(AskQuestionViewController::kFailed));
+  EXPECT_FALSE(driver.findByText(AskQuestionViewController::kSent));
+  const std::vector<ADTChatMessage> stored = rows("7001");
+  ASSERT_EQ(stored.size(), 2u);
+  for (const ADTChatMessage& m : stored) EXPECT_EQ(m.m_messageStatus, ADTChatMessage::kStatusFailed);
+}
+
+TEST_F(GroupSendTest, TheVoiceSlotTakesRecordingsOfASecondOrMoreRoundedUp) {
+  IMServerManager::sharedInstance().didConnect(0);
+  auto screen = open(true);
+  ASSERT_TRUE(recordFor(screen, 0.9));
+  EXPECT_FALSE(screen->m_audioFilePath());
+  EXPECT_FALSE(screen->m_sendView()->audioView()->audioPath());
+
+  ASSERT_TRUE(recordFor(screen, 1.2));
+  ASSERT_TRUE(screen->m_audioFilePath());
+  EXPECT_EQ(screen->m_duration(), 2);
+  EXPECT_EQ(screen->m_sendView()->audioView()->audioDuration(), 2);
+  std::ifstream file(*screen->m_audioFilePath(), std::ios::binary);
+  std::string head(4, '\0');
+  file.read(head.data(), 4);
+  EXPECT_EQ(head, "OggS");
+
+  ASSERT_TRUE(driver.tap(screen->m_sendView()->sendButton()));
+  EXPECT_TRUE(driver.findByText(AskQuestionViewController::kSent));
+  const std::vector<ADTChatMessage> stored = rows("7001");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].m_contentType, ADTChatMessage::kContentVoice);
+  EXPECT_EQ(stored[0].m_duration, 2);
+  EXPECT_EQ(stored[0].m_messageStatus, ADTChatMessage::kStatusRead);
+}
+
+TEST_F(GroupSendTest, TheHistoryTabReloadsTheGroupsMessagesEachTime) {
+  auto screen = open(true);
+  ASSERT_TRUE(screen->rightBtn());
+  auto stored = [](const std::string& key) {
+    ADTChatMessage m;
+    m.m_idInDB = key;
+    m.m_chatId = "7001";
+    m.m_groupId = "7001";
+    m.m_chatType = ADTChatMessage::kChatGroup;
+    m.m_contentType = ADTChatMessage::kContentText;
+    m.m_strMessageBody = "第" + key + "条";
+    m.m_strTime = "2015-03-07 09:05:00";
+    ASSERT_TRUE(sqliteADO::insertMessage(m));
+  };
+  stored("1");
+  ASSERT_TRUE(driver.tap(screen->rightBtn()));
+  driver.advance(0.5);
+  EXPECT_EQ(screen->m_chatView()->m_arrMsg().size(), 1u);
+  EXPECT_EQ(screen->m_scroller()->contentOffset().x, 320);
+  ASSERT_TRUE(driver.tap(screen->leftBtn()));
+  stored("2");
+  ASSERT_TRUE(driver.tap(screen->rightBtn()));
+  driver.advance(0.5);
+  EXPECT_EQ(screen->m_chatView()->m_arrMsg().size(), 2u);
+}
+
+TEST_F(GroupSendTest, LeavingPutsBackTheBridgesConversation) {
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  bridge.createCoversation("1062_9", ADTChatMessage::kChatSingle);
+  const auto before = bridge.conversation();
+  auto screen = open(true);
+  type(screen, "好");
+  ASSERT_TRUE(driver.tap(screen->m_sendView()->sendButton()));
+  EXPECT_NE(bridge.conversation(), before);
+  driver.advance(1.5);
+  EXPECT_EQ(bridge.conversation(), before);
+}
+
+}  // namespace
+}  // namespace hl

@@ -1,0 +1,463 @@
+// The chat screen driven through a window: how it opens, the empty hint, texts
+// through the bridge and their states, received messages, copy, group settings,
+// dissolution notices, coming back from another chat and hold-to-talk.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/BaseViewController.h"
+#include "chat/ChatMainViewController.h"
+#include "chat/IMServerManager.h"
+#include "chat/InputContentInChatViewManger.h"
+#include "classes/CreateGroupViewController.h"
+#include "im/net/QuvImKit.h"
+#include "im/store/QuvChatManager.h"
+#include "kit/audio/AudioDevice.h"
+#include "kit/audio/PacedAudioDevice.h"
+#include "kit/foundation/Config.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/ActionSheet.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Pasteboard.h"
+#include "kit/ui/Window.h"
+#include "im/voice/HOZVoiceMsgEngine.h"
+#include "im/voice/QuvAQRecorder.h"
+#include "kit/audio/AudioSession.h"
+#include "store/StoreTestSupport.h"
+#include "ui/EmojiTable.h"
+
+namespace hl {
+namespace {
+
+// The null device, counting the capture streams that are open.
+std::atomic<int> chatScreenOpenInputs{0};
+
+class ChatScreenCountedStream : public kit::audio::AudioDeviceStream {
+ public:
+  explicit ChatScreenCountedStream(std::unique_ptr<kit::audio::AudioDeviceStream> inner) : m_inner(std::move(inner)) {
+    ++chatScreenOpenInputs;
+  }
+  ~ChatScreenCountedStream() override { stop(); }
+  kit::audio::AudioStatus start() override { return m_inner->start(); }
+  void stop() override {
+    if (m_open) --chatScreenOpenInputs;
+    m_open = false;
+    m_inner->stop();
+  }
+  kit::audio::StreamDescription format() const override { return m_inner->format(); }
+  void flush() override { m_inner->flush(); }
+
+ private:
+  std::unique_ptr<kit::audio::AudioDeviceStream> m_inner;
+  bool m_open = true;
+};
+
+class ChatScreenCountingDevice : public kit::audio::AudioDevice {
+ public:
+  std::string name() const override { return "chat-screen-test"; }
+  std::unique_ptr<kit::audio::AudioDeviceStream> openStream(kit::audio::AudioDirection direction,
+                                                            const kit::audio::StreamDescription& format,
+                                                            kit::audio::AudioStreamClient& client,
+                                                            kit::audio::AudioStatus& status) override {
+    auto stream = m_null->openStream(direction, format, client, status);
+    if (!stream || direction != kit::audio::AudioDirection::input) return stream;
+    return std::make_unique<ChatScreenCountedStream>(std::move(stream));
+  }
+
+ private:
+  std::shared_ptr<kit::audio::NullAudioDevice> m_null = std::make_shared<kit::audio::NullAudioDevice>();
+};
+
+// The voice engine, the audio session and the settings as a new process has them.
+void chatScreenResetAudio() {
+  im::hozvoice_testing::reset();
+  kit::audio::AudioSession::shared().reset();
+  kit::Config::shared().reset();
+  kit::RunLoop::main().reset();
+}
+
+class ChatScreenTest : public testing::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    chatScreenResetAudio();
+    signIn("7");
+    kit::RunLoop::main().setManualClock(true);
+    kit::Application::shared().reset();
+    kit::AlertView::removeAll();
+    kit::ActionSheet::removeAll();
+    IMServerManager::sharedInstance().reset();
+    im::quvimkit_testing::setLoggedInUser("1062", "1062_7");
+    savedEmoji = InputContentInChatViewManger::sharedInstance().Global_TopicEmoji();
+    InputContentInChatViewManger::sharedInstance().setGlobal_TopicEmoji(emoji::loadEmojiTable());
+    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    root = std::make_shared<BaseViewController>();
+    navigation = std::make_shared<kit::NavigationController>(root);
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    kit::ActionSheet::removeAll();
+    kit::AlertView::removeAll();
+    navigation.reset();
+    root.reset();
+    window.reset();
+    kit::Application::shared().reset();
+    IMServerManager::sharedInstance().reset();
+    im::quvimkit_testing::reset();
+    InputContentInChatViewManger::sharedInstance().setGlobal_TopicEmoji(savedEmoji);
+    chatScreenResetAudio();
+    kit::UserDefaults::standard().removeObjectForKey("KEY_REMOTEID");
+    StoreTest::TearDown();
+  }
+
+  static ADTChatMessage peer(const std::string& id = "1062_8") {
+    ADTChatMessage m;
+    m.m_chatId = id;
+    m.m_oppositeChaterId = id;
+    m.m_strOppositeSideName = "李家长";
+    return m;
+  }
+  static ADTChatMessage stored(int type, const std::string& key, const std::string& body,
+                               const std::string& chat = "1062_8") {
+    ADTChatMessage m = peer(chat);
+    m.m_idInDB = key;
+    m.m_contentType = type;
+    m.m_strMessageBody = body;
+    m.m_messageStatus = ADTChatMessage::kStatusRead;
+    m.m_strTime = "2015-03-07 09:05:00";
+    return m;
+  }
+  std::shared_ptr<ChatMainViewController> open(std::shared_ptr<ChatMainViewController> chat) {
+    navigation->pushViewController(chat, false);
+    driver.settle();
+    window->layoutIfNeeded();
+    return chat;
+  }
+  std::shared_ptr<ChatMainViewController> open(const ADTChatMessage& record) {
+    return open(std::make_shared<ChatMainViewController>(record));
+  }
+  void typeAndSend(const std::shared_ptr<ChatMainViewController>& chat, const std::string& text) {
+    const auto& bar = chat->m_mainView()->m_input();
+    ASSERT_TRUE(bar->m_comment()->becomeFirstResponder());
+    ASSERT_TRUE(driver.typeText(std::static_pointer_cast<kit::TextView>(bar->m_comment()), text));
+    bar->sendBtnClicked();
+  }
+  static std::vector<ADTChatMessage> rows(const std::string& chat = "1062_8") {
+    return sqliteADO::queryAllMessagesWithChatId(chat).value_or(std::vector<ADTChatMessage>{});
+  }
+  static void logIn() { IMServerManager::sharedInstance().didConnect(0); }
+  // Keeps the finger on the talk button for `seconds`, one 20 ms tick of audio at a
+  // time, each one encoded before the next.
+  static bool holdFor(double seconds) {
+    im::HOZVoiceMsgEngine* engine = im::HOZVoiceMsgEngine::Instance();
+    const auto ticks = static_cast<std::int64_t>(seconds / 0.02 + 1e-9);
+    for (std::int64_t i = 1; i <= ticks; ++i) {
+      kit::RunLoop::main().advance(0.02);
+      const std::int64_t frames = i * 320 / 1601 * 1601;
+      if (!kit::RunLoop::main().runUntil(
+              [&] { return engine->recorder() && engine->recorder()->recordedFrames() >= frames; }, 20))
+        return false;
+    }
+    return true;
+  }
+  static std::shared_ptr<im::QuvConversation> conversationOf(const std::string& chat, std::int32_t type) {
+    return im::QuvChatManagerInstance().getConversation(chat, type);
+  }
+
+  std::shared_ptr<kit::Window> window;
+  std::shared_ptr<BaseViewController> root;
+  std::shared_ptr<kit::NavigationController> navigation;
+  kit::UIDriver driver;
+  std::optional<kit::Json> savedEmoji;
+};
+
+// --- Opening ---------------------------------------------------------------------------------
+
+TEST_F(ChatScreenTest, OpeningGivesEachKindOfChatItsViewTitleAndFrame) {
+  MyClassListDTO cls;
+  cls.taskid = "7001";
+  cls.classNameStr = "三年二班";
+  cls.schoolNameStr = "实验小学";
+  cls.classNumberStr = "32";
+  ASSERT_TRUE(sqliteADO::saveUserAllClassInfoToDB(cls));
+  ADTIMGroup own;
+  own.m_strGroupId = "10625";
+  own.m_strGroupName = "家长小组";
+  own.isSelfCreateGroup = true;
+  ASSERT_TRUE(sqliteADO::saveGroupToDB(own));
+
+  struct Case {
+    const char* what;
+    std::function<std::shared_ptr<ChatMainViewController>()> make;
+    const char* title;
+    kit::Rect frame;
+    bool selfMade;
+  };
+  auto groupRecord = [](const std::string& chat, const std::string& classId) {
+    ADTChatMessage m;
+    m.m_chatId = chat;
+    m.m_chatType = ADTChatMessage::kChatGroup;
+    m.m_groupId = classId;
+    return m;
+  };
+  ADTIMGroup opened;
+  opened.m_strGroupId = "g9";
+  opened.m_strGroupName = "兴趣小组";
+  const Case cases[] = {
+      {"a class group not stored is named after its class",
+       [&] { return std::make_shared<ChatMainViewController>(groupRecord("c7001", "7001")); }, "三年二班",
+       {0, 0, 320, 568}, false},
+      {"a stored user-made group keeps its stored name",
+       [&] { return std::make_shared<ChatMainViewController>(groupRecord("10625", "")); }, "家长小组",
+       {0, 0, 320, 568}, true},
+      {"a group opened on version 8", [&] { return std::make_shared<ChatMainViewController>(opened); }, "兴趣小组",
+       {0, 0, 320, 568}, false},
+      {"a group opened on version 6 sits 20 points lower",
+       [&] {
+         kit::Config::shared().set("device.systemVersion", "6.1");
+         auto chat = std::make_shared<ChatMainViewController>(opened);
+         kit::Config::shared().set("device.systemVersion", "8.0");
+         return chat;
+       },
+       "兴趣小组", {0, 20, 320, 548}, false},
+  };
+  for (const Case& c : cases) {
+    auto chat = c.make();
+    ASSERT_TRUE(chat->m_group()) << c.what;
+    EXPECT_EQ(chat->m_mainView()->chatTitle()->text(), c.title) << c.what;
+    EXPECT_EQ(chat->m_mainView()->frame(), c.frame) << c.what;
+    EXPECT_EQ(chat->m_group()->isSelfCreateGroup, c.selfMade) << c.what;
+    EXPECT_EQ(chat->m_currentMsg().m_chatType, ADTChatMessage::kChatGroup) << c.what;
+  }
+  auto classChat = std::make_shared<ChatMainViewController>(groupRecord("c7001", "7001"));
+  EXPECT_EQ(classChat->m_group()->m_strSchoolName, "实验小学");
+  EXPECT_EQ(classChat->m_group()->m_strGroupId, "c7001");
+  EXPECT_EQ(IMServerManager::sharedInstance().conversation()->conversationId, conversationOf("c7001", 1)->conversationId);
+}
+
+TEST_F(ChatScreenTest, TheEmptyHintShowsUntilTheFirstSendOrKeyboardAndMessagesAreMarkedRead) {
+  auto chat = open(peer());
+  ASSERT_TRUE(chat->backgroundView());
+  EXPECT_TRUE(driver.findByText(ChatMainViewController::kEmptyChatHint));
+  // Not logged in: the text goes nowhere, the list stays empty, the hint goes.
+  typeAndSend(chat, "你好");
+  EXPECT_FALSE(driver.findByText(ChatMainViewController::kEmptyChatHint));
+  EXPECT_TRUE(chat->m_mainView()->m_arrMsg().empty());
+  EXPECT_TRUE(rows().empty());
+
+  navigation->popViewController(false);
+  driver.settle();
+  auto again = open(peer());
+  EXPECT_TRUE(driver.findByText(ChatMainViewController::kEmptyChatHint));
+  again->onRemoveTipView();  // what the view reports when a keyboard comes up
+  EXPECT_FALSE(driver.findByText(ChatMainViewController::kEmptyChatHint));
+
+  // A chat with messages has no hint; its unread messages become read on appearing.
+  navigation->popViewController(false);
+  auto unread = stored(ADTChatMessage::kContentText, "5", "在吗");
+  unread.m_messageStatus = ADTChatMessage::kStatusUnread;
+  ASSERT_TRUE(sqliteADO::insertMessage(unread));
+  auto third = open(peer());
+  EXPECT_FALSE(third->backgroundView());
+  EXPECT_EQ(third->m_mainView()->m_arrMsg().size(), 1u);
+  EXPECT_EQ(rows().front().m_messageStatus, ADTChatMessage::kStatusRead);
+}
+
+// --- Texts -----------------------------------------------------------------------------------
+
+TEST_F(ChatScreenTest, AnAcceptedTextShowsSentAtOnceAndALaterFailureWhenTheChatIsOpenedAgain) {
+  logIn();
+  auto chat = open(peer());
+  typeAndSend(chat, "你好(#微笑)");
+  ASSERT_EQ(chat->m_mainView()->m_arrMsg().size(), 1u);
+  const ADTChatMessage& shown = chat->m_mainView()->m_arrMsg().front();
+  EXPECT_EQ(shown.m_messageStatus, ADTChatMessage::kStatusRead);
+  EXPECT_EQ(shown.m_strMessageBody, "你好(#微笑)");
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows().front().m_messageStatus, ADTChatMessage::kStatusRead);
+  ASSERT_TRUE(shown.m_msgid);
+
+  // The broker never confirms: the bridge reports the failure.
+  auto failed = std::make_shared<im::QuvMessageText>(im::QuvNoNewId{});
+  failed->msgID = std::stoull(*shown.m_msgid);
+  failed->mStatus = 2;
+  IMServerManager::sharedInstance().completionSendMessage(failed);
+  EXPECT_EQ(rows().front().m_messageStatus, ADTChatMessage::kStatusFailed);
+
+  navigation->popViewController(false);
+  driver.settle();
+  auto again = open(peer());
+  auto cell = driver.findOf<ChatTextTableViewCell>();
+  ASSERT_TRUE(cell);
+  EXPECT_FALSE(cell->m_sendFailedIcon()->isHidden());
+  (void)again;
+}
+
+TEST_F(ChatScreenTest, TheReportOfASentTextCarriesTheChatAndItsWords) {
+  ADTChatMessage chat = peer();
+  ADTChatMessage text = peer();
+  text.m_strMessageBody = "你好";
+  text.m_strTime = "2015-03-07 09:05:00";
+  kit::Json one = ChatMainViewController::chatRecordForm(text, chat);
+  EXPECT_EQ(one["commandtype"], "saveChatRecords");
+  EXPECT_EQ(one["origin"], "l76s73w82");
+  EXPECT_EQ(one["isgroup"], "2");
+  EXPECT_EQ(one["toid"], "1062_8");
+  EXPECT_EQ(one["type"], "1");
+  EXPECT_EQ(one["time"], "2015-03-07 09:05:00");
+  EXPECT_EQ(one["data"], "你好");
+  EXPECT_TRUE(one.contains("extend"));
+  text.m_chatType = ADTChatMessage::kChatGroup;
+  text.m_chatId = "c7001";
+  kit::Json group = ChatMainViewController::chatRecordForm(text, chat);
+  EXPECT_EQ(group["isgroup"], "1");
+  EXPECT_EQ(group["toid"], "c7001");
+}
+
+TEST_F(ChatScreenTest, OnlyReceivedMessagesOfItsOwnChatAreAdded) {
+  auto chat = open(peer());
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  auto incoming = [](const std::string& from, std::uint64_t id) {
+    auto m = std::make_shared<im::QuvMessageText>(im::QuvNoNewId{});
+    m->chatType = im::kQuvChatSingle;
+    m->fromid = from;
+    m->toid = "1062_7";
+    m->messageText = "hi";
+    m->msgID = id;
+    m->mTime = 1425290400;
+    m->mStatus = 1;
+    return m;
+  };
+  bridge.recevieMessage(incoming("1062_9", 61));
+  EXPECT_TRUE(chat->m_mainView()->m_arrMsg().empty());
+  bridge.recevieMessage(incoming("1062_8", 62));
+  ASSERT_EQ(chat->m_mainView()->m_arrMsg().size(), 1u);
+  EXPECT_EQ(chat->m_mainView()->m_arrMsg().front().m_strMessageBody, "hi");
+}
+
+TEST_F(ChatScreenTest, CopyPutsALongPressedTextOnThePasteboardAndOtherBubblesShowNoSheet) {
+  ASSERT_TRUE(sqliteADO::insertMessage(stored(ADTChatMessage::kContentText, "1", "明天带尺子(#微笑)")));
+  ASSERT_TRUE(sqliteADO::insertMessage(stored(ADTChatMessage::kContentPicture, "2", "p.jpg")));
+  ASSERT_TRUE(sqliteADO::insertMessage(stored(ADTChatMessage::kContentVoice, "3", "v.ogg")));
+  auto chat = open(peer());
+  kit::Pasteboard::generalPasteboard().setString("");
+
+  auto picture = driver.findOf<ChatPictureTableViewCell>();
+  ASSERT_TRUE(picture);
+  picture->longPressedInReceivedImageview();  // the picture's own long press
+  EXPECT_EQ(chat->m_reSendCell(), picture);
+  auto voice = driver.findOf<ChatAudioTableViewCell>();
+  ASSERT_TRUE(voice);
+  voice->AudioButtonLongPressed();  // the voice button's own long press
+  EXPECT_TRUE(driver.actionSheets().empty());
+  EXPECT_EQ(chat->m_reSendCell(), voice);
+
+  auto text = driver.findOf<ChatTextTableViewCell>();
+  ASSERT_TRUE(text);
+  driver.longPress(text);
+  ASSERT_EQ(driver.actionSheets().size(), 1u);
+  auto sheet = driver.actionSheets().front();
+  EXPECT_EQ(sheet->title(), ChatMainViewController::kSheetTitle);
+  EXPECT_EQ(sheet->buttonTitleAtIndex(0), "取消");
+  EXPECT_EQ(sheet->destructiveButtonIndex(), 0);
+  EXPECT_EQ(sheet->buttonTitleAtIndex(1), "复制");
+  ASSERT_TRUE(driver.tapSheetButton("复制"));
+  EXPECT_EQ(kit::Pasteboard::generalPasteboard().string(), "明天带尺子(#微笑)");
+  EXPECT_EQ(rows().size(), 3u);  // copying deletes nothing
+}
+
+// --- Navigation ----------------------------------------------------------------------------------
+
+TEST_F(ChatScreenTest, GroupSettingsCutTheUserGroupPrefixOnlyAtTheStart) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"10621234", "1234"}, {"12106234", "12106234"}, {"1062", ""}, {"99", "99"}};
+  for (const auto& [id, opened] : cases) {
+    auto chat = open(peer());
+    chat->groupSet(id);
+    driver.settle();
+    auto settings = std::dynamic_pointer_cast<CreateGroupViewController>(navigation->topViewController());
+    ASSERT_TRUE(settings) << id;
+    EXPECT_EQ(settings->groupId, opened) << id;
+    navigation->popToRootViewController(false);
+    driver.settle();
+  }
+}
+
+TEST_F(ChatScreenTest, ADissolutionNoticeClosesTheChatAndShowsItsTextBelow) {
+  auto below = std::make_shared<BaseViewController>();
+  navigation->pushViewController(below, false);
+  open(peer());
+  kit::NotificationCenter::defaultCenter().post("keyfordissolvegroup", nullptr, "该群已解散");
+  driver.advance(1.0);
+  EXPECT_EQ(navigation->topViewController(), below);
+  EXPECT_TRUE(kit::UIDriver(below->view()).findByText("该群已解散"));
+}
+
+TEST_F(ChatScreenTest, AfterAnotherChatOpenedFromThisOneATextReachesThisChatsPeer) {
+  logIn();
+  ASSERT_TRUE(sqliteADO::saveContactToDB(
+      kit::Json::array({{{"type", "1"}, {"childName", "赵家长"}, {"id", "1062_9"}, {"childid", "5"}}}), 7001));
+  auto chat = open(peer());
+  chat->headClicked("1062_9");
+  driver.settle();
+  auto other = std::dynamic_pointer_cast<ChatMainViewController>(navigation->topViewController());
+  ASSERT_TRUE(other && other != chat);
+  EXPECT_EQ(other->m_currentMsg().m_chatId, "1062_9");
+  EXPECT_EQ(other->m_mainView()->chatTitle()->text(), "赵家长");
+  EXPECT_EQ(IMServerManager::sharedInstance().conversation()->conversationId, conversationOf("1062_9", 0)->conversationId);
+
+  navigation->popViewController(false);
+  driver.settle();
+  EXPECT_EQ(IMServerManager::sharedInstance().conversation()->conversationId, conversationOf("1062_8", 0)->conversationId);
+  typeAndSend(chat, "回来了");
+  ASSERT_EQ(rows("1062_8").size(), 1u);
+  EXPECT_TRUE(rows("1062_9").empty());
+}
+
+// --- Voice ---------------------------------------------------------------------------------------
+
+TEST_F(ChatScreenTest, ACancelledHoldToTalkStopsTheInputAndTheNextPressSendsOnlyItsOwnRecording) {
+  kit::audio::AudioDevice::registerDevice("chat-screen-test", [] { return std::make_shared<ChatScreenCountingDevice>(); });
+  kit::Config::shared().set("audio.device", "chat-screen-test");
+  logIn();
+  auto chat = open(peer());
+  const auto& speak = chat->m_mainView()->m_input()->m_speakBtn();
+
+  speak->sendActions(kit::controlEvent::TouchDown);
+  EXPECT_TRUE(chat->isRecordSuccess());
+  ASSERT_TRUE(holdFor(3.2));
+  EXPECT_EQ(chatScreenOpenInputs.load(), 1);
+  speak->sendActions(kit::controlEvent::TouchUpOutside);  // dragged out, lifted
+  driver.settle();
+  EXPECT_EQ(chatScreenOpenInputs.load(), 0);
+  EXPECT_TRUE(chat->m_mainView()->m_arrMsg().empty());
+
+  speak->sendActions(kit::controlEvent::TouchDown);
+  ASSERT_TRUE(holdFor(2.2));  // whole frames: a little over 2 s
+  speak->sendActions(kit::controlEvent::TouchUpInside);
+  driver.settle();
+  ASSERT_EQ(chat->m_mainView()->m_arrMsg().size(), 1u);
+  EXPECT_EQ(chat->m_mainView()->m_arrMsg().front().m_contentType, ADTChatMessage::kContentVoice);
+  EXPECT_EQ(chat->m_mainView()->m_arrMsg().front().m_duration, 2);
+  EXPECT_EQ(rows().size(), 1u);
+
+  // Under a second: refused, nothing shown or stored.
+  speak->sendActions(kit::controlEvent::TouchDown);
+  ASSERT_TRUE(holdFor(0.5));
+  speak->sendActions(kit::controlEvent::TouchUpInside);
+  driver.settle();
+  EXPECT_EQ(chat->m_mainView()->m_arrMsg().size(), 1u);
+  EXPECT_EQ(rows().size(), 1u);
+  EXPECT_EQ(chatScreenOpenInputs.load(), 0);
+}
+
+}  // namespace
+}  // namespace hl

@@ -1,0 +1,196 @@
+// The contact picker driven through a window: badges, their refresh on a new
+// message, the send button by mode, role and group, and the rows that open a chat,
+// an evaluation or nothing.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/BaseViewController.h"
+#include "chat/AskQuestionViewController.h"
+#include "chat/ChatMainViewController.h"
+#include "chat/IMServerManager.h"
+#include "chat/SelectContactToChatViewController.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
+#include "scores/CommentDetailViewController.h"
+#include "store/StoreTestSupport.h"
+
+namespace hl {
+namespace {
+
+class ContactPickerTest : public testing::StoreTest {
+ protected:
+  void SetUp() override {
+    StoreTest::SetUp();
+    signIn("7", 2);  // a teacher
+    kit::RunLoop::main().reset();
+    kit::RunLoop::main().setManualClock(true);
+    kit::Application::shared().reset();
+    kit::AlertView::removeAll();
+    IMServerManager::sharedInstance().reset();
+    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    navigation = std::make_shared<kit::NavigationController>(std::make_shared<BaseViewController>());
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    // Two parents of class 7001 and the teacher herself, stored as a parent too.
+    ASSERT_TRUE(sqliteADO::saveContactToDB(kit::Json::array({
+                                               {{"type", "1"}, {"childName", "小明"}, {"id", "8"}, {"childid", "81"}},
+                                               {{"type", "1"}, {"childName", "小红"}, {"id", "9"}, {"childid", "91"}},
+                                               {{"type", "1"}, {"childName", "小七"}, {"id", "7"}, {"childid", "71"}},
+                                           }),
+                                           7001));
+    group.m_strGroupId = "7001";
+    group.m_strGroupName = "三年二班";
+    group.m_arrMember = sqliteADO::queryAllContactFromDBWith("7001");
+  }
+  void TearDown() override {
+    kit::AlertView::removeAll();
+    navigation.reset();
+    window.reset();
+    kit::Application::shared().reset();
+    IMServerManager::sharedInstance().reset();
+    kit::RunLoop::main().setManualClock(false);
+    kit::UserDefaults::standard().removeObjectForKey("KEY_REMOTEID");
+    StoreTest::TearDown();
+  }
+  std::shared_ptr<SelectContactToChatViewController> open(const ADTIMGroup& g, bool comment = false) {
+    auto picker = std::make_shared<SelectContactToChatViewController>(g, comment);
+    navigation->pushViewController(picker, false);
+    driver.advance(0.1);
+    window->layoutIfNeeded();
+    return picker;
+  }
+  static void unread(const std::string& chat, int count) {
+    for (int i = 0; i < count; ++i) {
+      ADTChatMessage m;
+      m.m_idInDB = chat + "-" + std::to_string(i);
+      m.m_chatId = chat;
+      m.m_groupId = "7001";
+      m.m_contentType = ADTChatMessage::kContentText;
+      m.m_messageStatus = ADTChatMessage::kStatusUnread;
+      m.m_strTime = "2015-03-07 09:05:00";
+      ASSERT_TRUE(sqliteADO::insertMessage(m));
+    }
+  }
+  std::shared_ptr<SelectContactToChatTableViewCell> rowOf(const std::shared_ptr<SelectContactToChatViewController>& p,
+                                                          const std::string& name) {
+    for (auto& cell : p->tableView()->visibleCells()) {
+      auto row = std::dynamic_pointer_cast<SelectContactToChatTableViewCell>(cell);
+      if (row && row->m_nameLab()->text() == name) return row;
+    }
+    return nullptr;
+  }
+  static bool badgeShows(const std::shared_ptr<SelectContactToChatTableViewCell>& row) {
+    return !row->m_numBg()->isHidden() && !row->m_num()->isHidden();
+  }
+
+  std::shared_ptr<kit::Window> window;
+  std::shared_ptr<kit::NavigationController> navigation;
+  kit::UIDriver driver;
+  ADTIMGroup group;
+};
+
+TEST_F(ContactPickerTest, BadgesShowTheUnreadCountAndFollowANewMessageWithoutAPull) {
+  unread("1062_9", 12);
+  auto picker = open(group);
+  EXPECT_EQ(picker->titleLabel()->text(), SelectContactToChatViewController::kChatTitle);
+  ASSERT_EQ(picker->m_arrDataSource().size(), 3u);
+  auto ming = rowOf(picker, "小明");
+  auto hong = rowOf(picker, "小红");
+  ASSERT_TRUE(ming && hong);
+  EXPECT_FALSE(badgeShows(ming));
+  EXPECT_TRUE(badgeShows(hong));
+  EXPECT_EQ(hong->m_num()->text(), "12");
+  // A message arrives while the picker is the bridge's delegate.
+  ASSERT_EQ(IMServerManager::sharedInstance().imDelegate(), picker);
+  unread("1062_8", 1);
+  ADTChatMessage arrived;
+  arrived.m_chatId = "1062_8";
+  IMServerManager::sharedInstance().imDelegate()->onReceivedNewMessageCallback(arrived);
+  driver.advance(0.1);
+  ming = rowOf(picker, "小明");
+  ASSERT_TRUE(ming);
+  EXPECT_TRUE(badgeShows(ming));
+  EXPECT_EQ(ming->m_num()->text(), "1");
+}
+
+TEST_F(ContactPickerTest, TheSendButtonIsATeachersInChatModeForAGroupWithMembers) {
+  struct Case {
+    const char* what;
+    bool comment;
+    bool teacher;
+    bool members;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"a teacher's chat mode", false, true, true, true},
+      {"comment mode", true, true, true, false},
+      {"a group record without members", false, true, false, false},
+      {"a parent", false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    signIn("7", c.teacher ? 2 : 1);
+    ADTIMGroup g = group;
+    if (!c.members) g.m_arrMember.clear();
+    auto picker = open(g, c.comment);
+    EXPECT_EQ(picker->showsSendButton(), c.shown) << c.what;
+    EXPECT_EQ(picker->m_arrDataSource().size(), 3u) << c.what;  // the store has them either way
+    if (c.comment) {
+      EXPECT_EQ(picker->titleLabel()->text(), SelectContactToChatViewController::kCommentTitle);
+    }
+    navigation->popToRootViewController(false);
+    driver.advance(0.1);
+  }
+  auto picker = open(group);
+  picker->sendMsgBtnClicked();
+  driver.advance(1.0);
+  auto send = std::dynamic_pointer_cast<AskQuestionViewController>(navigation->topViewController());
+  ASSERT_TRUE(send);
+  EXPECT_EQ(send->currentGroup().m_strGroupId, "7001");
+}
+
+TEST_F(ContactPickerTest, RowsOpenAChatAnEvaluationOrForOneselfNothing) {
+  auto picker = open(group);
+  ASSERT_TRUE(driver.tapRow(picker->tableView(), {0, 2}));  // the teacher's own row
+  driver.advance(0.1);
+  EXPECT_EQ(navigation->topViewController(), picker);
+  EXPECT_TRUE(driver.findByText(SelectContactToChatViewController::kNotYourself));
+
+  driver.advance(1.5);  // the tip has gone
+
+  ASSERT_TRUE(driver.tapRow(picker->tableView(), {0, 0}));
+  driver.advance(1.0);
+  auto chat = std::dynamic_pointer_cast<ChatMainViewController>(navigation->topViewController());
+  ASSERT_TRUE(chat);
+  EXPECT_EQ(chat->message().m_chatId, "1062_8");
+  EXPECT_EQ(chat->message().m_strOppositeSideName, "小明");
+  EXPECT_EQ(chat->message().m_groupId, "7001");
+  EXPECT_EQ(chat->message().m_childId, 81);
+  EXPECT_EQ(chat->message().m_chatType, ADTChatMessage::kChatSingle);
+
+  navigation->popToRootViewController(false);
+  driver.advance(0.1);
+  auto comments = open(group, true);
+  ASSERT_TRUE(driver.tapRow(comments->tableView(), {0, 1}));
+  driver.advance(1.0);
+  auto evaluation = std::dynamic_pointer_cast<CommentDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(evaluation);
+  EXPECT_EQ(evaluation->student().m_strId, "9");
+}
+
+TEST_F(ContactPickerTest, AGroupWithoutStoredMembersShowsTheTip) {
+  ADTIMGroup empty;
+  empty.m_strGroupId = "7002";
+  auto picker = open(empty);
+  EXPECT_TRUE(picker->m_arrDataSource().empty());
+  EXPECT_TRUE(driver.findByText(SelectContactToChatViewController::kNoContacts));
+}
+
+}  // namespace
+}  // namespace hl
