@@ -12,12 +12,7 @@ for tool in Xvfb xdotool python3; do
 done
 source "$(dirname "$0")/standin_env.sh"
 
-Xvfb -displayfd 3 -screen 0 700x640x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAILED: the virtual display did not start"; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+start_virtual_display 700x640
 
 start_standin "$standin"
 # The two windows' places (one pixel a point: each is 320 wide).

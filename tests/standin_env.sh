@@ -12,6 +12,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# start_virtual_display WIDTHxHEIGHT: a virtual X display on a number the server
+# picks itself and names on a file descriptor, so two runs side by side never share
+# one; exports DISPLAY once it answers.
+start_virtual_display() {
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "FAILED: the virtual display did not start"; exit 1; }
+  export DISPLAY=":$(head -1 "$work/display")"
+  for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
 start_standin() {
   # Port 0 everywhere: the stand-in binds free ports itself and names them, so no
   # other process can take a port between choosing and binding it.
