@@ -71,15 +71,7 @@ class ChatBridgeTest : public testing::StoreTest {
     IMServerManager::sharedInstance().reset();
     IMServerManager::sharedInstance().startCreateConnter();
     m_folder = (std::filesystem::temp_directory_path() / ("hl-chat-peers-" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(m_folder);
-    kit::Config& config = kit::Config::shared();
-    kit::Json settings{{"servers",
-                        {{"imHttp", {{"host", "127.0.0.1"}, {"port", config.integer("servers.imHttp.port")}}},
-                         {"imBroker",
-                          {{"host", "127.0.0.1"},
-                           {"port", config.integer("servers.imBroker.port")},
-                           {"prefix", config.string("servers.imBroker.prefix", "t")}}}}}};
-    std::ofstream(m_folder + "/config.json") << settings.dump();
+    hl::testing::writeImPeerSettings(m_folder);
   }
 
   void TearDown() override {

@@ -82,15 +82,7 @@ class GroupsChatTest : public PlatformCommandsTest {
 
     // The peers' settings: the same IM service and broker front as the app's.
     m_folder = (std::filesystem::temp_directory_path() / ("hl-groups-chat-" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(m_folder);
-    kit::Config& config = kit::Config::shared();
-    kit::Json settings{{"servers",
-                        {{"imHttp", {{"host", "127.0.0.1"}, {"port", config.integer("servers.imHttp.port")}}},
-                         {"imBroker",
-                          {{"host", "127.0.0.1"},
-                           {"port", config.integer("servers.imBroker.port")},
-                           {"prefix", config.string("servers.imBroker.prefix", "t")}}}}}};
-    std::ofstream(m_folder + "/config.json") << settings.dump();
+    hl::testing::writeImPeerSettings(m_folder);
 
     window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
     teacherApp = std::make_shared<kit::NavigationController>(std::make_shared<kit::ViewController>());

@@ -8,14 +8,34 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "kit/foundation/Config.h"
+#include "kit/foundation/Json.h"
 #include "platform/DES3Util.h"
 
 namespace hl::testing {
+
+// Makes `folder` and writes into it the peers' settings file, config.json: the same
+// IM service and broker front as the app's own settings name.
+inline std::string writeImPeerSettings(const std::string& folder) {
+  std::filesystem::create_directories(folder);
+  kit::Config& config = kit::Config::shared();
+  kit::Json settings{{"servers",
+                      {{"imHttp", {{"host", "127.0.0.1"}, {"port", config.integer("servers.imHttp.port")}}},
+                       {"imBroker",
+                        {{"host", "127.0.0.1"},
+                         {"port", config.integer("servers.imBroker.port")},
+                         {"prefix", config.string("servers.imBroker.prefix", "t")}}}}}};
+  const std::string path = folder + "/config.json";
+  std::ofstream(path) << settings.dump();
+  return path;
+}
 
 // One hl-im-peer process: commands in on a pipe, event lines read on a thread.
 class ImPeerProcess {
