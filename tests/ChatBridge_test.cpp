@@ -180,16 +180,7 @@ class ChatBridgeTest : public testing::StoreTest {
     config.set("audio.fileIn", wav);
     config.set("audio.fileOut", m_folder + "/out.wav");
     if (!(start ? start() : IMServerManager::sharedInstance().StartRecord())) return false;
-    im::HOZVoiceMsgEngine* engine = im::HOZVoiceMsgEngine::Instance();
-    const auto ticks = static_cast<std::int64_t>(seconds / 0.02 + 1e-9);
-    for (std::int64_t i = 1; i <= ticks; ++i) {
-      kit::RunLoop::main().advance(0.02);
-      const std::int64_t frames = i * 320 / 1601 * 1601;
-      if (!kit::RunLoop::main().runUntil(
-              [&] { return engine->recorder() && engine->recorder()->recordedFrames() >= frames; }, 20))
-        return false;
-    }
-    return true;
+    return im::voicetest::runRecordingClock(im::HOZVoiceMsgEngine::Instance(), seconds);
   }
 
   std::vector<std::unique_ptr<ChatBridgePeer>> m_peers;

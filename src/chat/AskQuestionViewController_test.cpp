@@ -13,6 +13,7 @@
 #include "chat/SendMsgView.h"
 #include "im/net/QuvImKit.h"
 #include "im/voice/HOZVoiceMsgEngine.h"
+#include "im/voice/VoiceTestSupport.h"
 #include "im/voice/QuvAQRecorder.h"
 #include "kit/audio/AudioSession.h"
 #include "kit/foundation/Config.h"
@@ -108,15 +109,7 @@ class GroupSendTest : public testing::StoreTest {
   // before the next, and lifts the finger inside.
   bool recordFor(const std::shared_ptr<AskQuestionViewController>& screen, double seconds) {
     screen->startRecord();
-    im::HOZVoiceMsgEngine* engine = im::HOZVoiceMsgEngine::Instance();
-    const auto ticks = static_cast<std::int64_t>(seconds / 0.02 + 1e-9);
-    for (std::int64_t i = 1; i <= ticks; ++i) {
-      kit::RunLoop::main().advance(0.02);
-      const std::int64_t frames = i * 320 / 1601 * 1601;  // the recorder takes 0.1 s buffers
-      if (!kit::RunLoop::main().runUntil(
-              [&] { return engine->recorder() && engine->recorder()->recordedFrames() >= frames; }, 20))
-        return false;
-    }
+    if (!im::voicetest::runRecordingClock(im::HOZVoiceMsgEngine::Instance(), seconds)) return false;
     screen->endRecordAndSend(nullptr);
     driver.advance(0.1);
     return true;

@@ -27,6 +27,7 @@
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/Window.h"
 #include "im/voice/HOZVoiceMsgEngine.h"
+#include "im/voice/VoiceTestSupport.h"
 #include "im/voice/QuvAQRecorder.h"
 #include "kit/audio/AudioSession.h"
 #include "store/StoreTestSupport.h"
@@ -157,16 +158,7 @@ class ChatScreenTest : public testing::StoreTest {
   // Keeps the finger on the talk button for `seconds`, one 20 ms tick of audio at a
   // time, each one encoded before the next.
   static bool holdFor(double seconds) {
-    im::HOZVoiceMsgEngine* engine = im::HOZVoiceMsgEngine::Instance();
-    const auto ticks = static_cast<std::int64_t>(seconds / 0.02 + 1e-9);
-    for (std::int64_t i = 1; i <= ticks; ++i) {
-      kit::RunLoop::main().advance(0.02);
-      const std::int64_t frames = i * 320 / 1601 * 1601;
-      if (!kit::RunLoop::main().runUntil(
-              [&] { return engine->recorder() && engine->recorder()->recordedFrames() >= frames; }, 20))
-        return false;
-    }
-    return true;
+    return im::voicetest::runRecordingClock(im::HOZVoiceMsgEngine::Instance(), seconds);
   }
   static std::shared_ptr<im::QuvConversation> conversationOf(const std::string& chat, std::int32_t type) {
     return im::QuvChatManagerInstance().getConversation(chat, type);

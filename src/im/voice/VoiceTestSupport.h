@@ -88,6 +88,25 @@ inline bool writeVoiceFile(const std::string& path, const std::vector<std::int16
   return true;
 }
 
+// Runs the recording's clock on by `seconds`, one 20 ms tick at a time, waiting (in
+// real time, for the input thread) after each tick until the recorder has taken
+// every 0.1 s buffer completed so far, so that no buffer is missing from the queue
+// when the next tick captures; then by the remainder of a tick without capturing.
+inline bool runRecordingClock(HOZVoiceMsgEngine* engine, double seconds) {
+  constexpr double tick = 0.02;
+  auto ticks = static_cast<std::int64_t>(seconds / tick + 1e-9);
+  for (std::int64_t i = 1; i <= ticks; ++i) {
+    kit::RunLoop::main().advance(tick);
+    const std::int64_t frames = i * 320 / 1601 * 1601;
+    if (!kit::RunLoop::main().runUntil(
+            [&] { return engine->recorder() && engine->recorder()->recordedFrames() >= frames; }, 20)) {
+      return false;
+    }
+  }
+  kit::RunLoop::main().advance(seconds - static_cast<double>(ticks) * tick);
+  return true;
+}
+
 // Every voice test starts from a fresh engine, session, clock and file device.
 class VoiceTest : public ::testing::Test {
  protected:
@@ -119,27 +138,7 @@ class VoiceTest : public ::testing::Test {
     kit::Config::shared().set("audio.fileOut", outPath);
   }
 
-  // Waits (in real time, for the input thread) until the recorder has taken `frames`.
-  static bool waitForFrames(HOZVoiceMsgEngine* engine, std::int64_t frames) {
-    return kit::RunLoop::main().runUntil(
-        [&] { return engine->recorder() && engine->recorder()->recordedFrames() >= frames; }, 20);
-  }
-
-  // Runs the recording's clock on by `seconds`, one 20 ms tick at a time, waiting
-  // after each tick until the recorder has taken every buffer completed so far (so
-  // that no buffer is missing from the queue when the next tick captures), then by
-  // the remainder of a tick without capturing.
-  static bool runRecording(HOZVoiceMsgEngine* engine, double seconds) {
-    constexpr double tick = 0.02;
-    auto ticks = static_cast<std::int64_t>(seconds / tick + 1e-9);
-    for (std::int64_t i = 1; i <= ticks; ++i) {
-      kit::RunLoop::main().advance(tick);
-      std::int64_t captured = i * 320;
-      if (!waitForFrames(engine, captured / 1601 * 1601)) return false;
-    }
-    kit::RunLoop::main().advance(seconds - static_cast<double>(ticks) * tick);
-    return true;
-  }
+  static bool runRecording(HOZVoiceMsgEngine* engine, double seconds) { return runRecordingClock(engine, seconds); }
 
   static std::string voicePath(const std::string& name) { return kit::paths::join(documentPath(), name); }
 
