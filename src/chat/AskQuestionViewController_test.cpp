@@ -9,6 +9,7 @@
 
 #include "app/BaseViewController.h"
 #include "chat/AskQuestionViewController.h"
+#include "chat/ChatScreenTestSupport.h"
 #include "chat/IMServerManager.h"
 #include "chat/SendMsgView.h"
 #include "im/net/QuvImKit.h"
@@ -30,26 +31,10 @@
 namespace hl {
 namespace {
 
-class GroupSendTest : public testing::StoreTest {
+class GroupSendTest : public testing::ChatWindowTest {
  protected:
   void SetUp() override {
-    StoreTest::SetUp();
-    im::hozvoice_testing::reset();
-    kit::audio::AudioSession::shared().reset();
-    kit::Config::shared().reset();
-    kit::RunLoop::main().reset();
-    kit::RunLoop::main().setManualClock(true);
-    kit::Application::shared().reset();
-    kit::AlertView::removeAll();
-    kit::ActionSheet::removeAll();
-    IMServerManager::sharedInstance().reset();
-    im::quvimkit_testing::setLoggedInUser("1062", "1062_7");
-    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
-    root = std::make_shared<BaseViewController>();
-    navigation = std::make_shared<kit::NavigationController>(root);
-    navigation->setNavigationBarHidden(true);
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
+    ChatWindowTest::SetUp();
     group.m_strGroupId = "7001";
     group.m_strGroupName = "三年二班";
     group.m_strCreaterId = "5";
@@ -63,21 +48,6 @@ class GroupSendTest : public testing::StoreTest {
     signIn("7");  // the groups are the signed-in user's
     ASSERT_TRUE(sqliteADO::saveGroupToDB(group));
     ASSERT_TRUE(sqliteADO::saveGroupToDB(other));
-  }
-  void TearDown() override {
-    kit::ActionSheet::removeAll();
-    kit::AlertView::removeAll();
-    navigation.reset();
-    root.reset();
-    window.reset();
-    kit::Application::shared().reset();
-    IMServerManager::sharedInstance().reset();
-    im::quvimkit_testing::reset();
-    im::hozvoice_testing::reset();
-    kit::Config::shared().reset();
-    kit::RunLoop::main().reset();
-    kit::UserDefaults::standard().removeObjectForKey("KEY_REMOTEID");
-    StoreTest::TearDown();
   }
   std::shared_ptr<AskQuestionViewController> open(bool teacher) {
     signIn("7", teacher ? 2 : 1);
@@ -118,10 +88,6 @@ class GroupSendTest : public testing::StoreTest {
     return sqliteADO::queryAllMessagesWithChatId(chat).value_or(std::vector<ADTChatMessage>{});
   }
 
-  std::shared_ptr<kit::Window> window;
-  std::shared_ptr<BaseViewController> root;
-  std::shared_ptr<kit::NavigationController> navigation;
-  kit::UIDriver driver;
   ADTIMGroup group;
   ADTIMGroup other;
 };

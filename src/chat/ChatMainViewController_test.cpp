@@ -10,6 +10,7 @@
 
 #include "app/BaseViewController.h"
 #include "chat/ChatMainViewController.h"
+#include "chat/ChatScreenTestSupport.h"
 #include "chat/IMServerManager.h"
 #include "chat/InputContentInChatViewManger.h"
 #include "classes/CreateGroupViewController.h"
@@ -75,48 +76,17 @@ class ChatScreenCountingDevice : public kit::audio::AudioDevice {
   std::shared_ptr<kit::audio::NullAudioDevice> m_null = std::make_shared<kit::audio::NullAudioDevice>();
 };
 
-// The voice engine, the audio session and the settings as a new process has them.
-void chatScreenResetAudio() {
-  im::hozvoice_testing::reset();
-  kit::audio::AudioSession::shared().reset();
-  kit::Config::shared().reset();
-  kit::RunLoop::main().reset();
-}
-
-class ChatScreenTest : public testing::StoreTest {
+class ChatScreenTest : public testing::ChatWindowTest {
  protected:
   void SetUp() override {
-    StoreTest::SetUp();
-    chatScreenResetAudio();
+    ChatWindowTest::SetUp();
     signIn("7");
-    kit::RunLoop::main().setManualClock(true);
-    kit::Application::shared().reset();
-    kit::AlertView::removeAll();
-    kit::ActionSheet::removeAll();
-    IMServerManager::sharedInstance().reset();
-    im::quvimkit_testing::setLoggedInUser("1062", "1062_7");
     savedEmoji = InputContentInChatViewManger::sharedInstance().Global_TopicEmoji();
     InputContentInChatViewManger::sharedInstance().setGlobal_TopicEmoji(emoji::loadEmojiTable());
-    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
-    root = std::make_shared<BaseViewController>();
-    navigation = std::make_shared<kit::NavigationController>(root);
-    navigation->setNavigationBarHidden(true);
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
   }
   void TearDown() override {
-    kit::ActionSheet::removeAll();
-    kit::AlertView::removeAll();
-    navigation.reset();
-    root.reset();
-    window.reset();
-    kit::Application::shared().reset();
-    IMServerManager::sharedInstance().reset();
-    im::quvimkit_testing::reset();
     InputContentInChatViewManger::sharedInstance().setGlobal_TopicEmoji(savedEmoji);
-    chatScreenResetAudio();
-    kit::UserDefaults::standard().removeObjectForKey("KEY_REMOTEID");
-    StoreTest::TearDown();
+    ChatWindowTest::TearDown();
   }
 
   static ADTChatMessage peer(const std::string& id = "1062_8") {
@@ -164,10 +134,6 @@ class ChatScreenTest : public testing::StoreTest {
     return im::QuvChatManagerInstance().getConversation(chat, type);
   }
 
-  std::shared_ptr<kit::Window> window;
-  std::shared_ptr<BaseViewController> root;
-  std::shared_ptr<kit::NavigationController> navigation;
-  kit::UIDriver driver;
   std::optional<kit::Json> savedEmoji;
 };
 
