@@ -155,8 +155,7 @@ void HomeAndeSchoolViewController::viewWillAppear(bool animated) {
   SpeRefreshAndLoadViewController::viewWillAppear(animated);
   auto avatar = showLeftViewBtn();
   avatar->setPlaceholderImage(kit::Image::named("defaultHeadImage"));
-  avatar->setImageForAllSDK(kit::UserDefaults::standard().stringForKey("userHeadImageUrl").value_or(""),
-                            kit::Image::named("defaultHeadImage"));
+  avatar->setImageURL(kit::UserDefaults::standard().stringForKey("userHeadImageUrl").value_or(""));
   getRollAdsRequest();
 }
 
@@ -244,7 +243,8 @@ void HomeAndeSchoolViewController::parseGetRollAdsData(const kit::Json& answer) 
     }
   }
   for (std::size_t i = 0; i < rollAdsArr.size() && i < adsImageArr.size(); ++i) {
-    adsImageArr[i]->setImageForAllSDK(rollAdsArr[i].adsUrl, kit::Image::named("ads_default_image"));
+    adsImageArr[i]->setPlaceholderImage(kit::Image::named("ads_default_image"));
+    adsImageArr[i]->setImageURL(rollAdsArr[i].adsUrl);
   }
   auto carousel = homeworkHeadScrollView();
   carousel->setContentSize(
@@ -513,8 +513,12 @@ void HomeAndeSchoolTableViewCell::creatHomeAndSchoolViewItem() {
   for (int i = 0; i < 6; ++i) {
     auto button = homeSchoolGridButton(i, W, kHomeSchoolCellGrid[i]);
     button->setBackgroundColor(kit::Color::rgba(1, 0, 0));
-    if (!button->subviews().empty()) button->subviews()[0]->setBackgroundColor(kit::Color::rgba(1, 1, 0));
-    if (button->subviews().size() > 1) button->subviews()[1]->setBackgroundColor(kit::Color::white(0.5));
+    // The icon and the label are the last two views the grid button got.
+    const auto& parts = button->subviews();
+    if (parts.size() >= 2) {
+      parts[parts.size() - 2]->setBackgroundColor(kit::Color::rgba(1, 1, 0));
+      parts[parts.size() - 1]->setBackgroundColor(kit::Color::white(0.5));
+    }
     button->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control& control) {
       auto cell = weak.lock();
       auto* pressed = dynamic_cast<kit::Button*>(&control);

@@ -7,6 +7,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Device.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Screen.h"
 #include "messages/PHomeworkListViewController.h"
 #include "platform/Envelope.h"
@@ -264,12 +265,20 @@ void PHomeAndeSchoolViewController::getRollAdsRequest() {
         } else {
           me->showTip(envelope::msg(answer));
         }
-        me->removeAllWaitingView();
+        me->removeChainWaitingViews();
       },
       [me](const RequestOperationPtr&, const PlatformError&) {
         me->showTip(kFailedText);
-        me->removeAllWaitingView();
+        me->removeChainWaitingViews();
       });
+}
+
+void PHomeAndeSchoolViewController::removeChainWaitingViews() {
+  // Every spinner of the page goes; the tips of failed steps stay their second.
+  for (const auto& subview : std::vector<std::shared_ptr<kit::View>>(view()->subviews())) {
+    auto hud = std::dynamic_pointer_cast<kit::ProgressHUD>(subview);
+    if (hud && hud->mode() != kit::HUDMode::Text) hud->hide(true);
+  }
 }
 
 void PHomeAndeSchoolViewController::parseGetRollAdsData(const kit::Json& answer) {
@@ -279,7 +288,8 @@ void PHomeAndeSchoolViewController::parseGetRollAdsData(const kit::Json& answer)
     for (const kit::Json& element : data) rollAdsArr.emplace_back().encodeFromDictionary(element);
   }
   for (std::size_t i = 0; i < rollAdsArr.size() && i < adsImageArr.size(); ++i) {
-    adsImageArr[i]->setImageForAllSDK(rollAdsArr[i].adsUrl, kit::Image::named("ads_default_image"));
+    adsImageArr[i]->setPlaceholderImage(kit::Image::named("ads_default_image"));
+    adsImageArr[i]->setImageURL(rollAdsArr[i].adsUrl);
   }
   auto carousel = homeworkHeadScrollView();
   carousel->setContentSize(
@@ -295,8 +305,7 @@ void PHomeAndeSchoolViewController::listenBPush() {
 void PHomeAndeSchoolViewController::updateUserImage() {
   auto avatar = showLeftViewBtn();
   avatar->setPlaceholderImage(kit::Image::named("defaultHeadImage"));
-  avatar->setImageForAllSDK(kit::UserDefaults::standard().stringForKey("userHeadImageUrl").value_or(""),
-                            kit::Image::named("defaultHeadImage"));
+  avatar->setImageURL(kit::UserDefaults::standard().stringForKey("userHeadImageUrl").value_or(""));
 }
 
 // --- The carousel ------------------------------------------------------------------------------------------

@@ -149,6 +149,8 @@ class PHomeAndeSchoolViewController : public SpeRefreshAndLoadViewController,
   bool isTourist() const;
   void showTip(const std::string& text);
   void closeChildrenList();
+  // The end of the chain: removes the page's waiting views but not its tips.
+  void removeChainWaitingViews();
 
   std::shared_ptr<kit::ScrollView> m_homeworkHeadScrollView;
   std::shared_ptr<SearchRecordView> m_childrenListView;
