@@ -25,6 +25,12 @@ class RollCallDayViewController : public BaseViewController {
         m_homeSchoolVc(std::move(homeSchoolVc)),
         m_fromRollCallMonth(fromRollCallMonth) {}
 
+  // The chosen class's name as the title.
+  void viewDidLoad() override {
+    BaseViewController::viewDidLoad();
+    if (m_classIndex < m_classInfos.size()) setTitle(m_classInfos[m_classIndex].classNameStr.value_or(""));
+  }
+
   const std::vector<MyClassListDTO>& classInfos() const { return m_classInfos; }
   std::size_t classIndex() const { return m_classIndex; }
   std::shared_ptr<kit::ViewController> homeSchoolVc() const { return m_homeSchoolVc.lock(); }

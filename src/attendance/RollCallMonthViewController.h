@@ -26,6 +26,12 @@ class RollCallMonthViewController : public BaseViewController {
         m_homeSchoolVc(std::move(homeSchoolVc)),
         m_fromRollCallDay(fromRollCallDay) {}
 
+  // The chosen class's name as the title.
+  void viewDidLoad() override {
+    BaseViewController::viewDidLoad();
+    if (m_classIndex < m_classInfos.size()) setTitle(m_classInfos[m_classIndex].classNameStr.value_or(""));
+  }
+
   const std::vector<MyClassListDTO>& classInfos() const { return m_classInfos; }
   std::size_t classIndex() const { return m_classIndex; }
   bool fromConfirmRecord() const { return m_fromConfirmRecord; }

@@ -63,7 +63,7 @@ PHomeAndeSchoolCell::PHomeAndeSchoolCell(bool isRollCall) {
   detailLabel->setFont(kit::Font::system(13));
   detailLabel->setTextColor(parentHomeHex("#8A8A8A"));
   accessoryIcon = std::make_shared<kit::ImageView>(kit::Rect(W - 11.5 - 8, (kRowHeight - 13) / 2, 8, 13));
-  accessoryIcon->setImage(kit::Image::named("arrow_right"));
+  accessoryIcon->setImage(kit::Image::named("arrow"));
   vLine = std::make_shared<kit::ImageView>(kit::Rect(0, 61.5, W, 0.5));
   vLine->setBackgroundColor(parentHomeHex("#BCBCBC"));
   notifyflag = std::make_shared<kit::ImageView>(kit::Rect(47, 11, 8, 8));
