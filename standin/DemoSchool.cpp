@@ -176,13 +176,15 @@ bool prepareRows(StandinStore& store) {
   if (wang.empty() || zhao.empty() || li.empty() || sun.empty()) return false;
 
   // The directory's class 1 (一年级一班, 王老师) gains 赵老师 and 孙小明; 赵老师's
-  // new class 一年级二班 has 孙小红 and 李明's parent as a second family.
+  // new class 一年级二班 has 孙小红 and 李明's sister 李华.
   join(store, "1", zhao, directory::kTeacherType, "");
   join(store, "1", sun, directory::kParentType, "孙小明");
   const std::string second = directory::createClassroom(store, zhao, "一年级二班", "1", "示范小学一年级二班");
   join(store, second, wang, directory::kTeacherType, "");
   join(store, second, sun, directory::kParentType, "孙小红");
-  join(store, second, li, directory::kParentType, "李明");
+  // 李明家长's second child, 李华, is in the second class.
+  store.execute("INSERT INTO standin_children (parentId, name, school, ismale) VALUES (?, '李华', '1', '0')", {li});
+  join(store, second, li, directory::kParentType, "李华");
   // 孙家长's family is reached by SMS only: the delivery lists show it so.
   messages::prepare(store);
   messages::setFamilyChannels(store, sun, messages::Channels{false, true, false});

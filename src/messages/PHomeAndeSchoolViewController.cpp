@@ -62,8 +62,8 @@ PHomeAndeSchoolCell::PHomeAndeSchoolCell(bool isRollCall) {
   detailLabel = std::make_shared<kit::Label>(kit::Rect(66, 34, W - 66 - 40, 18));
   detailLabel->setFont(kit::Font::system(13));
   detailLabel->setTextColor(parentHomeHex("#8A8A8A"));
-  accessoryIcon = std::make_shared<kit::ImageView>(kit::Rect(W - 11.5 - 8, (kRowHeight - 13) / 2, 8, 13));
-  accessoryIcon->setImage(kit::Image::named("arrow"));
+  accessoryIcon = std::make_shared<kit::ImageView>(kit::Rect(W - 11.5 - 20, (kRowHeight - 20) / 2, 20, 20));
+  accessoryIcon->setImage(kit::Image::named("arrow_next_image"));
   vLine = std::make_shared<kit::ImageView>(kit::Rect(0, 61.5, W, 0.5));
   vLine->setBackgroundColor(parentHomeHex("#BCBCBC"));
   notifyflag = std::make_shared<kit::ImageView>(kit::Rect(47, 11, 8, 8));
