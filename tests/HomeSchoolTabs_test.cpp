@@ -3,6 +3,7 @@
 // tourist's refusals, the roads out, and the advertisement pages that open (or not).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <typeinfo>
 #include <string>
@@ -11,8 +12,13 @@
 #include "app/BaseViewController.h"
 #include "app/VORDataTool.h"
 #include "attendance/PCheckInViewController.h"
+#include "attendance/RollCallDayViewController.h"
+#include "attendance/RollCallMonthViewController.h"
 #include "attendance/TCheckInViewController.h"
+#include "classes/QRCodeViewController.h"
+#include "classes/SendInvitationViewController.h"
 #include "kit/foundation/Config.h"
+#include "kit/foundation/Date.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
@@ -313,6 +319,104 @@ TEST_F(HomeSchoolTabsTest, ObservationsOfTheLoadedPagesOutliveTheirFirstDisappea
   kit::UserDefaults::standard().removeObjectForKey("userHeadImageUrl");
   kit::UserDefaults::standard().removeObjectForKey("RollCallLastClassid1001");
   sqliteADO::deleteMymanageClassTable();
+}
+
+// --- The entries no control reaches -----------------------------------------------------------------
+
+TEST_F(HomeSchoolTabsTest, TheRollCallEntryOpensTheDayOrTheMonthOfTheClassChosenLast) {
+  struct Case {
+    std::string name;
+    kit::Json answer;  // of "getClassAttendanceByDate"; null: a transport failure
+    const char* opens;  // "day", "month", or the tip shown
+  };
+  const std::vector<Case> cases = {
+      {"not called yet", {{"ret", 0}, {"msg", "查询成功,未考勤！"}}, "day"},
+      {"called", {{"ret", 0}, {"msg", "查询成功"}}, "month"},
+      {"refused", {{"ret", 1}, {"msg", "班级不存在"}}, "班级不存在"},
+      {"failed", nullptr, "通讯失败，请检查网络是否正常！"},
+  };
+  kit::UserDefaults::standard().removeObjectForKey("RollCallLastClassid1001");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::installCommands(platform);
+    const kit::Json answer = c.answer;
+    platform.registerCommand(standin::Service::Terminal, "getClassAttendanceByDate",
+                             [answer](const standin::CommandRequest&) {
+                               if (answer.is_null()) return standin::Reply::raw("down", "text/plain", 500);
+                               return standin::Reply(answer);
+                             });
+    auto tabBar = std::make_shared<kit::ViewController>();
+    auto page = teacherPage();
+    page->maintabVc = tabBar;
+    platform.clearReceived();
+    kit::Button entry;
+    entry.setTag(HomeAndeSchoolViewController::kRollCallTag);
+    page->sendHomeAndSchoolMessageBtnAction(entry);
+    const std::string opens = c.opens;
+    if (opens == "day" || opens == "month") {
+      ASSERT_TRUE(driver.waitFor([&] { return navigation->viewControllers().size() == 2; }));
+      auto top = navigation->topViewController();
+      std::shared_ptr<kit::ViewController> home;
+      std::vector<MyClassListDTO> classes;
+      if (opens == "day") {
+        auto day = std::dynamic_pointer_cast<RollCallDayViewController>(top);
+        ASSERT_TRUE(day);
+        home = day->homeSchoolVc();
+        classes = day->classInfos();
+        EXPECT_FALSE(day->fromRollCallMonth());
+      } else {
+        auto month = std::dynamic_pointer_cast<RollCallMonthViewController>(top);
+        ASSERT_TRUE(month);
+        home = month->homeSchoolVc();
+        classes = month->classInfos();
+      }
+      EXPECT_EQ(home, tabBar);
+      ASSERT_FALSE(classes.empty());
+      EXPECT_EQ(classes.front().classroomIdStr, "1");  // 王老师's 一年级一班, downloaded afresh
+    } else {
+      ASSERT_TRUE(driver.waitFor([&] {
+        auto texts = driver.hudTexts();
+        return std::find(texts.begin(), texts.end(), opens) != texts.end();
+      }, false));
+      EXPECT_EQ(navigation->viewControllers().size(), 1u);
+    }
+    std::optional<standin::ReceivedRequest> asked;
+    for (const auto& r : platform.received()) {
+      if (r.field("commandtype") == "getClassAttendanceByDate") asked = r;
+    }
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->field("classid"), "1");
+    EXPECT_EQ(asked->field("date"), kit::DateFormatter("yyyyMMdd").format(kit::Date::now()));
+    window->setRootViewController(nullptr);
+  }
+}
+
+TEST_F(HomeSchoolTabsTest, TheInvitationQRCodeAndClassMenuEntries) {
+  auto page = teacherPage();
+  kit::Button invitation;
+  invitation.setTag(HomeAndeSchoolViewController::kInvitationTag);
+  page->sendHomeAndSchoolMessageBtnAction(invitation);
+  driver.advance(1.0);
+  EXPECT_TRUE(std::dynamic_pointer_cast<SendInvitationViewController>(navigation->topViewController()));
+  navigation->popToRootViewController(false);
+  driver.advance(1.0);
+
+  // "班级邀请" is made for a teacher but placed nowhere.
+  ASSERT_TRUE(page->QRCBtn());
+  EXPECT_FALSE(page->QRCBtn()->superview());
+  EXPECT_EQ(page->QRCBtn()->frame(), kit::Rect(250, 32, 70, 20));
+  page->QRCBtnClick();
+  driver.advance(1.0);
+  EXPECT_TRUE(std::dynamic_pointer_cast<QRCodeViewController>(navigation->topViewController()));
+  navigation->popToRootViewController(false);
+  driver.advance(1.0);
+
+  // The class drop-down drops and rolls up in turn.
+  page->switchClass();
+  ASSERT_TRUE(page->classMenu());
+  EXPECT_TRUE(page->classMenu()->showList());
+  page->switchClass();
+  EXPECT_FALSE(page->classMenu()->showList());
 }
 
 // --- The parent's page --------------------------------------------------------------------------------------
