@@ -599,9 +599,13 @@ TEST_F(HomeSchoolTabsTest, ARowTapClearsItsMarkAndTheCarouselRowOpensNothing) {
   signInParent({{"1", "李明"}}, "1");
   auto page = parentPage();
   auto& marks = VORDataTool::sharedVORDataTool();
+  ASSERT_TRUE(driver.waitFor([&] { return !page->rollAdsArr.empty(); }));
+  page->rollAdsArr.clear();
   marks.checkBPushInput(kit::Json{{"type", "3"}, {"sub_type", "14"}, {"src_id", "900"}, {"content", "作业"}});
   ASSERT_TRUE(marks.checkInteractZY());
-  driver.settle();
+  // The mark runs the chain on screen; its waiting view goes with the last answer.
+  ASSERT_TRUE(driver.waitFor([&] { return !page->rollAdsArr.empty(); }));
+  driver.advance(1.0);
   auto homework = page->cellForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 1));
   auto dot = [](const std::shared_ptr<kit::TableViewCell>& cell) {
     for (const auto& v : cell->contentView()->subviews()) {
@@ -621,6 +625,40 @@ TEST_F(HomeSchoolTabsTest, ARowTapClearsItsMarkAndTheCarouselRowOpensNothing) {
   ASSERT_TRUE(driver.waitFor([&] { return !marks.checkInteractZY(); }));
   homework = page->cellForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 1));
   EXPECT_TRUE(dot(homework)->isHidden());
+}
+
+TEST_F(HomeSchoolTabsTest, APushMarkWhileOnScreenRunsTheChainAndShowsTheDot) {
+  signInParent({{"1", "李明"}}, "1");
+  answerAds(hsTabsAds(1));
+  auto page = parentPage();
+  ASSERT_TRUE(driver.waitFor([&] { return page->rollAdsArr.size() == 1; }));
+  page->rollAdsArr.clear();
+  platform.clearReceived();
+  VORDataTool::sharedVORDataTool().checkBPushInput(
+      kit::Json{{"type", "3"}, {"sub_type", "2"}, {"src_id", "901"}, {"content", "通知"}});
+  // The chain's last step fills the ads again.
+  ASSERT_TRUE(driver.waitFor([&] { return page->rollAdsArr.size() == 1; }));
+  EXPECT_EQ(commandsReceived(), (std::vector<std::string>{"getMessageList", "getTodayMessage", "getRollAds"}));
+  auto notices = page->cellForRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(1, 1));
+  bool dotShown = false;
+  for (const auto& v : notices->contentView()->subviews()) {
+    if (v->frame() == kit::Rect(47, 11, 8, 8)) dotShown = !v->isHidden();
+  }
+  EXPECT_TRUE(dotShown);
+  VORDataTool::sharedVORDataTool().checkBPushMinus(kit::Json{{"type", "3"}, {"section", 1}, {"row", 1}});
+  ASSERT_TRUE(driver.waitFor([&] { return !VORDataTool::sharedVORDataTool().checkInteractTZ(); }));
+
+  // Off screen the page does not follow the marks.
+  navigation->pushViewController(std::make_shared<BaseViewController>(), false);
+  driver.settle();
+  platform.clearReceived();
+  page->rollAdsArr.clear();
+  VORDataTool::sharedVORDataTool().checkBPushInput(
+      kit::Json{{"type", "3"}, {"sub_type", "2"}, {"src_id", "902"}, {"content", "通知"}});
+  driver.advance(1.0);
+  EXPECT_TRUE(page->rollAdsArr.empty());
+  VORDataTool::sharedVORDataTool().checkBPushMinus(kit::Json{{"type", "3"}, {"section", 1}, {"row", 1}});
+  ASSERT_TRUE(driver.waitFor([&] { return !VORDataTool::sharedVORDataTool().checkInteractTZ(); }));
 }
 
 // --- The tourist -----------------------------------------------------------------------------------------------

@@ -130,6 +130,7 @@ PHomeAndeSchoolViewController::PHomeAndeSchoolViewController()
 
 PHomeAndeSchoolViewController::~PHomeAndeSchoolViewController() {
   if (m_timer) kit::RunLoop::main().cancel(m_timer);
+  kit::NotificationCenter::defaultCenter().removeObserver(&m_pushObserver);
   // The drop-down and the shade live in the tab bar's view.
   if (m_shadowView) m_shadowView->removeFromSuperview();
   if (m_childrenListView) m_childrenListView->removeFromSuperview();
@@ -185,13 +186,19 @@ void PHomeAndeSchoolViewController::viewWillAppear(bool animated) {
   SpeRefreshAndLoadViewController::viewWillAppear(animated);
   requestChain();
   updateUserImage();
-  // For the time on screen: the base ends it when the page disappears.
+  // For the time on screen, under an identity of its own: the base renews its own
+  // observations (those under `this`) when the page has appeared.
   std::weak_ptr<PHomeAndeSchoolViewController> weak = self();
   auto& center = kit::NotificationCenter::defaultCenter();
-  center.removeObserver(this, KBDPushToNotify);
-  center.addObserver(this, KBDPushToNotify, [weak](const kit::Notification&) {
+  center.removeObserver(&m_pushObserver);
+  center.addObserver(&m_pushObserver, KBDPushToNotify, [weak](const kit::Notification&) {
     if (auto page = weak.lock()) page->listenBPush();
   });
+}
+
+void PHomeAndeSchoolViewController::viewWillDisappear(bool animated) {
+  SpeRefreshAndLoadViewController::viewWillDisappear(animated);
+  kit::NotificationCenter::defaultCenter().removeObserver(&m_pushObserver);
 }
 
 // --- The request chain -----------------------------------------------------------------------------------

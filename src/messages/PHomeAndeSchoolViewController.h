@@ -81,6 +81,8 @@ class PHomeAndeSchoolViewController : public SpeRefreshAndLoadViewController,
   void viewDidLoad() override;
   // The request chain and the avatar; follows the push marks while on screen.
   void viewWillAppear(bool animated) override;
+  // Stops following the push marks.
+  void viewWillDisappear(bool animated) override;
 
   // --- The request chain --------------------------------------------------------------------------
   // true (the pull-down): the chain; false: nothing.
@@ -158,6 +160,8 @@ class PHomeAndeSchoolViewController : public SpeRefreshAndLoadViewController,
   int m_timeCount = 0;
   kit::TimerId m_timer = 0;
   bool m_settingBtnSelected = false;
+  // The identity of the push-mark observation of the time on screen.
+  char m_pushObserver = 0;
 };
 
 }  // namespace hl
