@@ -4,12 +4,16 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <map>
+#include <mutex>
 
 #include "kit/audio/WavFile.h"
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Text.h"
 #include "media/Encapsulator.h"
 #include "kit/image/Canvas.h"
 #include "kit/image/ImageCodec.h"
+#include "standin/ContentPages.h"
 #include "standin/Directory.h"
 #include "standin/FeedCommands.h"
 #include "standin/LoginAccounts.h"
@@ -257,6 +261,62 @@ std::string accountsText() {
 
 namespace standin {
 
-void installDemoSchool(Platform& platform) { demo::prepare(platform.store()); }
+void installDemoSchool(Platform& platform) {
+  demo::prepare(platform.store());
+  // The demo's home-school advertisements, with pictures on the content server:
+  // "/ads/<n>.png", a band of colour with a lighter stripe (320 × 140), drawn once.
+  const kit::Config& config = kit::Config::shared();
+  auto contentAddress = [&config](const std::string& path) {
+    std::string host = config.string("servers.content.host");
+    if (host.empty() || host == "0.0.0.0") host = "127.0.0.1";
+    return "http://" + host + ":" + std::to_string(config.integer("servers.content.port")) + path;
+  };
+  kit::Json ads = kit::Json::array();
+  const char* const titles[] = {"亲子阅读月", "新学期"};
+  for (int i = 0; i < 2; ++i) {
+    const std::string n = std::to_string(i + 1);
+    ads.push_back({{"id", "91" + n},
+                   {"title", titles[i]},
+                   {"position", n},
+                   {"url", contentAddress("/ads/" + n + ".png")},
+                   {"action", contentAddress(kActivityPagePath)},
+                   {"monitorParam", "1"}});
+  }
+  // The other places keep one advertisement without a picture.
+  kit::Json other = ads[0];
+  other["url"] = "";
+  platform.registerCommand(Service::Terminal, "getRollAds", [ads, other](const CommandRequest& r) {
+    const std::string place = r.param("radsType");
+    if (place == "1") return Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"data", ads}});
+    if (place != "2" && place != "5") return Reply(kit::Json{{"ret", 1}, {"msg", "广告位置错误"}});
+    return Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"data", kit::Json::array({other})}});
+  });
+  CommandOptions open;
+  open.access = Access::Public;
+  platform.registerCommand(
+      Service::Content, "/ads/",
+      [](const CommandRequest& r) {
+        static std::mutex drawnLock;
+        static std::map<std::string, std::string> drawn;
+        const std::string name = r.path.substr(std::min<std::size_t>(r.path.size(), 5));
+        if (name != "1.png" && name != "2.png") return Reply::raw("not found", "text/plain", 404);
+        std::lock_guard guard(drawnLock);
+        auto found = drawn.find(name);
+        if (found == drawn.end()) {
+          kit::image::Canvas canvas(320, 140);
+          canvas.fill(name[0] == '1' ? kit::Color::rgb255(0x6A, 0x96, 0xDA) : kit::Color::rgb255(0xF0, 0x9A, 0x5A));
+          canvas.save();
+          canvas.clipRoundedRect(20, 90, 280, 30, 8);
+          canvas.fill(kit::Color::white(1, 0.5));
+          canvas.restore();
+          auto bitmap = canvas.makeBitmap(true);
+          auto png = bitmap ? kit::image::encodePNG(*bitmap) : std::nullopt;
+          if (!png) return Reply::raw("not found", "text/plain", 404);
+          found = drawn.emplace(name, *png).first;
+        }
+        return Reply::raw(found->second, "image/png");
+      },
+      open);
+}
 
 }  // namespace standin

@@ -1,13 +1,10 @@
 #include "standin/ScoreCommands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string>
 
 #include "kit/foundation/Config.h"
-#include "kit/image/Canvas.h"
-#include "kit/image/ImageCodec.h"
 #include "kit/media/QRCodeMaker.h"
 #include "standin/CatalogueReplies.h"
 #include "standin/ContentPages.h"
@@ -27,7 +24,6 @@ constexpr const char* kUsageCodes[] = {"1", "2", "4", "5", "6", "8", "9", "10", 
 constexpr const char* kClassCodePath = "/qr/";
 constexpr const char* kDownloadPagePath = "/download/client.html";
 constexpr const char* kApplyReviewPagePath = "/apply/review.html";
-constexpr const char* kAdPicturePath = "/ads/";
 
 // An address on one of the stand-in's servers as it listens now ("servers.content",
 // "servers.classServer").
@@ -214,8 +210,8 @@ void installScoreCommands(Platform& platform) {
                           "text/html; charset=utf-8");
       },
       publicCommand());
-  // The advertisements of each place as the app reads them: "url" the picture (on the
-  // content server), "action" the page a tap opens, "monitorParam" "1" for a page that
+  // The advertisements of each place as the app reads them: "url" the picture (none here;
+  // the demo school's own ads have pictures), "action" the page a tap opens, "monitorParam" "1" for a page that
   // takes the signed identity. The home-school place has two.
   platform.registerCommand(t, "getRollAds", requiring({"radsType"}, [](const CommandRequest& r) {
                              const std::string place = r.param("radsType");
@@ -228,36 +224,12 @@ void installScoreCommands(Platform& platform) {
                                ads.push_back({{"id", "91" + place + n},
                                               {"title", titles[i]},
                                               {"position", n},
-                                              {"url", scoreServiceAddress("servers.content",
-                                                                          kAdPicturePath + place + "-" + n + ".png")},
+                                              {"url", ""},
                                               {"action", scoreServiceAddress("servers.content", kActivityPagePath)},
                                               {"monitorParam", "1"}});
                              }
                              return list(std::move(ads));
                            }));
-  // The advertisements' pictures: "/ads/<place>-<n>.png", a band of colour with a lighter
-  // stripe, 640 × 280 pixels (the carousel's 320 × 140 points at 2×).
-  platform.registerCommand(
-      Service::Content, kAdPicturePath,
-      [](const CommandRequest& r) {
-        const std::string name = r.path.substr(std::min(r.path.size(), std::string(kAdPicturePath).size()));
-        const bool known = name.size() == 7 && name.ends_with(".png") && name[1] == '-' &&
-                           std::isdigit(static_cast<unsigned char>(name[0])) &&
-                           std::isdigit(static_cast<unsigned char>(name[2]));
-        if (!known) return Reply::raw("not found", "text/plain", 404);
-        const int shade = (name[0] - '0') * 7 + (name[2] - '0') * 3;
-        kit::image::Canvas canvas(640, 280);
-        canvas.fill(kit::Color::rgb255(0x3B + shade * 5 % 80, 0x9F - shade % 40, 0xDA));
-        canvas.save();
-        canvas.clipRoundedRect(40, 180, 560, 60, 16);
-        canvas.fill(kit::Color::white(1, 0.5));
-        canvas.restore();
-        auto bitmap = canvas.makeBitmap(true);
-        auto png = bitmap ? kit::image::encodePNG(*bitmap) : std::nullopt;
-        if (!png) return Reply::raw("not found", "text/plain", 404);
-        return Reply::raw(*png, "image/png");
-      },
-      publicCommand());
   platform.registerCommand(t, "signIn", [](const CommandRequest&) { return success({{"msg", "签到成功"}}); });
   platform.registerCommand(t, "findInterstedFriendList", [](const CommandRequest&) {
     return list(kit::Json::array({{{"userId", "305"}, {"userName", "周老师"}, {"avatar", ""}}}));

@@ -20,6 +20,8 @@
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Date.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/image/ImageDownloadCache.h"
+#include "kit/image/TestPictures.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
@@ -49,12 +51,18 @@ class HsTabsMenuRecorder : public BaseViewControllerDelegate {
   int opened = 0;
 };
 
+// Advertisement picture number `n` on the stand-in's content server (answerAds serves it).
+std::string hsTabsAdPicture(int n) {
+  return "http://127.0.0.1:" + std::to_string(standin::testPlatform().ports().content) + "/hs-ads/" +
+         std::to_string(n) + ".png";
+}
+
 kit::Json hsTabsAds(int count, const std::string& action = "") {
   kit::Json ads = kit::Json::array();
   for (int i = 0; i < count; ++i) {
     ads.push_back({{"id", std::to_string(i + 1)},
                    {"title", "广告" + std::to_string(i + 1)},
-                   {"url", "http://127.0.0.1:1/ads/" + std::to_string(i + 1) + ".png"},
+                   {"url", hsTabsAdPicture(i + 1)},
                    {"action", action},
                    {"monitorParam", "1"}});
   }
@@ -79,11 +87,16 @@ class HomeSchoolTabsTest : public CommandTableTest {
     CommandTableTest::TearDown();
   }
 
-  // The stand-in answers "getRollAds" with these ads.
+  // The stand-in answers "getRollAds" with these ads and serves their pictures.
   void answerAds(const kit::Json& ads) {
     platform.registerCommand(standin::Service::Terminal, "getRollAds", [ads](const standin::CommandRequest&) {
       return standin::Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"data", ads}});
     });
+    standin::CommandOptions open;
+    open.access = standin::Access::Public;
+    platform.registerCommand(
+        standin::Service::Content, "/hs-ads/",
+        [](const standin::CommandRequest&) { return standin::Reply::raw(kit::image::testing::pngOf(32, 14), "image/png"); }, open);
   }
 
   // A transport failure for `command`.
@@ -251,9 +264,17 @@ TEST_F(HomeSchoolTabsTest, AdCountsFillTheImageViewsAndTheCarouselStepsThroughFi
     for (std::size_t i = 0; i < 5; ++i) {
       EXPECT_EQ(page->adsImageArr[i]->tag(), static_cast<int>(i));
       EXPECT_EQ(page->adsImageArr[i]->frame(), kit::Rect(320.0 * static_cast<double>(i), 0, 320, 140));
-      const std::string want =
-          static_cast<int>(i) < count ? "http://127.0.0.1:1/ads/" + std::to_string(i + 1) + ".png" : "";
-      EXPECT_EQ(page->adsImageArr[i]->imageURL(), want) << i;
+      if (static_cast<int>(i) < count) {
+        // The picture arrives through the download cache in place of the placeholder.
+        const std::string url = hsTabsAdPicture(static_cast<int>(i) + 1);
+        EXPECT_TRUE(driver.waitFor([&] { return kit::image::ImageDownloadCache::shared().memoryImage(url) != nullptr; }))
+            << i;
+        EXPECT_TRUE(driver.waitFor([&] {
+          return page->adsImageArr[i]->image() && page->adsImageArr[i]->image()->name() != "ads_default_image";
+        })) << i;
+      } else {
+        EXPECT_FALSE(page->adsImageArr[i]->image()) << i;  // never asked for a picture
+      }
     }
     EXPECT_EQ(page->homeworkHeadScrollView()->contentSize(), kit::Size(320.0 * count, 140));
     // Waiting moved the clock: the steps go on from where the carousel is.
@@ -271,8 +292,8 @@ TEST_F(HomeSchoolTabsTest, TheParentsCarouselTooStepsThroughFiveWhateverTheAds) 
   auto page = parentPage();
   ASSERT_TRUE(driver.waitFor([&] { return page->rollAdsArr.size() == 2; }));
   EXPECT_EQ(page->homeworkHeadScrollView()->contentSize(), kit::Size(640, 140));
-  EXPECT_EQ(page->adsImageArr[1]->imageURL(), "http://127.0.0.1:1/ads/2.png");
-  EXPECT_EQ(page->adsImageArr[2]->imageURL(), "");
+  EXPECT_TRUE(driver.waitFor([&] { return kit::image::ImageDownloadCache::shared().memoryImage(hsTabsAdPicture(2)) != nullptr; }));
+  EXPECT_FALSE(page->adsImageArr[2]->image());
   const int start = page->timeCount();
   for (int i = 1; i <= 6; ++i) {
     kit::RunLoop::main().advance(5.0);
@@ -445,7 +466,10 @@ TEST_F(HomeSchoolTabsTest, TheChainGoesOnPastAFailureAtEachStep) {
     }
     EXPECT_EQ(commandsReceived(), chain);
     if (failing >= 0) { EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{"请求失败"}); }
-    const std::vector<standin::ReceivedRequest> received = platform.received();
+    std::vector<standin::ReceivedRequest> received;
+    for (const auto& r : platform.received()) {
+      if (r.field("commandtype")) received.push_back(r);  // not the ads' pictures
+    }
     ASSERT_EQ(received.size(), 3u);
     const auto& form = received.front();
     EXPECT_EQ(form.field("smsMessageType"), "2,3,10");

@@ -295,8 +295,13 @@ void PHomeAndeSchoolViewController::parseGetRollAdsData(const kit::Json& answer)
     for (const kit::Json& element : data) rollAdsArr.emplace_back().encodeFromDictionary(element);
   }
   for (std::size_t i = 0; i < rollAdsArr.size() && i < adsImageArr.size(); ++i) {
-    adsImageArr[i]->setPlaceholderImage(kit::Image::named("ads_default_image"));
-    adsImageArr[i]->setImageURL(rollAdsArr[i].adsUrl);
+    // Through the web-image download cache, as the platform's pages did; an ad
+    // without a picture address shows the placeholder and asks for nothing.
+    if (rollAdsArr[i].adsUrl.empty()) {
+      adsImageArr[i]->setImage(kit::Image::named("ads_default_image"));
+    } else {
+      adsImageArr[i]->setImageForAllSDK(rollAdsArr[i].adsUrl, kit::Image::named("ads_default_image"));
+    }
   }
   auto carousel = homeworkHeadScrollView();
   carousel->setContentSize(
