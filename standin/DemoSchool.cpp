@@ -265,31 +265,38 @@ void installDemoSchool(Platform& platform) {
   demo::prepare(platform.store());
   // The demo's home-school advertisements, with pictures on the content server:
   // "/ads/<n>.png", a band of colour with a lighter stripe (320 × 140), drawn once.
-  const kit::Config& config = kit::Config::shared();
-  auto contentAddress = [&config](const std::string& path) {
-    std::string host = config.string("servers.content.host");
-    if (host.empty() || host == "0.0.0.0") host = "127.0.0.1";
-    return "http://" + host + ":" + std::to_string(config.integer("servers.content.port")) + path;
+  // Made at each answer: the servers pick their ports after this runs.
+  auto demoAds = [] {
+    const kit::Config& config = kit::Config::shared();
+    auto contentAddress = [&config](const std::string& path) {
+      std::string host = config.string("servers.content.host");
+      if (host.empty() || host == "0.0.0.0") host = "127.0.0.1";
+      return "http://" + host + ":" + std::to_string(config.integer("servers.content.port")) + path;
+    };
+    kit::Json ads = kit::Json::array();
+    const char* const titles[] = {"亲子阅读月", "新学期"};
+    for (int i = 0; i < 2; ++i) {
+      const std::string n = std::to_string(i + 1);
+      ads.push_back({{"id", "91" + n},
+                     {"title", titles[i]},
+                     {"position", n},
+                     {"url", contentAddress("/ads/" + n + ".png")},
+                     {"action", contentAddress(kActivityPagePath)},
+                     {"monitorParam", "1"}});
+    }
+    return ads;
   };
-  kit::Json ads = kit::Json::array();
-  const char* const titles[] = {"亲子阅读月", "新学期"};
-  for (int i = 0; i < 2; ++i) {
-    const std::string n = std::to_string(i + 1);
-    ads.push_back({{"id", "91" + n},
-                   {"title", titles[i]},
-                   {"position", n},
-                   {"url", contentAddress("/ads/" + n + ".png")},
-                   {"action", contentAddress(kActivityPagePath)},
-                   {"monitorParam", "1"}});
-  }
-  // The other places keep one advertisement without a picture.
-  kit::Json other = ads[0];
-  other["url"] = "";
-  platform.registerCommand(Service::Terminal, "getRollAds", [ads, other](const CommandRequest& r) {
+  platform.registerCommand(Service::Terminal, "getRollAds", [demoAds](const CommandRequest& r) {
     const std::string place = r.param("radsType");
-    if (place == "1") return Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"data", ads}});
-    if (place != "2" && place != "5") return Reply(kit::Json{{"ret", 1}, {"msg", "广告位置错误"}});
-    return Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"data", kit::Json::array({other})}});
+    if (place != "1" && place != "2" && place != "5") return Reply(kit::Json{{"ret", 1}, {"msg", "广告位置错误"}});
+    kit::Json ads = demoAds();
+    if (place != "1") {
+      // The other places keep one advertisement without a picture.
+      kit::Json other = ads[0];
+      other["url"] = "";
+      ads = kit::Json::array({other});
+    }
+    return Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"data", ads}});
   });
   CommandOptions open;
   open.access = Access::Public;
