@@ -1612,6 +1612,116 @@ void chatPictures() {
   });
 }
 
+// The home-school pages: the teacher's grid (55 × 55) and send menu (60 × 60) icons, the
+// parent's row icons (36 × 36), the send menu's ground and the carousel's placeholder.
+// Each kind has its colour and a white glyph: homework a book, notice a bell, comment a
+// speech bubble, office message an envelope, templates a list, attendance a clock, scores
+// a bar chart.
+void homeSchoolGlyph(cairo_t* cr, double s, int kind) {
+  const double u = s / 55.0;
+  setColor(cr, kWhite);
+  cairo_set_line_width(cr, 2.2 * u);
+  switch (kind) {
+    case 0:  // book
+      roundedRect(cr, 16 * u, 15 * u, 23 * u, 26 * u, 2 * u);
+      cairo_stroke(cr);
+      for (double y : {22.0, 28.0, 34.0}) {
+        cairo_move_to(cr, 21 * u, y * u);
+        cairo_line_to(cr, 34 * u, y * u);
+      }
+      cairo_stroke(cr);
+      break;
+    case 1:  // bell
+      cairo_move_to(cr, 17 * u, 36 * u);
+      cairo_curve_to(cr, 20 * u, 30 * u, 17 * u, 16 * u, 27.5 * u, 16 * u);
+      cairo_curve_to(cr, 38 * u, 16 * u, 35 * u, 30 * u, 38 * u, 36 * u);
+      cairo_close_path(cr);
+      cairo_stroke(cr);
+      circle(cr, 27.5 * u, 39.5 * u, 2.5 * u);
+      cairo_fill(cr);
+      break;
+    case 2:  // speech bubble
+      roundedRect(cr, 14 * u, 16 * u, 27 * u, 19 * u, 5 * u);
+      cairo_move_to(cr, 21 * u, 35 * u);
+      cairo_line_to(cr, 19 * u, 41 * u);
+      cairo_line_to(cr, 27 * u, 35 * u);
+      cairo_stroke(cr);
+      break;
+    case 3:  // envelope
+      cairo_rectangle(cr, 14 * u, 18 * u, 27 * u, 19 * u);
+      cairo_move_to(cr, 14 * u, 18 * u);
+      cairo_line_to(cr, 27.5 * u, 29 * u);
+      cairo_line_to(cr, 41 * u, 18 * u);
+      cairo_stroke(cr);
+      break;
+    case 4:  // list
+      for (double y : {19.0, 27.5, 36.0}) {
+        circle(cr, 18 * u, y * u, 1.8 * u);
+        cairo_fill(cr);
+        cairo_move_to(cr, 23 * u, y * u);
+        cairo_line_to(cr, 39 * u, y * u);
+        cairo_stroke(cr);
+      }
+      break;
+    case 5:  // clock
+      circle(cr, 27.5 * u, 27.5 * u, 12 * u);
+      cairo_move_to(cr, 27.5 * u, 20 * u);
+      cairo_line_to(cr, 27.5 * u, 27.5 * u);
+      cairo_line_to(cr, 33 * u, 31 * u);
+      cairo_stroke(cr);
+      break;
+    default:  // bars
+      for (int i = 0; i < 3; ++i) {
+        const double h = (10 + 6 * i) * u;
+        cairo_rectangle(cr, (17 + 8 * i) * u, 39 * u - h, 5 * u, h);
+      }
+      cairo_fill(cr);
+  }
+}
+
+void homeSchoolPictures() {
+  const Rgb grounds[] = {kAppBlue, kOrange, kGreen, kPurple, rgb(0x3BAFDA), rgb(0xF25C54), rgb(0xE0A030)};
+  const char* const grid[] = {"HomeSchool_Homework_Image", "HomeSchool_Notification_Image",
+                              "HomeSchool_Commnt_Image",   "Add_Send_Ofiice_Message_Image",
+                              "HomeSchool_Model_Manage_Image", "chakaoqing"};
+  for (int i = 0; i < 6; ++i) {
+    picture(grid[i], 55, 55, [&, i](cairo_t* cr) { disc(cr, 55, grounds[i], [i](cairo_t* c) { homeSchoolGlyph(c, 55, i); }); });
+  }
+  const char* const menu[] = {"Add_Send_Homework_Image", "Add_Send_Notification_Image", "Add_Send_Comment_Image"};
+  for (int i = 0; i < 3; ++i) {
+    picture(menu[i], 60, 60, [&, i](cairo_t* cr) { disc(cr, 60, grounds[i], [i](cairo_t* c) { homeSchoolGlyph(c, 60, i); }); });
+  }
+  const std::pair<const char*, int> rows[] = {{"phomeschool_homework", 0}, {"phomeschool_notification", 1},
+                                              {"phomeschool_comment", 2},  {"phomeschool_grade", 6}};
+  for (const auto& [name, kind] : rows) {
+    picture(name, 36, 36, [&, k = kind](cairo_t* cr) { disc(cr, 36, grounds[k], [k](cairo_t* c) { homeSchoolGlyph(c, 36, k); }); });
+  }
+  jpegPicture("send_home_and_school_bg", 320, 568, [](cairo_t* cr) {
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 0, 568);
+    cairo_pattern_add_color_stop_rgb(fade, 0, 0.16, 0.22, 0.30);
+    cairo_pattern_add_color_stop_rgb(fade, 1, 0.05, 0.08, 0.12);
+    cairo_set_source(cr, fade);
+    cairo_paint(cr);
+    cairo_pattern_destroy(fade);
+  });
+  picture("ads_default_image", 320, 140, [](cairo_t* cr) {
+    cairo_rectangle(cr, 0, 0, 320, 140);
+    setColor(cr, rgb(0xEDEDED));
+    cairo_fill(cr);
+    roundedRect(cr, 140, 50, 40, 40, 4);
+    setColor(cr, rgb(0xC7C7CC));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    circle(cr, 152, 62, 4);
+    cairo_fill(cr);
+    cairo_move_to(cr, 144, 86);
+    cairo_line_to(cr, 158, 72);
+    cairo_line_to(cr, 166, 80);
+    cairo_line_to(cr, 176, 70);
+    cairo_stroke(cr);
+  });
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s OUTPUT_FOLDER (resources/images)\n", argv[0]);
@@ -1629,6 +1739,7 @@ int main(int argc, char** argv) {
   // The class feed: its tabs, praise and comment marks, the play mark and empty pictures.
   feedPictures();
   chatPictures();
+  homeSchoolPictures();
 
   // Navigation bar: the back chevron (in a 26 × 24 image area), the right button (30 × 30) and
   // the ring around the avatar (34 × 34), all white on the blue bar.

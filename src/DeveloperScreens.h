@@ -57,7 +57,11 @@
 #include "kit/media/Mp4Writer.h"
 #include "kit/sim/ScreenRegistry.h"
 #include "media/VoiceWidgetsViewController.h"
+#include "messages/AddSendViewController.h"
+#include "messages/HomeAndeSchoolViewController.h"
 #include "messages/ManageModeViewController.h"
+#include "messages/ParentHomeworkViewController.h"
+#include "messages/ParentMessageViewController.h"
 #include "messages/RecipientListViewController.h"
 #include "media/ImageViewController.h"
 #include "media/ScanRootViewController.h"
@@ -95,6 +99,23 @@ inline std::string developerFeedMovie() {
   }
   return path;
 }
+
+// The teacher's home-school page that takes its roll-call entry (tag 10006) once it
+// is on screen, as a grid button of that tag would.
+class DeveloperRollCallEntry : public HomeAndeSchoolViewController {
+ public:
+  void viewDidAppear(bool animated) override {
+    HomeAndeSchoolViewController::viewDidAppear(animated);
+    if (m_entered) return;
+    m_entered = true;
+    kit::Button entry;
+    entry.setTag(kRollCallTag);
+    sendHomeAndSchoolMessageBtnAction(entry);
+  }
+
+ private:
+  bool m_entered = false;
+};
 
 template <class Screen>
 void addDeveloperScreen(const char* name) {
@@ -251,6 +272,13 @@ inline void registerDeveloperScreens() {
     composer->isShowRecipientList = true;
     return composer;
   });
+  // The home-school screens nothing opens: the send menu, the two sample lists, and
+  // the teacher page's roll-call entry (its managed classes, then the day or month
+  // roll call of the class chosen last).
+  addDeveloperScreen<AddSendViewController>("AddSendViewController");
+  addDeveloperScreen<ParentMessageViewController>("ParentMessageViewController");
+  addDeveloperScreen<ParentHomeworkViewController>("ParentHomeworkViewController");
+  addDeveloperScreen<DeveloperRollCallEntry>("HomeAndeSchoolViewController (roll call)");
   // The visit card of the first class the signed-in user manages.
   addDeveloperScreen<ClassCardViewController>("ClassCardViewController", [] {
     auto card = std::make_shared<ClassCardViewController>();

@@ -4,12 +4,16 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <map>
+#include <mutex>
 
 #include "kit/audio/WavFile.h"
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Text.h"
 #include "media/Encapsulator.h"
 #include "kit/image/Canvas.h"
 #include "kit/image/ImageCodec.h"
+#include "standin/ContentPages.h"
 #include "standin/Directory.h"
 #include "standin/FeedCommands.h"
 #include "standin/LoginAccounts.h"
@@ -176,13 +180,15 @@ bool prepareRows(StandinStore& store) {
   if (wang.empty() || zhao.empty() || li.empty() || sun.empty()) return false;
 
   // The directory's class 1 (一年级一班, 王老师) gains 赵老师 and 孙小明; 赵老师's
-  // new class 一年级二班 has 孙小红 and 李明's parent as a second family.
+  // new class 一年级二班 has 孙小红 and 李明's sister 李华.
   join(store, "1", zhao, directory::kTeacherType, "");
   join(store, "1", sun, directory::kParentType, "孙小明");
   const std::string second = directory::createClassroom(store, zhao, "一年级二班", "1", "示范小学一年级二班");
   join(store, second, wang, directory::kTeacherType, "");
   join(store, second, sun, directory::kParentType, "孙小红");
-  join(store, second, li, directory::kParentType, "李明");
+  // 李明家长's second child, 李华, is in the second class.
+  store.execute("INSERT INTO standin_children (parentId, name, school, ismale) VALUES (?, '李华', '1', '0')", {li});
+  join(store, second, li, directory::kParentType, "李华");
   // 孙家长's family is reached by SMS only: the delivery lists show it so.
   messages::prepare(store);
   messages::setFamilyChannels(store, sun, messages::Channels{false, true, false});
@@ -255,6 +261,69 @@ std::string accountsText() {
 
 namespace standin {
 
-void installDemoSchool(Platform& platform) { demo::prepare(platform.store()); }
+void installDemoSchool(Platform& platform) {
+  demo::prepare(platform.store());
+  // The demo's home-school advertisements, with pictures on the content server:
+  // "/ads/<n>.png", a band of colour with a lighter stripe (320 × 140), drawn once.
+  // Made at each answer: the servers pick their ports after this runs.
+  auto demoAds = [] {
+    const kit::Config& config = kit::Config::shared();
+    auto contentAddress = [&config](const std::string& path) {
+      std::string host = config.string("servers.content.host");
+      if (host.empty() || host == "0.0.0.0") host = "127.0.0.1";
+      return "http://" + host + ":" + std::to_string(config.integer("servers.content.port")) + path;
+    };
+    kit::Json ads = kit::Json::array();
+    const char* const titles[] = {"亲子阅读月", "新学期"};
+    for (int i = 0; i < 2; ++i) {
+      const std::string n = std::to_string(i + 1);
+      ads.push_back({{"id", "91" + n},
+                     {"title", titles[i]},
+                     {"position", n},
+                     {"url", contentAddress("/ads/" + n + ".png")},
+                     {"action", contentAddress(kActivityPagePath)},
+                     {"monitorParam", "1"}});
+    }
+    return ads;
+  };
+  platform.registerCommand(Service::Terminal, "getRollAds", [demoAds](const CommandRequest& r) {
+    const std::string place = r.param("radsType");
+    if (place != "1" && place != "2" && place != "5") return Reply(kit::Json{{"ret", 1}, {"msg", "广告位置错误"}});
+    kit::Json ads = demoAds();
+    if (place != "1") {
+      // The other places keep one advertisement without a picture.
+      kit::Json other = ads[0];
+      other["url"] = "";
+      ads = kit::Json::array({other});
+    }
+    return Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"data", ads}});
+  });
+  CommandOptions open;
+  open.access = Access::Public;
+  platform.registerCommand(
+      Service::Content, "/ads/",
+      [](const CommandRequest& r) {
+        static std::mutex drawnLock;
+        static std::map<std::string, std::string> drawn;
+        const std::string name = r.path.substr(std::min<std::size_t>(r.path.size(), 5));
+        if (name != "1.png" && name != "2.png") return Reply::raw("not found", "text/plain", 404);
+        std::lock_guard guard(drawnLock);
+        auto found = drawn.find(name);
+        if (found == drawn.end()) {
+          kit::image::Canvas canvas(320, 140);
+          canvas.fill(name[0] == '1' ? kit::Color::rgb255(0x6A, 0x96, 0xDA) : kit::Color::rgb255(0xF0, 0x9A, 0x5A));
+          canvas.save();
+          canvas.clipRoundedRect(20, 90, 280, 30, 8);
+          canvas.fill(kit::Color::white(1, 0.5));
+          canvas.restore();
+          auto bitmap = canvas.makeBitmap(true);
+          auto png = bitmap ? kit::image::encodePNG(*bitmap) : std::nullopt;
+          if (!png) return Reply::raw("not found", "text/plain", 404);
+          found = drawn.emplace(name, *png).first;
+        }
+        return Reply::raw(found->second, "image/png");
+      },
+      open);
+}
 
 }  // namespace standin

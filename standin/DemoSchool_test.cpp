@@ -30,7 +30,9 @@ TEST(DemoSchoolTest, BuildsTheSchoolOnceOverTheDirectorysRows) {
       "SELECT classroomId, childName FROM standin_class_members WHERE childName != '' ORDER BY classroomId, childName");
   std::vector<std::string> seen;
   for (auto& m : members) seen.push_back(directory::text(m, "classroomId") + ":" + m.value("childName", ""));
-  EXPECT_EQ(seen, (std::vector<std::string>{"1:孙小明", "1:李明", "2:孙小红", "2:李明"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"1:孙小明", "1:李明", "2:孙小红", "2:李华"}));
+  // 李明家长 has two children, one in each class.
+  EXPECT_EQ(store.query("SELECT id FROM standin_children WHERE parentId = '1002'").size(), 2u);
 
   EXPECT_EQ(store.query("SELECT id FROM standin_demo_messages").size(), 4u);
   for (auto& row : store.query("SELECT data FROM standin_demo_pictures")) {

@@ -11,6 +11,7 @@
 #include "standin/Directory.h"
 #include "standin/LoginAccounts.h"
 #include "standin/Platform.h"
+#include "standin/PushCommands.h"
 
 namespace standin {
 namespace {
@@ -778,9 +779,13 @@ std::string deliver(StandinStore& store, const Outgoing& m) {
     store.execute("INSERT INTO standin_hs_vote_options (messageId, option, content) VALUES (?, ?, ?)",
                   {id, o.value("id", ""), o.value("content", "")});
   }
+  // The newest push of the kind for each recipient: the app raises the kind's mark at
+  // its next sign-in when the id grew since it last looked.
+  const int pushCode = m.kind == "14" ? 1003 : m.kind == "3" ? 1004 : (m.kind == "2" || m.kind == "10") ? 1005 : 0;
   for (auto& [user, child] : recipients) {
     store.execute("INSERT OR IGNORE INTO standin_hs_deliveries (messageId, userId, studentId) VALUES (?, ?, ?)",
                   {id, user, child});
+    if (pushCode != 0) setMaxPushId(store, user, pushCode, std::stoll(id));
   }
   return id;
 }

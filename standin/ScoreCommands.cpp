@@ -7,6 +7,7 @@
 #include "kit/foundation/Config.h"
 #include "kit/media/QRCodeMaker.h"
 #include "standin/CatalogueReplies.h"
+#include "standin/ContentPages.h"
 #include "standin/Directory.h"
 #include "standin/Platform.h"
 
@@ -209,13 +210,25 @@ void installScoreCommands(Platform& platform) {
                           "text/html; charset=utf-8");
       },
       publicCommand());
+  // The advertisements of each place as the app reads them: "url" the picture (none here;
+  // the demo school's own ads have pictures), "action" the page a tap opens, "monitorParam" "1" for a page that
+  // takes the signed identity. The home-school place has two.
   platform.registerCommand(t, "getRollAds", requiring({"radsType"}, [](const CommandRequest& r) {
                              const std::string place = r.param("radsType");
                              if (place != "1" && place != "2" && place != "5") return refusal("广告位置错误");
-                             return list(kit::Json::array({{{"id", "91" + place},
-                                                            {"title", "新学期"},
-                                                            {"picUrl", "http://127.0.0.1/ads/" + place + ".jpg"},
-                                                            {"url", "http://127.0.0.1/ads/" + place + ".html"}}}));
+                             kit::Json ads = kit::Json::array();
+                             const char* const titles[] = {"亲子阅读月", "新学期"};
+                             const int count = place == "1" ? 2 : 1;
+                             for (int i = 0; i < count; ++i) {
+                               const std::string n = std::to_string(i + 1);
+                               ads.push_back({{"id", "91" + place + n},
+                                              {"title", titles[i]},
+                                              {"position", n},
+                                              {"url", ""},
+                                              {"action", scoreServiceAddress("servers.content", kActivityPagePath)},
+                                              {"monitorParam", "1"}});
+                             }
+                             return list(std::move(ads));
                            }));
   platform.registerCommand(t, "signIn", [](const CommandRequest&) { return success({{"msg", "签到成功"}}); });
   platform.registerCommand(t, "findInterstedFriendList", [](const CommandRequest&) {

@@ -176,10 +176,12 @@ class ClassScreensTest : public ::testing::Test {
     ASSERT_TRUE(waitForAppIdle());
   }
 
-  // From the side menu's first row to the contacts screen's class tab.
+  // From the side menu's first row to the contacts screen's class tab. The avatar at
+  // the top left opens the menu on both home-school pages (the parent's hides the
+  // back button; the teacher's lies invisible over the avatar).
   std::shared_ptr<ContactsViewController> openClassTab() {
     auto page = std::dynamic_pointer_cast<BaseViewController>(tabs()->selectedViewController());
-    EXPECT_TRUE(page && m_driver.tap(page->backBtn()));
+    EXPECT_TRUE(page && m_driver.tap(page->showLeftViewBtn()));
     m_driver.advance(0.5);
     EXPECT_TRUE(m_driver.tapRow(frame()->leftView->tableView, kit::IndexPath::forRow(0, 0)));
     m_driver.advance(0.5);

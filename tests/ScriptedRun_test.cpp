@@ -114,6 +114,8 @@ TEST_F(ScriptedRunTest, AScriptPicksATabInTheSideMenusFrameAndClosesAnAlertByPos
   // takes it from the settings below) and its "取消" button by position.
   result = run(
       "tab 1\n"
+      "# the home-school page's waiting view (its requests on appearing) goes first\n"
+      "advance 1\n"
       "# the bar's left button opens the side menu\n"
       "tap-at 35 32\n"
       "advance 1\n"

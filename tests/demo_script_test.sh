@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the headless demo scripts against a stand-in on free loopback ports: the demo
-# parent and the demo teacher sign in, the tab titles must show, and every
+# parent and the demo teacher sign in, the tab titles must show, the home-school run
+# passes a homework from the teacher to the parent, and every
 # screenshot must be a PNG of the screen's size (320 × 568 points at 2×).
 #   demo_script_test.sh HEARTHLINE STANDIN SOURCE_DIR
 set -euo pipefail
@@ -15,6 +16,8 @@ run() {  # run NAME SCRIPT: a fresh sandbox each time
 }
 run parent "$source/scripts/demo.script"
 run teacher "$source/scripts/demo-teacher.script"
+# The home-school tabs: parent, teacher (a homework to 一年级一班), parent again.
+run home-school "$source/scripts/demo-home-school.script"
 
 # The scan: the camera sees the demo class's QR code and the class-joining screen
 # opens with the demo class's id.
@@ -33,7 +36,9 @@ grep -q "scan: joining class 1$" "$work/scan.log" || { tail -40 "$work/scan.log"
 python3 - "$work/shots" <<'PY'
 import struct, sys, os
 folder = sys.argv[1]
-want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home", "teacher-classes", "scan-reader", "scan-joining"]
+want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home", "teacher-classes", "scan-reader", "scan-joining",
+        "home-school-teacher", "home-school-composer", "home-school-history", "home-school-parent",
+        "home-school-children", "home-school-second-child", "home-school-mailbox", "home-school-parent-read"]
 for name in want:
     path = os.path.join(folder, name + ".png")
     with open(path, "rb") as f:
