@@ -1,5 +1,6 @@
 #include "messages/AddSendViewController.h"
 
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 
 namespace hl {
