@@ -21,6 +21,7 @@
 #include "kit/foundation/Date.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/image/ImageDownloadCache.h"
+#include "kit/image/ImageFetcher.h"
 #include "kit/image/TestPictures.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
@@ -84,6 +85,9 @@ class HomeSchoolTabsTest : public CommandTableTest {
     kit::UserDefaults::standard().setBool("KEY_IS_TOURIST", false);
     kit::Config::shared().set("platform.hosts", kit::Json{"127.0.0.1", "localhost"});
     if (window) window->setRootViewController(nullptr);
+    // The pages' pictures finish downloading here: a download whose answer the next
+    // test's reset of the run loop dropped would keep its place in the fetcher.
+    driver.waitFor([] { return kit::image::ImageFetcher::shared().fetchCount() == 0; });
     CommandTableTest::TearDown();
   }
 

@@ -42,6 +42,8 @@ class ImageFetcher {
   void cancel(Ticket ticket);
 
   bool isFetching(const std::string& url) const { return m_jobs.count(url) != 0; }
+  // Downloads started and not yet finished or cancelled (tests).
+  std::size_t fetchCount() const { return m_jobs.size(); }
   // Transfers begun since the process started (tests and benchmarks).
   std::uint64_t transfersStarted() const { return m_transfersStarted; }
 
