@@ -90,9 +90,13 @@ std::optional<std::size_t> hsmPlayToFile(const std::shared_ptr<AudioButton>& but
   button->selfClicked();
   EXPECT_TRUE(button->isAnimating());
   EXPECT_EQ(player.delegate(), button);
+  // The player follows the manual clock, which is moved a step at a time; each step
+  // waits long enough in real time for the audio thread to keep up, so the clock
+  // does not run far past the note's end (it also runs the screen's request
+  // timeouts on).
   auto& loop = kit::RunLoop::main();
   for (double t = 0; t < 60 && button->isAnimating(); t += 0.0625) {
-    if (!loop.runUntil([&] { return !button->isAnimating(); }, 0.002)) loop.advance(0.0625);
+    if (!loop.runUntil([&] { return !button->isAnimating(); }, 0.05)) loop.advance(0.0625);
   }
   EXPECT_FALSE(button->isAnimating());
   player.stopPlaying();
