@@ -15,6 +15,7 @@
 #include "kit/ui/Screen.h"
 #include "messages/HomeworkViewController.h"
 #include "messages/ManageModeViewController.h"
+#include "messages/RollAdsCarousel.h"
 #include "messages/SendCommentViewController.h"
 #include "messages/SendNotificationViewController.h"
 #include "messages/SendOfficeMessageViewController.h"
@@ -49,12 +50,6 @@ const HomeSchoolGridItem kHomeSchoolCellGrid[6] = {
 kit::Color homeSchoolHex(const char* hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::black()); }
 
 bool homeSchoolOldSystem() { return kit::Device::systemVersionNumber() < 7.0; }
-
-// Only web addresses open in the web screen: a server-chosen "javascript:" or
-// "file:" address stays closed.
-bool homeSchoolWebAddress(const std::string& url) {
-  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
 
 // One square grid button with its icon and label; `tag` is 10000 + index.
 std::shared_ptr<kit::Button> homeSchoolGridButton(int index, double width, const HomeSchoolGridItem& item) {
@@ -174,17 +169,8 @@ std::shared_ptr<kit::ScrollView> HomeAndeSchoolViewController::homeworkHeadScrol
 }
 
 void HomeAndeSchoolViewController::creatAdsImage() {
-  const double W = kit::Screen::mainBounds().width();
-  auto carousel = homeworkHeadScrollView();
-  adsImageArr.clear();
-  for (int i = 0; i < kCarouselPages; ++i) {
-    auto image = std::make_shared<LumoImageViewEx>(kit::Rect(i * W, 0, W, carousel->frame().height()));
-    image->setBackgroundColor(kit::Color::whiteColor());
-    image->setExDelegate(std::static_pointer_cast<LumoImageViewExDelegate>(self()));
-    image->setTag(i);
-    carousel->addSubview(image);
-    adsImageArr.push_back(image);
-  }
+  adsImageArr = rollads::makeImages(*homeworkHeadScrollView(), kCarouselPages,
+                                    std::static_pointer_cast<LumoImageViewExDelegate>(self()));
 }
 
 void HomeAndeSchoolViewController::creatTimeScroll() {
@@ -233,27 +219,8 @@ void HomeAndeSchoolViewController::getRollAdsRequest() {
 
 void HomeAndeSchoolViewController::parseGetRollAdsData(const kit::Json& answer) {
   if (!answer.is_object()) return;
-  rollAdsArr.clear();
-  const kit::Json data = answer.value("data", kit::Json());
-  if (data.is_array()) {
-    for (const kit::Json& element : data) {
-      RollAdsDataDTO ad;
-      ad.encodeFromDictionary(element);
-      rollAdsArr.push_back(std::move(ad));
-    }
-  }
-  for (std::size_t i = 0; i < rollAdsArr.size() && i < adsImageArr.size(); ++i) {
-    // Through the web-image download cache, as the platform's pages did; an ad
-    // without a picture address shows the placeholder and asks for nothing.
-    if (rollAdsArr[i].adsUrl.empty()) {
-      adsImageArr[i]->setImage(kit::Image::named("ads_default_image"));
-    } else {
-      adsImageArr[i]->setImageForAllSDK(rollAdsArr[i].adsUrl, kit::Image::named("ads_default_image"));
-    }
-  }
-  auto carousel = homeworkHeadScrollView();
-  carousel->setContentSize(
-      kit::Size(carousel->frame().width() * static_cast<double>(rollAdsArr.size()), carousel->frame().height()));
+  rollAdsArr = rollads::read(answer);
+  rollads::show(rollAdsArr, adsImageArr, *homeworkHeadScrollView());
 }
 
 // --- The grid -----------------------------------------------------------------------------------
@@ -351,7 +318,7 @@ void HomeAndeSchoolViewController::imageExViewDidOk(LumoImageViewEx& view) {
   }
   if (static_cast<std::size_t>(tag) >= rollAdsArr.size()) return;
   const RollAdsDataDTO& ad = rollAdsArr[static_cast<std::size_t>(tag)];
-  if (ad.adsAction.empty() || !homeSchoolWebAddress(ad.adsAction)) return;
+  if (ad.adsAction.empty() || !rollads::opensInWebScreen(ad.adsAction)) return;
   auto page = std::make_shared<WebViewViewController>(ad.adsAction, ad.monitorParam, true);
   page->setTitleText(ad.adsTitle);
   push(page);

@@ -10,6 +10,7 @@
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Screen.h"
 #include "messages/PHomeworkListViewController.h"
+#include "messages/RollAdsCarousel.h"
 #include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
 #include "scores/PScoreShowViewController.h"
@@ -27,10 +28,6 @@ constexpr double kParentHomeHiddenHeight = 1.0e-7;
 kit::Color parentHomeHex(const char* hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::black()); }
 
 bool parentHomeOldSystem() { return kit::Device::systemVersionNumber() < 7.0; }
-
-bool parentHomeWebAddress(const std::string& url) {
-  return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
-}
 
 struct ParentHomeRow {
   const char* icon;
@@ -289,23 +286,8 @@ void PHomeAndeSchoolViewController::removeChainWaitingViews() {
 }
 
 void PHomeAndeSchoolViewController::parseGetRollAdsData(const kit::Json& answer) {
-  rollAdsArr.clear();
-  const kit::Json data = answer.is_object() ? answer.value("data", kit::Json()) : kit::Json();
-  if (data.is_array()) {
-    for (const kit::Json& element : data) rollAdsArr.emplace_back().encodeFromDictionary(element);
-  }
-  for (std::size_t i = 0; i < rollAdsArr.size() && i < adsImageArr.size(); ++i) {
-    // Through the web-image download cache, as the platform's pages did; an ad
-    // without a picture address shows the placeholder and asks for nothing.
-    if (rollAdsArr[i].adsUrl.empty()) {
-      adsImageArr[i]->setImage(kit::Image::named("ads_default_image"));
-    } else {
-      adsImageArr[i]->setImageForAllSDK(rollAdsArr[i].adsUrl, kit::Image::named("ads_default_image"));
-    }
-  }
-  auto carousel = homeworkHeadScrollView();
-  carousel->setContentSize(
-      kit::Size(carousel->frame().width() * static_cast<double>(rollAdsArr.size()), carousel->frame().height()));
+  rollAdsArr = rollads::read(answer);
+  rollads::show(rollAdsArr, adsImageArr, *homeworkHeadScrollView());
 }
 
 void PHomeAndeSchoolViewController::listenBPush() {
@@ -334,17 +316,8 @@ std::shared_ptr<kit::ScrollView> PHomeAndeSchoolViewController::homeworkHeadScro
 }
 
 void PHomeAndeSchoolViewController::creatAdsImage() {
-  const double W = kit::Screen::mainBounds().width();
-  auto carousel = homeworkHeadScrollView();
-  adsImageArr.clear();
-  for (int i = 0; i < kCarouselPages; ++i) {
-    auto image = std::make_shared<LumoImageViewEx>(kit::Rect(i * W, 0, W, carousel->frame().height()));
-    image->setBackgroundColor(kit::Color::whiteColor());
-    image->setExDelegate(std::static_pointer_cast<LumoImageViewExDelegate>(self()));
-    image->setTag(i);
-    carousel->addSubview(image);
-    adsImageArr.push_back(image);
-  }
+  adsImageArr = rollads::makeImages(*homeworkHeadScrollView(), kCarouselPages,
+                                    std::static_pointer_cast<LumoImageViewExDelegate>(self()));
 }
 
 void PHomeAndeSchoolViewController::scrollTimer() {
@@ -475,7 +448,7 @@ void PHomeAndeSchoolViewController::imageExViewDidOk(LumoImageViewEx& view) {
     return;
   }
   // Only web addresses open: the address is the server's choice.
-  if (!parentHomeWebAddress(ad.adsAction)) return;
+  if (!rollads::opensInWebScreen(ad.adsAction)) return;
   auto page = std::make_shared<WebViewViewController>(ad.adsAction, ad.monitorParam, true);
   if (auto navigation = navigationController()) navigation->pushViewController(page, true);
 }
