@@ -47,6 +47,7 @@
 #include "store/LoginUserUtil.h"
 #include "store/SqliteDataManager.h"
 #include "store/sqliteADO.h"
+#include "kit/testing/RequestsInFlight.h"
 
 namespace hl {
 namespace {
@@ -83,6 +84,7 @@ class AccountRecoveryTest : public ::testing::Test {
       std::lock_guard guard(m_logMutex);
       m_log.push_back(line);
     });
+    kit::testing::finishRequestsInFlight();
     kit::RunLoop::main().reset();
     platform().reset();
     restoreAccounts();

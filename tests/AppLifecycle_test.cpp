@@ -28,6 +28,7 @@
 #include "store/LocalImageHelper.h"
 #include "store/LoginUserUtil.h"
 #include "store/sqliteADO.h"
+#include "kit/testing/RequestsInFlight.h"
 
 namespace hl {
 namespace {
@@ -46,6 +47,7 @@ class AppLifecycleTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    kit::testing::finishRequestsInFlight();
     kit::RunLoop::main().reset();
     platform.reset();
     standin::PushChannel::shared().reset();

@@ -46,6 +46,7 @@
 #include "store/SqliteDataManager.h"
 #include "store/sqliteADO.h"
 #include "ui/WebViewViewController.h"
+#include "kit/testing/RequestsInFlight.h"
 
 namespace hl {
 namespace {
@@ -87,6 +88,7 @@ class ClassInvitationTest : public ::testing::Test {
     m_home = (std::filesystem::temp_directory_path() / "hl-invitation-XXXXXX").string();
     ASSERT_NE(mkdtemp(m_home.data()), nullptr);
     kit::paths::setHome(m_home);
+    kit::testing::finishRequestsInFlight();
     kit::RunLoop::main().reset();
     platform().reset();
     SqliteDataManager::resetSharedInstance();

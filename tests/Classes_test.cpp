@@ -55,6 +55,7 @@
 #include "standin/Platform.h"
 #include "store/SqliteDataManager.h"
 #include "ui/UIColorExpanded.h"
+#include "kit/testing/RequestsInFlight.h"
 
 namespace hl {
 namespace {
@@ -75,6 +76,7 @@ class ClassScreensTest : public ::testing::Test {
     m_home = (std::filesystem::temp_directory_path() / "hl-classes-XXXXXX").string();
     ASSERT_NE(mkdtemp(m_home.data()), nullptr);
     kit::paths::setHome(m_home);
+    kit::testing::finishRequestsInFlight();
     kit::RunLoop::main().reset();
     platform().reset();
     SqliteDataManager::resetSharedInstance();

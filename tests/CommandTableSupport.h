@@ -21,6 +21,7 @@
 #include "standin/StandinCommands.h"
 #include "standin/StopTestServers.h"
 #include "store/sqliteADO.h"
+#include "kit/testing/RequestsInFlight.h"
 
 namespace hl::catalogue_test {
 
@@ -76,6 +77,7 @@ class CommandTableTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    kit::testing::finishRequestsInFlight();
     kit::RunLoop::main().reset();
     platform.reset();
     // The stand-in is shared by every test of the process: start from its own
@@ -92,6 +94,7 @@ class CommandTableTest : public ::testing::Test {
 
   void TearDown() override {
     platform.releaseAllHeld();
+    kit::testing::finishRequestsInFlight();
     kit::RunLoop::main().reset();
   }
 

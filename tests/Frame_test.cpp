@@ -81,6 +81,7 @@
 #include "store/SqliteDataManager.h"
 #include "store/UnreadCountSetter.h"
 #include "store/sqliteADO.h"
+#include "kit/testing/RequestsInFlight.h"
 
 namespace hl {
 namespace {
@@ -99,6 +100,7 @@ class FrameTest : public ::testing::Test {
     m_home = (std::filesystem::temp_directory_path() / "hl-frame-XXXXXX").string();
     ASSERT_NE(mkdtemp(m_home.data()), nullptr);
     kit::paths::setHome(m_home);
+    kit::testing::finishRequestsInFlight();
     kit::RunLoop::main().reset();
     platform().reset();
     SqliteDataManager::resetSharedInstance();
@@ -370,6 +372,34 @@ TEST_F(FrameChatConnectTest, TheNetworkLostAndRegainedAfterALoginLogsInAgain) {
     return bridge.isReachable() && imLogins() == logins + 1 && bridge.isLogined() &&
            standin::testImFront()->liveConnections(identification()) == 1;
   }));
+}
+
+// The library logs out in the background: reports of the old connection that were
+// already on their way to the main thread arrive after the bridge's logout.
+TEST_F(FrameChatConnectTest, ReportsOfALoggedOutConnectionChangeNothing) {
+  signInConnected();
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  const std::size_t logins = imLogins();
+  bridge.logoutFromIMServer();
+  im::QuvImKit& kit = im::QuvImKitInstance();
+  for (std::int32_t code : {4, -1, 0}) kit.actionMessage(im::ActionMessage_DidConnect, code);
+  int forced = 0;
+  kit::NotificationCenter::defaultCenter().addObserver(this, "KEY_FORCE_LOGOUT",
+                                                       [&forced](const kit::Notification&) { ++forced; });
+  m_driver.settle();
+  for (int beat = 0; beat < 4; ++beat) {
+    kit::RunLoop::main().advance(1.0);
+    im::TGSession::networkDispatchQueue()->waitIdle();
+    m_driver.settle();
+  }
+  EXPECT_FALSE(bridge.isLogined());
+  EXPECT_EQ(imLogins(), logins);
+  EXPECT_EQ(forced, 0);
+  kit::NotificationCenter::defaultCenter().removeObserver(this);
+
+  // A new login's reports count again.
+  bridge.loginIM();
+  EXPECT_TRUE(pump([&] { return bridge.isLogined() && standin::testImFront()->liveConnections(identification()) == 1; }));
 }
 
 TEST_F(FrameTest, AParentSeesTheParentsFourTabs) {

@@ -51,6 +51,7 @@
 #include "store/LoginUserUtil.h"
 #include "store/SqliteDataManager.h"
 #include "store/sqliteADO.h"
+#include "kit/testing/RequestsInFlight.h"
 
 namespace hl {
 namespace {
@@ -93,6 +94,7 @@ class LoginTest : public ::testing::Test {
       std::lock_guard guard(m_logMutex);
       m_log.push_back(line);
     });
+    kit::testing::finishRequestsInFlight();
     kit::RunLoop::main().reset();
     platform().reset();
     SqliteDataManager::resetSharedInstance();

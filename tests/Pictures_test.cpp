@@ -42,6 +42,7 @@
 #include "standin/LoginAccounts.h"
 #include "standin/Platform.h"
 #include "store/SqliteDataManager.h"
+#include "kit/testing/RequestsInFlight.h"
 
 namespace hl {
 namespace {
@@ -66,6 +67,7 @@ class PicturesTest : public ::testing::Test {
     m_home = (std::filesystem::temp_directory_path() / "hl-pictures-XXXXXX").string();
     ASSERT_NE(mkdtemp(m_home.data()), nullptr);
     kit::paths::setHome(m_home);
+    kit::testing::finishRequestsInFlight();
     kit::RunLoop::main().reset();
     standin::testPlatform().reset();
     SqliteDataManager::resetSharedInstance();

@@ -27,6 +27,7 @@
 #include "store/LocalImageHelper.h"
 #include "store/LoginUserUtil.h"
 #include "store/sqliteADO.h"
+#include "kit/testing/RequestsInFlight.h"
 
 namespace hl::commands_test {
 
@@ -96,6 +97,7 @@ class PlatformCommandsTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    kit::testing::finishRequestsInFlight();
     kit::RunLoop::main().reset();
     platform.reset();
     // The stand-in is shared by every test of the process: start from its own

@@ -22,6 +22,7 @@
 #include "standin/StandinCommands.h"
 #include "standin/StopTestServers.h"
 #include "ui/PubllicMaskViewHelper.h"
+#include "kit/testing/RequestsInFlight.h"
 
 namespace hl {
 namespace {
@@ -62,6 +63,7 @@ class RequestManagerTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    kit::testing::finishRequestsInFlight();
     kit::RunLoop::main().reset();
     platform.reset();
     session = platform.store().createSession("1001");

@@ -30,6 +30,7 @@
 #include "standin/LoginAccounts.h"
 #include "standin/Platform.h"
 #include "store/SqliteDataManager.h"
+#include "kit/testing/RequestsInFlight.h"
 
 namespace hl {
 namespace {
@@ -46,6 +47,7 @@ class ScriptedRunTest : public ::testing::Test {
     m_home = (std::filesystem::temp_directory_path() / "hl-scripted-XXXXXX").string();
     ASSERT_NE(mkdtemp(m_home.data()), nullptr);
     kit::paths::setHome(m_home);
+    kit::testing::finishRequestsInFlight();
     kit::RunLoop::main().reset();
     standin::testPlatform().reset();
     SqliteDataManager::resetSharedInstance();

@@ -21,6 +21,7 @@
 #include "standin/Platform.h"
 #include "standin/StopTestServers.h"
 #include "store/LocalImageHelper.h"
+#include "kit/testing/RequestsInFlight.h"
 
 namespace hl {
 namespace {
@@ -63,6 +64,7 @@ class VoiceNotesTest : public kit::KeyWindowTest {
   }
   void SetUp() override {
     kit::KeyWindowTest::SetUp();
+    kit::testing::finishRequestsInFlight();
     standin::testPlatform().reset();
     VoiceNoteDownloads::shared().reset();
     PlayerManager::sharedManager().reset();

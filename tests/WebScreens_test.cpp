@@ -38,6 +38,7 @@
 #include "ui/GatherParentViewController.h"
 #include "ui/SidesViewWebViewController.h"
 #include "ui/WebViewViewController.h"
+#include "kit/testing/RequestsInFlight.h"
 
 namespace hl {
 namespace {
@@ -59,6 +60,7 @@ class WebScreensTest : public ::testing::Test {
     kit::Application::shared().reset();
     kit::AlertView::removeAll();
     kit::ShareService::shared().reset();
+    kit::testing::finishRequestsInFlight();
     platform.reset();
     signIn("1001");
 

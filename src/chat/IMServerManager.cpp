@@ -34,16 +34,29 @@ IMServerManager& IMServerManager::sharedInstance() {
 
 namespace {
 
-// The bridge as the kit's connect delegate.
+// The bridge as the kit's connect delegate for one login. The kit logs out in the
+// background, so a connection of a login that was since logged out (or replaced)
+// can still report; those reports are dropped, or a late "connected" would mark
+// the bridge logged in after its logout.
 class IMBridgeConnectListener : public im::WexImKitConnectDelegate {
  public:
-  void didConnect(std::int32_t code) override { IMServerManager::sharedInstance().didConnect(code); }
-  void didDisConnect(std::int32_t code) override { IMServerManager::sharedInstance().didDisConnect(code); }
+  explicit IMBridgeConnectListener(std::uint64_t generation) : m_generation(generation) {}
+  void didConnect(std::int32_t code) override {
+    IMServerManager& manager = IMServerManager::sharedInstance();
+    if (manager.isCurrentLogin(m_generation)) manager.didConnect(code);
+  }
+  void didDisConnect(std::int32_t code) override {
+    IMServerManager& manager = IMServerManager::sharedInstance();
+    if (manager.isCurrentLogin(m_generation)) manager.didDisConnect(code);
+  }
+
+ private:
+  std::uint64_t m_generation;
 };
 
 }  // namespace
 
-IMServerManager::IMServerManager() : m_connectDelegate(std::make_shared<IMBridgeConnectListener>()) {
+IMServerManager::IMServerManager() {
   startCreateConnter();
 }
 
@@ -83,6 +96,7 @@ void IMServerManager::loginIM() {
 void IMServerManager::answerLogin(std::int32_t code, std::uint64_t generation) {
   if (generation != m_loginGeneration) return;  // a logout or a newer login came first
   m_logined = code == 0;
+  m_connectDelegate = std::make_shared<IMBridgeConnectListener>(generation);
   const kit::Config& config = kit::Config::shared();
   im::QuvImKitInstance().connectHost(config.string("servers.imBroker.host", "127.0.0.1"),
                                      static_cast<std::int32_t>(config.integer("servers.imBroker.port", 8443)),

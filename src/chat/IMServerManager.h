@@ -111,6 +111,8 @@ class IMServerManager {
   void reachabilityChanged(bool reachable);
   bool isReachable() const { return m_reachable; }
   bool isTryLogin() const { return m_triedLogin; }
+  // Whether `generation` is the latest login and no logout came after it.
+  bool isCurrentLogin(std::uint64_t generation) const { return generation == m_loginGeneration; }
   // The library lost its connection: nothing to do, it reconnects by itself.
   void didDisConnect(std::int32_t code) { (void)code; }
   // Gives the kit the IM HTTP server of the settings again (it then asks the
@@ -232,7 +234,7 @@ class IMServerManager {
   bool m_reachabilityKnown = false;
   bool m_triedLogin = false;
   std::shared_ptr<im::WexImKitDelegate> m_listener;  // hands the kit's reports to the bridge
-  std::shared_ptr<im::WexImKitConnectDelegate> m_connectDelegate;
+  std::shared_ptr<im::WexImKitConnectDelegate> m_connectDelegate;  // the latest login's
   std::shared_ptr<kit::net::ReachabilityMonitor> m_reachabilityMonitor;
   // What the background jobs prepared; shared with them (they may end after a reset).
   struct NotificationTexts {
