@@ -36,8 +36,8 @@ struct TextAttributes {
   std::optional<std::string> link;
   std::optional<double> lineSpacing;
   // Each character of the range is laid out as an empty box of this size in place of
-  // its glyph, centred on the height of its font's line; the view that drew the text
-  // draws the picture there itself.
+  // its glyph, its middle on the middle of its font's line (a line of boxes alone is
+  // as high as they are); the view that drew the text draws the picture there itself.
   std::optional<Size> objectSize;
   std::map<std::string, std::string> custom;  // named attributes of the app's own
 

@@ -57,8 +57,8 @@ std::optional<std::size_t> characterIndexAtPoint(std::string_view text, const Fo
 // The laid-out size, unrounded.
 Size measureAttributedText(const AttributedString& text, const Font& font, double width);
 // The rectangle of the character at each UTF-16 index of `indices`, from the rect's
-// top left: as wide as the character's advance and as high as its line. An index
-// past the end gives the empty rectangle.
+// top left: as wide as the character's advance and as high as its line, or for an
+// inline object its box. An index past the end gives the empty rectangle.
 std::vector<Rect> characterRects(const AttributedString& text, const Font& font, double width,
                                  const std::vector<std::size_t>& indices);
 

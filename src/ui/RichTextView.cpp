@@ -1,5 +1,6 @@
 #include "ui/RichTextView.h"
 
+#include <cmath>
 #include <memory>
 
 #include "kit/foundation/Text.h"
@@ -134,6 +135,11 @@ std::vector<std::string> RichTextView::pictureNames() const {
 
 std::vector<std::string> RichTextView::displayedTexts() const { return {m_shownText}; }
 
+kit::Size RichTextView::sizeThatFits(kit::Size size) const {
+  const kit::Size exact = kit::measureAttributedText(m_laidOut, m_font, size.width);
+  return {std::ceil(exact.width), std::ceil(exact.height)};
+}
+
 void RichTextView::draw(kit::GraphicsContext& context, const kit::Rect& rect) const {
   (void)rect;
   const kit::Rect box(kit::Point{0, 0}, bounds().size);
@@ -148,8 +154,7 @@ void RichTextView::draw(kit::GraphicsContext& context, const kit::Rect& rect) co
     places.push_back(picture->range.location);
   }
   if (pictures.empty()) return;
-  // Each picture is centred on its space's box (the box is the picture's width and
-  // its line's height).
+  // Each picture is centred on its space's box (the box is the picture's size).
   const std::vector<kit::Rect> boxes = kit::characterRects(m_laidOut, m_font, box.width(), places);
   const double side = pictureSide();
   for (std::size_t i = 0; i < pictures.size(); ++i) {

@@ -58,6 +58,9 @@ class RichTextView : public kit::View {
   std::vector<std::string> pictureNames() const;
 
   std::vector<std::string> displayedTexts() const override;
+  // The laid-out text's size within `size`'s width (pictures included), each extent
+  // rounded up to a whole point.
+  kit::Size sizeThatFits(kit::Size size) const override;
   // The shown text over the view's bounds, then each picture in its place (a name
   // without a picture among the resources leaves its place empty).
   void draw(kit::GraphicsContext& context, const kit::Rect& rect) const override;
