@@ -147,7 +147,8 @@ TEST(RichTextViewPicturesTest, TheScreenShowsThePictureAndTheTextMakesRoomForIt)
   const std::vector<DrawnPicture> drawn = picturesDrawn(*shown);
   ASSERT_EQ(drawn.size(), 1u);
   const kit::render::Picture face = renderer.drawView(*shown, twice);
-  const kit::Rgba middle = face.pixel(static_cast<int>(drawn[0].rect.midX() * 2), static_cast<int>(drawn[0].rect.midY() * 2));
+  const kit::Rgba middle =
+      face.pixel(static_cast<int>(drawn[0].rect.midX() * 2), static_cast<int>(drawn[0].rect.midY() * 2));
   EXPECT_GT(middle.r, 200);
   EXPECT_GT(middle.g, 150);
   EXPECT_LT(middle.b, 120);
@@ -164,8 +165,8 @@ TEST(RichTextViewPicturesTest, TheScreenShowsThePictureAndTheTextMakesRoomForIt)
       for (int y = 0; y < static_cast<int>(line * 2); ++y) count += text.pixel(x, y) != white;
     return count;
   };
-  EXPECT_GT(inked(0, 16), 20);                  // 你
-  EXPECT_EQ(inked(16, 16 + line), 0);           // the picture's room
+  EXPECT_GT(inked(0, 16), 20);                 // 你
+  EXPECT_EQ(inked(16, 16 + line), 0);          // the picture's room
   EXPECT_GT(inked(16 + line, 32 + line), 20);  // 好
   EXPECT_EQ(inked(32 + line, 120), 0);
 }
