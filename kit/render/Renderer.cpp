@@ -124,18 +124,6 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
   cairo_close_path(cr);
 }
 
-// The byte offset of a UTF-16 index in UTF-8 text (clamped to the end).
-int byteOffset(const std::string& text, std::size_t utf16Index) {
-  std::size_t units = 0, i = 0;
-  while (i < text.size() && units < utf16Index) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    units += len == 4 ? 2 : 1;
-    i += static_cast<std::size_t>(len);
-  }
-  return static_cast<int>(std::min(i, text.size()));
-}
-
 using pango::describe;
 
 PangoAlignment pangoAlignment(TextAlignment a) {
@@ -344,25 +332,7 @@ struct Renderer::Impl {
     pango_font_description_free(desc);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     if (style.attributed) {
-      PangoAttrList* list = pango_attr_list_new();
-      for (const AttributedRun& run : style.attributed->runs()) {
-        guint start = static_cast<guint>(byteOffset(text, run.range.location));
-        guint end = static_cast<guint>(byteOffset(text, run.range.end()));
-        auto add = [&](PangoAttribute* attr) {
-          attr->start_index = start;
-          attr->end_index = end;
-          pango_attr_list_insert(list, attr);
-        };
-        const TextAttributes& a = run.attributes;
-        if (a.foregroundColor) {
-          const Color& c = *a.foregroundColor;
-          add(pango_attr_foreground_new(static_cast<guint16>(c.red * 65535), static_cast<guint16>(c.green * 65535),
-                                        static_cast<guint16>(c.blue * 65535)));
-        }
-        if (a.font) add(pango_attr_font_desc_new(describe(*a.font)));
-        if (a.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-        if (a.strikethrough) add(pango_attr_strikethrough_new(TRUE));
-      }
+      PangoAttrList* list = pango::attributesOf(context, text, *style.attributed, style.font);
       pango_layout_set_attributes(layout, list);
       pango_attr_list_unref(list);
     }

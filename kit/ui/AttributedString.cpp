@@ -14,6 +14,7 @@ void TextAttributes::merge(const TextAttributes& other) {
   strikethrough = strikethrough || other.strikethrough;
   if (other.link) link = other.link;
   if (other.lineSpacing) lineSpacing = other.lineSpacing;
+  if (other.objectSize) objectSize = other.objectSize;
   for (const auto& [key, value] : other.custom) custom[key] = value;
 }
 

@@ -10,8 +10,15 @@
 
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
+#include "kit/ui/Geometry.h"
 
 namespace kit {
+
+// The object replacement character: where a picture stands inline in a text. Laid
+// out with an inline object size (TextAttributes::objectSize) it takes the picture's
+// room and wraps like a character (a space in its place would hang past a line's end
+// instead of moving to the next line).
+inline constexpr char16_t kObjectReplacementCharacter = u'\uFFFC';
 
 struct TextRange {
   std::size_t location = 0;
@@ -28,6 +35,10 @@ struct TextAttributes {
   bool strikethrough = false;
   std::optional<std::string> link;
   std::optional<double> lineSpacing;
+  // Each character of the range is laid out as an empty box of this size in place of
+  // its glyph, its middle on the middle of its font's line (a line of boxes alone is
+  // as high as they are); the view that drew the text draws the picture there itself.
+  std::optional<Size> objectSize;
   std::map<std::string, std::string> custom;  // named attributes of the app's own
 
   // `other`'s set values win.

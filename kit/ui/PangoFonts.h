@@ -4,6 +4,10 @@
 // the Pango objects it hands out are not thread-safe, callers serialise their use.
 #include <pango/pangocairo.h>
 
+#include <cstddef>
+#include <string>
+
+#include "kit/ui/AttributedString.h"
 #include "kit/ui/Font.h"
 
 namespace kit::pango {
@@ -23,5 +27,16 @@ Context makeContext();
 // The Pango description of `font` (the system family as fallback); the caller
 // frees it with pango_font_description_free.
 PangoFontDescription* describe(const Font& font);
+
+// The byte offset of a UTF-16 index in UTF-8 text (clamped to the end).
+int byteOffset(const std::string& text, std::size_t utf16Index);
+
+// The styles of `attributed` as Pango attributes over `text` (its string, possibly
+// followed by more): colours, fonts, lines and inline object boxes, the boxes centred
+// on the line of the run's font (or of `font`, the layout's own). Drawing and
+// measuring both take their attributes from here, so a character is measured where
+// it is drawn. The caller unrefs the list.
+PangoAttrList* attributesOf(PangoContext* context, const std::string& text, const AttributedString& attributed,
+                            const Font& font);
 
 }  // namespace kit::pango

@@ -44,6 +44,16 @@ PangoLayout* makeLayout(std::string_view text, const Font& font, double maxWidth
   return layout;
 }
 
+// A layout of an attributed text as a view's drawText lays it out; the caller holds
+// the engine's lock and unrefs the result.
+PangoLayout* makeAttributedLayout(const AttributedString& text, const Font& font, double width) {
+  PangoLayout* layout = makeLayout(text.string(), font, width, LineBreak::WordWrap);
+  PangoAttrList* list = pango::attributesOf(engine().context, text.string(), text, font);
+  pango_layout_set_attributes(layout, list);
+  pango_attr_list_unref(list);
+  return layout;
+}
+
 Size logicalSize(PangoLayout* layout) {
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
@@ -151,6 +161,32 @@ std::optional<std::size_t> characterIndexAtPoint(std::string_view text, const Fo
   g_object_unref(layout);
   if (!inside || index < 0 || static_cast<std::size_t>(index) >= text.size()) return std::nullopt;
   return static_cast<std::size_t>(index);
+}
+
+Size measureAttributedText(const AttributedString& text, const Font& font, double width) {
+  if (text.string().empty()) return {0, 0};
+  std::lock_guard guard(engine().lock);
+  PangoLayout* layout = makeAttributedLayout(text, font, width);
+  Size size = logicalSize(layout);
+  g_object_unref(layout);
+  return size;
+}
+
+std::vector<Rect> characterRects(const AttributedString& text, const Font& font, double width,
+                                 const std::vector<std::size_t>& indices) {
+  std::vector<Rect> rects(indices.size());
+  if (text.string().empty() || indices.empty()) return rects;
+  std::lock_guard guard(engine().lock);
+  PangoLayout* layout = makeAttributedLayout(text, font, width);
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    if (indices[i] >= text.length()) continue;
+    PangoRectangle at;
+    pango_layout_index_to_pos(layout, pango::byteOffset(text.string(), indices[i]), &at);
+    rects[i] = Rect(static_cast<double>(at.x) / PANGO_SCALE, static_cast<double>(at.y) / PANGO_SCALE,
+                    static_cast<double>(at.width) / PANGO_SCALE, static_cast<double>(at.height) / PANGO_SCALE);
+  }
+  g_object_unref(layout);
+  return rects;
 }
 
 double lineHeight(const Font& font) {

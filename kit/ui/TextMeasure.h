@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
+#include "kit/ui/AttributedString.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Geometry.h"
 
@@ -47,6 +49,18 @@ int lineCount(std::string_view text, const Font& font, double maxWidth, LineBrea
 // (0, 0) within `maxWidth` (word-wrapped, left-aligned); nullopt outside the text.
 std::optional<std::size_t> characterIndexAtPoint(std::string_view text, const Font& font, double maxWidth,
                                                  Point point);
+
+// --- Attributed text as GraphicsContext::drawText sets it -------------------------------
+// In a rect `width` wide, from its top left, word-wrapped, in `font` with the string's
+// own styles (inline object boxes included) over it: the drawn text's layout exactly.
+
+// The laid-out size, unrounded.
+Size measureAttributedText(const AttributedString& text, const Font& font, double width);
+// The rectangle of the character at each UTF-16 index of `indices`, from the rect's
+// top left: as wide as the character's advance and as high as its line, or for an
+// inline object its box. An index past the end gives the empty rectangle.
+std::vector<Rect> characterRects(const AttributedString& text, const Font& font, double width,
+                                 const std::vector<std::size_t>& indices);
 
 // Height of one line of the font (ascent + descent of the mapped font), unrounded:
 // what a label's single line or the font's lineHeight was.

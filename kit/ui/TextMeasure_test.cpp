@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
+
+#include "kit/foundation/Text.h"
 
 namespace kit {
 namespace {
@@ -88,6 +91,55 @@ TEST(TextMeasureTest, BoundedSizeCountsOnlyWholeLinesThatFit) {
   EXPECT_NEAR(measureTextInSize(kChinese, font, {100, 0}, LineBreak::WordWrap, 3).height, 3 * line, 0.01);
   // Less room than one line still gives the first line.
   EXPECT_NEAR(measureTextInSize(kChinese, font, {100, 5}).height, line, 0.01);
+}
+
+TEST(TextMeasureTest, AttributedTextPlacesEachCharacterAsDrawn) {
+  const Font font = Font::system(16);
+  const double line = lineHeight(font);
+  // Plain: the same layout as the plain text; six ideographs to a 100-point line.
+  const AttributedString plain(kChinese);
+  EXPECT_EQ(measureAttributedText(plain, font, 100), measureTextExact(kChinese, font, 100));
+  const std::vector<Rect> at = characterRects(plain, font, 100, {0, 5, 6, 25});
+  EXPECT_EQ(at[0], Rect(0, 0, 16, line));
+  EXPECT_EQ(at[1], Rect(80, 0, 16, line));
+  EXPECT_EQ(at[2], Rect(0, line, 16, line));
+  EXPECT_EQ(at[3], Rect());  // past the end
+
+  // An object box takes its width in the line, its middle on the middle of the
+  // font's line, and the object character wraps as a whole: 80 + 30 is more than 100
+  // points. A line of boxes alone is as high as they are; a taller box makes its line
+  // taller.
+  const std::string object = text::fromUtf16(std::u16string(1, kObjectReplacementCharacter));
+  const double a = measureTextExact("a", font, 0).width;
+  struct Case {
+    std::string text;
+    std::size_t index;  // the object's UTF-16 index
+    Size size;
+    Rect expected;
+    double height;  // of the whole layout
+  };
+  const std::vector<Case> cases = {
+      {"a" + object + "b", 1, {30, 10}, Rect(a, (line - 10) / 2, 30, 10), line},
+      {"你好你好你" + object, 5, {15, line}, Rect(80, 0, 15, line), line},
+      {"你好你好你" + object, 5, {30, 15}, Rect(0, line, 30, 15), line + 15},
+      {"a" + object, 1, {20, line + 10}, Rect(a, 0, 20, line + 10), line + 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text + " " + std::to_string(c.size.width));
+    AttributedString attributed(c.text);
+    TextAttributes box;
+    box.objectSize = c.size;
+    attributed.addAttributes({c.index, 1}, box);
+    const std::vector<Rect> rects = characterRects(attributed, font, 100, {c.index, c.index + 1});
+    EXPECT_NEAR(rects[0].x(), c.expected.x(), 0.01);
+    EXPECT_NEAR(rects[0].y(), c.expected.y(), 0.01);
+    EXPECT_NEAR(rects[0].width(), c.expected.width(), 0.01);
+    EXPECT_NEAR(rects[0].height(), c.expected.height(), 0.05);
+    if (!rects[1].isEmpty()) {
+      EXPECT_NEAR(rects[1].x(), rects[0].maxX(), 0.01);  // the next character follows
+    }
+    EXPECT_NEAR(measureAttributedText(attributed, font, 100).height, c.height, 0.05);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "kit/image/TestPictures.h"
 #include "kit/render/Renderer.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/GraphicsContext.h"
 #include "kit/ui/Window.h"
 #include "media/RecordTipView.h"
 #include "store/StoreTestSupport.h"
@@ -253,7 +254,8 @@ TEST_F(ChatMainViewTest, ADrawnChatShowsItsBubbles) {
   auto text = row(ADTChatMessage::kContentText, false, "1");
   auto table = emoji::loadEmojiTable();
   ASSERT_FALSE(table.empty());
-  text.m_strMessageBody = "早上好" + table.begin().key();
+  ASSERT_TRUE(table.contains("(#微笑)"));
+  text.m_strMessageBody = "早上好(#微笑)";
   auto picture = row(ADTChatMessage::kContentPicture, true, "2");
   picture.m_strMediaPath = uploadPicture("drawn.png", 120, 80);
   auto voice = row(ADTChatMessage::kContentVoice, false, "3");
@@ -272,6 +274,17 @@ TEST_F(ChatMainViewTest, ADrawnChatShowsItsBubbles) {
   const kit::render::Picture drawn = renderer.drawScreen();
   EXPECT_EQ(drawn.width(), 640);
   EXPECT_EQ(drawn.height(), 1136);
+  // The emoji of the first bubble is drawn as its (yellow) picture.
+  const auto& content = std::dynamic_pointer_cast<ChatTextTableViewCell>(cells[0])->m_content();
+  kit::DrawingRecorder recorder;
+  content->draw(recorder, content->bounds());
+  const auto pictures = recorder.all<kit::DrawingRecorder::DrawnImage>();
+  ASSERT_EQ(pictures.size(), 1u);
+  const kit::Point middle = content->convertToWindow({pictures[0].rect.midX(), pictures[0].rect.midY()});
+  const kit::Rgba face = drawn.pixel(static_cast<int>(middle.x * 2), static_cast<int>(middle.y * 2));
+  EXPECT_GT(face.r, 200);
+  EXPECT_GT(face.g, 150);
+  EXPECT_LT(face.b, 120);
   const std::string path = kit::paths::join(kit::paths::tmp(), "chat-view.png");
   ASSERT_TRUE(drawn.writePNG(path));
   EXPECT_GT(std::filesystem::file_size(path), 1000u);

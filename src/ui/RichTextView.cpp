@@ -1,9 +1,12 @@
 #include "ui/RichTextView.h"
 
+#include <cmath>
 #include <memory>
 
 #include "kit/foundation/Text.h"
 #include "kit/ui/GraphicsContext.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/TextMeasure.h"
 #include "ui/EmojiCodeTextRun.h"
 
 namespace hl {
@@ -98,8 +101,29 @@ void RichTextView::analyse() {
   if (m_lineSpacing > 0) base.lineSpacing = m_lineSpacing;
   m_attributed = kit::AttributedString(m_shownText, base);
   for (const auto& run : m_runs) run->replaceTextWithAttributedString(m_attributed);
+
+  // The laid-out copy: each picture's space becomes the object character (one UTF-16
+  // unit as well, so every range still holds) with the picture's room.
+  std::u16string laidOut = kit::text::toUtf16(m_shownText);
+  kit::TextAttributes room;
+  room.objectSize = kit::Size{pictureSide(), pictureSide()};
+  std::vector<kit::TextRange> pictures;
+  for (const auto& run : m_runs) {
+    if (!dynamic_cast<const RichTextImageRun*>(run.get()) || run->range.end() > laidOut.size()) continue;
+    for (std::size_t k = run->range.location; k < run->range.end(); ++k) laidOut[k] = kit::kObjectReplacementCharacter;
+    pictures.push_back(run->range);
+  }
+  m_laidOut = m_attributed;
+  if (!pictures.empty()) {
+    kit::AttributedString styled(kit::text::fromUtf16(laidOut));
+    for (const kit::AttributedRun& run : m_attributed.runs()) styled.setAttributes(run.range, run.attributes);
+    for (const kit::TextRange& range : pictures) styled.addAttributes(range, room);
+    m_laidOut = std::move(styled);
+  }
   setNeedsDisplay();
 }
+
+double RichTextView::pictureSide() const { return kit::lineHeight(m_font); }
 
 std::vector<std::string> RichTextView::pictureNames() const {
   std::vector<std::string> names;
@@ -111,9 +135,35 @@ std::vector<std::string> RichTextView::pictureNames() const {
 
 std::vector<std::string> RichTextView::displayedTexts() const { return {m_shownText}; }
 
+kit::Size RichTextView::sizeThatFits(kit::Size size) const {
+  const kit::Size exact = kit::measureAttributedText(m_laidOut, m_font, size.width);
+  return {std::ceil(exact.width), std::ceil(exact.height)};
+}
+
 void RichTextView::draw(kit::GraphicsContext& context, const kit::Rect& rect) const {
   (void)rect;
-  context.drawText(m_attributed, m_font, m_textColor, kit::Rect(kit::Point{0, 0}, bounds().size));
+  const kit::Rect box(kit::Point{0, 0}, bounds().size);
+  context.drawText(m_laidOut, m_font, m_textColor, box);
+
+  std::vector<const RichTextImageRun*> pictures;
+  std::vector<std::size_t> places;
+  for (const auto& run : m_runs) {
+    auto* picture = dynamic_cast<const RichTextImageRun*>(run.get());
+    if (!picture || !picture->drawRunWithRect({})) continue;
+    pictures.push_back(picture);
+    places.push_back(picture->range.location);
+  }
+  if (pictures.empty()) return;
+  // Each picture is centred on its space's box (the box is the picture's size).
+  const std::vector<kit::Rect> boxes = kit::characterRects(m_laidOut, m_font, box.width(), places);
+  const double side = pictureSide();
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    if (boxes[i].isEmpty()) continue;
+    // The display name is the picture's name among the resources.
+    const kit::ImagePtr image = kit::Image::named(pictures[i]->imageName);
+    if (!image || image->isPlaceholder()) continue;
+    context.drawImage(image, kit::Rect(boxes[i].midX() - side / 2, boxes[i].midY() - side / 2, side, side));
+  }
 }
 
 }  // namespace hl

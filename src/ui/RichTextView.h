@@ -2,6 +2,8 @@
 // The view that shows chat and message-centre texts with emoji: it lays out a text in
 // a font and line spacing, draws each "[name]" that is a display name of the emoji
 // table as that emoji's picture, and lets run kinds (emoji codes) style the rest.
+// A picture is a square one line of the font high, set in the line where its space
+// stands and as wide as the picture, so the text after it moves on by that much.
 //
 // Analysis happens when the text is set, in two passes: the emoji pass turns each
 // known "[name]" into a one-space picture run, then each run analyser (by default the
@@ -56,11 +58,16 @@ class RichTextView : public kit::View {
   std::vector<std::string> pictureNames() const;
 
   std::vector<std::string> displayedTexts() const override;
-  // The shown text (each picture a space) over the view's bounds.
+  // The laid-out text's size within `size`'s width (pictures included), each extent
+  // rounded up to a whole point.
+  kit::Size sizeThatFits(kit::Size size) const override;
+  // The shown text over the view's bounds, then each picture in its place (a name
+  // without a picture among the resources leaves its place empty).
   void draw(kit::GraphicsContext& context, const kit::Rect& rect) const override;
 
  private:
   void analyse();
+  double pictureSide() const;
 
   std::string m_text;
   std::set<std::string> m_emojiNames;
@@ -72,6 +79,9 @@ class RichTextView : public kit::View {
   std::string m_shownText;
   std::vector<RichTextRunPtr> m_runs;
   kit::AttributedString m_attributed;
+  // What is drawn: the attributed text with each picture's space an object box of
+  // the picture's size.
+  kit::AttributedString m_laidOut;
 };
 
 }  // namespace hl
