@@ -24,6 +24,7 @@
 #include "kit/ui/NavigationBar.h"
 #include "kit/ui/PageControl.h"
 #include "kit/ui/PangoFonts.h"
+#include "kit/ui/RichTextInput.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/SegmentedControl.h"
 #include "kit/ui/Switch.h"
@@ -610,6 +611,8 @@ struct Renderer::Impl {
       drawPageControl(cr, *pages, b);
     } else if (auto* segments = dynamic_cast<const SegmentedControl*>(&view)) {
       drawSegments(cr, *segments, b);
+    } else if (dynamic_cast<const RichTextInput*>(&view)) {
+      // Sets its text and pictures itself (View::draw) in the layout it measures.
     } else if (auto* textView = dynamic_cast<const TextView*>(&view)) {
       RendererTextStyle style;
       style.font = textView->font();

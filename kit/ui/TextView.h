@@ -140,7 +140,7 @@ class TextView : public ScrollView {
   void unmarkText() { m_markedText.clear(); }
 
   // The text's height at the view's width (inside the container insets).
-  Size contentSizeForText() const;
+  virtual Size contentSizeForText() const;
   std::vector<std::string> displayedTexts() const override;
   void touchesBegan(const Touch& touch) override { (void)touch; }
   void touchesEnded(const Touch& touch) override;
