@@ -18,9 +18,11 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/RichTextInput.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextField.h"
+#include "kit/ui/TextMeasure.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
@@ -526,6 +528,39 @@ TEST(RendererCustomDrawingTest, DrawsInTheBoundsCoordinatesAndPlacesImages) {
   EXPECT_LT(panel.r, 250);
   EXPECT_TRUE(near(p.pixel(35, 14), kBlue));
   EXPECT_TRUE(near(p.pixel(35, 8), kWhite));
+}
+
+TEST_F(ScreenDrawingTest, ARichTextInputShowsItsPictureWhereItsTextMakesRoom) {
+  // "a", a red picture, "b": the picture fills its box and the letters stand on
+  // either side of it, the "b" moved on by the picture's width.
+  const Font font = Font::system(18);
+  auto field = std::make_shared<RichTextInput>(Rect(0, 100, 200, 40));
+  field->setFont(font);
+  root->view()->addSubview(field);
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->insertText("a");
+  ASSERT_TRUE(field->insertImage(Image::withBitmap(Bitmap::filled(18, 18, kRed), Size{18, 18}), Size{18, 18}));
+  field->insertText("b");
+  DrawingRecorder recorder;
+  field->draw(recorder, field->bounds());
+  const auto drawn = recorder.all<DrawingRecorder::DrawnImage>();
+  ASSERT_EQ(drawn.size(), 1u);
+  const Rect box = drawn[0].rect;
+
+  Renderer renderer;
+  const Picture p = renderer.drawView(*field, atOnePixel());
+  EXPECT_TRUE(near(p.pixel(static_cast<int>(box.midX()), static_cast<int>(box.midY())), kRed));
+  auto inked = [&](double fromX, double toX) {
+    int count = 0;
+    for (int x = static_cast<int>(fromX) + 1; x < static_cast<int>(toX) - 1; ++x)
+      for (int y = static_cast<int>(box.y()) - 4; y < static_cast<int>(box.maxY()) + 4; ++y)
+        count += p.pixel(x, y) != kWhite;
+    return count;
+  };
+  const double b = measureTextExact("b", font, 0).width;
+  EXPECT_GT(inked(0, box.x()), 5);                    // a
+  EXPECT_GT(inked(box.maxX(), box.maxX() + b), 5);    // b
+  EXPECT_EQ(inked(box.maxX() + b + 1, 200), 0);       // nothing after it
 }
 
 // --- Transforms ---------------------------------------------------------------------

@@ -32,7 +32,7 @@ bool RichTextInput::insertImage(ImagePtr image, Size size) {
 }
 
 std::vector<RichTextInput::InlineImage> RichTextInput::inlineImages() const {
-  // Setting the text in code drops the pictures: keep those whose space still stands.
+  // Only those whose space still stands (a space in a text set from outside is no picture).
   const std::u16string units = text::toUtf16(this->text());
   std::vector<InlineImage> standing;
   for (const auto& image : m_images) {
@@ -100,8 +100,8 @@ std::vector<Rect> RichTextInput::caretRects() const {
   // A caret stands at the left edge of the character after it, one line of the font
   // high around its line's middle (where the pictures' middles are too).
   auto caretAt = [&](double x, double middle) {
-    return Rect{area.x() + std::min(x, area.width() > 0 ? area.width() : x), area.y() + std::max(0.0, middle - line / 2),
-                2, line};
+    const double left = std::min(x, area.width() > 0 ? area.width() : x);
+    return Rect{area.x() + left, area.y() + std::max(0.0, middle - line / 2), 2, line};
   };
   std::vector<Rect> carets;
   carets.reserve(length + 1);
@@ -162,7 +162,8 @@ void RichTextInput::draw(GraphicsContext& context, const Rect& rect) const {
   for (std::size_t i = 0; i < images.size(); ++i) {
     const ImagePtr& image = images[i].image;
     if (!image || image->isPlaceholder() || boxes[i].isEmpty()) continue;
-    context.drawImage(image, Rect(area.x() + boxes[i].x(), area.y() + boxes[i].y(), boxes[i].width(), boxes[i].height()));
+    const Rect& box = boxes[i];
+    context.drawImage(image, Rect(area.x() + box.x(), area.y() + box.y(), box.width(), box.height()));
   }
 }
 

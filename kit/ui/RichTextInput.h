@@ -63,6 +63,8 @@ class RichTextInput : public TextView {
 
  protected:
   void willReplaceText(TextRange range, const std::string& replacement) override;
+  // Text set in code has no pictures.
+  void didSetText() override { m_images.clear(); }
 
  private:
   int indexNearest(Point point) const;

@@ -173,6 +173,16 @@ TEST_F(RichTextInputTest, ADeletedSpaceTakesItsPictureAlong) {
   EXPECT_NEAR(input->caretRect().x(), input->textRect(200).x() + measureTextExact("a", kFieldFont, 0).width, 0.5);
 }
 
+TEST_F(RichTextInputTest, TextSetInCodeDropsThePictures) {
+  // As after a send: the field emptied, then new text with a space where a picture was.
+  typeWithPictures(*input, "a*");
+  input->setText("");
+  typeWithPictures(*input, "x y");
+  EXPECT_TRUE(input->inlineImages().empty());
+  EXPECT_TRUE(picturesDrawn(*input).empty());
+  EXPECT_EQ(input->laidOutText().string(), "x y");
+}
+
 TEST_F(RichTextInputTest, APictureWrappedToANewLineGrowsTheFittingHeight) {
   input->setFont(kFieldFont);
   const double line = lineHeight(kFieldFont);

@@ -21,6 +21,7 @@ void TextView::setText(std::string text) {
   m_markedText.clear();
   m_attributed.reset();
   m_selection = {kit::text::length(m_text), 0};
+  didSetText();
   setContentSize(contentSizeForText());
 }
 
@@ -37,6 +38,7 @@ void TextView::setAttributedText(AttributedString text) {
   m_attributed = std::move(text);
   m_markedText.clear();
   m_selection = {kit::text::length(m_text), 0};
+  didSetText();
   setContentSize(contentSizeForText());
 }
 

@@ -152,6 +152,8 @@ class TextView : public ScrollView {
     (void)range;
     (void)replacement;
   }
+  // The text was set in code (setText, setAttributedText).
+  virtual void didSetText() {}
 
  private:
   std::string m_text;
