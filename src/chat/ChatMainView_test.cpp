@@ -12,6 +12,7 @@
 #include "kit/render/Renderer.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/GraphicsContext.h"
+#include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
 #include "media/RecordTipView.h"
 #include "store/StoreTestSupport.h"
@@ -230,6 +231,26 @@ TEST_F(ChatMainViewTest, SendingATextAndPickingEmoji) {
   view.reset();  // the buffer goes with the view
   groupView.reset();
   EXPECT_FALSE(InputContentInChatViewManger::sharedInstance().getFinalSendString());
+}
+
+TEST_F(ChatMainViewTest, APickedEmojiIsDrawnInTheFieldBehindTheText) {
+  openPeer();
+  const auto& field = view->m_input()->m_comment();
+  ASSERT_TRUE(field->becomeFirstResponder());
+  field->insertText("好");
+  view->selectedOriEmoji("[微笑]", "(#微笑)", -1);
+  field->insertText("的");
+  EXPECT_EQ(field->text(), "好 的");
+  kit::DrawingRecorder recorder;
+  field->draw(recorder, field->bounds());
+  const auto drawn = recorder.all<kit::DrawingRecorder::DrawnImage>();
+  ASSERT_EQ(drawn.size(), 1u);
+  ASSERT_TRUE(drawn[0].image && !drawn[0].image->isPlaceholder());
+  EXPECT_EQ(drawn[0].image->name(), "[微笑]");
+  EXPECT_EQ(drawn[0].rect.size, (kit::Size{18, 18}));
+  const kit::Rect text = field->textRect(field->bounds().width());
+  EXPECT_NEAR(drawn[0].rect.x(), text.x() + kit::measureTextExact("好", field->font(), 0).width, 0.5);
+  EXPECT_LE(drawn[0].rect.maxY(), field->sizeThatFits(field->bounds().size).height);
 }
 
 TEST_F(ChatMainViewTest, RecordingOverlays) {
