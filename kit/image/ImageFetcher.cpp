@@ -110,4 +110,13 @@ void ImageFetcher::cancel(Ticket ticket) {
   }
 }
 
+void ImageFetcher::reset() {
+  std::unordered_map<std::string, Job> jobs = std::move(m_jobs);
+  m_jobs.clear();
+  m_ticketURL.clear();
+  for (auto& [url, job] : jobs) {
+    if (job.operation) job.operation->cancel();
+  }
+}
+
 }  // namespace kit::image

@@ -178,6 +178,27 @@ TEST_F(ImageLoaderTest, CancellingTheLastWaiterEndsTheDownload) {
   EXPECT_FALSE(ImageCache::shared().memoryImage("Cancelled", url));
 }
 
+// A download whose answer never comes back (a test reset the run loop under it)
+// keeps its URL's place; reset frees it, and the next request downloads afresh.
+TEST_F(ImageLoaderTest, TheFetchersResetFreesADownloadWhoseAnswerWasLost) {
+  ImageFetcher& fetcher = ImageFetcher::shared();
+  const std::string url = server.url("/a.jpg");
+  int lost = 0;
+  fetcher.fetch(url, [&lost](const ImageFetcher::Result&) { ++lost; });
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.hits("/a.jpg") == 1; }));
+  RunLoop::main().reset();  // its answer, if already posted, is dropped
+  fetcher.reset();
+  EXPECT_FALSE(fetcher.isFetching(url));
+  EXPECT_EQ(fetcher.fetchCount(), 0u);
+
+  ImagePtr image;
+  fetcher.fetch(url, [&image](const ImageFetcher::Result& result) { image = result.image; });
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return image != nullptr; }));
+  EXPECT_EQ(image->size(), (Size{40, 30}));
+  RunLoop::main().runUntil([] { return false; }, 0.1);
+  EXPECT_EQ(lost, 0);
+}
+
 TEST_F(ImageLoaderTest, AnObserverThatWentAwayIsSkipped) {
   std::string url = server.url("/a.jpg");
   auto survivor = std::make_shared<RecordingObserver>();

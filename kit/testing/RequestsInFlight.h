@@ -4,6 +4,7 @@
 // session, and the app, told its session expired, returns to the login screen in the
 // middle of that test.
 #include "kit/foundation/RunLoop.h"
+#include "kit/image/ImageFetcher.h"
 #include "kit/services/NetworkActivityIndicatorManager.h"
 
 namespace kit::testing {
@@ -13,6 +14,8 @@ inline void finishRequestsInFlight(double realSeconds = 5.0) {
   RunLoop& loop = RunLoop::main();
   loop.runUntil([&] { return activity.activityCount() == 0; }, realSeconds);
   loop.drain();  // their answers' callbacks
+  // Pictures whose answers an earlier reset of the run loop dropped.
+  image::ImageFetcher::shared().reset();
 }
 
 }  // namespace kit::testing
