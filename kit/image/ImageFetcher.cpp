@@ -114,8 +114,12 @@ void ImageFetcher::reset() {
   std::unordered_map<std::string, Job> jobs = std::move(m_jobs);
   m_jobs.clear();
   m_ticketURL.clear();
+  const Result cancelled{nullptr, {}, net::Error::make(net::kURLErrorDomain, net::kErrorCancelled, "cancelled")};
   for (auto& [url, job] : jobs) {
     if (job.operation) job.operation->cancel();
+    for (auto& [ticket, done] : job.waiters) {
+      if (done) done(cancelled);
+    }
   }
 }
 

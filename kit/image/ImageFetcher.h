@@ -44,9 +44,10 @@ class ImageFetcher {
   bool isFetching(const std::string& url) const { return m_jobs.count(url) != 0; }
   // Downloads started and not yet finished or cancelled (tests).
   std::size_t fetchCount() const { return m_jobs.size(); }
-  // Forgets every download and cancels its transfer; no callback runs (tests: their
-  // reset of the main run loop can drop a download's answer, which would leave the
-  // URL's place taken for good and make every later request for it wait forever).
+  // Ends every download now: its transfer is cancelled and each waiter hears a
+  // cancelled failure (tests: their reset of the main run loop can drop a
+  // download's answer, which would leave the URL's place taken for good and every
+  // later request for it waiting forever).
   void reset();
   // Transfers begun since the process started (tests and benchmarks).
   std::uint64_t transfersStarted() const { return m_transfersStarted; }

@@ -179,24 +179,33 @@ TEST_F(ImageLoaderTest, CancellingTheLastWaiterEndsTheDownload) {
 }
 
 // A download whose answer never comes back (a test reset the run loop under it)
-// keeps its URL's place; reset frees it, and the next request downloads afresh.
-TEST_F(ImageLoaderTest, TheFetchersResetFreesADownloadWhoseAnswerWasLost) {
+// keeps its URL's place; reset ends it, telling its waiters, and the next request
+// downloads afresh. The loader above hears the failure and loads the URL again.
+TEST_F(ImageLoaderTest, TheFetchersResetEndsADownloadWhoseAnswerWasLost) {
   ImageFetcher& fetcher = ImageFetcher::shared();
   const std::string url = server.url("/a.jpg");
-  int lost = 0;
-  fetcher.fetch(url, [&lost](const ImageFetcher::Result&) { ++lost; });
+  std::vector<ImageFetcher::Result> heard;
+  fetcher.fetch(url, [&heard](const ImageFetcher::Result& result) { heard.push_back(result); });
+  auto observer = std::make_shared<RecordingObserver>();
+  loader.imageForURL(url, observer, attributes(1, "Reset"));
   ASSERT_TRUE(RunLoop::main().runUntil([&] { return server.hits("/a.jpg") == 1; }));
   RunLoop::main().reset();  // its answer, if already posted, is dropped
   fetcher.reset();
   EXPECT_FALSE(fetcher.isFetching(url));
   EXPECT_EQ(fetcher.fetchCount(), 0u);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_FALSE(heard[0].image);
+  ASSERT_TRUE(heard[0].error);
+  EXPECT_EQ(heard[0].error->code, net::kErrorCancelled);
+  EXPECT_FALSE(loader.isLoadingURL(url));
 
-  ImagePtr image;
-  fetcher.fetch(url, [&image](const ImageFetcher::Result& result) { image = result.image; });
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return image != nullptr; }));
-  EXPECT_EQ(image->size(), (Size{40, 30}));
+  auto again = std::make_shared<RecordingObserver>();
+  loader.imageForURL(url, again, attributes(1, "Reset"));
+  ASSERT_TRUE(waitFor({again.get()}));
+  ASSERT_EQ(again->loaded.size(), 1u);
+  EXPECT_EQ(again->loaded[0].image->size(), (Size{40, 30}));
   RunLoop::main().runUntil([] { return false; }, 0.1);
-  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(heard.size(), 1u);
 }
 
 TEST_F(ImageLoaderTest, AnObserverThatWentAwayIsSkipped) {

@@ -12,10 +12,11 @@ namespace kit::testing {
 inline void finishRequestsInFlight(double realSeconds = 5.0) {
   auto& activity = NetworkActivityIndicatorManager::sharedManager();
   RunLoop& loop = RunLoop::main();
-  loop.runUntil([&] { return activity.activityCount() == 0; }, realSeconds);
+  image::ImageFetcher& pictures = image::ImageFetcher::shared();
+  loop.runUntil([&] { return activity.activityCount() == 0 && pictures.fetchCount() == 0; }, realSeconds);
   loop.drain();  // their answers' callbacks
-  // Pictures whose answers an earlier reset of the run loop dropped.
-  image::ImageFetcher::shared().reset();
+  // What is left are pictures whose answers an earlier reset of the run loop dropped.
+  pictures.reset();
 }
 
 }  // namespace kit::testing
