@@ -16,6 +16,7 @@
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Text.h"
+#include "kit/net/ListenSocket.h"
 #include "standin/MqttFrames.h"
 
 namespace standin {
@@ -112,6 +113,8 @@ bool ImFront::start(std::uint16_t port, std::uint16_t brokerPort) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(port);
   socklen_t len = sizeof address;
+  // A front started again at once finds its port in TIME_WAIT from the last run.
+  if (fd >= 0) kit::net::exclusiveListenSocket(fd);
   if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0 ||
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &len) != 0) {
     if (fd >= 0) ::close(fd);

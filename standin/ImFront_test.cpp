@@ -155,6 +155,27 @@ TEST_F(ImFrontTest, ConnectAnswersReachTheSession) {
   }
 }
 
+// A stand-in started again at once takes its front's port again, although the
+// connections the last run closed leave it in TIME_WAIT; a port another front still
+// listens on is refused.
+TEST_F(ImFrontTest, TheFrontStartsAgainAtOnceOnItsPortButNeverSharesOne) {
+  const std::string userId = userNamed("560");
+  ImLogin login = front.createLogin(userId, "560");
+  SessionRecord& record = newRecord();
+  startSession(login.identification, login.sessionId, record);
+  ASSERT_TRUE(pumpUntil([&] { return record.has(std::string(hl::im::ActionMessage_DidConnect) + " 0"); }));
+  const std::uint16_t port = front.port();
+  front.stop();  // the front closes the live connection first
+  for (auto& session : sessions) session->clear();
+  TGSession::networkDispatchQueue()->waitIdle();
+  sessions.clear();
+
+  ASSERT_TRUE(front.start(port, test_support::testBroker().port()));
+  EXPECT_EQ(front.port(), port);
+  ImFront other(store);
+  EXPECT_FALSE(other.start(port, test_support::testBroker().port()));
+}
+
 TEST_F(ImFrontTest, MalformedConnectsAreClosedWithoutAnAnswer) {
   ImLogin login = front.createLogin(userNamed("556"), "556");
   auto imq = [&](const std::string& trailer, const std::string& name) {

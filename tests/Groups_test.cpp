@@ -446,7 +446,16 @@ TEST_F(GroupsTest, ThePickersFinishOnAnExistingGroupAcceptedOrRefused) {
   const std::string id = standin::createTempGroup(platform.store(), kTeacherId, "三班", "", {kParentId});
   IMServerManager& bridge = IMServerManager::sharedInstance();
   bridge.reset();
-  bridge.loginIM();  // takes the notice (the kit queues it)
+  bridge.loginIM();  // takes the notice
+  // The notices handed to the kit: still queued, or already answered when the
+  // chat's connection came up meanwhile.
+  struct Sent : im::WexImKitDelegate {
+    std::size_t answered = 0;
+    void completionSendMessage(const im::QuvMessagePtr&) override { ++answered; }
+  };
+  auto sent = std::make_shared<Sent>();
+  im::QuvImKitInstance().addMessageListener(sent);
+  const auto handedToKit = [&sent] { return im::QuvImKitInstance().pendingPublishes() + sent->answered; };
   struct Listener : AddGroupMemberViewControllerDelegate {
     std::vector<GroupMemberList> heard;
     void AddGroup(const GroupMemberList& list) override { heard.push_back(list); }
@@ -488,7 +497,7 @@ TEST_F(GroupsTest, ThePickersFinishOnAnExistingGroupAcceptedOrRefused) {
         EXPECT_TRUE(people[i].isExistInGroup);
       }
     }
-    const std::size_t publishes = im::QuvImKitInstance().pendingPublishes();
+    const std::size_t publishes = handedToKit();
     picker->finishInsert();
     EXPECT_TRUE(hudShows(c.tip));
     waitForIdle();
@@ -498,8 +507,10 @@ TEST_F(GroupsTest, ThePickersFinishOnAnExistingGroupAcceptedOrRefused) {
       EXPECT_EQ(listener->heard[0].size(), 3u);  // the two members and 赵老师
     }
     EXPECT_EQ(navigation->viewControllers().size(), c.stack);
-    EXPECT_EQ(im::QuvImKitInstance().pendingPublishes(), publishes + c.notices);
+    // (An answer lowers the queue before its report reaches the main thread.)
+    EXPECT_TRUE(waitFor([&] { return handedToKit() == publishes + c.notices; })) << handedToKit();
   }
+  im::QuvImKitInstance().removeMessageListener(sent);
   bridge.reset();
 }
 
