@@ -88,7 +88,7 @@ class ChatMainView : public kit::View,
   void reloadView();
   void reloadDeals();
   void scrollToBottom();
-  // The first visible voice or picture row of the message gets the state.
+  // The message of the list and its first visible row (text, voice or picture) get the state.
   void updateCelllWithCid(const std::string& cid, int status);
   // The first visible picture row of the message gets its address.
   void updateFileCelllWithCid(const std::string& cid, const std::string& url);
