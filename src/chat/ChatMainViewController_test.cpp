@@ -333,8 +333,8 @@ TEST_F(ChatScreenTest, TwoTextsOfOneMinuteShowOneTimeHeader) {
   EXPECT_EQ(list.back().m_timeLabState, 0);
   auto cells = driver.findAllOf<ChatTextTableViewCell>();
   ASSERT_EQ(cells.size(), list.size());
-  EXPECT_FALSE(cells[cells.size() - 2]->m_timeLab()->isHidden());
-  EXPECT_TRUE(cells.back()->m_timeLab()->isHidden());
+  EXPECT_EQ(cells[cells.size() - 2]->m_stateTimeLab(), 1);
+  EXPECT_EQ(cells.back()->m_stateTimeLab(), 0);
 }
 
 TEST_F(ChatScreenTest, TheReportOfASentTextCarriesTheChatAndItsWords) {
