@@ -562,6 +562,9 @@ void ChatMainView::headClicked(const std::string& chaterId) {
 void ChatMainView::onSeeInfo(const std::string& msgId) {
   if (auto d = m_delegate()) d->onSeeInfo(msgId);
 }
+void ChatMainView::failedIconPressed(ChatBaseTableViewCell& cell) {
+  if (auto d = m_delegate()) d->failedIconPressed(cell);
+}
 void ChatMainView::ChatTextTableViewCellLongPressed(ChatTextTableViewCell& cell) {
   if (auto d = m_delegate()) d->ChatTextTableViewLongPressed(cell);
 }

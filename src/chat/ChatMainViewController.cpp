@@ -368,6 +368,14 @@ void ChatMainViewController::ChatTextTableViewLongPressed(ChatTextTableViewCell&
   sheet->showInView(view());
 }
 
+void ChatMainViewController::failedIconPressed(ChatBaseTableViewCell& cell) {
+  // Voice and picture resends go through their own paths (a recording, a picked
+  // picture); a stored one carries neither, so only texts are sent again here.
+  if (cell.m_currentMsg().m_contentType != ADTChatMessage::kContentText) return;
+  rememberCell(cell);
+  reSendFailedMsg(cell.m_currentMsg());
+}
+
 void ChatMainViewController::ChatPictureTableViewCellLongPressed(ChatPictureTableViewCell& cell) { rememberCell(cell); }
 
 void ChatMainViewController::ChatAudioTableViewCellLongPressed(ChatAudioTableViewCell& cell) { rememberCell(cell); }
@@ -415,11 +423,16 @@ void ChatMainViewController::reSendFailedMsg(const ADTChatMessage& record) {
     return;
   }
   m_resendFile = false;
-  ADTChatMessage message = record;
+  ADTChatMessage message = record.copy();
+  // The bridge sends a failed message under its own key, so the row, its bubble and
+  // the kit's report all name the same message. Refused again: it stays failed.
   if (!IMServerManager::sharedInstance().sendMessage(message)) return;
+  const std::string key = message.m_idInDB.value_or("");
   message.m_messageStatus = ADTChatMessage::kStatusSending;
-  sqliteADO::updateMsgStatusToWithCid(ADTChatMessage::kStatusSending, message.m_idInDB.value_or(""));
+  sqliteADO::updateMsgStatusToWithCid(ADTChatMessage::kStatusSending, key);
   if (auto cell = m_resendCell.lock()) cell->reSendSucceed();
+  m_view->updateCelllWithCid(key, ADTChatMessage::kStatusSending);
+  if (message.m_contentType == ADTChatMessage::kContentText && !key.empty()) m_textsBeingSent[key] = message.copy();
 }
 
 void ChatMainViewController::clearAllMsgWith(const std::string& chatIdToClear) {

@@ -95,6 +95,8 @@ class ChatMainViewController : public BaseViewController,
   void ChatTextTableViewLongPressed(ChatTextTableViewCell& cell) override;
   void ChatPictureTableViewCellLongPressed(ChatPictureTableViewCell& cell) override;
   void ChatAudioTableViewCellLongPressed(ChatAudioTableViewCell& cell) override;
+  // A failed text is sent again (reSendFailedMsg) from its row's failed icon.
+  void failedIconPressed(ChatBaseTableViewCell& cell) override;
 
   // --- The bridge's reports ----------------------------------------------------------------------
   void onReceivedNewMessageCallback(const ADTChatMessage& message) override;

@@ -316,6 +316,54 @@ TEST_F(ChatScreenTest, ATextTheBridgeRefusesIsKeptAsFailedNotLost) {
   EXPECT_NE(rows()[0].m_idInDB, rows()[1].m_idInDB);
 }
 
+TEST_F(ChatScreenTest, ATapOnAFailedTextsIconSendsItAgainUnderItsOwnKey) {
+  // Refused while there is no IM login: shown failed.
+  auto chat = std::make_shared<ChatScreenReportRecorder>(peer());
+  open(chat);
+  typeAndSend(chat, "你好");
+  auto cell = driver.findOf<ChatTextTableViewCell>();
+  ASSERT_TRUE(cell);
+  ASSERT_FALSE(cell->m_sendFailedIcon()->isHidden());
+  ASSERT_EQ(rows().size(), 1u);
+  const std::string key = rows().front().m_idInDB.value_or("");
+  ASSERT_FALSE(key.empty());
+
+  // Still no login: the bridge refuses again and the text stays failed.
+  ASSERT_TRUE(driver.tap(cell->m_sendFailedIcon()));
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows().front().m_messageStatus, ADTChatMessage::kStatusFailed);
+  EXPECT_FALSE(cell->m_sendFailedIcon()->isHidden());
+
+  // Logged in: the tap sends it; the row and its bubble go back to sending.
+  logIn();
+  ASSERT_TRUE(driver.tap(cell->m_sendFailedIcon()));
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows().front().m_idInDB, key);
+  EXPECT_EQ(rows().front().m_messageStatus, ADTChatMessage::kStatusSending);
+  ASSERT_EQ(chat->m_mainView()->m_arrMsg().size(), 1u);
+  EXPECT_EQ(chat->m_mainView()->m_arrMsg().front().m_messageStatus, ADTChatMessage::kStatusSending);
+  EXPECT_TRUE(cell->m_sendFailedIcon()->isHidden());
+  EXPECT_FALSE(cell->m_activiView()->isHidden());
+  EXPECT_TRUE(chat->reported.empty());
+  // A hidden icon takes no tap: the text is not sent twice.
+  EXPECT_FALSE(driver.tap(cell->m_sendFailedIcon()));
+
+  // The kit reports the send under the same key: sent, stored once, reported once.
+  chatScreenSendResult(chat->m_mainView()->m_arrMsg().front(), 1);
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows().front().m_idInDB, key);
+  EXPECT_EQ(rows().front().m_messageStatus, ADTChatMessage::kStatusRead);
+  EXPECT_TRUE(cell->m_sendFailedIcon()->isHidden());
+  EXPECT_TRUE(cell->m_activiView()->isHidden());
+  EXPECT_EQ(chat->reported, std::vector<std::string>{"你好"});
+  navigation->popViewController(false);
+  driver.settle();
+  open(peer());
+  auto again = driver.findAllOf<ChatTextTableViewCell>();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_TRUE(again.front()->m_sendFailedIcon()->isHidden());
+}
+
 TEST_F(ChatScreenTest, TwoTextsOfOneMinuteShowOneTimeHeader) {
   logIn();
   auto chat = open(peer());
