@@ -469,7 +469,13 @@ TEST_F(ImKitTest, ALoginWhoseAnswerALogoutOvertookStartsNothing) {
   settle();
   EXPECT_EQ(in.codes, std::vector<std::int32_t>{-1});
   EXPECT_EQ(kit().userid(), 0);
-  EXPECT_NE(sessionUser(), "t" + user.account);
+  // The session was not started with the answered login (the front made it).
+  auto made = front.loginFor("t" + user.account);
+  ASSERT_TRUE(made);
+  EXPECT_NE(sessionKey(), made->sessionId);
+  bool connecting = true;
+  TGSession::networkDispatchQueue()->sync([&] { connecting = TGSession::instance()->needsConnection(); });
+  EXPECT_FALSE(connecting);
 }
 
 TEST_F(ImKitTest, TheStandinsLogoutLeavesALoginThatArrivedAfterIt) {
