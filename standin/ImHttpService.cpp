@@ -110,12 +110,18 @@ struct ImHttpService::State {
   std::size_t held = 0;
   std::uint64_t releases = 0;
   bool stopping = false;
+  // Requests are numbered as they arrive. A logout ends the identification's login
+  // only when that login arrived before it: handlers run on a pool, so a login that
+  // came after a logout may be made first, and must not be ended by it.
+  std::uint64_t arrivals = 0;
+  std::mutex loginsMutex;  // makes and ends logins one at a time
+  std::map<std::string, std::uint64_t> loginArrival;  // by identification
 
   State(StandinStore& s, ImFront& f) : store(s), front(f) {}
 
   void handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader);
-  kit::Json login(const ImHttpRequest& in);
-  kit::Json logout(const ImHttpRequest& in);
+  kit::Json login(const ImHttpRequest& in, std::uint64_t arrival);
+  kit::Json logout(const ImHttpRequest& in, std::uint64_t arrival);
   std::optional<kit::Json> upload(const ImHttpRequest& in);
   void serveFile(const std::string& path, httplib::Response& res);
   void waitIfHeld();
@@ -139,9 +145,11 @@ void ImHttpService::State::handle(const httplib::Request& req, httplib::Response
   in.contentType = req.get_header_value("Content-Type");
   const bool readable = !reader || readRequestBody(req, *reader, in.form, in.files);
   std::optional<ImHttpAnswer> scriptedAnswer;
+  std::uint64_t arrival = 0;
   {
     std::lock_guard lock(mutex);
     received.push_back(in);
+    arrival = ++arrivals;
     if (auto found = scripted.find(in.path); found != scripted.end() && !found->second.empty()) {
       scriptedAnswer = std::move(found->second.front());
       found->second.pop_front();
@@ -170,8 +178,8 @@ void ImHttpService::State::handle(const httplib::Request& req, httplib::Response
   };
   if (!readable) return json(kit::Json{{"result", -1}}, 400);
   if (req.method == "GET") return serveFile(req.path, res);
-  if (in.path == kImHttpLoginPath) return json(login(in));
-  if (in.path == kImHttpLogoutPath) return json(logout(in));
+  if (in.path == kImHttpLoginPath) return json(login(in, arrival));
+  if (in.path == kImHttpLogoutPath) return json(logout(in, arrival));
   if (in.path == kImHttpClockPath) {
     std::function<std::int64_t()> now;
     {
@@ -191,7 +199,7 @@ void ImHttpService::State::handle(const httplib::Request& req, httplib::Response
   json(kit::Json{{"result", -1}}, 404);
 }
 
-kit::Json ImHttpService::State::login(const ImHttpRequest& in) {
+kit::Json ImHttpService::State::login(const ImHttpRequest& in, std::uint64_t arrival) {
   {
     std::lock_guard lock(mutex);
     if (refusal) return kit::Json{{"result", *refusal}};
@@ -208,7 +216,12 @@ kit::Json ImHttpService::State::login(const ImHttpRequest& in) {
     kit::log::print("standin: IM login of ", account, " refused: wrong password");
     return kit::Json{{"result", kImHttpWrongPassword}};
   }
-  ImLogin made = front.createLogin(userId, account);
+  ImLogin made;
+  {
+    std::lock_guard logins(loginsMutex);
+    made = front.createLogin(userId, account);
+    loginArrival[made.identification] = arrival;
+  }
   kit::Json answer{{"userid", std::stoi(userId)},
                    {"identification", made.identification},
                    {"sessionid", made.sessionId},
@@ -218,10 +231,15 @@ kit::Json ImHttpService::State::login(const ImHttpRequest& in) {
   return answer;
 }
 
-kit::Json ImHttpService::State::logout(const ImHttpRequest& in) {
+kit::Json ImHttpService::State::logout(const ImHttpRequest& in, std::uint64_t arrival) {
   const std::string userId = in.field("userid").value_or("");
   if (!imHttpAllDigits(userId)) return kit::Json{{"result", kImHttpUnknownAccount}};
   const std::string identification = front.prefix() + kImHttpAccountPrefix + userId;
+  std::lock_guard logins(loginsMutex);
+  if (auto made = loginArrival.find(identification); made != loginArrival.end() && made->second > arrival) {
+    kit::log::print("standin: IM logout of ", identification, " leaves the login that came after it");
+    return kit::Json{{"result", 0}};
+  }
   front.endLogin(identification);
   front.dropConnections(identification);
   return kit::Json{{"result", 0}};

@@ -8,6 +8,8 @@
 // "userpwd" is the digest of the password the chat derives for that account (the
 // account enciphered with the request cipher's first key). It makes an IM login at
 // the IM front, whose identification and session id the broker front then accepts.
+// A logout (by user id, as the service's form has it) ends the user's login only when
+// that login arrived before the logout: one that came after it stays.
 // Answers are plain JSON. Session ids are never logged.
 //
 // Threads: answers on a pool of its own; every public method is thread-safe.

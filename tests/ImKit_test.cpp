@@ -3,10 +3,12 @@
 // one device, and a login whose session then connects through the stand-in's front
 // and a real broker.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "im/HOZUtil.h"
 #include "im/net/NetTestSupport.h"
@@ -420,6 +422,82 @@ TEST_F(ImKitTest, TheStandinAcceptsTheChatsDerivedPasswordOnly) {
   EXPECT_EQ(sessionKey(), login->sessionId);
 
   // The logout ends the IM login at the front.
+  EXPECT_EQ(logoutAndWait(), 0);
+  EXPECT_FALSE(front.loginFor("t" + user.account));
+}
+
+TEST_F(ImKitTest, ALoginAskedForDuringALogoutGoesOutAfterItsAnswerAndStays) {
+  const ChatUser user = chatUser("13900000104");
+  ASSERT_EQ(loginAndWait(user.account, user.password), 0);
+  service.clearReceived();
+  service.holdRequests(true);
+  KitResults out;
+  kit().logout(out.block());
+  ASSERT_TRUE(service.waitForHeld(1));
+  service.holdRequests(false);
+  KitResults in;
+  kit().login(user.account, user.password, std::nullopt, false, in.block());
+  // The login waits for the logout's answer: the service sees only the logout.
+  EXPECT_FALSE(service.waitForReceived(2, 0.5));
+  service.releaseHeld();
+  ASSERT_TRUE(until([&] { return !out.codes.empty() && !in.codes.empty(); }));
+  settle();
+  im::MTDatabase::databaseQueue()->waitIdle();
+  EXPECT_EQ(in.codes, std::vector<std::int32_t>{0});
+  const auto paths = service.received();
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_EQ(paths[0].path, "/ClientAPI/cancellationuserinfo");
+  EXPECT_EQ(paths[1].path, "/ClientAPI/checkuserpwd");
+  // Logged in with the newer login's session, which the front still holds.
+  EXPECT_EQ(kit().userid(), std::stoi(user.userId));
+  EXPECT_EQ(sessionUser(), "t" + user.account);
+  auto login = front.loginFor("t" + user.account);
+  ASSERT_TRUE(login);
+  EXPECT_EQ(sessionKey(), login->sessionId);
+}
+
+TEST_F(ImKitTest, ALoginWhoseAnswerALogoutOvertookStartsNothing) {
+  const ChatUser user = chatUser("13900000105");
+  service.holdRequests(true);
+  KitResults in;
+  kit().login(user.account, user.password, std::nullopt, false, in.block());
+  ASSERT_TRUE(service.waitForHeld(1));
+  service.holdRequests(false);
+  kit().logout(nullptr);  // logged out before the answer
+  service.releaseHeld();
+  ASSERT_TRUE(until([&] { return !in.codes.empty(); }));
+  settle();
+  EXPECT_EQ(in.codes, std::vector<std::int32_t>{-1});
+  EXPECT_EQ(kit().userid(), 0);
+  // The session was not started with the answered login (the front made it).
+  auto made = front.loginFor("t" + user.account);
+  ASSERT_TRUE(made);
+  EXPECT_NE(sessionKey(), made->sessionId);
+  bool connecting = true;
+  TGSession::networkDispatchQueue()->sync([&] { connecting = TGSession::instance()->needsConnection(); });
+  EXPECT_FALSE(connecting);
+}
+
+TEST_F(ImKitTest, TheStandinsLogoutLeavesALoginThatArrivedAfterIt) {
+  const ChatUser user = chatUser("13900000106");
+  ASSERT_EQ(loginAndWait(user.account, user.password), 0);
+  // A logout held in the service while a newer login of the same user is made and answered.
+  service.holdRequests(true);
+  std::thread logout([this, &user] {
+    httplib::Client client(url(""));
+    client.Post("/ClientAPI/cancellationuserinfo", "userid=" + user.userId, "application/x-www-form-urlencoded");
+  });
+  ASSERT_TRUE(service.waitForHeld(1));
+  service.holdRequests(false);
+  ASSERT_EQ(loginAndWait(user.account, user.password), 0);
+  auto newer = front.loginFor("t" + user.account);
+  ASSERT_TRUE(newer);
+  service.releaseHeld();
+  logout.join();
+  auto after = front.loginFor("t" + user.account);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->sessionId, newer->sessionId);
+  // A logout that arrives after the login ends it.
   EXPECT_EQ(logoutAndWait(), 0);
   EXPECT_FALSE(front.loginFor("t" + user.account));
 }

@@ -101,10 +101,13 @@ void VORDataTool::checkBPushInput(const kit::Json& payload) {
     long long sub = vorIntegerOf(model.sub_type);
     if (model.type == 3 && sub == 21) {
       deleteGroup(model.sub_id);
-      kit::NotificationCenter::defaultCenter().post(keyfordissolvegroup, nullptr, model.content);
+      // The object names the chat that ended, so that only its own screen closes.
+      const std::string chatId = vorIsDigits(model.sub_id) ? "1062" + model.sub_id : std::string();
+      kit::NotificationCenter::defaultCenter().post(keyfordissolvegroup, &chatId, model.content);
     } else if (model.type == 3 && sub == 22) {
       deleteFriend(model.sub_id);
-      kit::NotificationCenter::defaultCenter().post(keydissolvefriend, nullptr, model.content);
+      const std::string chatId = vorIsDigits(model.sub_id) ? "1062_" + model.sub_id : std::string();
+      kit::NotificationCenter::defaultCenter().post(keydissolvefriend, &chatId, model.content);
     }
     return;
   }

@@ -25,7 +25,8 @@ namespace hl {
 // Posted (object nil) when marks were raised or cleared.
 inline constexpr const char* KBDPushToNotify = "KBDPushToNotify";
 // Posted after a removal push; the push's content text (the tip to show) is the
-// notification's user info.
+// notification's user info, and its object the chat id that ended (a std::string:
+// "1062" + the group id, "1062_" + the friend id; empty for an id that is no number).
 inline constexpr const char* keyfordissolvegroup = "keyfordissolvegroup";
 inline constexpr const char* keydissolvefriend = "keydissolvefriend";
 

@@ -26,7 +26,9 @@ class VORDataToolTest : public testing::AppStoreTest {
     center.addObserver(this, KBDPushToNotify, [this](const kit::Notification&) { ++posts; });
     for (const char* name : {keyfordissolvegroup, keydissolvefriend}) {
       center.addObserver(this, name, [this](const kit::Notification& n) {
-        removals.push_back(n.name + ":" + (n.userInfo.is_string() ? n.userInfo.get<std::string>() : "?"));
+        const auto* chat = static_cast<const std::string*>(n.object);
+        removals.push_back(n.name + ":" + (chat ? *chat : "null") + ":" +
+                           (n.userInfo.is_string() ? n.userInfo.get<std::string>() : "?"));
       });
     }
   }
@@ -199,8 +201,11 @@ TEST_F(VORDataToolTest, RemovalPushesDeleteWhatIsStoredAndAlwaysTellTheScreens) 
   EXPECT_TRUE(sqliteADO::queryGroupWith("106278"));
   EXPECT_EQ(messagesOf("106278"), 1u);
   EXPECT_EQ(removals.size(), 8u);
-  EXPECT_EQ(removals[0], "keyfordissolvegroup:群已解散");
-  EXPECT_EQ(removals[1], "keydissolvefriend:好友已删除");
+  // Each names the chat that ended, so that only its own screen closes.
+  EXPECT_EQ(removals[0], "keyfordissolvegroup:106277:群已解散");
+  EXPECT_EQ(removals[1], "keydissolvefriend:1062_501:好友已删除");
+  EXPECT_EQ(removals[2], "keyfordissolvegroup:106299:x");
+  EXPECT_EQ(removals[3], "keyfordissolvegroup::x");
   EXPECT_EQ(posts, 0);  // no marks
   EXPECT_EQ(listed(), std::vector<Mark>{});
 }

@@ -12,6 +12,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/LongPressGestureRecognizer.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/TapGestureRecognizer.h"
 #include "store/sqliteADO.h"
 #include "ui/FontSizeUtil.h"
 #include "ui/NSStringString.h"
@@ -43,6 +44,10 @@ void ChatBaseTableViewCell::build() {
 
   m_failedIcon = std::make_shared<kit::ImageView>(kit::Image::named(kFailedIconName));
   m_failedIcon->setHidden(true);
+  m_failedIcon->setUserInteractionEnabled(true);
+  m_failedIcon->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([self](kit::GestureRecognizer&) {
+    if (auto cell = self()) cell->clickFailedIcon();
+  }));
   addSubview(m_failedIcon);
   m_spinner = std::make_shared<kit::ActivityIndicator>(kit::ActivityIndicatorStyle::Gray);
   m_spinner->setHidden(true);
@@ -143,6 +148,11 @@ kit::ImagePtr ChatBaseTableViewCell::bubbleImage(bool own, int leftCap) {
 
 void ChatBaseTableViewCell::clickHeadbtn() {
   if (auto delegate = m_baseDelegate.lock()) delegate->headImagePressed(m_avatarButton->wildProperty);
+}
+
+void ChatBaseTableViewCell::clickFailedIcon() {
+  if (m_message.m_isFromSelf != 1 || m_message.m_messageStatus != ADTChatMessage::kStatusFailed) return;
+  if (auto delegate = m_baseDelegate.lock()) delegate->failedIconPressed(*this);
 }
 
 void ChatBaseTableViewCell::headBeClicked() {

@@ -36,6 +36,8 @@ class ChatBaseTableViewCellDelegate {
   // the other party of a one-to-one chat, or the user's own remote id.
   virtual void headImagePressed(const std::any& carried) { (void)carried; }
   virtual void headClicked(const std::string& chaterId) { (void)chaterId; }
+  // The failed icon of an own message that failed to send was tapped.
+  virtual void failedIconPressed(ChatBaseTableViewCell& cell) { (void)cell; }
   // Declared for the table's owner; no cell sends them.
   virtual void chatBaseTableViewCellSelectCellAtIndexPath(ChatBaseTableViewCell&, const kit::IndexPath&) {}
   virtual void chatBaseTableViewCellDeselectCellAtIndexPath(ChatBaseTableViewCell&, const kit::IndexPath&) {}
@@ -88,6 +90,8 @@ class ChatBaseTableViewCell : public kit::TableViewCell,
   // --- Events ---------------------------------------------------------------------------------
   void clickHeadbtn();
   void headBeClicked() override;
+  // A tap on the failed icon: reported only while the message is failed.
+  void clickFailedIcon();
   // A long press anywhere on the row.
   virtual void handleLongPress(kit::GestureRecognizer& recognizer);
   // The receipt nothing posts: marks the message sent when the object names it.

@@ -71,6 +71,14 @@ void ChatTextTableViewCell::setValueDataWithMsg(ADTChatMessage& msg) {
 
 void ChatTextTableViewCell::reSendSucceed() { m_sendFailedIcon()->setHidden(true); }
 
+void ChatTextTableViewCell::setMessageStatus(int status) {
+  m_message.m_messageStatus = status;
+  if (m_message.m_isFromSelf != 1) return;
+  stopSpinner();
+  m_sendFailedIcon()->setHidden(status != ADTChatMessage::kStatusFailed);
+  if (status == ADTChatMessage::kStatusSending) showSpinnerAt({m_bubble->frame().x() - 22, nameBottom() + 5, 10, 10});
+}
+
 void ChatTextTableViewCell::handleLongPress(kit::GestureRecognizer& recognizer) {
   if (recognizer.state() != kit::GestureState::Began) return;
   if (auto delegate = m_textDelegate.lock()) delegate->ChatTextTableViewCellLongPressed(*this);

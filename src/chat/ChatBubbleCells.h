@@ -47,6 +47,8 @@ class ChatTextTableViewCell : public ChatBaseTableViewCell {
 
   void setValueDataWithMsg(ADTChatMessage& msg) override;
   void reSendSucceed() override;
+  // An own text's send state: the spinner while sending (0), the failed icon (-1).
+  void setMessageStatus(int status) override;
   void handleLongPress(kit::GestureRecognizer& recognizer) override;
   // The size of a shown text: system font 16 at 180 points, character wrapping,
   // at least 60 wide.

@@ -226,8 +226,14 @@ void ChatMainView::scrollToBottom() {
 }
 
 void ChatMainView::updateCelllWithCid(const std::string& cid, int status) {
+  // The list first: a row made again (a reload, a scroll) shows the new state too.
+  for (auto& message : m_messages) {
+    if (message.m_idInDB == cid) {
+      message.m_messageStatus = status;
+      break;
+    }
+  }
   for (const auto& cell : m_tableView->visibleCells()) {
-    if (std::dynamic_pointer_cast<ChatTextTableViewCell>(cell)) continue;
     auto bubble = std::dynamic_pointer_cast<ChatBaseTableViewCell>(cell);
     if (bubble && bubble->m_currentMsg().m_idInDB == cid) {
       bubble->setMessageStatus(status);
@@ -555,6 +561,9 @@ void ChatMainView::headClicked(const std::string& chaterId) {
 }
 void ChatMainView::onSeeInfo(const std::string& msgId) {
   if (auto d = m_delegate()) d->onSeeInfo(msgId);
+}
+void ChatMainView::failedIconPressed(ChatBaseTableViewCell& cell) {
+  if (auto d = m_delegate()) d->failedIconPressed(cell);
 }
 void ChatMainView::ChatTextTableViewCellLongPressed(ChatTextTableViewCell& cell) {
   if (auto d = m_delegate()) d->ChatTextTableViewLongPressed(cell);

@@ -54,6 +54,8 @@ class ChatMainViewDelegate {
   virtual void ChatTextTableViewLongPressed(ChatTextTableViewCell& cell) { (void)cell; }
   virtual void ChatPictureTableViewCellLongPressed(ChatPictureTableViewCell& cell) { (void)cell; }
   virtual void ChatAudioTableViewCellLongPressed(ChatAudioTableViewCell& cell) { (void)cell; }
+  // The failed icon of an own failed message's row was tapped.
+  virtual void failedIconPressed(ChatBaseTableViewCell& cell) { (void)cell; }
   virtual void OnWatchFullScreenMap(const ADTChatMessage& message) { (void)message; }
   virtual void onSeeCurrentImageIdBigPic(const std::string& url) { (void)url; }
   virtual void OnEnterGroupSet() {}
@@ -88,7 +90,7 @@ class ChatMainView : public kit::View,
   void reloadView();
   void reloadDeals();
   void scrollToBottom();
-  // The first visible voice or picture row of the message gets the state.
+  // The message of the list and its first visible row (text, voice or picture) get the state.
   void updateCelllWithCid(const std::string& cid, int status);
   // The first visible picture row of the message gets its address.
   void updateFileCelllWithCid(const std::string& cid, const std::string& url);
@@ -164,6 +166,7 @@ class ChatMainView : public kit::View,
   void headImagePressed(const std::any& carried) override;
   void headClicked(const std::string& chaterId) override;
   void onSeeInfo(const std::string& msgId) override;
+  void failedIconPressed(ChatBaseTableViewCell& cell) override;
   void ChatTextTableViewCellLongPressed(ChatTextTableViewCell& cell) override;
   void ChatPictureTableViewCellLongPressed(ChatPictureTableViewCell& cell) override;
   void ChatAudioTableViewCellLongPressed(ChatAudioTableViewCell& cell) override;

@@ -7,6 +7,7 @@
 #include "chat/ChatAudioTableViewCell.h"
 #include "classes/CreateGroupViewController.h"
 #include "classes/NewClassDetailViewController.h"
+#include "im/QuvMessage.h"
 #include "contacts/ContactsViewController.h"
 #include "contacts/PersonalDetailViewController.h"
 #include "contacts/UserDetailViewController.h"
@@ -182,7 +183,8 @@ std::string ChatMainViewController::chatId() const {
 void ChatMainViewController::stampNow(ADTChatMessage& message) {
   message.m_strTime = LocalTimeUtil::getCurrentTime();
   std::string bucket;
-  message.m_timeLabState = LocalTimeUtil::isShowTimeLabel(message.m_strTime, bucket) ? 1 : 0;
+  // A header only for the first message of its minute: none when a stored one shows it.
+  message.m_timeLabState = LocalTimeUtil::isShowTimeLabel(message.m_strTime, bucket) ? 0 : 1;
   message.m_strBelongToDuration = bucket;
 }
 
@@ -199,12 +201,22 @@ void ChatMainViewController::sendMsgWith(const ADTChatMessage& record) {
     message.m_isSelfCreateGroup = m_chatGroup->isSelfCreateGroup;
   }
   if (IMServerManager::sharedInstance().sendMessage(message)) {
-    // Sent as far as the screen knows; a later failure reaches the table.
-    message.m_messageStatus = ADTChatMessage::kStatusRead;
-    chatDataStatics(message);
-    sqliteADO::insertMessage(message);
-    m_view->addNewMsg(message);
+    // Being sent until the kit reports the broker's acknowledgment (sent, reported to
+    // the platform) or a failure (msgSendStatus).
+    message.m_messageStatus = ADTChatMessage::kStatusSending;
+    if (message.m_idInDB) m_textsBeingSent[*message.m_idInDB] = message.copy();
+  } else {
+    // Not handed over (no IM login, as after every return to the foreground until the
+    // login answer): the text is kept as a failed message rather than lost.
+    message.m_messageStatus = ADTChatMessage::kStatusFailed;
+    message.m_isFromSelf = 1;
+    // A key of its own, made as the library makes message ids, for its row and bubble.
+    const std::string key = std::to_string(static_cast<unsigned long long>(im::QuvMessageText().msgID));
+    message.m_idInDB = key;
+    message.m_msgid = key;
   }
+  sqliteADO::insertMessage(message);
+  m_view->addNewMsg(message);
   removeTableviewBg();
 }
 
@@ -322,6 +334,11 @@ void ChatMainViewController::msgSendStatus(const std::string& msgId, std::int32_
   (void)progress;
   sqliteADO::updateMsgStatusToWithCid(status, msgId);
   m_view->updateCelllWithCid(msgId, status);
+  if (auto text = m_textsBeingSent.find(msgId); text != m_textsBeingSent.end()) {
+    // Only a text that left is reported to the platform as sent.
+    if (status == ADTChatMessage::kStatusRead) chatDataStatics(text->second);
+    if (status == ADTChatMessage::kStatusRead || status == ADTChatMessage::kStatusFailed) m_textsBeingSent.erase(text);
+  }
 }
 
 void ChatMainViewController::msgPictureSent(const std::string& msgId, const std::string& remoteUrl) {
@@ -349,6 +366,14 @@ void ChatMainViewController::ChatTextTableViewLongPressed(ChatTextTableViewCell&
       std::vector<std::string>{kCopyTitle});
   sheet->setTag(kTextSheetTag);
   sheet->showInView(view());
+}
+
+void ChatMainViewController::failedIconPressed(ChatBaseTableViewCell& cell) {
+  // Voice and picture resends go through their own paths (a recording, a picked
+  // picture); a stored one carries neither, so only texts are sent again here.
+  if (cell.m_currentMsg().m_contentType != ADTChatMessage::kContentText) return;
+  rememberCell(cell);
+  reSendFailedMsg(cell.m_currentMsg());
 }
 
 void ChatMainViewController::ChatPictureTableViewCellLongPressed(ChatPictureTableViewCell& cell) { rememberCell(cell); }
@@ -398,11 +423,16 @@ void ChatMainViewController::reSendFailedMsg(const ADTChatMessage& record) {
     return;
   }
   m_resendFile = false;
-  ADTChatMessage message = record;
+  ADTChatMessage message = record.copy();
+  // The bridge sends a failed message under its own key, so the row, its bubble and
+  // the kit's report all name the same message. Refused again: it stays failed.
   if (!IMServerManager::sharedInstance().sendMessage(message)) return;
+  const std::string key = message.m_idInDB.value_or("");
   message.m_messageStatus = ADTChatMessage::kStatusSending;
-  sqliteADO::updateMsgStatusToWithCid(ADTChatMessage::kStatusSending, message.m_idInDB.value_or(""));
+  sqliteADO::updateMsgStatusToWithCid(ADTChatMessage::kStatusSending, key);
   if (auto cell = m_resendCell.lock()) cell->reSendSucceed();
+  m_view->updateCelllWithCid(key, ADTChatMessage::kStatusSending);
+  if (message.m_contentType == ADTChatMessage::kContentText && !key.empty()) m_textsBeingSent[key] = message.copy();
 }
 
 void ChatMainViewController::clearAllMsgWith(const std::string& chatIdToClear) {
@@ -495,7 +525,15 @@ void ChatMainViewController::showTextOver(const std::shared_ptr<kit::View>& over
   if (over) PubllicMaskViewHelper::showTipViewWith(text, over, seconds);
 }
 
+bool ChatMainViewController::isChatOfNotice(const kit::Notification& notification, bool group) const {
+  // The poster names the chat that ended; a notice without one closes nothing.
+  const auto* ended = static_cast<const std::string*>(notification.object);
+  if (!ended || ended->empty() || group != m_chatGroup.has_value()) return false;
+  return *ended == chatId();
+}
+
 void ChatMainViewController::handleDissolveGroup(const kit::Notification& notification) {
+  if (!isChatOfNotice(notification, true)) return;
   const std::string text = notification.userInfo.is_string() ? notification.userInfo.get<std::string>() : "";
   auto navigation = navigationController();
   if (!navigation) return;
@@ -510,6 +548,7 @@ void ChatMainViewController::handleDissolveGroup(const kit::Notification& notifi
 }
 
 void ChatMainViewController::handleDissolveFriend(const kit::Notification& notification) {
+  if (!isChatOfNotice(notification, false)) return;
   const std::string text = notification.userInfo.is_string() ? notification.userInfo.get<std::string>() : "";
   auto navigation = navigationController();
   if (!navigation) return;

@@ -13,6 +13,7 @@
 // discards the recording.
 //
 // Owned by the navigation controller that shows it. Main thread only.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,8 @@ class ChatMainViewController : public BaseViewController,
   void ChatTextTableViewLongPressed(ChatTextTableViewCell& cell) override;
   void ChatPictureTableViewCellLongPressed(ChatPictureTableViewCell& cell) override;
   void ChatAudioTableViewCellLongPressed(ChatAudioTableViewCell& cell) override;
+  // A failed text is sent again (reSendFailedMsg) from its row's failed icon.
+  void failedIconPressed(ChatBaseTableViewCell& cell) override;
 
   // --- The bridge's reports ----------------------------------------------------------------------
   void onReceivedNewMessageCallback(const ADTChatMessage& message) override;
@@ -112,8 +115,8 @@ class ChatMainViewController : public BaseViewController,
   // --- Sending and the table ---------------------------------------------------------------------
   void sendPicture(const ADTChatMessage& record);
   void sendAudio(const ADTChatMessage& record);
-  // The platform report of a sent text.
-  void chatDataStatics(const ADTChatMessage& message);
+  // The platform report of a sent text, made once the kit reports it sent.
+  virtual void chatDataStatics(const ADTChatMessage& message);
   static kit::Json chatRecordForm(const ADTChatMessage& message, const ADTChatMessage& chat);
   void deleteMsg(const std::string& localId);
   void reSendFailedMsg(const ADTChatMessage& record);
@@ -123,6 +126,8 @@ class ChatMainViewController : public BaseViewController,
   void reportMsg();
 
   // --- Notices -------------------------------------------------------------------------------
+  // Each closes the chat only when the notice's object (a std::string, the chat id of
+  // the dissolved group or the removed friend) is this screen's own chat.
   void handleDissolveGroup(const kit::Notification& notification);
   void handleDissolveFriend(const kit::Notification& notification);
 
@@ -144,6 +149,7 @@ class ChatMainViewController : public BaseViewController,
   std::string chatId() const;
   // Time, minute bucket and time label of a message made now.
   static void stampNow(ADTChatMessage& message);
+  bool isChatOfNotice(const kit::Notification& notification, bool group) const;
   void showTextOver(const std::shared_ptr<kit::View>& view, const std::string& text, long seconds);
   void rememberCell(ChatBaseTableViewCell& cell);
 
@@ -162,6 +168,8 @@ class ChatMainViewController : public BaseViewController,
   std::optional<ADTChatMessage> m_lastMsg;
   std::optional<MyPhoto> m_photo;
   std::shared_ptr<kit::View> m_backgroundView;
+  // Texts handed to the bridge and not yet reported sent or failed, by message key.
+  std::map<std::string, ADTChatMessage> m_textsBeingSent;
 };
 
 }  // namespace hl

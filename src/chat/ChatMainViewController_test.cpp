@@ -14,6 +14,7 @@
 #include "chat/IMServerManager.h"
 #include "chat/InputContentInChatViewManger.h"
 #include "classes/CreateGroupViewController.h"
+#include "contacts/ContactsViewController.h"
 #include "im/net/QuvImKit.h"
 #include "im/store/QuvChatManager.h"
 #include "kit/audio/AudioDevice.h"
@@ -205,18 +206,16 @@ TEST_F(ChatScreenTest, TheEmptyHintShowsUntilTheFirstSendOrKeyboardAndMessagesAr
   auto chat = open(peer());
   ASSERT_TRUE(chat->backgroundView());
   EXPECT_TRUE(driver.findByText(ChatMainViewController::kEmptyChatHint));
-  // Not logged in: the text goes nowhere, the list stays empty, the hint goes.
-  typeAndSend(chat, "你好");
+  chat->onRemoveTipView();  // what the view reports when a keyboard comes up
   EXPECT_FALSE(driver.findByText(ChatMainViewController::kEmptyChatHint));
-  EXPECT_TRUE(chat->m_mainView()->m_arrMsg().empty());
-  EXPECT_TRUE(rows().empty());
-
   navigation->popViewController(false);
   driver.settle();
   auto again = open(peer());
   EXPECT_TRUE(driver.findByText(ChatMainViewController::kEmptyChatHint));
-  again->onRemoveTipView();  // what the view reports when a keyboard comes up
+  // A first send takes it away, whatever becomes of the text.
+  typeAndSend(again, "你好");
   EXPECT_FALSE(driver.findByText(ChatMainViewController::kEmptyChatHint));
+  ASSERT_TRUE(sqliteADO::deleteAllMessagesWith("1062_8"));
 
   // A chat with messages has no hint; its unread messages become read on appearing.
   navigation->popViewController(false);
@@ -231,32 +230,159 @@ TEST_F(ChatScreenTest, TheEmptyHintShowsUntilTheFirstSendOrKeyboardAndMessagesAr
 
 // --- Texts -----------------------------------------------------------------------------------
 
-TEST_F(ChatScreenTest, AnAcceptedTextShowsSentAtOnceAndALaterFailureWhenTheChatIsOpenedAgain) {
+// The screen, with the platform reports it starts written down instead of posted.
+class ChatScreenReportRecorder : public ChatMainViewController {
+ public:
+  using ChatMainViewController::ChatMainViewController;
+  void chatDataStatics(const ADTChatMessage& message) override { reported.push_back(message.m_strMessageBody); }
+  std::vector<std::string> reported;
+};
+
+// The kit's report of a send (1 sent, 2 failed) for the message of a bubble.
+void chatScreenSendResult(const ADTChatMessage& shown, std::int32_t kitState) {
+  auto result = std::make_shared<im::QuvMessageText>(im::QuvNoNewId{});
+  result->msgID = std::stoull(shown.m_msgid.value_or("0"));
+  result->mStatus = kitState;
+  IMServerManager::sharedInstance().completionSendMessage(result);
+}
+
+TEST_F(ChatScreenTest, AnAcceptedTextIsSendingUntilTheKitReportsItSentOrFailed) {
   logIn();
-  auto chat = open(peer());
+  auto chat = std::make_shared<ChatScreenReportRecorder>(peer());
+  open(chat);
   typeAndSend(chat, "你好(#微笑)");
-  ASSERT_EQ(chat->m_mainView()->m_arrMsg().size(), 1u);
-  const ADTChatMessage& shown = chat->m_mainView()->m_arrMsg().front();
-  EXPECT_EQ(shown.m_messageStatus, ADTChatMessage::kStatusRead);
-  EXPECT_EQ(shown.m_strMessageBody, "你好(#微笑)");
-  ASSERT_EQ(rows().size(), 1u);
-  EXPECT_EQ(rows().front().m_messageStatus, ADTChatMessage::kStatusRead);
-  ASSERT_TRUE(shown.m_msgid);
+  typeAndSend(chat, "在吗");
+  ASSERT_EQ(chat->m_mainView()->m_arrMsg().size(), 2u);
+  const ADTChatMessage first = chat->m_mainView()->m_arrMsg()[0];
+  const ADTChatMessage second = chat->m_mainView()->m_arrMsg()[1];
+  ASSERT_TRUE(first.m_msgid && second.m_msgid);
+  EXPECT_EQ(first.m_strMessageBody, "你好(#微笑)");
+  // Neither is sent before the broker acknowledged it, in the table, on screen or to the platform.
+  for (const ADTChatMessage& row : rows()) EXPECT_EQ(row.m_messageStatus, ADTChatMessage::kStatusSending);
+  EXPECT_EQ(first.m_messageStatus, ADTChatMessage::kStatusSending);
+  EXPECT_TRUE(chat->reported.empty());
 
-  // The broker never confirms: the bridge reports the failure.
-  auto failed = std::make_shared<im::QuvMessageText>(im::QuvNoNewId{});
-  failed->msgID = std::stoull(*shown.m_msgid);
-  failed->mStatus = 2;
-  IMServerManager::sharedInstance().completionSendMessage(failed);
-  EXPECT_EQ(rows().front().m_messageStatus, ADTChatMessage::kStatusFailed);
+  chatScreenSendResult(first, 1);
+  chatScreenSendResult(second, 2);
+  auto byBody = [](const std::string& body) {
+    for (const ADTChatMessage& row : rows())
+      if (row.m_strMessageBody == body) return row.m_messageStatus;
+    return -99;
+  };
+  EXPECT_EQ(byBody("你好(#微笑)"), ADTChatMessage::kStatusRead);
+  EXPECT_EQ(byBody("在吗"), ADTChatMessage::kStatusFailed);
+  EXPECT_EQ(chat->reported, std::vector<std::string>{"你好(#微笑)"});
+  // The failed text shows its icon at once, the sent one none.
+  auto cells = chat->m_mainView()->m_table()->visibleCells();
+  ASSERT_EQ(cells.size(), 2u);
+  auto asText = [](const std::shared_ptr<kit::TableViewCell>& c) { return std::dynamic_pointer_cast<ChatTextTableViewCell>(c); };
+  ASSERT_TRUE(asText(cells[0]) && asText(cells[1]));
+  EXPECT_TRUE(asText(cells[0])->m_sendFailedIcon()->isHidden());
+  EXPECT_TRUE(asText(cells[0])->m_activiView()->isHidden());
+  EXPECT_FALSE(asText(cells[1])->m_sendFailedIcon()->isHidden());
 
+  // Made again from the table, the bubbles keep their states.
   navigation->popViewController(false);
   driver.settle();
-  auto again = open(peer());
+  open(peer());
+  auto again = driver.findAllOf<ChatTextTableViewCell>();
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_TRUE(again[0]->m_sendFailedIcon()->isHidden());
+  EXPECT_FALSE(again[1]->m_sendFailedIcon()->isHidden());
+}
+
+TEST_F(ChatScreenTest, ATextTheBridgeRefusesIsKeptAsFailedNotLost) {
+  // Not logged in, as after a return to the foreground until the login answer.
+  auto chat = std::make_shared<ChatScreenReportRecorder>(peer());
+  open(chat);
+  typeAndSend(chat, "你好");
+  EXPECT_EQ(chat->m_mainView()->m_input()->m_comment()->text(), "");
+  ASSERT_EQ(chat->m_mainView()->m_arrMsg().size(), 1u);
+  const ADTChatMessage& shown = chat->m_mainView()->m_arrMsg().front();
+  EXPECT_EQ(shown.m_messageStatus, ADTChatMessage::kStatusFailed);
+  EXPECT_EQ(shown.m_isFromSelf, 1);
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows().front().m_strMessageBody, "你好");
+  EXPECT_EQ(rows().front().m_messageStatus, ADTChatMessage::kStatusFailed);
+  EXPECT_EQ(rows().front().m_idInDB, shown.m_idInDB);
+  EXPECT_TRUE(chat->reported.empty());
   auto cell = driver.findOf<ChatTextTableViewCell>();
   ASSERT_TRUE(cell);
   EXPECT_FALSE(cell->m_sendFailedIcon()->isHidden());
-  (void)again;
+
+  // A second one gets a row of its own.
+  typeAndSend(chat, "在吗");
+  ASSERT_EQ(rows().size(), 2u);
+  EXPECT_NE(rows()[0].m_idInDB, rows()[1].m_idInDB);
+}
+
+TEST_F(ChatScreenTest, ATapOnAFailedTextsIconSendsItAgainUnderItsOwnKey) {
+  // Refused while there is no IM login: shown failed.
+  auto chat = std::make_shared<ChatScreenReportRecorder>(peer());
+  open(chat);
+  typeAndSend(chat, "你好");
+  auto cell = driver.findOf<ChatTextTableViewCell>();
+  ASSERT_TRUE(cell);
+  ASSERT_FALSE(cell->m_sendFailedIcon()->isHidden());
+  ASSERT_EQ(rows().size(), 1u);
+  const std::string key = rows().front().m_idInDB.value_or("");
+  ASSERT_FALSE(key.empty());
+
+  // Still no login: the bridge refuses again and the text stays failed.
+  ASSERT_TRUE(driver.tap(cell->m_sendFailedIcon()));
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows().front().m_messageStatus, ADTChatMessage::kStatusFailed);
+  EXPECT_FALSE(cell->m_sendFailedIcon()->isHidden());
+
+  // Logged in: the tap sends it; the row and its bubble go back to sending.
+  logIn();
+  ASSERT_TRUE(driver.tap(cell->m_sendFailedIcon()));
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows().front().m_idInDB, key);
+  EXPECT_EQ(rows().front().m_messageStatus, ADTChatMessage::kStatusSending);
+  ASSERT_EQ(chat->m_mainView()->m_arrMsg().size(), 1u);
+  EXPECT_EQ(chat->m_mainView()->m_arrMsg().front().m_messageStatus, ADTChatMessage::kStatusSending);
+  EXPECT_TRUE(cell->m_sendFailedIcon()->isHidden());
+  EXPECT_FALSE(cell->m_activiView()->isHidden());
+  EXPECT_TRUE(chat->reported.empty());
+  // A hidden icon takes no tap: the text is not sent twice.
+  EXPECT_FALSE(driver.tap(cell->m_sendFailedIcon()));
+
+  // The kit reports the send under the same key: sent, stored once, reported once.
+  chatScreenSendResult(chat->m_mainView()->m_arrMsg().front(), 1);
+  ASSERT_EQ(rows().size(), 1u);
+  EXPECT_EQ(rows().front().m_idInDB, key);
+  EXPECT_EQ(rows().front().m_messageStatus, ADTChatMessage::kStatusRead);
+  EXPECT_TRUE(cell->m_sendFailedIcon()->isHidden());
+  EXPECT_TRUE(cell->m_activiView()->isHidden());
+  EXPECT_EQ(chat->reported, std::vector<std::string>{"你好"});
+  navigation->popViewController(false);
+  driver.settle();
+  open(peer());
+  auto again = driver.findAllOf<ChatTextTableViewCell>();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_TRUE(again.front()->m_sendFailedIcon()->isHidden());
+}
+
+TEST_F(ChatScreenTest, TwoTextsOfOneMinuteShowOneTimeHeader) {
+  logIn();
+  auto chat = open(peer());
+  typeAndSend(chat, "一");
+  typeAndSend(chat, "二");
+  auto& list = chat->m_mainView()->m_arrMsg();
+  ASSERT_EQ(list.size(), 2u);
+  if (list[0].m_strBelongToDuration != list[1].m_strBelongToDuration) {
+    // The clock passed a minute between the two: a third of the second's minute.
+    typeAndSend(chat, "三");
+    ASSERT_EQ(list.size(), 3u);
+    ASSERT_EQ(list[1].m_strBelongToDuration, list[2].m_strBelongToDuration);
+  }
+  EXPECT_EQ(list[list.size() - 2].m_timeLabState, 1);
+  EXPECT_EQ(list.back().m_timeLabState, 0);
+  auto cells = driver.findAllOf<ChatTextTableViewCell>();
+  ASSERT_EQ(cells.size(), list.size());
+  EXPECT_EQ(cells[cells.size() - 2]->m_stateTimeLab(), 1);
+  EXPECT_EQ(cells.back()->m_stateTimeLab(), 0);
 }
 
 TEST_F(ChatScreenTest, TheReportOfASentTextCarriesTheChatAndItsWords) {
@@ -349,14 +475,40 @@ TEST_F(ChatScreenTest, GroupSettingsCutTheUserGroupPrefixOnlyAtTheStart) {
   }
 }
 
-TEST_F(ChatScreenTest, ADissolutionNoticeClosesTheChatAndShowsItsTextBelow) {
+TEST_F(ChatScreenTest, ADissolutionNoticeClosesOnlyTheChatItNames) {
   auto below = std::make_shared<BaseViewController>();
   navigation->pushViewController(below, false);
-  open(peer());
-  kit::NotificationCenter::defaultCenter().post("keyfordissolvegroup", nullptr, "该群已解散");
+  ADTIMGroup group;
+  group.m_strGroupId = "106277";
+  group.m_strGroupName = "兴趣小组";
+  auto groupChat = open(std::make_shared<ChatMainViewController>(group));
+  auto& center = kit::NotificationCenter::defaultCenter();
+  // Another group, a friend of the same number, no id: the chat stays open.
+  const std::string otherGroup = "106278";
+  const std::string friendChat = "1062_77";
+  center.post("keyfordissolvegroup", &otherGroup, "该群已解散");
+  center.post("keydissolvefriend", &friendChat, "好友已删除");
+  center.post("keyfordissolvegroup", nullptr, "该群已解散");
+  driver.advance(1.0);
+  EXPECT_EQ(navigation->topViewController(), groupChat);
+  center.post("keyfordissolvegroup", &group.m_strGroupId, "该群已解散");
   driver.advance(1.0);
   EXPECT_EQ(navigation->topViewController(), below);
   EXPECT_TRUE(kit::UIDriver(below->view()).findByText("该群已解散"));
+
+  // A friend's removal closes the chat with that friend only.
+  auto contacts = std::make_shared<ContactsViewController>();
+  navigation->pushViewController(contacts, false);
+  auto peerChat = open(peer("1062_8"));
+  const std::string removedOther = "1062_9";
+  center.post("keydissolvefriend", &removedOther, "好友已删除");
+  center.post("keyfordissolvegroup", &group.m_strGroupId, "该群已解散");
+  driver.advance(1.0);
+  EXPECT_EQ(navigation->topViewController(), peerChat);
+  const std::string removed = "1062_8";
+  center.post("keydissolvefriend", &removed, "好友已删除");
+  driver.advance(1.0);
+  EXPECT_EQ(navigation->topViewController(), contacts);
 }
 
 TEST_F(ChatScreenTest, AfterAnotherChatOpenedFromThisOneATextReachesThisChatsPeer) {

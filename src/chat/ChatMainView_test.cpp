@@ -142,18 +142,37 @@ TEST_F(ChatMainViewTest, RowsHeightsAndTheOldestMessagesHeader) {
   EXPECT_FALSE(textCell->m_content()->pictureNames().empty());  // the code drawn as its picture
 }
 
-TEST_F(ChatMainViewTest, StatusUpdatesReachTheFirstVisibleVoiceOrPictureRowOnly) {
+TEST_F(ChatMainViewTest, StatusUpdatesReachTheFirstVisibleRowOfTheMessageTextsIncluded) {
   openPeer();
-  auto text = row(ADTChatMessage::kContentText, true, "9");
+  auto text = row(ADTChatMessage::kContentText, true, "8");
   text.m_strMessageBody = "hi";
+  text.m_messageStatus = ADTChatMessage::kStatusSending;
   auto first = row(ADTChatMessage::kContentPicture, true, "9");
   first.m_strMediaPath = uploadPicture("a.png", 50, 50);
   auto second = first;
   view->setSourceDataAndRefreshView({text, first, second});
-  view->updateCelllWithCid("9", ADTChatMessage::kStatusFailed);
   auto cells = view->m_table()->visibleCells();
   ASSERT_EQ(cells.size(), 3u);
   auto asBase = [](const std::shared_ptr<kit::TableViewCell>& c) { return std::dynamic_pointer_cast<ChatBaseTableViewCell>(c); };
+  EXPECT_FALSE(asBase(cells[0])->m_activiView()->isHidden());  // sending: the spinner turns
+
+  // A text that failed shows the failed icon at once, and keeps it when its row is made again.
+  view->updateCelllWithCid("8", ADTChatMessage::kStatusFailed);
+  EXPECT_EQ(asBase(cells[0])->m_currentMsg().m_messageStatus, ADTChatMessage::kStatusFailed);
+  EXPECT_FALSE(asBase(cells[0])->m_sendFailedIcon()->isHidden());
+  EXPECT_TRUE(asBase(cells[0])->m_activiView()->isHidden());
+  EXPECT_EQ(view->m_arrMsg()[0].m_messageStatus, ADTChatMessage::kStatusFailed);
+  view->reloadView();
+  auto again = view->m_table()->visibleCells();
+  ASSERT_EQ(again.size(), 3u);
+  EXPECT_FALSE(asBase(again[0])->m_sendFailedIcon()->isHidden());
+  // Sent: no icon, no spinner.
+  view->updateCelllWithCid("8", ADTChatMessage::kStatusRead);
+  EXPECT_TRUE(asBase(again[0])->m_sendFailedIcon()->isHidden());
+  EXPECT_TRUE(asBase(again[0])->m_activiView()->isHidden());
+  cells = again;
+
+  view->updateCelllWithCid("9", ADTChatMessage::kStatusFailed);
   EXPECT_EQ(asBase(cells[0])->m_currentMsg().m_messageStatus, ADTChatMessage::kStatusRead);
   EXPECT_EQ(asBase(cells[1])->m_currentMsg().m_messageStatus, ADTChatMessage::kStatusFailed);
   EXPECT_EQ(asBase(cells[2])->m_currentMsg().m_messageStatus, ADTChatMessage::kStatusRead);

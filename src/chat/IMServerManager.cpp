@@ -1,6 +1,9 @@
 #include "chat/IMServerManager.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 
 #include "chat/ChatNotificationTexts.h"
 #include "chat/ChatPeerNames.h"
@@ -113,6 +116,21 @@ void IMServerManager::logoutFromIMServer() {
   if (wasLogined) kit::log::info("IM: logout of ", m_account);
 }
 
+namespace {
+
+// The numeric message id a stored record carries as its key, if any.
+std::optional<std::uint64_t> imBridgeStoredId(const ADTChatMessage& message) {
+  const std::string key = message.m_idInDB.value_or("");
+  if (key.empty() || key.size() > 20 || key.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  try {
+    return std::stoull(key);
+  } catch (const std::out_of_range&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
 bool IMServerManager::sendMessage(ADTChatMessage& message) {
   if (!m_logined) return false;
   if (message.m_contentType == ADTChatMessage::kContentHomework) return true;
@@ -123,6 +141,11 @@ bool IMServerManager::sendMessage(ADTChatMessage& message) {
   im::QuvMessagePtr sent;
   if (message.m_contentType == ADTChatMessage::kContentText) {
     sent = std::make_shared<im::QuvMessageText>(chatType, toId, message.m_strMessageBody);
+    // A failed text sent again keeps its id: its row, its bubble and the kit's stored
+    // copy stay one message.
+    if (message.m_messageStatus == ADTChatMessage::kStatusFailed) {
+      if (auto kept = imBridgeStoredId(message)) sent->msgID = *kept;
+    }
     kit.sendeMessage(sent);
   } else if (message.m_contentType == ADTChatMessage::kContentPicture) {
     if (!message.m_image) return false;

@@ -70,8 +70,7 @@ class ContactPickerTest : public testing::StoreTest {
     for (int i = 0; i < count; ++i) {
       ADTChatMessage m;
       m.m_idInDB = chat + "-" + std::to_string(i);
-      m.m_chatId = chat;
-      m.m_groupId = "7001";
+      m.m_chatId = chat;  // as the bridge stores a received one-to-one text: no class group id
       m.m_contentType = ADTChatMessage::kContentText;
       m.m_messageStatus = ADTChatMessage::kStatusUnread;
       m.m_strTime = "2015-03-07 09:05:00";

@@ -93,6 +93,8 @@ class sqliteADO {
   // any other kind: nullopt.
   static std::optional<std::vector<ADTChatMessage>> queryAllMessages(std::int32_t kind);
   static std::int32_t numOfUnreadedMessage();
+  // Unread (3) messages of the record's chat: a one-to-one chat (type 0) by its chat id,
+  // a group chat by chat id, type and group id.
   static std::int32_t numOfUnreadedMessageWithMsg(const ADTChatMessage& message);
   static std::int32_t numOfUnreadedMsgWith(const ADTIMGroup& group);
   static std::int32_t numOfUnreadHomeworkNoti();

@@ -266,6 +266,14 @@ std::int32_t sqliteADO::numOfUnreadedMessage() {
 
 std::int32_t sqliteADO::numOfUnreadedMessageWithMsg(const ADTChatMessage& message) {
   return store::run(0, [&](SqliteDataManager& db) {
+    // A one-to-one chat is its chat id alone: its rows carry no class group id (a
+    // received message has none), so comparing one would count nothing.
+    if (message.m_chatType == 0) {
+      return count(db,
+                   "SELECT COUNT(*) FROM messageTable where loginUserId = ? and m_messageStatus = ? and m_chatId = ? and "
+                   "m_chatType = ?",
+                   {store::loginId(), kUnread, orNull(message.m_chatId), std::int64_t{0}});
+    }
     return count(db,
                  "SELECT COUNT(*) FROM messageTable where loginUserId = ? and m_messageStatus = ? and m_chatId = ? and "
                  "m_chatType = ? and groupId = ?",

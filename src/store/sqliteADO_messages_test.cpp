@@ -144,6 +144,14 @@ TEST_F(MessageStoreTest, UnreadCountsFollowStatusThreeOfTheConversation) {
   EXPECT_EQ(sqliteADO::numOfUnreadedMessageWithMsg(group), 2);
   EXPECT_EQ(sqliteADO::numOfUnreadHomeworkNoti(), 1);
 
+  // A one-to-one chat counts by its chat id, whatever class group the asking row names
+  // (received rows carry none).
+  ADTChatMessage peer = message("", "1062_7");
+  for (const std::optional<std::string>& groupId : {std::optional<std::string>{}, std::optional<std::string>{"300"}}) {
+    peer.m_groupId = groupId;
+    EXPECT_EQ(sqliteADO::numOfUnreadedMessageWithMsg(peer), 1);
+  }
+
   ASSERT_TRUE(sqliteADO::updateMsgStatusToWithChatid(1, "1062_7"));
   EXPECT_EQ(stored("3").m_messageStatus, 1);
   EXPECT_EQ(stored("5").m_messageStatus, -1);

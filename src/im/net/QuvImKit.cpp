@@ -193,6 +193,15 @@ void QuvImKit::login(const std::string& account, const std::string& password,
     return;
   }
   const std::string digest = HOZUtil::makePwd(QuvMD5Hex(password), account);
+  kit::Json fields{{"account", account},
+                   {"userpwd", digest},
+                   {"deviceno", kit::Device::identifierForVendor()},
+                   {"devicetype", "0"},
+                   {"devicetoken", tokenID.value_or("")},
+                   {"nobadge", badge ? "0" : "1"}};
+  std::uint64_t generation;
+  ResultBlock superseded;
+  bool deferred = false;
   {
     std::lock_guard lock(m_mutex);
     m_account = account;
@@ -200,21 +209,27 @@ void QuvImKit::login(const std::string& account, const std::string& password,
     m_token = tokenID;
     m_badge = badge;
     m_reloggedInSilently = false;
+    generation = ++m_loginGeneration;
+    if (m_logoutsInFlight > 0) {
+      // The service ends a logout's user by id, whichever login is newest: this login
+      // goes out once the logout's answer is in, or the logout would end it.
+      if (m_deferredLogin) superseded = std::move(m_deferredLogin->complition);
+      m_deferredLogin = DeferredLogin{std::move(fields), std::move(complition), generation};
+      deferred = true;
+    }
   }
-  kit::Json fields{{"account", account},
-                   {"userpwd", digest},
-                   {"deviceno", kit::Device::identifierForVendor()},
-                   {"devicetype", "0"},
-                   {"devicetoken", tokenID.value_or("")},
-                   {"nobadge", badge ? "0" : "1"}};
-  sendLogin(std::move(fields), std::move(complition));
+  if (superseded) kit::dispatch::main([superseded] { superseded(-1); });
+  if (!deferred) sendLogin(std::move(fields), std::move(complition), generation);
 }
 
 void QuvImKit::repeatLogin() {
   kit::Json fields;
+  std::uint64_t generation;
   {
     std::lock_guard lock(m_mutex);
-    if (!m_account || !m_password) return;
+    // Nothing before a login, and nothing while a logout ends the login.
+    if (!m_account || !m_password || m_logoutsInFlight > 0) return;
+    generation = m_loginGeneration;
     fields = kit::Json{{"account", *m_account},
                        {"userpwd", *m_password},
                        {"deviceno", kit::Device::identifierForVendor()},
@@ -222,21 +237,27 @@ void QuvImKit::repeatLogin() {
                        {"devicetoken", m_token.value_or("")},
                        {"nobadge", m_badge ? "0" : "1"}};
   }
-  sendLogin(std::move(fields), nullptr);
+  sendLogin(std::move(fields), nullptr, generation);
 }
 
-void QuvImKit::sendLogin(kit::Json fields, ResultBlock complition) {
+void QuvImKit::sendLogin(kit::Json fields, ResultBlock complition, std::uint64_t generation) {
   QuvLog("parm:%s", imKitLoggedFields(fields).c_str());
   MQHttpRquestManager::getInstance().doRequestRawHttp(
       loginUrl(), 3, std::move(fields),
-      [this, complition = std::move(complition)](const std::string&, const std::optional<kit::Json>& reply) {
-        handleLoginReply(reply, complition);
+      [this, complition = std::move(complition), generation](const std::string&, const std::optional<kit::Json>& reply) {
+        handleLoginReply(reply, complition, generation);
       },
       nullptr);
 }
 
-void QuvImKit::handleLoginReply(const std::optional<kit::Json>& reply, const ResultBlock& complition) {
-  const QuvLoginAnswer answer = QuvReadLoginAnswer(reply);
+void QuvImKit::handleLoginReply(const std::optional<kit::Json>& reply, const ResultBlock& complition,
+                                std::uint64_t generation) {
+  QuvLoginAnswer answer = QuvReadLoginAnswer(reply);
+  {
+    std::lock_guard lock(m_mutex);
+    // A logout or a newer login came after this one: its answer starts nothing.
+    if (generation != m_loginGeneration) answer.result = -1;
+  }
   if (answer.result == 0) {
     {
       std::lock_guard lock(m_mutex);
@@ -269,10 +290,19 @@ void QuvImKit::openStoreOfUser(std::int32_t userid) {
 
 void QuvImKit::logout(ResultBlock complition) {
   std::int32_t userid;
+  ResultBlock dropped;
   {
     std::lock_guard lock(m_mutex);
     userid = m_userid;
+    ++m_loginGeneration;  // a login whose answer is still to come starts nothing
+    // A login waiting for an earlier logout is cancelled by this one.
+    if (m_deferredLogin) {
+      dropped = std::move(m_deferredLogin->complition);
+      m_deferredLogin.reset();
+    }
+    if (userid != 0) ++m_logoutsInFlight;
   }
+  if (dropped) kit::dispatch::main([dropped] { dropped(-1); });
   if (userid == 0) {
     if (complition) kit::dispatch::main([complition] { complition(0); });
     return;
@@ -296,6 +326,17 @@ void QuvImKit::logout(ResultBlock complition) {
           QuvChatManagerInstance().forgetConversations();
           if (auto store = MTDatabase::instance()) store->forgetConversations();
           if (complition) kit::dispatch::main([complition] { complition(0); });
+          // The logout is over: a login that waited for it goes out now.
+          std::optional<DeferredLogin> waiting;
+          {
+            std::lock_guard lock(m_mutex);
+            if (m_logoutsInFlight > 0) --m_logoutsInFlight;
+            if (m_logoutsInFlight == 0 && m_deferredLogin) {
+              waiting = std::move(m_deferredLogin);
+              m_deferredLogin.reset();
+            }
+          }
+          if (waiting) sendLogin(std::move(waiting->fields), std::move(waiting->complition), waiting->generation);
         });
       },
       nullptr);
@@ -454,6 +495,8 @@ void QuvImKit::sendRealMessage(const QuvMessagePtr& message) {
     completeSend(0, message, true);
     return;
   }
+  // Its echo, should the broker hand it back, is not taken in as a new message.
+  noteDelivery(message->fromid.value_or(""), message->mTime, *payload);
   HOZRequest request;
   request.data = std::move(*payload);
   request.topic = QuvMessageTopic(*message, prefix());
@@ -530,7 +573,32 @@ void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload) 
     return false;
   });
   if (!message) return;
+  if (!noteDelivery(message->fromid.value_or(""), message->mTime, payload)) {
+    QuvLog("MQTT msg from %s dropped: a repeat of one already taken in",
+           describeIdForLog(message->fromid).c_str());
+    return;
+  }
   storeAndAnnounce(message, true);
+}
+
+bool QuvImKit::noteDelivery(const std::string& fromid, std::int64_t time, std::string_view payload) {
+  // No id travels with a message: a QoS 1 delivery made again (its PUBACK was lost) and
+  // the echo of one's own publish carry the same sender, time and bytes as the first.
+  // The key holds the sender and time as they are and the rest as a digest.
+  std::string key = fromid;
+  key.push_back('\0');
+  key += std::to_string(time);
+  key.push_back('\0');
+  key += std::to_string(std::hash<std::string_view>{}(payload));
+  key += ':' + std::to_string(payload.size());
+  std::lock_guard lock(m_deliveriesMutex);
+  if (!m_recentDeliveries.insert(key).second) return false;
+  m_deliveryOrder.push_back(std::move(key));
+  if (m_deliveryOrder.size() > kQuvRecentDeliveries) {
+    m_recentDeliveries.erase(m_deliveryOrder.front());
+    m_deliveryOrder.pop_front();
+  }
+  return true;
 }
 
 void QuvImKit::storeAndAnnounce(const QuvMessagePtr& message, bool received) {
@@ -607,6 +675,11 @@ void reset() {
     kit.m_waitingForUpload = 0;
   });
   kit.m_refusedMessages = 0;
+  {
+    std::lock_guard deliveries(kit.m_deliveriesMutex);
+    kit.m_recentDeliveries.clear();
+    kit.m_deliveryOrder.clear();
+  }
   std::lock_guard lock(kit.m_mutex);
   kit.m_badge = false;
   kit.m_httpServerAddress.clear();
@@ -618,6 +691,8 @@ void reset() {
   kit.m_prefix.clear();
   kit.m_userIdf.clear();
   kit.m_reloggedInSilently = false;
+  kit.m_logoutsInFlight = 0;
+  kit.m_deferredLogin.reset();
   kit.m_listeners.clear();
   kit.m_connectListener.reset();
 }

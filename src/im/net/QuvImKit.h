@@ -11,11 +11,13 @@
 // mutex; the three tables are touched on the send-file queue only.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +37,8 @@ void setLoggedInUser(const std::string& prefix, const std::string& userIdf);
 
 // The largest payload a received publish may have, unless "im.maxPayloadBytes" says.
 inline constexpr std::int64_t kQuvDefaultMaxPayloadBytes = 4 * 1024 * 1024;
+// How many of the latest deliveries and sends a repeat is recognised against.
+inline constexpr std::size_t kQuvRecentDeliveries = 1024;
 
 // The connect delegate (the chat bridge). Both operations are optional.
 class WexImKitConnectDelegate {
@@ -80,10 +84,13 @@ class QuvImKit {
 
   // --- HTTP interface -------------------------------------------------------------------
   // The result reaches `complition` on the main run loop, always later: -1 nothing
-  // sent or no usable reply, 0 logged in, else the server's refusal code.
+  // sent or no usable reply, 0 logged in, else the server's refusal code. A login
+  // asked for while a logout waits for its answer goes out after that answer; an
+  // answer that a later logout or login overtook counts as -1 and starts nothing.
   void login(const std::string& account, const std::string& password, const std::optional<std::string>& tokenID,
              bool badge, ResultBlock complition);
-  // Ends the user's IM login; the completion always gets 0.
+  // Ends the user's IM login; the completion always gets 0. A login still waiting
+  // for an earlier logout is dropped (its completion gets -1).
   void logout(ResultBlock complition);
   void requestTimeDifference();
   std::int32_t getStandardTime() const;
@@ -140,8 +147,9 @@ class QuvImKit {
   std::size_t waitingForUpload() const { return m_waitingForUpload.load(); }
 
   // --- Receiving (the MQTT client's loop thread) ------------------------------------------
-  // Checks a delivered publish (size, payload, sender against topic), writes its
-  // media, stores it and then announces it to the listeners.
+  // Checks a delivered publish (size, payload, sender against topic), drops a repeat
+  // (the same sender, time and bytes as one of the latest deliveries or own sends),
+  // writes its media, stores it and then announces it to the listeners.
   void receiveMessage(std::string_view topic, std::string_view payload);
   // Publishes dropped for their size or for a topic that does not agree with their
   // sender or receiver.
@@ -175,14 +183,17 @@ class QuvImKit {
  private:
   friend void quvimkit_testing::reset();
   friend void quvimkit_testing::setLoggedInUser(const std::string& prefix, const std::string& userIdf);
-  void handleLoginReply(const std::optional<kit::Json>& reply, const ResultBlock& complition);
+  void handleLoginReply(const std::optional<kit::Json>& reply, const ResultBlock& complition,
+                        std::uint64_t generation);
   void openStoreOfUser(std::int32_t userid);
-  void sendLogin(kit::Json fields, ResultBlock complition);
+  void sendLogin(kit::Json fields, ResultBlock complition, std::uint64_t generation);
   std::vector<std::shared_ptr<WexImKitDelegate>> liveListeners();
   void switchVoiceEngineToAutoLoudSpeaker();  // QuvImKitMedia.cpp
   void completeSend(std::int32_t token, const QuvMessagePtr& message, bool failed);
   void failWaitingUploads();
   void storeAndAnnounce(const QuvMessagePtr& message, bool received);
+  // Remembers a delivery or an own send; false when it was among the latest already.
+  bool noteDelivery(const std::string& fromid, std::int64_t time, std::string_view payload);
 
   // --- User state (m_mutex) -------------------------------------------------------------
   mutable std::mutex m_mutex;
@@ -198,9 +209,25 @@ class QuvImKit {
   // Set by a silent re-login after the broker's code 5 until the next CONNACK 0: a
   // second 5 then reaches the delegate instead of starting another re-login.
   bool m_reloggedInSilently = false;
+  // Counts logins and logouts: a login's answer takes effect only while its count is
+  // the latest. A login asked for while a logout waits for its answer is held until
+  // then, so that the service never sees the logout after the newer login.
+  std::uint64_t m_loginGeneration = 0;
+  int m_logoutsInFlight = 0;
+  struct DeferredLogin {
+    kit::Json fields;
+    ResultBlock complition;
+    std::uint64_t generation = 0;
+  };
+  std::optional<DeferredLogin> m_deferredLogin;
   std::vector<std::weak_ptr<WexImKitDelegate>> m_listeners;
   std::weak_ptr<WexImKitConnectDelegate> m_connectListener;
   std::atomic<std::uint64_t> m_refusedMessages{0};
+
+  // --- Recent deliveries (m_deliveriesMutex; loop thread and send-file queue) ---------------
+  std::mutex m_deliveriesMutex;
+  std::set<std::string> m_recentDeliveries;
+  std::deque<std::string> m_deliveryOrder;  // oldest first
 
   // --- Tables (send-file queue) ---------------------------------------------------------
   std::map<std::int32_t, QuvMessagePtr> m_sendMessage;

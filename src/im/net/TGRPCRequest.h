@@ -46,6 +46,9 @@ class TGRPCRequest {
   std::int32_t runningMessageSeqNo() const { return m_runningMessageSeqNo; }
   void setRunningMessageSeqNo(std::int32_t value) { m_runningMessageSeqNo = value; }
   std::int64_t runningMessageId() const { return m_runningMessageId; }
+  // Run-loop time by which it must be acknowledged, or it fails.
+  double deadline() const { return m_deadline; }
+  void setDeadline(double value) { m_deadline = value; }
   void setRunningMessageId(std::int64_t value) { m_runningMessageId = value; }
 
  private:
@@ -58,6 +61,7 @@ class TGRPCRequest {
   std::int32_t m_token = 0;
   std::int32_t m_runningMessageSeqNo = 0;
   std::int64_t m_runningMessageId = 0;
+  double m_deadline = 0;
 };
 
 }  // namespace hl::im

@@ -1,9 +1,11 @@
 #include "im/net/TGSession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <vector>
 
 #include "im/QuvLog.h"
 #include "kit/foundation/Config.h"
@@ -24,6 +26,17 @@ constexpr double kSessionSendBeat = 0.5;
 constexpr std::int32_t kSessionConnectWaitBeats = 10;
 // The broker's CONNACK code for "server unavailable".
 constexpr std::int32_t kSessionServerUnavailable = 3;
+// After "server unavailable" the next attempt waits 1 s, then twice as long after each
+// further refusal, up to a minute, so that a broker in trouble is not asked every
+// second by every client.
+constexpr double kSessionFirstBackoff = 1.0;
+constexpr double kSessionLongestBackoff = 60.0;
+// A request not acknowledged this long after it was queued (or, once published, after
+// its publish) fails, so that a lost acknowledgment never leaves a message sending.
+constexpr double kSessionRequestBound = 60.0;
+// Clock values are compared with this slack, so that a beat due at the very instant
+// counts as reached.
+constexpr double kSessionClockSlack = 1e-6;
 
 std::int32_t sessionStatusOf(kit::net::Reachability::Status status) {
   switch (status) {
@@ -174,6 +187,7 @@ void TGSession::sendActionMessage(const std::string& name, const TGActionObject&
 // --- The connect beat ---------------------------------------------------------------------
 
 void TGSession::checkIfNeedToConnect() {
+  failOverdueRequests();
   if (!m_needsConnection || m_isSuspended || m_isOffline) return;
   if (!m_mqttClient) {
     m_mqttClient = m_clientFactory(m_userId.value_or(""));
@@ -187,6 +201,7 @@ void TGSession::checkIfNeedToConnect() {
     ++m_connectWaitCount;
     return;
   }
+  if (TGTimer::currentTime() + kSessionClockSlack < m_notBeforeConnect) return;  // backing off
   QuvLog("trying to connect start");
   // A new connection: acknowledgments of the old one mean nothing on it.
   endAcknowledgmentMarks();
@@ -302,6 +317,8 @@ void TGSession::clear() {
     QuvLog("TGSession clear");
     m_needsConnection = false;
     m_runTimer->invalidate();
+    m_connectBackoff = 0;
+    m_notBeforeConnect = 0;
     dropClient();
     m_isConnecting = true;
     dispatchConnectingState();
@@ -366,6 +383,14 @@ void TGSession::didConnect(std::int32_t code) {
   QuvLog("didConnect %d", code);
   auto self = shared_from_this();
   dispatchOnNetworkQueue([self, code] {
+    if (code == kSessionServerUnavailable) {
+      self->m_connectBackoff = self->m_connectBackoff == 0 ? kSessionFirstBackoff
+                                                          : std::min(self->m_connectBackoff * 2, kSessionLongestBackoff);
+      self->m_notBeforeConnect = TGTimer::currentTime() + self->m_connectBackoff;
+    } else {
+      self->m_connectBackoff = 0;
+      self->m_notBeforeConnect = 0;
+    }
     if (code == 0) {
       self->m_needsConnection = true;
       self->m_isWaitingForFirstData = false;
@@ -420,11 +445,15 @@ std::int32_t TGSession::performRpc(HOZRequest request, TGRPCCompletion completio
   rpc->setQuickAckBlock(std::move(quickAck));
   rpc->setRequiresCompletion(requiresCompletion);
   auto self = shared_from_this();
-  dispatchOnNetworkQueue([self, rpc] { self->m_requestQueue.push_back(rpc); });
+  dispatchOnNetworkQueue([self, rpc] {
+    rpc->setDeadline(TGTimer::currentTime() + kSessionRequestBound);
+    self->m_requestQueue.push_back(rpc);
+  });
   return token;
 }
 
 void TGSession::sendIfAny() {
+  failOverdueRequests();
   if (m_isOffline || m_isConnecting || !m_mqttClient || !m_needsConnection) return;
   // Taken out first: a completion block may queue a new request (for the next beat).
   auto queue = std::move(m_requestQueue);
@@ -438,6 +467,7 @@ void TGSession::sendIfAny() {
       m_successDic.erase(mark);
       SendMsgResult(*request, true);
     } else {
+      request->setDeadline(TGTimer::currentTime() + kSessionRequestBound);
       m_runningDic[messageId] = request;
     }
   }
@@ -480,6 +510,32 @@ void TGSession::cancelRpc(std::int32_t token, bool notifyServer) {
       return;
     }
   });
+}
+
+void TGSession::failOverdueRequests() {
+  const double now = TGTimer::currentTime() + kSessionClockSlack;
+  std::vector<std::shared_ptr<TGRPCRequest>> overdue;
+  for (auto it = m_runningDic.begin(); it != m_runningDic.end();) {
+    if (it->second->deadline() <= now) {
+      overdue.push_back(it->second);
+      it = m_runningDic.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = m_requestQueue.begin(); it != m_requestQueue.end();) {
+    if ((*it)->deadline() <= now) {
+      overdue.push_back(*it);
+      it = m_requestQueue.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Reported after both tables are settled: a completion may queue a new request.
+  for (auto& request : overdue) {
+    QuvLog("request %d failed: no acknowledgment in time", static_cast<int>(request->token()));
+    SendMsgResult(*request, false);
+  }
 }
 
 void TGSession::failAllRequests() {

@@ -1,10 +1,12 @@
 #pragma once
 // The library's one MQTT session: keeps a single connection to the service's broker
 // alive while a user is logged in, retries it on a fixed beat (1 s, 5 s in the
-// background), follows reachability and the application's background and
+// background; after the broker's "server unavailable" it waits 1 s, then twice as long
+// after each further refusal up to 60 s, until a connection is accepted), follows reachability and the application's background and
 // foreground, publishes the queued requests with QoS 1 on a 0.5 s beat and matches
-// their PUBACKs, hands every received payload to the action block, and keeps the
-// difference between the server's clock and the device's.
+// their PUBACKs (a request unacknowledged 60 s after it was queued or published
+// fails, on the run loop's clock), hands every received payload to the action block,
+// and keeps the difference between the server's clock and the device's.
 //
 // State lives on the process-wide network queue; the client's callbacks arrive on
 // its loop thread. Received payloads are handed over on that thread and never wait
@@ -142,6 +144,7 @@ class TGSession : public MosquittoClientDelegate,
   void dispatchConnectingState() {}
   void SendMsgResult(TGRPCRequest& request, bool success);
   void failAllRequests();
+  void failOverdueRequests();
   void dropClient();
   void endAcknowledgmentMarks() { m_successDic.clear(); }
 
@@ -170,6 +173,10 @@ class TGSession : public MosquittoClientDelegate,
   // PUBACKs of this connection that matched no running request, by message id.
   std::map<std::uint32_t, bool> m_successDic;
   std::int32_t m_connectWaitCount = 0;
+  // Seconds waited after the last "server unavailable" (0: none), and the run-loop time
+  // before which no connection is tried.
+  double m_connectBackoff = 0;
+  double m_notBeforeConnect = 0;
   std::uint64_t m_backgroundObservation = 0;
   std::uint64_t m_foregroundObservation = 0;
 };

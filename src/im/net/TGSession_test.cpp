@@ -363,6 +363,42 @@ TEST_F(TGSessionTest, ATimeDifferenceIsTakenOnlyBeyondTenSeconds) {
   EXPECT_LE(standard, device - 3600 + 1);
 }
 
+TEST_F(TGSessionTest, AfterServerUnavailableTheWaitDoublesUpToAMinuteAndAnAcceptedConnectionResetsIt) {
+  connected();
+  takeLog();
+  // One refusal of the broker: CONNACK 3, then the client's connection ends.
+  auto refuse = [this] {
+    session->didConnect(3);
+    idle();
+    session->didDisconnect(7);
+    idle();
+  };
+  // The beats (1 s each) until the session tries again.
+  auto beatsToNextTry = [this] {
+    for (int beat = 1; beat <= 120; ++beat) {
+      advance(1.0);
+      SessionLog tried = takeLog();
+      if (!tried.empty()) {
+        EXPECT_EQ(tried, SessionLog{"reconnect"});
+        return beat;
+      }
+    }
+    return -1;
+  };
+  std::vector<int> waits;
+  for (int refusal = 0; refusal < 8; ++refusal) {
+    refuse();
+    waits.push_back(beatsToNextTry());
+  }
+  EXPECT_EQ(waits, (std::vector<int>{1, 2, 4, 8, 16, 32, 60, 60}));
+  EXPECT_TRUE(session->needsConnection());
+
+  session->didConnect(0);
+  idle();
+  refuse();
+  EXPECT_EQ(beatsToNextTry(), 1);
+}
+
 // --- The publish queue, as a table --------------------------------------------------------
 
 struct QueueCase {
@@ -486,6 +522,35 @@ TEST_F(TGSessionTest, PublishQueue) {
          EXPECT_EQ(t.session->runningRequests(), 1u);
        },
        [](std::int32_t) { return SessionLog{}; }},
+      {"a lost acknowledgment fails the request 60 s after its publish; a late PUBACK reports nothing",
+       [perform](TGSessionTest& t, SessionLog& reports) {
+         t.connected();
+         first = perform(t, reports, "u/m/t13/t12", "a");
+         t.advance(0.5);  // published
+         EXPECT_EQ(t.session->runningRequests(), 1u);
+         t.advance(59.0);
+         EXPECT_EQ(t.session->runningRequests(), 1u);
+         EXPECT_TRUE(reports.empty());
+         t.advance(1.0);
+         EXPECT_EQ(t.session->runningRequests(), 0u);
+         t.session->didPublish(1);
+         t.idle();
+       },
+       [](std::int32_t f) { return SessionLog{"fail " + std::to_string(f) + " t0"}; }},
+      {"a request that cannot go out fails 60 s after it was queued",
+       [perform](TGSessionTest& t, SessionLog& reports) {
+         kit::net::Reachability::setForcedStatus(Status::NotReachable);
+         t.idle();
+         t.session->go();
+         first = perform(t, reports, "u/m/t13/t12", "a");
+         t.idle();
+         t.advance(59.5);
+         EXPECT_EQ(t.session->queuedRequests(), 1u);
+         EXPECT_TRUE(reports.empty());
+         t.advance(1.0);
+         EXPECT_EQ(t.session->queuedRequests(), 0u);
+       },
+       [](std::int32_t f) { return SessionLog{"fail " + std::to_string(f) + " t0"}; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

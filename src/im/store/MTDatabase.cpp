@@ -287,9 +287,11 @@ std::vector<QuvConversationPtr> MTDatabase::getConversations(std::int32_t count,
   std::vector<QuvConversationPtr> conversations;
   onQueue(
       [&](MTSqlConnection& db) {
+        // A left join, as getConversation's: a conversation whose last message row is
+        // gone (deleted, or never written) is still listed, without its message.
         const std::string sql = "SELECT conversationid, d.date as date, last_mid, data,unreadcount FROM " +
-                                m_conversationTableName + " as d," + m_messageTableName +
-                                " as m where d.last_mid = m.mid group by conversationid ORDER BY last_mid DESC limit " +
+                                m_conversationTableName + " as d LEFT JOIN " + m_messageTableName +
+                                " as m ON d.last_mid = m.mid group by conversationid ORDER BY last_mid DESC limit " +
                                 std::to_string(count) + " offset " + std::to_string(Offset);
         for (const MTSqlRow& row : db.executeQuery(sql)) {
           if (auto conversation = conversationFromRow(row)) conversations.push_back(std::move(conversation));

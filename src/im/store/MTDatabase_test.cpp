@@ -170,7 +170,7 @@ TEST_F(MTDatabaseTest, TheMapAnswersBeforeTheWriteReachedTheFile) {
   EXPECT_EQ(rowsOf(pathOf("RIZERU14"), "SELECT conversationid FROM converstion_v30").size(), 1u);
 }
 
-TEST_F(MTDatabaseTest, AConversationReadFromTheFileCarriesItsLastMessage) {
+TEST_F(MTDatabaseTest, AConversationReadFromTheFileCarriesItsLastMessageAndOneWithoutItIsListedToo) {
   auto store = open("RIZERU15");
   auto message = sent("6");
   auto conversation = std::make_shared<QuvConversation>();
@@ -188,13 +188,18 @@ TEST_F(MTDatabaseTest, AConversationReadFromTheFileCarriesItsLastMessage) {
   auto back = store->getConversation("u6");
   ASSERT_TRUE(back && back->message);
   EXPECT_EQ(back->message->msgID, message->msgID);
-  // A conversation without its last message row is found by key but not listed.
+  // A conversation without its last message row is found by key and listed too,
+  // without a message.
   auto lonely = store->getConversation("u7");
   ASSERT_TRUE(lonely);
   EXPECT_FALSE(lonely->message);
   auto listed = store->getConversations(20, 0);
-  ASSERT_EQ(listed.size(), 1u);
-  EXPECT_EQ(listed[0]->conversationId, "6");
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0]->conversationId, "6");  // the higher last message id first
+  ASSERT_TRUE(listed[0]->message);
+  EXPECT_EQ(listed[1]->conversationId, "7");
+  EXPECT_EQ(listed[1]->chatType, kQuvChatSingle);
+  EXPECT_FALSE(listed[1]->message);
   EXPECT_FALSE(store->getConversation("u404"));
 }
 
