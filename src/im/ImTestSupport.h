@@ -85,7 +85,9 @@ class AllocationPeak {
  public:
   AllocationPeak() {
 #if defined(__SANITIZE_ADDRESS__)
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&onAllocation, nullptr) != 0;
+    // The runtime takes a pair of hooks or none.
+    static const bool installed =
+        __sanitizer_install_malloc_and_free_hooks(&onAllocation, [](const volatile void*) {}) != 0;
     m_measured = installed;
     s_base = __sanitizer_get_current_allocated_bytes();
     s_peak = s_base.load();
@@ -101,9 +103,10 @@ class AllocationPeak {
 
  private:
 #if defined(__SANITIZE_ADDRESS__)
-  static void onAllocation(const volatile void*, std::size_t size) {
+  // Called once the allocation is counted.
+  static void onAllocation(const volatile void*, std::size_t) {
     if (!s_active) return;
-    const std::size_t now = __sanitizer_get_current_allocated_bytes() + size;
+    const std::size_t now = __sanitizer_get_current_allocated_bytes();
     std::size_t peak = s_peak.load();
     while (now > peak && !s_peak.compare_exchange_weak(peak, now)) {
     }

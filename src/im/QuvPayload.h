@@ -47,10 +47,11 @@ using PayloadArray = std::vector<PayloadElement>;
 // Packs the array (texts and bytes as raw, never str 8 or bin).
 std::string packPayload(const PayloadArray& array);
 
-// The payload's form bounds every array: a message has at most 8 elements (the version,
+// The payload's form bounds its arrays: a message has at most 8 elements (the version,
 // the header, the text slot, the time and a body) and a body at most 7 (a picture's),
-// two levels in all, and no map anywhere. A publish that claims more is refused from
-// its headers alone, before anything is allocated for it.
+// two levels in all, and no map anywhere. No array may hold more than 8 (a few surplus
+// elements are still ignored, as the form allows) nor lie deeper: a publish that claims
+// more is refused from its headers alone, before anything is allocated for it.
 inline constexpr std::uint64_t kPayloadMaxElements = 8;
 inline constexpr int kPayloadMaxDepth = 2;
 

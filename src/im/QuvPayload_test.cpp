@@ -146,7 +146,9 @@ TEST_F(PayloadTest, TheLogShowsAPayloadOnlyOnceItsSenderIsAdmittedAndOnlyBounded
   // However large the tree, its description is short: the first elements, then a count.
   PayloadArray many(100'000, PayloadElement::unsignedInteger(1));
   many[1] = PayloadElement::array(PayloadArray(50'000, PayloadElement::raw("x")));
-  EXPECT_EQ(describePayloadForLog(many),
+  const std::string described = describePayloadForLog(many);
+  ASSERT_LT(described.size(), 200u);
+  EXPECT_EQ(described,
             "[1, [<1 bytes>, <1 bytes>, <1 bytes>, <1 bytes>, <1 bytes>, <1 bytes>, <1 bytes>, <1 bytes>, … 49992 "
             "more], 1, 1, 1, 1, 1, 1, … 99992 more]");
   EXPECT_LT(describePayloadForLog(PayloadElement::array(std::move(many))).size(), 200u);
@@ -343,8 +345,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"InfiniteTime", "97 01 00 00 a2 31 32 a2 33 34 a3 61 62 63 cb 7f f0 00 00 00 00 00 00", kBad},
         // Longer, deeper or other than the form: refused whole, surplus or not.
         RejectCase{"NineElements", "99 01 01 00 a2 31 32 a2 33 34 a0 cb 41 d6 5a 0b c0 00 00 00 92 05 a1 4f c0", kBad},
-        RejectCase{"VoiceBodyOfEight",
-                   "98 01 01 00 a2 31 32 a2 33 34 a0 cb 41 d6 5a 0b c0 00 00 00 98 05 a1 4f 00 00 00 00 00 00", kBad},
+        RejectCase{"VoiceBodyOfNine",
+                   "98 01 01 00 a2 31 32 a2 33 34 a0 cb 41 d6 5a 0b c0 00 00 00 99 05 a1 4f 00 00 00 00 00 00 00", kBad},
         RejectCase{"ArrayInTheBody", "98 01 01 00 a2 31 32 a2 33 34 a0 cb 41 d6 5a 0b c0 00 00 00 93 05 a1 4f 90", kBad},
         RejectCase{"MapAsSurplus", "98 01 00 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00 80", kBad},
         RejectCase{"MapInTheBody", "98 01 01 00 a2 31 32 a2 33 34 a0 cb 41 d6 5a 0b c0 00 00 00 93 05 a1 4f 81 01 01",
@@ -417,6 +419,8 @@ TEST_F(PayloadTest, AFourMebibytePayloadOfMillionsOfElementsIsRefusedCheaply) {
   body.resize(kSize, '\x05');
 
   const auto filesBefore = testing::uploadFiles();
+  // The IM log is not set aside during the test, so its growth is what was written.
+  quvlog_testing::setMaxFileBytes(std::size_t{1} << 40);
   quvlog_testing::flush();
   const std::string imLog = kit::paths::join(kit::paths::documents(), "application-0.log");
   std::error_code ec;
@@ -435,6 +439,7 @@ TEST_F(PayloadTest, AFourMebibytePayloadOfMillionsOfElementsIsRefusedCheaply) {
   }
   quvlog_testing::flush();
   const auto imLogAfter = std::filesystem::exists(imLog) ? std::filesystem::file_size(imLog, ec) : 0;
+  quvlog_testing::setMaxFileBytes(0);
   EXPECT_LT(imLogAfter - imLogBefore, 4096u);
   EXPECT_EQ(testing::uploadFiles(), filesBefore);
 }
