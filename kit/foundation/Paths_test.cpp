@@ -18,8 +18,8 @@ class PathsModesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_umask = ::umask(022);
-    m_root = paths::join(paths::tmp(), std::string("modes-") +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_root = paths::join(paths::tmp(),
+                         std::string("modes-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(m_root);
   }
   void TearDown() override {

@@ -5,8 +5,8 @@
 
 #include "feed/SendMoodViewController.h"
 #include "kit/foundation/Log.h"
-#include "kit/foundation/Paths.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/Paths.h"
 #include "kit/media/AssetExportSession.h"
 #include "kit/media/CaptureDevice.h"
 #include "kit/ui/AlertView.h"
