@@ -2,6 +2,8 @@
 // prepares the sandbox and its log file, starts the application with its delegate
 // (the launch sequence ends on the login screen) and runs the main run loop until
 // SIGINT or SIGTERM, or runs a script of steps without a display.
+#include <sys/stat.h>
+
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -60,6 +62,9 @@ kit::CommandLine appCommandLine() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Belt and braces: the sandbox's writers make their files 0600 and folders 0700
+  // themselves, and whatever a library creates on its own is private too.
+  ::umask(077);
   kit::CommandLine cli = appCommandLine();
   if (!cli.parse(argc, argv)) {
     std::fprintf(stderr, "hearthline: %s\n%s", cli.error().c_str(), cli.usage().c_str());

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,7 @@
 #include "kit/audio/WavFile.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Json.h"
+#include "kit/foundation/Paths.h"
 #include "kit/net/Reachability.h"
 #include "kit/ui/Image.h"
 #include "platform/DES3Util.h"
@@ -317,6 +319,57 @@ TEST_F(ChatBridgeTest, AfterALogoutNothingIsSentOrQueued) {
   pump([] { return false; }, 1);
   EXPECT_FALSE(peer.has("received"));
   EXPECT_FALSE(bridge.isLogined());
+}
+
+// What a chat leaves in the sandbox is the user's alone: after texts, pictures and
+// voice notes both ways (one recorded here), no folder is open beyond 0700 and no file
+// beyond 0600, under a umask that would let others read.
+TEST_F(ChatBridgeTest, AChatLeavesNothingInTheSandboxThatOthersMayRead) {
+  struct UmaskRestore {
+    mode_t before = ::umask(022);
+    ~UmaskRestore() { ::umask(before); }
+  } permissive;
+  const std::string me = signInBridge("13977000312");
+  ChatBridgePeer& peer = startPeer("13977000313");
+
+  ADTChatMessage text = outgoing(peer.account, ADTChatMessage::kContentText);
+  text.m_strMessageBody = "modes";
+  ASSERT_TRUE(sendAndStore(text));
+  ADTChatMessage picture = outgoing(peer.account, ADTChatMessage::kContentPicture);
+  picture.m_image = kit::Image::fromFile(HL_CHAT_TEST_PICTURE);
+  ASSERT_TRUE(sendAndStore(picture));
+  ASSERT_TRUE(recordTone(1.5));
+  ADTChatMessage voice = outgoing(peer.account, ADTChatMessage::kContentVoice);
+  ASSERT_TRUE(sendAndStore(voice));
+  ASSERT_TRUE(pump([&] { return peer.has("received voice from " + me); }));
+
+  const std::string file = m_folder + "/back.opus";
+  ASSERT_TRUE(im::voicetest::writeVoiceFile(file, im::voicetest::toneSamples(16000 * 2)));
+  peer.say("text u " + me + " back");
+  peer.say(std::string("picture u ") + me + " " + HL_CHAT_TEST_PICTURE);
+  peer.say("voice u " + me + " " + file + " 2");
+  ASSERT_TRUE(pump([&] { return rows(peer.account).size() == 6; }));
+  im::quvlog_testing::flush();
+
+  std::vector<std::string> open;
+  std::size_t seen = 0;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(kit::paths::home(), error);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    struct stat info {};
+    if (::lstat(it->path().c_str(), &info) != 0) continue;
+    const unsigned mode = info.st_mode & 07777;
+    const bool folder = S_ISDIR(info.st_mode);
+    if (!folder && !S_ISREG(info.st_mode)) continue;
+    ++seen;
+    if (mode & (folder ? 0077u : 0177u)) {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "%04o", mode);
+      open.push_back(it->path().string() + " " + octal);
+    }
+  }
+  EXPECT_GT(seen, 10u);  // the store, the logs, the upload folder and its media
+  EXPECT_EQ(open, std::vector<std::string>{});
 }
 
 // The group send's voice road, in a process of its own (a chat session per process).

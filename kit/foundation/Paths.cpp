@@ -1,8 +1,12 @@
 #include "kit/foundation/Paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -40,14 +44,56 @@ std::string join(const std::string& a, const std::string& b) {
 }
 
 bool makePrivateDirectory(const std::string& dir) {
+  // Each missing folder on the way is made here, 0700, rather than by
+  // create_directories, which would leave the parents it makes open to everyone.
+  std::filesystem::path path = std::filesystem::path(dir).lexically_normal();
+  std::filesystem::path partial;
+  for (const std::filesystem::path& piece : path) {
+    partial /= piece;
+    if (piece.empty() || piece == "/" || piece == "." || piece == "..") continue;
+    if (::mkdir(partial.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    log::error("paths: cannot create ", partial.string(), ": ", std::strerror(errno));
+    return false;
+  }
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) {
-    log::error("paths: cannot create ", dir, ": ", ec.message());
+  if (!std::filesystem::is_directory(path, ec)) {
+    log::error("paths: cannot create ", dir, ": not a folder");
     return false;
   }
   ::chmod(dir.c_str(), 0700);
   return true;
+}
+
+std::FILE* openPrivateFile(const std::string& path, const char* mode) {
+  const std::string_view m(mode);
+  if (!m.starts_with('w') && !m.starts_with('a')) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  int flags = m.find('+') != std::string_view::npos ? O_RDWR : O_WRONLY;
+  flags |= O_CREAT | O_CLOEXEC;
+  flags |= m.starts_with('a') ? O_APPEND : O_TRUNC;
+  if (m.find('x') != std::string_view::npos) flags |= O_EXCL;
+  const int fd = ::open(path.c_str(), flags, 0600);
+  if (fd < 0) return nullptr;
+  std::string streamMode;
+  for (char c : m) {
+    if (c != 'x') streamMode += c;
+  }
+  std::FILE* file = ::fdopen(fd, streamMode.c_str());
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return file;
+}
+
+bool writePrivateFile(const std::string& path, std::string_view bytes) {
+  std::FILE* file = openPrivateFile(path, "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
 }
 
 void setHome(const std::string& root) {

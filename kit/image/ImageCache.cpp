@@ -135,19 +135,11 @@ bool ImageCache::storeOnDisk(const std::string& nameSpace, const std::string& ur
   std::lock_guard lock(m_diskLock);
   if (!paths::makePrivateDirectory(folder)) return false;
   std::string temporary = path + ".part" + std::to_string(counter++);
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      fs::remove(temporary, ec);
-      return false;
-    }
-  }
-  ::chmod(temporary.c_str(), 0600);
   std::error_code ec;
+  if (!paths::writePrivateFile(temporary, bytes)) {
+    fs::remove(temporary, ec);
+    return false;
+  }
   fs::rename(temporary, path, ec);
   if (!ec) return true;
   fs::remove(temporary, ec);

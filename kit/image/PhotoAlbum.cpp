@@ -30,7 +30,7 @@ std::optional<std::string> albumWriteNext(const std::string& dir, const std::str
     char name[32];
     std::snprintf(name, sizeof name, "IMG_%04d.png", number);
     const std::string path = paths::join(dir, name);
-    std::FILE* file = std::fopen(path.c_str(), "wbx");
+    std::FILE* file = paths::openPrivateFile(path, "wbx");
     if (!file) {
       if (errno == EEXIST) continue;
       return std::string("album file cannot be made: ") + std::strerror(errno);

@@ -1,5 +1,6 @@
 #include "kit/media/Mp4Writer.h"
 
+#include "kit/foundation/Paths.h"
 #include "kit/media/MediaLibraries.h"
 
 #include <cstdio>
@@ -192,6 +193,10 @@ bool Mp4Writer::open(const std::string& path, const Settings& requested, std::st
   s.packet = av_packet_alloc();
 
   s.path = path;
+  // The file is made private here; the writer below opens it again and keeps its mode.
+  std::FILE* made = paths::openPrivateFile(path, "wb");
+  if (!made) return fail("cannot create the file");
+  std::fclose(made);
   if ((rc = avio_open(&s.format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
     return fail(mp4WriterError("cannot create the file", rc));
   AVDictionary* options = nullptr;

@@ -7,6 +7,7 @@
 
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Dispatch.h"
+#include "kit/foundation/Paths.h"
 
 namespace kit::net {
 
@@ -60,7 +61,7 @@ FileDownload::Result FileDownload::transfer(const std::string& url, const std::s
   const std::string part = destination + ".part";
   FileDownloadSink sink;
   sink.cancelled = cancelled;
-  sink.file = std::fopen(part.c_str(), "wb");
+  sink.file = paths::openPrivateFile(part, "wb");
   if (!sink.file) {
     result.error = Error::make(kURLErrorDomain, kErrorUnknown, "cannot create " + part);
     return result;

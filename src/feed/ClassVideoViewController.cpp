@@ -6,6 +6,7 @@
 #include "feed/SendMoodViewController.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/Paths.h"
 #include "kit/media/AssetExportSession.h"
 #include "kit/media/CaptureDevice.h"
 #include "kit/ui/AlertView.h"
@@ -104,8 +105,7 @@ void ClassVideoViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   setTitle(kTitle);
   filePath = SendMoodViewController::recordedVideoPath();
-  std::error_code ec;
-  std::filesystem::create_directories(SendMoodViewController::videoFolder(), ec);
+  kit::paths::makePrivateDirectory(SendMoodViewController::videoFolder());
   initCapture();
   initView();
 }
@@ -220,7 +220,7 @@ void ClassVideoViewController::startRecording() {
   std::error_code ec;
   std::filesystem::remove(filePath, ec);
   SendMoodViewController::removeVideoFiles();
-  std::filesystem::create_directories(SendMoodViewController::videoFolder(), ec);
+  kit::paths::makePrivateDirectory(SendMoodViewController::videoFolder());
   isVideoCanceled = false;
   movieFileOutput->startRecordingToOutputFileURL(kit::media::fileURLWithPath(filePath),
                                                  std::dynamic_pointer_cast<FileOutputRecordingDelegate>(

@@ -67,7 +67,7 @@ std::shared_ptr<kit::net::FileDownload> openVideo(const std::string& url, std::f
     play(path);
     return nullptr;
   }
-  std::filesystem::create_directories(videoFolder(), error);
+  kit::paths::makePrivateDirectory(videoFolder());
   if (started) started();
   return kit::net::FileDownload::start(url, path, [play, failed](const kit::net::FileDownload::Result& result) {
     std::error_code readable;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,15 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocator interface (GCC ships no header for it).
+extern "C" {
+std::size_t __sanitizer_get_current_allocated_bytes();
+int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
+                                              void (*freeHook)(const volatile void*));
+}
+#endif
 
 #include "im/QuvLog.h"
 #include "im/QuvMessage.h"
@@ -66,6 +76,47 @@ inline std::vector<std::string> uploadFiles() {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+// The most memory the process held, beyond what it held at construction, while the
+// object lived: every thread's allocations count, so it bounds what one call costs
+// from above. Measured only under AddressSanitizer (its allocator reports each
+// allocation); elsewhere `measured()` is false.
+class AllocationPeak {
+ public:
+  AllocationPeak() {
+#if defined(__SANITIZE_ADDRESS__)
+    // The runtime takes a pair of hooks or none.
+    static const bool installed =
+        __sanitizer_install_malloc_and_free_hooks(&onAllocation, [](const volatile void*) {}) != 0;
+    m_measured = installed;
+    s_base = __sanitizer_get_current_allocated_bytes();
+    s_peak = s_base.load();
+    s_active = true;
+#endif
+  }
+  ~AllocationPeak() { s_active = false; }
+  AllocationPeak(const AllocationPeak&) = delete;
+  AllocationPeak& operator=(const AllocationPeak&) = delete;
+
+  bool measured() const { return m_measured; }
+  std::size_t extraBytes() const { return s_peak.load() - s_base.load(); }
+
+ private:
+#if defined(__SANITIZE_ADDRESS__)
+  // Called once the allocation is counted.
+  static void onAllocation(const volatile void*, std::size_t) {
+    if (!s_active) return;
+    const std::size_t now = __sanitizer_get_current_allocated_bytes();
+    std::size_t peak = s_peak.load();
+    while (now > peak && !s_peak.compare_exchange_weak(peak, now)) {
+    }
+  }
+#endif
+  static inline std::atomic<bool> s_active{false};
+  static inline std::atomic<std::size_t> s_base{0};
+  static inline std::atomic<std::size_t> s_peak{0};
+  bool m_measured = false;
+};
 
 // Messages made at standard time 1 500 000 000, log lines captured.
 class ImTest : public ::testing::Test {

@@ -18,6 +18,9 @@ namespace hl::im {
 namespace {
 
 constexpr int kQuvLogKeptRuns = 30;  // application-1 … application-30
+// A run's file that passes this size is set aside as its ".1" file (one, replacing the
+// one before) and begun again, so a run keeps at most twice this much.
+constexpr std::size_t kQuvLogMaxFileBytes = 1024 * 1024;
 
 kit::dispatch::SerialQueue& QuvLogQueue() {
   // Never destroyed: lines may be queued from any thread until the process ends.
@@ -25,27 +28,50 @@ kit::dispatch::SerialQueue& QuvLogQueue() {
   return *queue;
 }
 
-// The open log file; touched only on the logging queue. -1: none (not yet opened, or
-// opening failed: the lines of this run then reach only the console).
+// The open log file and its size; touched only on the logging queue. -1: none (not
+// yet opened, or opening failed: the lines of this run then reach only the console).
 int g_quvLogFile = -1;
 bool g_quvLogOpened = false;
+std::size_t g_quvLogBytes = 0;
+std::size_t g_quvLogMaxFileBytes = kQuvLogMaxFileBytes;
 
 std::string quvLogPath(const std::string& documents, int n) {
   return kit::paths::join(documents, "application-" + std::to_string(n) + ".log");
 }
 
-// Runs once per run, on the logging queue, at the first line.
+int quvLogOpenCurrent(const std::string& documents) {
+  g_quvLogBytes = 0;
+  return ::open(quvLogPath(documents, 0).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+}
+
+// Runs once per run, on the logging queue, at the first line. A run's ".1" file moves
+// with its log.
 int QuvLogFileHandle() {
   if (g_quvLogOpened) return g_quvLogFile;
   g_quvLogOpened = true;
   const std::string documents = kit::paths::documents();
   std::error_code ec;
   std::filesystem::remove(quvLogPath(documents, kQuvLogKeptRuns), ec);
+  std::filesystem::remove(quvLogPath(documents, kQuvLogKeptRuns) + ".1", ec);
   for (int n = kQuvLogKeptRuns - 1; n >= 0; --n) {
-    const std::string from = quvLogPath(documents, n);
-    if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, quvLogPath(documents, n + 1), ec);
+    for (const char* part : {"", ".1"}) {
+      const std::string from = quvLogPath(documents, n) + part;
+      if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, quvLogPath(documents, n + 1) + part, ec);
+    }
   }
-  g_quvLogFile = ::open(quvLogPath(documents, 0).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  g_quvLogFile = quvLogOpenCurrent(documents);
+  return g_quvLogFile;
+}
+
+// Sets the full file aside before a line that would take it past the bound.
+int quvLogFileFor(std::size_t lineBytes) {
+  int fd = QuvLogFileHandle();
+  if (fd < 0 || g_quvLogBytes == 0 || g_quvLogBytes + lineBytes <= g_quvLogMaxFileBytes) return fd;
+  ::close(fd);
+  const std::string documents = kit::paths::documents();
+  std::error_code ec;
+  std::filesystem::rename(quvLogPath(documents, 0), quvLogPath(documents, 0) + ".1", ec);
+  g_quvLogFile = quvLogOpenCurrent(documents);
   return g_quvLogFile;
 }
 
@@ -81,9 +107,11 @@ std::string QuvLogPrefix(std::chrono::system_clock::time_point when) {
 void QuvLogLine(std::string message) {
   kit::log::line(message);
   QuvLogQueue().async([message = std::move(message)] {
-    int fd = QuvLogFileHandle();
+    const std::string line = QuvLogPrefix(std::chrono::system_clock::now()) + message + "\n";
+    int fd = quvLogFileFor(line.size());
     if (fd < 0) return;
-    quvLogWriteAll(fd, QuvLogPrefix(std::chrono::system_clock::now()) + message + "\n");
+    quvLogWriteAll(fd, line);
+    g_quvLogBytes += line.size();
   });
 }
 
@@ -109,6 +137,10 @@ std::string QuvMD5Hex(std::string_view text) { return kit::text::md5Hex(text); }
 namespace quvlog_testing {
 
 void flush() { QuvLogQueue().sync([] {}); }
+
+void setMaxFileBytes(std::size_t bytes) {
+  QuvLogQueue().sync([bytes] { g_quvLogMaxFileBytes = bytes ? bytes : kQuvLogMaxFileBytes; });
+}
 
 void startNewRun() {
   QuvLogQueue().sync([] {

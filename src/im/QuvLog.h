@@ -3,11 +3,14 @@
 // on the library's serial logging queue, to Documents/application-0.log with the
 // local time to the millisecond. The first line of a run shifts the logs of earlier
 // runs (application-0 … 29 become 1 … 30, the oldest is dropped); a run that logs
-// nothing touches no file. Callable from any thread; callers never wait for the file.
+// nothing touches no file. A run's file that reaches 1 MiB is renamed
+// application-0.log.1 (replacing an earlier one) and begun again, so no run keeps more
+// than about 2 MiB. Callable from any thread; callers never wait for the file.
 //
 // Lines carry kinds, ids and sizes, never message texts, payload bytes, passwords,
 // digests, session ids or device tokens.
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -30,6 +33,8 @@ namespace quvlog_testing {
 void flush();
 // Closes the current file, so that the next line starts a new run (rotation).
 void startNewRun();
+// The size at which a run's file is set aside (0: the real 1 MiB).
+void setMaxFileBytes(std::size_t bytes);
 }  // namespace quvlog_testing
 
 }  // namespace hl::im

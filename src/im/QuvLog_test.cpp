@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -22,6 +23,7 @@ class QuvLogTest : public testing::ImTest {
     }
   }
   void TearDown() override {
+    quvlog_testing::setMaxFileBytes(0);
     quvlog_testing::startNewRun();
     ImTest::TearDown();
   }
@@ -57,6 +59,43 @@ TEST_F(QuvLogTest, ARunThatLogsNothingTouchesNoFile) {
   quvlog_testing::flush();
   EXPECT_EQ(testing::readFile(logPath(0)), "earlier run\n");
   EXPECT_FALSE(std::filesystem::exists(logPath(1)));
+}
+
+TEST_F(QuvLogTest, AFullFileIsSetAsideOnceAndMovesWithItsRun) {
+  quvlog_testing::setMaxFileBytes(1000);
+  // 100 lines of about 60 bytes: the file is set aside several times, the last full
+  // one kept as ".1", and no file passes the bound.
+  for (int i = 0; i < 100; ++i) QuvLog("line %03d %s", i, std::string(30, 'x').c_str());
+  quvlog_testing::flush();
+  const std::string current = testing::readFile(logPath(0));
+  const std::string before = testing::readFile(logPath(0) + ".1");
+  EXPECT_LE(current.size(), 1000u);
+  EXPECT_LE(before.size(), 1000u);
+  EXPECT_GT(before.size(), 900u);
+  EXPECT_NE(current.find(" line 099 "), std::string::npos) << current;
+  EXPECT_EQ(before.find(" line 000 "), std::string::npos);  // earlier files are gone
+  // The two files hold the last lines, in order, without a gap.
+  const std::string both = before + current;
+  const int firstKept = std::stoi(both.substr(both.find(" line ") + 6, 3));
+  std::size_t at = 0;
+  for (int i = firstKept; i < 100; ++i) {
+    char line[16];
+    std::snprintf(line, sizeof line, " line %03d ", i);
+    at = both.find(line, at);
+    EXPECT_NE(at, std::string::npos) << i;
+  }
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kit::paths::documents()))
+    files += entry.path().filename().string().starts_with("application-") ? 1 : 0;
+  EXPECT_EQ(files, 2u);
+
+  // The next run moves both along.
+  quvlog_testing::startNewRun();
+  QuvLog("next run");
+  quvlog_testing::flush();
+  EXPECT_EQ(testing::readFile(logPath(1)), current);
+  EXPECT_EQ(testing::readFile(logPath(1) + ".1"), before);
+  EXPECT_FALSE(std::filesystem::exists(logPath(0) + ".1"));
 }
 
 TEST_F(QuvLogTest, ThePrefixPadsSecondsWithASpaceAndMillisecondsWithZeros) {

@@ -14,6 +14,7 @@
 
 #include "im/HOZUtil.h"
 #include "im/QuvLog.h"
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Text.h"
 
@@ -43,6 +44,17 @@ std::optional<std::string> quvPayloadText(const PayloadElement& element) {
   if (!kit::text::isValidUtf8(element.bytes)) return std::nullopt;
   return element.bytes;
 }
+
+// The same, taking the bytes out of an element the reader is done with (a text may be
+// as long as the payload).
+std::optional<std::string> quvTakePayloadText(PayloadElement& element) {
+  if (!kit::text::isValidUtf8(element.bytes)) return std::nullopt;
+  return std::move(element.bytes);
+}
+
+// The largest received voice file written: the setting "media.voiceFileMaxBytes", the
+// size the voice readers take, as for voice files fetched by address.
+constexpr std::int64_t kQuvVoiceFileMaxBytes = 256 * 1024;
 
 PayloadElement quvRawText(const std::optional<std::string>& text) { return PayloadElement::raw(text.value_or("")); }
 
@@ -254,7 +266,7 @@ bool QuvMessageText::appendElements(PayloadArray& array) const {
 
 bool QuvMessageText::disPickerToMessage(PayloadArray& array) {
   if (!QuvMessage::disPickerToMessage(array)) return false;
-  messageText = quvPayloadText(array.front());
+  messageText = quvTakePayloadText(array.front());
   array.erase(array.begin());
   return true;
 }
@@ -305,6 +317,12 @@ bool QuvMessageVoice::disPickerToMessage(PayloadArray& array) {
   if (array.empty() || !array.front().isArray()) return false;
   const PayloadArray& body = array.front().elements;
   if (!quvHasTypes(body, {QuvT::Integer, QuvT::Bytes})) return false;
+  const std::int64_t voiceLimit = kit::Config::shared().integer("media.voiceFileMaxBytes", kQuvVoiceFileMaxBytes);
+  if (voiceLimit < 0 || static_cast<std::uint64_t>(voiceLimit) < body[1].bytes.size()) {
+    QuvLog("voice of %zu bytes dropped: over the limit of %lld", body[1].bytes.size(),
+           static_cast<long long>(voiceLimit));
+    return false;
+  }
   duration = body[0].asInt32();
   if (std::optional<std::string> name = HOZUtil::filenameFromVoiceData(body[1].bytes)) {
     path = HOZUtil::voicePathFromFileName(*name);
@@ -487,7 +505,7 @@ bool QuvMessageCMD::appendElements(PayloadArray& array) const {
 
 bool QuvMessageCMD::disPickerToMessage(PayloadArray& array) {
   if (!QuvMessage::disPickerToMessage(array)) return false;
-  action = quvPayloadText(array.front());
+  action = quvTakePayloadText(array.front());
   array.erase(array.begin());
   return true;
 }
@@ -512,7 +530,6 @@ std::shared_ptr<QuvMessage> QuvMessageCMD::copy() const {
 
 QuvMessagePtr QuvMessageFromPayload(std::string_view bytes, const QuvPayloadAccept& accept) {
   std::optional<PayloadElement> payload = unpackPayload(bytes);
-  if (payload) QuvLog("MQTT msg: %s", describePayloadForLog(*payload).c_str());
   if (!payload || !payload->isArray()) {
     kit::log::line("Got bad message!");
     return nullptr;
@@ -542,6 +559,9 @@ QuvMessagePtr QuvMessageFromPayload(std::string_view bytes, const QuvPayloadAcce
     const QuvPayloadParties parties{elements[2].asInt32(), quvPayloadText(elements[3]), quvPayloadText(elements[4])};
     if (!accept(parties)) return nullptr;
   }
+  // Only a payload of the form, from a sender its topic admits, reaches the log, and
+  // only by its shape: no text and no media.
+  QuvLog("MQTT msg: %s", describePayloadForLog(*payload).c_str());
   QuvMessagePtr message;
   if (!kind.negative) {
     switch (kind.integer) {
@@ -557,8 +577,9 @@ QuvMessagePtr QuvMessageFromPayload(std::string_view bytes, const QuvPayloadAcce
     kit::log::line("Got bad message!");
     return nullptr;
   }
-  PayloadArray rest(std::make_move_iterator(elements.begin() + 1), std::make_move_iterator(elements.end()));
-  if (!message->disPickerToMessage(rest)) {
+  // The readers take the elements after the version, from the payload's own array.
+  elements.erase(elements.begin());
+  if (!message->disPickerToMessage(elements)) {
     kit::log::line("Got bad message!");
     return nullptr;
   }
@@ -586,7 +607,7 @@ std::string QuvArchiveMessage(const QuvMessage& message) {
 }
 
 QuvMessagePtr QuvUnarchiveMessage(std::string_view bytes) {
-  std::optional<std::size_t> end = scanMessagePack(bytes, false, 2);
+  std::optional<std::size_t> end = scanMessagePack(bytes, kArchiveRules);
   if (!end) return nullptr;
   try {
     msgpack::object_handle handle = msgpack::unpack(bytes.data(), *end);

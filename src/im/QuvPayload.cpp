@@ -169,7 +169,8 @@ std::string packPayload(const PayloadArray& array) {
   return std::string(buffer.data(), buffer.size());
 }
 
-std::optional<std::size_t> scanMessagePack(std::string_view bytes, bool rawOnly, int maxDepth) {
+std::optional<std::size_t> scanMessagePack(std::string_view bytes, const MessagePackRules& rules) {
+  const bool rawOnly = rules.rawOnly;
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   std::size_t pos = 0;
@@ -183,8 +184,10 @@ std::optional<std::size_t> scanMessagePack(std::string_view bytes, bool rawOnly,
     --open.back();
     if (pos >= size) return std::nullopt;
     const unsigned char type = data[pos++];
-    std::uint64_t skip = 0;      // bytes of the value after its type byte
-    std::uint64_t children = 0;  // values inside it
+    std::uint64_t skip = 0;     // bytes of the value after its type byte
+    std::uint64_t entries = 0;  // an array's elements or a map's pairs
+    bool isContainer = false;
+    bool isMap = false;
     auto length = [&](int width) -> std::optional<std::uint64_t> {
       if (size - pos < static_cast<std::size_t>(width)) return std::nullopt;
       std::uint64_t value = payloadLength(data + pos, width);
@@ -194,9 +197,11 @@ std::optional<std::size_t> scanMessagePack(std::string_view bytes, bool rawOnly,
     if (type <= 0x7f || type >= 0xe0) {
       // fixint
     } else if (type <= 0x8f) {
-      children = 2u * (type & 0x0fu);
+      entries = type & 0x0fu;
+      isContainer = isMap = true;
     } else if (type <= 0x9f) {
-      children = type & 0x0fu;
+      entries = type & 0x0fu;
+      isContainer = true;
     } else if (type <= 0xbf) {
       skip = type & 0x1fu;
     } else {
@@ -222,36 +227,44 @@ std::optional<std::size_t> scanMessagePack(std::string_view bytes, bool rawOnly,
           break;
         case 0xda: n = length(2); skip = n.value_or(0); break;
         case 0xdb: n = length(4); skip = n.value_or(0); break;
-        case 0xdc: n = length(2); children = n.value_or(0); break;
-        case 0xdd: n = length(4); children = n.value_or(0); break;
-        case 0xde: n = length(2); children = 2 * n.value_or(0); break;
-        case 0xdf: n = length(4); children = 2 * n.value_or(0); break;
+        case 0xdc: n = length(2); entries = n.value_or(0); isContainer = true; break;
+        case 0xdd: n = length(4); entries = n.value_or(0); isContainer = true; break;
+        case 0xde: n = length(2); entries = n.value_or(0); isContainer = isMap = true; break;
+        case 0xdf: n = length(4); entries = n.value_or(0); isContainer = isMap = true; break;
         default: return std::nullopt;
       }
       if (!n) return std::nullopt;
     }
     if (skip > size - pos) return std::nullopt;
     pos += static_cast<std::size_t>(skip);
-    if (children > 0) {
-      // Every value takes at least one byte, so a stated count beyond the bytes left
-      // is a lie, found before anything is allocated for it.
-      if (children > size - pos) return std::nullopt;
-      if (static_cast<int>(open.size()) > maxDepth) return std::nullopt;
-      open.push_back(children);
-    }
+    if (!isContainer) continue;
+    // A container is judged by its header, before anything inside it is read: kind,
+    // count and depth (empty ones too, as the unpacker counts them).
+    if (isMap && !rules.maps) return std::nullopt;
+    if (entries > rules.maxEntries) return std::nullopt;
+    if (static_cast<int>(open.size()) > rules.maxDepth) return std::nullopt;
+    const std::uint64_t children = isMap ? 2 * entries : entries;
+    // Every value takes at least one byte, so a stated count beyond the bytes left is
+    // a lie, found before anything is allocated for it.
+    if (children > size - pos) return std::nullopt;
+    if (children > 0) open.push_back(children);
   }
   return pos;
 }
 
 std::optional<PayloadElement> unpackPayload(std::string_view bytes) {
-  std::optional<std::size_t> end = scanMessagePack(bytes, true);
+  std::optional<std::size_t> end = scanMessagePack(bytes, kPayloadRules);
   if (!end) return std::nullopt;
   try {
     std::size_t offset = 0;
+    // The unpacker keeps the same bounds (no map, no bin or ext body, the form's array
+    // length and depth), so it never builds more than the scan let through.
+    const msgpack::unpack_limit limits(kPayloadMaxElements, 0, 0xffffffff, 0, 0, kPayloadMaxDepth);
     // Strings are referenced in `bytes`, not copied into the zone: they are copied
     // once, into the element tree, before the zone goes.
     msgpack::object_handle handle = msgpack::unpack(
-        bytes.data(), *end, offset, [](msgpack::type::object_type, std::size_t, void*) { return true; });
+        bytes.data(), *end, offset, [](msgpack::type::object_type, std::size_t, void*) { return true; }, nullptr,
+        limits);
     return payloadFromObject(handle.get());
   } catch (const std::exception&) {
     return std::nullopt;
@@ -301,6 +314,10 @@ void payloadDescribe(std::string& out, const PayloadElement& element, bool showI
       out += '[';
       for (std::size_t i = 0; i < element.elements.size(); ++i) {
         if (i) out += ", ";
+        if (i == kPayloadMaxElements) {
+          out += "… " + std::to_string(element.elements.size() - i) + " more";
+          break;
+        }
         payloadDescribe(out, element.elements[i], depth == 0 && (i == 3 || i == 4), depth + 1);
       }
       out += ']';
@@ -328,6 +345,10 @@ std::string describePayloadForLog(const PayloadArray& array) {
   std::string out = "[";
   for (std::size_t i = 0; i < array.size(); ++i) {
     if (i) out += ", ";
+    if (i == kPayloadMaxElements) {
+      out += "… " + std::to_string(array.size() - i) + " more";
+      break;
+    }
     payloadDescribe(out, array[i], i == 3 || i == 4, 1);
   }
   return out + "]";

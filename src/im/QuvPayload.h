@@ -3,8 +3,10 @@
 // of 7 elements (text, command) or 8 (voice, picture, file):
 //   [version 1, kind, chat type, sender id, receiver id, text, time, (body)]
 // Texts and bytes go out in the raw family only (fixraw, raw 16, raw 32), integers
-// in their shortest form, the time as float 64. The reader takes only that family:
-// a payload holding str 8, bin, ext or the byte 0xc1, or cut short, is refused.
+// in their shortest form, the time as float 64. The reader takes only that family
+// and that form: a payload holding str 8, bin, ext, the byte 0xc1 or a map, an array
+// longer or deeper than the form's, or cut short, is refused.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,25 +47,44 @@ using PayloadArray = std::vector<PayloadElement>;
 // Packs the array (texts and bytes as raw, never str 8 or bin).
 std::string packPayload(const PayloadArray& array);
 
-// Reads one MessagePack value in the raw generation of the format: bounds-checked,
-// at most kPayloadMaxDepth levels deep, trusting no stated length. Nothing for bytes
-// that hold str 8, bin, ext, fixext or 0xc1, or that are cut short. Bytes after the
-// value are ignored.
-inline constexpr int kPayloadMaxDepth = 16;
+// The payload's form bounds its arrays: a message has at most 8 elements (the version,
+// the header, the text slot, the time and a body) and a body at most 7 (a picture's),
+// two levels in all, and no map anywhere. No array may hold more than 8 (a few surplus
+// elements are still ignored, as the form allows) nor lie deeper: a publish that claims
+// more is refused from its headers alone, before anything is allocated for it.
+inline constexpr std::uint64_t kPayloadMaxElements = 8;
+inline constexpr int kPayloadMaxDepth = 2;
+
+// Reads one MessagePack value in the raw generation of the format, within the form's
+// bounds above, trusting no stated length. Nothing for bytes that hold str 8, bin,
+// ext, fixext, 0xc1 or a map, an array longer or deeper than the form allows, or that
+// are cut short. Bytes after the value are ignored.
 std::optional<PayloadElement> unpackPayload(std::string_view bytes);
 
 // The payload as log lines show it: numbers as they are, arrays and maps by their
 // shape, and of the bytes only the sender and receiver ids of a message array
 // (elements 3 and 4, when short and plain) — every other byte field, texts and media
-// alike, shows as its length ("<5 bytes>").
+// alike, shows as its length ("<5 bytes>"). Bounded whatever the tree holds: at most
+// kPayloadMaxElements elements of an array are shown (then "… N more"), four levels.
 std::string describePayloadForLog(const PayloadElement& payload);
 std::string describePayloadForLog(const PayloadArray& array);
 // One id the same way: quoted when short and plain, else its length.
 std::string describeIdForLog(const std::optional<std::string>& id);
 
-// Checks that `bytes` begin with one well-formed MessagePack value and returns its
-// length. `rawOnly`: the payload's rules (no str 8, bin or ext); otherwise the whole
-// current format is allowed (the message archive).
-std::optional<std::size_t> scanMessagePack(std::string_view bytes, bool rawOnly, int maxDepth = kPayloadMaxDepth);
+// What a scan lets through.
+struct MessagePackRules {
+  bool rawOnly = true;  // the payload's raw generation only: no str 8, bin or ext
+  bool maps = false;
+  int maxDepth = kPayloadMaxDepth;                 // levels of arrays and maps
+  std::uint64_t maxEntries = kPayloadMaxElements;  // elements of an array, pairs of a map
+};
+// The received payload's rules, and the message archive's (the whole current format:
+// a map of the message's keys).
+inline constexpr MessagePackRules kPayloadRules{};
+inline constexpr MessagePackRules kArchiveRules{false, true, 2, UINT64_MAX};
+
+// Checks that `bytes` begin with one well-formed MessagePack value that keeps the
+// rules and returns its length.
+std::optional<std::size_t> scanMessagePack(std::string_view bytes, const MessagePackRules& rules);
 
 }  // namespace hl::im

@@ -8,6 +8,7 @@
 #include "im/HOZUtil.h"
 #include "im/ImTestSupport.h"
 #include "im/QuvMessage.h"
+#include "kit/foundation/Config.h"
 
 namespace hl::im {
 namespace {
@@ -128,6 +129,29 @@ TEST_F(PayloadTest, TheReceivedPayloadIsLoggedWithoutItsTextOrMedia) {
   EXPECT_EQ(describePayloadForLog(array), "[1, 0, 0, <18 bytes>, <80 bytes>, <6 bytes>, [<2 bytes>]]");
   EXPECT_EQ(describeIdForLog(std::string("t12")), "\"t12\"");
   EXPECT_EQ(describeIdForLog(std::nullopt), "nil");
+}
+
+TEST_F(PayloadTest, TheLogShowsAPayloadOnlyOnceItsSenderIsAdmittedAndOnlyBoundedly) {
+  // A sender its topic does not admit: nothing of its payload reaches the log.
+  clearLines();
+  EXPECT_FALSE(QuvMessageFromPayload(bytesOf(kWorkedExample), [](const QuvPayloadParties&) { return false; }));
+  for (const std::string& line : lines()) EXPECT_NE(line.rfind("MQTT msg: ", 0), 0u) << line;
+  // Admitted, it is logged by its shape.
+  clearLines();
+  EXPECT_TRUE(QuvMessageFromPayload(bytesOf(kWorkedExample), [](const QuvPayloadParties&) { return true; }));
+  const std::vector<std::string> seen = lines();
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "MQTT msg: [1, 0, 0, \"12\", \"34\", <3 bytes>, 1500000000]"),
+            seen.end());
+
+  // However large the tree, its description is short: the first elements, then a count.
+  PayloadArray many(100'000, PayloadElement::unsignedInteger(1));
+  many[1] = PayloadElement::array(PayloadArray(50'000, PayloadElement::raw("x")));
+  const std::string described = describePayloadForLog(many);
+  ASSERT_LT(described.size(), 200u);
+  EXPECT_EQ(described,
+            "[1, [<1 bytes>, <1 bytes>, <1 bytes>, <1 bytes>, <1 bytes>, <1 bytes>, <1 bytes>, <1 bytes>, … 49992 "
+            "more], 1, 1, 1, 1, 1, 1, … 99992 more]");
+  EXPECT_LT(describePayloadForLog(PayloadElement::array(std::move(many))).size(), 200u);
 }
 
 TEST_F(PayloadTest, RawLengthsTakeTheOldRawFormsOnly) {
@@ -319,6 +343,16 @@ INSTANTIATE_TEST_SUITE_P(
         RejectCase{"NumberForVoiceBytes", "98 01 01 00 a2 31 32 a2 33 34 a0 cb 41 d6 5a 0b c0 00 00 00 92 05 05", kBad},
         RejectCase{"BytesForTime", "97 01 00 00 a2 31 32 a2 33 34 a3 61 62 63 a1 31", kBad},
         RejectCase{"InfiniteTime", "97 01 00 00 a2 31 32 a2 33 34 a3 61 62 63 cb 7f f0 00 00 00 00 00 00", kBad},
+        // Longer, deeper or other than the form: refused whole, surplus or not.
+        RejectCase{"NineElements", "99 01 01 00 a2 31 32 a2 33 34 a0 cb 41 d6 5a 0b c0 00 00 00 92 05 a1 4f c0", kBad},
+        RejectCase{"VoiceBodyOfNine",
+                   "98 01 01 00 a2 31 32 a2 33 34 a0 cb 41 d6 5a 0b c0 00 00 00 99 05 a1 4f 00 00 00 00 00 00 00", kBad},
+        RejectCase{"ArrayInTheBody", "98 01 01 00 a2 31 32 a2 33 34 a0 cb 41 d6 5a 0b c0 00 00 00 93 05 a1 4f 90", kBad},
+        RejectCase{"MapAsSurplus", "98 01 00 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00 80", kBad},
+        RejectCase{"MapInTheBody", "98 01 01 00 a2 31 32 a2 33 34 a0 cb 41 d6 5a 0b c0 00 00 00 93 05 a1 4f 81 01 01",
+                   kBad},
+        RejectCase{"Array16OfNine", "dc 00 09 01 00 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00 c0 c0",
+                   kBad},
         RejectCase{"PictureBodyWithBytesForWidth",
                    "98 01 02 00 a2 31 32 a2 33 34 a0 cb 41 d6 5a 0b c0 00 00 00 97 a1 31 05 a2 ff d8 05 05 a0 05",
                    kBad}),
@@ -369,15 +403,77 @@ TEST_F(PayloadTest, EveryPrefixAndSingleByteChangeIsHandledCleanly) {
   }
 }
 
+// A publish as large as the broker passes (4 MiB) that claims millions of elements:
+// refused from its headers, at the cost of a few bytes of memory and one short log line.
+TEST_F(PayloadTest, AFourMebibytePayloadOfMillionsOfElementsIsRefusedCheaply) {
+  constexpr std::size_t kSize = 4 * 1024 * 1024;
+  // The worked example's seven elements followed by surplus fixints, all in one array 32;
+  // and the same surplus hidden in a voice body.
+  std::string flat = bytesOf("dd 00 00 00 00") + bytesOf(kWorkedExample).substr(1);
+  const auto count = static_cast<std::uint32_t>(7 + (kSize - flat.size()));
+  for (int i = 0; i < 4; ++i) flat[1 + i] = static_cast<char>(count >> (24 - 8 * i));
+  flat.resize(kSize, '\x01');
+  std::string body = bytesOf("98 01 01 00 a2 31 32 a2 33 34 a0 cb 41 d6 5a 0b c0 00 00 00 dd");
+  const auto bodyCount = static_cast<std::uint32_t>(kSize - body.size() - 4);
+  for (int i = 0; i < 4; ++i) body.push_back(static_cast<char>(bodyCount >> (24 - 8 * i)));
+  body.resize(kSize, '\x05');
+
+  const auto filesBefore = testing::uploadFiles();
+  // The IM log is not set aside during the test, so its growth is what was written.
+  quvlog_testing::setMaxFileBytes(std::size_t{1} << 40);
+  quvlog_testing::flush();
+  const std::string imLog = kit::paths::join(kit::paths::documents(), "application-0.log");
+  std::error_code ec;
+  const auto imLogBefore = std::filesystem::exists(imLog) ? std::filesystem::file_size(imLog, ec) : 0;
+  for (const std::string& payload : {flat, body}) {
+    clearLines();
+    testing::AllocationPeak peak;
+    EXPECT_FALSE(QuvMessageFromPayload(payload, [](const QuvPayloadParties&) { return true; }));
+    if (peak.measured()) {
+      EXPECT_LT(peak.extraBytes(), 64u * 1024 * 1024);
+    }
+    std::size_t logged = 0;
+    for (const std::string& line : lines()) logged += line.size() + 1;
+    EXPECT_LT(logged, 4096u);
+    EXPECT_EQ(linesBesideIds(), kBad);
+  }
+  quvlog_testing::flush();
+  const auto imLogAfter = std::filesystem::exists(imLog) ? std::filesystem::file_size(imLog, ec) : 0;
+  quvlog_testing::setMaxFileBytes(0);
+  EXPECT_LT(imLogAfter - imLogBefore, 4096u);
+  EXPECT_EQ(testing::uploadFiles(), filesBefore);
+}
+
+TEST_F(PayloadTest, AReceivedVoiceLargerThanTheVoiceLimitIsNotWritten) {
+  struct VoiceLimitRestore {
+    ~VoiceLimitRestore() { kit::Config::shared().set("media.voiceFileMaxBytes", 256 * 1024); }
+  } restore;
+  kit::Config::shared().set("media.voiceFileMaxBytes", 1000);
+  const auto filesBefore = testing::uploadFiles();
+  clearLines();
+  EXPECT_FALSE(QuvMessageFromPayload(voicePayload(std::string(1001, 'O'))));
+  EXPECT_EQ(linesBesideIds(),
+            (std::vector<std::string>{"voice of 1001 bytes dropped: over the limit of 1000", "Got bad message!"}));
+  EXPECT_EQ(testing::uploadFiles(), filesBefore);
+  auto read = QuvMessageFromPayload(voicePayload(std::string(1000, 'O')));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(testing::readFile(dynamic_cast<QuvMessageVoice&>(*read).path.value_or("")).size(), 1000u);
+  // Without the setting: a quarter of a mebibyte.
+  kit::Config::shared().set("media.voiceFileMaxBytes", nullptr);
+  EXPECT_FALSE(QuvMessageFromPayload(voicePayload(std::string(256 * 1024 + 1, 'O'))));
+  EXPECT_TRUE(QuvMessageFromPayload(voicePayload(std::string(256 * 1024, 'O'))));
+  EXPECT_EQ(testing::uploadFiles().size(), filesBefore.size() + 2);
+}
+
 TEST(PayloadScanTest, TheArchiveRulesAllowTheCurrentFormatTheWireRulesDoNot) {
-  for (const char* hex : {"d9 01 61", "c4 01 61", "c7 01 05 00", "d4 01 00"}) {
+  for (const char* hex : {"d9 01 61", "c4 01 61", "c7 01 05 00", "d4 01 00", "81 a1 61 01", "80"}) {
     SCOPED_TRACE(hex);
     std::string bytes = bytesOf(hex);
-    EXPECT_FALSE(scanMessagePack(bytes, true));
-    EXPECT_EQ(scanMessagePack(bytes, false), bytes.size());
+    EXPECT_FALSE(scanMessagePack(bytes, kPayloadRules));
+    EXPECT_EQ(scanMessagePack(bytes, kArchiveRules), bytes.size());
   }
-  EXPECT_FALSE(scanMessagePack(bytesOf("c1"), false));
-  EXPECT_EQ(scanMessagePack(bytesOf("92 01 02 ff ff"), true), 3u);  // bytes after the value are left
+  EXPECT_FALSE(scanMessagePack(bytesOf("c1"), kArchiveRules));
+  EXPECT_EQ(scanMessagePack(bytesOf("92 01 02 ff ff"), kPayloadRules), 3u);  // bytes after the value are left
 }
 
 }  // namespace

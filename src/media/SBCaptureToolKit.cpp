@@ -51,8 +51,7 @@ bool SBCaptureToolKit::createVideoFolderIfNotExist() {
   const std::string folder = getVideoSaveFolderPathString();
   std::error_code ec;
   if (std::filesystem::is_directory(folder, ec)) return true;
-  std::filesystem::create_directories(folder, ec);
-  return std::filesystem::is_directory(folder, ec);
+  return kit::paths::makePrivateDirectory(folder);
 }
 
 std::string SBCaptureToolKit::getVideoSaveFilePathString() { return getVideoSaveFilePathString(kit::Date::now()); }

@@ -44,9 +44,7 @@ bool SavePhotoToSandboxM::saveImage(const kit::ImagePtr& image, const std::strin
   if (path.empty() || !image) return false;
   auto bytes = kit::image::jpegRepresentation(*image, 1.0);
   if (!bytes) return false;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-  return static_cast<bool>(out);
+  return kit::paths::writePrivateFile(path, *bytes);
 }
 
 kit::ImagePtr SavePhotoToSandboxM::readImageWithName(const std::string& name) const {

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "kit/foundation/Paths.h"
+
 namespace hl::im {
 namespace {
 
@@ -127,7 +129,7 @@ std::size_t QuvOggWritePage(std::FILE* file, const unsigned char* header, long h
 int QuvOpusWriterOpen(const char* path) {
   auto& w = opusWriter();
   opusWriterReset(w);
-  w.file = std::fopen(path, "wb");
+  w.file = kit::paths::openPrivateFile(path, "wb");  // a voice note is the user's own: 0600
   if (!w.file) return 0;
 
   std::string tags = QuvOpusTagsInit(opus_get_version_string());
