@@ -110,6 +110,7 @@ struct Platform::State {
   mutable std::mutex mutex;  // everything below but the servers
   mutable std::condition_variable changed;
   std::map<std::pair<Service, std::string>, PlatformRegistered> commands;
+  std::map<std::pair<Service, std::string>, CommandFault> faults;
   std::vector<ReceivedRequest> received;
   std::function<bool(const ReceivedRequest&)> holdWhich;
   std::size_t held = 0;
@@ -309,6 +310,23 @@ void Platform::State::handle(Service service, const httplib::Request& req, httpl
                   200);
   }
 
+  std::optional<CommandFault> fault;
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = faults.find({service, in.command}); it != faults.end()) fault = it->second;
+  }
+  if (fault && fault->kind == CommandFault::Kind::Fail) {
+    finish(index, Outcome::Answered, 503, session);
+    res.status = 503;
+    res.set_content("", "text/plain");
+    return;
+  }
+  if (fault) {
+    finish(index, Outcome::Answered, 200, session);
+    kit::Json refusal{{"ret", fault->ret}, {"result", fault->ret}, {"msg", fault->msg}, {"desc", fault->msg}};
+    return answer(service, res, refusal, 200);
+  }
+
   kit::Json params = kit::Json::object();
   for (const auto& [key, value] : in.query) params[key] = value;
   for (const auto& [key, value] : in.form) params[key] = value;
@@ -493,9 +511,20 @@ void Platform::releaseAllHeld() {
   m_state->changed.notify_all();
 }
 
+void Platform::injectFault(Service service, const std::string& name, CommandFault fault) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->faults[{service, name}] = std::move(fault);
+}
+
+void Platform::clearFaults() {
+  std::lock_guard lock(m_state->mutex);
+  m_state->faults.clear();
+}
+
 void Platform::reset() {
   {
     std::lock_guard lock(m_state->mutex);
+    m_state->faults.clear();
     m_state->holdWhich = nullptr;
     m_state->releases = m_state->held;
     m_state->received.clear();

@@ -112,6 +112,19 @@ struct Reply {
 
 using Handler = std::function<Reply(const CommandRequest&)>;
 
+// A test's fault for one command: instead of its handler, the command is refused
+// with `ret` (and `result`) and `msg` (also as `desc`, which some screens read), or
+// fails as the transport would see it (status 503 with an empty body). Checked
+// after the signature and the session, so an expired session still reads as one.
+struct CommandFault {
+  enum class Kind { Refuse, Fail };
+  Kind kind = Kind::Refuse;
+  int ret = 1;
+  std::string msg;
+  static CommandFault refuse(int ret, std::string msg) { return {Kind::Refuse, ret, std::move(msg)}; }
+  static CommandFault fail() { return {Kind::Fail, 0, {}}; }
+};
+
 enum class Access {
   Public,   // answered without a session (login, registration, SMS codes, articles)
   Session,  // needs a live session: from `extend` on the terminal, from `token` (or
@@ -186,7 +199,11 @@ class Platform {
   void releaseHeld(std::size_t count);
   void releaseAllHeld();
 
-  // Clears received requests, holds and sessions; registered commands stay.
+  // Answers `name` on `service` with `fault` until cleared (tests only).
+  void injectFault(Service service, const std::string& name, CommandFault fault);
+  void clearFaults();
+
+  // Clears received requests, holds, faults and sessions; registered commands stay.
   void reset();
 
  private:

@@ -224,6 +224,35 @@ TEST_F(PlatformTest, UnknownOrExpiredTokensAnswerResultMinus10000) {
   for (const auto& r : platform.received()) EXPECT_EQ(r.outcome, Outcome::ExpiredToken);
 }
 
+// A fault stands for its one command until reset; the handler does not run, and an
+// expired session still reads as one.
+TEST_F(PlatformTest, InjectedFaultsAnswerTheirCommandUntilReset) {
+  auto ask = [&](const std::string& token) {
+    return send(post(terminal(), hl::valueCheck::addSigdic(terminalForm("getMessageList", token))));
+  };
+  platform.injectFault(Service::Terminal, "getMessageList", CommandFault::refuse(3, "消息不存在"));
+  Answer refused = ask(session.token);
+  ASSERT_TRUE(refused.envelope) << refused.body;
+  EXPECT_EQ((*refused.envelope)["ret"], 3);
+  EXPECT_EQ((*refused.envelope)["msg"], "消息不存在");
+  EXPECT_TRUE(lastParams.is_null());
+  Answer expired = ask("unknown-token");
+  ASSERT_TRUE(expired.envelope);
+  EXPECT_EQ((*expired.envelope)["result"], -10000);
+
+  platform.injectFault(Service::Terminal, "getMessageList", CommandFault::fail());
+  Answer failed = ask(session.token);
+  EXPECT_EQ(failed.status, 503);
+  EXPECT_TRUE(failed.body.empty());
+  EXPECT_TRUE(lastParams.is_null());
+
+  platform.reset();
+  session = platform.store().createSession("1001");
+  Answer normal = ask(session.token);
+  ASSERT_TRUE(normal.envelope) << normal.body;
+  EXPECT_EQ((*normal.envelope)["ret"], 0);
+}
+
 TEST_F(PlatformTest, PublicCommandsNeedNoSessionButStillASignature) {
   Answer login = send(post(terminal(), hl::valueCheck::addSigdic(terminalForm("login", "", {{"account", "a b"}}))));
   ASSERT_TRUE(login.envelope);

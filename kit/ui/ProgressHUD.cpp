@@ -86,6 +86,32 @@ int ProgressHUD::hideAllHUDsForView(const std::shared_ptr<View>& view, bool anim
   return count;
 }
 
+std::shared_ptr<ProgressHUD> ProgressHUD::waitingHUDForView(const std::shared_ptr<View>& view) {
+  auto huds = allHUDsForView(view);
+  for (auto it = huds.rbegin(); it != huds.rend(); ++it)
+    if ((*it)->isWaitingView() && !(*it)->isHiding()) return *it;
+  return nullptr;
+}
+
+bool ProgressHUD::hideWaitingHUDForView(const std::shared_ptr<View>& view, bool animated) {
+  auto hud = waitingHUDForView(view);
+  if (!hud) return false;
+  hud->setRemoveFromSuperViewOnHide(true);
+  hud->hide(animated);
+  return true;
+}
+
+int ProgressHUD::hideAllWaitingHUDsForView(const std::shared_ptr<View>& view, bool animated) {
+  int count = 0;
+  for (auto& hud : allHUDsForView(view)) {
+    if (!hud->isWaitingView() || hud->isHiding()) continue;
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->hide(animated);
+    ++count;
+  }
+  return count;
+}
+
 // --- Showing and hiding -----------------------------------------------------------------------
 
 void ProgressHUD::show(bool animated) {

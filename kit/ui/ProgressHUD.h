@@ -5,6 +5,9 @@
 // xOffset/yOffset, at least minSize big, with `margin` points around its content.
 // Hiding can be animated (it fades for kAnimationDuration) and delayed on the
 // main run loop's clock; removeFromSuperViewOnHide makes a hidden HUD leave its view.
+// A HUD that shows progress (a spinner or a custom view) is a waiting view; a
+// text-only one is a message, and the waiting-view calls below never hide it, so
+// a message shown after a spinner stays its full time.
 // The view tree owns a shown HUD. Main thread only.
 #include <functional>
 #include <memory>
@@ -42,6 +45,14 @@ class ProgressHUD : public View {
   static std::shared_ptr<ProgressHUD> HUDForView(const std::shared_ptr<View>& view);
   static std::vector<std::shared_ptr<ProgressHUD>> allHUDsForView(const std::shared_ptr<View>& view);
 
+  // --- Waiting views on a view (text-only HUDs left alone) -------------------------------
+  // The topmost waiting HUD of `view` that is not already hiding.
+  static std::shared_ptr<ProgressHUD> waitingHUDForView(const std::shared_ptr<View>& view);
+  // Hides that HUD (removed on hide); false when there is none.
+  static bool hideWaitingHUDForView(const std::shared_ptr<View>& view, bool animated);
+  // Hides every waiting HUD of `view`; the number hidden.
+  static int hideAllWaitingHUDsForView(const std::shared_ptr<View>& view, bool animated);
+
   // --- Showing and hiding ----------------------------------------------------------------
   void show(bool animated);
   void hide(bool animated);
@@ -57,6 +68,8 @@ class ProgressHUD : public View {
 
   // --- Content ---------------------------------------------------------------------------
   HUDMode mode() const { return m_mode; }
+  // True unless the HUD is text only.
+  bool isWaitingView() const { return m_mode != HUDMode::Text; }
   void setMode(HUDMode mode);
   const std::string& labelText() const { return m_labelText; }
   void setLabelText(std::string text);

@@ -86,6 +86,28 @@ TEST_F(ProgressHUDTest, HideHUDForViewTakesTheTopmostNotYetHiding) {
   EXPECT_TRUE(host->subviews().empty());
 }
 
+TEST_F(ProgressHUDTest, WaitingViewCallsLeaveTextHUDsAlone) {
+  auto spinner = ProgressHUD::showHUDAddedTo(host, false);
+  auto custom = ProgressHUD::showHUDAddedTo(host, false);
+  custom->setMode(HUDMode::CustomView);
+  auto text = ProgressHUD::showHUDAddedTo(host, false);
+  text->setMode(HUDMode::Text);
+  EXPECT_FALSE(text->isWaitingView());
+
+  EXPECT_EQ(ProgressHUD::waitingHUDForView(host), custom);
+  EXPECT_TRUE(ProgressHUD::hideWaitingHUDForView(host, false));
+  EXPECT_EQ(custom->superview(), nullptr);
+  EXPECT_EQ(ProgressHUD::waitingHUDForView(host), spinner);
+
+  ProgressHUD::showHUDAddedTo(host, false);
+  EXPECT_EQ(ProgressHUD::hideAllWaitingHUDsForView(host, true), 2);
+  EXPECT_EQ(ProgressHUD::hideAllWaitingHUDsForView(host, true), 0);
+  EXPECT_FALSE(ProgressHUD::hideWaitingHUDForView(host, true));
+  RunLoop::main().advance(1);
+  EXPECT_EQ(host->subviews(), std::vector<std::shared_ptr<View>>{text});
+  EXPECT_FALSE(text->isHiding());
+}
+
 TEST_F(ProgressHUDTest, HUDTakesTheTouchesOfTheViewItCovers) {
   ProgressHUD::showHUDAddedTo(host, false);
   EXPECT_TRUE(std::dynamic_pointer_cast<ProgressHUD>(window->hitTest({160, 10})) != nullptr);

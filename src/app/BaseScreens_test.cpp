@@ -594,6 +594,50 @@ TEST_F(BaseScreensTest, HudsHideAfterTheirTimes) {
   EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{"通讯失败，请检查网络是否正常！"});
 }
 
+// The shown waiting views (spinners) that are not already hiding.
+int baseWaitingViewsShown(const kit::UIDriver& driver) {
+  int count = 0;
+  for (const auto& hud : driver.findAllOf<kit::ProgressHUD>()) count += hud->isWaitingView() && !hud->isHiding();
+  return count;
+}
+
+// A tip shown after a spinner outlives the spinner's removal: it stays its full
+// second, and only the waiting views go.
+TEST_F(BaseScreensTest, RemovingWaitingViewsLeavesTheTipItsFullSecond) {
+  struct Case {
+    const char* name;
+    void (BaseViewController::*remove)();
+    int spinners;
+  };
+  for (const Case& c : {Case{"removeWaitingView", &BaseViewController::removeWaitingView, 1},
+                        Case{"removeAllWaitingView", &BaseViewController::removeAllWaitingView, 2}}) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<BaseViewController>();
+    push(screen);
+    for (int i = 0; i < c.spinners; ++i) screen->showWaitNotHideView();
+    screen->showMsg("消息不存在");
+    (screen.get()->*c.remove)();
+    EXPECT_EQ(baseWaitingViewsShown(driver), 0);
+    EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{"消息不存在"});
+    driver.advance(0.99);
+    EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{"消息不存在"});
+    driver.advance(0.01 + kit::ProgressHUD::kAnimationDuration);
+    EXPECT_TRUE(driver.hudTexts().empty());
+    EXPECT_TRUE(kit::ProgressHUD::allHUDsForView(screen->view()).empty());
+  }
+}
+
+TEST_F(BaseScreensTest, ShowErrorEndsTheSpinnerAndKeepsItsText) {
+  auto screen = std::make_shared<BaseViewController>();
+  push(screen);
+  screen->showWaitNotHideView();
+  screen->showError();
+  screen->removeWaitingView();  // a caller's own clean-up after the tip
+  EXPECT_EQ(baseWaitingViewsShown(driver), 0);
+  driver.advance(0.99);
+  EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{"通讯失败，请检查网络是否正常！"});
+}
+
 // --- Tab pages and paged lists -------------------------------------------------------------------
 
 TEST_F(BaseScreensTest, TabPageContentAreaLeavesRoomForTheBar) {

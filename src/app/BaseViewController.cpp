@@ -269,9 +269,11 @@ void BaseViewController::showWaitNotHideView() { showSpinner(view()); }
 
 void BaseViewController::showWaitingViewWith(double seconds) { showSpinner(view())->hide(true, seconds); }
 
-void BaseViewController::removeWaitingView() { kit::ProgressHUD::hideHUDForView(view(), true); }
+// The newest waiting view; every waiting view. Tips (showMsg, the helper's text
+// tips) are left alone: one shown after a spinner is read for its full second.
+void BaseViewController::removeWaitingView() { kit::ProgressHUD::hideWaitingHUDForView(view(), true); }
 
-void BaseViewController::removeAllWaitingView() { kit::ProgressHUD::hideAllHUDsForView(view(), true); }
+void BaseViewController::removeAllWaitingView() { kit::ProgressHUD::hideAllWaitingHUDsForView(view(), true); }
 
 void BaseViewController::showMsg(const std::string &msg) {
   auto root = view();
