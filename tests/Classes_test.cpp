@@ -774,6 +774,7 @@ TEST_F(ClassScreensTest, TheOneClassApprovalsListPagesToItsEndAndTheEleventhIsAc
   auto pullUp = [&] {
     m_driver.advance(1.0);  // the footer settles from the last pull
     const auto& footer = approvals->tableView()->_footer();
+    ASSERT_NE(footer, nullptr) << "the list pages with a pull-up";
     footer->beginRefreshing();
     // The footer ends when the page has been taken in.
     EXPECT_TRUE(waitFor([&] { return !footer->isRefreshing(); }));
@@ -833,6 +834,7 @@ TEST_F(ClassScreensTest, TheSchoolSearchPagesOnPastTheFirstTenSchools) {
   for (int pull = 0; pull < 2; ++pull) {
     m_driver.advance(1.0);
     const auto& footer = chooser->tableView()->_footer();
+    ASSERT_NE(footer, nullptr) << "the results page with a pull-up";
     footer->beginRefreshing();
     // The footer ends when the page has been taken in.
     ASSERT_TRUE(waitFor([&] { return !footer->isRefreshing(); })) << pull;
