@@ -6,6 +6,7 @@
 // detail, the class-server forms and the roll call's pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "account/LoginViewController.h"
@@ -738,6 +739,120 @@ TEST_F(ClassScreensTest, TheAllClassesApprovalsListAcceptsAnApplicationAndFetche
   }));
   ASSERT_TRUE(waitForAppIdle());
   EXPECT_EQ(membership("1", m_newParent), "joined");
+}
+
+// Twelve applications to one class: the list comes ten at a time, the pull-up brings
+// the rest, the eleventh can be accepted, and a pull-up past the end adds nothing.
+TEST_F(ClassScreensTest, TheOneClassApprovalsListPagesToItsEndAndTheEleventhIsAccepted) {
+  std::vector<std::string> applicants;
+  for (int i = 0; i < 12; ++i) {
+    const std::string account = "139000078" + std::to_string(10 + i);
+    if (userIdOf(account).empty()) {
+      classes_dir::createUser(store(), account, ZUVEncrypt::ZUVmd5(standin::accounts::kPassword),
+                              classes_dir::kParentType, "申请家长" + std::to_string(i));
+    }
+    applicants.push_back(userIdOf(account));
+    store().execute("DELETE FROM standin_class_members WHERE userId = ?", {applicants.back()});
+    store().execute(
+        "INSERT INTO standin_class_members (classroomId, userId, state, applyReason, type) VALUES ('1', ?, 'waiting', "
+        "'申请', '3')",
+        {applicants.back()});
+  }
+  const std::size_t waiting =
+      store().query("SELECT id FROM standin_class_members WHERE classroomId = '1' AND state = 'waiting'").size();
+  ASSERT_GE(waiting, 12u);
+  signIn(classes_dir::kDemoTeacherAccount, classes_dir::kDemoPassword, true);
+  ClassDetailListDTO room;
+  room.classroomIDStr = "1";
+  auto approvals = std::make_shared<waitAuditListViewController>();
+  approvals->setClassDetailDto(room);
+  navigation()->pushViewController(approvals, false);
+  m_driver.settle();
+  ASSERT_TRUE(waitFor([&] { return approvals->waitAuditList().size() == 10; }));
+  ASSERT_TRUE(waitForAppIdle());
+
+  auto pullUp = [&] {
+    m_driver.advance(1.0);  // the footer settles from the last pull
+    const auto& footer = approvals->tableView()->_footer();
+    ASSERT_NE(footer, nullptr) << "the list pages with a pull-up";
+    footer->beginRefreshing();
+    // The footer ends when the page has been taken in.
+    EXPECT_TRUE(waitFor([&] { return !footer->isRefreshing(); }));
+  };
+  for (std::size_t pulls = 0; approvals->waitAuditList().size() < waiting && pulls < waiting; ++pulls) pullUp();
+  ASSERT_EQ(approvals->waitAuditList().size(), waiting);
+  const int pages = sent("getWaitApproveUserList");
+  pullUp();  // past the end
+  EXPECT_EQ(sent("getWaitApproveUserList"), pages + 1);
+  EXPECT_EQ(approvals->waitAuditList().size(), waiting);
+  std::vector<std::string> listed;
+  for (const auto& row : approvals->waitAuditList()) listed.push_back(row.waitAuditPersonUesrId.value_or(""));
+  std::vector<std::string> unique = listed;
+  std::sort(unique.begin(), unique.end());
+  EXPECT_EQ(std::unique(unique.begin(), unique.end()), unique.end()) << "no application listed twice";
+
+  // The eleventh application is accepted from its row.
+  const std::string eleventh = listed.at(10);
+  approvals->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(10, 0), kit::TableViewScrollPosition::Middle,
+                                                 false);
+  m_driver.settle();
+  auto cell = std::dynamic_pointer_cast<ClassListTableViewCell>(
+      approvals->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(10, 0)));
+  ASSERT_NE(cell, nullptr);
+  ASSERT_TRUE(m_driver.tap(cell->cellBtn()));
+  EXPECT_TRUE(hudShows(waitAuditListViewController::kAcceptedTip));
+  ASSERT_TRUE(waitForAppIdle());
+  EXPECT_EQ(membership("1", eleventh), "joined");
+  for (const std::string& id : applicants) store().execute("DELETE FROM standin_class_members WHERE userId = ?", {id});
+}
+
+// A school search pages on from the last school listed, and past the end adds nothing.
+TEST_F(ClassScreensTest, TheSchoolSearchPagesOnPastTheFirstTenSchools) {
+  std::vector<std::string> added;
+  for (int i = 0; i < 11; ++i) {
+    store().execute("INSERT INTO standin_schools (name, region) SELECT ?, region FROM standin_schools WHERE id = 2",
+                    {"分页学校" + std::to_string(i)});
+    const std::string id = classes_dir::text(store().query("SELECT MAX(id) AS id FROM standin_schools").front(), "id");
+    store().execute(
+        "INSERT OR IGNORE INTO standin_school_places (schoolId, regionCode, address) SELECT ?, regionCode, address "
+        "FROM standin_school_places WHERE schoolId = 2",
+        {std::stoll(id)});
+    added.push_back(id);
+  }
+  signIn(classes_dir::kDemoTeacherAccount, classes_dir::kDemoPassword, true);
+  auto chooser = std::make_shared<SearchSchoolViewController>();
+  navigation()->pushViewController(chooser, false);
+  m_driver.settle();
+  ASSERT_TRUE(chooser->regionPickerView()->pickRow(provinceRow(*chooser, "上海"), 0));
+  chooser->searchTextField()->setText("分页学校");
+  ASSERT_TRUE(m_driver.tap(chooser->searchBtn()));
+  ASSERT_TRUE(waitFor([&] { return chooser->interestClassList().size() == 10; }));
+  ASSERT_TRUE(waitForAppIdle());
+
+  // The field changes after the search: the pull-up pages the search made.
+  chooser->searchTextField()->setText("别的");
+  for (int pull = 0; pull < 2; ++pull) {
+    m_driver.advance(1.0);
+    const auto& footer = chooser->tableView()->_footer();
+    ASSERT_NE(footer, nullptr) << "the results page with a pull-up";
+    footer->beginRefreshing();
+    // The footer ends when the page has been taken in.
+    ASSERT_TRUE(waitFor([&] { return !footer->isRefreshing(); })) << pull;
+    EXPECT_EQ(chooser->interestClassList().size(), 11u) << pull;
+  }
+  std::vector<std::string> ids;
+  for (const auto& school : chooser->interestClassList()) ids.push_back(school.schoolId.value_or(""));
+  EXPECT_EQ(ids, added);
+  std::vector<std::string> cursors;
+  for (const auto& r : platform().received()) {
+    if (r.command == "searchSchool")
+      cursors.push_back(r.field("id").value_or("?") + "/" + r.field("schoolName").value_or("?"));
+  }
+  EXPECT_EQ(cursors, (std::vector<std::string>{"0/分页学校", added[9] + "/分页学校", added[10] + "/分页学校"}));
+  for (const std::string& id : added) {
+    store().execute("DELETE FROM standin_school_places WHERE schoolId = ?", {std::stoll(id)});
+    store().execute("DELETE FROM standin_schools WHERE id = ?", {std::stoll(id)});
+  }
 }
 
 // 赵老师 does not manage 王老师's class: its one-class list, an accept and a

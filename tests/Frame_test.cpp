@@ -425,6 +425,40 @@ TEST_F(FrameTest, ARefusedGroupListShowsItsMessageAndKeepsTheStoredGroups) {
   EXPECT_FALSE(sqliteADO::queryGroupWith("106277"));
 }
 
+TEST_F(FrameTest, ASignInKeepsTheClassGroupsAndTheirMembersAndReplacesOnlyTheSelfMadeGroups) {
+  signIn(accounts::kTeacherAccount, true);
+  ADTIMGroup classGroup;
+  classGroup.m_strGroupId = "4242";
+  classGroup.m_strGroupName = "一年级一班";
+  ASSERT_TRUE(sqliteADO::saveGroupToDB(classGroup));
+  ASSERT_TRUE(sqliteADO::saveContactToDB(
+      kit::Json::array({{{"id", "501"}, {"childName", "李明"}, {"type", "3"}, {"childid", "7"}},
+                        {{"id", "502"}, {"childName", "王老师"}, {"type", "1"}, {"childid", ""}}}),
+      4242));
+  ADTIMGroup gone;
+  gone.m_strGroupId = "106290";
+  gone.m_strGroupName = "已解散的群";
+  gone.isSelfCreateGroup = true;
+  ASSERT_TRUE(sqliteADO::saveGroupToDB(gone));
+
+  // The session runs out: the login screen signs in again and the new tab bar
+  // syncs the groups.
+  auto firstFrame = frame();
+  platform().store().expireSession(LoginUserUtil::accessToken());
+  platform().clearReceived();
+  HttpConnctionManager::sharedInstance().getMaxPushIds([](const kit::Json&) {}, nullptr);
+  ASSERT_TRUE(waitFor([&] { return frame() && frame() != firstFrame && frame()->isVisible(); }));
+  ASSERT_TRUE(waitFor([&] { return answered("findGroupList"); }));
+  ASSERT_TRUE(waitForAppIdle());
+
+  auto kept = sqliteADO::queryGroupWith("4242");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->m_strGroupName, "一年级一班");
+  EXPECT_EQ(sqliteADO::queryAllContactFromDBWith("4242").size(), 2u);
+  EXPECT_FALSE(sqliteADO::queryGroupWith("106290"));
+  EXPECT_TRUE(sqliteADO::queryGroupWith("106277"));
+}
+
 TEST_F(FrameTest, ATouristIsRefusedTheClassFeedTabButLosesItsMarks) {
   signIn(accounts::kTouristAccount, false);
   VORDataTool::sharedVORDataTool().checkBPushInput({{"type", "2"}, {"sub_type", "1"}, {"src_id", "5"}});

@@ -843,7 +843,14 @@ TEST_F(TeacherMailboxTest, PagesAskAMissedPageAgainAndDeletesFollowTheMessage) {
   mailbox->requestData(false);
   ASSERT_TRUE(waitLoads(*mailbox, 5));
   EXPECT_EQ(mailbox->homeworkListArr.size(), 23U);
-  EXPECT_EQ(listPages("getMessageList"), (std::vector<std::string>{"1", "2", "2", "3", "4"}));
+  // Page 4 is past the end: the list stays at page 3, and the next pull-up asks page 4
+  // again rather than page 5.
+  EXPECT_EQ(mailbox->currentPage, 3);
+  mailbox->requestData(false);
+  ASSERT_TRUE(waitLoads(*mailbox, 6));
+  EXPECT_EQ(mailbox->homeworkListArr.size(), 23U);
+  EXPECT_EQ(mailbox->currentPage, 3);
+  EXPECT_EQ(listPages("getMessageList"), (std::vector<std::string>{"1", "2", "2", "3", "4", "4"}));
 
   // A delete answered after a refresh that moved the rows removes its own message.
   const std::string doomed = mailbox->homeworkListArr[1].dataMarkId.value_or("");
@@ -857,7 +864,7 @@ TEST_F(TeacherMailboxTest, PagesAskAMissedPageAgainAndDeletesFollowTheMessage) {
   newer.content = "新作业";
   const std::string newest = standin::messages::deliver(store, newer);  // the newest sorts first
   mailbox->requestData(true);
-  ASSERT_TRUE(waitLoads(*mailbox, 6));
+  ASSERT_TRUE(waitLoads(*mailbox, 7));
   ASSERT_EQ(mailbox->homeworkListArr.size(), 10U);
   ASSERT_EQ(mailbox->homeworkListArr[0].dataMarkId, newest);
   ASSERT_EQ(mailbox->homeworkListArr[2].dataMarkId, doomed);
@@ -952,6 +959,7 @@ TEST_F(TeacherMailboxTest, TheOfficeMailboxSwitchesBoxesAndAReceivedMessageIsAns
 
 #include "chat/ADTChatMessage.h"
 #include "chat/ChatMainViewController.h"
+#include "kit/services/NetworkActivityIndicatorManager.h"
 #include "kit/ui/AlertView.h"
 #include "messages/PHomeworkDetailViewController.h"
 #include "messages/PHomeworkListViewController.h"
@@ -1178,6 +1186,43 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   EXPECT_EQ(received("messageReplied", noticeId), 1);
 }
 
+TEST_F(ParentMailboxTest, ANoticeDetailShowsOnlyTheAnswerToItsNewestRequest) {
+  signIn(sun);
+  // Each detail the stand-in gives out says which one it was.
+  auto given = std::make_shared<std::atomic<int>>(0);
+  platform.registerCommand(standin::Service::Terminal, "getMessageDetail", [given](const standin::CommandRequest&) {
+    const std::string text = "第" + std::to_string(++*given) + "份";
+    return standin::Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"data", {{"msgContent", text}}}});
+  });
+  // The first appearance's request waits at the server.
+  auto asked = std::make_shared<std::atomic<int>>(0);
+  platform.holdRequests(
+      [asked](const standin::ReceivedRequest& r) { return r.command == "getMessageDetail" && ++*asked == 1; });
+  auto detail = std::make_shared<PNotificationDetailViewController>("2");
+  detail->setDataMarkId("77");
+  auto navigation = show(detail);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return platform.heldCount() == 1; }, 10.0));
+
+  // The detail appears again (back from the vote): its request is answered first.
+  navigation->pushViewController(std::make_shared<kit::ViewController>(), false);
+  navigation->popViewController(false);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] {
+        return detail->messageDetailHomeAndSchoolDto() &&
+               detail->messageDetailHomeAndSchoolDto()->msgContent == "第1份";
+      },
+      10.0));
+
+  // The first request's answer comes last and is dropped.
+  platform.holdRequests({});
+  platform.releaseAllHeld();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] { return *given == 2 && kit::NetworkActivityIndicatorManager::sharedManager().activityCount() == 0; }, 10.0));
+  kit::RunLoop::main().drain();
+  EXPECT_EQ(detail->messageDetailHomeAndSchoolDto()->msgContent, "第1份");
+  standin::installMessageCommands(platform);
+}
+
 TEST_F(ParentMailboxTest, PagesAskAMissedPageAgainAndDeletesFollowTheMessage) {
   // A parent of its own whose child's class holds 23 homeworks this month.
   namespace dir = standin::directory;
@@ -1219,12 +1264,14 @@ TEST_F(ParentMailboxTest, PagesAskAMissedPageAgainAndDeletesFollowTheMessage) {
   EXPECT_EQ(mailbox->homeworkListArr.size(), 10U);
   EXPECT_EQ(mailbox->currentPage, 1);
   standin::installMessageCommands(platform);
-  for (int load = 3; load <= 5; ++load) {
+  for (int load = 3; load <= 6; ++load) {
     mailbox->requestData(false);
     ASSERT_TRUE(waitLoads(*mailbox, load));
   }
   EXPECT_EQ(mailbox->homeworkListArr.size(), 23U);
-  EXPECT_EQ(listPages("getMessageList"), (std::vector<std::string>{"1", "2", "2", "3", "4"}));
+  EXPECT_EQ(mailbox->currentPage, 3);
+  // Past the end every pull-up asks page 4 again, never a page further on.
+  EXPECT_EQ(listPages("getMessageList"), (std::vector<std::string>{"1", "2", "2", "3", "4", "4"}));
 
   // A delete answered after a refresh that moved the rows removes its own message.
   const std::string doomed = mailbox->homeworkListArr[1].dataMarkId.value_or("");
@@ -1239,7 +1286,7 @@ TEST_F(ParentMailboxTest, PagesAskAMissedPageAgainAndDeletesFollowTheMessage) {
   newer.content = "新作业";
   const std::string newest = standin::messages::deliver(store, newer);
   mailbox->requestData(true);
-  ASSERT_TRUE(waitLoads(*mailbox, 6));
+  ASSERT_TRUE(waitLoads(*mailbox, 7));
   ASSERT_EQ(mailbox->homeworkListArr[0].dataMarkId, newest);
   ASSERT_EQ(mailbox->homeworkListArr[2].dataMarkId, doomed);
   platform.holdRequests({});

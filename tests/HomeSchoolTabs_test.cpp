@@ -23,6 +23,7 @@
 #include "kit/image/ImageDownloadCache.h"
 #include "kit/image/ImageFetcher.h"
 #include "kit/image/TestPictures.h"
+#include "kit/services/NetworkActivityIndicatorManager.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
@@ -585,6 +586,78 @@ TEST_F(HomeSchoolTabsTest, ChoosingAChildSelectsThatChildOnlyAndRunsTheChainOnce
   page->settingBtnClicked();
   ASSERT_TRUE(driver.tapRow(list->searchRecord(), kit::IndexPath::forRow(1, 0)));
   EXPECT_EQ(kit::UserDefaults::standard().stringForKey("KEY_CURRENT_CHILERENID"), "6");
+}
+
+TEST_F(HomeSchoolTabsTest, TheFirstDisplayRunsOneChainWithTheAutomaticRefreshOn) {
+  signInParent({{"1", "李明"}}, "1");
+  answerAds(hsTabsAds(1));
+  const std::vector<std::string> chain = {"getMessageList", "getTodayMessage", "getRollAds"};
+  for (const bool loadedFirst : {false, true}) {
+    SCOPED_TRACE(loadedFirst ? "the pull-down first" : "the appearance first");
+    platform.clearReceived();
+    auto page = std::make_shared<PHomeAndeSchoolViewController>();
+    ASSERT_TRUE(page->m_isNeedAutoReload);
+    if (loadedFirst) {
+      // Loaded off screen: the automatic pull-down starts the chain before the page appears.
+      platform.holdRequests(
+          [](const standin::ReceivedRequest& r) { return r.field("commandtype") == "getMessageList"; });
+      page->view();
+      ASSERT_TRUE(driver.waitFor([&] { return platform.heldCount() == 1; }));
+      show(page);
+      platform.holdRequests({});
+      platform.releaseAllHeld();
+    } else {
+      show(page);
+    }
+    ASSERT_TRUE(driver.waitFor([&] { return page->rollAdsArr.size() == 1; }));
+    // Every answer the app could still be waiting for has come and been taken in.
+    ASSERT_TRUE(
+        driver.waitFor([] { return kit::NetworkActivityIndicatorManager::sharedManager().activityCount() == 0; }));
+    kit::RunLoop::main().drain();
+    driver.settle();
+    EXPECT_EQ(commandsReceived(), chain);
+    EXPECT_FALSE(page->tableView()->_header()->isRefreshing());
+
+    // Later pull-downs and appearances each run the chain again.
+    platform.clearReceived();
+    page->rollAdsArr.clear();
+    page->tableView()->_header()->beginRefreshing();
+    ASSERT_TRUE(driver.waitFor([&] { return page->rollAdsArr.size() == 1; }));
+    EXPECT_EQ(commandsReceived(), chain);
+    EXPECT_FALSE(page->tableView()->_header()->isRefreshing());
+    window->setRootViewController(nullptr);
+    driver.advance(2.0);
+  }
+}
+
+TEST_F(HomeSchoolTabsTest, TheDropDownChoosesTheChildItListedWhateverTheStoreSaysSince) {
+  signInParent({{"1", "李明"}, {"6", "李华"}}, "6");
+  auto page = parentPage();
+  ASSERT_TRUE(driver.waitFor([&] { return !page->rollAdsArr.empty(); }));
+  page->settingBtnClicked();
+  auto list = page->childrenListView();
+  page->rollAdsArr.clear();
+  // The store changes under the open list: a new child of the same name comes first
+  // and 李华 is gone.
+  sqliteADO::deleteUserChildrenInfo("1002");
+  for (const auto& [id, name] : std::vector<std::pair<std::string, std::string>>{{"9", "李明"}, {"1", "李明"}}) {
+    LoginUserChildrenInfoDTO child;
+    child.childrenId = id;
+    child.childrenName = name;
+    child.parentId = "1002";
+    ASSERT_TRUE(sqliteADO::saveUserChildrenInfo(child));
+  }
+  ASSERT_TRUE(driver.tapRow(list->searchRecord(), kit::IndexPath::forRow(0, 0)));
+  EXPECT_EQ(kit::UserDefaults::standard().stringForKey("KEY_CURRENT_CHILERENID"), "1");
+  EXPECT_EQ(page->titleLabel()->text(), "李明");
+  ASSERT_TRUE(driver.waitFor([&] { return !page->rollAdsArr.empty(); }));  // the chain for the child
+
+  // The row of a child no longer stored chooses nobody.
+  page->settingBtnClicked();
+  ASSERT_TRUE(driver.tapRow(list->searchRecord(), kit::IndexPath::forRow(1, 0)));
+  EXPECT_EQ(kit::UserDefaults::standard().stringForKey("KEY_CURRENT_CHILERENID"), "1");
+  EXPECT_EQ(page->titleLabel()->text(), "李明");
+  EXPECT_TRUE(list->isHidden());
 }
 
 TEST_F(HomeSchoolTabsTest, TheSelectorOpensEachRowsScreenWithTheTabBar) {

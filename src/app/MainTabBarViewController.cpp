@@ -17,6 +17,7 @@
 #include "contacts/ADT_JoinedFriendInfo.h"
 #include "feed/DrelClassPlusHomePageViewController.h"
 #include "kit/foundation/Config.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
@@ -37,7 +38,6 @@
 #include "messages/PHomeAndeSchoolViewController.h"
 #include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
-#include "platform/ZUVEncrypt.h"
 #include "store/LoginUserUtil.h"
 #include "store/UnreadCountSetter.h"
 #include "store/sqliteADO.h"
@@ -448,12 +448,9 @@ void MainTabBarViewController::checkRecordPermission() {
 // --- Group sync ------------------------------------------------------------------------------------------------
 
 void MainTabBarViewController::requestGroupData() {
-  kit::Json form = {{"commandtype", "findGroupList"},
-                    {"extend", ZUVEncrypt::extendDES(LoginUserUtil::accessToken())},
-                    {"origin", "l76s73w82"}};
   std::weak_ptr<int> alive = m_alive;
   HttpConnctionManager::sharedInstance().commonPostWithDic(
-      form,
+      groups::findGroupList(),
       [this, alive](const kit::Json& answer) {
         if (!answer.is_object()) return;
         if (envelope::resultSucceeded(answer)) {
@@ -470,8 +467,11 @@ void MainTabBarViewController::requestGroupData() {
 
 void MainTabBarViewController::parseGroupList(const kit::Json& list) {
   if (!list.is_array()) return;
-  sqliteADO::clearContactTable();
-  for (const ADTIMGroup& group : groups::listedGroups(list)) sqliteADO::saveGroupToDB(group);
+  // The list names only the user's self-made groups: the class chat groups and the
+  // members stored beside them come from the class lists and must stay.
+  if (!groups::replaceSelfMadeGroups(groups::listedGroups(list))) {
+    kit::log::warning("group sync: the store refused the self-made groups");
+  }
 }
 
 }  // namespace hl

@@ -107,7 +107,8 @@ class MainTabBarViewController : public kit::TabBarController,
   void initRequestData();
 
   // --- Group sync -------------------------------------------------------------------------------
-  // Replaces the stored groups with the listed ones (ids of digits only).
+  // Replaces the stored self-made groups with the listed ones (ids of digits only);
+  // the class groups and their members stay.
   static void parseGroupList(const kit::Json& list);
 
   std::shared_ptr<TabbarButtonsBGView> m_tabbar;

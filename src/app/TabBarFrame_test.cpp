@@ -215,11 +215,21 @@ TEST_F(TabBarFrameTest, TheMenuRowsAndIconsFollowTheRole) {
   EXPECT_EQ(other->headerName()->text(), "某人");
 }
 
-TEST_F(TabBarFrameTest, AGroupListReplacesTheStoredGroupsWithValidIdsOnly) {
+TEST_F(TabBarFrameTest, AGroupListReplacesTheStoredSelfMadeGroupsWithValidIdsOnly) {
   ADTIMGroup old;
   old.m_strGroupId = "10629";
   old.m_strGroupName = "旧群";
+  old.isSelfCreateGroup = true;
   ASSERT_TRUE(sqliteADO::saveGroupToDB(old));
+  // A class chat group and its members, stored from the class lists.
+  ADTIMGroup classGroup;
+  classGroup.m_strGroupId = "31";
+  classGroup.m_strGroupName = "一年级一班";
+  ASSERT_TRUE(sqliteADO::saveGroupToDB(classGroup));
+  ASSERT_TRUE(sqliteADO::saveContactToDB(
+      kit::Json::array({{{"id", "501"}, {"childName", "李明"}, {"type", "3"}, {"childid", "7"}},
+                        {{"id", "502"}, {"childName", "王老师"}, {"type", "1"}, {"childid", ""}}}),
+      31));
 
   MainTabBarViewController::parseGroupList(kit::Json::array({
       {{"groupId", "12"}, {"groupName", "一班"}},
@@ -237,6 +247,12 @@ TEST_F(TabBarFrameTest, AGroupListReplacesTheStoredGroupsWithValidIdsOnly) {
   ASSERT_TRUE(second);
   EXPECT_EQ(second->m_strGroupName, "");
   EXPECT_FALSE(sqliteADO::queryGroupWith("1062-4"));
+
+  auto kept = sqliteADO::queryGroupWith("31");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->m_strGroupName, "一年级一班");
+  EXPECT_FALSE(kept->isSelfCreateGroup);
+  EXPECT_EQ(sqliteADO::queryAllContactFromDBWith("31").size(), 2u);
 }
 
 // The frame itself takes an expired session back to the login screen, whatever

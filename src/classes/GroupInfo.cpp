@@ -2,6 +2,7 @@
 
 #include "chat/ADTChatMessage.h"
 #include "chat/IMServerManager.h"
+#include "kit/foundation/Log.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ViewController.h"
 #include "platform/ZUVEncrypt.h"
@@ -72,15 +73,25 @@ kit::Json addOrDeleteTempGroupMembers(const std::string& groupId, const std::str
 }
 
 bool replaceSelfMadeGroups(const std::vector<ADTIMGroup>& groups) {
-  return sqliteADO::transaction([&] {
+  std::size_t removed = 0;
+  const bool replaced = sqliteADO::transaction([&] {
+    removed = 0;
     for (const ADTIMGroup& stored : sqliteADO::queryAllGroupFromDB()) {
-      if (stored.isSelfCreateGroup && !sqliteADO::deleteGroupWith(stored.m_strGroupId)) return false;
+      if (!stored.isSelfCreateGroup) continue;
+      if (!sqliteADO::deleteGroupWith(stored.m_strGroupId)) return false;
+      ++removed;
     }
     for (const ADTIMGroup& group : groups) {
       if (!sqliteADO::saveGroupToDB(group)) return false;
     }
     return true;
   });
+  // An empty list from the platform empties the user's own groups: worth a line
+  // when someone asks where they went.
+  if (replaced && groups.empty() && removed > 0) {
+    kit::log::info("groups: the platform lists no group; ", removed, " stored self-made group(s) removed");
+  }
+  return replaced;
 }
 
 // --- Rules ---------------------------------------------------------------------------------------

@@ -42,7 +42,7 @@ std::string schoolSearchAt(const std::vector<std::string>& list, int index) {
 }  // namespace
 
 SearchSchoolViewController::SearchSchoolViewController()
-    : SpeRefreshAndLoadViewController(kit::TableViewStyle::Plain, false, false, false) {
+    : SpeRefreshAndLoadViewController(kit::TableViewStyle::Plain, false, true, false) {
   loadRegionLists();
 }
 
@@ -138,9 +138,14 @@ void SearchSchoolViewController::searchBtnAction() {
   const std::string province = selectedProvince();
   const std::string region = schoolSearchAt(regionsOf(province), m_regionPicker->selectedRowInComponent(1));
   auto self = shared_from(this);
+  // The pull-up pages this search on, whatever the field and picker show by then.
+  m_searchedName = m_searchTextField->text();
+  m_searchedRegion = region;
+  const unsigned generation = ++m_searchGeneration;
   HttpConnctionManager::sharedInstance().searchSchool(
-      m_searchTextField->text(), region,
-      [self](const kit::Json& answer) {
+      m_searchedName, m_searchedRegion,
+      [self, generation](const kit::Json& answer) {
+        if (self->m_searchGeneration != generation) return;  // a later search is on its way
         if (!envelope::retSucceeded(answer)) {
           PubllicMaskViewHelper::showTipViewWith(envelope::msg(answer), self->view(), 1);
           return;
@@ -151,6 +156,36 @@ void SearchSchoolViewController::searchBtnAction() {
       },
       [self](const RequestOperationPtr&, const PlatformError&) {
         PubllicMaskViewHelper::showTipViewWith(std::string(kLoadFailedTip), self->view(), 1);
+      });
+}
+
+void SearchSchoolViewController::requestData(bool firstPage) {
+  // Only the pull-up asks: Return does not search.
+  if (firstPage) return;
+  if (m_searchGeneration == 0) {
+    reloadDeals();  // nothing searched yet
+    return;
+  }
+  // The page after the last school listed; an empty page adds nothing and the next
+  // pull-up asks after the same school.
+  const std::string lastSchoolId = m_schools.empty() ? "0" : m_schools.back().schoolId.value_or("0");
+  auto self = shared_from(this);
+  const unsigned generation = m_searchGeneration;
+  HttpConnctionManager::sharedInstance().searchSchool(
+      m_searchedName, m_searchedRegion, lastSchoolId, kPageSize,
+      [self, generation](const kit::Json& answer) {
+        if (self->m_searchGeneration == generation) {
+          if (envelope::retSucceeded(answer)) {
+            self->processReturnData(answer);
+          } else {
+            PubllicMaskViewHelper::showTipViewWith(envelope::msg(answer), self->view(), 1);
+          }
+        }
+        self->reloadDeals();
+      },
+      [self](const RequestOperationPtr&, const PlatformError&) {
+        PubllicMaskViewHelper::showTipViewWith(std::string(kLoadFailedTip), self->view(), 1);
+        self->reloadDeals();
       });
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The choose-school screen ("选择学校"): a province and a city from the app's region
 // lists, a school name or keyword, and "searchSchool" for the first page of schools
-// there. A tapped school goes to the delegate and the screen closes. Each search
-// replaces the list; the region field shows the province picked.
+// there; a pull-up asks the search's next page (after the last school listed). A
+// tapped school goes to the delegate and the screen closes. Each search replaces
+// the list; the region field shows the province picked.
 //
 // Owned by the navigation controller. Main thread only.
 #include <memory>
@@ -30,6 +31,7 @@ class SearchSchoolViewController : public SpeRefreshAndLoadViewController,
   static constexpr const char* kLoadFailedTip = "获取资料失败";
   static constexpr const char* kCellIdentifier = "searchSchoolViewCell";
   static constexpr double kRowHeight = 65;
+  static constexpr const char* kPageSize = "10";
 
   SearchSchoolViewController();
 
@@ -42,6 +44,8 @@ class SearchSchoolViewController : public SpeRefreshAndLoadViewController,
   void backgroundBtnAction();
   void cancelBtnAction();
   void processReturnData(const kit::Json& answer);
+  // false (the pull-up): the last search's next page, appended; true: nothing.
+  void requestData(bool firstPage) override;
   bool textFieldShouldBeginEditing(kit::TextField& field) override;
   bool textFieldShouldEndEditing(kit::TextField& field) override;
   bool textFieldShouldReturn(kit::TextField& field) override;
@@ -85,6 +89,9 @@ class SearchSchoolViewController : public SpeRefreshAndLoadViewController,
   kit::Json m_areaNumberDic;  // "CityToNumberList"
   std::vector<std::string> m_provinces;
   std::string m_lastKey;
+  std::string m_searchedName;       // the text and region of the last search, which
+  std::string m_searchedRegion;     // the pull-up pages on
+  unsigned m_searchGeneration = 0;  // one more at each search; answers to older ones are dropped
   std::shared_ptr<kit::Label> m_searchRemindLabel;
   std::shared_ptr<kit::TextField> m_searchTextField;
   std::shared_ptr<kit::Button> m_searchBtn;

@@ -11,18 +11,24 @@ namespace {
 
 constexpr const char* kWaitAuditCellIdentifier = "waitAuditViewCell";
 
+// Appends the applications under `key`; the paging cursor moves to the last of them
+// (its "id", else its "userId"), and stays where it was for an empty page.
 template <class Record>
-void waitAuditFill(std::vector<Record>& list, const kit::Json& answer, const char* key) {
-  list.clear();
-  if (const kit::Json* rows = DictArrayForKey(answer, key)) {
-    for (const kit::Json& row : *rows) list.emplace_back().encodeFromDictionary(row);
+void waitAuditAppend(std::vector<Record>& list, std::string& lastId, const kit::Json& answer, const char* key) {
+  const kit::Json* rows = DictArrayForKey(answer, key);
+  if (!rows) return;
+  for (const kit::Json& row : *rows) {
+    list.emplace_back().encodeFromDictionary(row);
+    if (!row.is_object()) continue;
+    const std::string id = DictStringForKey(row, "id").value_or(DictStringForKey(row, "userId").value_or(""));
+    if (!id.empty()) lastId = id;
   }
 }
 
 }  // namespace
 
 waitAuditListViewController::waitAuditListViewController()
-    : SpeRefreshAndLoadViewController(kit::TableViewStyle::Grouped, true, false, false) {}
+    : SpeRefreshAndLoadViewController(kit::TableViewStyle::Grouped, true, true, false) {}
 
 void waitAuditListViewController::viewDidLoad() {
   SpeRefreshAndLoadViewController::viewDidLoad();
@@ -36,12 +42,16 @@ void waitAuditListViewController::viewDidLoad() {
 }
 
 void waitAuditListViewController::requestData(bool isRefresh) {
-  (void)isRefresh;
   auto self = shared_from(this);
   auto failed = [self](const RequestOperationPtr&, const PlatformError&) {
     self->showTip(kFailedTip);
     self->reloadDeals();
   };
+  if (!isRefresh) {
+    loadMoreWaitAudit();
+    return;
+  }
+  ++m_listGeneration;
   if (m_isAllWaitAudit) {
     HttpConnctionManager::sharedInstance().newGetWaitApproveFriendList(
         [self](const kit::Json& answer) {
@@ -60,12 +70,44 @@ void waitAuditListViewController::requestData(bool isRefresh) {
   }
 }
 
+void waitAuditListViewController::loadMoreWaitAudit() {
+  if (m_isAllWaitAudit) {
+    // The applications to every class come whole with the first page of friend
+    // requests (which the cursor pages, and this screen does not read).
+    reloadDeals();
+    return;
+  }
+  auto self = shared_from(this);
+  const unsigned generation = m_listGeneration;
+  HttpConnctionManager::sharedInstance().classroomWaitAuditList(
+      m_classDetailDto.classroomIDStr.value_or(""), m_lastAuditId, kPageSize,
+      [self, generation](const kit::Json& answer) {
+        // A page of a list refreshed since would follow rows it does not belong after.
+        if (self->m_listGeneration == generation) self->parseWaitAuditMoreList(answer);
+        self->reloadDeals();
+      },
+      [self](const RequestOperationPtr&, const PlatformError&) {
+        self->showTip(kFailedTip);
+        self->reloadDeals();
+      });
+}
+
 void waitAuditListViewController::parseWaitAuditReturnList(const kit::Json& answer) {
   if (!envelope::retSucceeded(answer)) {
     showTip(envelope::msg(answer));
     return;
   }
-  waitAuditFill(m_oneClassList, answer, "data");
+  m_oneClassList.clear();
+  m_lastAuditId = "0";
+  waitAuditAppend(m_oneClassList, m_lastAuditId, answer, "data");
+}
+
+void waitAuditListViewController::parseWaitAuditMoreList(const kit::Json& answer) {
+  if (!envelope::retSucceeded(answer)) {
+    showTip(envelope::msg(answer));
+    return;
+  }
+  waitAuditAppend(m_oneClassList, m_lastAuditId, answer, "data");
 }
 
 void waitAuditListViewController::parseAllWaitAuditReturnList(const kit::Json& answer) {
@@ -74,7 +116,9 @@ void waitAuditListViewController::parseAllWaitAuditReturnList(const kit::Json& a
     return;
   }
   // Only the applications to classes; the friend requests beside them are not read.
-  waitAuditFill(m_allList, answer, "data2");
+  m_allList.clear();
+  std::string unused;
+  waitAuditAppend(m_allList, unused, answer, "data2");
 }
 
 bool waitAuditListViewController::cellBtnActionClassListTableViewCellDelegate(kit::Button& sender,

@@ -137,7 +137,11 @@ void HomeworkListViewController::parseHomeworkListData(const kit::Json* answer) 
 
 void HomeworkListViewController::parseHomeworkListLoadData(const kit::Json* answer) {
   if (answer == nullptr) return;
-  for (auto& row : mailbox::pageRows(*answer)) homeworkListArr.push_back(std::move(row));
+  std::vector<HomeworkListOutboxListDTO> rows = mailbox::pageRows(*answer);
+  // An empty later page is past the end of the list: the next pull-up asks the same
+  // page again (it holds whatever arrived since), never one further on.
+  if (rows.empty() && currentPage > 1) --currentPage;
+  for (auto& row : rows) homeworkListArr.push_back(std::move(row));
   tableView()->reloadData();
 }
 

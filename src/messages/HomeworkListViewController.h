@@ -7,7 +7,8 @@
 //
 // Paging: a refresh (first display, pull-down, month change, search) asks page 1 and
 // replaces the rows; a pull-up asks the page after the last one received. A page that
-// does not arrive (transport failure or refusal) is asked again by the next pull-up.
+// does not arrive (transport failure or refusal) is asked again by the next pull-up,
+// and so is an empty page past the end of the list.
 // A delete answer removes the row of the deleted message's id, wherever it is by
 // then. An answer to a list left since (another month, box or search) changes no
 // rows. Owned by the navigation controller that shows it; main thread only.

@@ -155,6 +155,8 @@ void PHomeAndeSchoolViewController::viewDidLoad() {
   tableView()->setBackgroundColor(parentHomeHex("#EBEBEB"));
   homeworkHeadScrollView()->setFrame(kit::Rect(0, 0, W, kCarouselHeight));
   loadChildren();
+  // The first appearance and the base's automatic pull-down both ask for the chain.
+  m_firstDisplayTriggers = m_isNeedAutoReload ? 2 : 1;
 
   if (m_backBtn) m_backBtn->setHidden(true);
   if (navigationBG) {
@@ -181,7 +183,7 @@ void PHomeAndeSchoolViewController::viewDidLoad() {
 
 void PHomeAndeSchoolViewController::viewWillAppear(bool animated) {
   SpeRefreshAndLoadViewController::viewWillAppear(animated);
-  requestChain();
+  if (!joinsFirstDisplayChain()) requestChain();
   updateUserImage();
   // For the time on screen, under an identity of its own: the base renews its own
   // observations (those under `this`) when the page has appeared.
@@ -201,10 +203,26 @@ void PHomeAndeSchoolViewController::viewWillDisappear(bool animated) {
 // --- The request chain -----------------------------------------------------------------------------------
 
 void PHomeAndeSchoolViewController::requestData(bool firstPage) {
-  if (firstPage) requestChain();
+  if (!firstPage) return;
+  if (joinsFirstDisplayChain()) {
+    // The chain already on its way answers this pull-down too; its steps may all
+    // have reloaded already, so the header ends here.
+    reloadDeals();
+    return;
+  }
+  requestChain();
 }
 
-void PHomeAndeSchoolViewController::requestChain() { getParentMessageListRequest(); }
+bool PHomeAndeSchoolViewController::joinsFirstDisplayChain() {
+  if (m_firstDisplayTriggers == 0) return false;
+  --m_firstDisplayTriggers;
+  return m_firstDisplayTriggers == 0 && m_chainRunning;
+}
+
+void PHomeAndeSchoolViewController::requestChain() {
+  m_chainRunning = true;
+  getParentMessageListRequest();
+}
 
 void PHomeAndeSchoolViewController::getParentMessageListRequest() {
   showWaitingView();
@@ -278,6 +296,7 @@ void PHomeAndeSchoolViewController::getRollAdsRequest() {
 }
 
 void PHomeAndeSchoolViewController::removeChainWaitingViews() {
+  m_chainRunning = false;
   // Every spinner of the page goes; the tips of failed steps stay their second.
   for (const auto& subview : std::vector<std::shared_ptr<kit::View>>(view()->subviews())) {
     auto hud = std::dynamic_pointer_cast<kit::ProgressHUD>(subview);
@@ -410,16 +429,20 @@ void PHomeAndeSchoolViewController::closeChildrenList() {
 void PHomeAndeSchoolViewController::searchViewTableView(kit::TableView&, const kit::IndexPath& didSelectRowAtIndexPath,
                                                         const std::string& searchContent) {
   m_settingBtnSelected = !m_settingBtnSelected;
-  const std::string parent = kit::UserDefaults::standard().stringForKey("KEY_REMOTEID").value_or("");
-  const std::vector<LoginUserChildrenInfoDTO> children = sqliteADO::queryUserChildrenInfo(parent);
-  // The row names one child: two children of one name are two rows.
+  // The row is the child of the id listed beside it when the list was filled (two
+  // children of one name are two rows). The store may have changed since: a child
+  // no longer stored is chosen by no row, and no row chooses another child.
   const int row = didSelectRowAtIndexPath.row;
-  if (row >= 0 && static_cast<std::size_t>(row) < children.size() &&
-      children[static_cast<std::size_t>(row)].childrenName.value_or("") == searchContent) {
-    const LoginUserChildrenInfoDTO& child = children[static_cast<std::size_t>(row)];
-    setTitle(isTourist() || searchContent.empty() ? std::string(kTitle) : searchContent);
-    kit::UserDefaults::standard().setString("KEY_CURRENT_CHILERENID", child.childrenId.value_or(""));
-    requestChain();
+  if (row >= 0 && static_cast<std::size_t>(row) < childrenIds.size()) {
+    const std::string& chosen = childrenIds[static_cast<std::size_t>(row)];
+    const std::string parent = kit::UserDefaults::standard().stringForKey("KEY_REMOTEID").value_or("");
+    for (const LoginUserChildrenInfoDTO& child : sqliteADO::queryUserChildrenInfo(parent)) {
+      if (chosen.empty() || child.childrenId.value_or("") != chosen) continue;
+      setTitle(isTourist() || searchContent.empty() ? std::string(kTitle) : searchContent);
+      kit::UserDefaults::standard().setString("KEY_CURRENT_CHILERENID", chosen);
+      requestChain();
+      break;
+    }
   }
   closeChildrenList();
 }

@@ -85,7 +85,8 @@ class PHomeAndeSchoolViewController : public SpeRefreshAndLoadViewController,
   void viewWillDisappear(bool animated) override;
 
   // --- The request chain --------------------------------------------------------------------------
-  // true (the pull-down): the chain; false: nothing.
+  // true (the pull-down): the chain; false: nothing. The first display runs one
+  // chain: the automatic pull-down and the first appearance share it.
   void requestData(bool firstPage) override;
   void requestChain();
   void getParentMessageListRequest();
@@ -153,6 +154,9 @@ class PHomeAndeSchoolViewController : public SpeRefreshAndLoadViewController,
   void closeChildrenList();
   // The end of the chain: removes the page's waiting views but not its tips.
   void removeChainWaitingViews();
+  // Counts one of the first display's triggers; true when the chain the other one
+  // started is still running, so this one starts none.
+  bool joinsFirstDisplayChain();
 
   std::shared_ptr<kit::ScrollView> m_homeworkHeadScrollView;
   std::shared_ptr<SearchRecordView> m_childrenListView;
@@ -160,6 +164,8 @@ class PHomeAndeSchoolViewController : public SpeRefreshAndLoadViewController,
   int m_timeCount = 0;
   kit::TimerId m_timer = 0;
   bool m_settingBtnSelected = false;
+  bool m_chainRunning = false;     // from the chain's first request to its last answer
+  int m_firstDisplayTriggers = 0;  // first-display triggers still to come (viewDidLoad sets it)
   // The identity of the push-mark observation of the time on screen.
   char m_pushObserver = 0;
 };

@@ -83,12 +83,20 @@ void ParentMessageDetailViewController::requestDetail() {
   const std::string child = parentDetailChildId();
   std::weak_ptr<ParentMessageDetailViewController> weak =
       std::static_pointer_cast<ParentMessageDetailViewController>(shared_from_this());
+  const unsigned generation = ++m_detailGeneration;
   HttpConnctionManager& manager = HttpConnctionManager::sharedInstance();
   manager.getParentMessageDetail(
       m_dataMarkId, box, smsType(), child,
-      [weak](const kit::Json& answer) {
+      [weak, generation](const kit::Json& answer) {
         auto self = weak.lock();
         if (!self) return;
+        if (self->m_detailGeneration != generation) {
+          // A newer request is on its way (the screen appeared again): this older
+          // answer would overwrite what it brings.
+          self->removeWaitingView();
+          self->reloadDeals();
+          return;
+        }
         if (mailbox::answerRet(answer) != 0) {
           PubllicMaskViewHelper::showTipViewWith(mailbox::answerMsg(answer), self->view(), 1);
         } else {

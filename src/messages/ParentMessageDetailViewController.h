@@ -45,7 +45,8 @@ class ParentMessageDetailViewController : public SpeRefreshAndLoadViewController
   // The kind sent with the detail request.
   virtual std::string smsType() const = 0;
 
-  // Asks the detail and sends the read mark.
+  // Asks the detail and sends the read mark. Only the answer to the newest request
+  // is shown; an older one that comes later ends its waiting view and nothing else.
   void requestDetail();
   // Keeps the answer's "data" as the detail.
   virtual void parseDetailData(const kit::Json& answer);
@@ -79,6 +80,7 @@ class ParentMessageDetailViewController : public SpeRefreshAndLoadViewController
 
  private:
   std::string m_dataMarkId;
+  unsigned m_detailGeneration = 0;  // one more at each request; older answers are dropped
   std::shared_ptr<MessageDetailHomeAndSchoolDTO> m_detail;
   std::shared_ptr<ParentDetailBottomView> m_bottomView;
   std::shared_ptr<HomeworkTableViewCell> m_voiceCell;  // one for the screen's life

@@ -96,7 +96,13 @@ void HttpClassCommands::logoutClass(const std::string& classroomId, SuccessedBlo
 
 void HttpClassCommands::classroomWaitAuditList(const std::string& classroomId, SuccessedBlock successedBlock,
                                                FailedBolck failedBolck) {
-  kit::Json keys{{"classroomId", classroomId}, {"id", "0"}, {"pageSize", "10"}};
+  classroomWaitAuditList(classroomId, "0", "10", std::move(successedBlock), std::move(failedBolck));
+}
+
+void HttpClassCommands::classroomWaitAuditList(const std::string& classroomId, const std::string& lastId,
+                                               const std::string& pageSize, SuccessedBlock successedBlock,
+                                               FailedBolck failedBolck) {
+  kit::Json keys{{"classroomId", classroomId}, {"id", lastId}, {"pageSize", pageSize}};
   manager().startNormalPostWith(manager().terminalAddress(), terminalForm("getWaitApproveUserList", keys),
                                 std::move(successedBlock), std::move(failedBolck));
 }

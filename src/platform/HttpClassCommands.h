@@ -56,6 +56,9 @@ class HttpClassCommands {
   void logoutClass(const std::string& classroomId, SuccessedBlock successedBlock, FailedBolck failedBolck);
   // "getWaitApproveUserList": `classroomId`, first page of 10.
   void classroomWaitAuditList(const std::string& classroomId, SuccessedBlock successedBlock, FailedBolck failedBolck);
+  // "getWaitApproveUserList" after the application `lastId` (`id`), `pageSize` of them.
+  void classroomWaitAuditList(const std::string& classroomId, const std::string& lastId, const std::string& pageSize,
+                              SuccessedBlock successedBlock, FailedBolck failedBolck);
   // "approveJoinClassroom": `classroomId`, `userId`, `isApprove`.
   void approveJoinClassroom(const std::string& classroomId, const std::string& isApprove,
                             const std::string& applyPersonID, SuccessedBlock successedBlock, FailedBolck failedBolck);
