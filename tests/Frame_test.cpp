@@ -407,6 +407,10 @@ TEST_F(FrameChatConnectTest, ReportsOfALoggedOutConnectionChangeNothing) {
 // page of the previous user and asks for nothing with whatever session comes next.
 TEST_F(FrameTest, TheFeedPageDiesWithItsTabBarAtLogout) {
   signIn(accounts::kTeacherAccount, true);
+  MyClassListDTO room;
+  room.classroomIdStr = "1";
+  room.classNameStr = "一年级一班";
+  ASSERT_TRUE(sqliteADO::saveUserAllClassInfoToDB(room));
   std::weak_ptr<DrelClassPlusHomePageViewController> gone;
   {
     auto feed = std::dynamic_pointer_cast<DrelClassPlusHomePageViewController>(tabs()->viewControllers().at(2));
@@ -414,9 +418,8 @@ TEST_F(FrameTest, TheFeedPageDiesWithItsTabBarAtLogout) {
     gone = feed;
     platform().clearReceived();
     ASSERT_TRUE(m_driver.tap(button(2)));
-    ASSERT_TRUE(waitFor([&] { return tabs()->selectedViewController() == feed && !feed->isRequest; }));
+    ASSERT_TRUE(waitFor([&] { return tabs()->selectedViewController() == feed && answered("getClassTalk"); }));
     ASSERT_TRUE(waitForAppIdle());
-    EXPECT_TRUE(answered("getClassTalk")) << "the page loaded its posts";
     // The page's roads that keep something: a praise, the class chooser.
     feed->praiseTalkWith(0, false);
     feed->changeClassroomBtnAction();

@@ -260,18 +260,18 @@ void ClassManagementViewController::imagePickerControllerDidCancel(kit::ImagePic
 // --- Saving ----------------------------------------------------------------------------------------------
 
 void ClassManagementViewController::rightBtnAction() {
-  if (!m_class.classDescriptionStr) {
-    // Without the card the description would be sent empty.
-    showTip(kCardMissingTip);
-    if (!m_fetchingCard) fetchClassCard();
-    return;
-  }
   if (m_editName.empty()) {
     showTip(kNoNameTip);
     return;
   }
   if (m_validationState.empty()) {
     showTip(kNoValidationTip);
+    return;
+  }
+  if (!m_class.classDescriptionStr) {
+    // Without the card the description would be sent empty.
+    showTip(kCardMissingTip);
+    if (!m_fetchingCard) fetchClassCard();
     return;
   }
   view()->endEditing(true);
