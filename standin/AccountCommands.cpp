@@ -264,16 +264,26 @@ Reply changeChild(const CommandRequest& r) {
   return success();
 }
 
+// Child id "0" is the student form's new child: a new row among the parent's
+// children. Any other id must be one of the parent's own children.
 Reply saveChild(const CommandRequest& r) {
-  if (!ownChild(r, r.param("childid"))) return refusal("无权修改该孩子");
-  r.store.execute("UPDATE standin_children SET name = ? WHERE id = ?",
-                  {r.param("name"), std::stoll(r.param("childid"))});
-  if (const UploadedFile* picture = fileNamed(r, "file")) {
-    if (picture->data.empty()) return refusal("头像为空");
-    r.store.execute("UPDATE standin_children SET picture = ? WHERE id = ?",
-                    {"/child/" + r.param("childid") + ".jpg", std::stoll(r.param("childid"))});
+  const UploadedFile* picture = fileNamed(r, "file");
+  if (picture && picture->data.empty()) return refusal("头像为空");
+  std::string childId = r.param("childid");
+  if (childId == "0") {
+    if (r.param("name").empty()) return refusal("姓名为空");
+    r.store.execute("INSERT INTO standin_children (parentId, name, school, ismale) VALUES (?, ?, ?, ?)",
+                    {r.session->userId, r.param("name"), r.param("school"), r.param("sex")});
+    childId = std::to_string(r.store.lastInsertRowId());
+  } else {
+    if (!ownChild(r, childId)) return refusal("无权修改该孩子");
+    r.store.execute("UPDATE standin_children SET name = ? WHERE id = ?", {r.param("name"), std::stoll(childId)});
   }
-  return success();
+  if (picture) {
+    r.store.execute("UPDATE standin_children SET picture = ? WHERE id = ?",
+                    {"/child/" + childId + ".jpg", std::stoll(childId)});
+  }
+  return success({{"data", {{"childid", childId}}}});
 }
 
 }  // namespace

@@ -702,6 +702,71 @@ TEST_F(ClassScreensTest, ClassManagementTurnsApprovalOnRenamesAndKeepsTheDescrip
   store().execute("UPDATE standin_classrooms SET name = '一年级一班' WHERE id = 1");
 }
 
+// A class card that cannot be fetched does not leave "保存" dead: the failure is
+// told, a tap on "保存" says why nothing is saved and asks again (so does the next
+// appearance), and once the card is in, the save keeps the class's description.
+TEST_F(ClassScreensTest, ClassManagementAsksAgainForACardThatDidNotCome) {
+  const std::string description = classText("1", "description");
+  signIn(classes_dir::kDemoTeacherAccount, classes_dir::kDemoPassword, true);
+  struct CardCase {
+    const char* name;
+    standin::Reply failure;
+    std::string tip;
+    bool retryByTap;  // else by appearing again
+  };
+  const std::vector<CardCase> cases = {
+      {"transport failure, then a tap", standin::Reply::raw("<html>bad gateway</html>", "text/html", 502),
+       ClassManagementViewController::kFailedTip, true},
+      {"refusal, then the next appearance", standin::Reply(kit::Json{{"ret", 1}, {"msg", "服务繁忙"}}), "服务繁忙",
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform().registerCommand(standin::Service::Terminal, "findClassroomByClassId",
+                               [failure = c.failure](const standin::CommandRequest&) { return failure; });
+    const int cards = sent("findClassroomByClassId");
+    const int infos = sent("updateClassroomInfo");
+    ClassDetailListDTO row;  // a class-list row: no description
+    row.classroomIDStr = "1";
+    row.classroomNameStr = "一年级一班";
+    auto management = std::make_shared<ClassManagementViewController>();
+    management->setClassDetailListDto(row);
+    navigation()->pushViewController(management, false);
+    m_driver.settle();
+    EXPECT_TRUE(hudShows(c.tip));
+    EXPECT_TRUE(waitForAppIdle());
+    standin::installClassCommands(platform());
+    EXPECT_EQ(sent("findClassroomByClassId"), cards + 1);
+    EXPECT_FALSE(management->classDetailListDto().classDescriptionStr.has_value());
+    ASSERT_TRUE(management->rightBtn()->isEnabled()) << "\"保存\" can be tapped to try again";
+    m_driver.advance(1.5);
+    if (c.retryByTap) {
+      ASSERT_TRUE(m_driver.tap(management->rightBtn()));
+      EXPECT_TRUE(hudShows(ClassManagementViewController::kCardMissingTip));
+    } else {
+      navigation()->pushViewController(std::make_shared<kit::ViewController>(), false);
+      m_driver.settle();
+      navigation()->popViewController(false);
+      m_driver.settle();
+    }
+    ASSERT_TRUE(waitFor([&] { return management->classDetailListDto().classDescriptionStr.has_value(); }));
+    ASSERT_TRUE(waitForAppIdle());
+    EXPECT_EQ(sent("findClassroomByClassId"), cards + 2);
+    EXPECT_EQ(sent("updateClassroomInfo"), infos) << "nothing is saved without the card";
+    EXPECT_EQ(*management->classDetailListDto().classDescriptionStr, description);
+    EXPECT_TRUE(management->rightBtn()->isEnabled());
+    m_driver.advance(1.5);
+    ASSERT_TRUE(m_driver.tap(management->rightBtn()));
+    EXPECT_TRUE(hudShows(ClassManagementViewController::kSavedTip));
+    ASSERT_TRUE(waitForAppIdle());
+    EXPECT_EQ(sent("updateClassroomInfo"), infos + 1);
+    EXPECT_EQ(classText("1", "description"), description);
+    navigation()->popViewController(false);
+    m_driver.settle();
+    m_driver.advance(1.5);
+  }
+}
+
 // A parent's application to a class of 王老师 shows in his all-classes list with the
 // class's name; "接受" makes the parent a member and the list comes back without it.
 TEST_F(ClassScreensTest, TheAllClassesApprovalsListAcceptsAnApplicationAndFetchesAgain) {
@@ -932,6 +997,28 @@ TEST_F(ClassScreensTest, TheClassServerApplicationsScreenApprovesAJoinByNumber) 
   EXPECT_EQ(membership("1", m_newParent), "joined");
 }
 
+// A class-server applications list that cannot be fetched says so in the fetch's
+// own words and leaves the list empty and the screen usable.
+TEST_F(ClassScreensTest, TheClassServerApplicationsScreenTellsAFailedFetch) {
+  signIn(classes_dir::kDemoTeacherAccount, classes_dir::kDemoPassword, true);
+  platform().registerCommand(standin::Service::ClassServer, "/api.UserApi/getClazzAttendApply",
+                             [](const standin::CommandRequest&) {
+                               return standin::Reply::raw("<html>bad gateway</html>", "text/html", 502);
+                             });
+  ADTIMGroup group;
+  group.m_strGroupId = "1";
+  auto applications = std::make_shared<ClassNewMsgViewController>(group);
+  navigation()->pushViewController(applications, false);
+  m_driver.settle();
+  EXPECT_TRUE(hudShows("请求失败"));
+  EXPECT_TRUE(waitForAppIdle());
+  standin::installClassCommands(platform());
+  const auto texts = m_driver.hudTexts();
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), std::string("点评失败")), texts.end());
+  EXPECT_TRUE(applications->m_arrMsg().empty());
+  EXPECT_EQ(top<ClassNewMsgViewController>(), applications);
+}
+
 // The school detail lists the school's classes with their toggles as the stand-in
 // says; a toggle joins and leaves, "退出" leaves the school.
 TEST_F(ClassScreensTest, TheSchoolDetailJoinsAndLeavesClassesAndLeavesTheSchool) {
@@ -1076,6 +1163,54 @@ TEST_F(ClassScreensTest, TheStudentFormSavesTheChildAndGoesBackToTheTabBar) {
   auto after = store().query("SELECT name FROM standin_children WHERE id = 1");
   EXPECT_EQ(classes_dir::text(after.front(), "name"), "李明&token=x");
   store().execute("UPDATE standin_children SET name = ? WHERE id = 1", {classes_dir::text(before.front(), "name")});
+}
+
+// "创建学员": a parent with no child on the form makes a new one (child id "0"),
+// stored as a new child of his own; an unnamed student is refused and stores nothing.
+TEST_F(ClassScreensTest, TheStudentFormCreatesANewChild) {
+  signIn(kNewParentAccount, standin::accounts::kPassword, false);
+  store().execute("DELETE FROM standin_children WHERE parentId = ?", {m_newParent});
+  const auto children = [&] {
+    return store().query("SELECT name, school, ismale FROM standin_children WHERE parentId = ? ORDER BY id",
+                         {m_newParent});
+  };
+  int refreshes = 0;
+  kit::NotificationCenter::defaultCenter().addObserver(
+      this, CreateOwnChildViewController::kRefreshClassNotification, [&](const kit::Notification&) { ++refreshes; });
+  struct NewChildCase {
+    const char* name;
+    std::string typed;
+    std::string tip;
+    std::size_t children;
+  };
+  const std::vector<NewChildCase> cases = {
+      {"no name", "", "姓名为空", 0},
+      {"named", "周小新&token=x", CreateOwnChildViewController::kSavedTip, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto form = std::make_shared<CreateOwnChildViewController>();
+    auto inner = frame()->mainNavigationController();
+    inner->pushViewController(form, false);
+    m_driver.settle();
+    const auto shown = m_driver.visibleTexts();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), CreateOwnChildViewController::kCreateTitle), shown.end());
+    if (!c.typed.empty()) {
+      ASSERT_TRUE(m_driver.typeText(form->childName(), c.typed));
+    }
+    ASSERT_TRUE(m_driver.tap(form->saveBtn()));
+    EXPECT_TRUE(hudShows(c.tip));
+    ASSERT_TRUE(waitForAppIdle());
+    m_driver.advance(CreateOwnChildViewController::kBackDelay + 0.5);
+    EXPECT_EQ(inner->topViewController(), tabs());
+    EXPECT_EQ(children().size(), c.children);
+  }
+  kit::NotificationCenter::defaultCenter().removeObserver(this);
+  EXPECT_EQ(refreshes, 1);
+  const auto stored = children();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(classes_dir::text(stored.front(), "name"), "周小新&token=x");
+  store().execute("DELETE FROM standin_children WHERE parentId = ?", {m_newParent});
 }
 
 // The teacher's class page hands the roll call the group's twelve stored members

@@ -77,14 +77,19 @@ class FeedScreensTest : public CommandTableTest {
 
   void TearDown() override {
     std::weak_ptr<DrelClassPlusHomePageViewController> gone = page;
+    // The window lets go of its screens (the application keeps its windows), and a
+    // transition the test did not wait for ends (it holds both of its screens).
+    if (window) window->setRootViewController(nullptr);
+    kit::ViewController::finishPendingTransitions();
     nav.reset();
     page.reset();
     window.reset();
     kit::dispatch::waitGlobalIdle();
+    kit::testing::finishRequestsInFlight();
     kit::RunLoop::main().drain();
-    // The page outlives the test (something still holds it): with no class chosen it
-    // sends nothing with this test's session once the next test has begun.
-    if (auto alive = gone.lock()) alive->classroomDto.reset();
+    // The page goes with its navigation controller: nothing of it may outlive the
+    // test and hear the next one's pushes or ask with its session.
+    EXPECT_TRUE(gone.expired()) << "the feed page outlived its screen";
     kit::Application::shared().reset();
     CommandTableTest::TearDown();
   }

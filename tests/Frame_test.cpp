@@ -402,6 +402,47 @@ TEST_F(FrameChatConnectTest, ReportsOfALoggedOutConnectionChangeNothing) {
   EXPECT_TRUE(pump([&] { return bridge.isLogined() && standin::testImFront()->liveConnections(identification()) == 1; }));
 }
 
+// The class feed tab lives as long as its tab bar: once a logout has taken the
+// frame away, the page is gone, so a later feed push or avatar change reaches no
+// page of the previous user and asks for nothing with whatever session comes next.
+TEST_F(FrameTest, TheFeedPageDiesWithItsTabBarAtLogout) {
+  signIn(accounts::kTeacherAccount, true);
+  MyClassListDTO room;
+  room.classroomIdStr = "1";
+  room.classNameStr = "一年级一班";
+  ASSERT_TRUE(sqliteADO::saveUserAllClassInfoToDB(room));
+  std::weak_ptr<DrelClassPlusHomePageViewController> gone;
+  {
+    auto feed = std::dynamic_pointer_cast<DrelClassPlusHomePageViewController>(tabs()->viewControllers().at(2));
+    ASSERT_NE(feed, nullptr);
+    gone = feed;
+    platform().clearReceived();
+    ASSERT_TRUE(m_driver.tap(button(2)));
+    ASSERT_TRUE(waitFor([&] { return tabs()->selectedViewController() == feed && answered("getClassTalk"); }));
+    ASSERT_TRUE(waitForAppIdle());
+    // The page's roads that keep something: a praise, the class chooser.
+    feed->praiseTalkWith(0, false);
+    feed->changeClassroomBtnAction();
+    ASSERT_TRUE(waitForAppIdle());
+  }
+  auto settings = std::make_shared<SettingViewController>();
+  tabs()->navigationController()->pushViewController(settings, false);
+  m_driver.settle();
+  settings->logout();
+  settings.reset();
+  m_driver.advance(1);
+  ASSERT_TRUE(waitFor([&] { return navigation()->viewControllers().size() == 1; }));
+  ASSERT_TRUE(waitForAppIdle());
+  kit::RunLoop::main().drain();
+  EXPECT_TRUE(gone.expired()) << "the feed page outlived its tab bar";
+
+  platform().clearReceived();
+  kit::NotificationCenter::defaultCenter().post(DrelClassPlusHomePageViewController::kPushNotification);
+  kit::NotificationCenter::defaultCenter().post("UpdateUseImage");
+  ASSERT_TRUE(waitForAppIdle());
+  for (const auto& r : platform().received()) EXPECT_NE(r.command, "getClassTalk");
+}
+
 TEST_F(FrameTest, AParentSeesTheParentsFourTabs) {
   signIn(accounts::kParentAccount, false);
   auto bar = tabs();

@@ -51,7 +51,6 @@ void ClassManagementViewController::viewDidLoad() {
   } else {
     view()->addSubview(m_saveBtn);
   }
-  if (!m_class.classDescriptionStr) fetchClassCard();
 
   m_header = std::make_shared<kit::View>(kit::Rect(0, 0, screen.width(), kHeaderHeight));
   m_header->setBackgroundColor(kit::Color::whiteColor());
@@ -70,19 +69,35 @@ void ClassManagementViewController::viewDidLoad() {
   m_header->addSubview(m_changeImageBtn);
 }
 
+void ClassManagementViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  if (!m_class.classDescriptionStr && !m_fetchingCard) fetchClassCard();
+}
+
 void ClassManagementViewController::fetchClassCard() {
+  m_fetchingCard = true;
   m_saveBtn->setEnabled(false);
   auto self = shared_from(this);
+  // A card that did not come leaves "保存" enabled: a tap asks again (and says why
+  // nothing is saved), as does the screen's next appearance.
+  auto fail = [self](const std::string& reason) {
+    self->m_fetchingCard = false;
+    self->m_saveBtn->setEnabled(true);
+    self->showTip(reason);
+  };
   HttpConnctionManager::sharedInstance().findClassroomByClassId(
       m_class.classroomIDStr.value_or(""),
-      [self](const kit::Json& answer) {
-        if (!envelope::retSucceeded(answer) || !answer.contains("data")) {
-          self->showTip(envelope::msg(answer));
+      [self, fail](const kit::Json& answer) {
+        if (!envelope::retSucceeded(answer) || !answer.contains("data") || !answer["data"].is_object()) {
+          fail(envelope::msg(answer));
           return;
         }
+        self->m_fetchingCard = false;
         const std::string shownName = self->m_class.classroomNameStr.value_or("");
         ClassDetailListDTO card;
         card.encodeFromDictionary(answer["data"]);
+        // A card without a description is a class without one.
+        if (!card.classDescriptionStr) card.classDescriptionStr = "";
         const std::string typedName = self->m_editName;
         self->setClassDetailListDto(std::move(card));
         // What the user changed meanwhile stays.
@@ -92,9 +107,9 @@ void ClassManagementViewController::fetchClassCard() {
                                                     kit::Image::named("defaultHeadImage"));
         }
         self->mGeneralTableView()->reloadData();
-        self->m_saveBtn->setEnabled(self->m_class.classDescriptionStr.has_value());
+        self->m_saveBtn->setEnabled(true);
       },
-      [self](const RequestOperationPtr&, const PlatformError&) { self->showTip(kFailedTip); });
+      [fail](const RequestOperationPtr&, const PlatformError&) { fail(kFailedTip); });
 }
 
 void ClassManagementViewController::touchesBegan(const kit::Touch& touch) {
@@ -251,6 +266,12 @@ void ClassManagementViewController::rightBtnAction() {
   }
   if (m_validationState.empty()) {
     showTip(kNoValidationTip);
+    return;
+  }
+  if (!m_class.classDescriptionStr) {
+    // Without the card the description would be sent empty.
+    showTip(kCardMissingTip);
+    if (!m_fetchingCard) fetchClassCard();
     return;
   }
   view()->endEditing(true);

@@ -4,7 +4,9 @@
 // waiting for approval. "保存" sends the name and picture (the class's description
 // kept as it is) and the approval setting side by side. Given a class without its
 // description (a class-list row), the screen fetches the class's card first and
-// "保存" waits for it, so that the description is never sent empty by mistake.
+// "保存" waits for it, so that the description is never sent empty by mistake. A
+// card that could not be fetched is asked for again on the next appearance or on a
+// tap of "保存", which then says why nothing is saved yet.
 //
 // Owned by the navigation controller. Main thread only.
 #include <memory>
@@ -31,6 +33,8 @@ class ClassManagementViewController : public BaseViewController,
   static constexpr const char* kNoValidationTip = "身份验证不能为空";
   static constexpr const char* kSavedTip = "修改成功";
   static constexpr const char* kFailedTip = "网络请求失败";
+  // "保存" tapped before the class's card came: nothing is sent, the card is asked for again.
+  static constexpr const char* kCardMissingTip = "班级资料未取到，正在重新获取，请稍后保存";
   static constexpr double kRowHeight = 45;
   static constexpr double kHeaderHeight = 100;
 
@@ -41,6 +45,8 @@ class ClassManagementViewController : public BaseViewController,
   const ClassDetailListDTO& classDetailListDto() const { return m_class; }
 
   void viewDidLoad() override;
+  // Asks again for a card that could not be fetched.
+  void viewWillAppear(bool animated) override;
   void touchesBegan(const kit::Touch& touch) override;
 
   // --- Actions -----------------------------------------------------------------------------------
@@ -100,6 +106,8 @@ class ClassManagementViewController : public BaseViewController,
   std::shared_ptr<kit::Button> m_saveBtn;
   kit::ImagePtr m_userImage;
   std::optional<std::string> m_imageData;
+  // A card request is on its way: "保存" is disabled meanwhile.
+  bool m_fetchingCard = false;
 };
 
 }  // namespace hl

@@ -34,7 +34,7 @@ class ClassNewMsgViewController : public SpeRefreshAndLoadViewController {
   static constexpr const char* kTitle = "班级信息";
   static constexpr const char* kAlertTitle = "处理班级申请";
   static constexpr const char* kNoneTip = "无审核消息";
-  static constexpr const char* kLoadFailedTip = "点评失败";
+  static constexpr const char* kLoadFailedTip = "请求失败";
   static constexpr const char* kDoneTip = "审批成功";
   static constexpr const char* kDealFailedTip = "审批失败";
   static constexpr double kRowHeight = 60;

@@ -1,14 +1,19 @@
-// The feed page's row heights at the 320-point screen, and the local names of post
-// videos (one safe file inside the video folder for any address, the same one again).
+// The feed page's row heights at the 320-point screen, and the local copies of post
+// videos: one safe file inside the video folder for any address (the same one again,
+// never another address's), and the folder pruned to its bound, least used first.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "feed/DrelClassPlusHomePageViewController.h"
 #include "feed/FeedSupport.h"
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Paths.h"
+#include "kit/foundation/Text.h"
 #include "kit/ui/Screen.h"
 #include "ui/FontSizeUtil.h"
 
@@ -67,7 +72,6 @@ TEST(FeedRowHeightTest, TheTableAt320Points) {
 TEST(FeedVideoFileTest, EveryAddressNamesOneFileInsideTheVideoFolder) {
   const std::string folder = feed::videoFolder();
   EXPECT_EQ(folder, kit::paths::join(kit::paths::documents(), "videoFile"));
-  EXPECT_EQ(feed::videoFileName("http://h:1/feed/files/12.mp4"), "12.mp4");
   const std::string hostile[] = {"http://h/videos/",
                                  "http://h/videos/..",
                                  "http://h/a/../../..",
@@ -92,6 +96,97 @@ TEST(FeedVideoFileTest, EveryAddressNamesOneFileInsideTheVideoFolder) {
     names.insert(name);
   }
   EXPECT_EQ(names.size(), std::size(hostile)) << "different addresses, different files";
+}
+
+// Two posts whose addresses end alike (each server or class numbering its own files
+// from 1) get two files; the extension of a plain last part is kept.
+TEST(FeedVideoFileTest, AddressesThatEndAlikeNameDifferentFiles) {
+  struct NameCase {
+    std::string url;
+    std::string extension;
+  };
+  const NameCase cases[] = {
+      {"http://h:1/feed/files/12.mp4", ".mp4"},
+      {"http://h:1/feed/other/12.mp4", ".mp4"},
+      {"http://h:2/feed/files/12.mp4", ".mp4"},
+      {"http://h:1/feed/files/12.mp4?v=2", ".mp4"},
+      {"http://h:1/feed/files/12.MOV", ".MOV"},
+      {"http://h:1/feed/files/12", ".mp4"},
+      {"http://h:1/feed/files/12.mp4.exe/..", ".mp4"},
+      {"http://h:1/feed/files/12.m p4", ".mp4"},
+      {"http://h:1/feed/files/12.longer", ".mp4"},
+  };
+  std::set<std::string> names;
+  for (const NameCase& c : cases) {
+    const std::string name = feed::videoFileName(c.url);
+    EXPECT_EQ(name, "video-" + kit::text::md5Hex(c.url) + c.extension) << c.url;
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), std::size(cases));
+}
+
+class FeedVideoFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::remove_all(feed::videoFolder());
+    std::filesystem::create_directories(feed::videoFolder());
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(feed::videoFolder());
+    kit::Config::shared().set("feed.videoFolderMaxBytes", m_bound);
+  }
+
+  // A file of `bytes` in the folder, last used `age` seconds ago.
+  static std::string videoFolderFile(const std::string& name, std::size_t bytes, int age) {
+    const std::string path = kit::paths::join(feed::videoFolder(), name);
+    std::ofstream(path, std::ios::binary) << std::string(bytes, 'v');
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::seconds(age));
+    return path;
+  }
+
+  static std::set<std::string> videoFolderNames() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(feed::videoFolder())) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  const kit::Json m_bound = kit::Config::shared().value("feed.videoFolderMaxBytes");
+};
+
+TEST_F(FeedVideoFolderTest, PrunesTheLeastRecentlyUsedFirstDownToTheBound) {
+  struct PruneCase {
+    const char* name;
+    std::uintmax_t bound;
+    std::set<std::string> left;
+  };
+  const PruneCase cases[] = {
+      {"within the bound", 1000, {"a.mp4", "b.mp4", "c.mp4", "new.mp4", "d.mp4.part"}},
+      {"over by one file", 400, {"b.mp4", "c.mp4", "new.mp4", "d.mp4.part"}},
+      {"over by two files", 300, {"c.mp4", "new.mp4", "d.mp4.part"}},
+      // The new file and a download still running stay, whatever the bound.
+      {"nothing fits", 0, {"new.mp4", "d.mp4.part"}},
+  };
+  for (const PruneCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    videoFolderFile("b.mp4", 100, 200);
+    videoFolderFile("a.mp4", 100, 300);  // the least recently used
+    videoFolderFile("c.mp4", 100, 100);
+    videoFolderFile("d.mp4.part", 50, 400);
+    const std::string kept = videoFolderFile("new.mp4", 100, 500);  // just downloaded, whatever its time says
+    feed::pruneVideoFolder(c.bound, kept);
+    EXPECT_EQ(videoFolderNames(), c.left);
+  }
+}
+
+TEST_F(FeedVideoFolderTest, TheBoundIsASetting) {
+  EXPECT_EQ(feed::videoFolderMaxBytes(), 100u * 1024 * 1024);
+  kit::Config::shared().set("feed.videoFolderMaxBytes", 4096);
+  EXPECT_EQ(feed::videoFolderMaxBytes(), 4096u);
+  kit::Config::shared().set("feed.videoFolderMaxBytes", -1);
+  EXPECT_EQ(feed::videoFolderMaxBytes(), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "feed/FeedSupport.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <vector>
 
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
@@ -36,34 +40,69 @@ std::string videoFolder() { return kit::paths::join(kit::paths::documents(), "vi
 
 std::string videoFileName(const std::string& url) {
   std::string path = url;
-  const std::size_t cut = path.find_first_of("?#");
-  const bool query = cut != std::string::npos;
-  if (query) path.resize(cut);
+  if (const std::size_t cut = path.find_first_of("?#"); cut != std::string::npos) path.resize(cut);
   const std::size_t slash = path.rfind('/');
   const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string name;
-  for (char c : last) {
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '_') name += c;
-  }
-  const bool usable = !name.empty() && name != "." && name != ".." && name.size() <= 100 && name.front() != '.';
-  if (usable && !query && name == last) return name;
-  // Named after the whole address, keeping a recognisable extension.
   std::string extension = ".mp4";
-  if (usable) {
-    if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && name.size() - dot <= 5) {
-      extension = name.substr(dot);
-    }
+  if (const std::size_t dot = last.rfind('.'); dot != std::string::npos && dot > 0) {
+    const std::string candidate = last.substr(dot + 1);
+    const bool plain = !candidate.empty() && candidate.size() <= 4 &&
+                       std::all_of(candidate.begin(), candidate.end(),
+                                   [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+    if (plain) extension = "." + candidate;
   }
   return "video-" + kit::text::md5Hex(url) + extension;
 }
 
 std::string videoFilePath(const std::string& url) { return kit::paths::join(videoFolder(), videoFileName(url)); }
 
+std::uintmax_t videoFolderMaxBytes() {
+  constexpr std::int64_t kDefaultVideoFolderMaxBytes = 100LL * 1024 * 1024;
+  const std::int64_t bound = kit::Config::shared().integer("feed.videoFolderMaxBytes", kDefaultVideoFolderMaxBytes);
+  return bound > 0 ? static_cast<std::uintmax_t>(bound) : 0;
+}
+
+void pruneVideoFolder(std::uintmax_t maxBytes, const std::string& keep) {
+  struct StoredVideo {
+    std::filesystem::path path;
+    std::filesystem::file_time_type used;
+    std::uintmax_t bytes;
+  };
+  std::vector<StoredVideo> videos;
+  std::uintmax_t total = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(videoFolder(), error), end; !error && it != end; it.increment(error)) {
+    std::error_code entryError;
+    if (!it->is_regular_file(entryError) || entryError) continue;
+    const std::filesystem::path& path = it->path();
+    const std::uintmax_t bytes = it->file_size(entryError);
+    if (entryError) continue;
+    total += bytes;
+    // A download still being written is not ours to delete.
+    if (path.extension() == ".part") continue;
+    if (!keep.empty() && std::filesystem::equivalent(path, keep, entryError)) continue;
+    const auto used = it->last_write_time(entryError);
+    if (entryError) continue;
+    videos.push_back({path, used, bytes});
+  }
+  if (total <= maxBytes) return;
+  std::sort(videos.begin(), videos.end(), [](const StoredVideo& a, const StoredVideo& b) {
+    return a.used != b.used ? a.used < b.used : a.path < b.path;
+  });
+  for (const StoredVideo& video : videos) {
+    if (total <= maxBytes) break;
+    std::error_code removeError;
+    if (std::filesystem::remove(video.path, removeError)) total -= video.bytes;
+  }
+}
+
 std::shared_ptr<kit::net::FileDownload> openVideo(const std::string& url, std::function<void(const std::string&)> play,
                                                   std::function<void()> failed, std::function<void()> started) {
   const std::string path = videoFilePath(url);
   std::error_code error;
   if (std::filesystem::is_regular_file(path, error)) {
+    // Played again: the folder's pruning goes by last use.
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), error);
     play(path);
     return nullptr;
   }
@@ -72,6 +111,7 @@ std::shared_ptr<kit::net::FileDownload> openVideo(const std::string& url, std::f
   return kit::net::FileDownload::start(url, path, [play, failed](const kit::net::FileDownload::Result& result) {
     std::error_code readable;
     if (result.ok() && std::filesystem::is_regular_file(result.path, readable)) {
+      pruneVideoFolder(videoFolderMaxBytes(), result.path);
       play(result.path);
     } else {
       failed();

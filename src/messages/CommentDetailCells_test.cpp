@@ -214,9 +214,27 @@ TEST(SpreadLinkmanViewTest, PanelHeightsAndCollapse) {
   const double h =
       Size::ios67sizeWithFont(many, kit::Font::system(18), kit::Size(w - 40, std::numeric_limits<double>::max())).height;
   ASSERT_GE(h, 60);
+  const auto panel = view->panel();
+  const auto label = view->linkmanLabel();
+  const auto collapse = view->packUpBtn();
+  const auto dimming = view->dimmingView();
   view->creatSpreadLinkmanViewItem(many);
   EXPECT_EQ(view->panel()->frame().size.height, h + 10);
   EXPECT_EQ(view->dimmingView()->frame().origin.y, h + 10);
+
+  // Every reload of the detail fills the same panel again: one panel, one label, one
+  // collapse button and one dimming area, whatever the number of loads.
+  view->creatSpreadLinkmanViewItem("一年级一班");
+  view->creatSpreadLinkmanViewItem(many);
+  EXPECT_EQ(view->panel(), panel);
+  EXPECT_EQ(view->linkmanLabel(), label);
+  EXPECT_EQ(view->packUpBtn(), collapse);
+  EXPECT_EQ(view->dimmingView(), dimming);
+  EXPECT_EQ(view->subviews().size(), 3u);
+  EXPECT_EQ(panel->subviews().size(), 1u);
+  EXPECT_EQ(label->text(), "收件人:" + many);
+  EXPECT_EQ(panel->frame().size.height, h + 10);
+  EXPECT_EQ(dimming->frame(), kit::Rect(0, h + 10, w, screenHeight - 64 - h - 10));
 
   view->setHidden(false);
   view->packUpBtn()->sendActions(kit::controlEvent::TouchUpInside);

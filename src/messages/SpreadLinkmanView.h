@@ -22,7 +22,8 @@ class SpreadLinkmanView : public kit::View {
   // 60 high in font 18 at the screen width less 40, else its height plus 10.
   static double panelHeight(const std::string& recipients);
 
-  // Builds the panel, the collapse button and the dimming area on top of any earlier set.
+  // Fills the panel with the recipients and lays out the panel, the collapse button
+  // and the dimming area; the first call makes them, later calls reuse them.
   void creatSpreadLinkmanViewItem(const std::string& recipients);
   // Hides the whole view.
   void packUpBtnAction(kit::Button& button);
@@ -33,6 +34,8 @@ class SpreadLinkmanView : public kit::View {
   std::shared_ptr<kit::View> dimmingView() const { return m_dimming; }
 
  private:
+  void buildSpreadLinkmanSubviews();
+
   std::shared_ptr<kit::Label> m_linkmanLabel;
   std::shared_ptr<kit::Button> m_packUpBtn;
   std::shared_ptr<kit::View> m_panel;
