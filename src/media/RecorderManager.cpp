@@ -60,6 +60,9 @@ bool PCMAudioQueueRecorder::start(std::shared_ptr<Encapsulator> encapsulator) {
 void PCMAudioQueueRecorder::stop() {
   m_isRunning = false;
   if (m_queue) {
+    // The half-filled buffer holds up to the last half second of the note: the queue
+    // hands it (and any full one not yet taken) to the callback inside this call.
+    m_queue->stopDelivering();
     m_queue->dispose();  // immediate: no callback runs once it returns
     m_queue.reset();
   }

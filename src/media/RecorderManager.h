@@ -63,7 +63,8 @@ class PCMAudioQueueRecorder {
   // Writes the writer's header pages and starts capturing into it; false (the
   // writer cancelled) when the queue cannot be made or started.
   bool start(std::shared_ptr<Encapsulator> encapsulator);
-  // Stops capturing at once and ends the writer's input (which completes the file
+  // Stops capturing at once, handing the writer what was captured up to now (the
+  // partly filled buffer too), and ends the writer's input (which completes the file
   // unless the recording was cancelled).
   void stop();
 

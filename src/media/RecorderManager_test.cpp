@@ -111,6 +111,27 @@ TEST_F(RecorderTest, AStopAfterHalfASecondGivesAFinishedFileOfHalfASecond) {
   EXPECT_EQ(decoded->samples.size(), 4000u);  // 25 frames of 160 samples
 }
 
+// The file holds the whole hold, not only the whole half-second buffers: every whole
+// 20 ms frame captured before the stop is in it.
+TEST_F(RecorderTest, HoldsOfAnyLengthKeepTheirLastPartBuffer) {
+  for (double hold : {0.25, 0.7, 1.3}) {
+    SCOPED_TRACE(hold);
+    delegate->events.clear();
+    recorder.startRecording();
+    kit::RunLoop::main().advance(hold);
+    const auto whole = static_cast<std::int64_t>(hold / 0.5) * 4000;
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return recorder.recorder()->currentPacket() >= whole; }));
+    recorder.stopRecording();
+    ASSERT_TRUE(heard("finished"));
+    std::size_t pcmBytes = 0;
+    Decapsulator::decodeVoiceData(voicetest::readBytes(delegate->finishedPath),
+                                  [&](const std::uint8_t*, std::size_t bytes) { pcmBytes += bytes; });
+    const auto frames = static_cast<std::size_t>(std::llround(hold * 8000)) / 160;
+    EXPECT_EQ(pcmBytes, frames * 160 * 2);
+    EXPECT_NEAR(delegate->finishedTime, hold, 1e-9);
+  }
+}
+
 TEST_F(RecorderTest, ACancelledRecordingIsOnlyStoppedAndItsFileIsGone) {
   recorder.startRecording();
   capture(0.5);
