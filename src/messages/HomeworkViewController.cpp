@@ -69,6 +69,13 @@ void HomeworkViewController::viewWillDisappear(bool animated) {
   cancelOwnRecording();
 }
 
+void HomeworkViewController::willMoveToParentViewController(kit::ViewController* parent) {
+  BaseViewController::willMoveToParentViewController(parent);
+  if (parent) return;
+  cancelOwnRecording();
+  if (!m_voiceSent) forgetVoiceFile();
+}
+
 void HomeworkViewController::cancelOwnRecording() {
   m_recordFingerDown = false;
   RecorderManager& recorder = RecorderManager::sharedManager();

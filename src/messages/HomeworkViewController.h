@@ -89,6 +89,8 @@ class HomeworkViewController : public BaseViewController,
   void viewWillAppear(bool animated) override;
   // A recording of this screen's is cancelled: nobody would stop it once it is gone.
   void viewWillDisappear(bool animated) override;
+  // Taken off its navigation for good: the unsent recording is deleted too.
+  void willMoveToParentViewController(kit::ViewController* parent) override;
 
   // --- Table ----------------------------------------------------------------------------------
   int numberOfSectionsInTableView(kit::TableView& table) override { (void)table; return 1; }
