@@ -139,15 +139,29 @@ class ComposerTest : public PlatformCommandsTest {
                                 20.0));
   }
 
-  // Records `seconds` from the file device through the composer's voice button.
-  void record(HomeworkViewController& composer, double seconds) {
+  // The file device as the microphone, and the signed-in user's voice folder (made empty).
+  static std::string useFileMicrophone() {
+    kit::Config::shared().set("audio.device", "file");
+    kit::Config::shared().set("audio.fileIn", composerSpeechFixture());
+    kit::Config::shared().set("audio.fileOut", kit::paths::join(kit::paths::tmp(), "composer-out.wav"));
+    LocalImageHelper::createUploadFileInDocument();
+    const std::string folder = LocalImageHelper::getStoredFilePath(false);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+  }
+
+  static std::vector<std::string> voiceFilesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().string());
+    return names;
+  }
+
+  // Lets the clock run `seconds` while recording, a sixteenth of a second at a time, so
+  // that the input queue's thread hands each half-second buffer back before the clock
+  // needs it again.
+  void keepRecording(double seconds) {
     RecorderManager& recorder = RecorderManager::sharedManager();
-    composer.startRecord();
-    ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }))
-        << "alert: " << (driver.topAlert() ? driver.topAlert()->title() : "none") << ", tips: "
-        << (driver.hudTexts().empty() ? "none" : driver.hudTexts().front());
-    // A sixteenth of a second at a time, so that the input queue's thread hands each
-    // half-second buffer back before the clock needs it again.
     const std::int64_t start = recorder.recorder()->currentPacket();
     const int steps = static_cast<int>(seconds * 16);
     for (int step = 1; step <= steps; ++step) {
@@ -155,6 +169,16 @@ class ComposerTest : public PlatformCommandsTest {
       const std::int64_t packets = start + (step / 8) * 4000;  // whole half seconds so far
       ASSERT_TRUE(driver.runUntil([&] { return recorder.recorder()->currentPacket() >= packets; }));
     }
+  }
+
+  // Records `seconds` from the file device through the composer's voice button.
+  void record(HomeworkViewController& composer, double seconds) {
+    RecorderManager& recorder = RecorderManager::sharedManager();
+    composer.startRecord();
+    ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }))
+        << "alert: " << (driver.topAlert() ? driver.topAlert()->title() : "none") << ", tips: "
+        << (driver.hudTexts().empty() ? "none" : driver.hudTexts().front());
+    keepRecording(seconds);
     composer.endRecordAndSend(nullptr);
     ASSERT_TRUE(driver.runUntil([&] { return composer.m_duration > 0; }, 10.0));
   }
@@ -492,11 +516,64 @@ TEST_F(ComposerTest, VoiceLengthsAndTheTimeOut) {
   EXPECT_FALSE(audioButton->hasActions(kit::controlEvent::TouchDown));
   composer->recordingFinishedWithFileName(voiceFile("timed-out.spx"), 30.0);
   EXPECT_EQ(composer->m_duration, 30);
+  EXPECT_FALSE(std::filesystem::exists(longOne)) << "the replaced recording is deleted";
   EXPECT_TRUE(audioButton->hasActions(kit::controlEvent::TouchDown)) << "the voice button works again";
 
   composer->deleteRecordVoiceBtnActionDelegate(*audioButton);
   EXPECT_EQ(composer->m_duration, 0);
   EXPECT_FALSE(composer->audioFilePath.has_value());
+  EXPECT_FALSE(std::filesystem::exists(kit::paths::join(scratch, "timed-out.spx"))) << "the deleted one is gone";
+}
+
+// A quick tap asks for the microphone and lifts before the answer: nothing records.
+// The hold after it is recorded, kept with its own file and sent.
+TEST_F(ComposerTest, AQuickTapThenAHoldRecordsOnlyTheHoldAndSendsIt) {
+  const std::string folder = useFileMicrophone();
+  auto composer = open<HomeworkViewController>();
+  fill(*composer, "听写第五课词语");
+  RecorderManager& recorder = RecorderManager::sharedManager();
+  auto button = composer->toolBar->toolBarBtn();
+  ASSERT_TRUE(driver.tap(button));
+  driver.settle();
+  EXPECT_FALSE(recorder.isRecording()) << "the tap's finger lifted before the start";
+  EXPECT_TRUE(voiceFilesIn(folder).empty());
+
+  button->sendActions(kit::controlEvent::TouchDown);
+  ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }));
+  keepRecording(2.0);
+  button->sendActions(kit::controlEvent::TouchUpInside);
+  ASSERT_TRUE(driver.runUntil([&] { return composer->m_duration > 0; }, 10.0));
+  EXPECT_EQ(composer->m_duration, 2);
+  ASSERT_TRUE(composer->audioFilePath.has_value());
+  EXPECT_EQ(voiceFilesIn(folder), std::vector<std::string>{*composer->audioFilePath});
+
+  confirmSend(*composer);
+  EXPECT_TRUE(hudShows(HomeworkViewController::kSentTip));
+  EXPECT_FALSE(hudShows(HomeworkViewController::kRequestFailedTip));
+  auto message = composerRequests(platform, "sendMessage");
+  ASSERT_EQ(message.size(), 1u);
+  EXPECT_EQ(message[0].field("voicenum"), "2");
+  EXPECT_FALSE(message[0].field("voiceUrl").value_or("").empty());
+}
+
+// A screen that goes while its voice button is held takes its recording with it:
+// nothing records on, and no file stays.
+TEST_F(ComposerTest, LeavingWhileRecordingCancelsTheRecording) {
+  const std::string folder = useFileMicrophone();
+  auto composer = open<HomeworkViewController>();
+  RecorderManager& recorder = RecorderManager::sharedManager();
+  composer->toolBar->toolBarBtn()->sendActions(kit::controlEvent::TouchDown);
+  ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }));
+  keepRecording(1.0);
+  navigation->popViewController(false);
+  driver.settle();
+  EXPECT_FALSE(recorder.isRecording());
+  EXPECT_TRUE(driver.findAllOf<RecordTipView>().empty());
+  composer.reset();
+  kit::RunLoop::main().advance(31);
+  driver.settle();
+  EXPECT_FALSE(recorder.isRecording());
+  EXPECT_TRUE(voiceFilesIn(folder).empty());
 }
 
 TEST_F(ComposerTest, TheLeaveAlertAsksWhenAnythingWasWritten) {
@@ -511,15 +588,15 @@ TEST_F(ComposerTest, TheLeaveAlertAsksWhenAnythingWasWritten) {
       {"voice only", false, false, true, true},
       {"nothing", false, false, false, false},
   };
+  const std::string voicePath = kit::paths::join(kit::paths::tmp(), "composer-leave.spx");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto composer = open<HomeworkViewController>();
     if (c.text) composer->homeworkContentStr = "写一篇日记";
     if (c.photo) addPhotos(*composer, {composerPicture(30, 30)});
     if (c.voice) {
-      const std::string path = kit::paths::join(kit::paths::tmp(), "composer-leave.spx");
-      std::ofstream(path) << "OggS";
-      composer->recordingFinishedWithFileName(path, 5.0);
+      std::ofstream(voicePath) << "OggS";
+      composer->recordingFinishedWithFileName(voicePath, 5.0);
     }
     composer->backBtnToClicked();
     driver.settle();
@@ -532,6 +609,11 @@ TEST_F(ComposerTest, TheLeaveAlertAsksWhenAnythingWasWritten) {
       driver.settle();
     }
     EXPECT_EQ(navigation->topViewController(), root);
+    composer.reset();
+    driver.settle();
+    if (c.voice) {
+      EXPECT_FALSE(std::filesystem::exists(voicePath)) << "an unsent recording goes with its form";
+    }
   }
 }
 

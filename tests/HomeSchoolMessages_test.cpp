@@ -52,8 +52,8 @@ std::string hsmMonth(int monthsBack) {
 struct HsmNoteWriter : EncapsulatingDelegate {
   std::atomic<int> over{0};
   std::atomic<int> failed{0};
-  void encapsulatingOver() override { ++over; }
-  void encapsulatingFailed() override { ++failed; }
+  void encapsulatingOver(const std::string&) override { ++over; }
+  void encapsulatingFailed(const std::string&) override { ++failed; }
 };
 
 std::vector<std::uint8_t> hsmVoiceNote(const std::string& path) {

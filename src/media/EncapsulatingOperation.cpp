@@ -52,7 +52,8 @@ void EncapsulatingOperation::setRandomSource(std::function<std::uint32_t()> sour
   shared.custom = std::move(source);
 }
 
-EncapsulatingOperation::EncapsulatingOperation(std::shared_ptr<Encapsulator> parent) : m_parent(std::move(parent)) {
+EncapsulatingOperation::EncapsulatingOperation(std::shared_ptr<Encapsulator> parent)
+    : m_parent(std::move(parent)), m_fileName(m_parent->mFileName()) {
   int serial = static_cast<int>(EncapsulateSerialSource::shared().draw() % kEncapsulateSerialModulus);
   ogg_stream_init(&m_oggStreamState, serial);
 }
@@ -127,7 +128,7 @@ void EncapsulatingOperation::main() {
   if (!stopped()) {
     outputAPage(false, true);
     if (m_writeFailed) parent.encapsulatingFailed(*this);
-    else kit::NotificationCenter::defaultCenter().post(kEncapsulatingOverNotification, this);
+    else kit::NotificationCenter::defaultCenter().post(kEncapsulatingOverNotification, this, kit::Json{{"fileName", m_fileName}});
   }
   m_parent.reset();
 }
@@ -163,8 +164,7 @@ void EncapsulatingOperation::outputAPage(bool flush, bool endOfSteam) {
 void EncapsulatingOperation::writeDataToFile(const std::vector<std::uint8_t>& data) {
   // Once a page is lost the file is broken; later pages are not written after it.
   if (m_writeFailed) return;
-  std::string path = m_parent->mFileName();
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  int fd = ::open(m_fileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) {
     m_writeFailed = true;
     return;

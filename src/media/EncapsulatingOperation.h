@@ -18,7 +18,8 @@ class Encapsulator;
 
 class EncapsulatingOperation {
  public:
-  // Draws the stream's serial number (a random value modulo 8888).
+  // Draws the stream's serial number (a random value modulo 8888) and takes the
+  // parent's current file as its own for good.
   explicit EncapsulatingOperation(std::shared_ptr<Encapsulator> parent);  // initWithParent
   ~EncapsulatingOperation();
   EncapsulatingOperation(const EncapsulatingOperation&) = delete;
@@ -26,8 +27,9 @@ class EncapsulatingOperation {
 
   // Pages 0 and 1: the Speex header and the comment packet.
   void writeHeaderWithComment(const std::string& comment);
-  // The encoding loop; posts "EncapsulatingOver" with this operation as the object
-  // after a normal end, or reports a failure when the file could not be written.
+  // The encoding loop; posts "EncapsulatingOver" with this operation as the object and
+  // its file as the user info's "fileName" after a normal end, or reports a failure
+  // when the file could not be written.
   void main();
   void inputOggPacketFromSpeexData(const std::vector<std::uint8_t>& data);
   void checkPageSufficient();
@@ -39,6 +41,8 @@ class EncapsulatingOperation {
   bool isCancelled() const { return m_cancelled; }
   bool writeFailed() const { return m_writeFailed; }
   int serialNumber() const { return m_oggStreamState.serialno; }
+  // The file this operation writes: the parent's at its creation.
+  const std::string& fileName() const { return m_fileName; }
 
   // The random source of serial numbers (tests make it predictable); null restores
   // the default.
@@ -46,6 +50,7 @@ class EncapsulatingOperation {
 
  private:
   std::shared_ptr<Encapsulator> m_parent;  // dropped when main() ends
+  const std::string m_fileName;
   ogg_stream_state m_oggStreamState{};
   ogg_page m_oggPage{};
   std::int64_t m_packetCount = 0;

@@ -139,12 +139,16 @@ void Encapsulator::setMode(int mode, int sampleRate, int channels, int frames, b
 
 void Encapsulator::encapsulatingOver(const kit::Notification& notification) {
   if (notification.object == nullptr || notification.object != m_currentOperation.load()) return;
-  if (auto delegate = m_delegete.lock()) delegate->encapsulatingOver();
+  const kit::Json& info = notification.userInfo;
+  const std::string fileName = info.is_object() && info.contains("fileName") && info["fileName"].is_string()
+                                   ? info["fileName"].get<std::string>()
+                                   : std::string();
+  if (auto delegate = m_delegete.lock()) delegate->encapsulatingOver(fileName);
 }
 
 void Encapsulator::encapsulatingFailed(const EncapsulatingOperation& operation) {
   if (&operation != m_currentOperation.load()) return;
-  if (auto delegate = m_delegete.lock()) delegate->encapsulatingFailed();
+  if (auto delegate = m_delegete.lock()) delegate->encapsulatingFailed(operation.fileName());
 }
 
 }  // namespace hl

@@ -39,11 +39,11 @@ inline constexpr const char* kEncapsulatingOverNotification = "EncapsulatingOver
 class EncapsulatingDelegate {
  public:
   virtual ~EncapsulatingDelegate() = default;
-  // The recording's file is complete (on the writer's thread).
-  virtual void encapsulatingOver() = 0;
-  // The file could not be created or written: the recording is lost (on the writer's
-  // thread). Sent instead of encapsulatingOver, never with it.
-  virtual void encapsulatingFailed() = 0;
+  // The recording's file, at `fileName`, is complete (on the writer's thread).
+  virtual void encapsulatingOver(const std::string& fileName) = 0;
+  // The file at `fileName` could not be created or written: the recording is lost (on
+  // the writer's thread). Sent instead of encapsulatingOver, never with it.
+  virtual void encapsulatingFailed(const std::string& fileName) = 0;
 };
 
 class Encapsulator : public std::enable_shared_from_this<Encapsulator> {

@@ -1,5 +1,6 @@
 #include "media/RecorderManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -60,6 +61,9 @@ bool PCMAudioQueueRecorder::start(std::shared_ptr<Encapsulator> encapsulator) {
 void PCMAudioQueueRecorder::stop() {
   m_isRunning = false;
   if (m_queue) {
+    // The half-filled buffer holds up to the last half second of the note: the queue
+    // hands it (and any full one not yet taken) to the callback inside this call.
+    m_queue->stopDelivering();
     m_queue->dispose();  // immediate: no callback runs once it returns
     m_queue.reset();
   }
@@ -123,6 +127,12 @@ void RecorderManager::startRecording() {
   if (!m_recorder) m_recorder = std::make_unique<PCMAudioQueueRecorder>();
   if (!m_sessionReady) setUpAudioSession();
   ++m_started;
+  // A recording nobody stopped (its finger lifted before it started, or its screen
+  // went) would share the writer with this one and leave its reports to it.
+  if (isRecording()) {
+    kit::log::print("recorder: a recording was still running; it is discarded");
+    endRecording(true);
+  }
 
   const std::string folder = LocalImageHelper::getStoredFilePath(false);
   m_filename = folder + "/" + LocalImageHelper::getAudioNameFromCurrentTime() + ".spx";
@@ -142,6 +152,7 @@ void RecorderManager::startRecording() {
   const double now = kit::RunLoop::main().now();
   m_dateStartRecording = now;
   m_dateStopRecording = now;
+  m_recordingOwned = !m_delegate.expired();
 
   if (!m_recorder->isRunning() && !m_recorder->start(m_encapsulator)) {
     if (auto delegate = m_delegate.lock()) delegate->recordingFailed(kStartFailedText);
@@ -154,12 +165,16 @@ void RecorderManager::startRecording() {
 
 void RecorderManager::stopRecording(bool cancel) {
   if (auto delegate = m_delegate.lock()) delegate->recordingStopped();
+  endRecording(cancel);
+}
+
+void RecorderManager::endRecording(bool cancel) {
   const bool wasRecording = isRecording();
   if (cancel && m_encapsulator) m_encapsulator->stopEncapsulating(true);
   cancelTimers();
   m_dateStopRecording = kit::RunLoop::main().now();
   if (!wasRecording) return;
-  if (!cancel) m_pendingFiles.push_back({m_filename, recordedTimeInterval()});
+  if (!cancel) m_pendingFiles.push_back({m_filename, recordedTimeInterval(), m_recordingOwned});
   m_recorder->stop();
   if (cancel && m_encapsulator) {
     // The user discarded it and nothing else reads it: once the writer has let go
@@ -191,32 +206,51 @@ void RecorderManager::updateLevelMeter() {
 
 void RecorderManager::timeoutCheck() {
   m_timerTimeout = 0;
-  if (auto delegate = m_delegate.lock()) delegate->recordingTimeout(m_filename);
+  if (auto delegate = m_delegate.lock()) {
+    delegate->recordingTimeout(m_filename);
+    return;
+  }
+  // Nobody is there to stop it (its screen is gone): it would record until the app
+  // ends. A normal stop completes the file; a file whose owner is gone is then deleted.
+  if (isRecording()) endRecording(false);
 }
 
 // --- The writer's end -----------------------------------------------------------------------------
 
-void RecorderManager::encapsulatingOver() {
-  kit::dispatch::main([generation = m_generation.load()] { sharedManager().reportFinished(generation); });
+void RecorderManager::encapsulatingOver(const std::string& fileName) {
+  kit::dispatch::main(
+      [generation = m_generation.load(), fileName] { sharedManager().reportFinished(generation, fileName); });
 }
 
-void RecorderManager::encapsulatingFailed() {
-  kit::dispatch::main([generation = m_generation.load()] { sharedManager().reportFailed(generation); });
+void RecorderManager::encapsulatingFailed(const std::string& fileName) {
+  kit::dispatch::main(
+      [generation = m_generation.load(), fileName] { sharedManager().reportFailed(generation, fileName); });
 }
 
-void RecorderManager::reportFinished(std::uint64_t generation) {
-  if (generation != m_generation || m_pendingFiles.empty()) return;
-  PendingFile file = std::move(m_pendingFiles.front());
-  m_pendingFiles.pop_front();
-  if (auto delegate = m_delegate.lock()) delegate->recordingFinishedWithFileName(file.path, file.time);
-}
-
-void RecorderManager::reportFailed(std::uint64_t generation) {
+void RecorderManager::reportFinished(std::uint64_t generation, const std::string& fileName) {
   if (generation != m_generation) return;
-  if (!m_pendingFiles.empty()) {
-    kit::log::print("recorder: the voice file could not be written");
-    m_pendingFiles.pop_front();
+  // Files complete in the order their recordings stopped; a stop whose file never
+  // came before this one will not come any more.
+  auto it = std::find_if(m_pendingFiles.begin(), m_pendingFiles.end(),
+                         [&](const PendingFile& pending) { return pending.path == fileName; });
+  if (it == m_pendingFiles.end()) return;  // a file nobody waits for (a discarded recording)
+  PendingFile file = std::move(*it);
+  m_pendingFiles.erase(m_pendingFiles.begin(), it + 1);
+  if (auto delegate = m_delegate.lock()) {
+    delegate->recordingFinishedWithFileName(file.path, file.time);
+  } else if (file.owned) {
+    LocalImageHelper::deleteCurrentFile(file.path);  // its screen is gone: nobody will take it
   }
+}
+
+void RecorderManager::reportFailed(std::uint64_t generation, const std::string& fileName) {
+  if (generation != m_generation) return;
+  kit::log::print("recorder: the voice file could not be written");
+  auto it = std::find_if(m_pendingFiles.begin(), m_pendingFiles.end(),
+                         [&](const PendingFile& pending) { return pending.path == fileName; });
+  if (it != m_pendingFiles.end()) m_pendingFiles.erase(m_pendingFiles.begin(), it + 1);
+  // What was written of it is no recording.
+  LocalImageHelper::deleteCurrentFile(fileName);
   // A file with lost pages is no recording: the user is asked to record again.
   if (auto delegate = m_delegate.lock()) delegate->recordingFailed(kStartFailedText);
 }

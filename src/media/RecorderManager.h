@@ -12,7 +12,13 @@
 // only. The input queue's callback runs on the queue's thread and only hands bytes
 // to the writer. The writer's end (a finished file, or a file it could not write)
 // comes on the writer's thread and is carried to the main run loop before the
-// delegate hears it, so delegates may touch views in every callback.
+// delegate hears it, so delegates may touch views in every callback. Each report
+// names its file, so a report always goes with its own recording.
+//
+// Nothing is left behind: a recording started while another runs cancels that one
+// first; a file whose writer failed is deleted; a recording whose delegate is gone by
+// its 30 s time-out is stopped, and its file, which nobody can take any more, is
+// deleted once complete.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -38,7 +44,8 @@ class RecordingDelegate {
   virtual ~RecordingDelegate() = default;
   // The file is complete.
   virtual void recordingFinishedWithFileName(const std::string& fileName, double time) = 0;
-  // 30 s have passed since the start; the recording goes on until it is stopped.
+  // 30 s have passed since the start; the recording goes on until it is stopped (by
+  // the delegate: only a recording whose delegate is gone stops by itself).
   virtual void recordingTimeout(const std::string& fileName) = 0;
   // A recording was stopped or cancelled (at once, before the file is complete).
   virtual void recordingStopped() = 0;
@@ -63,7 +70,8 @@ class PCMAudioQueueRecorder {
   // Writes the writer's header pages and starts capturing into it; false (the
   // writer cancelled) when the queue cannot be made or started.
   bool start(std::shared_ptr<Encapsulator> encapsulator);
-  // Stops capturing at once and ends the writer's input (which completes the file
+  // Stops capturing at once, handing the writer what was captured up to now (the
+  // partly filled buffer too), and ends the writer's input (which completes the file
   // unless the recording was cancelled).
   void stop();
 
@@ -112,8 +120,8 @@ class RecorderManager : public EncapsulatingDelegate {
   double recordedTimeInterval() const;
 
   // --- The writer's end (the writer's thread) ---------------------------------------------
-  void encapsulatingOver() override;
-  void encapsulatingFailed() override;
+  void encapsulatingOver(const std::string& fileName) override;
+  void encapsulatingFailed(const std::string& fileName) override;
 
   // --- Properties -----------------------------------------------------------------------------
   // Null detaches the delegate.
@@ -141,14 +149,18 @@ class RecorderManager : public EncapsulatingDelegate {
   void updateLevelMeter();
   void timeoutCheck();
   void cancelTimers();
+  // stopRecording without telling the delegate.
+  void endRecording(bool cancel);
   // The writer's end, on the main run loop.
-  void reportFinished(std::uint64_t generation);
-  void reportFailed(std::uint64_t generation);
+  void reportFinished(std::uint64_t generation, const std::string& fileName);
+  void reportFailed(std::uint64_t generation, const std::string& fileName);
 
-  // A normal stop waiting for its writer: the path and length to report.
+  // A normal stop waiting for its writer: the path and length to report, and whether
+  // a delegate started it (one that is gone by the report leaves the file to nobody).
   struct PendingFile {
     std::string path;
     double time = 0;
+    bool owned = false;
   };
 
   std::weak_ptr<RecordingDelegate> m_delegate;
@@ -164,6 +176,7 @@ class RecorderManager : public EncapsulatingDelegate {
   kit::audio::AudioSession::ListenerId m_interruptionListener{0};
   kit::audio::AudioSession::ListenerId m_routeListener{0};
   std::deque<PendingFile> m_pendingFiles;
+  bool m_recordingOwned{false};  // the running recording was started with a delegate
   std::atomic<std::uint64_t> m_generation{0};  // raised by reset(): older writer reports are dropped
   int m_started{0};
 };

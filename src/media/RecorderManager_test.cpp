@@ -111,6 +111,27 @@ TEST_F(RecorderTest, AStopAfterHalfASecondGivesAFinishedFileOfHalfASecond) {
   EXPECT_EQ(decoded->samples.size(), 4000u);  // 25 frames of 160 samples
 }
 
+// The file holds the whole hold, not only the whole half-second buffers: every whole
+// 20 ms frame captured before the stop is in it.
+TEST_F(RecorderTest, HoldsOfAnyLengthKeepTheirLastPartBuffer) {
+  for (double hold : {0.25, 0.7, 1.3}) {
+    SCOPED_TRACE(hold);
+    delegate->events.clear();
+    recorder.startRecording();
+    kit::RunLoop::main().advance(hold);
+    const auto whole = static_cast<std::int64_t>(hold / 0.5) * 4000;
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return recorder.recorder()->currentPacket() >= whole; }));
+    recorder.stopRecording();
+    ASSERT_TRUE(heard("finished"));
+    std::size_t pcmBytes = 0;
+    Decapsulator::decodeVoiceData(voicetest::readBytes(delegate->finishedPath),
+                                  [&](const std::uint8_t*, std::size_t bytes) { pcmBytes += bytes; });
+    const auto frames = static_cast<std::size_t>(std::llround(hold * 8000)) / 160;
+    EXPECT_EQ(pcmBytes, frames * 160 * 2);
+    EXPECT_NEAR(delegate->finishedTime, hold, 1e-9);
+  }
+}
+
 TEST_F(RecorderTest, ACancelledRecordingIsOnlyStoppedAndItsFileIsGone) {
   recorder.startRecording();
   capture(0.5);
@@ -225,6 +246,65 @@ TEST_F(RecorderTest, AWriteFailureIsReportedAsAFailureNotAFile) {
   settleWriter();
   EXPECT_EQ(delegate->events, (std::vector<std::string>{"stopped", "failed"}));
   EXPECT_EQ(delegate->failures.front(), RecorderManager::kStartFailedText);
+  EXPECT_TRUE(mediatest::filesIn(folder).empty()) << "what was written of it is deleted";
+}
+
+// A start while a recording runs (one whose finger lifted before it started) cancels
+// that one: each later recording is reported with its own path, and the discarded
+// one leaves no file.
+TEST_F(RecorderTest, AStartWhileRecordingDiscardsTheRunningOneAndEachFileIsReportedAsItsOwn) {
+  recorder.startRecording();
+  capture(0.5);
+  const std::string orphan = recorder.filename();
+  kit::RunLoop::main().advance(0.01);
+  recorder.startRecording();
+  ASSERT_TRUE(recorder.isRecording());
+  EXPECT_FALSE(std::filesystem::exists(orphan));
+  std::vector<std::string> made;
+  for (double seconds : {1.0, 1.5}) {
+    if (!made.empty()) {
+      kit::RunLoop::main().advance(0.01);
+      recorder.startRecording();
+    }
+    made.push_back(recorder.filename());
+    capture(seconds);
+    recorder.stopRecording();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return delegate->finishedPath == made.back(); }))
+        << "reported: " << delegate->finishedPath;
+    EXPECT_NEAR(delegate->finishedTime, seconds, 1e-9);
+    std::size_t pcmBytes = 0;
+    Decapsulator::decodeVoiceData(voicetest::readBytes(made.back()),
+                                  [&](const std::uint8_t*, std::size_t bytes) { pcmBytes += bytes; });
+    EXPECT_EQ(pcmBytes, static_cast<std::size_t>(seconds * 16000));
+  }
+  settleWriter();
+  EXPECT_EQ(std::count(delegate->events.begin(), delegate->events.end(), "finished"), 2);
+  auto files = mediatest::filesIn(folder);
+  std::sort(files.begin(), files.end());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(files, made);
+}
+
+// The time-out stops a recording nobody can stop any more. A recording whose screen
+// is gone loses its file (nobody will take it); one started without a delegate (the
+// frame's microphone probe) keeps it.
+TEST_F(RecorderTest, AtTheTimeOutARecordingWithNobodyToAnswerStops) {
+  for (bool screenGone : {true, false}) {
+    SCOPED_TRACE(screenGone ? "its screen is gone" : "never had a delegate");
+    mediatest::emptyVoiceFolder();
+    auto screen = std::make_shared<RecordingRecord>();
+    recorder.setDelegate(screenGone ? std::weak_ptr<RecordingDelegate>(screen) : std::weak_ptr<RecordingDelegate>());
+    recorder.startRecording();
+    capture(0.5);
+    screen.reset();
+    kit::RunLoop::main().advance(29.4);
+    EXPECT_TRUE(recorder.isRecording());
+    kit::RunLoop::main().advance(0.1);
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_FALSE(recorder.hasTimers());
+    settleWriter();
+    EXPECT_EQ(std::filesystem::exists(recorder.filename()), !screenGone);
+  }
 }
 
 // Each recording gets its own file; a new writer waits for the previous one.

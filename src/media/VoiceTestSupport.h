@@ -53,8 +53,8 @@ inline std::vector<std::int16_t> toneSamples(double seconds) {
 struct WriterDelegate : EncapsulatingDelegate {
   std::atomic<int> over{0};
   std::atomic<int> failed{0};
-  void encapsulatingOver() override { ++over; }
-  void encapsulatingFailed() override { ++failed; }
+  void encapsulatingOver(const std::string&) override { ++over; }
+  void encapsulatingFailed(const std::string&) override { ++failed; }
 };
 
 // Records `pcm` into `path` as the recorder would (8000-byte blocks), stops normally

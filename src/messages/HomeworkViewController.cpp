@@ -60,6 +60,35 @@ HomeworkViewController::HomeworkViewController() = default;
 
 HomeworkViewController::~HomeworkViewController() {
   kit::NotificationCenter::defaultCenter().removeObserver(this);
+  // A recording the form kept and never sent is of no use to anyone any more.
+  if (!m_voiceSent) forgetVoiceFile();
+}
+
+void HomeworkViewController::viewWillDisappear(bool animated) {
+  BaseViewController::viewWillDisappear(animated);
+  cancelOwnRecording();
+}
+
+void HomeworkViewController::willMoveToParentViewController(kit::ViewController* parent) {
+  BaseViewController::willMoveToParentViewController(parent);
+  if (parent) return;
+  cancelOwnRecording();
+  if (!m_voiceSent) forgetVoiceFile();
+}
+
+void HomeworkViewController::cancelOwnRecording() {
+  m_recordFingerDown = false;
+  RecorderManager& recorder = RecorderManager::sharedManager();
+  if (!recorder.isRecording()) return;
+  auto delegate = recorder.delegate();
+  if (!delegate || delegate.get() != static_cast<RecordingDelegate*>(this)) return;
+  removeTipView();
+  recorder.cancelRecording();
+}
+
+void HomeworkViewController::forgetVoiceFile() {
+  if (audioFilePath && !audioFilePath->empty()) LocalImageHelper::deleteCurrentFile(*audioFilePath);
+  audioFilePath.reset();
 }
 
 void HomeworkViewController::viewDidLoad() {
@@ -306,7 +335,7 @@ void HomeworkViewController::saveModelBtnActionDelegate(kit::Button&) {
 
 void HomeworkViewController::deleteRecordVoiceBtnActionDelegate(kit::Button&) {
   m_duration = 0;
-  audioFilePath.reset();
+  forgetVoiceFile();
   reloadForm();
 }
 
@@ -416,6 +445,7 @@ void HomeworkViewController::toolBarBtnActionDelegate(int index) {
       addPhotoBtn();
       break;
     case 1:
+      m_recordFingerDown = false;
       removeTipView();
       RecorderManager::sharedManager().stopRecording();
       break;
@@ -633,10 +663,15 @@ float HomeworkViewController::uploadQualityFor(std::size_t fullQualityBytes) {
 
 void HomeworkViewController::startRecord() {
   std::weak_ptr<kit::ViewController> weak = weak_from_this();
-  kit::audio::AudioSession::shared().requestRecordPermission([weak](bool granted) {
-    kit::dispatch::main([weak, granted] {
+  m_recordFingerDown = true;
+  const std::uint64_t press = ++m_recordPress;
+  kit::audio::AudioSession::shared().requestRecordPermission([weak, press](bool granted) {
+    kit::dispatch::main([weak, granted, press] {
       auto self = std::static_pointer_cast<HomeworkViewController>(weak.lock());
       if (!self) return;
+      // The finger lifted (or another press came) before the answer: a recording now
+      // would have nobody to stop it.
+      if (!self->m_recordFingerDown || self->m_recordPress != press) return;
       if (!granted) {
         self->showAlert("无法录音", "请在“设置-隐私-麦克风”选项中允许xx访问你的麦克风", 0, "确定", {});
         return;
@@ -662,11 +697,13 @@ void HomeworkViewController::setAudioRecprdingTipViewStateIn(bool isIn) {
 }
 
 void HomeworkViewController::cancenRecord() {
+  m_recordFingerDown = false;
   removeTipView();
   RecorderManager::sharedManager().cancelRecording();
 }
 
 void HomeworkViewController::endRecordAndSend(const void*) {
+  m_recordFingerDown = false;
   removeTipView();
   RecorderManager::sharedManager().stopRecording();
 }
@@ -695,6 +732,8 @@ void HomeworkViewController::recordingFinishedWithFileName(const std::string& fi
     showLackOfTimeTipView();
     return;
   }
+  // The new recording replaces the one the form had.
+  if (audioFilePath != fileName) forgetVoiceFile();
   audioFilePath = fileName;
   m_duration = static_cast<long>(std::ceil(std::min(time, kMaxVoiceSeconds)));
   reloadForm();
@@ -882,6 +921,7 @@ void HomeworkViewController::messageAnswered(const kit::Json& answer) {
     return;
   }
   showMsg(kSentTip);
+  m_voiceSent = audioFilePath.has_value();
   if (keepsSendInfo()) {
     sqliteADO::deleteHomeAndSchoolSendInfoTable(homeAndSchoolSendInfoDto.sendType.value_or(sendTypeStr));
     sqliteADO::saveHomeAndSchoolSendInfo(homeAndSchoolSendInfoDto);

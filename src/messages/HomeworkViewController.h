@@ -12,6 +12,7 @@
 //
 // Owned by the navigation controller that shows it. Main thread only (the recorder
 // reports on the main run loop).
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,10 @@ class HomeworkViewController : public BaseViewController,
   void viewDidLoad() override;
   // Lays the photo strip out again from its pictures (the preview may have removed some).
   void viewWillAppear(bool animated) override;
+  // A recording of this screen's is cancelled: nobody would stop it once it is gone.
+  void viewWillDisappear(bool animated) override;
+  // Taken off its navigation for good: the unsent recording is deleted too.
+  void willMoveToParentViewController(kit::ViewController* parent) override;
 
   // --- Table ----------------------------------------------------------------------------------
   int numberOfSectionsInTableView(kit::TableView& table) override { (void)table; return 1; }
@@ -261,9 +266,21 @@ class HomeworkViewController : public BaseViewController,
   void endTextEditing();
   void setViewY(double y);
 
+  // Cancels a recording of this screen's that is running, and drops a start still
+  // waiting for the microphone permission.
+  void cancelOwnRecording();
+  // The recording kept in the form is deleted (replaced, deleted or left unsent).
+  void forgetVoiceFile();
+
   std::shared_ptr<kit::DatePicker> m_timingDatePicker;
   std::vector<kit::ImagePtr> m_uploadQueue;
   bool m_sending = false;
+  // The voice button's finger: down since the press numbered m_recordPress. A start
+  // whose permission answer comes after the finger lifted records nothing.
+  bool m_recordFingerDown = false;
+  std::uint64_t m_recordPress = 0;
+  // The form's voice went out with a sent message (its file is then kept).
+  bool m_voiceSent = false;
   std::shared_ptr<std::vector<kit::ImagePtr>> m_previewImages;
 };
 

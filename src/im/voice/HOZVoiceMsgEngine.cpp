@@ -1,9 +1,14 @@
 #include "im/voice/HOZVoiceMsgEngine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -29,6 +34,7 @@ struct VoiceEngineGlobals {
   std::mutex mutex;
   std::unique_ptr<HOZVoiceMsgEngine> instance;
   std::int8_t nameCounter = 0;   // the recording file names' counter
+  double fixedNameTime = -1;     // tests: the names' time (seconds since 2001); negative: the clock
   std::int32_t autoLockTicks = 0;  // ticks counted towards turning auto-lock back on
 };
 
@@ -41,19 +47,46 @@ VoiceEngineGlobals& voiceEngineGlobals() {
 
 // "upload/%.0f%d.opus": milliseconds since 1 January 2001 and the signed 8-bit
 // counter, used and then raised (after 127 it goes on at -128).
-std::string voiceEngineRecordName() {
-  using namespace std::chrono;
-  double sinceReference = duration<double>(system_clock::now().time_since_epoch()).count() - 978307200.0;
+std::string voiceEngineCandidateName() {
   std::int8_t counter;
+  double sinceReference;
   {
     auto& g = voiceEngineGlobals();
     std::lock_guard lock(g.mutex);
     counter = g.nameCounter;
     g.nameCounter = static_cast<std::int8_t>(static_cast<std::uint8_t>(g.nameCounter) + 1);
+    sinceReference = g.fixedNameTime;
+  }
+  if (sinceReference < 0) {
+    using namespace std::chrono;
+    sinceReference = duration<double>(system_clock::now().time_since_epoch()).count() - 978307200.0;
   }
   char name[96];
   std::snprintf(name, sizeof name, "upload/%.0f%d.opus", sinceReference * 1000.0, static_cast<int>(counter));
   return name;
+}
+
+// A new recording's name, its file made empty (0600) in `documents`. Received voice
+// files share the name space (same form, another counter), so a name already taken
+// is never opened again: the file is created exclusively and a clash takes the next
+// name. Nothing when no file can be made.
+std::optional<std::string> voiceEngineRecordName(const std::string& documents) {
+  // The counter has 256 values: past them the same millisecond gives no new name.
+  for (int attempt = 0; attempt < 256; ++attempt) {
+    std::string name = voiceEngineCandidateName();
+    const std::string path = kit::paths::join(documents, name);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      return name;
+    }
+    if (errno != EEXIST) {
+      QuvLog("voice engine: cannot make a recording file (%s)", std::strerror(errno));
+      return std::nullopt;
+    }
+  }
+  QuvLog("voice engine: no free recording name");
+  return std::nullopt;
 }
 
 std::string voiceEngineJoin(const std::string& folder, const std::string& name) { return kit::paths::join(folder, name); }
@@ -68,6 +101,7 @@ void reset() {
     std::lock_guard lock(g.mutex);
     engine = std::move(g.instance);
     g.nameCounter = 0;
+    g.fixedNameTime = -1;
     g.autoLockTicks = 0;
   }
   engine.reset();
@@ -75,6 +109,10 @@ void reset() {
 void setNameCounter(std::int8_t value) {
   std::lock_guard lock(voiceEngineGlobals().mutex);
   voiceEngineGlobals().nameCounter = value;
+}
+void setNameTime(double secondsSince2001) {
+  std::lock_guard lock(voiceEngineGlobals().mutex);
+  voiceEngineGlobals().fixedNameTime = secondsSince2001;
 }
 bool engineExists() {
   std::lock_guard lock(voiceEngineGlobals().mutex);
@@ -249,8 +287,13 @@ void HOZVoiceMsgEngine::rawUninit() {
 bool HOZVoiceMsgEngine::StartRecording(RecordLevelBlock block) {
   if (!m_recorder || m_recorder->IsRecording()) return false;
   StopPlay();
-  m_recordTmpFile = voiceEngineRecordName();
-  if (!rawStartRecord(voiceEngineJoin(documentPath(), *m_recordTmpFile))) {
+  const std::string documents = documentPath();
+  m_recordTmpFile = voiceEngineRecordName(documents);
+  if (!m_recordTmpFile) return false;
+  const std::string path = voiceEngineJoin(documents, *m_recordTmpFile);
+  if (!rawStartRecord(path)) {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);  // the empty file made for it
     m_recordTmpFile.reset();
     return false;
   }
@@ -500,6 +543,12 @@ void HOZVoiceMsgEngine::disableTimerFunc() {
 }
 
 void HOZVoiceMsgEngine::idleTimerFunc() {
+  // A recording or a playback in progress is use, however long it runs: tearing down
+  // would cut it off.
+  if ((m_recorder && m_recorder->IsRecording()) || (m_player && m_player->playing())) {
+    m_idleCount = 0;
+    return;
+  }
   ++m_idleCount;
   std::printf("%d*********\n", m_idleCount);
   if (m_idleCount >= 5) rawUninit();

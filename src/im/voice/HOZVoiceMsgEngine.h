@@ -5,7 +5,8 @@
 // speaker and earpiece (proximity, headset, route changes), keeps the device from
 // auto-locking while a message plays, and handles interruptions, route changes and
 // media-services resets. After five idle minutes (five ticks of its 60 s timer with no
-// Instance() between) it tears itself down; the next Instance() sets it up again.
+// Instance() between, none of them while recording or playing) it tears itself down;
+// the next Instance() sets it up again.
 //
 // Called by the kit facade on the main thread. The session's events, the timers and
 // the player's callbacks arrive on the main run loop; the record level comes from the
@@ -30,6 +31,8 @@ class VoicePlaybackQueue;
 namespace hozvoice_testing {
 void reset();
 void setNameCounter(std::int8_t value);
+// The recording names' time (seconds since 1 January 2001); negative: the clock.
+void setNameTime(double secondsSince2001);
 bool engineExists();
 }  // namespace hozvoice_testing
 

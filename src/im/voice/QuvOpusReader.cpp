@@ -45,8 +45,11 @@ void QuvOpusReaderRead(void* buffer, std::int32_t size) {
     std::memset(buffer, 0, static_cast<std::size_t>(size));
     return;
   }
-  if (r.ended) return;
   auto* pcm = static_cast<opus_int16*>(buffer);
+  if (r.ended) {
+    std::memset(buffer, 0, static_cast<std::size_t>(size));
+    return;
+  }
   const std::int32_t wanted = size / 2;  // samples
   ogg_int64_t before = op_pcm_tell(r.file);
   if (before < 0) before = 0;
@@ -62,6 +65,12 @@ void QuvOpusReaderRead(void* buffer, std::int32_t size) {
     // so the buffer is never overrun.
     int channels = op_channel_count(r.file, link);
     filled += got * (channels > 0 ? channels : 1);
+  }
+  // What the file did not fill is silence: the buffer is reused, and the audio it held
+  // before must not play again.
+  const auto filledBytes = static_cast<std::size_t>(filled) * sizeof(opus_int16);
+  if (filledBytes < static_cast<std::size_t>(size)) {
+    std::memset(static_cast<std::uint8_t*>(buffer) + filledBytes, 0, static_cast<std::size_t>(size) - filledBytes);
   }
   if (filled >= wanted && before + filled == r.total) r.ended = true;
 }

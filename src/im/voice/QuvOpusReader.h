@@ -11,9 +11,8 @@ namespace hl::im {
 
 // 1 when the file is open, else 0 (any file open before is closed first).
 int QuvOpusReaderOpen(const char* path);
-// Fills `size` bytes (even) with PCM. With no file open the buffer becomes silence;
-// once the data has ended (or failed) nothing more is read and the buffer keeps its
-// contents.
+// Fills `size` bytes (even) with PCM. What the file cannot fill (no file open, the
+// data ended or failed) becomes silence, so a reused buffer never replays old audio.
 void QuvOpusReaderRead(void* buffer, std::int32_t size);
 // Moves by `offset` samples from the current position, clamped to the file (before
 // the start: 0; past the end: the last sample). 1 when the position was reached.

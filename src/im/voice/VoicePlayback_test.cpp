@@ -216,6 +216,25 @@ TEST_F(VoicePlaybackTest, ReaderSeeksClampToTheFileAndReadsSilenceWithNothingOpe
   EXPECT_EQ(QuvOpusReaderSeek(-1), 0);
 }
 
+// A read past the end of the data leaves no audio of the buffer's earlier use: the
+// queue reuses its buffers, so old samples would play again.
+TEST_F(VoicePlaybackTest, AShortReadFillsTheRestWithSilence) {
+  const std::size_t samples = 1000;
+  std::string file = voiceFile("short.opus", voicetest::toneSamples(samples));
+  ASSERT_EQ(QuvOpusReaderOpen(voicePath(file).c_str()), 1);
+  const auto total = static_cast<std::size_t>(QuvOpusReaderTotal());
+  ASSERT_GT(total, 0u);
+  std::vector<std::int16_t> pcm(total + 4000, 777);  // a buffer still holding old audio
+  QuvOpusReaderRead(pcm.data(), static_cast<std::int32_t>(pcm.size() * 2));
+  EXPECT_TRUE(QuvOpusReaderAtEnd());
+  EXPECT_TRUE(std::all_of(pcm.begin() + static_cast<long>(total), pcm.end(), [](std::int16_t v) { return v == 0; }))
+      << "the part the file did not fill is silence";
+  std::vector<std::int16_t> after(500, 777);
+  QuvOpusReaderRead(after.data(), 1000);
+  EXPECT_EQ(after, std::vector<std::int16_t>(500, 0)) << "a read after the end is silence too";
+  QuvOpusReaderClose();
+}
+
 // --- The engine's life and its rules -------------------------------------------------------
 
 TEST_F(VoicePlaybackTest, StopAllBeforeAnyInstanceCreatesNothing) {

@@ -252,6 +252,28 @@ TEST_F(VoiceRecordingTest, NamesCountThroughASignedByte) {
   EXPECT_EQ(names[1].find_first_not_of("0123456789", 7), names[1].size() - 9);
 }
 
+// Received voice files share the recordings' name space: a recording whose name is
+// taken moves on to the next one, and the file already there keeps its bytes whether
+// the recording is kept or cancelled.
+TEST_F(VoiceRecordingTest, ARecordingNeverOverwritesAFileOfItsName) {
+  hozvoice_testing::setNameTime(800000000.0);
+  const std::string taken[] = {"upload/8000000000000.opus", "upload/8000000000001.opus"};
+  HOZVoiceMsgEngine::documentPath();  // makes the upload folder
+  for (const auto& name : taken) std::ofstream(voicePath(name), std::ios::binary) << "received " << name;
+  auto* engine = HOZVoiceMsgEngine::Instance();
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "kept");
+    ASSERT_TRUE(engine->StartRecording(nullptr));
+    const std::string name = *engine->recordTmpFile();
+    EXPECT_TRUE(std::find(std::begin(taken), std::end(taken), name) == std::end(taken)) << name;
+    EXPECT_TRUE(name.starts_with("upload/800000000000")) << name;
+    ASSERT_TRUE(runRecording(engine, 0.5));
+    auto kept = engine->StopRecording(cancel, nullptr);
+    EXPECT_EQ(kept.has_value(), !cancel);
+    for (const auto& other : taken) EXPECT_EQ(voicetest::readFileBytes(voicePath(other)), "received " + other);
+  }
+}
+
 TEST_F(VoiceRecordingTest, StartTwiceStopWithNothingAndCancel) {
   auto* engine = HOZVoiceMsgEngine::Instance();
   std::int32_t length = 77;
@@ -270,6 +292,27 @@ TEST_F(VoiceRecordingTest, StartTwiceStopWithNothingAndCancel) {
   EXPECT_EQ(length, 0);
   EXPECT_FALSE(std::filesystem::exists(voicePath(first)));
   EXPECT_FALSE(engine->recordTmpFile());
+}
+
+// The idle teardown counts minutes without use; a recording is use however long it
+// runs, so a long one is not cut off, and the count starts again after it.
+TEST_F(VoiceRecordingTest, ALongRecordingOutlivesTheIdleTeardown) {
+  auto* engine = HOZVoiceMsgEngine::Instance();
+  ASSERT_TRUE(engine->StartRecording(nullptr));
+  ASSERT_TRUE(runRecording(engine, 0.2));
+  for (int minute = 1; minute <= 6; ++minute) {
+    kit::RunLoop::main().advance(60.0);
+    kit::RunLoop::main().drain();
+    ASSERT_TRUE(engine->ok()) << "minute " << minute;
+    ASSERT_TRUE(engine->recorder() && engine->recorder()->IsRecording()) << "minute " << minute;
+  }
+  std::int32_t length = -1;
+  auto name = engine->StopRecording(false, &length);
+  ASSERT_TRUE(name);
+  EXPECT_TRUE(std::filesystem::exists(voicePath(*name)));
+  EXPECT_EQ(engine->idleCount(), 0);
+  kit::RunLoop::main().advance(5 * 60.0);
+  EXPECT_FALSE(engine->ok()) << "idle again after the recording: torn down as before";
 }
 
 TEST_F(VoiceRecordingTest, LevelsArriveEverySecondBufferOnTheAudioThread) {
