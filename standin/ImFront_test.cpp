@@ -56,6 +56,12 @@ struct SessionRecord {
     std::lock_guard lock(mutex);
     return received;
   }
+  std::optional<std::string> firstStartingWith(const std::string& head) {
+    std::lock_guard lock(mutex);
+    for (const auto& event : events)
+      if (event.rfind(head, 0) == 0) return event;
+    return std::nullopt;
+  }
 };
 
 class ImFrontTest : public ::testing::Test {
@@ -87,6 +93,25 @@ class ImFrontTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return condition();
+  }
+
+  // The answer to the session's first CONNECT ("ActionMessage_DidConnect <code>").
+  // The clock stands still while a CONNECT is out: the connect beat would otherwise,
+  // on a busy machine, give up on it and connect again before the front answered,
+  // and the answer meant for the test would go to the dropped connection.
+  std::optional<std::string> firstConnectAnswer(TGSession& session, SessionRecord& record, double realSeconds = 30) {
+    const std::string head = std::string(hl::im::ActionMessage_DidConnect) + " ";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      bool connectOut = false;
+      TGSession::networkDispatchQueue()->sync(
+          [&] { connectOut = !session.isConnecting() && session.isWaitingForFirstData(); });
+      if (auto answer = record.firstStartingWith(head)) return answer;
+      if (!connectOut) kit::RunLoop::main().advance(0.5);
+      TGSession::networkDispatchQueue()->waitIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return record.firstStartingWith(head);
   }
 
   std::shared_ptr<TGSession> startSession(const std::string& identification, const std::string& password,
@@ -132,7 +157,6 @@ class ImFrontTest : public ::testing::Test {
 // --- Who may connect ------------------------------------------------------------------------
 
 TEST_F(ImFrontTest, ConnectAnswersReachTheSession) {
-  const std::string userId = userNamed("555");
   struct Case {
     const char* name;
     std::function<std::string(ImFront&, const ImLogin&)> password;  // may force a code
@@ -148,13 +172,17 @@ TEST_F(ImFrontTest, ConnectAnswersReachTheSession) {
       {"forced 4", [](ImFront& f, const ImLogin& l) { f.forceConnack(l.identification, 4); return l.sessionId; }, 4},
       {"forced 5", [](ImFront& f, const ImLogin& l) { f.forceConnack(l.identification, 5); return l.sessionId; }, 5},
   };
+  int account = 555;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ImLogin login = front.createLogin(userId, "555");
+    // An account of its own per case: a code forced for one case can only be taken
+    // by that case's connection.
+    const std::string accountName = std::to_string(account++);
+    ImLogin login = front.createLogin(userNamed(accountName), accountName);
     SessionRecord& record = newRecord();
     auto session = startSession(login.identification, c.password(front, login), record);
     const std::string expected = std::string(hl::im::ActionMessage_DidConnect) + " " + std::to_string(c.expected);
-    EXPECT_TRUE(pumpUntil([&] { return record.has(expected); }));
+    EXPECT_EQ(firstConnectAnswer(*session, record), expected);
     // Accepted, or refused for a while ("server unavailable": the next beat tries
     // again); every other refusal switches the session off.
     const bool stillOn = c.expected == 0 || c.expected == 3;
