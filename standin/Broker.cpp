@@ -85,8 +85,16 @@ Broker::Broker(std::string folder, BrokerAccess access)
 Broker::~Broker() { stop(); }
 
 bool Broker::writeConfiguration() const {
+  // The folder is the broker's alone: it holds the queued chats of offline users
+  // (the persistence file, which mosquitto writes with its own mode) and the log.
   std::error_code error;
   std::filesystem::create_directories(m_folder, error);
+  std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                               error);
+  if (error) {
+    kit::log::error("standin: cannot keep the broker's folder " + m_folder + " to its owner: " + error.message());
+    return false;
+  }
   std::ofstream out(m_folder + "/mosquitto.conf", std::ios::trunc);
   out << "# Written by the stand-in; one loopback listener for its IM front.\n"
       << "listener " << m_port << " 127.0.0.1\n";
@@ -149,6 +157,8 @@ bool Broker::start() {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // What the broker writes (persistence, log) is for the stand-in's user alone.
+    ::umask(077);
     ::execl(kExecutable, kExecutable, "-c", config.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }

@@ -25,7 +25,8 @@ enum class BrokerAccess {
 class Broker {
  public:
   // `folder` holds mosquitto.conf, mosquitto.log, the password file and the
-  // persistence file (made when missing).
+  // persistence file (made when missing, and set to 0700 at every start: the
+  // persistence file holds the chats queued for offline users).
   explicit Broker(std::string folder, BrokerAccess access = BrokerAccess::FrontOnly);
   ~Broker();  // stop()
   Broker(const Broker&) = delete;

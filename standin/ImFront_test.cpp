@@ -623,13 +623,18 @@ TEST_F(ImFrontTest, ARetainedPublishIsRefusedAndNeverHandedToALaterSubscriber) {
 }
 
 // The stand-in's own broker takes the front's login and nobody else's: not an
-// anonymous client, not a wrong password; its password file holds only a digest.
+// anonymous client, not a wrong password; its password file holds only a digest, and
+// its folder (the queued chats of offline users) is its owner's alone.
 TEST_F(ImFrontTest, OnlyTheFrontConnectsToTheStandinsBroker) {
-  const std::string folder =
-      (std::filesystem::temp_directory_path() / ("hl-front-only-" + std::to_string(::getpid()))).string();
+  namespace fs = std::filesystem;
+  const std::string folder = (fs::temp_directory_path() / ("hl-front-only-" + std::to_string(::getpid()))).string();
+  // A folder left open to everyone by an earlier run is closed again.
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::all, fs::perm_options::replace);
   {
     Broker broker(folder);
     ASSERT_TRUE(broker.start());
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
     auto pub = [&](const std::string& login) {
       const std::string command = "timeout 30 mosquitto_pub -h 127.0.0.1 -p " + std::to_string(broker.port()) + login +
                                   " -q 1 -t probe -m raw >/dev/null 2>&1";
@@ -679,6 +684,13 @@ TEST_F(ImFrontTest, OnlyTheFrontConnectsToTheStandinsBroker) {
     TGSession::networkDispatchQueue()->waitIdle();
     sessions.clear();
     front.stop();
+    // What the broker wrote (the persistence file holds b's session) is no one else's.
+    broker.stop();
+    ASSERT_TRUE(fs::exists(folder + "/mosquitto.db"));
+    for (const char* name : {"/mosquitto.db", "/mosquitto.log"})
+      EXPECT_EQ(fs::status(folder + name).permissions() & (fs::perms::group_all | fs::perms::others_all),
+                fs::perms::none)
+          << name;
   }
   std::error_code error;
   std::filesystem::remove_all(folder, error);

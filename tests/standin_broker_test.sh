@@ -13,6 +13,8 @@ standin_pid=${pids[-1]}
 # The broker is the stand-in's child, on its own port, with its own configuration.
 [ "$(ps -o ppid= -p "$broker_pid" | tr -d ' ')" = "$standin_pid" ] || { echo "broker is not the stand-in's child"; exit 1; }
 tr '\0' ' ' <"/proc/$broker_pid/cmdline" | grep -q "mosquitto -c .*/mosquitto.conf" || { echo "not the stand-in's broker"; exit 1; }
+# Its folder, which holds the chats queued for offline users, is the stand-in's user's alone.
+[ "$(stat -c %a "$work/broker")" = 700 ] || { echo "broker folder mode $(stat -c %a "$work/broker")"; exit 1; }
 # It answers, and refuses an anonymous client and a guessed password: only the front,
 # with the password the stand-in made for this run, gets in.
 for login in "" "-u front -P front"; do
