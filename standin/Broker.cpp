@@ -1,8 +1,12 @@
 #include "standin/Broker.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -14,6 +18,7 @@
 #include <thread>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/Text.h"
 
 namespace standin {
 namespace {
@@ -43,26 +48,82 @@ bool brokerAccepts(std::uint16_t port) {
   return ok;
 }
 
+std::string brokerRandomBytes(std::size_t count) {
+  std::string bytes(count, '\0');
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), static_cast<int>(count)) != 1) return {};
+  return bytes;
+}
+
+std::string brokerBase64(const std::string& bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                               reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  out.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return out;
+}
+
+// A password file line as mosquitto_passwd writes it: "$7$", PBKDF2-HMAC-SHA512 with
+// 101 iterations over a 12-byte salt, salt and digest in base64.
+std::string brokerPasswordLine(const std::string& user, const std::string& password) {
+  constexpr int kIterations = 101;
+  const std::string salt = brokerRandomBytes(12);
+  std::string digest(64, '\0');
+  if (salt.empty() ||
+      PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()),
+                        reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()), kIterations,
+                        EVP_sha512(), static_cast<int>(digest.size()),
+                        reinterpret_cast<unsigned char*>(digest.data())) != 1)
+    return {};
+  return user + ":$7$" + std::to_string(kIterations) + "$" + brokerBase64(salt) + "$" + brokerBase64(digest) + "\n";
+}
+
 }  // namespace
 
-Broker::Broker(std::string folder) : m_folder(std::move(folder)) {}
+Broker::Broker(std::string folder, BrokerAccess access)
+    : m_folder(std::move(folder)), m_access(access), m_frontPassword(kit::text::hexEncode(brokerRandomBytes(24))) {}
 
 Broker::~Broker() { stop(); }
 
 bool Broker::writeConfiguration() const {
+  // The folder is the broker's alone: it holds the queued chats of offline users
+  // (the persistence file, which mosquitto writes with its own mode) and the log.
   std::error_code error;
   std::filesystem::create_directories(m_folder, error);
+  std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
+                               error);
+  if (error) {
+    kit::log::error("standin: cannot keep the broker's folder " + m_folder + " to its owner: " + error.message());
+    return false;
+  }
   std::ofstream out(m_folder + "/mosquitto.conf", std::ios::trunc);
   out << "# Written by the stand-in; one loopback listener for its IM front.\n"
-      << "listener " << m_port << " 127.0.0.1\n"
-      << "allow_anonymous true\n"
-      << "persistence false\n"
+      << "listener " << m_port << " 127.0.0.1\n";
+  if (m_access == BrokerAccess::FrontOnly)
+    out << "allow_anonymous false\n"
+        << "password_file " << m_folder << "/passwords\n";
+  else
+    out << "allow_anonymous true\n";
+  // Persistent sessions keep what they queued across a restart: saved when the
+  // broker stops and every minute meanwhile.
+  out << "persistence true\n"
+      << "persistence_location " << m_folder << "/\n"
+      << "autosave_interval 60\n"
       << "log_dest file " << m_folder << "/mosquitto.log\n"
       << "log_type error\nlog_type warning\nlog_type notice\nlog_type information\n";
   // Run as the user that started it: as root it would switch to its own user, who
   // cannot write the log here.
   if (::geteuid() == 0) out << "user root\n";
   return static_cast<bool>(out);
+}
+
+bool Broker::writePasswordFile() const {
+  const std::string line = brokerPasswordLine(m_frontUser, m_frontPassword);
+  if (m_frontPassword.empty() || line.empty()) return false;
+  const std::string path = m_folder + "/passwords";
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  return ::close(fd) == 0 && ok;
 }
 
 bool Broker::waitUntilAccepting() const {
@@ -81,6 +142,10 @@ bool Broker::start() {
   if (m_pid > 0) return true;
   if (m_port == 0) m_port = brokerFreePort();
   if (m_port == 0 || !writeConfiguration()) return false;
+  if (m_access == BrokerAccess::FrontOnly && !writePasswordFile()) {
+    kit::log::error("standin: cannot write the broker's password file in " + m_folder);
+    return false;
+  }
   const std::string config = m_folder + "/mosquitto.conf";
   const pid_t parent = ::getpid();
   pid_t pid = ::fork();
@@ -92,6 +157,8 @@ bool Broker::start() {
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // What the broker writes (persistence, log) is for the stand-in's user alone.
+    ::umask(077);
     ::execl(kExecutable, kExecutable, "-c", config.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -134,7 +201,7 @@ Broker& sharedTestBroker() {
   if (!g_sharedTestBroker) {
     g_sharedTestBrokerFolder =
         (std::filesystem::temp_directory_path() / ("hl-broker-" + std::to_string(::getpid()))).string();
-    g_sharedTestBroker = new Broker(g_sharedTestBrokerFolder);
+    g_sharedTestBroker = new Broker(g_sharedTestBrokerFolder, BrokerAccess::Anyone);
     if (!g_sharedTestBroker->start()) kit::log::error("standin: the test broker did not start");
   }
   return *g_sharedTestBroker;

@@ -1,9 +1,15 @@
 #pragma once
 // The stand-in's MQTT broker: Debian's `mosquitto` executable run as a child
 // process with a configuration written here (one listener on 127.0.0.1 at a free
-// port, anonymous clients, no persistence, its log in the given folder). Never the
-// system's broker service. Stopped by its own process id; it also ends when the
-// process that started it ends. Not thread-safe: one owner.
+// port, its log and its persistence in the given folder, so that the messages it
+// queued for a persistent session outlive a restart). Never the system's broker
+// service. Stopped by its own process id; it also ends when the process that
+// started it ends. Not thread-safe: one owner.
+//
+// Only the IM front may connect: the broker takes one user, whose password is
+// made afresh for each Broker object from a cryptographic random source, kept in
+// memory and written to the broker's password file only as a salted PBKDF2 digest
+// (the form mosquitto_passwd writes). A test broker may take anyone instead.
 #include <sys/types.h>
 
 #include <cstdint>
@@ -11,10 +17,17 @@
 
 namespace standin {
 
+enum class BrokerAccess {
+  FrontOnly,  // the front's user and password, nobody else
+  Anyone,     // anonymous clients too (tests of the MQTT client against a real broker)
+};
+
 class Broker {
  public:
-  // `folder` holds mosquitto.conf and mosquitto.log (made when missing).
-  explicit Broker(std::string folder);
+  // `folder` holds mosquitto.conf, mosquitto.log, the password file and the
+  // persistence file (made when missing, and set to 0700 at every start: the
+  // persistence file holds the chats queued for offline users).
+  explicit Broker(std::string folder, BrokerAccess access = BrokerAccess::FrontOnly);
   ~Broker();  // stop()
   Broker(const Broker&) = delete;
   Broker& operator=(const Broker&) = delete;
@@ -29,22 +42,30 @@ class Broker {
   std::uint16_t port() const { return m_port; }
   pid_t pid() const { return m_pid; }
   const std::string& folder() const { return m_folder; }
+  // The login the front connects with (never logged).
+  const std::string& frontUser() const { return m_frontUser; }
+  const std::string& frontPassword() const { return m_frontPassword; }
 
   static constexpr const char* kExecutable = "/usr/sbin/mosquitto";
 
  private:
   bool writeConfiguration() const;
+  bool writePasswordFile() const;
   bool waitUntilAccepting() const;
 
   std::string m_folder;
+  BrokerAccess m_access;
+  std::string m_frontUser = "front";
+  std::string m_frontPassword;
   std::uint16_t m_port = 0;
   pid_t m_pid = -1;
 };
 
 // The broker of a test executable: started on first use in a folder of its own
 // under the temporary directory (whether it runs says isRunning(); without the
-// mosquitto executable it does not). stopSharedTestBroker() stops it and removes the
-// folder; both are for the main thread.
+// mosquitto executable it does not). It takes anyone: the IM library's tests speak
+// to it directly. stopSharedTestBroker() stops it and removes the folder; both are
+// for the main thread.
 Broker& sharedTestBroker();
 void stopSharedTestBroker();
 

@@ -11,12 +11,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <set>
 
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Text.h"
 #include "kit/net/ListenSocket.h"
+#include "standin/Directory.h"
 #include "standin/MqttFrames.h"
 
 namespace standin {
@@ -24,6 +24,11 @@ namespace {
 
 // How long a new connection may take to send its CONNECT, and the broker its CONNACK.
 constexpr int kFrontFirstPacketMillis = 30000;
+// How long the broker may take to answer while a receiver's session is made.
+constexpr int kFrontSessionMillis = 10000;
+// The largest packet the broker hands on (its own limit is larger than any payload
+// the service sends).
+constexpr std::size_t kFrontBrokerPacketLimit = 64u << 20;
 
 bool frontWriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -77,6 +82,12 @@ std::vector<std::string> frontSplitTopic(const std::string& topic) {
   return parts;
 }
 
+std::string frontJsonText(const kit::Json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
+  return {};
+}
+
 std::string frontSessionId() {
   unsigned char bytes[16];
   if (RAND_bytes(bytes, sizeof bytes) != 1) return {};
@@ -90,6 +101,7 @@ struct ImFront::Connection {
   int client = -1;
   int broker = -1;
   int wake = -1;
+  int session = -1;  // the broker connection that makes a receiver's session, meanwhile
   std::string identification;  // set once accepted
   std::string userId;
   bool live = false;
@@ -99,7 +111,17 @@ struct ImFront::Connection {
 };
 
 ImFront::ImFront(StandinStore& store)
-    : m_store(store), m_prefix(kit::Config::shared().string("servers.imBroker.prefix", "t")) {}
+    : m_store(store), m_prefix(kit::Config::shared().string("servers.imBroker.prefix", "t")) {
+  // The tag of this store's broker sessions: a fresh store (a new demo school) does
+  // not resume what the broker queued for an earlier one.
+  m_store.execute("CREATE TABLE IF NOT EXISTS standin_im_session_tag (tag TEXT NOT NULL)");
+  auto rows = m_store.query("SELECT tag FROM standin_im_session_tag LIMIT 1");
+  if (!rows.empty()) m_sessionTag = frontJsonText(rows.front()["tag"]);
+  if (m_sessionTag.empty()) {
+    m_sessionTag = StandinStore::randomToken().substr(0, 8) + "-";
+    m_store.execute("INSERT INTO standin_im_session_tag (tag) VALUES (?)", {m_sessionTag});
+  }
+}
 
 ImFront::~ImFront() { stop(); }
 
@@ -137,6 +159,7 @@ void ImFront::stop() {
       wake(*connection);
       if (connection->client >= 0) ::shutdown(connection->client, SHUT_RDWR);
       if (connection->broker >= 0) ::shutdown(connection->broker, SHUT_RDWR);
+      if (connection->session >= 0) ::shutdown(connection->session, SHUT_RDWR);
     }
   }
   if (m_acceptThread.joinable()) m_acceptThread.join();
@@ -154,6 +177,34 @@ void ImFront::stop() {
 void ImFront::setBrokerPort(std::uint16_t port) {
   std::lock_guard lock(m_mutex);
   m_brokerPort = port;
+}
+
+void ImFront::setBrokerLogin(std::string user, std::string password) {
+  std::lock_guard lock(m_mutex);
+  m_brokerUser = std::move(user);
+  m_brokerPassword = std::move(password);
+}
+
+// The front's own CONNECT for the identification's persistent session: clean
+// session off, the front's login, no Will, whatever the client asked for.
+std::string ImFront::brokerConnect(const std::string& identification, std::uint16_t keepAlive) {
+  mqtt::Connect connect;
+  connect.keepAlive = keepAlive;
+  connect.clientId = brokerClientId(identification);
+  std::lock_guard lock(m_mutex);
+  if (!m_brokerUser.empty()) {
+    connect.flags = mqtt::kConnectUsername | mqtt::kConnectPassword;
+    connect.username = m_brokerUser;
+    connect.password = m_brokerPassword;
+  }
+  return mqtt::mqisdpConnect(connect);
+}
+
+std::shared_ptr<std::mutex> ImFront::sessionLock(const std::string& identification) {
+  std::lock_guard lock(m_mutex);
+  auto& found = m_sessionLocks[identification];
+  if (!found) found = std::make_shared<std::mutex>();
+  return found;
 }
 
 void ImFront::wake(Connection& connection) {
@@ -202,6 +253,15 @@ std::uint8_t ImFront::checkCredentials(const std::string& clientId, const std::o
   return 0;
 }
 
+std::optional<std::string> ImFront::userIdOf(const std::string& identification) {
+  const std::string head = m_prefix + kImAccountPrefix;
+  if (identification.size() <= head.size() || identification.compare(0, head.size(), head) != 0) return std::nullopt;
+  std::string userId = identification.substr(head.size());
+  if (userId.size() > 9 || userId.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  if (!directory::userById(m_store, userId)) return std::nullopt;
+  return userId;
+}
+
 // --- Routing ------------------------------------------------------------------------------
 
 std::vector<std::string> ImFront::groupsOf(const std::string& userId) {
@@ -215,6 +275,84 @@ std::vector<std::string> ImFront::groupsOf(const std::string& userId) {
     if (row.contains("taskid") && row["taskid"].is_string()) groups.push_back(row["taskid"].get<std::string>());
   }
   return groups;
+}
+
+std::vector<std::string> ImFront::membersOf(const std::string& group) {
+  std::vector<std::string> members;
+  for (const auto& row : m_store.query(
+           "SELECT DISTINCT m.userId AS userId FROM standin_classrooms c JOIN standin_class_members m "
+           "ON m.classroomId = CAST(c.id AS TEXT) WHERE c.taskid = ? AND m.state = 'joined' "
+           "UNION SELECT userId FROM standin_temp_group_members WHERE '1062' || groupId = ? "
+           "ORDER BY userId",
+           {group, group})) {
+    std::string userId = row.contains("userId") ? frontJsonText(row["userId"]) : std::string();
+    if (!userId.empty()) members.push_back(std::move(userId));
+  }
+  return members;
+}
+
+void ImFront::prepareReceivers(Connection& connection, const std::string& topic, const std::string& me) {
+  auto parts = frontSplitTopic(topic);
+  if (parts.size() != 4) return;
+  if (parts[0] == "u") {
+    if (auto userId = userIdOf(parts[2])) ensureSession(connection, parts[2], *userId, "u/m/" + parts[2] + "/+");
+    return;
+  }
+  for (const auto& member : membersOf(parts[2])) {
+    const std::string identification = identificationOf(member);
+    if (identification != me) ensureSession(connection, identification, member, "g/m/" + parts[2] + "/+");
+  }
+}
+
+// Made on the publishing connection's thread: its own connection to the broker
+// under the receiver's session client id, the subscriptions, then DISCONNECT. What
+// the broker hands over meanwhile (messages queued earlier) is not acknowledged, so
+// it stays queued, in order, for the receiver's own connection.
+void ImFront::ensureSession(Connection& connection, const std::string& identification, const std::string& userId,
+                            const std::string& topic) {
+  auto sessionMutex = sessionLock(identification);
+  std::lock_guard sessionGuard(*sessionMutex);
+  std::uint16_t port;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_stopping || m_sessionTopics[identification].count(topic)) return;
+    // A live connection of the receiver subscribes itself; a second connection under
+    // its client id would end it.
+    for (const auto& other : m_connections)
+      if (other->identification == identification && other->broker >= 0 && !other->finished) return;
+    port = m_brokerPort;
+  }
+  std::vector<std::string> topics{"u/m/" + identification + "/+"};
+  for (const auto& group : groupsOf(userId)) topics.push_back("g/m/" + group + "/+");
+  int fd = frontConnectLoopback(port);
+  if (fd < 0) return;
+  {
+    std::lock_guard lock(m_mutex);
+    connection.session = fd;
+    if (m_stopping) ::shutdown(fd, SHUT_RDWR);
+  }
+  mqtt::FrameReader reader(kFrontBrokerPacketLimit);
+  bool subscribed = false;
+  if (frontWriteAll(fd, brokerConnect(identification, 60))) {
+    auto connack = frontReadPacket(fd, reader, kFrontSessionMillis);
+    if (connack && connack->type() == mqtt::kConnack && connack->body().size() >= 2 && connack->body()[1] == 0 &&
+        frontWriteAll(fd, mqtt::subscribe(1, topics, 1))) {
+      while (auto packet = frontReadPacket(fd, reader, kFrontSessionMillis)) {
+        if (packet->type() == mqtt::kSuback && mqtt::ackMessageId(*packet) == 1) {
+          subscribed = true;
+          break;
+        }
+      }
+    }
+  }
+  if (subscribed) frontWriteAll(fd, mqtt::disconnect());
+  {
+    std::lock_guard lock(m_mutex);
+    connection.session = -1;
+    if (subscribed) m_sessionTopics[identification].insert(topics.begin(), topics.end());
+  }
+  ::close(fd);
+  if (!subscribed) kit::log::print("standin: IM front: the broker did not take the session of ", identification);
 }
 
 void ImFront::refreshSubscriptions(const std::string& userId) {
@@ -302,6 +440,13 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection) {
     kit::log::line("standin: IM front: not the service's CONNECT; closing");
     return finish();
   }
+  // The broker would publish a Will under the client's name on whatever topic it
+  // names, past the publish rules; the service's clients set none.
+  if (connect->flags & mqtt::kConnectWill) {
+    kit::log::print("standin: IM front: ", connect->clientId, " sent a CONNECT with a Will; refused with CONNACK 5");
+    frontWriteAll(c.client, mqtt::connack(5));
+    return finish();
+  }
   std::string userId;
   std::uint8_t code = checkCredentials(connect->clientId, connect->username, connect->password, userId);
   if (code != 0) {
@@ -310,6 +455,10 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection) {
     return finish();
   }
 
+  // Nobody makes this identity's session meanwhile: the session lock is held until
+  // the subscriptions are on their way.
+  auto sessionMutex = sessionLock(connect->clientId);
+  std::unique_lock sessionGuard(*sessionMutex);
   std::uint16_t brokerPort;
   {
     std::lock_guard lock(m_mutex);
@@ -326,12 +475,19 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection) {
     std::lock_guard lock(m_mutex);
     c.broker = broker;
   }
-  mqtt::FrameReader fromBroker(64 << 20);
-  if (!frontWriteAll(broker, mqtt::mqisdpConnect(*connect))) return finish();
+  // The identity's persistent session, resumed: what waited for it follows the CONNACK.
+  mqtt::FrameReader fromBroker(kFrontBrokerPacketLimit);
+  if (!frontWriteAll(broker, brokerConnect(connect->clientId, connect->keepAlive))) return finish();
   auto connack = frontReadPacket(broker, fromBroker, kFrontFirstPacketMillis);
   if (!connack || connack->type() != mqtt::kConnack || connack->body().size() < 2) return finish();
+  if (connack->body()[1] != 0) {
+    // The front's own login refused: nothing the client could change.
+    kit::log::print("standin: IM front: the broker refused the front with CONNACK ",
+                    std::to_string(static_cast<int>(connack->body()[1])));
+    frontWriteAll(c.client, mqtt::connack(3));
+    return finish();
+  }
   frontWriteAll(c.client, connack->bytes);
-  if (connack->body()[1] != 0) return finish();
 
   // Subscribed to its own topic and its groups before the client's packets go on.
   const std::string& me = c.identification;
@@ -342,6 +498,13 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection) {
   std::uint16_t nextId = 1;
   std::optional<std::uint16_t> awaited = nextId;
   if (!frontWriteAll(broker, mqtt::subscribe(nextId++, topics, 1))) return finish();
+  {
+    std::lock_guard lock(m_mutex);
+    m_sessionTopics[me].insert(topics.begin(), topics.end());
+  }
+  sessionGuard.unlock();
+  // Groups the session still held from before the user left them, unsubscribed once.
+  std::set<std::string> leftGroups;
 
   auto mayPublish = [&](const std::string& topic) {
     auto parts = frontSplitTopic(topic);
@@ -381,6 +544,10 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection) {
         for (const auto& g : groups)
           if (!now.count(g)) removed.push_back("g/m/" + g + "/+");
         groups = std::move(now);
+        if (!added.empty()) {
+          std::lock_guard lock(m_mutex);
+          m_sessionTopics[me].insert(added.begin(), added.end());
+        }
         if (!added.empty() && !frontWriteAll(broker, mqtt::subscribe(nextId++, added, 1))) break;
         if (!removed.empty() && !frontWriteAll(broker, mqtt::unsubscribe(nextId++, removed))) break;
       }
@@ -408,6 +575,16 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection) {
           }
           if (isEcho(publish->topic)) {
             if (publish->qos == 1 && !frontWriteAll(broker, mqtt::puback(publish->messageId))) closed = true;
+            continue;
+          }
+          // Queued for the session while the user was still in the group.
+          auto parts = frontSplitTopic(publish->topic);
+          if (parts.size() == 4 && parts[0] == "g" && !groups.count(parts[2])) {
+            if (publish->qos == 1 && !frontWriteAll(broker, mqtt::puback(publish->messageId))) closed = true;
+            if (leftGroups.insert(parts[2]).second &&
+                !frontWriteAll(broker, mqtt::unsubscribe(nextId++, {"g/m/" + parts[2] + "/+"})))
+              closed = true;
+            if (closed) break;
             continue;
           }
         }
@@ -442,6 +619,16 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection) {
             closed = true;
             break;
           }
+          // A retained message would be handed again to every later subscriber.
+          if (publish->retain) {
+            kit::log::print("standin: IM front: ", me, " sent a retained publish to ", publish->topic, "; closing");
+            ++m_refusedPublishes;
+            closed = true;
+            break;
+          }
+          kit::log::debug("standin: IM front: ", me, " publishes to ", publish->topic, " (QoS ",
+                          std::to_string(publish->qos), ", ", std::to_string(packet->bytes.size()), " bytes)");
+          prepareReceivers(c, publish->topic, me);
         }
         if (!frontWriteAll(broker, packet->bytes)) {
           closed = true;

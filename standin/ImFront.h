@@ -8,8 +8,22 @@
 // goes to a group the user is not in, closes the connection; a group message the
 // broker delivers back to its sender is acknowledged here and not passed on.
 //
+// No one speaks for another: a CONNECT carrying a Will is refused (the broker would
+// publish it on a topic nobody checked), and so is a retained PUBLISH (the broker
+// would hand it again to every later subscriber). The front alone logs in to the
+// broker, with the broker's own user and password (setBrokerLogin).
+//
+// Messages wait for a receiver who is offline: each identity has a persistent
+// session at the broker (clean session off, QoS 1 subscriptions to its own topic
+// and its groups), under a client id the front derives from the identification and
+// the store's session tag (a fresh store starts fresh sessions). The client's
+// connection resumes it, so what the broker acknowledged to a sender meanwhile
+// arrives, in order, when the receiver next connects. A receiver who has not
+// connected since the front started gets the session made before the first publish
+// to it goes on; a message on a group the user has left is acknowledged and dropped.
+//
 // One thread per connection. Every public method is thread-safe. The session ids it
-// hands out are never logged.
+// hands out, and the broker's password, are never logged.
 #include <atomic>
 #include <cstdint>
 #include <list>
@@ -17,6 +31,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +39,9 @@
 #include "standin/StandinStore.h"
 
 namespace standin {
+
+// The chat account of a platform user: this prefix and the user id.
+inline constexpr const char* kImAccountPrefix = "1062_";
 
 struct ImLogin {
   std::string identification;  // the prefix and the account
@@ -45,6 +63,8 @@ class ImFront {
   void stop();
   std::uint16_t port() const { return m_port; }
   void setBrokerPort(std::uint16_t port);
+  // The user and password the front logs in to the broker with (none: anonymous).
+  void setBrokerLogin(std::string user, std::string password);
 
   // --- IM logins ------------------------------------------------------------------------
   // A new login for the user (replacing the account's earlier one): identification =
@@ -53,11 +73,19 @@ class ImFront {
   std::optional<ImLogin> loginFor(const std::string& identification) const;
   void endLogin(const std::string& identification);
   const std::string& prefix() const { return m_prefix; }
+  // The identification of a platform user's chat account.
+  std::string identificationOf(const std::string& userId) const { return m_prefix + kImAccountPrefix + userId; }
+  // The platform user of an identification; nullopt when it names no user.
+  std::optional<std::string> userIdOf(const std::string& identification);
+  // The client id of the identification's persistent session at the broker.
+  std::string brokerClientId(const std::string& identification) const { return m_sessionTag + identification; }
 
   // --- Routing --------------------------------------------------------------------------
   // The user's groups: the group ids (`taskid`) of the classes the user has joined and
   // the chat ids ("1062" + id) of the temporary chat groups he is a member of.
   std::vector<std::string> groupsOf(const std::string& userId);
+  // The user ids of a group's members (the reverse of groupsOf()).
+  std::vector<std::string> membersOf(const std::string& group);
   // Brings the subscriptions of the user's live connections in line with groupsOf().
   void refreshSubscriptions(const std::string& userId);
 
@@ -78,6 +106,13 @@ class ImFront {
   std::uint8_t checkCredentials(const std::string& clientId, const std::optional<std::string>& username,
                                 const std::optional<std::string>& password, std::string& userId);
   void wake(Connection& connection);
+  std::string brokerConnect(const std::string& identification, std::uint16_t keepAlive);
+  std::shared_ptr<std::mutex> sessionLock(const std::string& identification);
+  // Makes sure the persistent sessions of whoever `topic` (a publish of `me` that
+  // passed the rules) reaches hold its subscription, before it goes on.
+  void prepareReceivers(Connection& connection, const std::string& topic, const std::string& me);
+  void ensureSession(Connection& connection, const std::string& identification, const std::string& userId,
+                     const std::string& topic);
 
   StandinStore& m_store;
   std::string m_prefix;
@@ -85,11 +120,19 @@ class ImFront {
   int m_listener = -1;
   std::uint16_t m_port = 0;
   std::uint16_t m_brokerPort = 0;
+  std::string m_brokerUser;
+  std::string m_brokerPassword;
+  std::string m_sessionTag;
   std::atomic<bool> m_stopping{false};
   std::thread m_acceptThread;
   std::list<std::shared_ptr<Connection>> m_connections;
   std::map<std::string, ImLogin> m_logins;  // by identification
   std::map<std::string, std::uint8_t> m_forcedCodes;
+  // By identification: the topics its persistent session holds, as far as this run
+  // knows (made or resumed by this front), and the lock that keeps one front
+  // connection at a time on that session while it is made.
+  std::map<std::string, std::set<std::string>> m_sessionTopics;
+  std::map<std::string, std::shared_ptr<std::mutex>> m_sessionLocks;
   std::atomic<std::size_t> m_refusedPublishes{0};
 };
 

@@ -9,17 +9,26 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <list>
 #include <mutex>
 #include <thread>
 
+#include <httplib.h>
+
+#include "im/HOZUtil.h"
+#include "im/QuvLog.h"
 #include "im/net/MosquittoClient.h"
 #include "im/net/NetTestSupport.h"
 #include "im/net/TGSession.h"
+#include "kit/foundation/Config.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/Reachability.h"
 #include "standin/Broker.h"
+#include "platform/DES3Util.h"
 #include "standin/Directory.h"
+#include "standin/ImHttpService.h"
 #include "standin/MqttFrames.h"
 #include "standin/TestBroker.h"
 
@@ -46,6 +55,12 @@ struct SessionRecord {
   std::vector<std::string> receivedCopy() {
     std::lock_guard lock(mutex);
     return received;
+  }
+  std::optional<std::string> firstStartingWith(const std::string& head) {
+    std::lock_guard lock(mutex);
+    for (const auto& event : events)
+      if (event.rfind(head, 0) == 0) return event;
+    return std::nullopt;
   }
 };
 
@@ -78,6 +93,25 @@ class ImFrontTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return condition();
+  }
+
+  // The answer to the session's first CONNECT ("ActionMessage_DidConnect <code>").
+  // The clock stands still while a CONNECT is out: the connect beat would otherwise,
+  // on a busy machine, give up on it and connect again before the front answered,
+  // and the answer meant for the test would go to the dropped connection.
+  std::optional<std::string> firstConnectAnswer(TGSession& session, SessionRecord& record, double realSeconds = 30) {
+    const std::string head = std::string(hl::im::ActionMessage_DidConnect) + " ";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      bool connectOut = false;
+      TGSession::networkDispatchQueue()->sync(
+          [&] { connectOut = !session.isConnecting() && session.isWaitingForFirstData(); });
+      if (auto answer = record.firstStartingWith(head)) return answer;
+      if (!connectOut) kit::RunLoop::main().advance(0.5);
+      TGSession::networkDispatchQueue()->waitIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return record.firstStartingWith(head);
   }
 
   std::shared_ptr<TGSession> startSession(const std::string& identification, const std::string& password,
@@ -123,7 +157,6 @@ class ImFrontTest : public ::testing::Test {
 // --- Who may connect ------------------------------------------------------------------------
 
 TEST_F(ImFrontTest, ConnectAnswersReachTheSession) {
-  const std::string userId = userNamed("555");
   struct Case {
     const char* name;
     std::function<std::string(ImFront&, const ImLogin&)> password;  // may force a code
@@ -139,13 +172,17 @@ TEST_F(ImFrontTest, ConnectAnswersReachTheSession) {
       {"forced 4", [](ImFront& f, const ImLogin& l) { f.forceConnack(l.identification, 4); return l.sessionId; }, 4},
       {"forced 5", [](ImFront& f, const ImLogin& l) { f.forceConnack(l.identification, 5); return l.sessionId; }, 5},
   };
+  int account = 555;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ImLogin login = front.createLogin(userId, "555");
+    // An account of its own per case: a code forced for one case can only be taken
+    // by that case's connection.
+    const std::string accountName = std::to_string(account++);
+    ImLogin login = front.createLogin(userNamed(accountName), accountName);
     SessionRecord& record = newRecord();
     auto session = startSession(login.identification, c.password(front, login), record);
     const std::string expected = std::string(hl::im::ActionMessage_DidConnect) + " " + std::to_string(c.expected);
-    EXPECT_TRUE(pumpUntil([&] { return record.has(expected); }));
+    EXPECT_EQ(firstConnectAnswer(*session, record), expected);
     // Accepted, or refused for a while ("server unavailable": the next beat tries
     // again); every other refusal switches the session off.
     const bool stillOn = c.expected == 0 || c.expected == 3;
@@ -398,6 +435,315 @@ TEST_F(ImFrontTest, AfterTheBrokerRestartsSessionsReconnectAndSendWhatWasQueued)
     std::vector<std::string> received = rb.receivedCopy();
     return std::find(received.begin(), received.end(), "after the restart") != received.end();
   }));
+}
+
+// --- Offline delivery -------------------------------------------------------------------------
+
+// A message the broker acknowledged to its sender reaches a receiver who was not
+// connected, at its next connection, in order and once; also after the broker was
+// restarted meanwhile, and for a group member who was away.
+TEST_F(ImFrontTest, MessagesToAnOfflineIdentityArriveInOrderOnceAtItsNextConnection) {
+  const std::string userA = userNamed("651"), userB = userNamed("652"), userC = userNamed("653");
+  std::string classroom = directory::createClassroom(store, userA, "Class 5", "", "");
+  store.execute("UPDATE standin_classrooms SET taskid = 'G65' WHERE id = ?", {classroom});
+  store.execute("INSERT INTO standin_class_members (classroomId, userId, state) VALUES (?, ?, 'joined')",
+                {classroom, userC});
+  ImLogin a = front.createLogin(userA, "651");
+  SessionRecord& ra = newRecord();
+  auto sa = startSession(a.identification, a.sessionId, ra);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(a.identification) == 1; }));
+
+  // B and C have never connected.
+  const std::string b = front.identificationOf(userB);
+  std::vector<std::string> sent;
+  for (int i = 1; i <= 5; ++i) {
+    sent.push_back("offline " + std::to_string(i));
+    publish(*sa, ra, "u/m/" + b + "/" + a.identification, sent.back());
+  }
+  publish(*sa, ra, "g/m/G65/" + a.identification, "to the class");
+  ASSERT_TRUE(pumpUntil([&] {
+    std::lock_guard lock(ra.mutex);
+    return ra.reports.size() == 6;
+  }));
+  for (const auto& report : ra.reports) EXPECT_EQ(report.rfind("ok ", 0), 0u) << report;
+  ASSERT_TRUE(test_support::testBroker().restart());
+
+  // They sign in with their chat accounts, as the IM HTTP service names them.
+  ImLogin lb = front.createLogin(userB, kImAccountPrefix + userB);
+  ImLogin lc = front.createLogin(userC, kImAccountPrefix + userC);
+  ASSERT_EQ(lb.identification, b);
+  SessionRecord& rb = newRecord();
+  SessionRecord& rc = newRecord();
+  auto sb = startSession(lb.identification, lb.sessionId, rb);
+  auto sc = startSession(lc.identification, lc.sessionId, rc);
+  ASSERT_TRUE(pumpUntil([&] { return rb.receivedCount() >= 5 && rc.receivedCount() >= 1; }));
+  // Connected again, and a later message through: nothing arrives twice.
+  sb->clear();
+  sessions.erase(std::find(sessions.begin(), sessions.end(), sb));
+  SessionRecord& rb2 = newRecord();
+  auto sb2 = startSession(lb.identification, lb.sessionId, rb2);
+  ASSERT_TRUE(pumpUntil([&] {
+    return front.liveConnections(lb.identification) == 1 && front.liveConnections(a.identification) == 1;
+  }));
+  publish(*sa, ra, "u/m/" + b + "/" + a.identification, "later");
+  ASSERT_TRUE(pumpUntil([&] { return rb2.receivedCount() >= 1; }));
+  EXPECT_EQ(rb.receivedCopy(), sent);
+  EXPECT_EQ(rb2.receivedCopy(), std::vector<std::string>{"later"});
+  EXPECT_EQ(rc.receivedCopy(), std::vector<std::string>{"to the class"});
+}
+
+// A group the user left while away: what the broker kept for it is not handed on.
+TEST_F(ImFrontTest, AGroupLeftWhileAwayBringsNothingAtTheNextConnection) {
+  const std::string userA = userNamed("656"), userB = userNamed("657");
+  std::string classroom = directory::createClassroom(store, userA, "Class 6", "", "");
+  store.execute("UPDATE standin_classrooms SET taskid = 'G66' WHERE id = ?", {classroom});
+  store.execute("INSERT INTO standin_class_members (classroomId, userId, state) VALUES (?, ?, 'joined')",
+                {classroom, userB});
+  ImLogin a = front.createLogin(userA, "656");
+  SessionRecord& ra = newRecord();
+  auto sa = startSession(a.identification, a.sessionId, ra);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(a.identification) == 1; }));
+  publish(*sa, ra, "g/m/G66/" + a.identification, "before leaving");
+  ASSERT_TRUE(pumpUntil([&] {
+    std::lock_guard lock(ra.mutex);
+    return ra.reports.size() == 1;
+  }));
+  store.execute("DELETE FROM standin_class_members WHERE userId = ?", {userB});
+
+  ImLogin b = front.createLogin(userB, kImAccountPrefix + userB);
+  SessionRecord& rb = newRecord();
+  auto sb = startSession(b.identification, b.sessionId, rb);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 1; }));
+  publish(*sa, ra, "u/m/" + b.identification + "/" + a.identification, "direct");
+  ASSERT_TRUE(pumpUntil([&] { return rb.receivedCount() >= 1; }));
+  EXPECT_EQ(rb.receivedCopy(), std::vector<std::string>{"direct"});
+}
+
+// --- No one speaks for another ---------------------------------------------------------------
+
+// The service's CONNECT for `login`, with `extraFlags` and, when the Will flag is
+// among them, a Will on `willTopic`.
+std::string imFrontRawConnect(const ImLogin& login, std::uint8_t extraFlags = 0, const std::string& willTopic = "") {
+  std::string body;
+  auto text = [&](const std::string& t) {
+    body.push_back(static_cast<char>(t.size() >> 8));
+    body.push_back(static_cast<char>(t.size() & 0xFF));
+    body += t;
+  };
+  text("IMQ");
+  body.push_back(3);
+  body.push_back(static_cast<char>(0xC2 | extraFlags));
+  body += std::string("\x02\x58", 2);
+  text(login.identification);
+  if (extraFlags & mqtt::kConnectWill) {
+    text(willTopic);
+    text("\x92\x01\xa6"
+         "forged");
+  }
+  text(login.identification);
+  text(login.sessionId);
+  body += std::string("\0\0\0", 3);
+  std::string packet(1, '\x10');
+  packet.push_back(static_cast<char>(body.size()));
+  return packet + body;
+}
+
+std::string imFrontRawPublish(const std::string& topic, const std::string& payload, bool retain) {
+  std::string body;
+  body.push_back(static_cast<char>(topic.size() >> 8));
+  body.push_back(static_cast<char>(topic.size() & 0xFF));
+  body += topic;
+  body += std::string("\x00\x01", 2);  // message id 1
+  body += payload;
+  std::string packet(1, static_cast<char>(0x32 | (retain ? 1 : 0)));  // QoS 1
+  packet.push_back(static_cast<char>(body.size()));
+  return packet + body;
+}
+
+// A Will would be published by the broker on a topic no rule checked, as if the
+// other person had said it: refused, whatever its topic; nothing reaches the
+// receiver, then or when the raw client goes away.
+TEST_F(ImFrontTest, AConnectWithAWillIsRefusedAndItsWillNeverPublished) {
+  ImLogin a = front.createLogin(userNamed("661"), "661");
+  ImLogin b = front.createLogin(userNamed("662"), "662");
+  ImLogin c = front.createLogin(userNamed("663"), "663");
+  SessionRecord& rb = newRecord();
+  auto sb = startSession(b.identification, b.sessionId, rb);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 1; }));
+  for (const std::string& willTopic : {"u/m/" + b.identification + "/" + c.identification,
+                                       "u/m/" + b.identification + "/" + a.identification}) {
+    SCOPED_TRACE(willTopic);
+    int fd = hl::im::testing::netConnectLoopback(front.port());
+    ASSERT_GE(fd, 0);
+    hl::im::testing::netWriteAll(fd, imFrontRawConnect(a, mqtt::kConnectWill | 0x08, willTopic));
+    EXPECT_EQ(hl::im::testing::netReadExactly(fd, 4), std::string("\x20\x02\x00\x05", 4));
+    EXPECT_TRUE(hl::im::testing::netClosedByPeer(fd, 10));
+    ::close(fd);
+  }
+  // A genuine message after them is the only one B gets.
+  SessionRecord& ra = newRecord();
+  auto sa = startSession(a.identification, a.sessionId, ra);
+  publish(*sa, ra, "u/m/" + b.identification + "/" + a.identification, "genuine");
+  ASSERT_TRUE(pumpUntil([&] { return rb.receivedCount() >= 1; }));
+  EXPECT_EQ(rb.receivedCopy(), std::vector<std::string>{"genuine"});
+}
+
+// A retained message would reach every later subscriber again, at each connection:
+// the publish is refused and the connection closed; a receiver connecting later
+// gets nothing.
+TEST_F(ImFrontTest, ARetainedPublishIsRefusedAndNeverHandedToALaterSubscriber) {
+  ImLogin a = front.createLogin(userNamed("666"), "666");
+  ImLogin b = front.createLogin(userNamed("667"), "667");
+  const std::string toB = "u/m/" + b.identification + "/" + a.identification;
+  int fd = hl::im::testing::netConnectLoopback(front.port());
+  ASSERT_GE(fd, 0);
+  hl::im::testing::netWriteAll(fd, imFrontRawConnect(a));
+  ASSERT_EQ(hl::im::testing::netReadExactly(fd, 4), std::string("\x20\x02\x00\x00", 4));
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(a.identification) == 1; }));
+  hl::im::testing::netWriteAll(fd, imFrontRawPublish(toB, "retained", true));
+  EXPECT_TRUE(hl::im::testing::netClosedByPeer(fd, 10));
+  ::close(fd);
+  EXPECT_EQ(front.refusedPublishes(), 1u);
+
+  // B connects twice; each time A then sends a plain message: only that one arrives.
+  for (int i = 0; i < 2; ++i) {
+    SessionRecord& rb = newRecord();
+    auto sb = startSession(b.identification, b.sessionId, rb);
+    ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 1; }));
+    SessionRecord& ra = newRecord();
+    auto sa = startSession(a.identification, a.sessionId, ra);
+    publish(*sa, ra, toB, "plain " + std::to_string(i));
+    ASSERT_TRUE(pumpUntil([&] { return rb.receivedCount() >= 1; }));
+    EXPECT_EQ(rb.receivedCopy(), std::vector<std::string>{"plain " + std::to_string(i)});
+    for (auto& session : sessions) session->clear();
+    TGSession::networkDispatchQueue()->waitIdle();
+    sessions.clear();
+    ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 0; }));
+  }
+}
+
+// The stand-in's own broker takes the front's login and nobody else's: not an
+// anonymous client, not a wrong password; its password file holds only a digest, and
+// its folder (the queued chats of offline users) is its owner's alone.
+TEST_F(ImFrontTest, OnlyTheFrontConnectsToTheStandinsBroker) {
+  namespace fs = std::filesystem;
+  const std::string folder = (fs::temp_directory_path() / ("hl-front-only-" + std::to_string(::getpid()))).string();
+  // A folder left open to everyone by an earlier run is closed again.
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::all, fs::perm_options::replace);
+  {
+    Broker broker(folder);
+    ASSERT_TRUE(broker.start());
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    auto pub = [&](const std::string& login) {
+      const std::string command = "timeout 30 mosquitto_pub -h 127.0.0.1 -p " + std::to_string(broker.port()) + login +
+                                  " -q 1 -t probe -m raw >/dev/null 2>&1";
+      return std::system(command.c_str());
+    };
+    EXPECT_NE(pub(""), 0);
+    EXPECT_NE(pub(" -u front -P wrong"), 0);
+    EXPECT_NE(pub(" -u " + broker.frontUser()), 0);
+    std::ifstream passwords(folder + "/passwords");
+    std::string line;
+    std::getline(passwords, line);
+    EXPECT_EQ(line.rfind(broker.frontUser() + ":$7$101$", 0), 0u) << line;
+    EXPECT_EQ(line.find(broker.frontPassword()), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(folder + "/passwords").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // A raw MQTT CONNECT without a login is refused too.
+    int raw = hl::im::testing::netConnectLoopback(broker.port());
+    ASSERT_GE(raw, 0);
+    mqtt::Connect anonymous;
+    anonymous.flags = mqtt::kConnectCleanSession;
+    anonymous.keepAlive = 60;
+    anonymous.clientId = "raw";
+    hl::im::testing::netWriteAll(raw, mqtt::mqisdpConnect(anonymous));
+    EXPECT_EQ(hl::im::testing::netReadExactly(raw, 4), std::string("\x20\x02\x00\x05", 4));
+    ::close(raw);
+
+    // The front without the login cannot get through: its client hears "server unavailable".
+    front.setBrokerPort(broker.port());
+    ImLogin a = front.createLogin(userNamed("671"), "671");
+    int fd = hl::im::testing::netConnectLoopback(front.port());
+    hl::im::testing::netWriteAll(fd, imFrontRawConnect(a));
+    EXPECT_EQ(hl::im::testing::netReadExactly(fd, 4), std::string("\x20\x02\x00\x03", 4));
+    ::close(fd);
+    // With it, two sessions talk.
+    front.setBrokerLogin(broker.frontUser(), broker.frontPassword());
+    ImLogin b = front.createLogin(userNamed("672"), "672");
+    SessionRecord& ra = newRecord();
+    SessionRecord& rb = newRecord();
+    auto sa = startSession(a.identification, a.sessionId, ra);
+    auto sb = startSession(b.identification, b.sessionId, rb);
+    ASSERT_TRUE(pumpUntil([&] {
+      return front.liveConnections(a.identification) == 1 && front.liveConnections(b.identification) == 1;
+    }));
+    publish(*sa, ra, "u/m/" + b.identification + "/" + a.identification, "through the front");
+    EXPECT_TRUE(pumpUntil([&] { return rb.receivedCount() == 1; }));
+    for (auto& session : sessions) session->clear();
+    TGSession::networkDispatchQueue()->waitIdle();
+    sessions.clear();
+    front.stop();
+    // What the broker wrote (the persistence file holds b's session) is no one else's.
+    broker.stop();
+    ASSERT_TRUE(fs::exists(folder + "/mosquitto.db"));
+    for (const char* name : {"/mosquitto.db", "/mosquitto.log"})
+      EXPECT_EQ(fs::status(folder + name).permissions() & (fs::perms::group_all | fs::perms::others_all),
+                fs::perms::none)
+          << name;
+  }
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+}
+
+// --- What the log shows of IM logins --------------------------------------------------------------
+
+// The IM password is the account enciphered with a key every app holds: each login
+// is logged with the user's platform session state and whether it takes over a live
+// chat connection, never with a password, digest or session id.
+TEST_F(ImFrontTest, EachImLoginIsLoggedWithThePlatformSessionOfItsUserAndNoSecret) {
+  std::mutex logMutex;
+  std::string log;
+  kit::log::setSink([&](const std::string& line) {
+    std::lock_guard lock(logMutex);
+    log += line + "\n";
+  });
+  kit::Config::shared().set("servers.imHttp.port", 0);
+  ImHttpService service(store, front);
+  ASSERT_TRUE(service.start());
+  const std::string userId = userNamed("681");
+  const std::string account = std::string(kImAccountPrefix) + userId;
+  const std::string password = hl::DES3Util::encrypt(account);
+  const std::string digest = hl::im::HOZUtil::makePwd(hl::im::QuvMD5Hex(password), account);
+  httplib::Client client("127.0.0.1", service.port());
+  auto login = [&] {
+    auto answer = client.Post("/ClientAPI/checkuserpwd", httplib::Params{{"account", account}, {"userpwd", digest}});
+    EXPECT_TRUE(answer && answer->status == 200);
+    return answer ? kit::Json::parse(answer->body, nullptr, false) : kit::Json();
+  };
+  auto logged = [&] {
+    std::lock_guard lock(logMutex);
+    return log;
+  };
+
+  kit::Json first = login();
+  ASSERT_TRUE(first.contains("sessionid"));
+  EXPECT_NE(logged().find("IM login of " + account + ": no platform session\n"), std::string::npos) << logged();
+  SessionRecord& record = newRecord();
+  const std::string identification = first["identification"].get<std::string>();
+  startSession(identification, first["sessionid"].get<std::string>(), record);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(identification) == 1; }));
+
+  store.createSession(userId);
+  kit::Json second = login();
+  EXPECT_NE(logged().find("IM login of " + account + ": signed in on the platform; takes over a live chat connection\n"),
+            std::string::npos)
+      << logged();
+  kit::log::setSink(nullptr);
+  service.stop();
+  for (const std::string& secret : {password, digest, first["sessionid"].get<std::string>(),
+                                    second.value("sessionid", std::string("-"))})
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 
 // --- The client's own resources ----------------------------------------------------------------

@@ -25,7 +25,7 @@ namespace standin {
 namespace {
 
 constexpr std::size_t kImHttpThreads = 8;
-constexpr const char* kImHttpAccountPrefix = "1062_";
+constexpr const char* kImHttpAccountPrefix = kImAccountPrefix;
 constexpr const char* kImHttpLoginPath = "/ClientAPI/checkuserpwd";
 constexpr const char* kImHttpLogoutPath = "/ClientAPI/cancellationuserinfo";
 constexpr const char* kImHttpClockPath = "/ClientAPI/gettime";
@@ -216,6 +216,13 @@ kit::Json ImHttpService::State::login(const ImHttpRequest& in, std::uint64_t arr
     kit::log::print("standin: IM login of ", account, " refused: wrong password");
     return kit::Json{{"result", kImHttpWrongPassword}};
   }
+  // The password is the account enciphered with a key every copy of the app holds,
+  // so anyone who knows a user id gets this far: the log says whether the user is
+  // signed in on the platform and whether this login takes over a live chat
+  // connection, so that a takeover shows.
+  kit::log::print("standin: IM login of ", account, ": ",
+                  store.hasLiveSession(userId) ? "signed in on the platform" : "no platform session",
+                  front.liveConnections(front.prefix() + account) > 0 ? "; takes over a live chat connection" : "");
   ImLogin made;
   {
     std::lock_guard logins(loginsMutex);
@@ -234,7 +241,7 @@ kit::Json ImHttpService::State::login(const ImHttpRequest& in, std::uint64_t arr
 kit::Json ImHttpService::State::logout(const ImHttpRequest& in, std::uint64_t arrival) {
   const std::string userId = in.field("userid").value_or("");
   if (!imHttpAllDigits(userId)) return kit::Json{{"result", kImHttpUnknownAccount}};
-  const std::string identification = front.prefix() + kImHttpAccountPrefix + userId;
+  const std::string identification = front.identificationOf(userId);
   std::lock_guard logins(loginsMutex);
   if (auto made = loginArrival.find(identification); made != loginArrival.end() && made->second > arrival) {
     kit::log::print("standin: IM logout of ", identification, " leaves the login that came after it");

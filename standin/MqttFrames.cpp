@@ -107,19 +107,19 @@ std::optional<Connect> parseImqConnect(const Packet& packet) {
   auto clientId = in.text();
   if (!clientId) return std::nullopt;
   connect.clientId = std::move(*clientId);
-  if (*flags & 0x04) {
+  if (*flags & kConnectWill) {
     connect.willTopic = in.text();
     connect.willMessage = in.text();
     if (!connect.willTopic || !connect.willMessage) return std::nullopt;
   } else if (*flags & 0x38) {
     return std::nullopt;  // will QoS or retain without a will
   }
-  if (*flags & 0x80) {
+  if (*flags & kConnectUsername) {
     connect.username = in.text();
     if (!connect.username) return std::nullopt;
   }
-  if (*flags & 0x40) {
-    if (!(*flags & 0x80)) return std::nullopt;  // a password only with a user name
+  if (*flags & kConnectPassword) {
+    if (!(*flags & kConnectUsername)) return std::nullopt;  // a password only with a user name
     connect.password = in.text();
     if (!connect.password) return std::nullopt;
   }
@@ -149,6 +149,7 @@ std::optional<Publish> parsePublish(const Packet& packet) {
   Publish publish;
   publish.topic = std::move(*topic);
   publish.qos = (packet.flags() >> 1) & 0x03;
+  publish.retain = (packet.flags() & 0x01) != 0;
   if (publish.qos == 3) return std::nullopt;
   if (publish.qos > 0) {
     auto messageId = in.u16();
@@ -165,6 +166,8 @@ std::string puback(std::uint16_t messageId) {
   mqttAppendU16(body, messageId);
   return mqttPacket(0x40, body);
 }
+
+std::string disconnect() { return std::string{static_cast<char>(0xE0), 0x00}; }
 
 std::string subscribe(std::uint16_t messageId, const std::vector<std::string>& topics, std::uint8_t qos) {
   std::string body;

@@ -52,6 +52,14 @@ class FrameReader {
   bool m_failed = false;
 };
 
+// The CONNECT's flags.
+enum ConnectFlag : std::uint8_t {
+  kConnectCleanSession = 0x02,
+  kConnectWill = 0x04,
+  kConnectPassword = 0x40,
+  kConnectUsername = 0x80,
+};
+
 // The fields of a CONNECT.
 struct Connect {
   std::uint8_t flags = 0;
@@ -72,12 +80,14 @@ std::string mqisdpConnect(const Connect& connect);
 struct Publish {
   std::string topic;
   int qos = 0;
+  bool retain = false;
   std::uint16_t messageId = 0;  // with QoS 1 or 2
 };
 std::optional<Publish> parsePublish(const Packet& packet);
 
 std::string connack(std::uint8_t code);
 std::string puback(std::uint16_t messageId);
+std::string disconnect();
 std::string subscribe(std::uint16_t messageId, const std::vector<std::string>& topics, std::uint8_t qos);
 std::string unsubscribe(std::uint16_t messageId, const std::vector<std::string>& topics);
 // The message id of a SUBACK, UNSUBACK or PUBACK; nullopt when too short.

@@ -551,7 +551,11 @@ void testPlatformStartIm(Platform& platform) {
   config.set("servers.imHttp.port", 0);
   if (!g_testPlatformIm->http.start()) kit::log::error("standin: the test IM service did not start");
   std::uint16_t brokerPort = 0;
-  if (std::filesystem::exists(Broker::kExecutable)) brokerPort = sharedTestBroker().port();
+  if (std::filesystem::exists(Broker::kExecutable)) {
+    Broker& broker = sharedTestBroker();
+    brokerPort = broker.port();
+    g_testPlatformIm->front.setBrokerLogin(broker.frontUser(), broker.frontPassword());
+  }
   if (!g_testPlatformIm->front.start(0, brokerPort)) kit::log::error("standin: the test IM front did not start");
 }
 

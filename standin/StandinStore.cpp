@@ -166,4 +166,9 @@ void StandinStore::expireSession(const std::string& token) {
 
 void StandinStore::removeAllSessions() { execute("DELETE FROM sessions"); }
 
+bool StandinStore::hasLiveSession(const std::string& userId) {
+  return !query("SELECT 1 AS live FROM sessions WHERE user_id = ? AND expires_at > ? LIMIT 1", {userId, nowSeconds()})
+              .empty();
+}
+
 }  // namespace standin

@@ -55,6 +55,8 @@ class StandinStore {
   // Makes the session of `token` expired now.
   void expireSession(const std::string& token);
   void removeAllSessions();
+  // Whether `userId` holds a session that has not expired.
+  bool hasLiveSession(const std::string& userId);
 
   static std::string randomToken();
 

@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
     kit::log::error("standin: the IM broker did not start; its log is in " + brokerFolder.string());
     return 1;
   }
+  front.setBrokerLogin(broker.frontUser(), broker.frontPassword());
   if (!front.start(frontPort, broker.port())) {
     kit::log::error("standin: the IM front cannot listen on port " + std::to_string(frontPort) +
                    " (servers.imBroker.port)");

@@ -306,10 +306,11 @@ TEST_F(ImMessagesTest, ATextSentWhileTheBrokerIsDownGoesOutOnceItIsBack) {
   EXPECT_TRUE(listener->completed.empty());
   ASSERT_TRUE(broker.start());
   ASSERT_TRUE(pump([&] { return listener->completed.size() == 1; }, 90));
-  // Whether the peer sees it depends on which of the two reconnects first: sessions
-  // are clean, so a publish that reaches the broker before the peer subscribes again
-  // is not kept for it. The sender's side is what is checked here.
+  // The peer's broker session is persistent and outlives the broker's restart: the
+  // text reaches it once, whichever of the two connects again first.
+  ASSERT_TRUE(pump([&] { return peer.receivedCount() >= 1; }, 90));
   beats();
+  EXPECT_EQ(peer.receivedCount(), 1u);
   EXPECT_EQ(listener->states, std::vector<std::int32_t>{1});
   EXPECT_EQ(text->mStatus, 1);
   EXPECT_EQ(blocks, 0);

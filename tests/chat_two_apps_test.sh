@@ -3,24 +3,20 @@
 # service, front, broker), each in headless script mode with its own sandbox: the
 # demo teacher sends the demo parent a text with an emoji code, a picture and a
 # 2-second voice note (held on the speech fixture); the parent sees them and
-# answers; the teacher sees the answer. Then: the broker saw each publish on its
-# topic, the platform kept each text's chat record, each side's message table holds
+# answers; the teacher sees the answer. Then: the front passed each publish to the
+# broker on its topic, the platform kept each text's chat record, each side's message table holds
 # each message once with its state, the received voice is an Ogg Opus file, and the
 # screenshots of both sides are written.
 #   chat_two_apps_test.sh HEARTHLINE STANDIN SOURCE_DIR
 set -euo pipefail
 app=$1 standin=$2 source=$3
 source "$(dirname "$0")/standin_env.sh"
-command -v mosquitto_sub >/dev/null || { echo "no mosquitto_sub"; exit 77; }
 command -v sqlite3 >/dev/null || { echo "no sqlite3"; exit 77; }
-start_standin "$standin"
+start_standin "$standin" --verbose
 
 user_id() { sqlite3 "$work/standin.db" "SELECT id FROM standin_users WHERE account = '$1'"; }
 teacher="1062_$(user_id 13800000001)"
 parent="1062_$(user_id 13800000002)"
-
-timeout 600 stdbuf -oL mosquitto_sub -h 127.0.0.1 -p "$broker_port" -v -t 'u/m/#' -t 'g/m/#' >"$work/sub.txt" 2>&1 &
-pids+=($!)
 
 # The teacher's microphone is the speech fixture.
 python3 - "$work/config.json" "$source/src/im/voice/testdata/speech16k.wav" <<'PY'
@@ -45,11 +41,11 @@ wait "$teacher_pid" || { status=1; echo "FAILED: the teacher's script"; grep "sc
 wait "$parent_pid" || { status=1; echo "FAILED: the parent's script"; grep "script" "$work/parent.log" | tail -5; }
 [ "$status" = 0 ] || { tail -n 30 "$work/teacher.log" "$work/parent.log"; exit 1; }
 
-# The broker saw the teacher's three publishes on the parent's topic and the answer
-# on the teacher's.
-sleep 1
-[ "$(grep -c "^u/m/t$parent/t$teacher " "$work/sub.txt")" = 3 ] &&
-  [ "$(grep -c "^u/m/t$teacher/t$parent " "$work/sub.txt")" = 1 ] || { cut -c1-80 "$work/sub.txt"; exit 1; }
+# The front passed the teacher's three publishes on the parent's topic and the
+# answer on the teacher's to the broker (which takes no one but the front).
+[ "$(grep -c "IM front: t$teacher publishes to u/m/t$parent/t$teacher " "$work/standin.log")" = 3 ] &&
+  [ "$(grep -c "IM front: t$parent publishes to u/m/t$teacher/t$parent " "$work/standin.log")" = 1 ] ||
+  { grep "IM front" "$work/standin.log" | cut -c1-120; exit 1; }
 
 # The platform kept each text's chat record with the form's fields.
 records=$(sqlite3 "$work/standin.db" "SELECT isgroup || '|' || toid || '|' || type || '|' || data FROM standin_chat_records ORDER BY id")

@@ -10,12 +10,14 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 
-# expect_run NAME STATUS COMMAND...: runs COMMAND (5 s at most) with a sandbox of
-# its own; its status must be STATUS; its stdout and stderr are kept.
+# expect_run NAME STATUS COMMAND...: runs COMMAND with a sandbox of its own; its
+# status must be STATUS; its stdout and stderr are kept. The time limit only catches
+# a command that starts serving instead of answering: a sanitized build of either
+# executable takes seconds just to load on a busy machine.
 expect_run() {
   local name=$1 want=$2
   shift 2
-  HOME="$work/home" HEARTHLINE_HOME="$work/home/sandbox" timeout 5 "$@" >"$work/$name.out" 2>"$work/$name.err"
+  HOME="$work/home" HEARTHLINE_HOME="$work/home/sandbox" timeout 60 "$@" >"$work/$name.out" 2>"$work/$name.err"
   local got=$?
   [ "$got" = "$want" ] || fail "$name: exit status $got, wanted $want"
 }

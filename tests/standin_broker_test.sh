@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The stand-in starts its IM broker (a mosquitto child, not the system's service)
-# and leaves no broker process behind when it stops.
+# that takes no one but the stand-in's IM front, and leaves no broker process
+# behind when it stops.
 #   standin_broker_test.sh STANDIN
 set -euo pipefail
 standin=$1
@@ -12,8 +13,17 @@ standin_pid=${pids[-1]}
 # The broker is the stand-in's child, on its own port, with its own configuration.
 [ "$(ps -o ppid= -p "$broker_pid" | tr -d ' ')" = "$standin_pid" ] || { echo "broker is not the stand-in's child"; exit 1; }
 tr '\0' ' ' <"/proc/$broker_pid/cmdline" | grep -q "mosquitto -c .*/mosquitto.conf" || { echo "not the stand-in's broker"; exit 1; }
-# It takes a message.
-mosquitto_pub -h 127.0.0.1 -p "$broker_port" -t probe -m ok -q 1
+# Its folder, which holds the chats queued for offline users, is the stand-in's user's alone.
+[ "$(stat -c %a "$work/broker")" = 700 ] || { echo "broker folder mode $(stat -c %a "$work/broker")"; exit 1; }
+# It answers, and refuses an anonymous client and a guessed password: only the front,
+# with the password the stand-in made for this run, gets in.
+for login in "" "-u front -P front"; do
+  # shellcheck disable=SC2086
+  if mosquitto_pub -h 127.0.0.1 -p "$broker_port" $login -t probe -m raw -q 1 2>"$work/pub.err"; then
+    echo "the broker took a client that is not the front ($login)"; exit 1
+  fi
+  grep -q "not authori[sz]ed" "$work/pub.err" || { cat "$work/pub.err"; exit 1; }
+done
 
 kill -TERM "$standin_pid"
 wait "$standin_pid" || true

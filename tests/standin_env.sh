@@ -1,7 +1,8 @@
 # Sourced by the end-to-end shell tests: a scratch folder removed on exit with
 # every process started through `pids` killed, and start_standin STANDIN, which
 # starts the stand-in on ports the system picks, waits until it serves and writes
-# the app's configuration for those ports ($work/config.json). Its IM broker too:
+# the app's configuration for those ports ($work/config.json); further arguments
+# go to the stand-in (--verbose: its IM front logs each publish's topic). Its IM broker too:
 # $im_port is the IM front's port, $im_http_port the IM HTTP service's, $broker_port and $broker_pid the mosquitto child's.
 work=$(mktemp -d)
 pids=()
@@ -39,7 +40,7 @@ start_standin() {
   "services": {"push": {"channel": {"scheme": "http", "host": "127.0.0.1", "port": 0, "waitSeconds": 2}}}
 }
 JSON
-  "$1" --config "$work/standin.json" --database "$work/standin.db" >"$work/standin.log" 2>&1 &
+  "$1" "${@:2}" --config "$work/standin.json" --database "$work/standin.db" >"$work/standin.log" 2>&1 &
   pids+=($!)
   # The IM front's line comes last: once it is there, every server serves.
   for _ in $(seq 100); do
