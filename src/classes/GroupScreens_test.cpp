@@ -376,11 +376,11 @@ TEST_F(GroupScreensUnitTest, TheEditorAndThePickerReturnToTheFirstListOnADissolv
       const char* name;
       Stack pushed;   // above the root, in order
       Screen target;  // the top afterwards; null: the stack stays
-      bool tip;       // the text still shows (the contacts page clears tips as it refreshes on appearing)
+      bool tip;       // the text still shows (a waiting view ending never takes a tip with it)
     };
     const Case cases[] = {
         {"over the list and the settings", {list, settings, screen}, list, true},
-        {"over the contacts", {contacts, screen}, contacts, false},
+        {"over the contacts", {contacts, screen}, contacts, true},
         {"the first list from the bottom", {list, chat, secondList, screen}, list, true},
         {"no list in the stack", {other, screen}, nullptr, false},
         {"covered by another screen", {list, screen, other}, nullptr, false},

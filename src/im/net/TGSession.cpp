@@ -558,4 +558,6 @@ std::uint16_t TGSession::getNextSeqid() {
   return next;
 }
 
+void tgsession_testing::resetRequestTokens() { g_sessionRequestToken = 0; }
+
 }  // namespace hl::im

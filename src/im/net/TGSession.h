@@ -181,4 +181,9 @@ class TGSession : public MosquittoClientDelegate,
   std::uint64_t m_foregroundObservation = 0;
 };
 
+// Tests only: the next request's token is 1 again, as in a fresh process.
+namespace tgsession_testing {
+void resetRequestTokens();
+}  // namespace tgsession_testing
+
 }  // namespace hl::im

@@ -127,9 +127,8 @@ class TGSessionTest : public ::testing::Test {
 };
 
 TEST(TGSessionTokens, StartAtOneAndEqualTheCompletionsFirstArgument) {
-  // The executable's first request: this test comes first in the file, and no other
-  // file of the folder queues one.
   kit::RunLoop::main().reset();
+  tgsession_testing::resetRequestTokens();
   auto session = TGSession::create([](const std::string& id) { return std::make_shared<MosquittoClient>(id); });
   std::int32_t reported = 0;
   std::int32_t token = session->performRpc(HOZRequest{"a", "u/m/t13/t12", 0},

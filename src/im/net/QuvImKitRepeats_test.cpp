@@ -1,4 +1,3 @@
-// Named to sort after TGSession_test.cpp: its sends must not come before the token test there.
 // The kit's receive road takes each message in once: a QoS 1 delivery made again and
 // the echo of one's own send are dropped; messages that differ in sender, time or
 // body are all taken in.
