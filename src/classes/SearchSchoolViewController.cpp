@@ -188,6 +188,8 @@ bool SearchSchoolViewController::textFieldShouldBeginEditing(kit::TextField& fie
     kit::Rect frame = screen->m_searchRecordView->frame();
     frame.size.height = 60;
     screen->m_searchRecordView->setFrame(frame);
+    // The list grows with the view (it was made 0 high).
+    screen->m_searchRecordView->searchRecord()->setFrame(kit::Rect(0, 0, frame.width(), frame.height()));
     screen->m_searchRecordView->searchRecord()->reloadData();
     screen->m_backgroundBtn->setHidden(false);
   });
