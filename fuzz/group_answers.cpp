@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   hl::GroupInfo group = hl::groups::groupFromDetail(answer, "7");
   if (group.memArr && static_cast<std::size_t>(group.memNum) != group.memArr->size()) __builtin_trap();
-  (void)hl::groups::pickerClasses(answer);
-  if (auto members = hl::groups::pickerMembers(answer, "3", "1001", group.memArr.get(), true)) {
+  (void)hl::groups::parseClassData(answer);
+  if (auto members = hl::groups::parseWithClass("3", answer, "1001", group.memArr.get(), true)) {
     if (hl::groups::textOf(answer, "classroomId") != "3") __builtin_trap();
     for (const auto& member : *members) {
       if (member.m_strId == "1001" || !member.isSelected) __builtin_trap();

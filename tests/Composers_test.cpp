@@ -711,7 +711,7 @@ TEST_F(ComposerTest, TheVoteTextIsCompactJsonThatKeepsBlanksInsideOptions) {
     for (std::size_t i = 0; i < c.options.size(); ++i) {
       options.push_back({{"content", c.options[i]}, {"id", VoteViewController::optionLetter(i)}});
     }
-    EXPECT_EQ(SendNotificationViewController::voteJsonFor(options), c.json);
+    EXPECT_EQ(SendNotificationViewController::toJSONData(options), c.json);
   }
 
   // Nine options through the vote screen: ids A to I, and the next vote screen

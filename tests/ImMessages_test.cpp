@@ -551,7 +551,7 @@ TEST_F(ImMessagesTest, AGroupNoticeGoesToTheGroupsConversationAndLeavesTheOpenCh
   bridge.didConnect(0);  // the kit is signed in above; the bridge takes it as connected
   bridge.createCoversation("1062_" + other, 0);
   const auto open = bridge.conversation();
-  ASSERT_TRUE(groups::sendGroupNotice("三班", group));
+  ASSERT_TRUE(groups::sendMessageToNotifyOtherMemberWith("三班", group));
   ASSERT_TRUE(pump([&] { return peer.receivedCount() == 1; }));
   {
     std::lock_guard lock(peer.mutex);

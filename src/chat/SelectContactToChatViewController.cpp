@@ -206,7 +206,9 @@ void SelectContactToChatViewController::didSelectRowAtIndexPath(kit::TableView& 
   navigation->pushViewController(std::make_shared<ChatMainViewController>(contactPickerChatWith(member)), true);
 }
 
-void SelectContactToChatViewController::setRowsViewZoomWithHeader(const ADTIMGroup& group) {
+void SelectContactToChatViewController::setRowsViewZoomWithHeader(ClassContactHeaderView& header) {
+  if (!header.group()) return;
+  const ADTIMGroup& group = *header.group();
   ADTChatMessage record;
   record.m_chatType = ADTChatMessage::kChatGroup;
   record.m_oppositeChaterId = group.m_strGroupId;
@@ -216,6 +218,22 @@ void SelectContactToChatViewController::setRowsViewZoomWithHeader(const ADTIMGro
   if (auto navigation = navigationController()) {
     navigation->pushViewController(std::make_shared<ChatMainViewController>(std::move(record)), true);
   }
+}
+
+void SelectContactToChatViewController::defaultGroupBtnClicked(kit::Button& sender) {
+  (void)sender;
+  setTitle(kContactsTab);
+  if (defaultGroupBtn) defaultGroupBtn->setBackgroundColor(kit::Color::rgb255(20, 136, 220));
+  if (allGroupBtn) allGroupBtn->setBackgroundColor(kit::Color::whiteColor());
+  if (createNewGroupBtn) createNewGroupBtn->setHidden(true);
+}
+
+void SelectContactToChatViewController::allGroupBtnClicked(kit::Button& sender) {
+  (void)sender;
+  setTitle(kGroupsTab);
+  if (allGroupBtn) allGroupBtn->setBackgroundColor(kit::Color::rgb255(20, 136, 220));
+  if (defaultGroupBtn) defaultGroupBtn->setBackgroundColor(kit::Color::whiteColor());
+  if (createNewGroupBtn) createNewGroupBtn->setHidden(false);
 }
 
 }  // namespace hl

@@ -16,6 +16,7 @@
 #include "app/SpeRefreshAndLoadViewController.h"
 #include "chat/ADTIMContacter.h"
 #include "chat/ADTIMGroup.h"
+#include "chat/ClassContactHeaderView.h"
 #include "chat/IMServerManager.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -45,12 +46,16 @@ class SelectContactToChatTableViewCell : public kit::TableViewCell {
   std::shared_ptr<kit::Label> m_count;
 };
 
-class SelectContactToChatViewController : public SpeRefreshAndLoadViewController, public IMServerManagerDelegate {
+class SelectContactToChatViewController : public SpeRefreshAndLoadViewController,
+                                          public IMServerManagerDelegate,
+                                          public ClassContactHeaderViewViewDelegate {
  public:
   static constexpr const char* kChatTitle = "对话家长";
   static constexpr const char* kCommentTitle = "点评表现";
   static constexpr const char* kNoContacts = "暂无联系人";
   static constexpr const char* kNotYourself = "不能单独发消息给自己";
+  static constexpr const char* kContactsTab = "联系人";
+  static constexpr const char* kGroupsTab = "群组";
   static constexpr double kRowHeight = 70;
 
   // --- Creation and life cycle ------------------------------------------------------------------
@@ -83,8 +88,18 @@ class SelectContactToChatViewController : public SpeRefreshAndLoadViewController
   double heightForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override;
   void didSelectRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override;
 
-  // Nothing opens these: the group chat of a section header's group.
-  void setRowsViewZoomWithHeader(const ADTIMGroup& group);
+  // --- Nothing reaches these ----------------------------------------------------------------------
+  // The group chat of a section header's group; a header without a group opens nothing.
+  void setRowsViewZoomWithHeader(ClassContactHeaderView& header) override;
+  // The "联系人" and "群组" tabs: the title becomes the tab's name, the chosen tab's
+  // button turns blue and the other white, and only "群组" shows the create-group
+  // button. The screen makes none of the three buttons.
+  void defaultGroupBtnClicked(kit::Button& sender);
+  void allGroupBtnClicked(kit::Button& sender);
+
+  std::shared_ptr<kit::Button> allGroupBtn;
+  std::shared_ptr<kit::Button> defaultGroupBtn;
+  std::shared_ptr<kit::Button> createNewGroupBtn;
 
  private:
   void loadMembers();

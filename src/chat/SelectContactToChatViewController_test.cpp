@@ -191,5 +191,95 @@ TEST_F(ContactPickerTest, AGroupWithoutStoredMembersShowsTheTip) {
   EXPECT_TRUE(driver.findByText(SelectContactToChatViewController::kNoContacts));
 }
 
+// A class header: its look before and after it is filled, a tap that toggles it and
+// opens the group's chat, and, without a group, the tick that follows the selection.
+TEST_F(ContactPickerTest, AClassHeaderShowsItsGroupAndATapOpensTheGroupChat) {
+  auto picker = open(group);
+  auto header = std::make_shared<ClassContactHeaderView>();
+  EXPECT_EQ(header->button()->frame(), kit::Rect(0, 0, 320, 40));
+  EXPECT_EQ(header->flag()->frame(), kit::Rect(10, 12, 12, 12));
+  EXPECT_EQ(header->titleLabel()->frame(), kit::Rect(42, 10, 250, 20));
+  EXPECT_EQ(header->titleLabel()->textColor(), kit::Color::rgba(1, 0.5, 0));
+  EXPECT_TRUE(header->isOpen());
+  EXPECT_FALSE(header->isSelected());
+  EXPECT_EQ(header->backgroundImage(), nullptr);
+
+  header->setHeaderData(group, 3);
+  EXPECT_EQ(header->section(), 3);
+  EXPECT_EQ(header->titleLabel()->text(), "三年二班(成员3人)");
+  EXPECT_EQ(header->titleLabel()->textColor(), kit::Color::rgba(0, 1, 0));
+  EXPECT_EQ(header->flag()->frame(), kit::Rect(10, 5, 30, 30));
+  ASSERT_NE(header->backgroundImage(), nullptr);
+  EXPECT_EQ(header->backgroundImage()->image()->name(), "section_bg");
+
+  header->setDelegate(picker);
+  picker->view()->addSubview(header);
+  window->layoutIfNeeded();
+  ASSERT_TRUE(driver.tap(header->button()));
+  driver.advance(1.0);
+  EXPECT_FALSE(header->isOpen());
+  EXPECT_TRUE(header->isSelected());
+  auto chat = std::dynamic_pointer_cast<ChatMainViewController>(navigation->topViewController());
+  ASSERT_TRUE(chat);
+  EXPECT_EQ(chat->message().m_chatType, ADTChatMessage::kChatGroup);
+  EXPECT_EQ(chat->message().m_chatId, "7001");
+  EXPECT_EQ(chat->message().m_oppositeChaterId, "7001");
+  EXPECT_EQ(chat->message().m_groupId, "7001");
+  EXPECT_EQ(chat->message().m_strOppositeSideName, "三年二班");
+
+  navigation->popToRootViewController(false);
+  driver.advance(0.1);
+  auto again = open(group);
+  auto bare = std::make_shared<ClassContactHeaderView>();
+  bare->setDelegate(again);
+  again->view()->addSubview(bare);
+  window->layoutIfNeeded();
+  for (const char* tick : {"sms_contact_checkbox_checked", "contact_no"}) {
+    ASSERT_TRUE(driver.tap(bare->button()));
+    driver.advance(1.0);
+    EXPECT_EQ(navigation->topViewController(), again) << "a header without a group opens nothing";
+    ASSERT_NE(bare->flag()->image(), nullptr);
+    EXPECT_EQ(bare->flag()->image()->name(), tick);
+  }
+
+  struct IndicatorCase {
+    bool open, groupView;
+    kit::Color colour;
+  };
+  for (const IndicatorCase& c : {IndicatorCase{true, true, kit::Color::rgba(0, 0, 1)},
+                                 IndicatorCase{false, true, kit::Color::rgba(0, 0, 1)},
+                                 IndicatorCase{true, false, kit::Color::rgba(1, 0, 0)},
+                                 IndicatorCase{false, false, kit::Color::white(0.5)}}) {
+    bare->setIndicatorImage(c.open, c.groupView);
+    EXPECT_EQ(bare->flag()->backgroundColor(), c.colour) << c.open << c.groupView;
+  }
+  bare->setTitleColor(kit::Color::black());
+  EXPECT_EQ(bare->titleLabel()->textColor(), kit::Color::black());
+}
+
+TEST_F(ContactPickerTest, TheTwoTabsRetitleTheScreenAndSwapTheirColours) {
+  auto picker = open(group);
+  kit::Button sender;
+  // Without its buttons (as the screen is made) only the title follows.
+  picker->allGroupBtnClicked(sender);
+  EXPECT_EQ(picker->title(), SelectContactToChatViewController::kGroupsTab);
+  picker->defaultGroupBtnClicked(sender);
+  EXPECT_EQ(picker->title(), SelectContactToChatViewController::kContactsTab);
+
+  picker->allGroupBtn = std::make_shared<kit::Button>();
+  picker->defaultGroupBtn = std::make_shared<kit::Button>();
+  picker->createNewGroupBtn = std::make_shared<kit::Button>();
+  const kit::Color chosen = kit::Color::rgb255(20, 136, 220);
+  picker->allGroupBtnClicked(*picker->allGroupBtn);
+  EXPECT_EQ(picker->allGroupBtn->backgroundColor(), chosen);
+  EXPECT_EQ(picker->defaultGroupBtn->backgroundColor(), kit::Color::whiteColor());
+  EXPECT_FALSE(picker->createNewGroupBtn->isHidden());
+  picker->defaultGroupBtnClicked(*picker->defaultGroupBtn);
+  EXPECT_EQ(picker->title(), SelectContactToChatViewController::kContactsTab);
+  EXPECT_EQ(picker->defaultGroupBtn->backgroundColor(), chosen);
+  EXPECT_EQ(picker->allGroupBtn->backgroundColor(), kit::Color::whiteColor());
+  EXPECT_TRUE(picker->createNewGroupBtn->isHidden());
+}
+
 }  // namespace
 }  // namespace hl

@@ -196,7 +196,7 @@ void AddGroupMemberViewController::requestData(bool) {
       [self](const kit::Json& answer) {
         self->removeWaitingView();
         if (groups::succeeded(answer)) {
-          self->m_classArr = groups::pickerClasses(answer);
+          self->m_classArr = groups::parseClassData(answer);
           self->m_isAllSelect = false;
           if (self->m_classArr.empty()) PubllicMaskViewHelper::showTipViewWith(std::string("无内容"), self->view(), 1);
         } else {
@@ -224,7 +224,7 @@ void AddGroupMemberViewController::requestStudentData(const std::string& classro
           // The class as it is now (a pull-down may have replaced the list meanwhile).
           for (auto& room : self->m_classArr) {
             if (room.m_strClassId != classroomId || !room.m_arrMember.empty()) continue;
-            auto members = groups::pickerMembers(answer, classroomId, LoginUserUtil::remoteId(),
+            auto members = groups::parseWithClass(classroomId, answer, LoginUserUtil::remoteId(),
                                                  self->m_memArrInGroupArr.get(), room.isCircleSelect);
             if (members) room.m_arrMember = std::move(*members);
             break;
@@ -353,7 +353,7 @@ void AddGroupMemberViewController::finishInsert() {
         PubllicMaskViewHelper::showTipViewWith(groups::textOf(answer, "msg"), self->view(), 1);
         self->handBack(added);
         if (auto navigation = self->navigationController()) navigation->popViewController(true);
-        groups::sendGroupNotice(self->m_groupInfo->groupName, groupId);
+        groups::sendMessageToNotifyOtherMemberWith(self->m_groupInfo->groupName, groupId);
         kit::RunLoop::main().post([self] { self->tableView()->reloadData(); });
       },
       [self](const RequestOperationPtr&, const PlatformError&) {

@@ -33,15 +33,15 @@ void ClassCreateViewController::viewDidLoad() {
   view()->setBackgroundColor(createClassColour("#EFFAFE"));
   const double w = kit::Screen::mainBounds().width();
 
-  auto strip = std::make_shared<kit::View>(kit::Rect(0, 84, w, 35));
-  strip->setBackgroundColor(createClassColour("#FAFEFF"));
-  view()->addSubview(strip);
+  m_classCreatTextView = std::make_shared<kit::View>(kit::Rect(0, 84, w, 35));
+  m_classCreatTextView->setBackgroundColor(createClassColour("#FAFEFF"));
+  view()->addSubview(m_classCreatTextView);
   m_nameField = std::make_shared<kit::TextField>(kit::Rect(20, 0, w, 35));
   m_nameField->setPlaceholder("请填写班级名称（字数限制）");
   m_nameField->setFont(createClassFont());
   m_nameField->setTextColor(kit::Color::black());
   m_nameField->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
-  strip->addSubview(m_nameField);
+  m_classCreatTextView->addSubview(m_nameField);
 
   m_uploadPic = std::make_shared<kit::ImageView>(kit::Rect((w - 100) / 2, 139, 96, 100));
   m_uploadPic->setImage(kit::Image::named("5"));
@@ -55,10 +55,10 @@ void ClassCreateViewController::viewDidLoad() {
   });
   view()->addSubview(m_changeImageBtn);
 
-  m_uploadLabel = std::make_shared<kit::Label>(kit::Rect(0, 259, w, 20));
-  m_uploadLabel->setText("点击上传班级照片");
-  m_uploadLabel->setTextAlignment(kit::TextAlignment::Center);
-  view()->addSubview(m_uploadLabel);
+  m_creatClassUploadPic = std::make_shared<kit::Label>(kit::Rect(0, 259, w, 20));
+  m_creatClassUploadPic->setText("点击上传班级照片");
+  m_creatClassUploadPic->setTextAlignment(kit::TextAlignment::Center);
+  view()->addSubview(m_creatClassUploadPic);
 
   m_selectSchoolBtn = std::make_shared<kit::Button>(kit::Rect(0, 299, w, 36));
   m_selectSchoolBtn->setBackgroundColor(kit::Color::whiteColor());
@@ -168,22 +168,22 @@ void creatSuccessViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   view()->setBackgroundColor(createClassColour("#EFFAFE"));
   const kit::Rect screen = kit::Screen::mainBounds();
-  auto panel = std::make_shared<kit::View>(kit::Rect(0, 79, screen.width(), 70));
-  panel->setBackgroundColor(createClassColour("#FAFEFF"));
-  view()->addSubview(panel);
+  m_textFieldBackground = std::make_shared<kit::View>(kit::Rect(0, 79, screen.width(), 70));
+  m_textFieldBackground->setBackgroundColor(createClassColour("#FAFEFF"));
+  view()->addSubview(m_textFieldBackground);
 
   m_classImage = std::make_shared<LumoImageView>(kit::Rect(10, 10, 50, 50));
   m_classImage->setImageForAllSDK(classAvatar, kit::Image::named("defaultHeadImage"));
-  panel->addSubview(m_classImage);
+  m_textFieldBackground->addSubview(m_classImage);
   m_className = std::make_shared<kit::Label>(kit::Rect(85, 10, 150, 30));
   m_className->setText(classroomName);
   m_className->setFont(createClassFont());
   m_className->setTextColor(kit::Color::black());
-  panel->addSubview(m_className);
+  m_textFieldBackground->addSubview(m_className);
   m_classPodId = std::make_shared<kit::Label>(kit::Rect(85, 40, 150, 20));
   m_classPodId->setText(classRoomPopId);
   m_classPodId->setFont(createClassFont());
-  panel->addSubview(m_classPodId);
+  m_textFieldBackground->addSubview(m_classPodId);
 
   m_inviteBtn = std::make_shared<kit::Button>(kit::Rect(screen.width() / 2 - 138, screen.height() / 2, 276, 36));
   m_inviteBtn->setTitle(kInviteTitle);

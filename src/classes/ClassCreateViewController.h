@@ -41,9 +41,11 @@ class ClassCreateViewController : public BaseViewController,
   void imagePickerControllerDidCancel(kit::ImagePickerController& picker) override;
 
   // --- Parts and state -------------------------------------------------------------------------------
+  const std::shared_ptr<kit::View>& classCreatTextView() const { return m_classCreatTextView; }
   const std::shared_ptr<kit::TextField>& classCreate() const { return m_nameField; }
   const std::shared_ptr<kit::ImageView>& uploadPic() const { return m_uploadPic; }
   const std::shared_ptr<kit::Button>& changeImageBtn() const { return m_changeImageBtn; }
+  const std::shared_ptr<kit::Label>& creatClassUploadPic() const { return m_creatClassUploadPic; }
   const std::shared_ptr<kit::Button>& selectSchoolBtn() const { return m_selectSchoolBtn; }
   const std::shared_ptr<kit::Button>& confirmBtn() const { return m_confirmBtn; }
   const std::string& schoolId() const { return m_schoolId; }
@@ -56,10 +58,11 @@ class ClassCreateViewController : public BaseViewController,
   std::string m_schoolName;
   kit::ImagePtr m_userImage;
   std::optional<std::string> m_imageData;
+  std::shared_ptr<kit::View> m_classCreatTextView;
   std::shared_ptr<kit::TextField> m_nameField;
   std::shared_ptr<kit::ImageView> m_uploadPic;
   std::shared_ptr<kit::Button> m_changeImageBtn;
-  std::shared_ptr<kit::Label> m_uploadLabel;
+  std::shared_ptr<kit::Label> m_creatClassUploadPic;
   std::shared_ptr<kit::Button> m_selectSchoolBtn;
   std::shared_ptr<kit::Button> m_confirmBtn;
 };
@@ -79,12 +82,14 @@ class creatSuccessViewController : public BaseViewController {
   void backBtnToClicked() override;
   void inviteFriendsBtnAction();
 
+  const std::shared_ptr<kit::View>& textFieldBackground() const { return m_textFieldBackground; }
   const std::shared_ptr<LumoImageView>& classImge() const { return m_classImage; }
   const std::shared_ptr<kit::Label>& className() const { return m_className; }
   const std::shared_ptr<kit::Label>& classPodID() const { return m_classPodId; }
   const std::shared_ptr<kit::Button>& inviteFriendsBtn() const { return m_inviteBtn; }
 
  private:
+  std::shared_ptr<kit::View> m_textFieldBackground;
   std::shared_ptr<LumoImageView> m_classImage;
   std::shared_ptr<kit::Label> m_className;
   std::shared_ptr<kit::Label> m_classPodId;

@@ -62,6 +62,50 @@ TEST_F(ClassEditingTest, ThePickedProvinceRefillsTheCitiesAndNamesTheRegionField
 
 // A picked picture of 14,400 square pixels or less is kept as picked; a larger one
 // is redrawn at 120 × 120. Both screens show and upload what they keep.
+// The history opens under the search field while it is edited and closes with the
+// editing; an entry picked from it becomes the search text without searching.
+TEST_F(ClassEditingTest, TheSchoolSearchHistoryFollowsTheEditingAndAPickedEntryBecomesTheText) {
+  auto chooser = std::make_shared<SearchSchoolViewController>();
+  auto navigation = std::make_shared<kit::NavigationController>(chooser);
+  window->setRootViewController(navigation);
+  kit::UIDriver driver;
+  driver.settle();
+  const auto history = chooser->searchRecordView();
+  ASSERT_NE(history, nullptr);
+  const kit::Rect field = chooser->searchTextField()->frame();
+  EXPECT_EQ(history->frame(), kit::Rect(field.minX(), field.maxY(), field.width(), 0));
+  EXPECT_TRUE(history->isHidden());
+  EXPECT_EQ(history->backgroundColor(), kit::Color::whiteColor());
+
+  ASSERT_TRUE(driver.typeText(chooser->searchTextField(), "实验"));
+  EXPECT_FALSE(history->isHidden());
+  EXPECT_EQ(history->frame().height(), 60);
+  EXPECT_FALSE(chooser->backgroundBtn()->isHidden());
+  ASSERT_TRUE(driver.pressReturn(chooser->searchTextField()));
+  driver.advance(0.6);
+  EXPECT_TRUE(history->isHidden());
+  EXPECT_TRUE(chooser->backgroundBtn()->isHidden());
+  EXPECT_EQ(chooser->m_keyValue(), "实验");
+
+  ASSERT_TRUE(driver.typeText(chooser->searchTextField(), "x"));
+  history->setDataSource({"示范小学"});
+  history->searchRecord()->reloadData();
+  driver.settle();
+  ASSERT_TRUE(driver.tapRow(history->searchRecord(), kit::IndexPath::forRow(0, 0)));
+  driver.advance(0.6);
+  EXPECT_EQ(chooser->searchTextField()->text(), "示范小学");
+  EXPECT_EQ(chooser->m_keyValue(), "示范小学");
+  EXPECT_FALSE(chooser->searchTextField()->isFirstResponder());
+  EXPECT_TRUE(history->isHidden());
+  EXPECT_TRUE(chooser->backgroundBtn()->isHidden());
+  EXPECT_TRUE(chooser->interestClassList().empty());
+
+  // The tap action puts the keyboard down wherever it is.
+  ASSERT_TRUE(chooser->searchTextField()->becomeFirstResponder());
+  chooser->tapGestureRecognizerAction();
+  EXPECT_FALSE(chooser->searchTextField()->isFirstResponder());
+}
+
 TEST_F(ClassEditingTest, PickedClassPicturesAreKeptOrRedrawn) {
   const struct {
     int width, height;

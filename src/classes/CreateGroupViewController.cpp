@@ -300,14 +300,14 @@ void CreateGroupViewController::createGroup() {
     PubllicMaskViewHelper::showTipViewWith(std::string(kBadName), view(), 1);
     return;
   }
-  std::vector<std::pair<std::string, std::string>> members;
-  for (const auto& member : *m_stuArr) members.emplace_back(member.m_strId, member.m_strName);
-  members.emplace_back(LoginUserUtil::remoteId(), LoginUserUtil::nameOfCurrentLoginer().value_or(""));
+  m_stuDicArr.clear();
+  for (const auto& member : *m_stuArr) m_stuDicArr.emplace_back(member.m_strId, member.m_strName);
+  m_stuDicArr.emplace_back(LoginUserUtil::remoteId(), LoginUserUtil::nameOfCurrentLoginer().value_or(""));
   m_sending = true;
   showWaitNotHideView();
   auto self = kit::shared_from(this);
   HttpConnctionManager::sharedInstance().commonPostWithDic(
-      groups::tempGroupCreate(name, m_gi->groupDesc, groups::memberListText(members)),
+      groups::tempGroupCreate(name, m_gi->groupDesc, groups::memberListText(m_stuDicArr)),
       [self](const kit::Json& answer) {
         self->m_sending = false;
         self->removeWaitingView();
@@ -317,7 +317,7 @@ void CreateGroupViewController::createGroup() {
         }
         self->m_stuArr->clear();
         if (auto listener = self->delegate.lock()) listener->createGrouSucToUpdateGroupList();
-        if (auto made = groups::createdGroup(answer)) groups::sendGroupNotice(made->second, made->first);
+        if (auto made = groups::createdGroup(answer)) groups::sendMessageToNotifyOtherMemberWith(made->second, made->first);
         if (auto below = self->screenBelow()) {
           PubllicMaskViewHelper::showTipViewWith(groups::textOf(answer, "msg"), below->view(), 2);
         }

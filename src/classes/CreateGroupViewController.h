@@ -8,6 +8,7 @@
 // Owned by the navigation controller; the delegate is weak. Main thread only.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/SpeRefreshAndLoadViewController.h"
@@ -101,6 +102,8 @@ class CreateGroupViewController : public SpeRefreshAndLoadViewController,
   // --- State ---------------------------------------------------------------------------------------
   const std::shared_ptr<GroupInfo>& gi() const { return m_gi; }
   const std::shared_ptr<GroupMemberList>& stuArr() const { return m_stuArr; }
+  // The `userid`/`username` entries of the last create request: the picked people, then the creator.
+  const std::vector<std::pair<std::string, std::string>>& stuDicArr() const { return m_stuDicArr; }
   bool isCreating() const { return m_gi->groupId.empty(); }
   // Where a successful exit returns to in `stack` (this screen on top): the screen two
   // below when there is one, else the nearest group list or message centre, else the
@@ -112,6 +115,7 @@ class CreateGroupViewController : public SpeRefreshAndLoadViewController,
   std::shared_ptr<kit::ViewController> screenBelow() const;
 
   std::shared_ptr<GroupMemberList> m_stuArr = std::make_shared<GroupMemberList>();
+  std::vector<std::pair<std::string, std::string>> m_stuDicArr;
   std::shared_ptr<GroupInfo> m_gi = std::make_shared<GroupInfo>();
   bool m_sending = false;
   int m_dissolveObserver = 0;  // its address keys the visible-only observation

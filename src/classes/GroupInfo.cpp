@@ -113,7 +113,7 @@ bool isOwner(const GroupInfo& group) {
 
 // --- The group notice -------------------------------------------------------------------------
 
-bool sendGroupNotice(const std::string& name, const std::string& platformId) {
+bool sendMessageToNotifyOtherMemberWith(const std::string& name, const std::string& platformId) {
   if (!platformIdOf(chatIdOf(platformId))) return false;
   ADTChatMessage message;
   const std::string chatId = chatIdOf(platformId);

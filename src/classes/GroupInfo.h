@@ -113,12 +113,12 @@ bool replaceSelfMadeGroups(const std::vector<ADTIMGroup>& groups);
 // The group of a successful "getTempGroupDetail" answer for `groupId`.
 GroupInfo groupFromDetail(const kit::Json& answer, const std::string& groupId);
 // The classes of a "getClassOrgs" answer's `groupList`.
-std::vector<AddGroupClassModel> pickerClasses(const kit::Json& answer);
-// The members of a "getClassMembers" answer for class `classroomId`: nothing when
+std::vector<AddGroupClassModel> parseClassData(const kit::Json& answer);
+// The members in `Data`, a "getClassMembers" answer, of class `classroomId`: nothing when
 // the answer names another class or has no members; the current user `me` is left
 // out; `existing` are the group's member ids; every member takes `ticked`.
-std::optional<GroupMemberList> pickerMembers(const kit::Json& answer, const std::string& classroomId,
-                                             const std::string& me, const GroupMemberList* existing, bool ticked);
+std::optional<GroupMemberList> parseWithClass(const std::string& classroomId, const kit::Json& Data,
+                                              const std::string& me, const GroupMemberList* existing, bool ticked);
 // The new group of a successful "tempGroupCreate" answer: its id (digits) and name.
 std::optional<std::pair<std::string, std::string>> createdGroup(const kit::Json& answer);
 
@@ -134,7 +134,7 @@ std::string noticeText(const std::string& name);
 // Sends the notice through the chat bridge to the group's own conversation, from
 // the main thread; the bridge's current conversation is left as it is. False when
 // the bridge did not take it (not logged in) or the id is not a group id.
-bool sendGroupNotice(const std::string& name, const std::string& platformId);
+bool sendMessageToNotifyOtherMemberWith(const std::string& name, const std::string& platformId);
 
 // --- Leaving a dissolved group's screen --------------------------------------------------------------
 // Walks `screen`'s navigation stack from the bottom to the first screen `stopsAt`

@@ -126,13 +126,13 @@ TEST_F(GroupRecordsTest, TheDetailAnswerGivesTheGroupAndTheOwnerRule) {
 }
 
 TEST_F(GroupRecordsTest, PickerAnswersKeepTheirClassLeaveTheUserOutAndMarkMembers) {
-  auto classes = groups::pickerClasses(kit::Json::parse(
+  auto classes = groups::parseClassData(kit::Json::parse(
       R"({"result":1,"groupList":[{"group_id":"1","group_name":"一年级一班"},{"group_id":2,"group_name":"二班"}]})"));
   ASSERT_EQ(classes.size(), 2u);
   EXPECT_EQ(classes[1].m_strClassId, "2");
   EXPECT_TRUE(classes[1].m_arrMember.empty());
   EXPECT_FALSE(classes[1].isCircleSelect || classes[1].isDropDownSelect);
-  EXPECT_TRUE(groups::pickerClasses(kit::Json::parse(R"({"result":1})")).empty());
+  EXPECT_TRUE(groups::parseClassData(kit::Json::parse(R"({"result":1})")).empty());
 
   const auto answer = kit::Json::parse(R"({"result":1,"classroomId":"1","data":[
       {"userId":1001,"nickName":"王老师","userRole":"1"},
@@ -140,7 +140,7 @@ TEST_F(GroupRecordsTest, PickerAnswersKeepTheirClassLeaveTheUserOutAndMarkMember
       {"userId":"1005","nickName":"赵老师","userRole":"1"}]})");
   GroupMemberList existing(1);
   existing[0].m_strId = "1005";
-  auto members = groups::pickerMembers(answer, "1", "1001", &existing, true);
+  auto members = groups::parseWithClass("1", answer, "1001", &existing, true);
   ASSERT_TRUE(members);
   ASSERT_EQ(members->size(), 2u);  // the user left out
   EXPECT_EQ((*members)[0].m_strId, "1002");
@@ -151,14 +151,14 @@ TEST_F(GroupRecordsTest, PickerAnswersKeepTheirClassLeaveTheUserOutAndMarkMember
   EXPECT_TRUE((*members)[1].isExistInGroup);
 
   // Another class, no class, no members: nothing.
-  EXPECT_FALSE(groups::pickerMembers(answer, "2", "1001", nullptr, false));
+  EXPECT_FALSE(groups::parseWithClass("2", answer, "1001", nullptr, false));
   auto noClass = answer;
   noClass.erase("classroomId");
-  EXPECT_FALSE(groups::pickerMembers(noClass, "1", "1001", nullptr, false));
+  EXPECT_FALSE(groups::parseWithClass("1", noClass, "1001", nullptr, false));
   auto numeric = answer;
   numeric["classroomId"] = 1;
-  EXPECT_TRUE(groups::pickerMembers(numeric, "1", "1001", nullptr, false));
-  EXPECT_FALSE(groups::pickerMembers(kit::Json::parse(R"({"result":1,"classroomId":"1","data":[]})"), "1", "", nullptr,
+  EXPECT_TRUE(groups::parseWithClass("1", numeric, "1001", nullptr, false));
+  EXPECT_FALSE(groups::parseWithClass("1", kit::Json::parse(R"({"result":1,"classroomId":"1","data":[]})"), "", nullptr,
                                      false));
 }
 
@@ -178,8 +178,8 @@ TEST_F(GroupRecordsTest, AnswersAndNoticeTexts) {
   EXPECT_EQ(made->second, "新群");
   EXPECT_FALSE(groups::createdGroup(kit::Json::parse(R"({"result":1,"groupid":"3/1"})")));
   // Not logged in to the messaging service: the notice is not taken.
-  EXPECT_FALSE(groups::sendGroupNotice("A", "31"));
-  EXPECT_FALSE(groups::sendGroupNotice("A", ""));
+  EXPECT_FALSE(groups::sendMessageToNotifyOtherMemberWith("A", "31"));
+  EXPECT_FALSE(groups::sendMessageToNotifyOtherMemberWith("A", ""));
 }
 
 TEST_F(GroupRecordsTest, TheNoticeLeavesTheOpenConversationCurrent) {
@@ -191,7 +191,7 @@ TEST_F(GroupRecordsTest, TheNoticeLeavesTheOpenConversationCurrent) {
   const auto open = bridge.conversation();
   ASSERT_TRUE(open);
   const std::size_t publishes = im::QuvImKitInstance().pendingPublishes();
-  EXPECT_TRUE(groups::sendGroupNotice("三班", "31"));
+  EXPECT_TRUE(groups::sendMessageToNotifyOtherMemberWith("三班", "31"));
   EXPECT_EQ(im::QuvImKitInstance().pendingPublishes(), publishes + 1);
   // The user's next text still goes to the chat he has open.
   EXPECT_EQ(bridge.conversation(), open);

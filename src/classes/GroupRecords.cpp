@@ -128,7 +128,7 @@ GroupInfo groupFromDetail(const kit::Json& answer, const std::string& groupId) {
   return group;
 }
 
-std::vector<AddGroupClassModel> pickerClasses(const kit::Json& answer) {
+std::vector<AddGroupClassModel> parseClassData(const kit::Json& answer) {
   std::vector<AddGroupClassModel> out;
   const kit::Json* list = groupRecordArray(answer, "groupList");
   if (!list) return out;
@@ -141,11 +141,11 @@ std::vector<AddGroupClassModel> pickerClasses(const kit::Json& answer) {
   return out;
 }
 
-std::optional<GroupMemberList> pickerMembers(const kit::Json& answer, const std::string& classroomId,
-                                             const std::string& me, const GroupMemberList* existing, bool ticked) {
-  const kit::Json* data = groupRecordArray(answer, "data");
+std::optional<GroupMemberList> parseWithClass(const std::string& classroomId, const kit::Json& Data,
+                                              const std::string& me, const GroupMemberList* existing, bool ticked) {
+  const kit::Json* data = groupRecordArray(Data, "data");
   if (!data || data->empty()) return std::nullopt;
-  if (!answer.contains("classroomId") || groupRecordText(answer, "classroomId") != classroomId) return std::nullopt;
+  if (!Data.contains("classroomId") || groupRecordText(Data, "classroomId") != classroomId) return std::nullopt;
   GroupMemberList members;
   for (const kit::Json& element : *data) {
     AddGroupStuModel member;

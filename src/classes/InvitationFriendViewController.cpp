@@ -45,13 +45,24 @@ std::string InvitationFriendViewController::phoneBookText(const std::vector<kit:
     }
     list.push_back(std::move(entry));
   }
-  // Bytes that are not UTF-8 are replaced rather than failing the whole book.
-  std::string text = list.dump(2, ' ', false, kit::Json::error_handler_t::replace);
+  std::string text = toJSONData(list).value_or(std::string());
   invitationFriendEraseAll(text, "\n");
   invitationFriendEraseAll(text, "\r");
   const auto first = text.find_first_not_of(" \t");
   const auto last = text.find_last_not_of(" \t");
   return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+std::optional<std::string> InvitationFriendViewController::toJSONData(const kit::Json& list) {
+  std::string text;
+  try {
+    // Bytes that are not UTF-8 are replaced rather than failing the whole list.
+    text = list.dump(2, ' ', false, kit::Json::error_handler_t::replace);
+  } catch (const kit::Json::exception&) {
+    return std::nullopt;
+  }
+  if (text.empty()) return std::nullopt;
+  return text;
 }
 
 std::string InvitationFriendViewController::clientDownloadAddress() {

@@ -8,6 +8,7 @@
 //
 // Owned by the navigation controller. Main thread only.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ class InvitationFriendViewController : public SpeRefreshAndLoadViewController,
   // "userPhone" (the last mobile number, " (", ") " and "-" taken out)}, its ends
   // trimmed and its line breaks removed.
   static std::string phoneBookText(const std::vector<kit::AddressBookPerson>& people);
+  // The list as indented JSON; nothing when it cannot be written or gives no bytes.
+  static std::optional<std::string> toJSONData(const kit::Json& list);
   // A mobile number as sent: " (", then ") ", then "-" removed.
   static std::string cleanedPhoneNumber(std::string number);
   // The SMS text: the setting "invitation.smsText", else an invitation carrying the

@@ -46,6 +46,17 @@ TEST(InvitationPhoneBook, EachPersonIsSentWithHisNameAndLastMobileNumber) {
   EXPECT_EQ(InvitationFriendViewController::phoneBookText({}), "[]");
 }
 
+// The human-readable form: two-space indentation, one value a line; bytes that are
+// not UTF-8 do not lose the list.
+TEST(InvitationPhoneBook, ListsAreWrittenIndentedAndBadBytesReplaced) {
+  EXPECT_EQ(InvitationFriendViewController::toJSONData(kit::Json::parse(R"([{"userName":"A"}])")),
+            std::optional<std::string>("[\n  {\n    \"userName\": \"A\"\n  }\n]"));
+  EXPECT_EQ(InvitationFriendViewController::toJSONData(kit::Json::array()), std::optional<std::string>("[]"));
+  const auto replaced = InvitationFriendViewController::toJSONData(kit::Json::array({"a\xff"}));
+  ASSERT_TRUE(replaced.has_value());
+  EXPECT_EQ(kit::Json::parse(*replaced), kit::Json::array({"a\xef\xbf\xbd"}));
+}
+
 TEST(InvitationPhoneBook, TheFileFormIsReadAndAnythingElseRefused) {
   const auto people = kit::AddressBook::peopleFromJson(
       R"([{"firstName": "A", "phones": [{"label": "x", "number": "1"}, {"number": 2}, 5]}, 7, {"lastName": "B"}])");

@@ -102,6 +102,13 @@ void SearchSchoolViewController::viewDidLoad() {
   m_searchTextField->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
   view()->addSubview(m_searchTextField);
 
+  // Height 0 and hidden until the field is edited.
+  m_searchRecordView = std::make_shared<SearchRecordView>(kit::Rect(10, 134, w - 115, 0));
+  m_searchRecordView->setBackgroundColor(kit::Color::whiteColor());
+  m_searchRecordView->setHidden(true);
+  m_searchRecordView->setDelegate(std::static_pointer_cast<searchRecordViewDelegate>(self));
+  view()->addSubview(m_searchRecordView);
+
   m_searchBtn = std::make_shared<MyButton>(kit::Rect(w - 85, 104, 73, 30));
   m_searchBtn->setImage(kit::Image::named("search_class_image"));
   m_searchBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
@@ -197,12 +204,30 @@ void SearchSchoolViewController::processReturnData(const kit::Json& answer) {
 }
 
 void SearchSchoolViewController::closeEditing() {
-  m_backgroundBtn->setHidden(true);
+  std::weak_ptr<SearchSchoolViewController> weak = shared_from(this);
+  kit::View::animate(0.5, [weak] {
+    auto screen = weak.lock();
+    if (!screen) return;
+    screen->m_searchRecordView->setHidden(true);
+    screen->m_backgroundBtn->setHidden(true);
+  });
 }
 
 bool SearchSchoolViewController::textFieldShouldBeginEditing(kit::TextField& field) {
   (void)field;
-  m_backgroundBtn->setHidden(false);
+  std::weak_ptr<SearchSchoolViewController> weak = shared_from(this);
+  kit::View::animate(1.0, [weak] {
+    auto screen = weak.lock();
+    if (!screen) return;
+    screen->m_searchRecordView->setHidden(false);
+    kit::Rect frame = screen->m_searchRecordView->frame();
+    frame.size.height = 60;
+    screen->m_searchRecordView->setFrame(frame);
+    // The list grows with the view (it was made 0 high).
+    screen->m_searchRecordView->searchRecord()->setFrame(kit::Rect(0, 0, frame.width(), frame.height()));
+    screen->m_searchRecordView->searchRecord()->reloadData();
+    screen->m_backgroundBtn->setHidden(false);
+  });
   return true;
 }
 
@@ -215,10 +240,25 @@ bool SearchSchoolViewController::textFieldShouldEndEditing(kit::TextField& field
 bool SearchSchoolViewController::textFieldShouldReturn(kit::TextField& field) {
   closeEditing();
   field.resignFirstResponder();
-  if (!field.text().empty()) m_lastKey = field.text();
-  // Return only closes the keyboard; the button searches.
+  if (!field.text().empty()) {
+    m_lastKey = field.text();
+    requestData(true);
+  }
   return true;
 }
+
+void SearchSchoolViewController::searchViewTableView(kit::TableView& table, const kit::IndexPath& didSelectRowAtIndexPath,
+                                                     const std::string& searchContent) {
+  (void)table;
+  (void)didSelectRowAtIndexPath;
+  m_searchTextField->resignFirstResponder();
+  closeEditing();
+  m_lastKey = searchContent;
+  m_searchTextField->setText(searchContent);
+  requestData(true);
+}
+
+void SearchSchoolViewController::tapGestureRecognizerAction() { view()->endEditing(true); }
 
 void SearchSchoolViewController::backgroundBtnAction() {
   m_searchTextField->resignFirstResponder();

@@ -14,6 +14,7 @@
 #include "classes/SchoolListDTO.h"
 #include "kit/foundation/Json.h"
 #include "kit/ui/PickerView.h"
+#include "ui/SearchRecordView.h"
 
 namespace hl {
 
@@ -25,7 +26,8 @@ class SearchSchoolViewDelegate {
 
 class SearchSchoolViewController : public SpeRefreshAndLoadViewController,
                                    public kit::PickerViewDataSource,
-                                   public kit::PickerViewDelegate {
+                                   public kit::PickerViewDelegate,
+                                   public searchRecordViewDelegate {
  public:
   static constexpr const char* kTitle = "选择学校";
   static constexpr const char* kLoadFailedTip = "获取资料失败";
@@ -49,6 +51,15 @@ class SearchSchoolViewController : public SpeRefreshAndLoadViewController,
   bool textFieldShouldBeginEditing(kit::TextField& field) override;
   bool textFieldShouldEndEditing(kit::TextField& field) override;
   bool textFieldShouldReturn(kit::TextField& field) override;
+  // Ends editing in every text field and text view of the screen.
+  void tapGestureRecognizerAction();
+
+  // --- The search history, under the search field while it is edited -----------------------------
+  // A picked entry becomes the search text (the button still searches).
+  void searchViewTableView(kit::TableView& table, const kit::IndexPath& didSelectRowAtIndexPath,
+                           const std::string& searchContent) override;
+  // Its rows have no delete buttons.
+  void deleteCellAtPath(long row) override { (void)row; }
 
   // --- The region picker -----------------------------------------------------------------------------
   int numberOfComponentsInPickerView(kit::PickerView& picker) override;
@@ -76,6 +87,7 @@ class SearchSchoolViewController : public SpeRefreshAndLoadViewController,
   const std::shared_ptr<kit::TextField>& selectRegionBtn() const { return m_selectRegionBtn; }
   const std::shared_ptr<kit::PickerView>& regionPickerView() const { return m_regionPicker; }
   const std::shared_ptr<kit::Button>& backgroundBtn() const { return m_backgroundBtn; }
+  const std::shared_ptr<SearchRecordView>& searchRecordView() const { return m_searchRecordView; }
   const std::string& m_keyValue() const { return m_lastKey; }
 
  private:
@@ -98,6 +110,7 @@ class SearchSchoolViewController : public SpeRefreshAndLoadViewController,
   std::shared_ptr<kit::TextField> m_selectRegionBtn;
   std::shared_ptr<kit::PickerView> m_regionPicker;
   std::shared_ptr<kit::Button> m_backgroundBtn;
+  std::shared_ptr<SearchRecordView> m_searchRecordView;
 };
 
 }  // namespace hl

@@ -36,13 +36,13 @@ void SendNotificationViewController::toolBarBtnActionDelegate(int index) {
   if (auto navigation = navigationController()) navigation->pushViewController(vote, true);
 }
 
-std::optional<std::string> SendNotificationViewController::voteJsonFor(const kit::Json& voteOptionArr) {
+std::optional<std::string> SendNotificationViewController::toJSONData(const kit::Json& voteOptionArr) {
   return composer::voteJson(voteOptionArr);
 }
 
 void SendNotificationViewController::doneBtnActionVoteViewControllerDelegate(
     kit::Button&, const kit::Json& voteOptionArr, const std::vector<std::string>& options) {
-  auto json = voteJsonFor(voteOptionArr);
+  auto json = toJSONData(voteOptionArr);
   if (!json) return;
   initialvoteOptionArr = options;
   voteJsonStr = *json;

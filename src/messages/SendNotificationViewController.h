@@ -27,7 +27,7 @@ class SendNotificationViewController : public HomeworkViewController, public Vot
 
   // The vote options as the request carries them: compact JSON, blanks inside the
   // texts kept; nullopt when the options cannot be written.
-  static std::optional<std::string> voteJsonFor(const kit::Json& voteOptionArr);
+  static std::optional<std::string> toJSONData(const kit::Json& voteOptionArr);
 
   // The option texts of the last completed vote; unset until one is completed.
   std::optional<std::vector<std::string>> initialvoteOptionArr;

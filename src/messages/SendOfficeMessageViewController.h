@@ -44,6 +44,8 @@ class SendOfficeMessageViewController : public HomeworkViewController {
   std::string messageId;       // the answered office message; "" for a new one
   bool isShowRecipientList = false;
   std::map<std::string, std::vector<std::shared_ptr<Friend>>> selectFriendDataWithClassroomId;
+  // Made with the form and never shown: the add button opens a picker of its own.
+  std::shared_ptr<RecipientListViewController> recipientListVC = std::make_shared<RecipientListViewController>();
 
  protected:
   bool isOfficeComposer() const override { return true; }
