@@ -29,6 +29,7 @@
 #include "kit/ui/AlbumPickerController.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/ImagePickerController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
@@ -674,6 +675,95 @@ TEST_F(ComposerTest, AlbumPicksAndTheCameraKeepToEightPhotos) {
   EXPECT_EQ(driver.topAlert()->message(), "照片已满,请删除照片后再添加");
 }
 
+// The camera is asked for photos from the rear camera with its controls and bar; every
+// picker callback, picked or cancelled, gives the status bar back its light style.
+TEST_F(ComposerTest, ThePickersOpenAsAskedAndLeaveTheStatusBarLight) {
+  auto composer = open<HomeworkViewController>();
+  auto& app = kit::Application::shared();
+  struct Case {
+    const char* name;
+    bool camera;
+    bool pick;
+    std::size_t photos;  // after the callback
+  };
+  const Case cases[] = {{"camera cancelled", true, false, 0}, {"camera picture", true, true, 1},
+                        {"album cancelled", false, false, 1}, {"album pick", false, true, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.setStatusBarStyle(kit::StatusBarStyle::Default);
+    std::shared_ptr<kit::ViewController> shown;
+    if (c.camera) {
+      composer->actionSheetClickedButtonAtIndex(HomeworkViewController::kPhotoSheetTag, 0);
+      driver.settle();
+      auto camera = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
+      ASSERT_TRUE(camera);
+      shown = camera;
+      EXPECT_EQ(camera->sourceType(), kit::ImagePickerController::SourceType::Camera);
+      EXPECT_TRUE(camera->allowsEditing());
+      EXPECT_EQ(camera->cameraCaptureMode(), kit::ImagePickerController::CameraCaptureMode::Photo);
+      EXPECT_EQ(camera->cameraDevice(), kit::ImagePickerController::CameraDevice::Rear);
+      EXPECT_TRUE(camera->showsCameraControls());
+      EXPECT_FALSE(camera->isNavigationBarHidden());
+      if (c.pick) {
+        camera->finishPicking({kit::kMediaTypeImage, composerPicture(20, 20), nullptr, ""});
+      } else {
+        camera->cancel();
+      }
+    } else {
+      kit::AlbumPickerController::setLibrary({composerPicture(20, 20)});
+      composer->selectPhotoFromAlbum();
+      driver.settle();
+      auto album = std::dynamic_pointer_cast<kit::AlbumPickerController>(driver.topViewController());
+      ASSERT_TRUE(album);
+      shown = album;
+      if (c.pick) {
+        ASSERT_TRUE(album->toggle(0));
+        album->done();
+      } else {
+        album->cancel();
+      }
+    }
+    driver.advance(1.0);  // the dismissal's animation
+    EXPECT_EQ(app.statusBarStyle(), kit::StatusBarStyle::LightContent);
+    EXPECT_NE(driver.topViewController(), shown) << "the picker is gone";
+    EXPECT_EQ(composer->photos().size(), c.photos);
+  }
+}
+
+TEST_F(ComposerTest, AScaledPictureHasTheAskedSize) {
+  auto scaled = HomeworkViewController::scaleFromImage(composerPicture(300, 200), kit::Size{40, 30});
+  ASSERT_TRUE(scaled);
+  EXPECT_EQ(kit::image::pixelWidth(*scaled), 40);
+  EXPECT_EQ(kit::image::pixelHeight(*scaled), 30);
+  EXPECT_EQ(HomeworkViewController::scaleFromImage(nullptr, kit::Size{40, 30}), nullptr);
+}
+
+// The wheel's bar offers "取消" and "完成", which change nothing; the template panel
+// casts its shadow.
+TEST_F(ComposerTest, TheWheelsBarChangesNothingAndTheTemplatePanelCastsItsShadow) {
+  auto composer = open<HomeworkViewController>();
+  composer->toolBarBtnActionDelegate(3);
+  const kit::Date may = *kit::DateFormatter("yyyy-MM-dd HH:mm").parse("2035-05-03 08:05");
+  composer->timingDatePicker()->setDate(may, true);
+  auto bar = composer->timingToolBar();
+  ASSERT_EQ(bar->items().size(), 3u);
+  EXPECT_EQ(bar->items()[0]->title(), "取消");
+  EXPECT_TRUE(bar->items()[1]->isFlexibleSpace());
+  EXPECT_EQ(bar->items()[2]->title(), "完成");
+  for (const auto& item : bar->items()) item->trigger();
+  EXPECT_EQ(composer->timingStr, "2035-05-03 08:05");
+  EXPECT_FALSE(composer->timingDatePicker()->isHidden());
+
+  composer->saveModelBtnActionDelegate(*composer->toolBar->toolBarBtn());
+  auto panel = composer->saveModelView;
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->shadowOffset().width, 1);
+  EXPECT_EQ(panel->shadowOffset().height, 1);
+  EXPECT_EQ(panel->shadowRadius(), 5);
+  EXPECT_EQ(panel->shadowOpacity(), 1);
+  EXPECT_EQ(panel->shadowColor(), kit::Color::black());
+}
+
 TEST_F(ComposerTest, TheMicrophoneIsAskedForInEveryComposer) {
   kit::Config::shared().set("audio.recordPermission", false);
   for (bool office : {false, true}) {
@@ -751,6 +841,37 @@ TEST_F(ComposerTest, TheVoteTextIsCompactJsonThatKeepsBlanksInsideOptions) {
   EXPECT_TRUE(hudShows(VoteViewController::kTooFewTip) || hudShows(VoteViewController::kEmptyOptionTip) ||
               hudShows(VoteViewController::kLongOptionTip));
   EXPECT_EQ(composer->voteJsonStr, before);
+}
+
+// An attached vote shows in the voice row; its cross takes it off the notice, and the
+// next vote screen starts afresh.
+TEST_F(ComposerTest, AnAttachedVoteShowsAndCanBeRemoved) {
+  auto composer = open<SendNotificationViewController>();
+  ASSERT_TRUE(composer->voteView);
+  EXPECT_TRUE(composer->voteView->isHidden()) << "no vote yet";
+  composer->toolBarBtnActionDelegate(4);
+  driver.settle();
+  auto vote = std::dynamic_pointer_cast<VoteViewController>(navigation->topViewController());
+  ASSERT_TRUE(vote);
+  const std::vector<std::string> fresh = vote->voteOptionsArr();
+  vote->setVoteOptionsArr({"同意", "不同意", "再商量"});
+  vote->doneBtnAction(*vote->addOptionBtn());
+  driver.settle();
+  ASSERT_EQ(navigation->topViewController(), composer);
+  ASSERT_FALSE(composer->voteJsonStr.empty());
+  EXPECT_FALSE(composer->voteView->isHidden());
+  EXPECT_EQ(composer->voteLabel->text(), "投票 3项");
+
+  ASSERT_TRUE(driver.tap(composer->removeVoteBtn));
+  driver.settle();
+  EXPECT_EQ(composer->voteJsonStr, "");
+  EXPECT_FALSE(composer->initialvoteOptionArr.has_value());
+  EXPECT_TRUE(composer->voteView->isHidden());
+  composer->toolBarBtnActionDelegate(4);
+  driver.settle();
+  auto again = std::dynamic_pointer_cast<VoteViewController>(navigation->topViewController());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->voteOptionsArr(), fresh);
 }
 
 // --- Office messages ------------------------------------------------------------------------------

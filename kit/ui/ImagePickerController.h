@@ -50,6 +50,9 @@ class ImagePickerController : public ViewController {
  public:
   enum class SourceType { PhotoLibrary, Camera, SavedPhotosAlbum };
   enum class QualityType { High, Medium, Low };
+  // What the camera takes, and which camera (the camera source only).
+  enum class CameraCaptureMode { Photo, Video };
+  enum class CameraDevice { Rear, Front };
 
   // Whether the device offers a source: the library always, the camera by setting.
   static bool isSourceTypeAvailable(SourceType type);
@@ -66,6 +69,16 @@ class ImagePickerController : public ViewController {
   void setAllowsEditing(bool allows) { m_allowsEditing = allows; }
   QualityType videoQuality() const { return m_videoQuality; }
   void setVideoQuality(QualityType quality) { m_videoQuality = quality; }
+  CameraCaptureMode cameraCaptureMode() const { return m_cameraCaptureMode; }
+  void setCameraCaptureMode(CameraCaptureMode mode) { m_cameraCaptureMode = mode; }
+  CameraDevice cameraDevice() const { return m_cameraDevice; }
+  void setCameraDevice(CameraDevice device) { m_cameraDevice = device; }
+  // Whether the camera's own controls (shutter, flash, switch) are shown.
+  bool showsCameraControls() const { return m_showsCameraControls; }
+  void setShowsCameraControls(bool shows) { m_showsCameraControls = shows; }
+  // Whether the picker's own navigation bar is hidden.
+  bool isNavigationBarHidden() const { return m_navigationBarHidden; }
+  void setNavigationBarHidden(bool hidden) { m_navigationBarHidden = hidden; }
   std::weak_ptr<ImagePickerControllerDelegate> delegate() const { return m_delegate; }
   void setDelegate(std::weak_ptr<ImagePickerControllerDelegate> delegate) { m_delegate = std::move(delegate); }
 
@@ -96,6 +109,10 @@ class ImagePickerController : public ViewController {
   bool m_allowsMultipleSelection = false;
   int m_maximumNumberOfSelection = 100;
   QualityType m_videoQuality = QualityType::Medium;
+  CameraCaptureMode m_cameraCaptureMode = CameraCaptureMode::Photo;
+  CameraDevice m_cameraDevice = CameraDevice::Rear;
+  bool m_showsCameraControls = true;
+  bool m_navigationBarHidden = false;
   std::weak_ptr<ImagePickerControllerDelegate> m_delegate;
 };
 

@@ -16,9 +16,6 @@
 namespace hl {
 namespace {
 
-// The Speex library version the file's header names; fixed, so that our files are
-// the same bytes whichever library build writes them.
-constexpr char kSpeexVersionText[] = "speex-1.2beta3";
 constexpr int kEncapsulateHeaderBytes = 80;
 constexpr int kEncapsulateSerialModulus = 8888;
 constexpr int kEncapsulateQuality = 4;
@@ -67,7 +64,10 @@ void EncapsulatingOperation::writeHeaderWithComment(const std::string& comment) 
   // The Speex header, field by field, little-endian.
   std::uint8_t header[kEncapsulateHeaderBytes] = {};
   std::memcpy(header, "Speex   ", 8);
-  std::memcpy(header + 8, kSpeexVersionText, sizeof kSpeexVersionText - 1);  // zero-padded to 20
+  // The version text, zero-padded to 20 bytes, is the parent's header record's.
+  const SpeexHeader& record = m_parent->speexHeader();
+  static_assert(sizeof record.speex_version == 20);
+  std::memcpy(header + 8, record.speex_version, sizeof record.speex_version);
   const std::int32_t fields[] = {
       1,                  // speex_version_id
       kEncapsulateHeaderBytes,  // header_size

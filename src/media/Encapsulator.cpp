@@ -1,6 +1,9 @@
 #include "media/Encapsulator.h"
 
+#include <speex/speex.h>
+
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 
 #include "kit/foundation/NotificationCenter.h"
@@ -32,6 +35,11 @@ Encapsulator::Encapsulator(std::string fileName)
     : m_fileName(std::move(fileName)), m_operationQueue(std::make_unique<kit::dispatch::SerialQueue>("hl-encapsulate")) {
   encapsulatorDeleteFile(m_fileName);
   setMode(0, 8000, 1, 1, true);
+  speex_init_header(&m_speexHeader, 8000, 1, &speex_nb_mode);
+  // The linked library names its own version; the files keep naming one, so that
+  // they are the same bytes whichever build writes them.
+  std::memset(m_speexHeader.speex_version, 0, sizeof m_speexHeader.speex_version);
+  std::memcpy(m_speexHeader.speex_version, kSpeexVersionText, std::strlen(kSpeexVersionText));
 }
 
 Encapsulator::~Encapsulator() {

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include <speex/speex_header.h>
+
 #include "kit/foundation/Dispatch.h"
 
 namespace kit {
@@ -50,6 +52,8 @@ class Encapsulator : public std::enable_shared_from_this<Encapsulator> {
  public:
   static constexpr std::size_t kChunkBytes = 320;  // 160 samples
   static constexpr const char* kVendorComment = "Encoded with:voice memo v1 ";
+  // The Speex version our files name in their header.
+  static constexpr const char* kSpeexVersionText = "speex-1.2beta3";
 
   // Deletes a file already at `fileName`.
   static std::shared_ptr<Encapsulator> initWithFileName(const std::string& fileName);
@@ -79,10 +83,19 @@ class Encapsulator : public std::enable_shared_from_this<Encapsulator> {
   std::string mFileName() const;
   void setMode(int mode, int sampleRate, int channels, int frames, bool vbr);
   int mode() const { return m_mode; }
+  void setMode(int mode) { m_mode = mode; }
   int sampleRate() const { return m_sampleRate; }
+  void setSampleRate(int sampleRate) { m_sampleRate = sampleRate; }
   int channels() const { return m_channels; }
+  void setChannels(int channels) { m_channels = channels; }
   int nframes() const { return m_nframes; }
+  void setNframes(int nframes) { m_nframes = nframes; }
   bool vbr() const { return m_vbr; }
+  void setVbr(bool vbr) { m_vbr = vbr; }
+  // The Speex library's header record for 8000 Hz, one channel, narrowband, made at
+  // creation. Its version text is the one every file of ours carries, whichever
+  // library build is linked; the file's header takes only that text from it.
+  const SpeexHeader& speexHeader() const { return m_speexHeader; }
   bool moreDataInputing() const { return m_moreDataInputing; }
   void setMoreDataInputing(bool value) { m_moreDataInputing = value; }
   bool isCanceled() const { return m_isCanceled; }
@@ -123,6 +136,7 @@ class Encapsulator : public std::enable_shared_from_this<Encapsulator> {
   std::atomic<bool> m_moreDataInputing{false};
   std::atomic<bool> m_isCanceled{false};
   std::weak_ptr<EncapsulatingDelegate> m_delegete;
+  SpeexHeader m_speexHeader{};
 };
 
 }  // namespace hl

@@ -61,6 +61,35 @@ TEST_F(EncapsulatorTest, HeaderPagesAreByteEqualToTheFixture) {
   EXPECT_EQ(delegate->over.load(), 1);
 }
 
+// The library's header record as the writer keeps it, and the file header that takes
+// its version text; the scalar properties are the writer's own and change no byte.
+TEST_F(EncapsulatorTest, TheHeaderRecordNamesOurVersionAndTheScalarsChangeNoByte) {
+  auto writer = Encapsulator::initWithFileName(path("scalars.spx"));
+  const SpeexHeader& record = writer->speexHeader();
+  EXPECT_EQ(std::string(record.speex_string, 8), "Speex   ");
+  EXPECT_EQ(std::string(record.speex_version, 20), std::string("speex-1.2beta3\0\0\0\0\0\0", 20));
+  EXPECT_EQ(record.rate, 8000);
+  EXPECT_EQ(record.nb_channels, 1);
+  EXPECT_EQ(record.mode, 0);
+  EXPECT_EQ(record.frame_size, 160);
+  EXPECT_EQ(record.header_size, 80);
+
+  writer->setSampleRate(16000);
+  writer->setChannels(2);
+  writer->setNframes(3);
+  writer->setVbr(false);
+  writer->setMode(1);
+  EXPECT_EQ(writer->sampleRate(), 16000);
+  EXPECT_EQ(writer->channels(), 2);
+  EXPECT_EQ(writer->nframes(), 3);
+  EXPECT_FALSE(writer->vbr());
+  EXPECT_EQ(writer->mode(), 1);
+  writer->prepareForEncapsulating();
+  writer->stopEncapsulating(false);
+  writer->waitUntilFinished();
+  EXPECT_EQ(voicetest::readBytes(path("scalars.spx")), voicetest::readBytes(voicetest::testData("header-pages.ogg")));
+}
+
 TEST_F(EncapsulatorTest, PagesFollowTheLengthOfTheRecording) {
   struct Case {
     const char* name;

@@ -52,6 +52,13 @@ void PlayerManager::playAudioWithFileName(const std::string& fileName,
   if (fileName.find(".mp3") != std::string::npos) {
     std::error_code ignored;
     const bool exists = std::filesystem::is_regular_file(fileName, ignored);
+    // One sound at a time: a note still playing through the .spx road ends here, its
+    // delegate hearing the stop just below.
+    if (m_decapsulator) {
+      m_decapsulator->stopPlaying();
+      m_decapsulator.reset();
+      m_readerEnd.reset();
+    }
     if (auto old = m_delegate.lock()) old->playingStoped();
     if (!exists) {
       if (delegate) delegate->playingStoped();
@@ -133,6 +140,12 @@ void PlayerManager::stopProximityMonitering() {
 void PlayerManager::setPlayingDelegate(const std::shared_ptr<PlayingDelegate>& delegate) {
   if (auto old = m_delegate.lock()) old->forcePriviousPlayerStop();
   setDelegate(delegate);
+}
+
+void PlayerManager::setDecapsulator(std::shared_ptr<Decapsulator> decapsulator) {
+  m_decapsulator = std::move(decapsulator);
+  m_readerEnd.reset();
+  ++m_playback;
 }
 
 void PlayerManager::reset() {

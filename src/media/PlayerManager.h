@@ -70,7 +70,12 @@ class PlayerManager {
   // (whose weak reference can no longer be taken).
   bool delegateIs(const PlayingDelegate* delegate) const { return delegate && delegate == m_delegateIdentity; }
   std::shared_ptr<Decapsulator> decapsulator() const { return m_decapsulator; }
+  // The plain setter: stops nothing, tells nobody. The end of the reader it replaces
+  // no longer counts as the end of the current playback.
+  void setDecapsulator(std::shared_ptr<Decapsulator> decapsulator);
   std::shared_ptr<kit::audio::AudioFilePlayer> avAudioPlayer() const { return m_avAudioPlayer; }
+  // The plain setter: stops nothing, tells nobody.
+  void setAvAudioPlayer(std::shared_ptr<kit::audio::AudioFilePlayer> player) { m_avAudioPlayer = std::move(player); }
 
   // Back to a fresh manager: playback stopped without telling anyone (tests).
   void reset();

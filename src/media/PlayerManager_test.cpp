@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 
 #include "kit/audio/AudioFilePlayer.h"
 #include "kit/audio/WavFile.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "media/MediaTestSupport.h"
+#include "media/RawAudioDataPlayer.h"
 
 namespace hl {
 namespace {
@@ -150,6 +153,63 @@ TEST_F(PlayerManagerTest, TheMp3RoadTable) {
     EXPECT_FALSE(player.isPlaying());
     EXPECT_FALSE(kit::audio::ProximityMonitor::shared().isMonitoringEnabled());
   }
+}
+
+// Two sounds never play at once: an .mp3 started while a note plays ends the note,
+// whose delegate hears the stop once, and the note's late end is not reported.
+TEST_F(PlayerManagerTest, AnMp3CutsOffANotePlayingThroughTheSpxRoad) {
+  auto first = std::make_shared<PlayingRecord>(), second = std::make_shared<PlayingRecord>();
+  player.playAudioWithFileName(toneFile("long.spx", 2.0), first);
+  kit::RunLoop::main().advance(0.2);
+  const std::shared_ptr<Decapsulator> note = player.decapsulator();
+  ASSERT_TRUE(note);
+  ASSERT_TRUE(note->isPlaying());
+  player.playAudioWithFileName(mp3File("a.mp3", 40), second);
+  EXPECT_FALSE(note->isPlaying());
+  EXPECT_EQ(player.decapsulator(), nullptr);
+  EXPECT_NE(player.avAudioPlayer(), nullptr);
+  EXPECT_EQ(player.delegate(), second);
+  kit::RunLoop::main().advance(3.0);
+  kit::RunLoop::main().runUntil([] { return false; }, 0.05);
+  EXPECT_EQ(first->stopped, 1);
+  EXPECT_EQ(first->cutOff, 0);
+  EXPECT_EQ(second->stopped, 0);
+}
+
+// The plain setters tell nobody; a reader set over the playing one takes its place,
+// and the replaced reader's end is not the current playback's.
+TEST_F(PlayerManagerTest, ThePlainSettersStopNothingAndTellNobody) {
+  auto listener = std::make_shared<PlayingRecord>();
+  player.playAudioWithFileName(toneFile("a.spx", 0.5), listener);
+  const std::shared_ptr<Decapsulator> replaced = player.decapsulator();
+  ASSERT_TRUE(replaced);
+  // Heard after the reader's own observer, which hands the end to the main run loop.
+  std::atomic<bool> replacedEnded{false};
+  int observer = 0;
+  kit::NotificationCenter::defaultCenter().addObserver(&observer, kPlayingOverNotification,
+                                                       [&](const kit::Notification& n) {
+                                                         if (n.object == replaced->player().get()) replacedEnded = true;
+                                                       });
+  auto replacement = Decapsulator::initWithFileName(toneFile("b.spx", 0.5));
+  player.setDecapsulator(replacement);
+  EXPECT_EQ(player.decapsulator(), replacement);
+  EXPECT_TRUE(replaced->isPlaying()) << "the setter stops nothing";
+  ASSERT_TRUE(mediatest::advanceUntil([&] { return replacedEnded.load(); }));
+  kit::NotificationCenter::defaultCenter().removeObserver(&observer);
+  kit::RunLoop::main().runUntil([] { return false; }, 0.05);
+  EXPECT_EQ(listener->stopped, 0) << "the replaced reader's end is not the current playback's";
+  EXPECT_EQ(listener->cutOff, 0);
+  EXPECT_EQ(player.delegate(), listener);
+
+  auto mp3 = kit::audio::AudioFilePlayer::createWithContentsOfFile(mp3File("a.mp3", 10));
+  ASSERT_TRUE(mp3);
+  player.setAvAudioPlayer(mp3);
+  EXPECT_EQ(player.avAudioPlayer(), mp3);
+  EXPECT_FALSE(player.isPlaying()) << "set, not started";
+  player.stopPlaying();
+  EXPECT_EQ(player.avAudioPlayer(), nullptr);
+  EXPECT_EQ(player.decapsulator(), nullptr);
+  EXPECT_EQ(listener->stopped, 1);
 }
 
 TEST_F(PlayerManagerTest, AnMp3PlaysItsWholeSoundAndEndsUnreported) {

@@ -326,6 +326,10 @@ void HomeworkViewController::saveModelBtnActionDelegate(kit::Button&) {
     saveModelView->delegate = std::static_pointer_cast<ApplyReasonViewDelegate>(
         std::static_pointer_cast<HomeworkViewController>(shared_from_this()));
     saveModelView->setHidden(true);
+    saveModelView->setShadowColor(kit::Color::black());
+    saveModelView->setShadowOffset(kit::Size{1, 1});
+    saveModelView->setShadowRadius(5);
+    saveModelView->setShadowOpacity(1);
     view()->addSubview(saveModelView);
   }
   saveModelView->setFrame(view()->frame());
@@ -570,6 +574,10 @@ void HomeworkViewController::changeImageByCamera() {
   auto picker = std::make_shared<kit::ImagePickerController>();
   picker->setSourceType(kit::ImagePickerController::SourceType::Camera);
   picker->setAllowsEditing(true);
+  picker->setCameraCaptureMode(kit::ImagePickerController::CameraCaptureMode::Photo);
+  picker->setShowsCameraControls(true);
+  picker->setNavigationBarHidden(false);
+  picker->setCameraDevice(kit::ImagePickerController::CameraDevice::Rear);
   picker->setDelegate(std::static_pointer_cast<kit::ImagePickerControllerDelegate>(
       std::static_pointer_cast<HomeworkViewController>(shared_from_this())));
   presentViewController(picker, true);
@@ -607,16 +615,19 @@ void HomeworkViewController::applyPickedPictures(const std::vector<kit::ImagePtr
 }
 
 void HomeworkViewController::didFinishPickingMediaWithInfo(kit::ImagePickerController& picker, const MediaInfo& info) {
+  useLightStatusBar();
   picker.dismissViewController(true);
   kit::ImagePtr picture = info.editedImage ? info.editedImage : info.originalImage;
   if (picture) applyPickedPictures({picture}, true);
 }
 
 void HomeworkViewController::imagePickerControllerDidCancel(kit::ImagePickerController& picker) {
+  useLightStatusBar();
   picker.dismissViewController(true);
 }
 
 void HomeworkViewController::didFinishPickingItems(kit::AlbumPickerController& picker, const std::vector<Item>& items) {
+  useLightStatusBar();
   if (!items.empty() && photos().size() + items.size() < 9) {
     picker.dismissViewController(true);
     std::vector<kit::ImagePtr> pictures;
@@ -631,6 +642,7 @@ void HomeworkViewController::didFinishPickingItems(kit::AlbumPickerController& p
 }
 
 void HomeworkViewController::albumPickerControllerDidCancel(kit::AlbumPickerController& picker) {
+  useLightStatusBar();
   picker.dismissViewController(true);
 }
 
@@ -651,6 +663,18 @@ std::optional<std::string> HomeworkViewController::imageCompression(const kit::I
                                                                     double compressionProportion) {
   if (!image) return std::nullopt;
   return kit::image::jpegRepresentation(*image, compressionProportion);
+}
+
+kit::ImagePtr HomeworkViewController::scaleFromImage(const kit::ImagePtr& image, kit::Size size) {
+  if (!image) return nullptr;
+  return kit::image::redraw(*image, size, 1.0);
+}
+
+void HomeworkViewController::useLightStatusBar() {
+  // The pickers leave the bar dark; the composer's navigation bar wants it light.
+  if (kit::Device::systemVersionNumber() >= 7.0) {
+    kit::Application::shared().setStatusBarStyle(kit::StatusBarStyle::LightContent);
+  }
 }
 
 float HomeworkViewController::uploadQualityFor(std::size_t fullQualityBytes) {
@@ -771,6 +795,23 @@ std::shared_ptr<kit::DatePicker> HomeworkViewController::timingDatePicker() {
     view()->addSubview(m_timingDatePicker);
   }
   return m_timingDatePicker;
+}
+
+std::shared_ptr<kit::Toolbar> HomeworkViewController::timingToolBar() {
+  auto bar = std::make_shared<kit::Toolbar>();
+  bar->setBarStyle(kit::BarStyle::Default);
+  bar->sizeToFit();
+  std::weak_ptr<kit::ViewController> weak = weak_from_this();
+  auto cancel = std::make_shared<kit::BarButtonItem>(
+      "取消", kit::BarButtonStyle::Bordered, [weak](kit::BarButtonItem& item) {
+        if (auto self = std::static_pointer_cast<HomeworkViewController>(weak.lock())) self->cancelBarBtnAction(item);
+      });
+  auto done = std::make_shared<kit::BarButtonItem>(
+      "完成", kit::BarButtonStyle::Bordered, [weak](kit::BarButtonItem& item) {
+        if (auto self = std::static_pointer_cast<HomeworkViewController>(weak.lock())) self->doneBarBtnAction(item);
+      });
+  bar->setItems({cancel, kit::BarButtonItem::flexibleSpace(), done});
+  return bar;
 }
 
 void HomeworkViewController::timingDatePickerAction(kit::DatePicker& picker) {

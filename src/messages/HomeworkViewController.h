@@ -24,6 +24,7 @@
 #include "kit/ui/DatePicker.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/TextView.h"
+#include "kit/ui/Toolbar.h"
 #include "media/RecorderManager.h"
 #include "messages/ChooseModeViewController.h"
 #include "messages/HomeAndSchoolSendInfoDTO.h"
@@ -145,6 +146,8 @@ class HomeworkViewController : public BaseViewController,
   void selectedImage(const kit::ImagePtr& image, const std::vector<kit::ImagePtr>& imageArr) override;
   // The picture's JPEG bytes at a quality from 0 to 1.
   static std::optional<std::string> imageCompression(const kit::ImagePtr& image, double compressionProportion);
+  // The picture drawn into a bitmap of `size` points (scale 1); null without a picture.
+  static kit::ImagePtr scaleFromImage(const kit::ImagePtr& image, kit::Size size);
   // The quality that brings a photo whose best JPEG has `fullQualityBytes` bytes to
   // about 200 KB: 204800 / bytes, computed in double then single precision, at most 1.
   static float uploadQualityFor(std::size_t fullQualityBytes);
@@ -165,6 +168,11 @@ class HomeworkViewController : public BaseViewController,
   // --- Timed send ---------------------------------------------------------------------------------
   std::shared_ptr<kit::DatePicker> timingDatePicker();
   void timingDatePickerAction(kit::DatePicker& picker);
+  // A bar "取消" … "完成" for the wheel, made anew on each call; the wheel is shown
+  // without it and its two buttons do nothing.
+  std::shared_ptr<kit::Toolbar> timingToolBar();
+  void cancelBarBtnAction(kit::BarButtonItem& sender) { (void)sender; }
+  void doneBarBtnAction(kit::BarButtonItem& sender) { (void)sender; }
 
   // --- The send road ------------------------------------------------------------------------------
   void sendHomeAndSchoolPhotoRequest(std::size_t number);
@@ -260,6 +268,8 @@ class HomeworkViewController : public BaseViewController,
  private:
   void runSend();
   bool hasUnsentWork() const;
+  // The light status bar the pickers' callbacks go back to (systems from 7.0 on).
+  static void useLightStatusBar();
   void applyPickedPictures(const std::vector<kit::ImagePtr>& pictures, bool fromCamera);
   void showAlert(const std::string& title, const std::string& message, int tag, const std::string& cancel,
                  std::vector<std::string> others);

@@ -46,6 +46,44 @@ void SendNotificationViewController::doneBtnActionVoteViewControllerDelegate(
   if (!json) return;
   initialvoteOptionArr = options;
   voteJsonStr = *json;
+  reloadForm();
+}
+
+std::shared_ptr<kit::TableViewCell> SendNotificationViewController::cellForRowAtIndexPath(
+    kit::TableView& table, const kit::IndexPath& indexPath) {
+  auto cell = HomeworkViewController::cellForRowAtIndexPath(table, indexPath);
+  if (indexPath.row != 4) return cell;
+  if (!voteView) {
+    voteView = std::make_shared<kit::View>();
+    voteView->setBackgroundColor(kit::Color::rgb255(0xE3, 0xF4, 0xFB));
+    voteView->setCornerRadius(4);
+    voteLabel = std::make_shared<kit::Label>(kit::Rect(20, 0, 88, 30));
+    voteLabel->setFont(kit::Font::system(14));
+    voteLabel->setBackgroundColor(kit::Color::clear());
+    voteView->addSubview(voteLabel);
+    removeVoteBtn = std::make_shared<kit::Button>(kit::Rect(110, 5, 20, 20));
+    removeVoteBtn->setImage(kit::Image::named("Voice_Cancel_Image"));
+    std::weak_ptr<kit::ViewController> weak = weak_from_this();
+    removeVoteBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control& sender) {
+      if (auto self = std::static_pointer_cast<SendNotificationViewController>(weak.lock())) {
+        self->removeVoteBtnAction(static_cast<kit::Button&>(sender));
+      }
+    });
+    voteView->addSubview(removeVoteBtn);
+  }
+  // Under the voice bubble when there is a voice, in its place otherwise.
+  voteView->setFrame(kit::Rect(15, m_duration > 0 ? 54 : 14.5, 140, 30));
+  const std::size_t count = initialvoteOptionArr ? initialvoteOptionArr->size() : 0;
+  voteLabel->setText("投票 " + std::to_string(count) + "项");
+  voteView->setHidden(voteJsonStr.empty());
+  cell->contentView()->addSubview(voteView);
+  return cell;
+}
+
+void SendNotificationViewController::removeVoteBtnAction(kit::Button&) {
+  voteJsonStr.clear();
+  initialvoteOptionArr.reset();
+  reloadForm();
 }
 
 std::shared_ptr<kit::ViewController> SendNotificationViewController::makeHistoryList() {

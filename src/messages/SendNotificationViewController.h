@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
 #include "messages/HomeworkViewController.h"
 #include "votes/VoteViewController.h"
 
@@ -31,6 +33,15 @@ class SendNotificationViewController : public HomeworkViewController, public Vot
 
   // The option texts of the last completed vote; unset until one is completed.
   std::optional<std::vector<std::string>> initialvoteOptionArr;
+
+  // The voice row shows an attached vote as a bubble "投票 N项" whose cross removes it.
+  std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& table,
+                                                            const kit::IndexPath& indexPath) override;
+  // Takes the vote off the notice: no vote text, no options for the next vote screen.
+  void removeVoteBtnAction(kit::Button& sender);
+  std::shared_ptr<kit::View> voteView;  // hidden without a vote
+  std::shared_ptr<kit::Label> voteLabel;
+  std::shared_ptr<kit::Button> removeVoteBtn;
 
  protected:
   void configureToolBar(toolBarView& bar) override;
