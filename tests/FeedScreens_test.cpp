@@ -784,6 +784,12 @@ TEST_F(FeedSendingTest, TheOlderRangeChooserHandsItsClassesToTheComposer) {
   ASSERT_TRUE(composer);
   const std::string sentIds = *composer->classroomIds;
 
+  auto confirmChoice = [&] {
+    return driver.tap(driver.find([](kit::View& view) {
+      auto* button = dynamic_cast<kit::Button*>(&view);
+      return button && button->title() == SendMoodSelectClassViewController::kConfirmTitle;
+    }));
+  };
   auto openChooser = [&] {
     auto chooser = std::make_shared<SendMoodSelectClassViewController>();
     nav->pushViewController(chooser, false);
@@ -798,7 +804,7 @@ TEST_F(FeedSendingTest, TheOlderRangeChooserHandsItsClassesToTheComposer) {
   EXPECT_EQ(chooser->cells[3]->classname, "动态三班");
   ASSERT_TRUE(driver.tapRow(chooser->tableView, kit::IndexPath::forRow(1, 0)));
   ASSERT_TRUE(driver.tapRow(chooser->tableView, kit::IndexPath::forRow(3, 0)));
-  ASSERT_TRUE(driver.tapText(SendMoodSelectClassViewController::kConfirmTitle));
+  ASSERT_TRUE(confirmChoice());
   driver.settle();
   EXPECT_EQ(nav->topViewController(), composer);
   EXPECT_EQ(composer->classids, "1," + third);
@@ -809,13 +815,13 @@ TEST_F(FeedSendingTest, TheOlderRangeChooserHandsItsClassesToTheComposer) {
   chooser = openChooser();
   ASSERT_TRUE(driver.tapRow(chooser->tableView, kit::IndexPath::forRow(0, 0)));
   for (const auto& cell : chooser->cells) EXPECT_TRUE(cell->isSelected());
-  ASSERT_TRUE(driver.tapText(SendMoodSelectClassViewController::kConfirmTitle));
+  ASSERT_TRUE(confirmChoice());
   driver.settle();
   EXPECT_EQ(composer->classids, "1," + fourth + "," + third);
 
   // Nothing ticked: nothing is posted and the screen still goes back.
   chooser = openChooser();
-  ASSERT_TRUE(driver.tapText(SendMoodSelectClassViewController::kConfirmTitle));
+  ASSERT_TRUE(confirmChoice());
   driver.settle();
   EXPECT_EQ(nav->topViewController(), composer);
   EXPECT_EQ(composer->classids, "1," + fourth + "," + third);

@@ -39,7 +39,7 @@ TEST_F(DetailLayoutTest, FontsAndTheReplyRowsFollowTheDetailsOwnNumbers) {
   const std::vector<std::string> words = {"好", "今天的作业孩子们都完成得很好，谢谢各位家长的配合与支持！", "收到"};
   kit::Json replies = kit::Json::array();
   for (std::size_t i = 0; i < words.size(); ++i) replies.push_back(detailLayoutReply(static_cast<long>(i + 1), words[i]));
-  show(kit::Json{{"id", 5}, {"content", "春游"}, {"url_type", -1}, {"replyArray", replies}});
+  show(kit::Json{{"id", 5}, {"content", "春游"}, {"url_type", -1}, {"replyList", replies}});
 
   EXPECT_EQ(post->nameLabel->font().pointSize, 14);
   EXPECT_EQ(post->contentLabel->font().pointSize, 13);
@@ -64,7 +64,7 @@ TEST_F(DetailLayoutTest, ASingleReplyHasNoHeaderOrFooterAndAVideoShowsTheDetails
                  {"url_type", 1},
                  {"picUrl", "http://127.0.0.1:9/v_small.jpg"},
                  {"videoUrl", "http://127.0.0.1:9/v.mp4"},
-                 {"replyArray", one}});
+                 {"replyList", one}});
   ASSERT_TRUE(post->replyTable);
   EXPECT_EQ(post->replyTable->rectForHeaderInSection(0).height(), 0);
   EXPECT_EQ(post->replyTable->rectForFooterInSection(0).height(), 0);

@@ -253,7 +253,10 @@ TEST_F(SendMoodPanelTest, TilesFourToARowAndThePicturePageRemovesOne) {
   nav->pushViewController(page, false);
   driver.settle();
   EXPECT_EQ(page->imageView->image(), pictures[1]);
-  ASSERT_TRUE(driver.tapText(RemovePicViewController::kDeleteTitle));
+  ASSERT_TRUE(driver.tap(driver.find([](kit::View& view) {
+    auto* button = dynamic_cast<kit::Button*>(&view);
+    return button && button->title() == RemovePicViewController::kDeleteTitle;
+  })));
   driver.settle();
   EXPECT_EQ(nav->topViewController(), composer);
   EXPECT_EQ(composer->getPics(), (std::vector<kit::ImagePtr>{pictures[0], pictures[2], pictures[3], pictures[4]}));
