@@ -222,6 +222,7 @@ class SendMoodPanelTest : public kit::KeyWindowTest {
     KeyWindowTest::SetUp();
     composer = std::make_shared<SendMoodViewController>();
     nav = std::make_shared<kit::NavigationController>(composer);
+    nav->setNavigationBarHidden(true);  // the screens draw their own bar
     window->setRootViewController(nav);
     driver.settle();
   }
