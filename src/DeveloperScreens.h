@@ -51,6 +51,8 @@
 #include "feed/ClassSpaceViewController.h"
 #include "feed/DrelClassDynamicDetailViewController.h"
 #include "feed/DrelClassroomPlusPhotoShowDetailViewController.h"
+#include "feed/RemovePicViewController.h"
+#include "feed/SendMoodSelectClassViewController.h"
 #include "feed/ShareToClassZoneViewController.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Paths.h"
@@ -239,6 +241,10 @@ inline void registerDeveloperScreens() {
         for (int id = 1; id <= 9; ++id) photos.emplace_back(developerFeedFile(id, false));
         return DrelClassroomPlusPhotoShowDetailViewController::initWithalbumNumberForGeneral(photos, 0, false);
       });
+  addDeveloperScreen<SendMoodSelectClassViewController>("SendMoodSelectClassViewController");
+  addDeveloperScreen<RemovePicViewController>("RemovePicViewController", [] {
+    return std::make_shared<RemovePicViewController>(kit::Image::named("guide_page_one_image@2x.jpg"), "0");
+  });
   addDeveloperScreen<ClassPlayVideoViewController>("ClassPlayVideoViewController", [] {
     return std::make_shared<ClassPlayVideoViewController>("file://" + developerFeedMovie());
   });

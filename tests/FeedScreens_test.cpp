@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "app/AppLaunchTestSupport.h"
 #include "app/BPushModel.h"
@@ -16,6 +17,7 @@
 #include "feed/DrelClassroomPlusPhotoShowDetailViewController.h"
 #include "feed/FeedSupport.h"
 #include "feed/ClassVideoViewController.h"
+#include "feed/SendMoodSelectClassViewController.h"
 #include "feed/SendMoodViewController.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Dispatch.h"
@@ -771,6 +773,63 @@ TEST_F(FeedSendingTest, ATeacherPostsThreePicturesToTwoOfHisThreeClasses) {
     EXPECT_EQ(std::count(pictures.begin(), pictures.end(), ','), 2) << pictures;
   }
   EXPECT_NE(firstPostOf(sun, {{fourth, "动态四班"}}, fourth).value("content", ""), "三张照片");
+}
+
+TEST_F(FeedSendingTest, TheOlderRangeChooserHandsItsClassesToTheComposer) {
+  sqliteADO::deleteMymanageClassTable();
+  sqliteADO::deleteMyjoinedClassTable();
+  for (const auto& [id, name, managed] : std::vector<std::tuple<std::string, std::string, bool>>{
+           {"1", "一年级一班", true}, {fourth, "动态四班", true}, {third, "动态三班", false}}) {
+    MyClassListDTO c;
+    c.classroomIdStr = id;
+    c.classNameStr = name;
+    ASSERT_TRUE(managed ? sqliteADO::saveMyManageClassInfoToDB(c) : sqliteADO::saveMyJoinedClassInfoToDB(c));
+  }
+  auto composer = openComposer("", 0);
+  ASSERT_TRUE(composer);
+  const std::string sentIds = *composer->classroomIds;
+
+  auto confirmChoice = [&] {
+    return driver.tap(driver.find([](kit::View& view) {
+      auto* button = dynamic_cast<kit::Button*>(&view);
+      return button && button->title() == SendMoodSelectClassViewController::kConfirmTitle;
+    }));
+  };
+  auto openChooser = [&] {
+    auto chooser = std::make_shared<SendMoodSelectClassViewController>();
+    nav->pushViewController(chooser, false);
+    driver.settle();
+    return chooser;
+  };
+  // The managed classes, then the joined one, under the all-classes row.
+  auto chooser = openChooser();
+  EXPECT_TRUE(driver.findByText(SendMoodSelectClassViewController::kTitle));
+  ASSERT_EQ(chooser->cells.size(), 4u);
+  EXPECT_EQ(chooser->cells[1]->classname, "一年级一班");
+  EXPECT_EQ(chooser->cells[3]->classname, "动态三班");
+  ASSERT_TRUE(driver.tapRow(chooser->tableView, kit::IndexPath::forRow(1, 0)));
+  ASSERT_TRUE(driver.tapRow(chooser->tableView, kit::IndexPath::forRow(3, 0)));
+  ASSERT_TRUE(confirmChoice());
+  driver.settle();
+  EXPECT_EQ(nav->topViewController(), composer);
+  EXPECT_EQ(composer->classids, "1," + third);
+  // What the composer sends stays the choice of its own chooser.
+  EXPECT_EQ(*composer->classroomIds, sentIds);
+
+  // The all-classes row ticks every class.
+  chooser = openChooser();
+  ASSERT_TRUE(driver.tapRow(chooser->tableView, kit::IndexPath::forRow(0, 0)));
+  for (const auto& cell : chooser->cells) EXPECT_TRUE(cell->isSelected());
+  ASSERT_TRUE(confirmChoice());
+  driver.settle();
+  EXPECT_EQ(composer->classids, "1," + fourth + "," + third);
+
+  // Nothing ticked: nothing is posted and the screen still goes back.
+  chooser = openChooser();
+  ASSERT_TRUE(confirmChoice());
+  driver.settle();
+  EXPECT_EQ(nav->topViewController(), composer);
+  EXPECT_EQ(composer->classids, "1," + fourth + "," + third);
 }
 
 TEST_F(FeedSendingTest, TheChecksBeforeAnythingIsSent) {

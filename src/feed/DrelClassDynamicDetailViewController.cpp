@@ -7,6 +7,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/FileDownload.h"
 #include "kit/ui/Device.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "platform/DataBaseModel.h"
@@ -22,6 +23,39 @@ std::shared_ptr<DrelClassDynamicDetailViewController> postDetailSelf(const std::
 }
 
 }  // namespace
+
+// --- The post as the detail lays it out -------------------------------------------------------------
+
+void DrelClassDynamicDetailPostView::drawDetailWithTalk(const ClassTalk& talk) {
+  drawRectWithTalk(talk);
+  nameLabel->setFont(kit::Font::system(kNameFontSize));
+  contentLabel->setFont(kit::Font::system(kContentFontSize));
+  if (showType != kShowVideo) return;
+  // The thumbnail's only picture child is its play mark.
+  for (const auto& thumbnail : infoView->subviews()) {
+    for (const auto& child : thumbnail->subviews()) {
+      if (auto mark = std::dynamic_pointer_cast<kit::ImageView>(child)) mark->setImage(kit::Image::named(kPlayMark));
+    }
+  }
+}
+
+double DrelClassDynamicDetailPostView::heightForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& ip) {
+  const double height = ClassRoomDynamicTableViewCell::heightForRowAtIndexPath(table, ip);
+  const bool last = ip.row == numberOfRowsInSection(table, ip.section) - 1;
+  return last && height > 0 ? height - kLastRowShortening : height;
+}
+
+double DrelClassDynamicDetailPostView::heightForHeaderInSection(kit::TableView& table, int section) {
+  if (numberOfRowsInSection(table, section) == 1) return 0;
+  return ClassRoomDynamicTableViewCell::heightForHeaderInSection(table, section);
+}
+
+double DrelClassDynamicDetailPostView::heightForFooterInSection(kit::TableView& table, int section) {
+  if (numberOfRowsInSection(table, section) == 1) return 0;
+  return ClassRoomDynamicTableViewCell::heightForFooterInSection(table, section);
+}
+
+// --- The screen ---------------------------------------------------------------------------------------
 
 DrelClassDynamicDetailViewController::DrelClassDynamicDetailViewController(bool reply) : isReply(reply) {}
 
@@ -39,7 +73,7 @@ void DrelClassDynamicDetailViewController::viewDidLoad() {
   bgScrollView->setShowsHorizontalScrollIndicator(false);
   view()->addSubview(bgScrollView);
 
-  postView = std::make_shared<ClassRoomDynamicTableViewCell>("detail");
+  postView = std::make_shared<DrelClassDynamicDetailPostView>("detail");
   postView->setFrame(kit::Rect(0, 0, screen.width(), 0));
   postView->delegate = std::static_pointer_cast<ClassRoomDynamicTableViewCellDeledate>(
       std::static_pointer_cast<DrelClassDynamicDetailViewController>(shared_from_this()));
@@ -120,7 +154,7 @@ void DrelClassDynamicDetailViewController::getClassDynamic() {
 }
 
 void DrelClassDynamicDetailViewController::layoutPost() {
-  postView->drawRectWithTalk(classTalk);
+  postView->drawDetailWithTalk(classTalk);
   // The detail never offers deleting the post.
   if (postView->deleteBtn) postView->deleteBtn->setHidden(true);
   const double W = kit::Screen::mainBounds().width();

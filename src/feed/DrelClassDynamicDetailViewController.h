@@ -2,8 +2,9 @@
 // One class-feed post with all its replies, on a screen of its own: praise, a
 // comment or a reply to a comment, deleting one's own reply, its photos in the
 // pager and its video in the player. The photo pager opens it in reply mode on an
-// album photo's post. It fetches the post itself and lays it out as the feed's post
-// cell does (the cell, inside a scrolling view, without the delete button).
+// album photo's post. It fetches the post itself and lays it out by the feed cell's
+// rules inside a scrolling view, without the delete button and with a few
+// differences of its own (DrelClassDynamicDetailPostView).
 //
 // Main thread only.
 #include <memory>
@@ -22,6 +23,27 @@ class FileDownload;
 }
 
 namespace hl {
+
+// The post as the detail lays it out: the feed cell's rules, with the name in 14
+// points, the words in 13, the play mark "video_play.png", no header or footer
+// around a single reply, and the last reply row 3 points shorter than the rows
+// above it (the table's own height still counts the full 15 for every row).
+class DrelClassDynamicDetailPostView : public ClassRoomDynamicTableViewCell {
+ public:
+  static constexpr double kNameFontSize = 14;
+  static constexpr double kContentFontSize = 13;
+  static constexpr const char* kPlayMark = "video_play.png";
+  static constexpr double kLastRowShortening = 3;
+
+  using ClassRoomDynamicTableViewCell::ClassRoomDynamicTableViewCell;
+
+  // drawRectWithTalk: of the cell, then the detail's own fonts and play mark.
+  void drawDetailWithTalk(const ClassTalk& talk);
+
+  double heightForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override;
+  double heightForHeaderInSection(kit::TableView& table, int section) override;
+  double heightForFooterInSection(kit::TableView& table, int section) override;
+};
 
 class DrelClassDynamicDetailViewController : public BaseViewController,
                                              public ClassRoomDynamicTableViewCellDeledate,
@@ -58,7 +80,7 @@ class DrelClassDynamicDetailViewController : public BaseViewController,
   bool isReply = false;
   std::optional<ReplyModel> selectReplyModel;
   std::shared_ptr<kit::ScrollView> bgScrollView;
-  std::shared_ptr<ClassRoomDynamicTableViewCell> postView;  // the post, laid out as the cell lays it out
+  std::shared_ptr<DrelClassDynamicDetailPostView> postView;
   std::shared_ptr<FeedCommentBar> commentView;
 
  private:

@@ -5,8 +5,8 @@
 // opener; the opener is called back after every change. No confirm button: the
 // user goes back when done.
 //
-// Also here: the summary every opener makes of the choice, and the older range
-// chooser with its row object, which nothing opens.
+// Also here: the summary every opener makes of the choice. The older range chooser
+// is SendMoodSelectClassViewController.
 //
 // Owned by the navigation controller that shows it; the delegate is weak. Main
 // thread only.

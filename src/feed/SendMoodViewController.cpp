@@ -16,6 +16,7 @@
 #include "kit/image/Images.h"
 #include "kit/media/MovieStill.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -147,6 +148,9 @@ void SendMoodViewController::viewDidLoad() {
   observeForLifetime(kRemoveTalkVideo, [weak](const kit::Notification&) {
     if (auto self = composerFrom(weak)) self->removeVideo();
   });
+  observeForLifetime(kRemoveSpeechPic, [weak](const kit::Notification& notice) {
+    if (auto self = composerFrom(weak)) self->removePic(notice);
+  });
   observeForLifetime(kSendMoodSelectClassFinish, [weak](const kit::Notification& notice) {
     auto self = composerFrom(weak);
     if (self && notice.userInfo.is_array() && !notice.userInfo.empty() && notice.userInfo[0].is_string()) {
@@ -203,6 +207,17 @@ void SendMoodViewController::buildLayout() {
   view()->addSubview(shareToClassroomBtn);
   // The strip and the video preview go below the class line.
   textViewBGV->setFrame(kit::Rect(0, 64, width, 200));
+
+  buttonPanel = std::make_shared<kit::ScrollView>(kit::Rect(0, 264, width, 170));
+  buttonPanel->setHidden(true);
+  view()->addSubview(buttonPanel);
+  addPicBtn = std::make_shared<ProfileButton>(kit::Rect(13, 10, kPanelTileSide, kPanelTileSide));
+  addPicBtn->userid = "0";
+  addPicBtn->setImage(kit::Image::named("Add_Photo_Image"));
+  addPicBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
+    if (auto self = composerFrom(weak)) self->addPic();
+  });
+  buttonPanel->addSubview(addPicBtn);
 }
 
 void SendMoodViewController::backBtnToClicked() {
@@ -262,13 +277,7 @@ void SendMoodViewController::changeImageContentViewFrame() {
 void SendMoodViewController::imageExViewDidOkImageContentViewDelegate(LumoImageViewEx& tile) {
   const std::size_t index = static_cast<std::size_t>(tile.tag() < 0 ? 0 : tile.tag());
   if (imageArr.size() < kMaxPictures && index == imageArr.size()) {
-    view()->endEditing(true);
-    std::vector<std::string> titles{"相册", "拍照"};
-    if (imageArr.empty()) titles.emplace_back("拍视频");
-    auto sheet = std::make_shared<kit::ActionSheet>(
-        "", std::dynamic_pointer_cast<kit::ActionSheetDelegate>(kit::shared_from(this)), "取消", "", titles);
-    auto navigation = navigationController();
-    sheet->showInView(navigation ? navigation->view() : view());
+    showPictureSheet(imageArr.empty());
     return;
   }
   // The pager shows the full pictures; a tile past them (their upload went through
@@ -280,6 +289,16 @@ void SendMoodViewController::imageExViewDidOkImageContentViewDelegate(LumoImageV
   pager->delegate = (std::dynamic_pointer_cast<DrelClassroomPlusPhotoShowDetailViewControllerDelegate>(
       kit::shared_from(this)));
   if (auto navigation = navigationController()) navigation->pushViewController(pager, true);
+}
+
+void SendMoodViewController::showPictureSheet(bool offerVideo) {
+  view()->endEditing(true);
+  std::vector<std::string> titles{"相册", "拍照"};
+  if (offerVideo) titles.emplace_back("拍视频");
+  auto sheet = std::make_shared<kit::ActionSheet>(
+      "", std::dynamic_pointer_cast<kit::ActionSheetDelegate>(kit::shared_from(this)), "取消", "", titles);
+  auto navigation = navigationController();
+  sheet->showInView(navigation ? navigation->view() : view());
 }
 
 void SendMoodViewController::clickedButtonAtIndex(kit::ActionSheet& sheet, int buttonIndex) {
@@ -434,6 +453,90 @@ void SendMoodViewController::removeVideo() {
     videoPreview = nullptr;
   }
   if (imageContView) imageContView->setHidden(false);
+}
+
+// --- Older operations -----------------------------------------------------------------------------
+
+void SendMoodViewController::restoreFrame() {
+  if (!writePad) return;
+  const kit::Rect frame = writePad->frame();
+  writePad->setFrame(kit::Rect(frame.x(), frame.y(), frame.width(), kRestoredPadHeight));
+}
+
+void SendMoodViewController::keyboardWillShown(const kit::Notification& notification) {
+  if (!writePad) return;
+  const bool tall = kit::Screen::mainBounds().height() == 568;
+  const bool shortKeyboard = kit::Keyboard::frameEnd(notification).height() == 252;
+  const double height = shortKeyboard ? (tall ? 204 : 126) : (tall ? 240 : 162);
+  const kit::Rect frame = writePad->frame();
+  const kit::Rect target(frame.x(), frame.y(), frame.width(), height);
+  if (m_keyboardShownBefore) {
+    writePad->setFrame(target);
+    return;
+  }
+  m_keyboardShownBefore = true;
+  auto pad = writePad;
+  kit::View::animate(0.25, [pad, target] { pad->setFrame(target); });
+}
+
+void SendMoodViewController::addPic() { showPictureSheet(panelPics.empty()); }
+
+void SendMoodViewController::insertNewPic(const kit::ImagePtr& image, const std::string& url) {
+  if (!buttonPanel) return;
+  auto tile = std::make_shared<ProfileButton>(kit::Rect(0, 0, kPanelTileSide, kPanelTileSide));
+  tile->userid = url;
+  tile->setImage(image);
+  buttonPanel->addSubview(tile);
+  panelPics.push_back(tile);
+  picIncrease();
+}
+
+void SendMoodViewController::picIncrease() {
+  if (!buttonPanel) return;
+  const auto place = [](std::size_t index) {
+    return kit::Rect(13 + 70 * static_cast<double>(index % 4), 10 + 80 * static_cast<double>(index / 4),
+                     kPanelTileSide, kPanelTileSide);
+  };
+  for (std::size_t i = 0; i < panelPics.size(); ++i) panelPics[i]->setFrame(place(i));
+  if (addPicBtn) addPicBtn->setFrame(place(panelPics.size()));
+  const double width = buttonPanel->frame().width();
+  buttonPanel->setContentSize(kit::Size(width, 10 + 80 * static_cast<double>(panelPics.size() / 4 + 1)));
+}
+
+void SendMoodViewController::removeBtn(ProfileButton& button) {
+  for (auto it = panelPics.begin(); it != panelPics.end(); ++it) {
+    if (it->get() != &button) continue;
+    auto kept = *it;  // alive until it has left the panel
+    panelPics.erase(it);
+    kept->removeFromSuperview();
+    picIncrease();
+    return;
+  }
+}
+
+void SendMoodViewController::removePicWithIndex(std::size_t index) {
+  if (index < panelPics.size()) removeBtn(*panelPics[index]);
+}
+
+void SendMoodViewController::removePic(const kit::Notification& notification) {
+  if (!notification.userInfo.is_string()) return;
+  const std::string text = notification.userInfo.get<std::string>();
+  // Only a plain decimal index names a picture.
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return;
+  removePicWithIndex(static_cast<std::size_t>(std::stoul(text)));
+}
+
+std::vector<kit::ImagePtr> SendMoodViewController::getPics() const {
+  std::vector<kit::ImagePtr> pictures;
+  for (const auto& tile : panelPics) {
+    if (auto image = tile->image(kit::controlState::Normal)) pictures.push_back(image);
+  }
+  return pictures;
+}
+
+kit::ImagePtr SendMoodViewController::scaleFromImage(const kit::ImagePtr& image, kit::Size size) {
+  if (!image) return nullptr;
+  return kit::image::redraw(*image, size);
 }
 
 // --- Sending ---------------------------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/TextView.h"
 #include "ui/ImageContentView.h"
 #include "ui/ProfileButton.h"
@@ -137,6 +138,29 @@ class SendMoodViewController : public BaseViewController,
   void sendTalkRequest(const std::string& content, const std::string& type, const std::string& picurl,
                        const std::string& pic_w, const std::string& pic_h, const std::string& vidourl);
 
+  // --- Older operations nothing in the app reaches --------------------------------------------------
+  static constexpr double kRestoredPadHeight = 377;
+  static constexpr double kPanelTileSide = 61;
+  // The text input's height back to 377.
+  void restoreFrame();
+  // The text input's height while the keyboard shows (by screen and keyboard
+  // height); animated over 0.25 s the first time only.
+  void keyboardWillShown(const kit::Notification& notification);
+  // The older picture panel: tiles of 61 points, four to a row, each keeping its
+  // picture's address in `userid`; the add button follows the last tile.
+  void addPic();
+  void insertNewPic(const kit::ImagePtr& image, const std::string& url);
+  void picIncrease();
+  void removeBtn(ProfileButton& button);
+  void removePicWithIndex(std::size_t index);
+  // "RemoveSpeechPic": the index text of the panel's picture to drop.
+  void removePic(const kit::Notification& notification);
+  // The pictures of the panel's tiles, without the add button.
+  std::vector<kit::ImagePtr> getPics() const;
+  // The image redrawn at `size` points; null for a null image or an empty size.
+  static kit::ImagePtr scaleFromImage(const kit::ImagePtr& image, kit::Size size);
+  void doWithSendTalkSuccess() {}
+
   // --- State (read by the tests) ---------------------------------------------------------------
   SharedClassList classroomList;
   std::optional<std::string> classroomIds;
@@ -148,6 +172,7 @@ class SendMoodViewController : public BaseViewController,
   std::string imageStr, imagesWidth, imagesHeight;
   std::string videoUrlStr, videoImageUrlStr, videoImageW, videoImageH;
   std::string classids;  // the older range chooser's ids; nothing sends them
+  std::string msgRecId;
 
   std::shared_ptr<kit::TextView> writePad;
   std::shared_ptr<kit::Label> lengthLimitLabel;
@@ -157,13 +182,19 @@ class SendMoodViewController : public BaseViewController,
   std::shared_ptr<kit::View> textViewBGV;
   std::shared_ptr<ImageContentView> imageContView;
   std::shared_ptr<ProfileButton> videoPreview;
+  // The older picture panel: hidden, the picture strip took its place.
+  std::shared_ptr<kit::ScrollView> buttonPanel;
+  std::shared_ptr<ProfileButton> addPicBtn;
+  std::vector<std::shared_ptr<ProfileButton>> panelPics;
 
  private:
   void buildLayout();
   void sendFailed(const std::string& tip);
   void setSendEnabled(bool enabled);
+  void showPictureSheet(bool offerVideo);
 
   bool m_observingVideo = false;
+  bool m_keyboardShownBefore = false;
 };
 
 }  // namespace hl

@@ -5,7 +5,15 @@
 #include <cmath>
 
 #include "feed/DrelSelectClassroomViewController.h"
+#include "feed/RemovePicViewController.h"
+#include "feed/SendMoodSelectCell.h"
 #include "feed/SendMoodViewController.h"
+#include "kit/foundation/Config.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/image/Bitmap.h"
 #include "kit/image/Images.h"
 #include "kit/ui/Button.h"
@@ -167,6 +175,121 @@ TEST(ClassChooserTest, RowsAndTheHeaderChangeTheSharedRecordsAndCallTheOpenerBac
   EXPECT_EQ(opener->calls, 3);
   EXPECT_EQ(opener->summary.ids, "");
   for (const auto& record : list) EXPECT_TRUE(record->unSelected);
+}
+
+// --- The composer's older operations -----------------------------------------------------------------
+
+kit::Notification sendMoodKeyboard(double height) {
+  return kit::Notification{kit::Keyboard::WillShowNotification, nullptr,
+                           kit::Json{{kit::Keyboard::FrameEndKey,
+                                      {{"x", 0}, {"y", 568 - height}, {"width", 320}, {"height", height}}}}};
+}
+
+TEST(SendMoodOlderTest, TheTextInputsHeightWithTheKeyboardAndRestored) {
+  struct Case {
+    double screenHeight, keyboardHeight, padHeight;
+  };
+  for (const Case& c : {Case{568, 252, 204}, Case{568, 216, 240}, Case{480, 252, 126}, Case{480, 216, 162}}) {
+    kit::Config::shared().set("device.screenHeight", c.screenHeight);
+    auto composer = std::make_shared<SendMoodViewController>();
+    composer->view();
+    kit::View::resetAnimations();
+    composer->keyboardWillShown(sendMoodKeyboard(c.keyboardHeight));
+    EXPECT_EQ(composer->writePad->frame().height(), c.padHeight) << c.screenHeight << "/" << c.keyboardHeight;
+    // Animated the first time only.
+    EXPECT_EQ(kit::View::runningAnimations(), 1);
+    composer->restoreFrame();
+    EXPECT_EQ(composer->writePad->frame().height(), SendMoodViewController::kRestoredPadHeight);
+    kit::View::resetAnimations();
+    composer->keyboardWillShown(sendMoodKeyboard(c.keyboardHeight));
+    EXPECT_EQ(composer->writePad->frame().height(), c.padHeight);
+    EXPECT_EQ(kit::View::runningAnimations(), 0);
+  }
+  kit::Config::shared().set("device.screenHeight", 568);
+  kit::View::resetAnimations();
+}
+
+TEST(SendMoodOlderTest, ScaleFromImageRedrawsAtTheSize) {
+  auto scaled = SendMoodViewController::scaleFromImage(sendMoodPicture(400, 300), kit::Size(80, 60));
+  ASSERT_TRUE(scaled);
+  EXPECT_EQ(scaled->size(), kit::Size(80, 60));
+  EXPECT_FALSE(SendMoodViewController::scaleFromImage(nullptr, kit::Size(80, 60)));
+}
+
+class SendMoodPanelTest : public kit::KeyWindowTest {
+ protected:
+  void SetUp() override {
+    KeyWindowTest::SetUp();
+    composer = std::make_shared<SendMoodViewController>();
+    nav = std::make_shared<kit::NavigationController>(composer);
+    nav->setNavigationBarHidden(true);  // the screens draw their own bar
+    window->setRootViewController(nav);
+    driver.settle();
+  }
+  void TearDown() override {
+    window->setRootViewController(nullptr);
+    KeyWindowTest::TearDown();
+  }
+  std::shared_ptr<SendMoodViewController> composer;
+  std::shared_ptr<kit::NavigationController> nav;
+  kit::UIDriver driver;
+};
+
+TEST_F(SendMoodPanelTest, TilesFourToARowAndThePicturePageRemovesOne) {
+  std::vector<kit::ImagePtr> pictures;
+  for (int i = 0; i < 5; ++i) {
+    pictures.push_back(sendMoodPicture(100 + i, 80));
+    composer->insertNewPic(pictures.back(), "http://h/p" + std::to_string(i) + ".jpg");
+  }
+  ASSERT_EQ(composer->panelPics.size(), 5u);
+  EXPECT_EQ(composer->panelPics[3]->frame(), kit::Rect(223, 10, 61, 61));
+  EXPECT_EQ(composer->panelPics[4]->frame(), kit::Rect(13, 90, 61, 61));
+  EXPECT_EQ(composer->panelPics[4]->userid, "http://h/p4.jpg");
+  EXPECT_EQ(composer->addPicBtn->frame(), kit::Rect(83, 90, 61, 61));
+  EXPECT_EQ(composer->addPicBtn->userid, "0");
+  EXPECT_EQ(composer->getPics(), pictures);
+
+  // The picture page's "删除" drops the second picture and goes back.
+  auto page = std::make_shared<RemovePicViewController>(pictures[1], "1");
+  nav->pushViewController(page, false);
+  driver.settle();
+  EXPECT_EQ(page->imageView->image(), pictures[1]);
+  ASSERT_TRUE(driver.tap(driver.find([](kit::View& view) {
+    auto* button = dynamic_cast<kit::Button*>(&view);
+    return button && button->title() == RemovePicViewController::kDeleteTitle;
+  })));
+  driver.settle();
+  EXPECT_EQ(nav->topViewController(), composer);
+  EXPECT_EQ(composer->getPics(), (std::vector<kit::ImagePtr>{pictures[0], pictures[2], pictures[3], pictures[4]}));
+  EXPECT_EQ(composer->panelPics[3]->frame(), kit::Rect(223, 10, 61, 61));
+  EXPECT_EQ(composer->addPicBtn->frame(), kit::Rect(13, 90, 61, 61));
+
+  // An index that names no picture changes nothing.
+  for (const char* index : {"4", "-1", "x", ""}) {
+    kit::NotificationCenter::defaultCenter().post(SendMoodViewController::kRemoveSpeechPic, nullptr, kit::Json(index));
+  }
+  EXPECT_EQ(composer->getPics().size(), 4u);
+}
+
+TEST(SendMoodSelectCellTest, TheAllClassesRowGivesItsStateToTheOthers) {
+  SendMoodSelectCell all(std::nullopt, "");
+  all.isSelectAllCell = true;
+  SendMoodSelectCell one("1", "一班");
+  SendMoodSelectCell two("2", "二班");
+  all.setSelected(true);
+  EXPECT_TRUE(one.isSelected());
+  EXPECT_TRUE(two.isSelected());
+  // An ordinary row keeps its state to itself.
+  one.setSelected(false);
+  EXPECT_TRUE(all.isSelected());
+  EXPECT_TRUE(two.isSelected());
+  all.setSelected(false);
+  EXPECT_FALSE(two.isSelected());
+  ASSERT_TRUE(two.selectIcon->image());
+  EXPECT_EQ(two.selectIcon->image()->name(), kit::Image::named("Add_Recipient_Image_Nomarl")->name());
+  two.setSelected(true);
+  ASSERT_TRUE(two.selectIcon->image());
+  EXPECT_EQ(two.selectIcon->image()->name(), kit::Image::named("Add_Recipient_Image_Press.png")->name());
 }
 
 }  // namespace
