@@ -1,13 +1,11 @@
 // Recorded movies as the still picture and the export read them: the key frame
 // nearest to a time, and the medium-quality copy (a hostile file may claim hours, so
 // only small inputs are exported). The first byte picks the still's time.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
+#include "FuzzScratchFile.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/media/AssetExportSession.h"
 #include "kit/media/MovieStill.h"
@@ -15,12 +13,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const double at = data[0] / 25.0;  // 0 to 10.2 s
-  static const std::string path = "/tmp/movie_export_fuzz_" + std::to_string(getpid()) + ".mp4";
-  static const std::string out = "/tmp/movie_export_fuzz_" + std::to_string(getpid()) + "_small.mp4";
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(data + 1, 1, size - 1, file);
-  std::fclose(file);
+  // Scratch files of this input's own: the movie, and the copy the export writes.
+  hl::fuzz::ScratchInputFile file(data + 1, size - 1);
+  if (!file.ok()) return 0;
+  const std::string& path = file.path();
 
   double actual = -1;
   std::string error;
@@ -31,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size <= 64 * 1024) {
     auto session = kit::media::AssetExportSession::exportSessionWithAsset(
         path, kit::media::AssetExportSession::kPresetMediumQuality);
-    session->outputURL = out;
-    std::remove(out.c_str());
+    hl::fuzz::ScratchOutputFile out(".mp4");
+    if (!out.ok()) return 0;
+    session->outputURL = out.path();
     session->exportAsynchronouslyWithCompletionHandler({});
     kit::dispatch::waitGlobalIdle();
     const auto status = session->status();

@@ -1,13 +1,10 @@
 // The voice message reader on any bytes, as a voice file from another user reaches it:
 // opusfile's Ogg and Opus layers behind the open, reads to the end, seeks both ways.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 #include <vector>
 
+#include "FuzzScratchFile.h"
 #include "im/voice/QuvOpusReader.h"
 
 // libopusfile itself loses a few small allocations (tag strings of a link) on some
@@ -16,14 +13,11 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libopusfile.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The reader opens files by path: the bytes go to a file of this process's own.
-  static const std::string path = "/tmp/opus-reader-fuzz-" + std::to_string(::getpid()) + ".opus";
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return 0;
-  if (size > 0) std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  // The reader opens files by path: the bytes go to a scratch file of this input's own.
+  hl::fuzz::ScratchInputFile file(data, size);
+  if (!file.ok()) return 0;
 
-  if (hl::im::QuvOpusReaderOpen(path.c_str()) == 1) {
+  if (hl::im::QuvOpusReaderOpen(file.path().c_str()) == 1) {
     std::vector<std::int16_t> pcm(8192);
     // At most ten minutes of 48 kHz audio are decoded per input.
     for (int i = 0; i < 3500 && !hl::im::QuvOpusReaderAtEnd(); ++i) {

@@ -4,11 +4,20 @@
 // process holds without listening: a request a test did not point at a stand-in of
 // its own is refused at once, instead of reaching whatever else listens on the
 // fixed ports of the defaults (the run script's stand-in, another test run).
+//
+// Everything a run writes stays in one folder, "hearthline-test-<pid>-XXXXXX" under
+// the temporary folder: the home in it, and TMPDIR pointed into it, so the fixtures'
+// own homes and the test broker's folder are made there too. The folder is removed
+// when the tests end, passed or failed; HL_KEEP_SANDBOX=1 keeps it for a look after
+// a failure (and no later run removes a kept one). A run that never reached its end
+// (a crash, a timeout's kill) leaves its folder: the next run removes every such
+// folder whose process is gone, and the "hl-broker-<pid>" folders of older runs.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,6 +25,7 @@
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/testing/TestSandbox.h"
 
 namespace {
 
@@ -42,9 +52,15 @@ int testMainRefusingPort() {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  std::string root = (std::filesystem::temp_directory_path() / "hearthline-test-XXXXXX").string();
-  if (!mkdtemp(root.data())) return 2;
-  kit::paths::setHome(root);
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+  const std::string pidNamespace = kit::testing::pidNamespace();
+  kit::testing::removeTestLeftovers(temporary, pidNamespace);
+  const std::string root = kit::testing::makeTestSandbox(temporary, pidNamespace);
+  if (root.empty()) return 2;
+  const std::string scratch = root + "/tmp";
+  std::filesystem::create_directories(scratch);
+  ::setenv("TMPDIR", scratch.c_str(), 1);
+  kit::paths::setHome(root + "/home");
   kit::RunLoop::main().setManualClock(true);
   if (int port = testMainRefusingPort()) {
     kit::Config::shared().setResetOverlay(kit::Json{
@@ -58,6 +74,13 @@ int main(int argc, char** argv) {
         {"services", {{"push", {{"channel", {{"port", port}}}}}}}});
   }
   int result = RUN_ALL_TESTS();
-  if (!std::getenv("HL_KEEP_SANDBOX")) std::filesystem::remove_all(root);
+  std::error_code error;
+  if (std::getenv("HL_KEEP_SANDBOX")) {
+    // Kept without its owner's mark, so that no later run takes it for a leftover.
+    std::filesystem::remove(root + "/" + kit::testing::kSandboxOwnerFile, error);
+    std::fprintf(stderr, "test sandbox kept: %s\n", root.c_str());
+  } else {
+    std::filesystem::remove_all(root, error);
+  }
   return result;
 }

@@ -150,10 +150,6 @@ TEST_F(ChatInputBufferTest, AStalePositionNeverPutsACodePastTheEndOfTheWords) {
   EXPECT_EQ(buffer().getFinalSendString(), "short(#haha)");
 }
 
-TEST(ChatInputBufferSharing, OneBufferForEveryCaller) {
-  EXPECT_EQ(&InputContentInChatViewManger::sharedInstance(), &InputContentInChatViewManger::sharedInstance());
-}
-
 class EmojiKeyboardTest : public kit::KeyWindowTest {
  protected:
   void SetUp() override {

@@ -290,29 +290,16 @@ TEST_F(MessageTest, AnArchiveOfTheFirstFormatStillReads) {
   expectHeader(*picture, 2);
   EXPECT_EQ(picture->fileName, "p.jpg");
   EXPECT_EQ(picture->remoteUrl, "http://x/p.jpg");
+  EXPECT_EQ(picture->localPath, "/docs/upload/p.jpg");
+  EXPECT_EQ(picture->fileSize, 70'000);
+  EXPECT_EQ(picture->height, 600);
   EXPECT_EQ(picture->width, 800);
+  EXPECT_EQ(picture->thumbnailHeight, 240);
   EXPECT_EQ(picture->thumbmnailWidth, 320);
+  EXPECT_EQ(picture->thumbnailSize, 9'000);
   EXPECT_EQ(picture->thumbnailFileName, "t.jpg");
+  EXPECT_EQ(picture->thumbnailPath, "/docs/upload/t.jpg");
   EXPECT_TRUE(picture->isSendOriginalImage);
-}
-
-TEST_F(MessageTest, WriteArchiveFixture) {
-  if (!std::getenv("HL_WRITE_FIXTURE")) return;
-  QuvMessageFileImage picture;
-  fillHeader(picture, 2);
-  picture.fileName = "p.jpg";
-  picture.remoteUrl = "http://x/p.jpg";
-  picture.localPath = "/docs/upload/p.jpg";
-  picture.fileSize = 70'000;
-  picture.height = 600;
-  picture.width = 800;
-  picture.thumbnailHeight = 240;
-  picture.thumbmnailWidth = 320;
-  picture.thumbnailSize = 9'000;
-  picture.thumbnailFileName = "t.jpg";
-  picture.thumbnailPath = "/docs/upload/t.jpg";
-  picture.isSendOriginalImage = true;
-  std::ofstream(std::getenv("HL_WRITE_FIXTURE"), std::ios::binary) << QuvArchiveMessage(picture);
 }
 
 TEST_F(MessageTest, DamagedArchivesGiveNothing) {

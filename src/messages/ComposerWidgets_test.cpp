@@ -2,7 +2,9 @@
 // view.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/foundation/RunLoop.h"
@@ -32,15 +34,20 @@ class ComposerWidgetsTest : public kit::KeyWindowTest {
   kit::UIDriver driver;
 };
 
-// Everything the bar reports, in order.
+// Everything the bar reports, in order; also into `log`, when set, which may outlive the recorder.
 struct ToolBarRecorder : toolBarViewDelegate, InputAndUploadViewDelegate {
   std::vector<std::string> events;
-  void toolBarBtnActionDelegate(int index) override { events.push_back("tap " + std::to_string(index)); }
-  void sendBtnClicked() override { events.push_back("send"); }
-  void startRecord() override { events.push_back("start"); }
-  void cancenRecord() override { events.push_back("cancel"); }
-  void endRecordAndSend(const void*) override { events.push_back("end"); }
-  void setAudioRecprdingTipViewStateIn(bool in) override { events.push_back(in ? "red" : "white"); }
+  std::shared_ptr<std::vector<std::string>> log;
+  void note(std::string event) {
+    if (log) log->push_back(event);
+    events.push_back(std::move(event));
+  }
+  void toolBarBtnActionDelegate(int index) override { note("tap " + std::to_string(index)); }
+  void sendBtnClicked() override { note("send"); }
+  void startRecord() override { note("start"); }
+  void cancenRecord() override { note("cancel"); }
+  void endRecordAndSend(const void*) override { note("end"); }
+  void setAudioRecprdingTipViewStateIn(bool in) override { note(in ? "red" : "white"); }
 };
 
 // The image button of a bar cell.
@@ -134,13 +141,25 @@ TEST_F(ComposerWidgetsTest, TheVoiceButtonReportsItsTouchesUntilDisabledAndAgain
 }
 
 TEST_F(ComposerWidgetsTest, AGoneDelegateHearsNothing) {
+  auto log = std::make_shared<std::vector<std::string>>();
   auto recorder = std::make_shared<ToolBarRecorder>();
+  recorder->log = log;
+  std::weak_ptr<ToolBarRecorder> gone = recorder;
   auto bar = makeToolBar(4, recorder);
   window->addSubview(bar);
+  auto taps = [&bar] {
+    bar->toolBarBtn()->sendActions(kit::controlEvent::TouchDown | kit::controlEvent::TouchUpInside);
+    bar->sendButton()->sendActions(kit::controlEvent::TouchDown);
+  };
+  taps();
+  const std::vector<std::string> heard{"tap 1", "start", "send"};
+  EXPECT_EQ(*log, heard);
+
+  // The bar holds its delegates weakly: releasing the recorder frees it, and the same taps reach no one.
   recorder.reset();
-  bar->toolBarBtn()->sendActions(kit::controlEvent::TouchDown | kit::controlEvent::TouchUpInside);
-  bar->sendButton()->sendActions(kit::controlEvent::TouchDown);
-  SUCCEED();
+  EXPECT_TRUE(gone.expired());
+  taps();
+  EXPECT_EQ(*log, heard);
 }
 
 TEST_F(ComposerWidgetsTest, APasteMarksTheTextViewTypingDoesNot) {

@@ -12,6 +12,7 @@
 #include "im/voice/RingBuffer.h"
 #include "im/voice/VoiceNotifications.h"
 #include "im/voice/VoiceTestSupport.h"
+#include "kit/foundation/Paths.h"
 
 namespace hl::im {
 namespace {
@@ -148,7 +149,8 @@ TEST(OpusWriterTest, OpusHeadBytesAndTheOpusTagsPadding) {
 }
 
 TEST(OpusWriterTest, NothingFollowsTheEndOfStream) {
-  const std::string path = (std::filesystem::temp_directory_path() / "hl-opus-writer-eos.opus").string();
+  // In the run's own sandbox: another copy of the suite writes the same name in its own.
+  const std::string path = kit::paths::tmp() + "/opus-writer-eos.opus";
   ASSERT_EQ(QuvOpusWriterOpen(path.c_str()), 1);
   std::vector<std::int16_t> frame(960, 100);
   EXPECT_EQ(QuvOpusWriterWrite(frame.data(), 1920), 1);
