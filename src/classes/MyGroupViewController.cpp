@@ -203,10 +203,7 @@ void MyGroupViewController::dataFromServerForGroup() {
           PubllicMaskViewHelper::showTipViewWith(groups::textOf(answer, "msg"), self->view(), 1);
         } else {
           auto it = answer.find("data");
-          self->m_groups = groups::listedGroups(it != answer.end() ? *it : kit::Json());
-          self->m_shown = self->m_groups;
-          // The platform's list is the truth for self-made groups, an empty one too.
-          groups::replaceSelfMadeGroups(self->m_groups);
+          self->parseGroupList(it != answer.end() ? *it : kit::Json());
           if (self->m_groups.empty()) PubllicMaskViewHelper::showTipViewWith(std::string("无内容"), self->view(), 1);
         }
         kit::RunLoop::main().post([self] { self->reloadDeals(); });
@@ -216,6 +213,13 @@ void MyGroupViewController::dataFromServerForGroup() {
         PubllicMaskViewHelper::showTipViewWith(std::string(groups::kRequestFailed), self->view(), 1);
         kit::RunLoop::main().post([self] { self->reloadDeals(); });
       });
+}
+
+void MyGroupViewController::parseGroupList(const kit::Json& data) {
+  m_groups = groups::listedGroups(data);
+  m_shown = m_groups;
+  // The platform's list is the truth for self-made groups, an empty one too.
+  groups::replaceSelfMadeGroups(m_groups);
 }
 
 // --- Actions -------------------------------------------------------------------------------------------

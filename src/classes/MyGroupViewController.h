@@ -48,6 +48,8 @@ class MyGroupViewController : public SpeRefreshAndLoadViewController, public Cre
   void createGrouSucToUpdateGroupList() override;
   // "findGroupList".
   void dataFromServerForGroup();
+  // The answer's groups become the list and the stored self-made groups.
+  void parseGroupList(const kit::Json& data);
   // Opens the create screen.
   void createGroup();
   // Filters the rows by the search text.
