@@ -44,6 +44,7 @@
 #include "standin/Platform.h"
 #include "standin/StopTestServers.h"
 #include "store/StoreTestSupport.h"
+#include "ChatBridgeTestSupport.h"
 #include "ImPeerProcess.h"
 
 namespace hl {
@@ -63,15 +64,7 @@ class ChatBridgeTest : public testing::StoreTest {
       std::lock_guard lock(m_logMutex);
       m_log += line + "\n";
     });
-    kit::RunLoop::main().setManualClock(true);
-    kit::net::Reachability::setForcedStatus(kit::net::Reachability::Status::ReachableViaWiFi);
-    im::quvimkit_testing::reset();
-    im::TGSession::DestroyAll();
-    im::MTDatabase::destroy();
-    im::QuvChatManagerInstance().forgetConversations();
-    im::TGSession::instance()->forceUpdateReachability();
-    IMServerManager::sharedInstance().reset();
-    IMServerManager::sharedInstance().startCreateConnter();
+    testing::startChatBridge();
     m_folder = (std::filesystem::temp_directory_path() / ("hl-chat-peers-" + std::to_string(::getpid()))).string();
     hl::testing::writeImPeerSettings(m_folder);
   }
@@ -79,17 +72,7 @@ class ChatBridgeTest : public testing::StoreTest {
   void TearDown() override {
     if (IsSkipped()) return;
     for (auto& peer : m_peers) peer->stop();
-    IMServerManager& bridge = IMServerManager::sharedInstance();
-    bridge.setIMDelegate({});
-    bridge.logoutFromIMServer();
-    pump([] { return im::QuvImKitInstance().userid() == 0; }, 10);
-    IMServerManager::sharedInstance().reset();
-    im::quvimkit_testing::reset();
-    im::TGSession::DestroyAll();
-    im::MTDatabase::databaseQueue()->waitIdle();
-    im::MTDatabase::destroy();
-    im::QuvChatManagerInstance().forgetConversations();
-    kit::net::Reachability::setForcedStatus(std::nullopt);
+    testing::endChatBridge();
     im::hozvoice_testing::reset();
     im::quvlog_testing::flush();
     kit::log::setSink(nullptr);
@@ -100,14 +83,7 @@ class ChatBridgeTest : public testing::StoreTest {
     StoreTest::TearDown();
   }
 
-  // The test platform's store is shared by every test of the executable: the accounts
-  // of this file are its own.
-  static std::string newUser(const std::string& platformAccount) {
-    std::optional<std::string> userId = standin::directory::createUser(
-        standin::testPlatform().store(), platformAccount, "secret", standin::directory::kParentType, "P");
-    EXPECT_TRUE(userId) << platformAccount << " is taken";
-    return userId.value_or("");
-  }
+  static std::string newUser(const std::string& platformAccount) { return testing::newChatUser(platformAccount); }
 
   // Signs the app in as a new user and waits until the bridge is connected.
   std::string signInBridge(const std::string& platformAccount) {
@@ -137,17 +113,8 @@ class ChatBridgeTest : public testing::StoreTest {
     return peer;
   }
 
-  // Beats of this process's clocks and queues until `condition` holds (real-time limit).
   static bool pump(const std::function<bool()>& condition, double seconds = 60) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      kit::RunLoop::main().advance(0.5);
-      im::TGSession::networkDispatchQueue()->waitIdle();
-      im::QuvImKit::sendFileDispatchQueue()->waitIdle();
-      im::MTDatabase::databaseQueue()->waitIdle();
-      if (kit::RunLoop::main().runUntil(condition, 0.05)) return true;
-    }
-    return condition();
+    return testing::pumpChat(condition, seconds);
   }
 
   static std::vector<ADTChatMessage> rows(const std::string& chatId) {

@@ -21,6 +21,7 @@
 #include "standin/ImFront.h"
 #include "standin/Platform.h"
 #include "store/StoreTestSupport.h"
+#include "ChatBridgeTestSupport.h"
 #include "ImPeerProcess.h"
 
 namespace hl {
@@ -34,15 +35,7 @@ class ChatOfflineTest : public testing::StoreTest {
     if (!std::filesystem::exists(standin::Broker::kExecutable)) GTEST_SKIP() << "no mosquitto";
     StoreTest::SetUp();
     standin::testPlatform();  // the settings point at its IM service again
-    kit::RunLoop::main().setManualClock(true);
-    kit::net::Reachability::setForcedStatus(kit::net::Reachability::Status::ReachableViaWiFi);
-    im::quvimkit_testing::reset();
-    im::TGSession::DestroyAll();
-    im::MTDatabase::destroy();
-    im::QuvChatManagerInstance().forgetConversations();
-    im::TGSession::instance()->forceUpdateReachability();
-    IMServerManager::sharedInstance().reset();
-    IMServerManager::sharedInstance().startCreateConnter();
+    testing::startChatBridge();
     m_folder = (std::filesystem::temp_directory_path() / ("hl-chat-offline-" + std::to_string(::getpid()))).string();
     hl::testing::writeImPeerSettings(m_folder);
   }
@@ -50,39 +43,16 @@ class ChatOfflineTest : public testing::StoreTest {
   void TearDown() override {
     if (IsSkipped()) return;
     m_peer.stop();
-    IMServerManager& bridge = IMServerManager::sharedInstance();
-    bridge.setIMDelegate({});
-    bridge.logoutFromIMServer();
-    pump([] { return im::QuvImKitInstance().userid() == 0; }, 10);
-    IMServerManager::sharedInstance().reset();
-    im::quvimkit_testing::reset();
-    im::TGSession::DestroyAll();
-    im::MTDatabase::databaseQueue()->waitIdle();
-    im::MTDatabase::destroy();
-    im::QuvChatManagerInstance().forgetConversations();
-    kit::net::Reachability::setForcedStatus(std::nullopt);
+    testing::endChatBridge();
     std::error_code error;
     std::filesystem::remove_all(m_folder, error);
     StoreTest::TearDown();
   }
 
-  static std::string newUser(const std::string& platformAccount) {
-    std::optional<std::string> userId = standin::directory::createUser(
-        standin::testPlatform().store(), platformAccount, "secret", standin::directory::kParentType, "P");
-    EXPECT_TRUE(userId) << platformAccount << " is taken";
-    return userId.value_or("");
-  }
+  static std::string newUser(const std::string& platformAccount) { return testing::newChatUser(platformAccount); }
 
-  // Beats of this process's clocks and queues until `condition` holds (real-time limit).
   static bool pump(const std::function<bool()>& condition, double seconds = 60) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      kit::RunLoop::main().advance(0.5);
-      im::TGSession::networkDispatchQueue()->waitIdle();
-      im::MTDatabase::databaseQueue()->waitIdle();
-      if (kit::RunLoop::main().runUntil(condition, 0.05)) return true;
-    }
-    return condition();
+    return testing::pumpChat(condition, seconds);
   }
 
   static std::vector<std::string> receivedTexts(const std::string& chatId) {
