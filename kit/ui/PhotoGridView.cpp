@@ -10,7 +10,8 @@ namespace kit {
 
 PhotoGridView::PhotoGridView(const Rect& frame, std::vector<ImagePtr> pictures)
     : ScrollView(frame), m_pictures(std::move(pictures)) {
-  setBackgroundColor(Color::whiteColor());
+  // A light grey between the tiles, so that light pictures still read as tiles.
+  setBackgroundColor(Color::rgb255(0xEF, 0xEF, 0xF4));
   setAlwaysBounceVertical(true);
   const double side = (frame.width() - kSpacing * (kColumns + 1)) / kColumns;
   for (std::size_t i = 0; i < m_pictures.size(); ++i) {
@@ -20,6 +21,7 @@ PhotoGridView::PhotoGridView(const Rect& frame, std::vector<ImagePtr> pictures)
     tile->setTag(static_cast<int>(i));
     tile->setAccessibilityLabel("photo " + std::to_string(i + 1));
     tile->setClipsToBounds(true);
+    tile->setBackgroundColor(Color::whiteColor());
     tile->setBorderColor(Color::rgb255(0x2E, 0x8B, 0xE6));
     // The picture fills its square, as a phone's grid crops it.
     auto picture = std::make_shared<ImageView>(Rect(0, 0, side, side));
