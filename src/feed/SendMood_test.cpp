@@ -186,6 +186,7 @@ TEST_F(ClassChooserScreenTest, TheListLiesBelowTheBarAndTheBackButtonLeaves) {
   SharedClassList list = sendMoodClasses({{"1", "一班"}, {"2", "二班"}});
   auto first = std::make_shared<kit::ViewController>();
   auto nav = std::make_shared<kit::NavigationController>(first);
+  nav->setNavigationBarHidden(true);  // the screens draw their own bar
   window->setRootViewController(nav);
   auto chooser = std::make_shared<DrelSelectClassroomViewController>("DrelSelectClassroomViewController", "", list);
   nav->pushViewController(chooser, false);
