@@ -11,12 +11,12 @@ namespace {
 // The part of `area` that insets leave, never less than nothing: insets wider (or
 // taller) than the area leave an empty rectangle at the inner edge they reach, kept
 // inside the area, so no part is laid out with a negative size or outside it.
+// Insets that leave room (negative ones included, which shift a part) apply as given.
 Rect buttonInsetArea(const Rect& area, const EdgeInsets& insets) {
-  const double width = std::max(0.0, area.width() - insets.left - insets.right);
-  const double height = std::max(0.0, area.height() - insets.top - insets.bottom);
-  const double x = std::clamp(area.x() + insets.left, area.x(), std::max(area.x(), area.maxX() - width));
-  const double y = std::clamp(area.y() + insets.top, area.y(), std::max(area.y(), area.maxY() - height));
-  return Rect(x, y, width, height);
+  Rect inner = area.inset(insets);
+  if (inner.width() < 0) inner = Rect(std::clamp(inner.x(), area.x(), area.maxX()), inner.y(), 0, inner.height());
+  if (inner.height() < 0) inner = Rect(inner.x(), std::clamp(inner.y(), area.y(), area.maxY()), inner.width(), 0);
+  return inner;
 }
 
 }  // namespace
