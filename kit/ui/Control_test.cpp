@@ -76,7 +76,7 @@ TEST_F(ControlTest, ButtonInsetsWiderThanItselfLeaveNothingNegativeOrOutside) {
     for (const Rect& part : {button->imageRect(), button->titleRect()}) {
       EXPECT_GE(part.width(), 0) << c.what;
       EXPECT_GE(part.height(), 0) << c.what;
-      EXPECT_GE(part.x(), bounds.x()) << c.what << " " << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+      EXPECT_GE(part.x(), bounds.x()) << c.what;
       EXPECT_GE(part.y(), bounds.y()) << c.what;
       EXPECT_LE(part.x() + part.width(), bounds.maxX()) << c.what;
       EXPECT_LE(part.y() + part.height(), bounds.maxY()) << c.what;
