@@ -13,7 +13,9 @@ namespace kit {
 
 std::vector<ImagePtr> AlbumPickerController::library() { return PhotoLibrary::pictures(); }
 
-void AlbumPickerController::setLibrary(std::vector<ImagePtr> pictures) { PhotoLibrary::setPictures(std::move(pictures)); }
+void AlbumPickerController::setLibrary(std::vector<ImagePtr> pictures) {
+  PhotoLibrary::setPictures(std::move(pictures));
+}
 
 void AlbumPickerController::resetLibrary() { PhotoLibrary::reset(); }
 

@@ -16,8 +16,8 @@ PhotoGridView::PhotoGridView(const Rect& frame, std::vector<ImagePtr> pictures)
   const double side = (frame.width() - kSpacing * (kColumns + 1)) / kColumns;
   for (std::size_t i = 0; i < m_pictures.size(); ++i) {
     const int column = static_cast<int>(i % kColumns), row = static_cast<int>(i / kColumns);
-    auto tile = std::make_shared<Button>(
-        Rect(kSpacing + column * (side + kSpacing), kSpacing + row * (side + kSpacing), side, side), ButtonType::Custom);
+    const Rect place(kSpacing + column * (side + kSpacing), kSpacing + row * (side + kSpacing), side, side);
+    auto tile = std::make_shared<Button>(place, ButtonType::Custom);
     tile->setTag(static_cast<int>(i));
     tile->setAccessibilityLabel("photo " + std::to_string(i + 1));
     tile->setClipsToBounds(true);

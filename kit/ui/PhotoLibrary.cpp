@@ -37,7 +37,8 @@ void photoLibrarySeed(const std::string& dir) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.empty()) continue;
     char file[32];
-    std::snprintf(file, sizeof file, "IMG_%04d%s", ++number, std::filesystem::path(picture->path()).extension().c_str());
+    const std::string extension = std::filesystem::path(picture->path()).extension().string();
+    std::snprintf(file, sizeof file, "IMG_%04d%s", ++number, extension.c_str());
     paths::writePrivateFile(paths::join(dir, file), bytes);
   }
 }
