@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PlatformCommandsSupport.h"
+#include "classes/SendInvitationViewController.h"
 #include "kit/audio/AudioDevice.h"
 #include "kit/audio/AudioSession.h"
 #include "kit/foundation/Config.h"
@@ -618,6 +619,36 @@ TEST_F(ComposerTest, TheLeaveAlertAsksWhenAnythingWasWritten) {
   }
 }
 
+TEST_F(ComposerTest, EveryComposerShowsItsBackArrowAndATapOnItLeaves) {
+  const std::pair<const char*, std::function<std::shared_ptr<HomeworkViewController>()>> composers[] = {
+      {"发作业", [this] { return open<HomeworkViewController>(); }},
+      {"发通知", [this] { return open<SendNotificationViewController>(); }},
+      {"发点评", [this] { return open<SendCommentViewController>(); }},
+      {"发办公短信", [this] { return open<SendOfficeMessageViewController>(); }},
+      {"邀请使用客户端", [this] { return open<SendInvitationViewController>(); }},
+  };
+  for (const auto& [name, openComposer] : composers) {
+    SCOPED_TRACE(name);
+    auto composer = openComposer();
+    auto back = composer->backBtn();
+    ASSERT_TRUE(back);
+    window->layoutPass();
+    const kit::Rect arrow = back->imageRect();
+    EXPECT_EQ(back->currentImage()->name(), "sms_back.png");
+    EXPECT_GT(arrow.width(), 0) << "the arrow has room in the button";
+    EXPECT_GT(arrow.height(), 0);
+    // The arrow's middle lies on the bar, in line with the title.
+    const kit::Point middle = back->convertPoint({arrow.midX(), arrow.midY()}, window.get());
+    EXPECT_GT(middle.y, 20);
+    EXPECT_LT(middle.y, 64);
+    ASSERT_TRUE(window->sendTap(middle));
+    driver.advance(1.0);
+    EXPECT_EQ(navigation->topViewController(), root);
+    composer.reset();
+    driver.settle();
+  }
+}
+
 TEST_F(ComposerTest, TheReturnKeyRestoresTheViewAfterAnotherScreenWasShown) {
   auto composer = open<HomeworkViewController>();
   composer->toolBarBtnActionDelegate(2);  // the templates, then back
@@ -736,6 +767,27 @@ TEST_F(ComposerTest, AScaledPictureHasTheAskedSize) {
   EXPECT_EQ(kit::image::pixelWidth(*scaled), 40);
   EXPECT_EQ(kit::image::pixelHeight(*scaled), 30);
   EXPECT_EQ(HomeworkViewController::scaleFromImage(nullptr, kit::Size{40, 30}), nullptr);
+}
+
+TEST_F(ComposerTest, ADragOnTheTimingWheelsSetsTheTimedSend) {
+  auto composer = open<HomeworkViewController>();
+  composer->toolBarBtnActionDelegate(3);
+  driver.settle();
+  auto picker = composer->timingDatePicker();
+  ASSERT_FALSE(picker->isHidden());
+  EXPECT_EQ(picker->datePickerMode(), kit::DatePicker::Mode::DateAndTime);
+  EXPECT_TRUE(composer->timingStr.empty());
+  // A finger on the day wheel moves up two rows: the day after tomorrow, same time
+  // (never before the minimum, whatever the time of day).
+  const kit::Date before = picker->date();
+  const kit::Rect days = picker->wheelRect(0);
+  const kit::Point at = picker->convertPoint({days.midX(), days.midY()}, window.get());
+  ASSERT_TRUE(window->sendPan(at, {0, -2 * kit::DatePicker::kRowHeight}, 4));
+  driver.advance(kit::DatePicker::kSettleDuration);
+  EXPECT_EQ(picker->date(), kit::DatePicker::turned(before, kit::DatePicker::Wheel::Day, 2));
+  EXPECT_EQ(composer->timingStr, kit::DateFormatter("yyyy-MM-dd HH:mm").format(picker->date()));
+  EXPECT_EQ(composer->timingDateStr, kit::DateFormatter("MM-dd HH:mm").format(picker->date()));
+  EXPECT_TRUE(driver.findByTextContaining(composer->timingDateStr)) << "the voice row shows the time";
 }
 
 // The wheel's bar offers "取消" and "完成", which change nothing; the template panel

@@ -10,6 +10,7 @@
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Paths.h"
 #include "kit/image/Images.h"
+#include "kit/ui/PhotoLibrary.h"
 
 namespace kit::image {
 namespace {
@@ -46,7 +47,7 @@ std::optional<std::string> albumWriteNext(const std::string& dir, const std::str
 
 }  // namespace
 
-std::string photoAlbumDirectory() { return paths::join(paths::home(), "Media/DCIM"); }
+std::string photoAlbumDirectory() { return PhotoLibrary::directory(); }
 
 void saveImageToPhotosAlbum(ImagePtr image, AlbumSaveCompletion completion) {
   auto done = [completion = std::move(completion)](std::optional<std::string> error) {

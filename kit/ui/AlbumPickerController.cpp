@@ -1,66 +1,28 @@
 #include "kit/ui/AlbumPickerController.h"
 
 #include <algorithm>
-#include <mutex>
+#include <utility>
 
 #include "kit/ui/Button.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/PhotoGridView.h"
+#include "kit/ui/PhotoLibrary.h"
 #include "kit/ui/Screen.h"
 
 namespace kit {
-namespace {
 
-std::mutex& albumLibraryLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-std::vector<ImagePtr>& albumLibraryStore() {
-  static std::vector<ImagePtr> pictures;
-  return pictures;
-}
-
-bool& albumLibraryIsSet() {
-  static bool set = false;
-  return set;
-}
-
-std::vector<ImagePtr> albumDemoPictures() {
-  std::vector<ImagePtr> pictures;
-  for (const char* name : {"Default-568", "Default-6", "Default-6p", "Default"}) {
-    ImagePtr picture = Image::named(name);
-    if (picture && !picture->isPlaceholder()) pictures.push_back(picture);
-  }
-  return pictures;
-}
-
-}  // namespace
-
-std::vector<ImagePtr> AlbumPickerController::library() {
-  std::lock_guard guard(albumLibraryLock());
-  if (!albumLibraryIsSet()) {
-    albumLibraryStore() = albumDemoPictures();
-    albumLibraryIsSet() = true;
-  }
-  return albumLibraryStore();
-}
+std::vector<ImagePtr> AlbumPickerController::library() { return PhotoLibrary::pictures(); }
 
 void AlbumPickerController::setLibrary(std::vector<ImagePtr> pictures) {
-  std::lock_guard guard(albumLibraryLock());
-  albumLibraryStore() = std::move(pictures);
-  albumLibraryIsSet() = true;
+  PhotoLibrary::setPictures(std::move(pictures));
 }
 
-void AlbumPickerController::resetLibrary() {
-  std::lock_guard guard(albumLibraryLock());
-  albumLibraryStore().clear();
-  albumLibraryIsSet() = false;
-}
+void AlbumPickerController::resetLibrary() { PhotoLibrary::reset(); }
 
 void AlbumPickerController::viewDidLoad() {
   ViewController::viewDidLoad();
   view()->setBackgroundColor(Color::whiteColor());
-  const double width = Screen::mainBounds().width();
+  const Rect screen = Screen::mainBounds();
   std::weak_ptr<ViewController> weak = weak_from_this();
   auto self = [weak] { return std::static_pointer_cast<AlbumPickerController>(weak.lock()); };
 
@@ -70,27 +32,19 @@ void AlbumPickerController::viewDidLoad() {
     if (auto picker = self()) picker->cancel();
   });
   view()->addSubview(cancelButton);
-  auto doneButton = std::make_shared<Button>(Rect(width - 70, 20, 60, 44), ButtonType::System);
+  auto doneButton = std::make_shared<Button>(Rect(screen.width() - 70, 20, 60, 44), ButtonType::System);
   doneButton->setTitle(kDoneTitle);
   doneButton->addAction(controlEvent::TouchUpInside, [self](Control&) {
     if (auto picker = self()) picker->done();
   });
   view()->addSubview(doneButton);
 
-  const std::vector<ImagePtr> pictures = library();
-  const double side = (width - 25) / 4;
-  for (std::size_t i = 0; i < pictures.size(); ++i) {
-    const int column = static_cast<int>(i % 4), row = static_cast<int>(i / 4);
-    auto tile = std::make_shared<Button>(Rect(5 + column * (side + 5), 69 + row * (side + 5), side, side),
-                                         ButtonType::Custom);
-    tile->setImage(pictures[i]);
-    tile->setTag(static_cast<int>(i));
-    tile->addAction(controlEvent::TouchUpInside, [self](Control& sender) {
-      if (auto picker = self()) picker->toggle(static_cast<Button&>(sender).tag());
-    });
-    view()->addSubview(tile);
-    m_tiles.push_back(tile);
-  }
+  // The pictures shown are the ones handed over: the album may change meanwhile.
+  m_grid = std::make_shared<PhotoGridView>(Rect(0, 64, screen.width(), screen.height() - 64), library());
+  m_grid->onTap = [self](int index) {
+    if (auto picker = self()) picker->toggle(index);
+  };
+  view()->addSubview(m_grid);
 }
 
 bool AlbumPickerController::toggle(int index) {
@@ -103,12 +57,7 @@ bool AlbumPickerController::toggle(int index) {
   } else {
     m_selected.erase(at);
   }
-  if (static_cast<std::size_t>(index) < m_tiles.size()) {
-    auto& tile = m_tiles[static_cast<std::size_t>(index)];
-    tile->setSelected(ticking);
-    tile->setBorderWidth(ticking ? 3 : 0);
-    tile->setBorderColor(Color::rgb255(0x2E, 0x8B, 0xE6));
-  }
+  if (m_grid) m_grid->setTicked(index, ticking);
   return true;
 }
 
@@ -117,7 +66,7 @@ void AlbumPickerController::finishPicking(const std::vector<AlbumPickerControlle
 }
 
 void AlbumPickerController::done() {
-  const std::vector<ImagePtr> pictures = library();
+  const std::vector<ImagePtr> pictures = m_grid ? m_grid->pictures() : library();
   std::vector<AlbumPickerControllerDelegate::Item> items;
   for (int index : m_selected) {
     if (static_cast<std::size_t>(index) < pictures.size()) {

@@ -5,9 +5,9 @@
 // type and its full-size picture; the delegate dismisses the picker, as with the
 // single image picker. It refuses ticks beyond its maximum count.
 //
-// The library is process-wide: the simulator offers the demo pictures (the launch
-// images of the resources) and tests set their own. Tests may also hand a result
-// over with finishPicking() without touching the grid. Main thread only; the
+// The library is the sandbox's album folder (PhotoLibrary: the demo pictures on a
+// fresh device) unless a test sets its own. Tests may also hand a result over with
+// finishPicking() without touching the grid. Main thread only; the
 // delegate is weak.
 #include <memory>
 #include <string>
@@ -19,7 +19,7 @@
 namespace kit {
 
 class AlbumPickerController;
-class Button;
+class PhotoGridView;
 
 class AlbumPickerControllerDelegate {
  public:
@@ -37,7 +37,7 @@ class AlbumPickerController : public ViewController {
   static constexpr const char* kDoneTitle = "完成";
   static constexpr const char* kCancelTitle = "取消";
 
-  // The pictures the album offers (the demo pictures until a test sets others).
+  // The pictures the album offers (PhotoLibrary's).
   static std::vector<ImagePtr> library();
   static void setLibrary(std::vector<ImagePtr> pictures);
   // Back to the demo pictures (tests).
@@ -68,7 +68,7 @@ class AlbumPickerController : public ViewController {
   std::vector<std::string> m_mediaTypes;
   std::weak_ptr<AlbumPickerControllerDelegate> m_delegate;
   std::vector<int> m_selected;
-  std::vector<std::shared_ptr<Button>> m_tiles;
+  std::shared_ptr<PhotoGridView> m_grid;
 };
 
 }  // namespace kit

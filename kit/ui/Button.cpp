@@ -6,6 +6,20 @@
 #include "kit/ui/Label.h"
 
 namespace kit {
+namespace {
+
+// The part of `area` that insets leave, never less than nothing: insets wider (or
+// taller) than the area leave an empty rectangle at the inner edge they reach, kept
+// inside the area, so no part is laid out with a negative size or outside it.
+// Insets that leave room (negative ones included, which shift a part) apply as given.
+Rect buttonInsetArea(const Rect& area, const EdgeInsets& insets) {
+  Rect inner = area.inset(insets);
+  if (inner.width() < 0) inner = Rect(std::clamp(inner.x(), area.x(), area.maxX()), inner.y(), 0, inner.height());
+  if (inner.height() < 0) inner = Rect(inner.x(), std::clamp(inner.y(), area.y(), area.maxY()), inner.width(), 0);
+  return inner;
+}
+
+}  // namespace
 
 Button::Button(ButtonType type) : Button(Rect(), type) {}
 
@@ -111,16 +125,15 @@ Rect Button::imageRect() const { return m_imageView->frame(); }
 Rect Button::titleRect() const { return m_titleLabel->frame(); }
 
 void Button::layoutSubviews() {
-  Rect content = bounds().inset(m_contentInsets);
+  Rect content = buttonInsetArea(bounds(), m_contentInsets);
   m_backgroundView->setFrame(bounds());
 
-  Rect imageArea = content.inset(m_imageInsets);
-  Rect titleArea = content.inset(m_titleInsets);
+  Rect imageArea = buttonInsetArea(content, m_imageInsets);
+  Rect titleArea = buttonInsetArea(content, m_titleInsets);
   Size imageSize = currentImage() ? currentImage()->size() : Size{0, 0};
   // An image larger than its area shrinks to fit, keeping its proportions.
   if (imageSize.width > 0 && imageSize.height > 0) {
-    double scale = std::min({1.0, std::max(0.0, imageArea.width()) / imageSize.width,
-                             std::max(0.0, imageArea.height()) / imageSize.height});
+    double scale = std::min({1.0, imageArea.width() / imageSize.width, imageArea.height() / imageSize.height});
     imageSize = {imageSize.width * scale, imageSize.height * scale};
   }
   Size title = titleSize();
@@ -152,10 +165,15 @@ void Button::layoutSubviews() {
     }
     return area.y() + (area.height() - height) / 2;
   };
-  m_imageView->setFrame(
-      Rect(startX(imageArea), placeY(imageArea, imageSize.height), imageSize.width, imageSize.height));
+  // Image and title side by side; where the two areas differ so much that the pair
+  // overflows one of them, each part still stays inside its own area.
+  auto keepInside = [](const Rect& area, double x, double y, Size size) {
+    return Rect(std::clamp(x, area.x(), std::max(area.x(), area.maxX() - size.width)),
+                std::clamp(y, area.y(), std::max(area.y(), area.maxY() - size.height)), size.width, size.height);
+  };
+  m_imageView->setFrame(keepInside(imageArea, startX(imageArea), placeY(imageArea, imageSize.height), imageSize));
   m_titleLabel->setFrame(
-      Rect(startX(titleArea) + imageSize.width, placeY(titleArea, title.height), title.width, title.height));
+      keepInside(titleArea, startX(titleArea) + imageSize.width, placeY(titleArea, title.height), title));
 }
 
 Size Button::sizeThatFits(Size size) const {

@@ -52,6 +52,39 @@ TEST_F(ControlTest, ButtonLaysOutItsImageInsideTheInsets) {
   EXPECT_EQ(button->imageRect(), Rect(17, 32, 12, 20));
 }
 
+TEST_F(ControlTest, ButtonInsetsWiderThanItselfLeaveNothingNegativeOrOutside) {
+  struct Case {
+    const char* what;
+    Rect frame;
+    EdgeInsets content, image, title;
+  } cases[] = {
+      {"the base back arrow's insets on a 30-point button", Rect(0, 0, 30, 60), {}, {30, 10, 10, 34}, {}},
+      {"a left inset past the right edge", Rect(0, 0, 30, 40), {}, {0, 50, 0, 0}, {0, 50, 0, 0}},
+      {"a top inset past the bottom edge", Rect(0, 0, 40, 30), {}, {45, 0, 0, 0}, {45, 0, 0, 0}},
+      {"content insets wider than the button", Rect(0, 0, 30, 30), {0, 40, 0, 40}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    auto button = std::make_shared<Button>(c.frame);
+    button->setImage(Image::blank({20, 20}, "back"));
+    button->setTitle("返回");
+    button->setContentEdgeInsets(c.content);
+    button->setImageEdgeInsets(c.image);
+    button->setTitleEdgeInsets(c.title);
+    window->addSubview(button);
+    window->layoutPass();
+    const Rect bounds = button->bounds();
+    for (const Rect& part : {button->imageRect(), button->titleRect()}) {
+      EXPECT_GE(part.width(), 0) << c.what;
+      EXPECT_GE(part.height(), 0) << c.what;
+      EXPECT_GE(part.x(), bounds.x()) << c.what;
+      EXPECT_GE(part.y(), bounds.y()) << c.what;
+      EXPECT_LE(part.x() + part.width(), bounds.maxX()) << c.what;
+      EXPECT_LE(part.y() + part.height(), bounds.maxY()) << c.what;
+    }
+    button->removeFromSuperview();
+  }
+}
+
 TEST_F(ControlTest, ActionsRunPerEventInOrderAndCanBeRemoved) {
   auto button = std::make_shared<Button>(Rect(0, 0, 100, 44));
   window->addSubview(button);

@@ -4,6 +4,11 @@
 #include <atomic>
 
 #include "kit/foundation/Config.h"
+#include "kit/ui/Button.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/PhotoGridView.h"
+#include "kit/ui/PhotoLibrary.h"
+#include "kit/ui/Screen.h"
 
 namespace kit {
 namespace {
@@ -12,6 +17,10 @@ namespace {
 std::atomic<int> g_cameraOverride{-1};
 
 }  // namespace
+
+void ImagePickerControllerDelegate::imagePickerControllerDidCancel(ImagePickerController& picker) {
+  picker.dismissViewController(true);
+}
 
 bool ImagePickerController::isSourceTypeAvailable(SourceType type) {
   if (type != SourceType::Camera) return true;
@@ -47,7 +56,97 @@ void ImagePickerController::finishPickingItems(std::vector<AlbumItem> items) {
 }
 
 void ImagePickerController::cancel() {
-  if (auto delegate = m_delegate.lock()) delegate->imagePickerControllerDidCancel(*this);
+  if (auto delegate = m_delegate.lock()) {
+    delegate->imagePickerControllerDidCancel(*this);
+  } else {
+    dismissViewController(true);
+  }
+}
+
+// --- The library's screen ------------------------------------------------------------------------
+
+void ImagePickerController::viewDidLoad() {
+  ViewController::viewDidLoad();
+  if (m_sourceType == SourceType::Camera) return;
+  const Rect screen = Screen::mainBounds();
+  view()->setBackgroundColor(Color::whiteColor());
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  auto self = [weak] { return std::static_pointer_cast<ImagePickerController>(weak.lock()); };
+
+  auto bar = std::make_shared<View>(Rect(0, 0, screen.width(), 64));
+  bar->setBackgroundColor(Color::rgb255(0xF7, 0xF7, 0xF7));
+  auto title = std::make_shared<Label>(Rect(80, 20, screen.width() - 160, 44));
+  title->setText(kLibraryTitle);
+  title->setTextAlignment(TextAlignment::Center);
+  title->setFont(Font::boldSystem(17));
+  bar->addSubview(title);
+  auto line = std::make_shared<View>(Rect(0, 63.5, screen.width(), 0.5));
+  line->setBackgroundColor(Color::rgb255(0xBC, 0xBC, 0xBC));
+  bar->addSubview(line);
+  // One picture: "取消" on the right, as the platform's picker has it; several: "取消"
+  // on the left and "完成" on the right.
+  auto cancelButton = std::make_shared<Button>(
+      m_allowsMultipleSelection ? Rect(10, 20, 60, 44) : Rect(screen.width() - 70, 20, 60, 44), ButtonType::System);
+  cancelButton->setTitle(kCancelTitle);
+  cancelButton->titleLabel()->setFont(Font::system(17));
+  cancelButton->addAction(controlEvent::TouchUpInside, [self](Control&) {
+    if (auto picker = self()) picker->cancel();
+  });
+  bar->addSubview(cancelButton);
+  if (m_allowsMultipleSelection) {
+    auto doneButton = std::make_shared<Button>(Rect(screen.width() - 70, 20, 60, 44), ButtonType::System);
+    doneButton->setTitle(kDoneTitle);
+    doneButton->titleLabel()->setFont(Font::boldSystem(17));
+    doneButton->addAction(controlEvent::TouchUpInside, [self](Control&) {
+      if (auto picker = self()) picker->done();
+    });
+    bar->addSubview(doneButton);
+  }
+
+  // The pictures shown are the ones handed over: the album may change meanwhile.
+  m_grid = std::make_shared<PhotoGridView>(Rect(0, 64, screen.width(), screen.height() - 64), PhotoLibrary::pictures());
+  m_grid->onTap = [self](int index) {
+    if (auto picker = self()) picker->tapPicture(index);
+  };
+  view()->addSubview(m_grid);
+  view()->addSubview(bar);
+}
+
+bool ImagePickerController::tapPicture(int index) {
+  if (!m_grid || index < 0 || static_cast<std::size_t>(index) >= m_grid->pictures().size()) return false;
+  const ImagePtr& picture = m_grid->pictures()[static_cast<std::size_t>(index)];
+  if (!m_allowsMultipleSelection) {
+    ImagePickerControllerDelegate::MediaInfo info;
+    info.mediaType = kMediaTypeImage;
+    info.originalImage = picture;
+    if (m_allowsEditing) info.editedImage = picture;
+    finishPicking(info);
+    return true;
+  }
+  auto at = std::find(m_ticked.begin(), m_ticked.end(), index);
+  const bool ticking = at == m_ticked.end();
+  if (ticking && m_maximumNumberOfSelection >= 0 && static_cast<int>(m_ticked.size()) >= m_maximumNumberOfSelection) {
+    return false;
+  }
+  if (ticking) {
+    m_ticked.push_back(index);
+  } else {
+    m_ticked.erase(at);
+  }
+  m_grid->setTicked(index, ticking);
+  return true;
+}
+
+void ImagePickerController::done() {
+  std::vector<AlbumItem> items;
+  for (int index : m_ticked) {
+    if (!m_grid || static_cast<std::size_t>(index) >= m_grid->pictures().size()) continue;
+    ImagePickerControllerDelegate::MediaInfo info;
+    info.mediaType = kMediaTypeImage;
+    info.originalImage = m_grid->pictures()[static_cast<std::size_t>(index)];
+    items.push_back({index, std::move(info)});
+  }
+  finishPickingItems(std::move(items));
 }
 
 }  // namespace kit

@@ -2,10 +2,13 @@
 // The platform's image picker: a screen presented modally that lets the user pick a
 // photo from the library or take one with the camera and hands the result to its
 // delegate. It keeps what the caller asked of it (source, media types, editing,
-// video quality); which pictures it offers is up to the media layer that feeds it
-// (tests and headless runs hand it a picture with finishPicking()). Whether the
-// device has a camera is the setting "device.hasCamera" (default false) unless a
-// test overrides it. Main thread only; the delegate is weak.
+// video quality). The library sources show a bar with "取消" and the grid of the
+// photo library (PhotoLibrary): a tap on a picture picks it, or, in the album mode
+// that picks several, ticks it for "完成". The camera source is left to the media
+// layer that feeds it (tests and headless runs hand it a picture with
+// finishPicking()). Whether the device has a camera is the setting
+// "device.hasCamera" (default false) unless a test overrides it. Main thread only;
+// the delegate is weak.
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +20,7 @@
 namespace kit {
 
 class ImagePickerController;
+class PhotoGridView;
 
 // The media type names the platform used.
 inline constexpr const char* kMediaTypeImage = "public.image";
@@ -37,7 +41,8 @@ class ImagePickerControllerDelegate {
     (void)picker;
     (void)info;
   }
-  virtual void imagePickerControllerDidCancel(ImagePickerController& picker) { (void)picker; }
+  // Without a delegate of its own the picker dismisses itself, as on the platform.
+  virtual void imagePickerControllerDidCancel(ImagePickerController& picker);
   // The album mode that picks several items: every picked item, in the album's
   // order (not the order of picking); an empty list when the user confirmed none.
   virtual void didFinishPickingMediaWithInfos(ImagePickerController& picker, const std::vector<MediaInfo>& infos) {
@@ -48,6 +53,10 @@ class ImagePickerControllerDelegate {
 
 class ImagePickerController : public ViewController {
  public:
+  static constexpr const char* kCancelTitle = "取消";
+  static constexpr const char* kDoneTitle = "完成";
+  static constexpr const char* kLibraryTitle = "照片";
+
   enum class SourceType { PhotoLibrary, Camera, SavedPhotosAlbum };
   enum class QualityType { High, Medium, Low };
   // What the camera takes, and which camera (the camera source only).
@@ -102,6 +111,16 @@ class ImagePickerController : public ViewController {
   };
   void finishPickingItems(std::vector<AlbumItem> items);
 
+  // The library sources: the bar and the grid of the photo library.
+  void viewDidLoad() override;
+  // The grid shown (null for the camera source or before the view loads).
+  std::shared_ptr<PhotoGridView> photoGrid() const { return m_grid; }
+  // What a tap on picture `index` of the grid does: picks it, or ticks or unticks it
+  // in the album mode (false when a tick would pass the maximum).
+  bool tapPicture(int index);
+  // The album mode's "完成": the ticked pictures to the delegate.
+  void done();
+
  private:
   SourceType m_sourceType = SourceType::PhotoLibrary;
   std::vector<std::string> m_mediaTypes{kMediaTypeImage};
@@ -114,6 +133,8 @@ class ImagePickerController : public ViewController {
   bool m_showsCameraControls = true;
   bool m_navigationBarHidden = false;
   std::weak_ptr<ImagePickerControllerDelegate> m_delegate;
+  std::shared_ptr<PhotoGridView> m_grid;
+  std::vector<int> m_ticked;  // the album mode's ticked pictures, in tick order
 };
 
 }  // namespace kit

@@ -1,14 +1,25 @@
-// The date wheel keeps to its minimum and reports turns; the album picker hands the
-// ticked pictures over in tick order, refuses ticks past its maximum and reports a
-// cancel.
+// The date wheel keeps to its minimum, draws its wheels and turns them under a drag;
+// the album picker hands the ticked pictures over in tick order, refuses ticks past
+// its maximum and reports a cancel; the image picker shows the album folder's
+// pictures, picks one with a tap and leaves with "取消".
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "kit/foundation/Paths.h"
+#include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
 #include "kit/ui/AlbumPickerController.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/DatePicker.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/Label.h"
+#include "kit/ui/PhotoGridView.h"
+#include "kit/ui/PhotoLibrary.h"
+#include "kit/ui/Window.h"
 
 namespace kit {
 namespace {
@@ -28,6 +39,105 @@ TEST(DatePickerTest, KeepsToItsMinimumAndReportsOnlyTurnsOfTheWheel) {
   EXPECT_EQ(changes, 2);
   picker.setDate(Date{4000});
   EXPECT_EQ(changes, 2) << "setting the date in code is no turn";
+}
+
+Date pickersDate(int year, int month, int day, int hour, int minute) {
+  calendar::Components c;
+  c.year = year;
+  c.month = month;
+  c.day = day;
+  c.hour = hour;
+  c.minute = minute;
+  return *calendar::dateFrom(c);
+}
+
+TEST(DatePickerTest, EachModeTurnsItsWheelsRoundTheirUnits) {
+  struct Case {
+    const char* what;
+    DatePicker::Wheel wheel;
+    int rows;
+    Date expected;
+  };
+  const Date start = pickersDate(2035, 1, 31, 23, 58);
+  const Case cases[] = {
+      {"a day on", DatePicker::Wheel::Day, 1, pickersDate(2035, 2, 1, 23, 58)},
+      {"two days back", DatePicker::Wheel::Day, -2, pickersDate(2035, 1, 29, 23, 58)},
+      {"the hour wraps and keeps the day", DatePicker::Wheel::Hour, 2, pickersDate(2035, 1, 31, 1, 58)},
+      {"the minute wraps and keeps the hour", DatePicker::Wheel::Minute, 3, pickersDate(2035, 1, 31, 23, 1)},
+      {"the month keeps to its last day", DatePicker::Wheel::Month, 1, pickersDate(2035, 2, 28, 23, 58)},
+      {"the day of the month wraps", DatePicker::Wheel::DayOfMonth, 1, pickersDate(2035, 1, 1, 23, 58)},
+      {"a year back", DatePicker::Wheel::Year, -1, pickersDate(2034, 1, 31, 23, 58)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DatePicker::turned(start, c.wheel, c.rows), c.expected) << c.what;
+
+  DatePicker picker;
+  EXPECT_EQ(picker.wheels(), (std::vector<DatePicker::Wheel>{DatePicker::Wheel::Day, DatePicker::Wheel::Hour,
+                                                              DatePicker::Wheel::Minute}));
+  picker.setDatePickerMode(DatePicker::Mode::Date);
+  EXPECT_EQ(picker.wheels().size(), 3u);
+  picker.setDatePickerMode(DatePicker::Mode::Time);
+  EXPECT_EQ(picker.wheels().size(), 2u);
+}
+
+class DateWheelTest : public KeyWindowTest {
+ protected:
+  void SetUp() override {
+    KeyWindowTest::SetUp();
+    picker = std::make_shared<DatePicker>(Rect(0, 300, 320, 216));
+    picker->setDate(pickersDate(2035, 5, 3, 8, 5));
+    picker->setMinimumDate(pickersDate(2035, 5, 3, 8, 0));
+    picker->addAction(controlEvent::ValueChanged, [this](Control&) { ++changes; });
+    window->addSubview(picker);
+    driver.settle();
+  }
+
+  // A finger on wheel `index`, at the middle band, moved by `dy`.
+  void dragWheel(int index, double dy) {
+    const Rect area = picker->wheelRect(index);
+    ASSERT_TRUE(window->sendPan({area.midX(), 300 + 108}, {0, dy}, 4));
+  }
+
+  std::shared_ptr<DatePicker> picker;
+  UIDriver driver;
+  int changes = 0;
+};
+
+TEST_F(DateWheelTest, TheWheelsShowTheDateInTheBandWithTheirNeighbours) {
+  EXPECT_EQ(picker->selectedTitles(), (std::vector<std::string>{"5月3日 周四", "08", "05"}));
+  for (const char* shown : {"5月3日 周四", "5月4日 周五", "08", "09", "05", "06"}) {
+    EXPECT_TRUE(driver.findByText(shown)) << shown;
+  }
+  // The band holds the selected rows; the rows are as high as a row.
+  auto day = driver.findByText("5月3日 周四");
+  const Rect band = day->convertRect(day->bounds(), window.get());
+  EXPECT_EQ(band, Rect(picker->wheelRect(0).x(), 300 + 108 - 18, picker->wheelRect(0).width(), 36));
+}
+
+TEST_F(DateWheelTest, ADragTurnsTheWheelUnderTheFingerAndTheDateChangesWhenItSettles) {
+  dragWheel(2, -2 * DatePicker::kRowHeight - 5);  // up: two minutes later
+  EXPECT_EQ(picker->date(), pickersDate(2035, 5, 3, 8, 5)) << "the wheel has not settled yet";
+  EXPECT_EQ(changes, 0);
+  driver.advance(DatePicker::kSettleDuration);
+  EXPECT_EQ(picker->date(), pickersDate(2035, 5, 3, 8, 7));
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(picker->selectedTitles()[2], "07");
+
+  dragWheel(0, -DatePicker::kRowHeight);  // the next day
+  driver.advance(DatePicker::kSettleDuration);
+  EXPECT_EQ(picker->date(), pickersDate(2035, 5, 4, 8, 7));
+  EXPECT_EQ(changes, 2);
+
+  dragWheel(1, 10);  // less than half a row: back where it was
+  driver.advance(DatePicker::kSettleDuration);
+  EXPECT_EQ(picker->date(), pickersDate(2035, 5, 4, 8, 7));
+  EXPECT_EQ(changes, 2) << "no change, no report";
+}
+
+TEST_F(DateWheelTest, ATurnBeforeTheMinimumStopsAtTheMinimum) {
+  dragWheel(1, DatePicker::kRowHeight);  // down: an hour earlier, before the minimum
+  driver.advance(DatePicker::kSettleDuration);
+  EXPECT_EQ(picker->date(), pickersDate(2035, 5, 3, 8, 0));
+  EXPECT_EQ(changes, 1);
 }
 
 struct AlbumPickerRecord : AlbumPickerControllerDelegate {
@@ -64,6 +174,127 @@ TEST(AlbumPickerTest, HandsTheTickedPicturesOverInTickOrderUpToItsMaximum) {
   picker->cancel();
   EXPECT_EQ(record->cancels, 1);
   AlbumPickerController::resetLibrary();
+}
+
+// --- The image picker's library -----------------------------------------------------------------------
+
+// A 2 x 3 PNG.
+constexpr char kPickersPng[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x03\x08"
+    "\x02\x00\x00\x00\x36\x88\x49\xd6\x00\x00\x00\x11\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00\x44\x60"
+    "\x02\x4e\x03\x00\x3e\xd6\x05\xfb\x58\x82\xcf\x46\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+struct ImagePickerRecord : ImagePickerControllerDelegate {
+  std::vector<MediaInfo> picked;
+  std::vector<std::vector<MediaInfo>> albums;
+  void didFinishPickingMediaWithInfo(ImagePickerController& picker, const MediaInfo& info) override {
+    picked.push_back(info);
+    picker.dismissViewController(false);
+  }
+  void didFinishPickingMediaWithInfos(ImagePickerController& picker, const std::vector<MediaInfo>& infos) override {
+    albums.push_back(infos);
+    picker.dismissViewController(false);
+  }
+};
+
+class ImagePickerLibraryTest : public KeyWindowTest {
+ protected:
+  void SetUp() override {
+    KeyWindowTest::SetUp();
+    PhotoLibrary::reset();
+    std::filesystem::remove_all(PhotoLibrary::directory());
+    root = std::make_shared<ViewController>();
+    window->setRootViewController(root);
+    driver.settle();
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(PhotoLibrary::directory());
+    KeyWindowTest::TearDown();
+  }
+
+  // The album folder with `names` in it (pictures, unless the name says otherwise).
+  static void fillAlbum(const std::vector<std::string>& names) {
+    ASSERT_TRUE(paths::makePrivateDirectory(PhotoLibrary::directory()));
+    for (const std::string& name : names) {
+      const bool picture = !name.ends_with(".txt");
+      ASSERT_TRUE(paths::writePrivateFile(paths::join(PhotoLibrary::directory(), name),
+                                          picture ? std::string_view(kPickersPng, sizeof kPickersPng - 1)
+                                                  : std::string_view("notes")));
+    }
+  }
+
+  std::shared_ptr<ImagePickerController> present(bool several) {
+    auto picker = std::make_shared<ImagePickerController>();
+    picker->setSourceType(ImagePickerController::SourceType::PhotoLibrary);
+    picker->setAllowsMultipleSelection(several);
+    picker->setDelegate(record);
+    root->presentViewController(picker, false);
+    driver.settle();
+    return picker;
+  }
+
+  std::shared_ptr<ViewController> root;
+  std::shared_ptr<ImagePickerRecord> record = std::make_shared<ImagePickerRecord>();
+  UIDriver driver;
+};
+
+TEST_F(ImagePickerLibraryTest, AFreshSandboxOffersTheDemoPicturesFromItsAlbumFolder) {
+  const std::vector<ImagePtr> pictures = PhotoLibrary::pictures();
+  ASSERT_FALSE(pictures.empty()) << "the demo pictures are put in the album";
+  for (const ImagePtr& picture : pictures) {
+    EXPECT_EQ(std::filesystem::path(picture->path()).parent_path(), std::filesystem::path(PhotoLibrary::directory()));
+  }
+  EXPECT_EQ(PhotoLibrary::pictures().size(), pictures.size()) << "seeded once";
+}
+
+TEST_F(ImagePickerLibraryTest, TheGridShowsTheAlbumsPicturesAndATapPicksOneAndLeaves) {
+  fillAlbum({"IMG_0002.png", "IMG_0001.png", "notes.txt"});
+  auto picker = present(false);
+  EXPECT_TRUE(driver.findByText("照片"));
+  auto grid = picker->photoGrid();
+  ASSERT_TRUE(grid);
+  ASSERT_EQ(grid->pictures().size(), 2u) << "only pictures, in name order";
+  EXPECT_TRUE(grid->pictures()[0]->path().ends_with("IMG_0001.png"));
+  ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("photo 2")));
+  ASSERT_EQ(record->picked.size(), 1u);
+  EXPECT_EQ(record->picked[0].mediaType, kMediaTypeImage);
+  ASSERT_TRUE(record->picked[0].originalImage);
+  EXPECT_TRUE(record->picked[0].originalImage->path().ends_with("IMG_0002.png"));
+  EXPECT_EQ(record->picked[0].originalImage->size(), (Size{2, 3}));
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(ImagePickerLibraryTest, CancelLeavesWithoutAPick) {
+  fillAlbum({"IMG_0001.png"});
+  auto picker = present(false);
+  ASSERT_TRUE(driver.tapText("取消"));
+  driver.advance(1);
+  EXPECT_TRUE(record->picked.empty());
+  EXPECT_EQ(root->presentedViewController(), nullptr) << "the default cancel dismisses the picker";
+}
+
+TEST_F(ImagePickerLibraryTest, TheAlbumModeTicksPicturesAndHandsThemOverInAlbumOrder) {
+  fillAlbum({"IMG_0001.png", "IMG_0002.png", "IMG_0003.png"});
+  auto picker = present(true);
+  picker->setMaximumNumberOfSelection(2);
+  ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("photo 3")));
+  ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("photo 1")));
+  EXPECT_FALSE(picker->tapPicture(1)) << "a third tick passes the maximum";
+  EXPECT_TRUE(picker->photoGrid()->isTicked(2));
+  EXPECT_TRUE(record->albums.empty()) << "ticks pick nothing yet";
+  ASSERT_TRUE(driver.tapText("完成"));
+  ASSERT_EQ(record->albums.size(), 1u);
+  ASSERT_EQ(record->albums[0].size(), 2u);
+  EXPECT_TRUE(record->albums[0][0].originalImage->path().ends_with("IMG_0001.png"));
+  EXPECT_TRUE(record->albums[0][1].originalImage->path().ends_with("IMG_0003.png"));
+}
+
+TEST_F(ImagePickerLibraryTest, TheCameraSourceShowsNoLibrary) {
+  fillAlbum({"IMG_0001.png"});
+  auto picker = std::make_shared<ImagePickerController>();
+  picker->setSourceType(ImagePickerController::SourceType::Camera);
+  picker->view();
+  EXPECT_EQ(picker->photoGrid(), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
 
 namespace kit {
 

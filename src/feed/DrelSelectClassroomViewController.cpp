@@ -45,8 +45,11 @@ DrelSelectClassroomViewController::DrelSelectClassroomViewController(const std::
 void DrelSelectClassroomViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   setTitle("选择班级");
+  // Below the screen's own bar, which keeps the title and the back button in view:
+  // the back button is the only way out of the chooser.
+  const kit::Rect screen = kit::Screen::mainBounds();
   m_selectClassroomTable = mGeneralTableView();
-  m_selectClassroomTable->setFrame(view()->bounds());
+  m_selectClassroomTable->setFrame(kit::Rect(0, kBarHeight, screen.width(), screen.height() - kBarHeight));
   view()->addSubview(m_selectClassroomTable);
   m_selectClassroomTable->reloadData();
 }

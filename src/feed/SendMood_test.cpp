@@ -177,6 +177,30 @@ TEST(ClassChooserTest, RowsAndTheHeaderChangeTheSharedRecordsAndCallTheOpenerBac
   for (const auto& record : list) EXPECT_TRUE(record->unSelected);
 }
 
+class ClassChooserScreenTest : public kit::KeyWindowTest {
+ protected:
+  kit::UIDriver driver;
+};
+
+TEST_F(ClassChooserScreenTest, TheListLiesBelowTheBarAndTheBackButtonLeaves) {
+  SharedClassList list = sendMoodClasses({{"1", "一班"}, {"2", "二班"}});
+  auto first = std::make_shared<kit::ViewController>();
+  auto nav = std::make_shared<kit::NavigationController>(first);
+  nav->setNavigationBarHidden(true);  // the screens draw their own bar
+  window->setRootViewController(nav);
+  auto chooser = std::make_shared<DrelSelectClassroomViewController>("DrelSelectClassroomViewController", "", list);
+  nav->pushViewController(chooser, false);
+  driver.settle();
+  auto table = chooser->selectClassroomTable();
+  ASSERT_TRUE(table);
+  EXPECT_EQ(table->frame(), kit::Rect(0, 64, 320, 568 - 64));
+  EXPECT_TRUE(driver.findByText("选择班级")) << "the title shows over the list";
+  EXPECT_TRUE(driver.findByText("二班"));
+  ASSERT_TRUE(driver.tap(chooser->backBtn())) << "the back button is not covered";
+  driver.advance(1);
+  EXPECT_EQ(nav->topViewController(), first);
+}
+
 // --- The composer's older operations -----------------------------------------------------------------
 
 kit::Notification sendMoodKeyboard(double height) {

@@ -108,8 +108,12 @@ void HomeworkViewController::viewDidLoad() {
   toolBar->creatToolBarViewItem();
   view()->addSubview(toolBar);
 
+  // The composers' narrow back button drops the base button's image insets, which
+  // are wider than it and would leave its arrow no room: the arrow picture is as
+  // large as the button, lowered to the title's line.
   backBtn()->setImage(kit::Image::named("sms_back.png"));
   backBtn()->setFrame(kit::Rect(15, 0, 30, 60));
+  backBtn()->setImageEdgeInsets(kit::EdgeInsets{12, 0, -12, 0});
   m_rightBtn->setFrame(kit::Rect(width - 78, 20, 70, 44));
   m_rightBtn->setTitle(kHistoryTitle);
   m_rightBtn->titleLabel()->setFont(kit::Font::system(16));
