@@ -79,7 +79,7 @@ TEST(TextViewLinks, AddressesAreFoundWithTheirRangesAndWithoutTrailingPunctuatio
       {"scheme alone", "http:// and", {}},
       {"upper case scheme", "HTTP://A.CN", {{{0, 11}, "HTTP://A.CN"}}},
       {"mixed case secure scheme inside a word", "xHtTpS://a", {{{1, 9}, "HtTpS://a"}}},
-      {"a scheme's separator inside an address", "http://a.cn/?u=ftp://b c", {{{0, 20}, "http://a.cn/?u=ftp://b"}}},
+      {"a scheme's separator inside an address", "http://a.cn/?u=ftp://b c", {{{0, 22}, "http://a.cn/?u=ftp://b"}}},
       {"other schemes", "ftp://a file:///b tp://c", {}},
       {"an address runs on through a comma", "http://a,https://b", {{{0, 18}, "http://a,https://b"}}},
       {"secure scheme after an empty one", "https:// https://b", {{{9, 9}, "https://b"}}},
