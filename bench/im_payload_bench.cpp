@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <msgpack.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -81,9 +82,13 @@ std::string imVoicePath() {
   return path;
 }
 
+// The file read as a careful program reads it: its size first, then one read.
 std::string imReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 hl::im::QuvMessageText imText() {
