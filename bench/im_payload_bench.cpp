@@ -8,8 +8,12 @@
 // hundreds of times its intended length.
 #include <benchmark/benchmark.h>
 #include <msgpack.hpp>
+#include <stdlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,7 +22,6 @@
 #include "Pair.h"
 #include "im/QuvMessage.h"
 #include "im/QuvPayload.h"
-#include "kit/foundation/Paths.h"
 
 namespace {
 
@@ -38,24 +41,36 @@ auto imPerMessage(int repeats, F work) {
   };
 }
 
-void imBareRaw(msgpack::packer<msgpack::sbuffer>& packer, const std::string& bytes) {
+// msgpack-cxx's packer writes to any stream with write(): here straight into the
+// string that is returned, sized for the whole payload at once, as a careful program
+// that knows its sizes would (an sbuffer copied out would cost a second allocation and
+// copy; left to grow, it doubles from 8 KB through 128 KB).
+struct ImBareStringStream {
+  std::string& bytes;
+  void write(const char* data, std::size_t size) { bytes.append(data, size); }
+};
+using ImBarePacker = msgpack::packer<ImBareStringStream>;
+
+void imBareRaw(ImBarePacker& packer, const std::string& bytes) {
   packer.pack_v4raw(static_cast<std::uint32_t>(bytes.size()));
   packer.pack_v4raw_body(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
 // The time as float 64 (msgpack-c's pack_double would write a whole number as an
 // integer), as our writer does.
-void imBareTime(msgpack::sbuffer& buffer, double time) {
+void imBareTime(ImBareStringStream& stream, double time) {
   std::uint64_t bits;
   std::memcpy(&bits, &time, sizeof bits);
   char bytes[9] = {static_cast<char>(0xcb)};
   for (int i = 0; i < 8; ++i) bytes[1 + i] = static_cast<char>(bits >> (56 - 8 * i));
-  buffer.write(bytes, sizeof bytes);
+  stream.write(bytes, sizeof bytes);
 }
 
 std::string imBarePack(const std::string& text, const std::string* voice) {
-  msgpack::sbuffer buffer;
-  msgpack::packer<msgpack::sbuffer> packer(buffer);
+  std::string bytes;
+  bytes.reserve(64 + text.size() + (voice ? voice->size() : 0));
+  ImBareStringStream stream{bytes};
+  ImBarePacker packer(stream);
   packer.pack_array(voice ? 8 : 7);
   packer.pack_uint32(1);
   packer.pack_uint32(voice ? 1 : 0);
@@ -63,27 +78,34 @@ std::string imBarePack(const std::string& text, const std::string* voice) {
   imBareRaw(packer, "1203");
   imBareRaw(packer, "3404");
   imBareRaw(packer, text);
-  imBareTime(buffer, 1'500'000'000.0);
+  imBareTime(stream, 1'500'000'000.0);
   if (voice) {
     packer.pack_array(2);
     packer.pack_int32(12);
     imBareRaw(packer, *voice);
   }
-  return std::string(buffer.data(), buffer.size());
+  return bytes;
 }
 
+// In a folder of its own: other benchmarks move the sandbox's home and remove it.
 std::string imVoicePath() {
   static const std::string path = [] {
-    std::string p = kit::paths::join(kit::paths::tmp(), "bench-voice.opus");
+    std::string folder = (std::filesystem::temp_directory_path() / "hl-payload-bench-XXXXXX").string();
+    if (!mkdtemp(folder.data())) std::abort();
+    std::string p = folder + "/bench-voice.opus";
     std::ofstream(p, std::ios::binary) << std::string(kImVoiceBytes, '\x4f');
     return p;
   }();
   return path;
 }
 
+// The file read as a careful program reads it: its size first, then one read.
 std::string imReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 hl::im::QuvMessageText imText() {
@@ -125,10 +147,13 @@ void BM_Pair_ImPackVoice(benchmark::State& state) {
       imPerMessage(5,
                    [&] {
                      PayloadArray array{PayloadElement::unsignedInteger(1)};
-                     benchmark::DoNotOptimize(voice.pickerToMutableArray(array));
+                     auto payload = voice.pickerToMutableArray(array);
+                     if (!payload || payload->size() < kImVoiceBytes) state.SkipWithError("the voice was not packed");
+                     benchmark::DoNotOptimize(payload);
                    }),
       imPerMessage(5, [&] {
         std::string bytes = imReadFile(*voice.path);  // the file is read at packing time on both sides
+        if (bytes.size() != kImVoiceBytes) state.SkipWithError("the voice file was not read");
         benchmark::DoNotOptimize(imBarePack("", &bytes));
       }));
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 #include "Pair.h"
 
@@ -36,6 +37,37 @@ std::string duration(double seconds) {
     std::snprintf(text, sizeof text, "%.0f ns", seconds * 1e9);
   }
   return text;
+}
+
+// The bound each pair must keep (the highest median ratio allowed), by the start of
+// its name; a pair without one is printed for information. bench/README.md lists the
+// same bounds.
+struct PairBound {
+  const char* namePrefix;
+  double bound;
+};
+constexpr PairBound kPairBounds[] = {
+    {"signing", 1.3},
+    {"answer reading", 1.2},
+    {"signed POST round trip, in-thread baseline", 0},
+    {"signed POST round trip", 1.1},
+    {"picture pipeline", 1.1},
+    {"store insert", 1.2},
+    {"store list", 1.3},
+    {"store conversation list", 1.3},
+    {"IM store", 1.2},
+    {"IM receive", 1.3},
+    {"payload pack", 1.3},
+    {"payload unpack", 1.3},
+    {"text view links", 1.5},
+};
+
+// The bound of a pair; 0 when it has none.
+double pairBoundOf(const std::string& name) {
+  for (const PairBound& b : kPairBounds) {
+    if (name.starts_with(b.namePrefix)) return b.bound;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -86,8 +118,13 @@ void printPairs() {
   if (r.pairs.empty() && r.figures.empty()) return;
   std::printf("\n");
   for (const auto& p : r.pairs) {
-    std::printf("ratio %-28s %5.2fx  (%s against %s, median of %zu alternating runs; baseline: %s)\n", p.name.c_str(),
-                p.ratio, duration(p.ours).c_str(), duration(p.bare).c_str(), p.iterations, p.baseline.c_str());
+    char bound[48] = "no bound";
+    if (double b = pairBoundOf(p.name); b > 0) {
+      std::snprintf(bound, sizeof bound, "bound <= %.2fx: %s", b, p.ratio <= b ? "met" : "ABOVE");
+    }
+    std::printf("ratio %-28s %5.2fx  [%s]  (%s against %s, median of %zu alternating runs; baseline: %s)\n",
+                p.name.c_str(), p.ratio, bound, duration(p.ours).c_str(), duration(p.bare).c_str(), p.iterations,
+                p.baseline.c_str());
   }
   for (const auto& [name, text] : r.figures) std::printf("figure %-27s %s\n", name.c_str(), text.c_str());
   std::fflush(stdout);

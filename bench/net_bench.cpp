@@ -1,13 +1,25 @@
 // Signed terminal POSTs on loopback against the stand-in platform: through the
-// request manager (queue, transfer thread, answer reader on the worker thread,
-// callback on the main run loop) and as a bare libcurl loop on one reused easy
-// handle sending the same bytes. Both sides build the signed form and decipher and
-// parse the answer, so the ratio shows what the client's machinery costs per round
-// trip.
+// request manager (queue, transfer thread, answer reader on that thread, callback on
+// the main run loop) and through one reused libcurl easy handle sending the same
+// bytes. Both sides build the signed form and decipher and parse the answer.
+//
+// The request manager keeps transfers off the calling thread by design, so its fair
+// baseline is a careful client of the same shape: the easy handle lives on a worker
+// thread, which is woken for each request and hands the parsed answer back to the
+// calling thread through an eventfd. The same handle driven on the calling thread
+// itself is kept as a second pair, for information: it shows what the two hand-offs
+// between threads cost.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "Pair.h"
 
@@ -71,8 +83,10 @@ class BareClient {
     curl_easy_cleanup(m_curl);
   }
 
-  bool roundTrip(const kit::Json& form) {
-    std::string body = kit::net::queryString(hl::valueCheck::addSigdic(form));
+  bool roundTrip(const kit::Json& form) { return post(kit::net::queryString(hl::valueCheck::addSigdic(form))); }
+
+  // POSTs a signed body; true when the answer deciphers to a JSON object.
+  bool post(const std::string& body) {
     m_answer.clear();
     curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
@@ -89,6 +103,63 @@ class BareClient {
   std::string m_answer;
 };
 
+// The same easy handle on a worker thread. The calling thread signs the form, hands
+// the body over (mutex and condition variable: the worker sleeps while idle) and blocks
+// on an eventfd until the worker has the answer deciphered and parsed: no polling, no
+// sleeps on either side.
+class BareThreadedClient {
+ public:
+  BareThreadedClient() : m_done(eventfd(0, EFD_CLOEXEC)), m_worker([this] { work(); }) {}
+  ~BareThreadedClient() {
+    {
+      std::lock_guard lock(m_mutex);
+      m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_worker.join();
+    close(m_done);
+  }
+
+  bool roundTrip(const kit::Json& form) {
+    std::string body = kit::net::queryString(hl::valueCheck::addSigdic(form));
+    {
+      std::lock_guard lock(m_mutex);
+      m_body = std::move(body);
+    }
+    m_wake.notify_one();
+    std::uint64_t count = 0;
+    if (read(m_done, &count, sizeof count) != sizeof count) return false;
+    std::lock_guard lock(m_mutex);
+    return m_ok;
+  }
+
+ private:
+  void work() {
+    BareClient client;  // made, used and cleaned up on this thread only
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+      m_wake.wait(lock, [this] { return m_stopping || m_body; });
+      if (m_stopping) return;
+      std::string body = std::move(*m_body);
+      m_body.reset();
+      lock.unlock();
+      const bool ok = client.post(body);
+      lock.lock();
+      m_ok = ok;
+      const std::uint64_t one = 1;
+      if (write(m_done, &one, sizeof one) != sizeof one) m_ok = false;
+    }
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_wake;
+  std::optional<std::string> m_body;
+  bool m_ok = false;
+  bool m_stopping = false;
+  int m_done;
+  std::thread m_worker;
+};
+
 bool managerRoundTrip(const kit::Json& form) {
   bool done = false, ok = false;
   hl::HttpConnctionManager::sharedInstance().commonPostWithDic(
@@ -102,12 +173,31 @@ bool managerRoundTrip(const kit::Json& form) {
 }
 
 // The fair pair: the same signed form through the manager (queue, transfer thread,
-// answer reader, callback on the main run loop) and through one reused easy handle.
+// answer reader, callback on the main run loop) and through one reused easy handle on
+// a worker thread, its answer handed back to the calling thread.
 void BM_Pair_SignedPost(benchmark::State& state) {
+  Fixture& f = fixture();
+  BareThreadedClient bare;
+  bench::runPair(
+      state, "signed POST round trip",
+      "one reused libcurl easy handle on a worker thread: sign, hand over, POST, Base64 + 3DES + json::parse, "
+      "answer back through an eventfd",
+      [&] {
+        if (!managerRoundTrip(f.form())) state.SkipWithError("request failed");
+      },
+      [&] {
+        if (!bare.roundTrip(f.form())) state.SkipWithError("transfer failed");
+      });
+}
+
+// For information: the same handle driven on the calling thread, without the two
+// hand-offs the manager's design has.
+void BM_Pair_SignedPostInThread(benchmark::State& state) {
   Fixture& f = fixture();
   BareClient bare;
   bench::runPair(
-      state, "signed POST round trip", "one reused libcurl easy handle: sign, POST, Base64 + 3DES + json::parse",
+      state, "signed POST round trip, in-thread baseline",
+      "one reused libcurl easy handle on the calling thread: sign, POST, Base64 + 3DES + json::parse",
       [&] {
         if (!managerRoundTrip(f.form())) state.SkipWithError("request failed");
       },
@@ -119,3 +209,4 @@ void BM_Pair_SignedPost(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Pair_SignedPost)->UseManualTime();
+BENCHMARK(BM_Pair_SignedPostInThread)->UseManualTime();

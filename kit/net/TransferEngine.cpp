@@ -18,6 +18,9 @@ namespace kit::net {
 
 // Easy handles kept for reuse: as many as transfers usually run at once.
 constexpr std::size_t kIdleHandlesKept = 8;
+// The network thread's longest sleep. Everything that gives it work wakes it, so this
+// only bounds an idle sleep (an hour: an idle thread costs nothing).
+constexpr int kNetworkIdleWaitMillis = 3'600'000;
 
 // One transfer in flight; owned by the network thread.
 struct EngineTransfer {
@@ -362,7 +365,9 @@ void TransferEngine::State::runNetwork() {
         finish(transfer->id, std::nullopt, std::move(error));
       }
     }
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    // Sleeps until a transfer's socket is ready, curl's own next time-out, or a
+    // curl_multi_wakeup (new work, a cancel, stopping): no interval of its own.
+    curl_multi_poll(multi, nullptr, 0, kNetworkIdleWaitMillis, nullptr);
   }
   // Shutting down: transfers still in flight end without a report.
   for (auto& [id, transfer] : running) {

@@ -1,7 +1,8 @@
 #include "kit/ui/TextView.h"
 
 #include <algorithm>
-#include <cctype>
+#include <array>
+#include <string_view>
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Text.h"
@@ -105,12 +106,15 @@ void TextView::touchesEnded(const Touch& touch) {
 
 namespace {
 
-// What may follow the scheme of a web address (RFC 3986's unreserved, reserved and "%").
-bool textViewLinkCharacter(unsigned char c) {
-  if (std::isalnum(c)) return true;
-  static constexpr std::string_view kOthers = "-._~:/?#[]@!$&'()*+,;=%";
-  return kOthers.find(static_cast<char>(c)) != std::string_view::npos;
-}
+// What may follow the scheme of a web address (RFC 3986's unreserved, reserved and "%"),
+// as a table: the finder asks once for every byte of every address.
+constexpr std::array<bool, 256> kTextViewLinkCharacters = [] {
+  std::array<bool, 256> table{};
+  for (unsigned c = '0'; c <= '9'; ++c) table[c] = true;
+  for (unsigned c = 'a'; c <= 'z'; ++c) table[c] = table[c - 'a' + 'A'] = true;
+  for (char c : std::string_view("-._~:/?#[]@!$&'()*+,;=%")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
 
 // Punctuation that ends a sentence rather than an address.
 bool textViewTrailingPunctuation(char c) {
@@ -118,39 +122,48 @@ bool textViewTrailingPunctuation(char c) {
   return kTrailing.find(c) != std::string_view::npos;
 }
 
+// Whether `text` holds `lowerScheme` (lower-case letters) at `at`, in any case.
+bool textViewSchemeAt(std::string_view text, std::size_t at, std::string_view lowerScheme) {
+  if (at > text.size() || text.size() - at < lowerScheme.size()) return false;
+  for (std::size_t i = 0; i < lowerScheme.size(); ++i) {
+    if ((static_cast<unsigned char>(text[at + i]) | 0x20) != static_cast<unsigned char>(lowerScheme[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<DetectedLink> TextView::detectLinks(std::string_view text) {
   std::vector<DetectedLink> links;
+  // One pass: every address has a "://", which find() reaches fast; the scheme before
+  // it decides. Occurrences of "://" lie at least three bytes apart, so the first one
+  // with a scheme in front gives the first address.
+  constexpr std::size_t kShortestScheme = 4;  // "http"
   std::size_t from = 0;
   // The UTF-16 length of the text's first `counted` bytes, counted on from link to
   // link: each link starts on an ASCII byte, which no sequence spans.
   std::size_t counted = 0, countedUnits = 0;
-  while (from < text.size()) {
-    std::size_t start = std::string_view::npos;
-    std::size_t schemeLength = 0;
-    for (std::size_t i = from; i < text.size(); ++i) {
-      const std::string_view rest = text.substr(i);
-      if (kit::text::toLowerAscii(rest.substr(0, 7)) == "http://") {
-        start = i;
-        schemeLength = 7;
-      } else if (kit::text::toLowerAscii(rest.substr(0, 8)) == "https://") {
-        start = i;
-        schemeLength = 8;
-      }
-      if (start != std::string_view::npos) break;
+  for (std::size_t colon = text.find("://", from + kShortestScheme); colon != std::string_view::npos;
+       colon = text.find("://", std::max(colon + 1, from + kShortestScheme))) {
+    std::size_t start;
+    if (colon >= from + 5 && textViewSchemeAt(text, colon - 5, "https")) {
+      start = colon - 5;
+    } else if (textViewSchemeAt(text, colon - 4, "http")) {
+      start = colon - 4;
+    } else {
+      continue;
     }
-    if (start == std::string_view::npos) break;
-    std::size_t end = start + schemeLength;
-    while (end < text.size() && textViewLinkCharacter(static_cast<unsigned char>(text[end]))) ++end;
-    while (end > start + schemeLength && textViewTrailingPunctuation(text[end - 1])) --end;
-    if (end > start + schemeLength) {
+    const std::size_t afterScheme = colon + 3;
+    std::size_t end = afterScheme;
+    while (end < text.size() && kTextViewLinkCharacters[static_cast<unsigned char>(text[end])]) ++end;
+    while (end > afterScheme && textViewTrailingPunctuation(text[end - 1])) --end;
+    if (end > afterScheme) {
       countedUnits += kit::text::length(text.substr(counted, start - counted));
       counted = start;
-      const std::string url(text.substr(start, end - start));
-      links.push_back({{countedUnits, kit::text::length(url)}, url});
+      // Address characters are ASCII: one UTF-16 unit each.
+      links.push_back({{countedUnits, end - start}, std::string(text.substr(start, end - start))});
     }
-    from = std::max(end, start + schemeLength);
+    from = end;
   }
   return links;
 }

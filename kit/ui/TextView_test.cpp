@@ -78,6 +78,11 @@ TEST(TextViewLinks, AddressesAreFoundWithTheirRangesAndWithoutTrailingPunctuatio
       {"two", "http://a http://b", {{{0, 8}, "http://a"}, {{9, 8}, "http://b"}}},
       {"scheme alone", "http:// and", {}},
       {"upper case scheme", "HTTP://A.CN", {{{0, 11}, "HTTP://A.CN"}}},
+      {"mixed case secure scheme inside a word", "xHtTpS://a", {{{1, 9}, "HtTpS://a"}}},
+      {"a scheme's separator inside an address", "http://a.cn/?u=ftp://b c", {{{0, 22}, "http://a.cn/?u=ftp://b"}}},
+      {"other schemes", "ftp://a file:///b tp://c", {}},
+      {"an address runs on through a comma", "http://a,https://b", {{{0, 18}, "http://a,https://b"}}},
+      {"secure scheme after an empty one", "https:// https://b", {{{9, 9}, "https://b"}}},
       {"after a pair of units and a broken byte", "\xF0\x9F\x98\x80http://a \xE4\xB8 http://b",
        {{{2, 8}, "http://a"}, {{14, 8}, "http://b"}}},
   };

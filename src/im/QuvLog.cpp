@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "kit/foundation/Dispatch.h"
@@ -104,15 +106,69 @@ std::string QuvLogPrefix(std::chrono::system_clock::time_point when) {
   return prefix;
 }
 
+namespace {
+
+// Lines waiting for the logging queue, with the time each was logged. A burst of lines
+// (a received message logs two) wakes the queue once and reaches the file in one
+// write: each write to the file costs the disk, and the message store's commit, which
+// syncs the same file system, pays for it.
+struct QuvLogPendingLines {
+  std::mutex mutex;
+  std::vector<std::pair<std::chrono::system_clock::time_point, std::string>> lines;
+  bool scheduled = false;  // a write of the pending lines is queued
+};
+
+QuvLogPendingLines& quvLogPending() {
+  // Never destroyed, as the queue.
+  static auto* pending = new QuvLogPendingLines;
+  return *pending;
+}
+
+// On the logging queue: every line pending, in order, in as few writes as the file's
+// bound allows (a line that would take the file past it goes to the next file).
+void quvLogWritePending() {
+  QuvLogPendingLines& pending = quvLogPending();
+  std::vector<std::pair<std::chrono::system_clock::time_point, std::string>> lines;
+  {
+    std::lock_guard lock(pending.mutex);
+    lines.swap(pending.lines);
+    pending.scheduled = false;
+  }
+  std::string batch;
+  int batchFile = -1;
+  auto writeBatch = [&] {
+    if (batchFile >= 0 && !batch.empty()) quvLogWriteAll(batchFile, batch);
+    batch.clear();
+  };
+  for (const auto& [when, message] : lines) {
+    const std::string line = QuvLogPrefix(when) + message + "\n";
+    // The file may be set aside before this line: what is batched for it goes first.
+    if (g_quvLogBytes > 0 && g_quvLogBytes + line.size() > g_quvLogMaxFileBytes) writeBatch();
+    const int fd = quvLogFileFor(line.size());
+    if (fd != batchFile) {
+      writeBatch();
+      batchFile = fd;
+    }
+    if (fd < 0) continue;
+    batch += line;
+    g_quvLogBytes += line.size();
+  }
+  writeBatch();
+}
+
+}  // namespace
+
 void QuvLogLine(std::string message) {
   kit::log::line(message);
-  QuvLogQueue().async([message = std::move(message)] {
-    const std::string line = QuvLogPrefix(std::chrono::system_clock::now()) + message + "\n";
-    int fd = quvLogFileFor(line.size());
-    if (fd < 0) return;
-    quvLogWriteAll(fd, line);
-    g_quvLogBytes += line.size();
-  });
+  const auto now = std::chrono::system_clock::now();
+  QuvLogPendingLines& pending = quvLogPending();
+  {
+    std::lock_guard lock(pending.mutex);
+    pending.lines.emplace_back(now, std::move(message));
+    if (pending.scheduled) return;
+    pending.scheduled = true;
+  }
+  QuvLogQueue().async(quvLogWritePending);
 }
 
 void QuvLog(const char* format, ...) {

@@ -1,13 +1,18 @@
 #include "im/QuvMessage.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <msgpack.hpp>
 
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
+#include <climits>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <utility>
 #include <mutex>
@@ -56,15 +61,31 @@ std::optional<std::string> quvTakePayloadText(PayloadElement& element) {
 // size the voice readers take, as for voice files fetched by address.
 constexpr std::int64_t kQuvVoiceFileMaxBytes = 256 * 1024;
 
-PayloadElement quvRawText(const std::optional<std::string>& text) { return PayloadElement::raw(text.value_or("")); }
-
-std::optional<std::string> quvReadWholeFile(const std::optional<std::string>& path) {
-  if (!path) return std::nullopt;
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
+// A media file read straight into the payload as one raw (its header, then its bytes):
+// no copy of it is made on the way. False when it cannot be read whole.
+bool quvPackWholeFile(PayloadWriter& writer, const std::optional<std::string>& path) {
+  if (!path) return false;
+  const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+            static_cast<std::uint64_t>(info.st_size) <= UINT32_MAX;
+  if (ok) {
+    const auto size = static_cast<std::size_t>(info.st_size);
+    writer.rawHeader(size);
+    std::string& out = writer.bytes();
+    std::size_t at = out.size();
+    out.resize(at + size);
+    const std::size_t end = at + size;
+    while (ok && at < end) {
+      const ssize_t got = ::read(fd, out.data() + at, end - at);
+      if (got < 0 && errno == EINTR) continue;
+      ok = got > 0;  // a file cut short while read gives no payload
+      if (ok) at += static_cast<std::size_t>(got);
+    }
+  }
+  ::close(fd);
+  return ok;
 }
 
 // The time element: an integer, or a float truncated toward zero; nothing for a
@@ -187,18 +208,31 @@ std::string QuvMessage::dbConversationId() const {
 }
 
 std::optional<std::string> QuvMessage::pickerToMutableArray(PayloadArray& array) const {
-  array.reserve(array.size() + 7);  // at most seven elements follow the version
-  if (!appendElements(array)) return std::nullopt;
-  return packPayload(array);
+  std::string payload;
+  PayloadWriter writer(payload);
+  writer.arrayHeader(array.size() + payloadElementCount());
+  for (const PayloadElement& element : array) writer.element(element);
+  if (!packElements(writer)) return std::nullopt;
+  return payload;
 }
 
-bool QuvMessage::appendElements(PayloadArray& array) const {
-  array.push_back(PayloadElement::unsignedInteger(static_cast<std::uint32_t>(mType)));
-  array.push_back(PayloadElement::unsignedInteger(static_cast<std::uint32_t>(chatType)));
-  array.push_back(quvRawText(fromid));
-  array.push_back(quvRawText(toid));
-  array.push_back(PayloadElement::raw({}));  // the text slot
-  array.push_back(PayloadElement::real(static_cast<double>(mTime)));
+void QuvMessage::packHeader(PayloadWriter& writer, const std::optional<std::string>& text) const {
+  const std::string_view from = fromid ? std::string_view(*fromid) : std::string_view();
+  const std::string_view to = toid ? std::string_view(*toid) : std::string_view();
+  const std::string_view slot = text ? std::string_view(*text) : std::string_view();
+  // Room for the whole header at once (each element's type and length bytes, the
+  // time's nine): a text message is written with one allocation.
+  writer.bytes().reserve(writer.bytes().size() + 40 + from.size() + to.size() + slot.size());
+  writer.unsignedInteger(static_cast<std::uint32_t>(mType));
+  writer.unsignedInteger(static_cast<std::uint32_t>(chatType));
+  writer.raw(from);
+  writer.raw(to);
+  writer.raw(slot);
+  writer.real(static_cast<double>(mTime));
+}
+
+bool QuvMessage::packElements(PayloadWriter& writer) const {
+  packHeader(writer, std::nullopt);
   return true;
 }
 
@@ -258,9 +292,8 @@ QuvMessageText::QuvMessageText(std::int32_t type, std::string toId, std::string 
   messageText = std::move(text);
 }
 
-bool QuvMessageText::appendElements(PayloadArray& array) const {
-  if (!QuvMessage::appendElements(array)) return false;
-  array[array.size() - 2] = quvRawText(messageText);
+bool QuvMessageText::packElements(PayloadWriter& writer) const {
+  packHeader(writer, messageText);
   return true;
 }
 
@@ -301,14 +334,14 @@ QuvMessageVoice::QuvMessageVoice(std::int32_t type, std::string toId, std::strin
   isPlayed = true;
 }
 
-bool QuvMessageVoice::appendElements(PayloadArray& array) const {
-  std::optional<std::string> voice = quvReadWholeFile(path);
-  if (!voice) {
+bool QuvMessageVoice::packElements(PayloadWriter& writer) const {
+  QuvMessage::packElements(writer);
+  writer.arrayHeader(2);
+  writer.signedInteger(duration);
+  if (!quvPackWholeFile(writer, path)) {
     QuvLog("voice message %llu: its file cannot be read", static_cast<unsigned long long>(msgID));
     return false;
   }
-  if (!QuvMessage::appendElements(array)) return false;
-  array.push_back(PayloadElement::array({PayloadElement::signedInteger(duration), PayloadElement::raw(std::move(*voice))}));
   return true;
 }
 
@@ -377,22 +410,19 @@ void QuvMessageFile::initWithCoder(const QuvCoder& coder) {
 QuvMessageFileImage::QuvMessageFileImage() { mType = kQuvMessageImage; }
 QuvMessageFileImage::QuvMessageFileImage(QuvNoNewId) : QuvMessageFile(QuvNoNewId{}) { mType = kQuvMessageImage; }
 
-bool QuvMessageFileImage::appendElements(PayloadArray& array) const {
-  std::optional<std::string> thumbnail = quvReadWholeFile(thumbnailPath);
-  if (!thumbnail) {
+bool QuvMessageFileImage::packElements(PayloadWriter& writer) const {
+  QuvMessage::packElements(writer);
+  writer.arrayHeader(7);
+  writer.signedInteger(thumbmnailWidth);
+  writer.signedInteger(thumbnailHeight);
+  if (!quvPackWholeFile(writer, thumbnailPath)) {
     QuvLog("picture message %llu: its thumbnail cannot be read", static_cast<unsigned long long>(msgID));
     return false;
   }
-  if (!QuvMessage::appendElements(array)) return false;
-  array.push_back(PayloadElement::array({
-      PayloadElement::signedInteger(thumbmnailWidth),
-      PayloadElement::signedInteger(thumbnailHeight),
-      PayloadElement::raw(std::move(*thumbnail)),
-      PayloadElement::signedInteger(width),
-      PayloadElement::signedInteger(height),
-      quvRawText(remoteUrl),
-      PayloadElement::signedInteger(fileSize),
-  }));
+  writer.signedInteger(width);
+  writer.signedInteger(height);
+  writer.raw(remoteUrl ? std::string_view(*remoteUrl) : std::string_view());
+  writer.signedInteger(fileSize);
   return true;
 }
 
@@ -462,10 +492,12 @@ QuvMessageFileNormal::QuvMessageFileNormal(std::int32_t type, std::string toId, 
   fileSize = ec ? 0 : static_cast<std::int64_t>(size);
 }
 
-bool QuvMessageFileNormal::appendElements(PayloadArray& array) const {
-  if (!QuvMessage::appendElements(array)) return false;
-  array.push_back(PayloadElement::array(
-      {quvRawText(fileName), quvRawText(remoteUrl), PayloadElement::signedInteger(fileSize)}));
+bool QuvMessageFileNormal::packElements(PayloadWriter& writer) const {
+  QuvMessage::packElements(writer);
+  writer.arrayHeader(3);
+  writer.raw(fileName ? std::string_view(*fileName) : std::string_view());
+  writer.raw(remoteUrl ? std::string_view(*remoteUrl) : std::string_view());
+  writer.signedInteger(fileSize);
   return true;
 }
 
@@ -497,9 +529,8 @@ QuvMessageCMD::QuvMessageCMD(std::int32_t type, std::string toId, std::string co
   action = std::move(command);
 }
 
-bool QuvMessageCMD::appendElements(PayloadArray& array) const {
-  if (!QuvMessage::appendElements(array)) return false;
-  array[array.size() - 2] = quvRawText(action);
+bool QuvMessageCMD::packElements(PayloadWriter& writer) const {
+  packHeader(writer, action);
   return true;
 }
 

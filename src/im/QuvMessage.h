@@ -126,8 +126,13 @@ class QuvMessage {
   QuvMessage& operator=(const QuvMessage&) = default;
   // initWithChatType:ToId: (after the class's own init).
   void initWithChatType(std::int32_t chatType, std::string toId);
-  // Appends the elements; false when a media file cannot be read.
-  virtual bool appendElements(PayloadArray& array) const;
+  // Writes the message's elements after the caller's (the version) straight into the
+  // payload; false when a media file cannot be read.
+  virtual bool packElements(PayloadWriter& writer) const;
+  // How many elements packElements() writes: the header's six, and a body.
+  virtual std::size_t payloadElementCount() const { return 6; }
+  // The six header elements (kind, chat type, sender, receiver, text slot, time).
+  void packHeader(PayloadWriter& writer, const std::optional<std::string>& text) const;
 };
 
 using QuvMessagePtr = std::shared_ptr<QuvMessage>;
@@ -147,7 +152,7 @@ class QuvMessageText : public QuvMessage {
   std::shared_ptr<QuvMessage> copy() const override;
 
  protected:
-  bool appendElements(PayloadArray& array) const override;
+  bool packElements(PayloadWriter& writer) const override;
 };
 
 class QuvMessageVoice : public QuvMessage {
@@ -169,7 +174,8 @@ class QuvMessageVoice : public QuvMessage {
   std::shared_ptr<QuvMessage> copy() const override;
 
  protected:
-  bool appendElements(PayloadArray& array) const override;
+  bool packElements(PayloadWriter& writer) const override;
+  std::size_t payloadElementCount() const override { return 7; }
 };
 
 // The file messages' common part; never sent itself.
@@ -217,7 +223,8 @@ class QuvMessageFileImage : public QuvMessageFile {
   std::shared_ptr<QuvMessage> copy() const override;
 
  protected:
-  bool appendElements(PayloadArray& array) const override;
+  bool packElements(PayloadWriter& writer) const override;
+  std::size_t payloadElementCount() const override { return 7; }
 };
 
 class QuvMessageFileNormal : public QuvMessageFile {
@@ -232,7 +239,8 @@ class QuvMessageFileNormal : public QuvMessageFile {
   std::shared_ptr<QuvMessage> copy() const override;
 
  protected:
-  bool appendElements(PayloadArray& array) const override;
+  bool packElements(PayloadWriter& writer) const override;
+  std::size_t payloadElementCount() const override { return 7; }
 };
 
 class QuvMessageCMD : public QuvMessage {
@@ -250,7 +258,7 @@ class QuvMessageCMD : public QuvMessage {
   std::shared_ptr<QuvMessage> copy() const override;
 
  protected:
-  bool appendElements(PayloadArray& array) const override;
+  bool packElements(PayloadWriter& writer) const override;
 };
 
 // --- Reading a received payload ---------------------------------------------------------

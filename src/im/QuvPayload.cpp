@@ -1,59 +1,11 @@
 #include "im/QuvPayload.h"
 
-#include <msgpack.hpp>
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 
 namespace hl::im {
 namespace {
-
-// Always float 64: msgpack-c's own pack_double writes a whole number as an integer,
-// while the payload carries its time as a double.
-void quvPackFloat64(msgpack::sbuffer& buffer, double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  char bytes[9];
-  bytes[0] = static_cast<char>(0xcb);
-  for (int i = 0; i < 8; ++i) bytes[1 + i] = static_cast<char>(bits >> (56 - 8 * i));
-  buffer.write(bytes, sizeof bytes);
-}
-
-void payloadPackElement(msgpack::sbuffer& buffer, msgpack::packer<msgpack::sbuffer>& packer, const PayloadElement& element) {
-  using Type = PayloadElement::Type;
-  switch (element.type) {
-    case Type::Nil:
-      packer.pack_nil();
-      break;
-    case Type::Boolean:
-      element.boolean ? packer.pack_true() : packer.pack_false();
-      break;
-    case Type::Integer:
-      // msgpack-c writes every integer in its shortest form.
-      if (element.negative) {
-        packer.pack_int64(element.asInt64());
-      } else {
-        packer.pack_uint64(element.integer);
-      }
-      break;
-    case Type::Float:
-      quvPackFloat64(buffer, element.number);
-      break;
-    case Type::Bytes:
-      packer.pack_v4raw(static_cast<std::uint32_t>(element.bytes.size()));
-      packer.pack_v4raw_body(element.bytes.data(), static_cast<std::uint32_t>(element.bytes.size()));
-      break;
-    case Type::Array:
-      packer.pack_array(static_cast<std::uint32_t>(element.elements.size()));
-      for (const PayloadElement& child : element.elements) payloadPackElement(buffer, packer, child);
-      break;
-    case Type::Map:
-      packer.pack_map(0);
-      break;
-  }
-}
 
 // Reads a big-endian length of `size` bytes at `at` (the caller checked the bounds).
 std::uint64_t payloadLength(const unsigned char* at, int size) {
@@ -62,53 +14,115 @@ std::uint64_t payloadLength(const unsigned char* at, int size) {
   return value;
 }
 
-PayloadElement payloadFromObject(const msgpack::object& object) {
-  PayloadElement element;
-  using Type = PayloadElement::Type;
-  switch (object.type) {
-    case msgpack::type::NIL:
-      break;
-    case msgpack::type::BOOLEAN:
-      element.type = Type::Boolean;
-      element.boolean = object.via.boolean;
-      break;
-    case msgpack::type::POSITIVE_INTEGER:
+// Reads one value at `pos` straight into its element, in one pass over the bytes:
+// every check of scanMessagePack with the payload's rules, made as the value is read.
+// `depth` counts the containers around the value.
+class PayloadReader {
+ public:
+  explicit PayloadReader(std::string_view bytes)
+      : m_data(reinterpret_cast<const unsigned char*>(bytes.data())), m_size(bytes.size()) {}
+
+  bool read(PayloadElement& element, int depth) {
+    using Type = PayloadElement::Type;
+    if (m_pos >= m_size) return false;
+    const unsigned char type = m_data[m_pos++];
+    if (type <= 0x7f) {
       element.type = Type::Integer;
-      element.integer = object.via.u64;
-      break;
-    case msgpack::type::NEGATIVE_INTEGER:
-      element.type = Type::Integer;
-      element.negative = true;
-      element.integer = static_cast<std::uint64_t>(object.via.i64);
-      break;
-    case msgpack::type::FLOAT32:
-    case msgpack::type::FLOAT64:
-      element.type = Type::Float;
-      element.number = object.via.f64;
-      break;
-    case msgpack::type::STR:
-      element.type = Type::Bytes;
-      element.bytes.assign(object.via.str.ptr, object.via.str.size);
-      break;
-    case msgpack::type::BIN:
-      element.type = Type::Bytes;
-      element.bytes.assign(object.via.bin.ptr, object.via.bin.size);
-      break;
-    case msgpack::type::ARRAY:
-      element.type = Type::Array;
-      element.elements.reserve(object.via.array.size);
-      for (std::uint32_t i = 0; i < object.via.array.size; ++i) {
-        element.elements.push_back(payloadFromObject(object.via.array.ptr[i]));
+      element.integer = type;
+      return true;
+    }
+    if (type >= 0xe0) {
+      setSigned(element, static_cast<std::int8_t>(type));
+      return true;
+    }
+    if (type <= 0x8f) return false;  // fixmap: no map in a payload
+    if (type <= 0x9f) return readArray(element, type & 0x0fu, depth);
+    if (type <= 0xbf) return readRaw(element, type & 0x1fu);
+    std::uint64_t n = 0;
+    switch (type) {
+      case 0xc0: return true;
+      case 0xc2:
+      case 0xc3:
+        element.type = Type::Boolean;
+        element.boolean = type == 0xc3;
+        return true;
+      case 0xca: {
+        if (!take(4, n)) return false;
+        const auto bits = static_cast<std::uint32_t>(n);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        element.type = Type::Float;
+        element.number = value;
+        return true;
       }
-      break;
-    case msgpack::type::MAP:
-      element.type = Type::Map;
-      break;
-    default:  // ext: refused by the scan before it gets here
-      break;
+      case 0xcb: {
+        if (!take(8, n)) return false;
+        element.type = Type::Float;
+        std::memcpy(&element.number, &n, sizeof n);
+        return true;
+      }
+      case 0xcc: case 0xcd: case 0xce: case 0xcf:
+        if (!take(1 << (type - 0xcc), n)) return false;
+        element.type = Type::Integer;
+        element.integer = n;
+        return true;
+      case 0xd0: if (!take(1, n)) return false; setSigned(element, static_cast<std::int8_t>(n)); return true;
+      case 0xd1: if (!take(2, n)) return false; setSigned(element, static_cast<std::int16_t>(n)); return true;
+      case 0xd2: if (!take(4, n)) return false; setSigned(element, static_cast<std::int32_t>(n)); return true;
+      case 0xd3: if (!take(8, n)) return false; setSigned(element, static_cast<std::int64_t>(n)); return true;
+      case 0xda: return take(2, n) && readRaw(element, n);
+      case 0xdb: return take(4, n) && readRaw(element, n);
+      case 0xdc: return take(2, n) && readArray(element, n, depth);
+      case 0xdd: return take(4, n) && readArray(element, n, depth);
+      default:  // 0xc1, str 8, bin, ext, fixext and maps: not of the payload's form
+        return false;
+    }
   }
-  return element;
-}
+
+  std::size_t position() const { return m_pos; }
+
+ private:
+  // A big-endian number of `width` bytes.
+  bool take(int width, std::uint64_t& value) {
+    if (m_size - m_pos < static_cast<std::size_t>(width)) return false;
+    value = payloadLength(m_data + m_pos, width);
+    m_pos += static_cast<std::size_t>(width);
+    return true;
+  }
+
+  // Negative values are kept as such; the others read as plain integers, as the
+  // unsigned forms do.
+  static void setSigned(PayloadElement& element, std::int64_t value) {
+    element.type = PayloadElement::Type::Integer;
+    element.negative = value < 0;
+    element.integer = static_cast<std::uint64_t>(value);
+  }
+
+  bool readRaw(PayloadElement& element, std::uint64_t length) {
+    if (length > m_size - m_pos) return false;
+    element.type = PayloadElement::Type::Bytes;
+    element.bytes.assign(reinterpret_cast<const char*>(m_data + m_pos), static_cast<std::size_t>(length));
+    m_pos += static_cast<std::size_t>(length);
+    return true;
+  }
+
+  // An array is judged by its header before anything inside it is read or allocated:
+  // its count against the form's, its depth, and against the bytes left (every value
+  // takes at least one byte).
+  bool readArray(PayloadElement& element, std::uint64_t count, int depth) {
+    if (count > kPayloadRules.maxEntries || depth >= kPayloadRules.maxDepth || count > m_size - m_pos) return false;
+    element.type = PayloadElement::Type::Array;
+    element.elements.resize(static_cast<std::size_t>(count));
+    for (PayloadElement& child : element.elements) {
+      if (!read(child, depth + 1)) return false;
+    }
+    return true;
+  }
+
+  const unsigned char* m_data;
+  std::size_t m_size;
+  std::size_t m_pos = 0;
+};
 
 }  // namespace
 
@@ -161,12 +175,111 @@ const char* PayloadElement::typeName(Type type) {
   return "Nil";
 }
 
+// --- Writing -------------------------------------------------------------------------------
+
+void PayloadWriter::putBigEndian(unsigned char type, std::uint64_t value, int width) {
+  char bytes[9];
+  bytes[0] = static_cast<char>(type);
+  for (int i = 0; i < width; ++i) bytes[1 + i] = static_cast<char>(value >> (8 * (width - 1 - i)));
+  m_out.append(bytes, static_cast<std::size_t>(width) + 1);
+}
+
+void PayloadWriter::arrayHeader(std::size_t count) {
+  if (count < 16) {
+    put(static_cast<unsigned char>(0x90 | count));
+  } else if (count < 0x10000) {
+    putBigEndian(0xdc, count, 2);
+  } else {
+    putBigEndian(0xdd, count, 4);
+  }
+}
+
+void PayloadWriter::nil() { put(0xc0); }
+
+void PayloadWriter::boolean(bool value) { put(value ? 0xc3 : 0xc2); }
+
+void PayloadWriter::unsignedInteger(std::uint64_t value) {
+  if (value < 0x80) {
+    put(static_cast<unsigned char>(value));
+  } else if (value < 0x100) {
+    putBigEndian(0xcc, value, 1);
+  } else if (value < 0x10000) {
+    putBigEndian(0xcd, value, 2);
+  } else if (value < 0x100000000) {
+    putBigEndian(0xce, value, 4);
+  } else {
+    putBigEndian(0xcf, value, 8);
+  }
+}
+
+void PayloadWriter::signedInteger(std::int64_t value) {
+  if (value >= 0) {
+    unsignedInteger(static_cast<std::uint64_t>(value));
+  } else if (value >= -32) {
+    put(static_cast<unsigned char>(value));
+  } else if (value >= -0x80) {
+    putBigEndian(0xd0, static_cast<std::uint64_t>(value), 1);
+  } else if (value >= -0x8000) {
+    putBigEndian(0xd1, static_cast<std::uint64_t>(value), 2);
+  } else if (value >= -0x80000000LL) {
+    putBigEndian(0xd2, static_cast<std::uint64_t>(value), 4);
+  } else {
+    putBigEndian(0xd3, static_cast<std::uint64_t>(value), 8);
+  }
+}
+
+void PayloadWriter::real(double value) {
+  // Always float 64, a whole number too: the payload carries its time as a double.
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  putBigEndian(0xcb, bits, 8);
+}
+
+void PayloadWriter::rawHeader(std::size_t size) {
+  if (size < 32) {
+    put(static_cast<unsigned char>(0xa0 | size));
+  } else if (size < 0x10000) {
+    putBigEndian(0xda, size, 2);
+  } else {
+    putBigEndian(0xdb, size, 4);
+  }
+}
+
+void PayloadWriter::raw(std::string_view bytes) {
+  rawHeader(bytes.size());
+  m_out.append(bytes);
+}
+
+void PayloadWriter::element(const PayloadElement& element) {
+  using Type = PayloadElement::Type;
+  switch (element.type) {
+    case Type::Nil: nil(); break;
+    case Type::Boolean: boolean(element.boolean); break;
+    case Type::Integer:
+      if (element.negative) {
+        signedInteger(element.asInt64());
+      } else {
+        unsignedInteger(element.integer);
+      }
+      break;
+    case Type::Float: real(element.number); break;
+    case Type::Bytes: raw(element.bytes); break;
+    case Type::Array:
+      arrayHeader(element.elements.size());
+      for (const PayloadElement& child : element.elements) this->element(child);
+      break;
+    case Type::Map:
+      put(0x80);  // an empty map: a map's entries are not kept
+      break;
+  }
+}
+
 std::string packPayload(const PayloadArray& array) {
-  msgpack::sbuffer buffer;
-  msgpack::packer<msgpack::sbuffer> packer(buffer);
-  packer.pack_array(static_cast<std::uint32_t>(array.size()));
-  for (const PayloadElement& element : array) payloadPackElement(buffer, packer, element);
-  return std::string(buffer.data(), buffer.size());
+  std::string out;
+  PayloadWriter writer(out);
+  writer.arrayHeader(array.size());
+  for (const PayloadElement& element : array) writer.element(element);
+  return out;
 }
 
 std::optional<std::size_t> scanMessagePack(std::string_view bytes, const MessagePackRules& rules) {
@@ -253,22 +366,10 @@ std::optional<std::size_t> scanMessagePack(std::string_view bytes, const Message
 }
 
 std::optional<PayloadElement> unpackPayload(std::string_view bytes) {
-  std::optional<std::size_t> end = scanMessagePack(bytes, kPayloadRules);
-  if (!end) return std::nullopt;
-  try {
-    std::size_t offset = 0;
-    // The unpacker keeps the same bounds (no map, no bin or ext body, the form's array
-    // length and depth), so it never builds more than the scan let through.
-    const msgpack::unpack_limit limits(kPayloadMaxElements, 0, 0xffffffff, 0, 0, kPayloadMaxDepth);
-    // Strings are referenced in `bytes`, not copied into the zone: they are copied
-    // once, into the element tree, before the zone goes.
-    msgpack::object_handle handle = msgpack::unpack(
-        bytes.data(), *end, offset, [](msgpack::type::object_type, std::size_t, void*) { return true; }, nullptr,
-        limits);
-    return payloadFromObject(handle.get());
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  PayloadElement payload;
+  PayloadReader reader(bytes);
+  if (!reader.read(payload, 0)) return std::nullopt;
+  return payload;
 }
 
 // --- Log form -----------------------------------------------------------------------------

@@ -44,6 +44,34 @@ struct PayloadElement {
 
 using PayloadArray = std::vector<PayloadElement>;
 
+// Writes a payload's bytes as it goes, in one pass and without a tree of elements:
+// integers in their shortest form, the time as float 64, texts and bytes as raw (never
+// str 8 or bin). A large body (a voice file) can be read straight into place after its
+// rawHeader().
+class PayloadWriter {
+ public:
+  explicit PayloadWriter(std::string& out) : m_out(out) {}
+
+  void arrayHeader(std::size_t count);
+  void nil();
+  void boolean(bool value);
+  void unsignedInteger(std::uint64_t value);
+  void signedInteger(std::int64_t value);
+  void real(double value);
+  void raw(std::string_view bytes);
+  // The header of a raw of `size` bytes; the caller appends them to bytes().
+  void rawHeader(std::size_t size);
+  void element(const PayloadElement& element);
+
+  std::string& bytes() { return m_out; }
+
+ private:
+  void put(unsigned char byte) { m_out.push_back(static_cast<char>(byte)); }
+  void putBigEndian(unsigned char type, std::uint64_t value, int width);
+
+  std::string& m_out;
+};
+
 // Packs the array (texts and bytes as raw, never str 8 or bin).
 std::string packPayload(const PayloadArray& array);
 

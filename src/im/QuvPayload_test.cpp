@@ -2,8 +2,10 @@
 #include "im/QuvPayload.h"
 
 #include <gtest/gtest.h>
+#include <msgpack.hpp>
 
 #include <fstream>
+#include <functional>
 
 #include "im/HOZUtil.h"
 #include "im/ImTestSupport.h"
@@ -207,6 +209,85 @@ TEST_F(PayloadTest, IntegersTakeTheirShortestForm) {
   }
   // And inside a message: a voice of 128 s.
   EXPECT_EQ(hexOf(voicePayload("v", 128).substr(20, 3)), "92 cc 80");
+}
+
+TEST_F(PayloadTest, TheWriterWritesWhatMsgpackCxxWritesForEveryForm) {
+  // Every integer boundary, the raw and array length forms and the scalars, each
+  // inside an array as a payload holds them.
+  struct Case {
+    const char* name;
+    PayloadElement element;
+    std::function<void(msgpack::packer<msgpack::sbuffer>&)> reference;
+  };
+  std::vector<Case> cases;
+  for (std::uint64_t value : std::initializer_list<std::uint64_t>{0, 127, 128, 255, 256, 65535, 65536, 0xffffffff,
+                                                                  0x100000000, UINT64_MAX}) {
+    cases.push_back({"unsigned", PayloadElement::unsignedInteger(value), [value](auto& p) { p.pack_uint64(value); }});
+  }
+  for (std::int64_t value : {std::int64_t{-1}, std::int64_t{-32}, std::int64_t{-33}, std::int64_t{-128},
+                             std::int64_t{-129}, std::int64_t{-32768}, std::int64_t{-32769},
+                             std::int64_t{INT32_MIN}, std::int64_t{INT32_MIN} - 1, INT64_MIN, INT64_MAX}) {
+    cases.push_back({"signed", PayloadElement::signedInteger(value), [value](auto& p) { p.pack_int64(value); }});
+  }
+  for (std::size_t length : {0u, 31u, 32u, 65535u, 65536u}) {
+    const std::string bytes(length, 'r');
+    cases.push_back({"raw", PayloadElement::raw(bytes), [bytes](auto& p) {
+                       p.pack_v4raw(static_cast<std::uint32_t>(bytes.size()));
+                       p.pack_v4raw_body(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+                     }});
+  }
+  for (std::size_t count : {0u, 15u, 16u, 65536u}) {
+    cases.push_back({"array", PayloadElement::array(PayloadArray(count, PayloadElement::unsignedInteger(1))),
+                     [count](auto& p) {
+                       p.pack_array(static_cast<std::uint32_t>(count));
+                       for (std::size_t i = 0; i < count; ++i) p.pack_uint64(1);
+                     }});
+  }
+  cases.push_back({"nil", PayloadElement{}, [](auto& p) { p.pack_nil(); }});
+  PayloadElement yes;
+  yes.type = PayloadElement::Type::Boolean;
+  yes.boolean = true;
+  cases.push_back({"true", yes, [](auto& p) { p.pack_true(); }});
+  PayloadElement no;
+  no.type = PayloadElement::Type::Boolean;
+  cases.push_back({"false", no, [](auto& p) { p.pack_false(); }});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + describePayloadForLog(c.element).substr(0, 40));
+    msgpack::sbuffer buffer;
+    msgpack::packer<msgpack::sbuffer> packer(buffer);
+    packer.pack_array(1);
+    c.reference(packer);
+    const std::string expected(buffer.data(), buffer.size());
+    EXPECT_EQ(packPayload({c.element}), expected);
+    if (c.element.isArray() && c.element.elements.size() > kPayloadMaxElements) continue;
+    // And it reads back as written.
+    std::optional<PayloadElement> read = unpackPayload(expected);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->elements.size(), 1u);
+    EXPECT_EQ(packPayload(read->elements), expected);
+  }
+}
+
+TEST_F(PayloadTest, TheReaderTakesTheOtherFormsOfTheFormatAsTheirValues) {
+  // Forms a writer of the payload does not use but the format allows: a float 32, a
+  // whole number in a longer or signed form, nil and the booleans.
+  std::optional<PayloadElement> read = unpackPayload(bytesOf("97 ca 3f c0 00 00 d0 05 cd 00 07 d3 ff ff ff ff ff ff ff fe c0 c2 c3"));
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->elements.size(), 7u);
+  EXPECT_EQ(read->elements[0].type, PayloadElement::Type::Float);
+  EXPECT_EQ(read->elements[0].number, 1.5);
+  EXPECT_EQ(read->elements[1].asInt64(), 5);
+  EXPECT_FALSE(read->elements[1].negative);
+  EXPECT_EQ(read->elements[2].asInt64(), 7);
+  EXPECT_EQ(read->elements[3].asInt64(), -2);
+  EXPECT_TRUE(read->elements[3].negative);
+  EXPECT_EQ(read->elements[4].type, PayloadElement::Type::Nil);
+  EXPECT_FALSE(read->elements[5].boolean);
+  EXPECT_TRUE(read->elements[6].boolean);
+  // Bytes after the value are no part of it.
+  read = unpackPayload(bytesOf("91 01 ff ff"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->elements.size(), 1u);
 }
 
 // --- Round trips ----------------------------------------------------------------------------

@@ -489,7 +489,10 @@ void QuvImKit::sendRealMessage(const QuvMessagePtr& message) {
   message->setMStatus(0);
   PayloadArray array{PayloadElement::unsignedInteger(1)};
   std::optional<std::string> payload = message->pickerToMutableArray(array);
-  QuvLog("sendMessage:%s", describePayloadForLog(array).c_str());
+  // The payload as it goes out (the message's elements are written straight into its
+  // bytes, so they are read back for the log).
+  std::optional<PayloadElement> sent = payload ? unpackPayload(*payload) : std::nullopt;
+  QuvLog("sendMessage:%s", sent ? describePayloadForLog(*sent).c_str() : describePayloadForLog(array).c_str());
   if (!payload) {
     // A media file that cannot be read: the send fails as a refused publish does.
     completeSend(0, message, true);

@@ -11,13 +11,23 @@ QuvChatManager& QuvChatManagerInstance() {
   return manager;
 }
 
+namespace {
+
+// Whether a listed conversation is the one of this id and chat type: the same store key
+// ("g" or "u" and the id), compared without making the key for every conversation listed.
+bool chatManagerIsConversation(const QuvConversation& listed, const std::string& conversationId,
+                               std::int32_t chatType) {
+  return (listed.chatType == kQuvChatGroup) == (chatType == kQuvChatGroup) && listed.conversationId == conversationId;
+}
+
+}  // namespace
+
 QuvConversationPtr QuvChatManager::getConversation(const std::string& conversationId, std::int32_t ChatType) {
-  const std::string key = QuvConversation::dbConversationId(ChatType, conversationId);
   QuvConversationPtr conversation;
   MTDatabase::dispatchOnDatabaseThread(
       [&] {
         for (const auto& listed : m_conversations) {
-          if (listed->dbConversationId() == key) {
+          if (chatManagerIsConversation(*listed, conversationId, ChatType)) {
             conversation = listed;
             return;
           }
@@ -25,6 +35,7 @@ QuvConversationPtr QuvChatManager::getConversation(const std::string& conversati
       },
       true);
   if (conversation) return conversation;
+  const std::string key = QuvConversation::dbConversationId(ChatType, conversationId);
   if (auto store = MTDatabase::instance()) conversation = store->getConversation(key);
   if (conversation) return conversation;
   conversation = std::make_shared<QuvConversation>();
@@ -48,11 +59,15 @@ void QuvChatManager::getConversations(std::int32_t count, ConversationsBlock onC
 
 void QuvChatManager::addMessage(const QuvMessagePtr& message, std::function<void()> onCompleate) {
   if (!message || !MTDatabase::instance()) return;
-  QuvConversationPtr conversation = getConversation(message->conversationId().value_or(""), message->chatType);
+  // One hand-off to the database queue, where the conversation is also looked up: the
+  // caller (the MQTT thread for a received message) does not wait for the queue, and
+  // two messages of a conversation not yet listed find the same conversation, the
+  // second the one the first made.
   MTDatabase::dispatchOnDatabaseThread(
-      [this, message, conversation, onCompleate = std::move(onCompleate)] {
+      [this, message, onCompleate = std::move(onCompleate)] {
         auto store = MTDatabase::instance();
         if (!store) return;
+        QuvConversationPtr conversation = getConversation(message->conversationId().value_or(""), message->chatType);
         m_conversations.erase(std::remove(m_conversations.begin(), m_conversations.end(), conversation),
                               m_conversations.end());
         m_conversations.insert(m_conversations.begin(), conversation);

@@ -1,7 +1,9 @@
 // The conversation record's history pages and the conversation manager's list.
 #include "im/store/QuvChatManager.h"
 
+#include <chrono>
 #include <future>
+#include <thread>
 
 #include "im/store/StoreTestSupport.h"
 
@@ -151,6 +153,30 @@ TEST_F(ChatManagerTest, AnAddBringsItsConversationToTheFrontAndCountsEveryMessag
   EXPECT_EQ(manager.getConversation("b", 0)->unReadCount, 2);  // one sent, one received
   EXPECT_EQ(rowsOf(pathOf("RIZERU42"), "SELECT unreadcount FROM converstion_v30 WHERE conversationid = 'ub'"),
             (std::vector<std::vector<std::string>>{{"2"}}));
+}
+
+TEST_F(ChatManagerTest, AnAddDoesNotWaitForABusyDatabaseQueueAndItsConversationIsLookedUpThereInOrder) {
+  // Received messages are added from the MQTT thread, which must not wait while the
+  // queue is busy (a long page load, say).
+  open("RIZERU47");
+  auto& manager = QuvChatManagerInstance();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  MTDatabase::dispatchOnDatabaseThread([released] { released.wait(); }, false);
+  std::promise<void> returned;
+  std::thread adder([&] {
+    manager.addMessage(sent("47"), nullptr);
+    manager.addMessage(sent("47"), nullptr);
+    returned.set_value();
+  });
+  const bool addsReturned = returned.get_future().wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  release.set_value();
+  adder.join();
+  EXPECT_TRUE(addsReturned) << "addMessage waited for the busy database queue";
+  settle();
+  // Both found the one conversation the first made.
+  EXPECT_EQ(listedKeys(), std::vector<std::string>{"u47"});
+  EXPECT_EQ(manager.getConversation("47", kQuvChatSingle)->unReadCount, 2);
 }
 
 TEST_F(ChatManagerTest, PagesAreAppendedFromAnOffsetOfTheListsLength) {
