@@ -73,6 +73,13 @@ class Bare {
                  "INTEGER, m_strGroupAvatar TEXT, unreadCount TEXT, m_strSmallPicUrl TEXT, m_isSelfCreateGroup "
                  "INTEGER)",
                  nullptr, nullptr, nullptr);
+    // The same lookup indexes as the store's.
+    for (const char* index : {"CREATE INDEX IF NOT EXISTS messageTable_chat ON messageTable (m_chatId, loginUserId)",
+                              "CREATE INDEX IF NOT EXISTS messageTable_timeLabel ON messageTable (belongToDuration, "
+                              "loginUserId)",
+                              "CREATE INDEX IF NOT EXISTS messageTable_msgId ON messageTable (m_strMsgId, loginUserId)",
+                              "CREATE INDEX IF NOT EXISTS messageTable_localId ON messageTable (ID, loginUserId)"})
+      sqlite3_exec(m_db, index, nullptr, nullptr, nullptr);
     prepare(m_label,
             "SELECT timeTitleState FROM messageTable where loginUserId = ? and belongToDuration = ? and "
             "timeTitleState = ?");

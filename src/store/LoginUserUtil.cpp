@@ -66,10 +66,14 @@ kit::Json loadFile(const std::string& path) {
 // the store run once per row written or read, and the record may be large.
 template <class Read>
 auto readLoginFile(Read&& read) {
-  const std::string path = LoginUserUtil::pathOfCurrentLoginer();
+  // One stat when the file is there; the path's own check makes a missing one.
+  std::string path = kit::paths::join(kit::paths::documents(), kFileName);
   FileCache& c = cache();
   struct stat info{};
-  if (::stat(path.c_str(), &info) != 0) return read(kit::Json::object());
+  if (::stat(path.c_str(), &info) != 0) {
+    path = LoginUserUtil::pathOfCurrentLoginer();
+    if (::stat(path.c_str(), &info) != 0) return read(kit::Json::object());
+  }
   std::lock_guard guard(c.mutex);
   refreshLoginFileLocked(c, path, info);
   return read(c.contents);

@@ -148,7 +148,10 @@ bool sqliteADO::checkcellTimeStamp() {
 }
 
 bool sqliteADO::transaction(const std::function<bool()>& body) {
-  return store::run(false, [&](SqliteDataManager& db) { return db.transaction(body); });
+  return store::run(false, [&](SqliteDataManager& db) {
+    store::OwnerPin owner;
+    return db.transaction(body);
+  });
 }
 
 bool sqliteADO::switchOwnerTo(const std::string& userId) {
