@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <mutex>
 
 #include "Pair.h"
@@ -17,6 +18,7 @@ struct Recorded {
   std::mutex mutex;
   std::vector<PairFigures> pairs;
   std::vector<std::pair<std::string, std::string>> figures;
+  std::map<std::string, std::string> bounds;
 };
 
 Recorded& recorded() {
@@ -68,6 +70,12 @@ void recordPair(PairFigures figures) {
   r.pairs.push_back(std::move(figures));
 }
 
+void recordBound(const std::string& name, const std::string& bound) {
+  Recorded& r = recorded();
+  std::lock_guard lock(r.mutex);
+  r.bounds[name] = bound;
+}
+
 void recordFigure(const std::string& name, const std::string& text) {
   Recorded& r = recorded();
   std::lock_guard lock(r.mutex);
@@ -85,11 +93,17 @@ void printPairs() {
   std::lock_guard lock(r.mutex);
   if (r.pairs.empty() && r.figures.empty()) return;
   std::printf("\n");
+  auto boundOf = [&](const std::string& name) {
+    auto found = r.bounds.find(name);
+    return found == r.bounds.end() ? std::string() : "  [bound " + found->second + "]";
+  };
   for (const auto& p : r.pairs) {
-    std::printf("ratio %-28s %5.2fx  (%s against %s, median of %zu alternating runs; baseline: %s)\n", p.name.c_str(),
-                p.ratio, duration(p.ours).c_str(), duration(p.bare).c_str(), p.iterations, p.baseline.c_str());
+    std::printf("ratio %-28s %5.2fx  (%s against %s, median of %zu alternating runs; baseline: %s)%s\n", p.name.c_str(),
+                p.ratio, duration(p.ours).c_str(), duration(p.bare).c_str(), p.iterations, p.baseline.c_str(),
+                boundOf(p.name).c_str());
   }
-  for (const auto& [name, text] : r.figures) std::printf("figure %-27s %s\n", name.c_str(), text.c_str());
+  for (const auto& [name, text] : r.figures)
+    std::printf("figure %-27s %s%s\n", name.c_str(), text.c_str(), boundOf(name).c_str());
   std::fflush(stdout);
 }
 
