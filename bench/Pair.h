@@ -36,6 +36,8 @@ struct PairFigures {
 void recordPair(PairFigures figures);
 // One line per recorded pair, in the order they first ran.
 void printPairs();
+// The bound a pair or figure is held to ("<= 1.2x"), printed on its line.
+void recordBound(const std::string& name, const std::string& bound);
 // A standalone figure that is no ratio (a time per frame, say), printed with the pairs.
 void recordFigure(const std::string& name, const std::string& text);
 

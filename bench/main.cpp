@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -18,6 +19,7 @@ struct Recorded {
   std::mutex mutex;
   std::vector<PairFigures> pairs;
   std::vector<std::pair<std::string, std::string>> figures;
+  std::map<std::string, std::string> bounds;
 };
 
 Recorded& recorded() {
@@ -60,6 +62,8 @@ constexpr PairBound kPairBounds[] = {
     {"payload pack", 1.3},
     {"payload unpack", 1.3},
     {"text view links", 1.5},
+    {"year: stores opened at start", 1.2},
+    {"year: ", 1.3},
 };
 
 // The bound of a pair; 0 when it has none.
@@ -100,6 +104,12 @@ void recordPair(PairFigures figures) {
   r.pairs.push_back(std::move(figures));
 }
 
+void recordBound(const std::string& name, const std::string& bound) {
+  Recorded& r = recorded();
+  std::lock_guard lock(r.mutex);
+  r.bounds[name] = bound;
+}
+
 void recordFigure(const std::string& name, const std::string& text) {
   Recorded& r = recorded();
   std::lock_guard lock(r.mutex);
@@ -117,6 +127,11 @@ void printPairs() {
   std::lock_guard lock(r.mutex);
   if (r.pairs.empty() && r.figures.empty()) return;
   std::printf("\n");
+  // Figures that are not pairs (latencies, rates) state their bounds in words.
+  auto boundOf = [&](const std::string& name) {
+    auto found = r.bounds.find(name);
+    return found == r.bounds.end() ? std::string() : "  [bound " + found->second + "]";
+  };
   for (const auto& p : r.pairs) {
     char bound[48] = "no bound";
     if (double b = pairBoundOf(p.name); b > 0) {
@@ -126,7 +141,8 @@ void printPairs() {
                 p.name.c_str(), p.ratio, bound, duration(p.ours).c_str(), duration(p.bare).c_str(), p.iterations,
                 p.baseline.c_str());
   }
-  for (const auto& [name, text] : r.figures) std::printf("figure %-27s %s\n", name.c_str(), text.c_str());
+  for (const auto& [name, text] : r.figures)
+    std::printf("figure %-27s %s%s\n", name.c_str(), text.c_str(), boundOf(name).c_str());
   std::fflush(stdout);
 }
 

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <openssl/md5.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -148,6 +149,11 @@ std::size_t length(std::string_view utf8) {
 }
 
 std::string substring(std::string_view utf8, std::size_t from, std::size_t count) {
+  // ASCII text counts one unit a byte: no conversion needed (dates, ids, numbers).
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (from >= utf8.size()) return {};
+    return std::string(utf8.substr(from, count));
+  }
   std::u16string units = toUtf16(utf8);
   if (from >= units.size()) return {};
   return fromUtf16(std::u16string_view(units).substr(from, count));

@@ -38,14 +38,11 @@ FileCache& cache() {
   return c;
 }
 
-kit::Json loadFile(const std::string& path) {
-  FileCache& c = cache();
-  struct stat info{};
-  if (::stat(path.c_str(), &info) != 0) return kit::Json::object();
-  std::lock_guard guard(c.mutex);
+// The cache brought up to date with the file on disk; the caller holds its mutex.
+void refreshLoginFileLocked(FileCache& c, const std::string& path, const struct stat& info) {
   if (c.path == path && c.inode == info.st_ino && c.size == info.st_size &&
       c.modified.tv_sec == info.st_mtim.tv_sec && c.modified.tv_nsec == info.st_mtim.tv_nsec) {
-    return c.contents;
+    return;
   }
   // A damaged record is moved aside: no one is signed in then.
   std::optional<kit::Json> read = kit::plist::readOrSetAside(path);
@@ -54,7 +51,32 @@ kit::Json loadFile(const std::string& path) {
   c.inode = info.st_ino;
   c.size = info.st_size;
   c.modified = info.st_mtim;
+}
+
+kit::Json loadFile(const std::string& path) {
+  FileCache& c = cache();
+  struct stat info{};
+  if (::stat(path.c_str(), &info) != 0) return kit::Json::object();
+  std::lock_guard guard(c.mutex);
+  refreshLoginFileLocked(c, path, info);
   return c.contents;
+}
+
+// `read` applied to the file's contents without copying them: the owner lookups of
+// the store run once per row written or read, and the record may be large.
+template <class Read>
+auto readLoginFile(Read&& read) {
+  // One stat when the file is there; the path's own check makes a missing one.
+  std::string path = kit::paths::join(kit::paths::documents(), kFileName);
+  FileCache& c = cache();
+  struct stat info{};
+  if (::stat(path.c_str(), &info) != 0) {
+    path = LoginUserUtil::pathOfCurrentLoginer();
+    if (::stat(path.c_str(), &info) != 0) return read(kit::Json::object());
+  }
+  std::lock_guard guard(c.mutex);
+  refreshLoginFileLocked(c, path, info);
+  return read(c.contents);
 }
 
 void forgetFile() {
@@ -137,8 +159,7 @@ bool LoginUserUtil::writeDictionaryToPlist(const kit::Json& dictionary) {
 std::optional<std::string> LoginUserUtil::userId() { return textOf("userId"); }
 
 std::int64_t LoginUserUtil::loginUserId() {
-  kit::Json file = readDictionartFromPlist();
-  return integerOf(valueOf(file, "userId"));
+  return readLoginFile([](const kit::Json& file) { return integerOf(valueOf(file, "userId")); });
 }
 
 std::optional<std::string> LoginUserUtil::nameOfCurrentLoginer() { return textOf("userName"); }

@@ -188,9 +188,11 @@ TEST_F(StoreTest, TheSqliteToolSeesTheTablesWithTheirColumnsInOrder) {
   std::string expected;
   for (const auto& [name, columns] : kSchema) expected += name + ":" + columns + "\n";
   EXPECT_EQ(out, expected);
-  EXPECT_EQ(sqliteTool(databasePath(), "SELECT count(*) FROM sqlite_master WHERE type IN ('index', 'trigger', 'view') "
-                                          "AND name NOT LIKE 'sqlite_autoindex_%';"),
-            "0\n");
+  // The message table's lookup indexes and nothing else besides the tables.
+  EXPECT_EQ(sqliteTool(databasePath(), "SELECT name || ':' || tbl_name FROM sqlite_master WHERE type IN ('index', "
+                                          "'trigger', 'view') AND name NOT LIKE 'sqlite_autoindex_%' ORDER BY name;"),
+            "messageTable_chat:messageTable\nmessageTable_localId:messageTable\nmessageTable_msgId:messageTable\n"
+            "messageTable_timeLabel:messageTable\n");
   EXPECT_NE(sqliteTool(databasePath(), ".schema chatConnectPeerTable").find("PRIMARY KEY(type, userId)"),
             std::string::npos);
 }

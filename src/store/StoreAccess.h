@@ -2,6 +2,7 @@
 // What every facade operation shares: the open connection (or the no-op store) and
 // the owner ids of the signed-in account. Internal to the store.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -20,9 +21,37 @@ Result run(Result empty, Operation&& operation) {
   return std::forward<Operation>(operation)(*db);
 }
 
-// The login id of the signed-in user (LoginUserUtil::loginUserId) and its decimal
-// text, the owner of most tables.
-inline std::int64_t loginId() { return LoginUserUtil::loginUserId(); }
+// The owner pinned by the facade transaction running on this thread, if any.
+inline std::optional<std::int64_t>& pinnedOwner() {
+  thread_local std::optional<std::int64_t> owner;
+  return owner;
+}
+
+// Pins the signed-in owner for the life of one facade transaction: the rows of a
+// batch belong to the account signed in when it began, and a batch of thousands of
+// rows looks the login record up once rather than once a row. Nested pins keep the
+// outer one.
+class OwnerPin {
+ public:
+  OwnerPin() : m_pinned(!pinnedOwner()) {
+    if (m_pinned) pinnedOwner() = LoginUserUtil::loginUserId();
+  }
+  ~OwnerPin() {
+    if (m_pinned) pinnedOwner().reset();
+  }
+  OwnerPin(const OwnerPin&) = delete;
+  OwnerPin& operator=(const OwnerPin&) = delete;
+
+ private:
+  bool m_pinned;
+};
+
+// The login id of the signed-in user (LoginUserUtil::loginUserId, or the owner a
+// running transaction pinned) and its decimal text, the owner of most tables.
+inline std::int64_t loginId() {
+  const std::optional<std::int64_t>& pinned = pinnedOwner();
+  return pinned ? *pinned : LoginUserUtil::loginUserId();
+}
 inline std::string loginIdText() { return std::to_string(loginId()); }
 // The text of KEY_REMOTEID, "(null)" when missing (the owner text of the friend
 // reads and of the all-classes table).

@@ -98,6 +98,19 @@ const char* const kTablesAfterAlter[] = {
     "sub_id TEXT, sub_type TEXT, userid TEXT)",
 };
 
+// What the chat's reads and writes look rows up by, so that a store holding years of
+// messages answers by index, not by reading the whole table: a conversation's rows
+// (its screen, its newest message, its counts), a minute's time label (asked at every
+// insert), a received message's server id (the duplicate check) and a row's local id
+// (status and path updates). The looked-up column leads and the owner follows, so
+// that the reads of all of an owner's messages still read the table in order.
+const char* const kIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS messageTable_chat ON messageTable (m_chatId, loginUserId)",
+    "CREATE INDEX IF NOT EXISTS messageTable_timeLabel ON messageTable (belongToDuration, loginUserId)",
+    "CREATE INDEX IF NOT EXISTS messageTable_msgId ON messageTable (m_strMsgId, loginUserId)",
+    "CREATE INDEX IF NOT EXISTS messageTable_localId ON messageTable (ID, loginUserId)",
+};
+
 // Tables whose rows carry no owner: emptied when another account signs in.
 const char* const kOwnerlessDeletes[] = {
     "DELETE FROM classMembersTable",
@@ -121,6 +134,8 @@ bool sqliteADO::createTable() {
     for (const char* statement : kTablesBeforeAlter) ok = db.createTable(statement) && ok;
     db.execSql(kAlter);
     for (const char* statement : kTablesAfterAlter) ok = db.createTable(statement) && ok;
+    // An index that cannot be made (logged) slows the store down but loses nothing.
+    for (const char* statement : kIndexes) db.execSql(statement);
     return ok;
   });
 }
@@ -133,7 +148,10 @@ bool sqliteADO::checkcellTimeStamp() {
 }
 
 bool sqliteADO::transaction(const std::function<bool()>& body) {
-  return store::run(false, [&](SqliteDataManager& db) { return db.transaction(body); });
+  return store::run(false, [&](SqliteDataManager& db) {
+    store::OwnerPin owner;
+    return db.transaction(body);
+  });
 }
 
 bool sqliteADO::switchOwnerTo(const std::string& userId) {

@@ -68,6 +68,10 @@ constexpr std::string_view kNewestOfChat =
     "SELECT  * from messageTable where  loginUserId = ?  and m_contentType in(1,2,3,6) and m_chatId = ? and "
     "m_bIsHistoryMsg = '0' order by CAST(ID AS INTEGER) DESC, rowid DESC limit 0,1 ";
 
+// Whether a message of the minute bucket already shows the time label.
+constexpr std::string_view kHasTimeLabel =
+    "SELECT timeTitleState FROM messageTable where loginUserId = ? and belongToDuration = ? and timeTitleState = ?";
+
 bool messagesIsDecimalId(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -78,16 +82,16 @@ bool messagesIsDecimalId(const std::string& text) {
 
 bool sqliteADO::insertMessage(ADTChatMessage message) {
   return store::run(false, [&](SqliteDataManager& db) {
+    const std::int64_t owner = store::loginId();
     const std::string& time = message.m_strTime;
     if (kit::text::length(time) == 19) {  // "yyyy-MM-dd HH:mm:ss"
       // The same minute bucket the chat screens ask about (LocalTimeUtil).
       std::string bucket = LocalTimeUtil::timeLabelKey(time);
-      message.m_strBelongToDuration = bucket;
-      message.m_timeLabState = isHaveExistedShowtimeLabelMsg(bucket) ? 0 : 1;
+      message.m_timeLabState = db.exists(kHasTimeLabel, {owner, bucket, std::int64_t{1}}) ? 0 : 1;
+      message.m_strBelongToDuration = std::move(bucket);
     } else {
       message.m_timeLabState = 1;
     }
-    std::int64_t owner = store::loginId();
     if (message.m_isFromSelf == 0 && messagesIsDecimalId(message.m_strMsgId) &&
         db.exists("SELECT * FROM messageTable where loginUserId = ? and m_strMsgId = ?", {owner, message.m_strMsgId})) {
       return false;
@@ -315,9 +319,7 @@ std::int32_t sqliteADO::numOfUnreadHomeworkNoti() {
 
 bool sqliteADO::isHaveExistedShowtimeLabelMsg(const std::string& bucket) {
   return store::run(false, [&](SqliteDataManager& db) {
-    return db.exists(
-        "SELECT timeTitleState FROM messageTable where loginUserId = ? and belongToDuration = ? and timeTitleState = ?",
-        {store::loginId(), bucket, std::int64_t{1}});
+    return db.exists(kHasTimeLabel, {store::loginId(), bucket, std::int64_t{1}});
   });
 }
 

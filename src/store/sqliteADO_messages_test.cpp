@@ -33,6 +33,21 @@ class MessageStoreTest : public testing::StoreTest {
   }
 };
 
+TEST_F(MessageStoreTest, ABatchBelongsToTheAccountSignedInWhenItBegan) {
+  ASSERT_TRUE(sqliteADO::transaction([] {
+    EXPECT_TRUE(sqliteADO::insertMessage(message("1", "1062_7")));
+    signIn("43");  // the login record changes while the batch is being written
+    EXPECT_TRUE(sqliteADO::insertMessage(message("2", "1062_7")));
+    return true;
+  }));
+  // Both rows are 42's; 43 owns nothing, and a write after the batch is 43's.
+  EXPECT_TRUE(sqliteADO::queryAllMessages(0).value_or(std::vector<ADTChatMessage>()).empty());
+  ASSERT_TRUE(sqliteADO::insertMessage(message("3", "1062_7")));
+  EXPECT_EQ(sqliteADO::queryAllMessages(0).value_or(std::vector<ADTChatMessage>()).size(), 1u);
+  signIn("42");
+  EXPECT_EQ(sqliteADO::queryAllMessages(0).value_or(std::vector<ADTChatMessage>()).size(), 2u);
+}
+
 TEST_F(MessageStoreTest, TheFirstMessageOfEachMinuteBucketShowsTheTimeLabel) {
   struct Case {
     const char* id;

@@ -448,6 +448,9 @@ std::int32_t TGSession::performRpc(HOZRequest request, TGRPCCompletion completio
   dispatchOnNetworkQueue([self, rpc] {
     rpc->setDeadline(TGTimer::currentTime() + kSessionRequestBound);
     self->m_requestQueue.push_back(rpc);
+    // Published now while the send beat runs (connected, in the foreground): a text
+    // waits for no beat. What is queued meanwhile goes out at the beat after.
+    if (self->m_runTimer && self->m_runTimer->isScheduled()) self->sendIfAny();
   });
   return token;
 }

@@ -480,12 +480,26 @@ TEST_F(TGSessionTest, PublishQueue) {
          EXPECT_EQ(t.session->runningRequests(), 1u);
        },
        [](std::int32_t) { return SessionLog{}; }},
+      {"connected in the foreground, a request is published at once, before any beat",
+       [perform](TGSessionTest& t, SessionLog& reports) {
+         t.connected();
+         first = perform(t, reports, "u/m/t13/t12", "a");
+         t.idle();
+         EXPECT_EQ(t.session->queuedRequests(), 0u);
+         EXPECT_EQ(t.session->runningRequests(), 1u);
+         t.session->didPublish(1);
+         t.idle();
+       },
+       [](std::int32_t f) { return SessionLog{"ok " + std::to_string(f) + " t0"}; }},
       {"cancel works once and only while queued",
        [perform](TGSessionTest& t, SessionLog& reports) {
          t.connected();
          first = perform(t, reports, "u/m/t13/t12", "a");
          auto published = perform(t, reports, "u/m/t13/t12", "b");
          t.advance(0.5);  // both out
+         // The next one waits in the queue: in the background nothing is published.
+         kit::NotificationCenter::defaultCenter().post(kit::Application::DidEnterBackgroundNotification);
+         t.idle();
          auto queued = perform(t, reports, "u/m/t13/t12", "c");
          t.session->cancelRpc(queued, true);
          t.session->cancelRpc(queued, true);
