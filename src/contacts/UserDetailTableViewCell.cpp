@@ -266,7 +266,7 @@ void UserDetailTableViewCell::setAddChildrenUserImageViewItem(const PersonalDeta
                                                               const kit::IndexPath& path) {
   resetRow();
   const ChildrenDetailModel* child =
-      path.section >= 1 ? safeObjectAtIndex(record.childrenListArr, static_cast<std::size_t>(path.section - 1))
+      path.section >= 1 ? sortByFirstChat::safeObjectAtIndex(record.childrenListArr, static_cast<std::size_t>(path.section - 1))
                         : nullptr;
   userImage()->setHidden(false);
   userImage()->setFrame(kit::Rect(18, 2, 50, 50));
@@ -499,7 +499,7 @@ double UserDetailTableViewCell::widthForComponent(kit::PickerView&, int) { retur
 double UserDetailTableViewCell::rowHeightForComponent(kit::PickerView&, int) { return kPickerRowHeight; }
 
 std::string UserDetailTableViewCell::titleForRow(kit::PickerView&, int row, int) {
-  const std::string* entry = row < 0 ? nullptr : safeObjectAtIndex(pickerViewDateArr, static_cast<std::size_t>(row));
+  const std::string* entry = row < 0 ? nullptr : sortByFirstChat::safeObjectAtIndex(pickerViewDateArr, static_cast<std::size_t>(row));
   return entry ? *entry : std::string();
 }
 
