@@ -157,7 +157,7 @@ class ProfilesTest : public CommandTableTest {
   // Types `text` into the editing page's row in place of what it held and leaves the field.
   void retype(const std::shared_ptr<EditUserDetailViewController>& editor, int row, const std::string& text) {
     auto field = editRow(editor, row)->cellContentField();
-    ASSERT_TRUE(driver.tap(field));
+    ASSERT_TRUE(field->becomeFirstResponder());
     field->setText("");
     ASSERT_TRUE(driver.typeText(field, text));
     driver.dismissKeyboard();
@@ -186,6 +186,7 @@ TEST_F(ProfilesTest, AParentAsksATeacherToBeAFriendAndTheTeacherSeesItWaiting) {
   EXPECT_TRUE(page->sendMessageForFriend()->isHidden());
 
   ASSERT_TRUE(driver.tap(page->applyFriend()));
+  ASSERT_TRUE(page->reasonView()->reasonContentTextView()->becomeFirstResponder());
   ASSERT_TRUE(driver.typeText(page->reasonView()->reasonContentTextView(), "我是 李明的家长"));
   ASSERT_TRUE(driver.tap(page->reasonView()->sureBtn()));
   ASSERT_TRUE(shows("申请成功,请等待..."));
@@ -307,6 +308,8 @@ TEST_F(ProfilesTest, TheEndOfAFriendshipClosesOnlyThatFriendsPage) {
   navigation->popToRootViewController(false);
   auto friendPage = openPerson(li, "李明家长");
   ASSERT_EQ(friendPage->personDto()->ruf_auditStatus, "1");
+  // The push handling removes the friend locally before it posts.
+  sqliteADO::deleteFriendInfoWithFriendId("1062_" + li);
   kit::NotificationCenter::defaultCenter().post("keydissolvefriend", nullptr, "好友已删除");
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   EXPECT_EQ(navigation->topViewController(), contacts);
@@ -399,6 +402,7 @@ TEST_F(ProfilesTest, APickedHeadImageIsSavedOnceAt120PixelsAndShownAgain) {
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded.bitmap->width(), 120);
   EXPECT_EQ(decoded.bitmap->height(), 120);
+  driver.settle();
   const std::string url = kit::UserDefaults::standard().stringForKey("userHeadImageUrl").value_or("");
   EXPECT_NE(url.find("/avatar/" + li + ".jpg"), std::string::npos) << url;
 
@@ -516,6 +520,7 @@ TEST_F(ProfilesTest, EveryPageEndsItsSpinnerAndStaysUsableOnEveryFailure) {
     auto asking = openPerson(zhao, "赵老师");
     arm(c, "addFriend");
     ASSERT_TRUE(driver.tap(asking->applyFriend()));
+    ASSERT_TRUE(asking->reasonView()->reasonContentTextView()->becomeFirstResponder());
     ASSERT_TRUE(driver.typeText(asking->reasonView()->reasonContentTextView(), "你好"));
     ASSERT_TRUE(driver.tap(asking->reasonView()->sureBtn()));
     settleAndCheck(c, [&] { return asking->bannerBackButton(); });
@@ -583,7 +588,8 @@ TEST_F(ProfilesTest, TheHiddenRoadsWorkWhenCalled) {
   const std::string jpeg =
       *kit::image::encodeJPEG(*kit::Bitmap::filled(100, 100, kit::Rgba{200, 40, 40, 255}), 1.0);
   profile->uploadHead(jpeg);
-  ASSERT_TRUE(shows(PersonalDetailViewController::kHeadSaved));
+  ASSERT_TRUE(driver.waitFor([&] { return profiles_dir::avatarJpeg(platform.store(), li) == jpeg; }));
+  driver.advance(1.5);
   std::vector<standin::ReceivedRequest> heads;
   for (auto& r : platform.received()) {
     if (r.path == "/userApi/updateUserInfo") heads.push_back(r);

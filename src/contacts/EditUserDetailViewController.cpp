@@ -388,9 +388,10 @@ void EditUserDetailViewController::doneBarBtnActionUserDetailCellDelegate(kit::B
 }
 
 bool EditUserDetailViewController::shouldReceiveTouch(kit::GestureRecognizer&, const kit::Touch& touch) {
-  // Taps on the rows reach the rows.
+  // Taps on the rows and on controls (the fields, the head image's button) reach them.
+  if (!touch.view) return false;
   for (const kit::View* v = touch.view; v; v = v->superview().get()) {
-    if (dynamic_cast<const kit::TableViewCell*>(v)) return false;
+    if (dynamic_cast<const kit::TableViewCell*>(v) || dynamic_cast<const kit::Control*>(v)) return false;
   }
   return true;
 }

@@ -95,7 +95,7 @@ TEST(UserDetailTableViewCell, EachLayoutPlacesAndFillsItsRow) {
     EXPECT_EQ(cell->cellName()->text(), c.title);
     EXPECT_EQ(cell->cellContent()->frame(), c.valueFrame);
     EXPECT_EQ(cell->cellContent()->text(), c.value);
-    EXPECT_EQ(cell->cellContent()->font().size, c.valueFont);
+    EXPECT_EQ(cell->cellContent()->font().pointSize, c.valueFont);
   }
 
   // The child's picture and the descriptor image row's picture.
