@@ -107,8 +107,13 @@ void UserDetailViewController::initView() {
 void UserDetailViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   requestProfile();
+}
+
+void UserDetailViewController::viewDidAppear(bool animated) {
+  // After the base has started the observations of the time on screen: observed
+  // with `this`, this one ends with them when the page begins to disappear.
+  BaseViewController::viewDidAppear(animated);
   std::weak_ptr<UserDetailViewController> weak = shared_from(this);
-  // Observed with `this`: the base ends it when the page begins to disappear.
   kit::NotificationCenter::defaultCenter().addObserver(this, keydissolvefriend, [weak](const kit::Notification& n) {
     if (auto page = weak.lock()) page->handleDissolveFriend(n);
   });

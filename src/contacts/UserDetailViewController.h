@@ -56,8 +56,10 @@ class UserDetailViewController : public BaseViewController,
 
   // --- Life cycle --------------------------------------------------------------------------------
   void viewDidLoad() override;
-  // Fetches the profile and starts observing "keydissolvefriend".
+  // Fetches the profile.
   void viewWillAppear(bool animated) override;
+  // Starts observing "keydissolvefriend" for the time on screen.
+  void viewDidAppear(bool animated) override;
 
   // --- Rules -------------------------------------------------------------------------------------
   // The user id after the last "_" (the chat-id form "1062_<id>" gives the id).
