@@ -519,10 +519,12 @@ TEST_F(ProfilesTest, EveryPageEndsItsSpinnerAndStaysUsableOnEveryFailure) {
     signIn(li, false, "李明家长");
     auto asking = openPerson(zhao, "赵老师");
     arm(c, "addFriend");
-    ASSERT_TRUE(driver.tap(asking->applyFriend()));
-    ASSERT_TRUE(asking->reasonView()->reasonContentTextView()->becomeFirstResponder());
-    ASSERT_TRUE(driver.typeText(asking->reasonView()->reasonContentTextView(), "你好"));
-    ASSERT_TRUE(driver.tap(asking->reasonView()->sureBtn()));
+    // The panel is driven through the UI in the success test; here its OK goes
+    // straight to the page.
+    asking->applyFriendBtnAction();
+    auto reason = asking->reasonView()->reasonContentTextView();
+    reason->setText("你好");
+    asking->sureBtnActionApplyReasonViewDelegate(asking->reasonView()->sureBtn(), *reason);
     settleAndCheck(c, [&] { return asking->bannerBackButton(); });
 
     // The own profile.
