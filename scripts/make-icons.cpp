@@ -2446,6 +2446,35 @@ int main(int argc, char** argv) {
     cairo_pattern_destroy(glow);
   });
 
+  // --- Profile pages ---
+  // The own and the other user's profile banner: a blue band fading to a lighter blue.
+  jpegPicture("person_info_bg", 320, 220, [](cairo_t* cr) {
+    cairo_pattern_t* band = cairo_pattern_create_linear(0, 0, 0, 220);
+    cairo_pattern_add_color_stop_rgb(band, 0, 0x2D / 255.0, 0x7C / 255.0, 0xBE / 255.0);
+    cairo_pattern_add_color_stop_rgb(band, 1, 0x8F / 255.0, 0xC8 / 255.0, 0xEE / 255.0);
+    cairo_set_source(cr, band);
+    cairo_paint(cr);
+    cairo_pattern_destroy(band);
+  });
+  // The editing page's header band behind the head image.
+  picture("editperson_info_bg", 320, 140, [](cairo_t* cr) {
+    cairo_pattern_t* band = cairo_pattern_create_linear(0, 0, 0, 140);
+    cairo_pattern_add_color_stop_rgb(band, 0, 0x8F / 255.0, 0xC8 / 255.0, 0xEE / 255.0);
+    cairo_pattern_add_color_stop_rgb(band, 1, 0xF2 / 255.0, 0xFB / 255.0, 0xFE / 255.0);
+    cairo_set_source(cr, band);
+    cairo_paint(cr);
+    cairo_pattern_destroy(band);
+  });
+  // A white ring framing the editing page's round head image.
+  picture("person_info_frame", 70, 70, [](cairo_t* cr) {
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_set_line_width(cr, 3);
+    circle(cr, 35, 35, 33.5);
+    cairo_stroke(cr);
+  });
+  // The editing rows' arrow.
+  picture("edit_userdetail_accessory", 13, 22, [](cairo_t* cr) { chevron(cr, kGrey, 3, 4, 10, 18, 1.8, false); });
+
   std::printf("make-icons: wrote %d pictures to %s\n", g_count, g_dir.c_str());
   return 0;
 }

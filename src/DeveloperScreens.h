@@ -28,6 +28,8 @@
 #include "app/SideslipViewController.h"
 #include "app/TeacherMainViewController.h"
 #include "app/ZQNavigationController.h"
+#include "contacts/EditUserDetailViewController.h"
+#include "contacts/UserDetailCellGalleryViewController.h"
 #include "chat/AskQuestionViewController.h"
 #include "chat/ChatMainViewController.h"
 #include "chat/SelectContactToChatViewController.h"
@@ -346,6 +348,10 @@ inline void registerDeveloperScreens() {
   // The invitation to install the client, and the invitations sent.
   addDeveloperScreen<SendInvitationViewController>("SendInvitationViewController");
   addDeveloperScreen<InvitationListViewController>("InvitationListViewController");
+  // The profile editing (the own profile's "编辑" opens it with the fetched profile)
+  // and the profile row cell's layouts that no screen uses.
+  addDeveloperScreen<EditUserDetailViewController>("EditUserDetailViewController");
+  addDeveloperScreen<UserDetailCellGalleryViewController>("UserDetailCellGalleryViewController");
 }
 
 }  // namespace hl

@@ -1,7 +1,11 @@
 #include "standin/AccountCommands.h"
 
 #include <optional>
+#include <regex>
 #include <string>
+
+#include "kit/foundation/Text.h"
+#include "kit/image/ImageCodec.h"
 
 #include "platform/CipherSettings.h"
 #include "platform/DES3Util.h"
@@ -121,29 +125,75 @@ Reply checkSMSCode(const CommandRequest& r) {
 Reply findUserMassge(const CommandRequest& r) {
   auto user = dir::userById(r.store, r.param("userId"));
   if (!user) return refusal("用户不存在");
-  return success({{"data", dir::profileRow(*user)}});
+  return success({{"data", dir::personalProfile(r.store, *user, r.session->userId)}});
 }
 
+// The largest head image kept, and the largest picture it may be.
+constexpr std::size_t kAvatarMaxBytes = 2 * 1024 * 1024;
+constexpr std::int64_t kAvatarMaxPixels = 4096 * 4096;
+
+// Why `bytes` cannot be a head image, nullopt when they can: a JPEG that decodes,
+// of bounded size.
+std::optional<std::string> avatarRefusal(const std::string& bytes) {
+  if (bytes.empty()) return "头像为空";
+  if (bytes.size() > kAvatarMaxBytes) return "头像过大";
+  if (kit::image::sniffFormat(bytes) != kit::image::Format::JPEG) return "头像格式错误";
+  kit::image::DecodeOptions options;
+  options.maxPixels = kAvatarMaxPixels;
+  if (!kit::image::decode(bytes, options)) return "头像格式错误";
+  return std::nullopt;
+}
+
+// The nick-name and e-mail rules the profile editing applies: a nick name of 1 to
+// 12 UTF-16 units once spaces are removed, an e-mail that is empty or an address of
+// at most 50 characters.
+std::optional<std::string> profileTextRefusal(const std::string& nickName, const std::string& mail) {
+  std::string bare;
+  for (char c : nickName) {
+    if (c != ' ') bare.push_back(c);
+  }
+  if (kit::text::length(bare) > 12) return "昵称最多12个字";
+  if (bare.empty()) return "昵称不能为空";
+  static const std::regex address("[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,4}");
+  if (!mail.empty() && !std::regex_match(mail, address)) return "输入正确邮箱";
+  if (kit::text::length(mail) > 50) return "邮箱地址不能超过50个字符";
+  return std::nullopt;
+}
+
+// Changes the caller's own row only: a request naming another user is refused.
+// Answers the head image address as `data`.
 Reply updateUserInfo(const CommandRequest& r) {
+  const std::string& userId = r.session->userId;
+  if (r.params.contains("userId") && r.param("userId") != userId) return refusal("无权修改他人资料");
   bool full = r.params.contains("nickName");
   if (full) {
     if (auto missing = missingKey(r, {"sex", "birthday", "mail"})) return *missing;
+    if (auto bad = profileTextRefusal(r.param("nickName"), r.param("mail"))) return refusal(*bad);
   } else if (!r.params.contains("nickname")) {
     return refusal("缺少参数nickName");
   }
-  const std::string& userId = r.session->userId;
+  const UploadedFile* picture = fileNamed(r, "fileupload");
+  if (picture) {
+    if (auto bad = avatarRefusal(picture->data)) return refusal(*bad);
+  }
   if (full) {
     r.store.execute("UPDATE standin_users SET nickName = ?, sex = ?, birthday = ?, mail = ? WHERE id = ?",
                     {r.param("nickName"), r.param("sex"), r.param("birthday"), r.param("mail"), userId});
   } else {
     r.store.execute("UPDATE standin_users SET nickName = ? WHERE id = ?", {r.param("nickname"), userId});
   }
-  if (const UploadedFile* picture = fileNamed(r, "fileupload")) {
-    if (picture->data.empty()) return refusal("头像为空");
-    r.store.execute("UPDATE standin_users SET avatar = ? WHERE id = ?", {"/avatar/" + userId + ".jpg", userId});
-  }
+  if (picture) dir::keepAvatar(r.store, userId, picture->data);
   auto user = dir::userById(r.store, userId);
-  return success({{"data", dir::profileRow(user.value_or(kit::Json::object()))}});
+  return success({{"data", dir::avatarAddress(user ? user->value("avatar", "") : std::string())}});
+}
+
+// The content server's head images: "/avatar/<user id>.jpg".
+Reply serveAvatar(const CommandRequest& r) {
+  const std::string name = r.path.substr(std::min(r.path.size(), std::string(dir::kAvatarPath).size()));
+  if (!name.ends_with(".jpg")) return Reply::raw("not found", "text/plain", 404);
+  auto jpeg = dir::avatarJpeg(r.store, name.substr(0, name.size() - 4));
+  if (!jpeg) return Reply::raw("not found", "text/plain", 404);
+  return Reply::raw(std::move(*jpeg), "image/jpeg");
 }
 
 Reply applyTeacher(const CommandRequest& r) {
@@ -217,12 +267,12 @@ Reply setpwd(const CommandRequest& r) {
 }
 
 Reply updateHead(const CommandRequest& r) {
-  r.store.execute("UPDATE standin_users SET nickName = ? WHERE id = ?", {r.param("nickName"), r.session->userId});
-  if (const UploadedFile* avatar = fileNamed(r, "avatar")) {
-    if (avatar->data.empty()) return refusal("头像为空");
-    r.store.execute("UPDATE standin_users SET avatar = ? WHERE id = ?",
-                    {"/avatar/" + r.session->userId + ".jpg", r.session->userId});
+  const UploadedFile* avatar = fileNamed(r, "avatar");
+  if (avatar) {
+    if (auto bad = avatarRefusal(avatar->data)) return refusal(*bad);
   }
+  r.store.execute("UPDATE standin_users SET nickName = ? WHERE id = ?", {r.param("nickName"), r.session->userId});
+  if (avatar) dir::keepAvatar(r.store, r.session->userId, avatar->data);
   auto user = dir::userById(r.store, r.session->userId);
   return success({{"data", dir::profileRow(user.value_or(kit::Json::object()))}});
 }
@@ -338,6 +388,8 @@ void installAccountCommands(Platform& platform) {
                            signedSession);
   platform.registerCommand(c, "/api2/user/setpwd", requiring({"token", "newpwd"}, setpwd), signedSession);
   platform.registerCommand(c, "/userApi/updateUserInfo", requiring({"token", "nickName"}, updateHead));
+  CommandOptions content = open;
+  platform.registerCommand(Service::Content, dir::kAvatarPath, serveAvatar, content);
   platform.registerCommand(c, "/api.UserApi/authenticate", requiring({"userid", "token", "apnstoken"}, authenticate));
   platform.registerCommand(c, "/lookup", requiring({"id"}, lookup), open);
   platform.registerCommand(c, "/api.UserApi/addChild",

@@ -8,6 +8,7 @@
 
 #include "standin/CatalogueReplies.h"
 #include "standin/Directory.h"
+#include "standin/LoginAccounts.h"
 #include "standin/MessageCommands.h"
 #include "standin/Platform.h"
 
@@ -418,6 +419,10 @@ Reply findFriend(const CommandRequest& r) {
 
 Reply addFriend(const CommandRequest& r) {
   const std::string other = r.param("friendId");
+  // A self-registered (tourist) account may not ask anyone to be a friend.
+  if (accounts::loginProfile(r.store, r.session->userId).value("orgin", "0") == "1") {
+    return refusal("游客不能添加好友");
+  }
   if (!dir::userById(r.store, other)) return refusal("用户不存在");
   if (other == r.session->userId) return refusal("不能添加自己为好友");
   if (dir::friendState(r.store, r.session->userId, other) == "friend") return refusal("已经是好友");

@@ -5,7 +5,9 @@
 #include <mutex>
 #include <random>
 
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/Text.h"
 #include "platform/ZUVEncrypt.h"
 #include "standin/LoginAccounts.h"
 
@@ -80,6 +82,7 @@ const char* const kSchema[] = {
     "description TEXT NOT NULL DEFAULT '', ownerId TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS standin_temp_group_members (groupId TEXT NOT NULL, userId TEXT NOT NULL, "
     "UNIQUE (groupId, userId))",
+    "CREATE TABLE IF NOT EXISTS standin_avatars (userId TEXT PRIMARY KEY, data TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS standin_attachments (id INTEGER PRIMARY KEY AUTOINCREMENT, userId TEXT NOT NULL, "
     "contentType TEXT NOT NULL, fileName TEXT NOT NULL, size INTEGER NOT NULL)",
 };
@@ -167,7 +170,7 @@ kit::Json loginData(StandinStore& store, const kit::Json& user, const std::strin
           {"type", teacher ? 2 : 1},
           {"id", userId},
           {"token", token},
-          {"avatar", user.value("avatar", "")},
+          {"avatar", avatarAddress(user.value("avatar", ""))},
           {"orgin", profile["orgin"]},
           {"replyName", user.value("nickName", "")},
           {"creditScore", "0"},
@@ -179,11 +182,88 @@ kit::Json loginData(StandinStore& store, const kit::Json& user, const std::strin
 }
 
 kit::Json profileRow(const kit::Json& user) {
-  return {{"userId", user.value("userId", "")},     {"nickName", user.value("nickName", "")},
-          {"tureName", user.value("trueName", "")}, {"sex", user.value("sex", "")},
-          {"birthday", user.value("birthday", "")}, {"mail", user.value("mail", "")},
-          {"avatar", user.value("avatar", "")},     {"phone", user.value("account", "")},
-          {"type", user.value("type", "")},         {"userRole", user.value("type", "")}};
+  return {{"userId", user.value("userId", "")},
+          {"nickName", user.value("nickName", "")},
+          {"tureName", user.value("trueName", "")},
+          {"sex", user.value("sex", "")},
+          {"birthday", user.value("birthday", "")},
+          {"mail", user.value("mail", "")},
+          {"avatar", avatarAddress(user.value("avatar", ""))},
+          {"phone", user.value("account", "")},
+          {"type", user.value("type", "")},
+          {"userRole", user.value("type", "")}};
+}
+
+kit::Json personalProfile(StandinStore& store, const kit::Json& user, const std::string& callerId) {
+  const std::string userId = user.value("userId", "");
+  const bool self = userId == callerId;
+  const std::string mine = friendState(store, callerId, userId);
+  const std::string theirs = friendState(store, userId, callerId);
+  std::string relation = "0";
+  if (mine == "friend") {
+    relation = "1";
+  } else if (mine == "waiting" || theirs == "waiting") {
+    relation = "2";
+  }
+  const bool shownToCaller = self || relation == "1";
+  kit::Json students = kit::Json::array();
+  for (const kit::Json& row :
+       store.query("SELECT id, name, school, picture FROM standin_children WHERE parentId = ? ORDER BY id", {userId})) {
+    const kit::Json child = textRow(row);
+    std::string schoolName;
+    if (auto s = school(store, child.value("school", ""))) schoolName = s->value("name", "");
+    // The grade is the level of the class the child sits in, when the parent joined one for it.
+    std::string grade;
+    auto classes = store.query(
+        "SELECT c.classLevel AS level FROM standin_class_members m JOIN standin_classrooms c ON c.id = m.classroomId "
+        "WHERE m.userId = ? AND m.childName = ? AND m.state = 'joined' LIMIT 1",
+        {userId, child.value("name", "")});
+    if (!classes.empty()) grade = textRow(classes.front()).value("level", "");
+    students.push_back({{"id", child["id"]},
+                        {"name", child["name"]},
+                        {"picture", avatarAddress(child.value("picture", ""))},
+                        {"studentExtend",
+                         {{"eductionalystme", "11"},
+                          {"gradeType", "1"},
+                          {"gradename", grade},
+                          {"schoolId", child["school"]},
+                          {"schoolName", schoolName}}}});
+  }
+  return {{"accountID", user.value("account", "")},
+          {"auditStatus", "1"},
+          {"usertype", user.value("type", "")},
+          {"brith", user.value("birthday", "")},
+          {"email", shownToCaller ? user.value("mail", "") : std::string()},
+          {"name", user.value("nickName", "")},
+          {"sex", user.value("sex", "")},
+          {"useravatar", avatarAddress(user.value("avatar", ""))},
+          {"phone", shownToCaller ? user.value("account", "") : std::string()},
+          {"ruf_auditStatus", relation},
+          {"students", std::move(students)}};
+}
+
+// --- Head images --------------------------------------------------------------------------------
+
+std::string avatarAddress(const std::string& stored) {
+  if (!stored.starts_with(kAvatarPath)) return stored;
+  const kit::Config& config = kit::Config::shared();
+  std::string host = config.string("servers.content.host");
+  if (host.empty() || host == "0.0.0.0") host = "127.0.0.1";
+  return "http://" + host + ":" + std::to_string(config.integer("servers.content.port")) + stored;
+}
+
+bool keepAvatar(StandinStore& store, const std::string& userId, const std::string& jpeg) {
+  if (!isId(userId)) return false;
+  return store.execute("INSERT OR REPLACE INTO standin_avatars (userId, data) VALUES (?, ?)",
+                       {userId, kit::text::base64Encode(jpeg)}) &&
+         store.execute("UPDATE standin_users SET avatar = ? WHERE id = ?",
+                       {std::string(kAvatarPath) + userId + ".jpg", std::stoll(userId)});
+}
+
+std::optional<std::string> avatarJpeg(StandinStore& store, const std::string& userId) {
+  auto rows = store.query("SELECT data FROM standin_avatars WHERE userId = ?", {userId});
+  if (rows.empty()) return std::nullopt;
+  return kit::text::base64Decode(rows.front().value("data", ""));
 }
 
 // --- SMS codes ---------------------------------------------------------------------------------

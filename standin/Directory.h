@@ -41,6 +41,23 @@ bool setPassword(StandinStore& store, const std::string& userId, const std::stri
 kit::Json loginData(StandinStore& store, const kit::Json& user, const std::string& token);
 // A user as the profile and friend lists show one.
 kit::Json profileRow(const kit::Json& user);
+// A user's profile as "findUserMassge" answers it to `callerId`: the account, role
+// code, birthday ("brith"), name, sex, head image address, the friendship state from
+// the caller's side ("0" none, "1" friends, "2" a request waiting either way) and
+// the children with their school. E-mail and phone are given only to the person
+// themselves and to their friends; to anyone else they are "".
+kit::Json personalProfile(StandinStore& store, const kit::Json& user, const std::string& callerId);
+
+// --- Head images ------------------------------------------------------------------------------
+// Where a user's uploaded head image is served on the content server.
+inline constexpr const char* kAvatarPath = "/avatar/";
+// A stored head image path ("/avatar/<id>.jpg") as an address on the content
+// server; any other value unchanged.
+std::string avatarAddress(const std::string& stored);
+// Keeps `jpeg` as the user's head image and points the user's row at it.
+bool keepAvatar(StandinStore& store, const std::string& userId, const std::string& jpeg);
+// The user's kept head image, nullopt when none.
+std::optional<std::string> avatarJpeg(StandinStore& store, const std::string& userId);
 
 // --- SMS codes -----------------------------------------------------------------------------
 // A new six-digit code for the account (replacing any earlier one).

@@ -428,7 +428,7 @@ TEST_F(AccountCommandsTest, PasswordChangeNeedsTheOldPassword) {
 
 TEST_F(AccountCommandsTest, ProfilesAndChildrenBelongToTheirOwners) {
   Calls profile = send([](auto& m, auto s, auto f) { m.getPersonalInfo("1002", s, f); });
-  EXPECT_EQ(profile.answer["data"].value("nickName", ""), "李明家长");
+  EXPECT_EQ(profile.answer["data"].value("name", ""), "李明家长");
   EXPECT_EQ(send([](auto& m, auto s, auto f) { m.getPersonalInfo("999999", s, f); }).ret(), 1);
 
   // The teacher may not change the parent's child.

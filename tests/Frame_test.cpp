@@ -1131,6 +1131,8 @@ TEST_F(FrameTest, TheProfileHandsItsNameBackToTheMenu) {
   m_driver.advance(0.5);
   auto profile = std::dynamic_pointer_cast<PersonalDetailViewController>(navigation()->topViewController());
   ASSERT_NE(profile, nullptr);
+  // The name is handed back once the profile has its answer.
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return profile->personDto().has_value(); }, 10.0));
   navigation()->popViewController(false);
   m_driver.settle();
   EXPECT_EQ(m_driver.findByText("临时名"), nullptr);

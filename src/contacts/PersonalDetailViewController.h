@@ -1,14 +1,24 @@
 #pragma once
-// The signed-in user's own profile page. For now it holds what the pages that open
-// it need: made with init and pushed, and, once it has gone from the screen, the
-// name it shows handed to its delegate (so that the side menu shows a changed
-// name). The profile itself comes with the contacts and profiles' own work.
+// The signed-in user's own profile page, "个人资料": a 220-point banner with the
+// head image, a back button and (unless the opener leaves it out) "编辑", then the
+// name and role, account, e-mail, sex and mobile number, and one section per child.
+// The profile is fetched each time the page comes on screen. When it goes from the
+// screen its delegate (the side menu) is told the name it showed, once it has one.
+//
+// Openers: the side menu (with itself as delegate), the register-success page, the
+// chat screen (setUserid with the user's own id) and the class member list
+// (setShowEditBtnStr "1").
 //
 // Owned by the navigation controller that shows it. Main thread only.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/BaseViewController.h"
+#include "contacts/PersonalDetailModel.h"
+#include "contacts/UserDetailTableViewCell.h"
+#include "kit/ui/ImagePickerController.h"
+#include "ui/LumoImageViewEx.h"
 
 namespace hl {
 
@@ -18,29 +28,89 @@ class PersonalDetailViewControllerDelegate {
   virtual void updateSidesAcountName(const std::string& name) { (void)name; }
 };
 
-class PersonalDetailViewController : public BaseViewController {
+class PersonalDetailViewController : public BaseViewController,
+                                     public UserDetailTableViewCellDelegate,
+                                     public LumoImageViewExDelegate,
+                                     public kit::ImagePickerControllerDelegate {
  public:
+  static constexpr const char* kTitle = "个人资料";
+  static constexpr const char* kEditTitle = "编辑";
+  static constexpr const char* kTouristName = "游客";
+  static constexpr const char* kTouristTip = "尊敬的游客，完整功能需成为Pelmora用户后才能使用";
+  static constexpr const char* kRequestFailed = "请求失败";
+  static constexpr const char* kHeadFailed = "更新头像失败";
+  static constexpr const char* kHeadSaved = "更新头像成功";
+  static constexpr const char* kChildrenFooter = "孩子信息";
+  static constexpr double kHeaderHeight = 220;
+
   PersonalDetailViewController();
   ~PersonalDetailViewController() override;
 
-  void viewDidDisappear(bool animated) override;
-
-  // The name of the profile shown: the signed-in user's.
-  std::string profileName() const;
-
-  // "1": the profile shows its edit button (the user's own profile opened from a list).
+  // --- Set up by the opener ------------------------------------------------------------------
+  // "1" leaves "编辑" out of the banner.
   void setShowEditBtnStr(std::string show) { m_showEditBtnStr = std::move(show); }
   const std::string& showEditBtnStr() const { return m_showEditBtnStr; }
-
-  // initWithUserid: the user whose profile is asked for (a chat's avatar).
+  // initWithUserid: the user whose profile is asked for; none means the signed-in user.
   void setUserid(std::string userId) { m_userid = std::move(userId); }
   const std::string& userid() const { return m_userid; }
-
   std::weak_ptr<PersonalDetailViewControllerDelegate> delegate;
 
+  // --- Life cycle --------------------------------------------------------------------------------
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  // Tells the delegate the shown name (nothing before the first answer).
+  void viewDidDisappear(bool animated) override;
+
+  // The shown name; "" before the first answer.
+  std::string profileName() const;
+  const std::optional<PersonalDetailModel>& personDto() const { return m_personDto; }
+  std::shared_ptr<kit::TableView> userDetailTableView() const { return m_userDetailTableView; }
+  // The banner's parts (made with the banner).
+  std::shared_ptr<kit::Button> editButton() const { return m_editButton; }
+  std::shared_ptr<kit::Button> bannerBackButton() const { return m_bannerBack; }
+  std::shared_ptr<LumoImageViewEx> bannerHeadImage() const { return m_bannerHead; }
+
+  // --- Actions -----------------------------------------------------------------------------------
+  // "编辑" and the banner head image: the editing page, or the tourist tip.
+  void editPersonInfoBtnAction();
+  void backToBtn();
+  void imageExViewDidOk(LumoImageViewEx& view) override;
+  void applyTeacherActionUserDetailCellDelegate(kit::Button& sender) override;
+  void imageExViewDidOkFromUserDetailCell(UserDetailTableViewCell& cell) override;
+
+  // --- Head-image road (no control of the app starts it) --------------------------------------------
+  // The action sheet "选择来源" with "图库" and "拍照".
+  void updateBtnClicked();
+  // Uploads `jpeg` as the new head image with the stored nick name.
+  void uploadHead(const std::string& jpeg);
+  void didFinishPickingMediaWithInfo(kit::ImagePickerController& picker, const MediaInfo& info) override;
+  void imagePickerControllerDidCancel(kit::ImagePickerController& picker) override;
+
+  // --- Table -------------------------------------------------------------------------------------
+  int numberOfSectionsInTableView(kit::TableView& table) override;
+  int numberOfRowsInSection(kit::TableView& table, int section) override;
+  std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& table,
+                                                            const kit::IndexPath& indexPath) override;
+  double heightForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override;
+  double heightForHeaderInSection(kit::TableView& table, int section) override;
+  double heightForFooterInSection(kit::TableView& table, int section) override;
+  std::shared_ptr<kit::View> viewForHeaderInSection(kit::TableView& table, int section) override;
+  std::shared_ptr<kit::View> viewForFooterInSection(kit::TableView& table, int section) override;
+
  private:
+  void initView();
+  void requestProfile();
+  void parseReturnData(const kit::Json& answer);
+  void tip(const std::string& text);
+
   std::string m_showEditBtnStr;
   std::string m_userid;
+  std::optional<PersonalDetailModel> m_personDto;
+  std::shared_ptr<kit::TableView> m_userDetailTableView;
+  std::shared_ptr<kit::View> m_header;
+  std::shared_ptr<kit::Button> m_editButton;
+  std::shared_ptr<kit::Button> m_bannerBack;
+  std::shared_ptr<LumoImageViewEx> m_bannerHead;
 };
 
 }  // namespace hl

@@ -1,0 +1,608 @@
+// The profile pages against the stand-in's demo school, driven as a user would:
+// another user's page with its friend request and chat, the own profile with its
+// editing and head image, the stand-in's rights, and every page's failure paths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chat/ChatMainViewController.h"
+#include "contacts/ContactsViewController.h"
+#include "contacts/EditUserDetailViewController.h"
+#include "contacts/PersonalDetailViewController.h"
+#include "contacts/UserDetailViewController.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/image/ImageCodec.h"
+#include "kit/image/Images.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/ImagePickerController.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/TextView.h"
+#include "kit/ui/Window.h"
+#include "platform/ZUVEncrypt.h"
+#include "standin/Directory.h"
+#include "standin/LoginAccounts.h"
+#include "store/LocalImageHelper.h"
+#include "store/LoginUserUtil.h"
+#include "tests/CommandTableSupport.h"
+
+namespace hl::catalogue_test {
+namespace {
+
+namespace profiles_dir = standin::directory;
+
+struct ProfileNameRecorder : PersonalDetailViewControllerDelegate {
+  void updateSidesAcountName(const std::string& name) override { names.push_back(name); }
+  std::vector<std::string> names;
+};
+
+class ProfilesTest : public CommandTableTest {
+ protected:
+  void SetUp() override {
+    CommandTableTest::SetUp();
+    kit::Application::shared().reset();
+    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+    wang = idOf(profiles_dir::kDemoTeacherAccount);
+    li = idOf(profiles_dir::kDemoParentAccount);
+    zhao = idOf(standin::accounts::kTeacherAccount);
+    tourist = idOf(standin::accounts::kTouristAccount);
+    forgetRequests();
+  }
+
+  void TearDown() override {
+    forgetRequests();
+    platform.store().execute("UPDATE standin_users SET nickName = '李明家长', mail = '' WHERE id = ?", {li});
+    if (window) window->setRootViewController(nullptr);
+    navigation.reset();
+    home.reset();
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    for (const char* key : {"KEY_IS_TOURIST", "KEY_IS_REGISTER_ORGIN", "KEY_IS_OUTDEATE_TOKEN"}) {
+      defaults.removeObjectForKey(key);
+    }
+    platform.clearFaults();
+    kit::testing::finishRequestsInFlight();
+    kit::RunLoop::main().drain();
+    kit::Application::shared().reset();
+    window.reset();
+    CommandTableTest::TearDown();
+  }
+
+  // Friend requests made by the tests go; the demo's friendships stay.
+  void forgetRequests() { platform.store().execute("DELETE FROM standin_friends WHERE state = 'waiting'"); }
+
+  std::string idOf(const std::string& account) {
+    auto user = profiles_dir::userByAccount(platform.store(), account);
+    return user ? user->value("userId", "") : std::string();
+  }
+
+  void signIn(const std::string& userId, bool teacher, const std::string& name = "") {
+    session = platform.store().createSession(userId);
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    defaults.setString("KEY_REMOTEID", userId);
+    defaults.setString("KEY_LOGINID_IMTOKEN", session.imToken);
+    defaults.setString("account", "profiles");
+    defaults.setString("KEY_CURRENT_USER_TYPE_profiles", teacher ? "1" : "2");
+    defaults.removeObjectForKey("KEY_IS_OUTDEATE_TOKEN");
+    LoginReturnInfoDTO login;
+    login.userId = userId;
+    login.token = session.token;
+    sqliteADO::deleteLoginuserreturnInfo(userId);
+    ASSERT_TRUE(sqliteADO::saveLoginUserReturnInfo(login));
+    ASSERT_TRUE(LoginUserUtil::writeDictionaryToPlist(
+        kit::Json{{"userId", userId}, {"type", teacher ? 2 : 1}, {"userName", name}, {"id", userId}}));
+    LocalImageHelper::createUploadFileInDocument();
+    freshNavigation();
+  }
+
+  void freshNavigation(std::shared_ptr<kit::ViewController> root = nullptr) {
+    home = root ? root : std::make_shared<kit::ViewController>();
+    navigation = std::make_shared<kit::NavigationController>(home);
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    driver.settle();
+  }
+
+  template <class Screen>
+  std::shared_ptr<Screen> push(std::shared_ptr<Screen> screen) {
+    navigation->pushViewController(screen, false);
+    driver.settle();
+    return screen;
+  }
+
+  std::shared_ptr<UserDetailViewController> openPerson(const std::string& userId, const std::string& name) {
+    AddFriendListDTO person;
+    person.friendUserId = userId;
+    person.friendName = name;
+    auto page = std::make_shared<UserDetailViewController>();
+    page->setMyNewFriendListDTO(person);
+    push(page);
+    EXPECT_TRUE(driver.waitFor([&] { return page->personDto().has_value(); }));
+    driver.advance(1.1);
+    return page;
+  }
+
+  bool shows(const std::string& tip) {
+    return driver.waitFor([&] {
+      auto texts = driver.hudTexts();
+      return std::find(texts.begin(), texts.end(), tip) != texts.end();
+    });
+  }
+
+  std::vector<standin::ReceivedRequest> sent(const std::string& command) const {
+    std::vector<standin::ReceivedRequest> out;
+    for (auto& r : platform.received()) {
+      if (r.command == command) out.push_back(r);
+    }
+    return out;
+  }
+
+  int waitingViews() const {
+    int count = 0;
+    for (const auto& hud : driver.findAllOf<kit::ProgressHUD>()) count += hud->isWaitingView() && !hud->isHiding();
+    return count;
+  }
+
+  std::shared_ptr<UserDetailTableViewCell> editRow(const std::shared_ptr<EditUserDetailViewController>& editor,
+                                                   int row) {
+    return std::dynamic_pointer_cast<UserDetailTableViewCell>(
+        editor->editDetailTableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 1)));
+  }
+
+  // Types `text` into the editing page's row in place of what it held and leaves the field.
+  void retype(const std::shared_ptr<EditUserDetailViewController>& editor, int row, const std::string& text) {
+    auto field = editRow(editor, row)->cellContentField();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->setText("");
+    ASSERT_TRUE(driver.typeText(field, text));
+    driver.dismissKeyboard();
+    driver.settle();
+  }
+
+  std::string storedNickName() {
+    return profiles_dir::userById(platform.store(), li).value_or(kit::Json::object()).value("nickName", "");
+  }
+
+  std::shared_ptr<kit::Window> window;
+  std::shared_ptr<kit::ViewController> home;
+  std::shared_ptr<kit::NavigationController> navigation;
+  kit::UIDriver driver;
+  std::string wang, li, zhao, tourist;
+};
+
+// --- Another user's page ------------------------------------------------------------------------------------
+
+TEST_F(ProfilesTest, AParentAsksATeacherToBeAFriendAndTheTeacherSeesItWaiting) {
+  signIn(li, false, "李明家长");
+  auto page = openPerson(zhao, "赵老师");
+  EXPECT_EQ(page->userDetailTableView()->numberOfRowsInSection(0), 3);
+  EXPECT_FALSE(page->applyFriend()->isHidden());
+  EXPECT_EQ(page->applyFriend()->title(), "申请加为好友");
+  EXPECT_TRUE(page->sendMessageForFriend()->isHidden());
+
+  ASSERT_TRUE(driver.tap(page->applyFriend()));
+  ASSERT_TRUE(page->reasonView()->reasonContentTextView()->becomeFirstResponder());
+  ASSERT_TRUE(driver.typeText(page->reasonView()->reasonContentTextView(), "我是 李明的家长"));
+  ASSERT_TRUE(driver.tap(page->reasonView()->sureBtn()));
+  ASSERT_TRUE(shows("申请成功,请等待..."));
+  const auto requests = sent("addFriend");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].field("friendId"), zhao);
+  EXPECT_EQ(requests[0].field("applyReason"), "我是 李明的家长");
+  EXPECT_EQ(page->applyFriend()->title(), "等待审核...");
+  EXPECT_FALSE(page->applyFriend()->isEnabled());
+  driver.advance(1.5);
+  EXPECT_EQ(navigation->topViewController(), page);
+  driver.advance(0.6 + kit::ViewController::kTransitionDuration);
+  EXPECT_EQ(navigation->topViewController(), home);
+
+  signIn(zhao, true, "赵老师");
+  auto back = openPerson(li, "李明家长");
+  EXPECT_EQ(back->applyFriend()->title(), "等待审核...");
+  EXPECT_FALSE(back->applyFriend()->isEnabled());
+  EXPECT_EQ(back->userDetailTableView()->numberOfRowsInSection(0), 3);
+  // Nothing private of the parent reached the teacher.
+  EXPECT_EQ(back->personDto()->userPhone, "");
+  EXPECT_EQ(back->personDto()->email, "");
+  EXPECT_EQ(back->personDto()->name, "李明家长");
+}
+
+TEST_F(ProfilesTest, AFriendIsMessagedAndFromTheChatThePageOnlyReturns) {
+  signIn(wang, true, "王老师");
+  // The address books hand over the chat-id form.
+  auto page = openPerson("1062_" + li, "李明家长");
+  EXPECT_EQ(page->userDetailTableView()->numberOfRowsInSection(0), 5);
+  EXPECT_EQ(page->personDto()->userPhone, profiles_dir::kDemoParentAccount);
+  EXPECT_FALSE(page->sendMessageForFriend()->isHidden());
+  EXPECT_TRUE(page->applyFriend()->isHidden());
+  // One section per child, with the band under the first.
+  EXPECT_EQ(page->userDetailTableView()->numberOfSections(), 1 + static_cast<int>(page->personDto()->childrenListArr.size()));
+  EXPECT_NE(driver.findByText("孩子信息"), nullptr);
+  ASSERT_TRUE(driver.tap(page->sendMessageForFriend()));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto chat = std::dynamic_pointer_cast<ChatMainViewController>(navigation->topViewController());
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->m_currentMsg().m_chatId, "1062_" + li);
+
+  auto fromChat = std::make_shared<UserDetailViewController>();
+  AddFriendListDTO person;
+  person.friendUserId = li;
+  fromChat->setMyNewFriendListDTO(person);
+  fromChat->setIsFromSingleView(true);
+  push(fromChat);
+  ASSERT_TRUE(driver.waitFor([&] { return fromChat->personDto().has_value(); }));
+  driver.advance(1.1);
+  ASSERT_TRUE(driver.tap(fromChat->sendMessageForFriend()));
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), chat);
+  EXPECT_EQ(navigation->viewControllers().size(), 3u);
+}
+
+TEST_F(ProfilesTest, TheOfferedActionFollowsTheRelationAndTheIdNotTheName) {
+  signIn(li, false, "李明家长");
+  // The stand-in answers the relation each case names.
+  std::string state;
+  standin::CommandOptions options;
+  platform.registerCommand(
+      standin::Service::Terminal, "findUserMassge",
+      [&state](const standin::CommandRequest&) {
+        return standin::Reply(kit::Json{{"ret", 0}, {"msg", ""},
+                                        {"data", {{"name", "李明家长"}, {"ruf_auditStatus", state}}}});
+      },
+      options);
+  struct RelationCase {
+    const char* name;
+    std::string userId, state;
+    bool apply, send;
+    std::string title;
+    bool enabled;
+    int rows;
+  };
+  const RelationCase cases[] = {{"same id", li, "1", false, false, "申请加为好友", true, 5},
+                                {"same id in chat form", "1062_" + li, "0", false, false, "申请加为好友", true, 3},
+                                {"not friends", zhao, "0", true, false, "申请加为好友", true, 3},
+                                {"friends", zhao, "1", false, true, "申请加为好友", true, 5},
+                                {"waiting", zhao, "2", true, false, "等待审核...", false, 3},
+                                {"empty state", zhao, "", true, false, "等待审核...", false, 3},
+                                {"a namesake", "999", "0", true, false, "申请加为好友", true, 3}};
+  for (const RelationCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    state = c.state;
+    freshNavigation();
+    auto page = openPerson(c.userId, "李明家长");
+    EXPECT_EQ(!page->applyFriend()->isHidden(), c.apply);
+    EXPECT_EQ(!page->sendMessageForFriend()->isHidden(), c.send);
+    EXPECT_EQ(page->applyFriend()->title(), c.title);
+    EXPECT_EQ(page->applyFriend()->isEnabled(), c.enabled);
+    EXPECT_EQ(page->userDetailTableView()->numberOfRowsInSection(0), c.rows);
+  }
+}
+
+TEST_F(ProfilesTest, ANamesakeOnTheStandInIsAStranger) {
+  const std::string account = "13900000099";
+  if (idOf(account).empty()) {
+    profiles_dir::createUser(platform.store(), account, ZUVEncrypt::ZUVmd5("x"), profiles_dir::kParentType, "李明家长");
+  }
+  signIn(li, false, "李明家长");
+  auto page = openPerson(idOf(account), "李明家长");
+  EXPECT_FALSE(page->applyFriend()->isHidden());
+  EXPECT_EQ(page->applyFriend()->title(), "申请加为好友");
+  EXPECT_TRUE(page->applyFriend()->isEnabled());
+}
+
+TEST_F(ProfilesTest, TheEndOfAFriendshipClosesOnlyThatFriendsPage) {
+  signIn(wang, true, "王老师");
+  auto contacts = std::make_shared<ContactsViewController>();
+  freshNavigation(contacts);
+  auto stranger = openPerson(tourist, "新用户");
+  ASSERT_EQ(stranger->personDto()->ruf_auditStatus, "0");
+  kit::NotificationCenter::defaultCenter().post("keydissolvefriend", nullptr, "好友已删除");
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), stranger);
+
+  navigation->popToRootViewController(false);
+  auto friendPage = openPerson(li, "李明家长");
+  ASSERT_EQ(friendPage->personDto()->ruf_auditStatus, "1");
+  // The push handling removes the friend locally before it posts.
+  sqliteADO::deleteFriendInfoWithFriendId("1062_" + li);
+  kit::NotificationCenter::defaultCenter().post("keydissolvefriend", nullptr, "好友已删除");
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_EQ(navigation->topViewController(), contacts);
+  EXPECT_TRUE(shows("好友已删除"));
+  driver.advance(1.5);
+  EXPECT_TRUE(shows("好友已删除"));
+}
+
+// --- The own profile and its editing -----------------------------------------------------------------------
+
+TEST_F(ProfilesTest, TheOwnProfileIsEditedFieldByFieldAndTellsTheMenuItsName) {
+  signIn(li, false, "李明家长");
+  auto menu = std::make_shared<ProfileNameRecorder>();
+  auto profile = std::make_shared<PersonalDetailViewController>();
+  profile->delegate = menu;
+  push(profile);
+  ASSERT_TRUE(driver.waitFor([&] { return profile->personDto().has_value(); }));
+  driver.advance(1.1);
+  EXPECT_EQ(profile->personDto()->name, "李明家长");
+  EXPECT_EQ(profile->userDetailTableView()->numberOfRowsInSection(0), 5);
+  EXPECT_GE(profile->userDetailTableView()->numberOfSections(), 2);
+  EXPECT_NE(driver.findByText("孩子信息"), nullptr);
+  ASSERT_NE(profile->editButton(), nullptr);
+
+  ASSERT_TRUE(driver.tap(profile->editButton()));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto editor = std::dynamic_pointer_cast<EditUserDetailViewController>(navigation->topViewController());
+  ASSERT_NE(editor, nullptr);
+  retype(editor, 0, "李 家长");
+  ASSERT_TRUE(driver.waitFor([&] { return storedNickName() == "李 家长"; }));
+  ASSERT_TRUE(driver.waitFor([&] { return !editor->isSaving(); }));
+
+  // A refused address returns to the saved one; the next change still saves.
+  retype(editor, 3, "x li@example.cn y");
+  EXPECT_TRUE(shows("输入正确邮箱"));
+  EXPECT_EQ(editor->email(), "");
+  EXPECT_EQ(editRow(editor, 3)->cellContentField()->text(), "");
+  retype(editor, 0, "李明 家长");
+  ASSERT_TRUE(driver.waitFor([&] { return storedNickName() == "李明 家长"; }));
+  ASSERT_TRUE(driver.waitFor([&] { return !editor->isSaving(); }));
+
+  navigation->popViewController(false);
+  driver.settle();
+  ASSERT_TRUE(driver.waitFor([&] { return profile->personDto()->name == "李明 家长"; }));
+  navigation->popViewController(false);
+  driver.settle();
+  ASSERT_FALSE(menu->names.empty());
+  EXPECT_EQ(menu->names.back(), "李明 家长");
+}
+
+TEST_F(ProfilesTest, LeftBeforeItsAnswerTheOwnProfileTellsTheMenuNothing) {
+  signIn(li, false, "李明家长");
+  platform.injectFault(standin::Service::Terminal, "findUserMassge", standin::CommandFault::fail());
+  auto menu = std::make_shared<ProfileNameRecorder>();
+  auto profile = std::make_shared<PersonalDetailViewController>();
+  profile->delegate = menu;
+  push(profile);
+  navigation->popViewController(false);
+  driver.settle();
+  EXPECT_TRUE(menu->names.empty());
+}
+
+TEST_F(ProfilesTest, APickedHeadImageIsSavedOnceAt120PixelsAndShownAgain) {
+  signIn(li, false, "李明家长");
+  auto profile = push(std::make_shared<PersonalDetailViewController>());
+  ASSERT_TRUE(driver.waitFor([&] { return profile->personDto().has_value(); }));
+  auto editor = std::make_shared<EditUserDetailViewController>();
+  editor->setPersonDto(*profile->personDto());
+  push(editor);
+  int posted = 0;
+  kit::NotificationCenter::defaultCenter().addObserver(this, "UpdateUseImage", [&](const kit::Notification&) { ++posted; });
+
+  ASSERT_TRUE(driver.tap(editor->changeImageBtn()));
+  ASSERT_TRUE(driver.tapSheetButton("相册"));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
+  ASSERT_NE(picker, nullptr);
+  kit::ImagePickerControllerDelegate::MediaInfo info;
+  info.mediaType = kit::kMediaTypeImage;
+  info.originalImage = kit::image::makeImage(kit::Bitmap::filled(640, 320, kit::Rgba{30, 160, 60, 255}), 1.0);
+  picker->finishPicking(info);
+  ASSERT_TRUE(driver.waitFor([&] { return posted == 1 && !editor->isSaving(); }));
+  EXPECT_FALSE(editor->imageData().has_value());
+  auto uploads = sent("updateUserInfo");
+  ASSERT_EQ(uploads.size(), 1u);
+  ASSERT_EQ(uploads[0].files.size(), 1u);
+  auto stored = profiles_dir::avatarJpeg(platform.store(), li);
+  ASSERT_TRUE(stored.has_value());
+  auto decoded = kit::image::decode(*stored);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded.bitmap->width(), 120);
+  EXPECT_EQ(decoded.bitmap->height(), 120);
+  driver.settle();
+  const std::string url = kit::UserDefaults::standard().stringForKey("userHeadImageUrl").value_or("");
+  EXPECT_NE(url.find("/avatar/" + li + ".jpg"), std::string::npos) << url;
+
+  // A later change goes without the picture.
+  retype(editor, 0, "李 家长");
+  ASSERT_TRUE(driver.waitFor([&] { return posted == 2 && !editor->isSaving(); }));
+  uploads = sent("updateUserInfo");
+  ASSERT_EQ(uploads.size(), 2u);
+  EXPECT_TRUE(uploads[1].files.empty());
+  kit::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+TEST_F(ProfilesTest, ATouristMayNeitherEditNorAskForFriends) {
+  signIn(tourist, false, "新用户");
+  kit::UserDefaults::standard().setBool("KEY_IS_TOURIST", true);
+  auto profile = push(std::make_shared<PersonalDetailViewController>());
+  ASSERT_TRUE(driver.waitFor([&] { return profile->personDto().has_value(); }));
+  driver.advance(1.1);
+  EXPECT_EQ(profile->personDto()->name, "游客");
+  ASSERT_TRUE(driver.tap(profile->editButton()));
+  EXPECT_TRUE(shows(PersonalDetailViewController::kTouristTip));
+  EXPECT_EQ(navigation->topViewController(), profile);
+
+  Calls forged;
+  HttpConnctionManager::sharedInstance().addFriendRegisterUser(wang, "你好", forged.success(), forged.failure());
+  ASSERT_TRUE(wait(forged));
+  EXPECT_NE(forged.answer.value("ret", 0), 0);
+  EXPECT_FALSE(forged.answer.value("msg", "").empty());
+}
+
+// --- The stand-in's rights ----------------------------------------------------------------------------------
+
+TEST_F(ProfilesTest, TheStandInChecksWhatItKeeps) {
+  signIn(li, false, "李明家长");
+  auto send = [](auto call) {
+    Calls calls;
+    call(HttpConnctionManager::sharedInstance(), calls.success(), calls.failure());
+    kit::RunLoop::main().runUntil([&] { return calls.done(); }, 10.0);
+    return calls;
+  };
+  const std::string notJpeg = "PNG?";
+  EXPECT_NE(send([&](auto& m, auto s, auto f) { m.updateUserInfo(notJpeg, "李明家长", "1", "", "", s, f); })
+                .answer.value("ret", 0),
+            0);
+  EXPECT_EQ(send([](auto& m, auto s, auto f) { m.updateUserInfo(std::nullopt, "   ", "1", "", "", s, f); })
+                .answer.value("msg", ""),
+            "昵称不能为空");
+  EXPECT_EQ(send([](auto& m, auto s, auto f) { m.updateUserInfo(std::nullopt, "李明家长", "1", "", "x a@b.cn", s, f); })
+                .answer.value("msg", ""),
+            "输入正确邮箱");
+  // Another user's row is not the caller's to change.
+  kit::Json profile = profiles_dir::personalProfile(platform.store(), *profiles_dir::userById(platform.store(), wang), li);
+  EXPECT_EQ(profile.value("ruf_auditStatus", ""), "1");
+  EXPECT_FALSE(profile.value("phone", "").empty());
+  kit::Json stranger = profiles_dir::personalProfile(platform.store(), *profiles_dir::userById(platform.store(), li), zhao);
+  EXPECT_EQ(stranger.value("phone", "x"), "");
+  EXPECT_EQ(stranger.value("email", "x"), "");
+  std::vector<std::string> keys;
+  for (auto it = stranger.begin(); it != stranger.end(); ++it) keys.push_back(it.key());
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"accountID", "auditStatus", "brith", "email", "name", "phone",
+                                            "ruf_auditStatus", "sex", "students", "useravatar", "usertype"}));
+}
+
+// --- Failure paths -----------------------------------------------------------------------------------------------
+
+enum class ProfileFault { Refuse, Fail, Expire };
+
+TEST_F(ProfilesTest, EveryPageEndsItsSpinnerAndStaysUsableOnEveryFailure) {
+  struct FaultCase {
+    const char* name;
+    ProfileFault fault;
+    std::string tip;
+  };
+  const FaultCase faults[] = {{"refused", ProfileFault::Refuse, "资料不可用"},
+                              {"transport failure", ProfileFault::Fail, "请求失败"},
+                              {"expired session", ProfileFault::Expire, "请求失败"}};
+  auto arm = [&](const FaultCase& c, const std::string& command) {
+    if (c.fault == ProfileFault::Refuse) {
+      platform.injectFault(standin::Service::Terminal, command, standin::CommandFault::refuse(3, "资料不可用"));
+    } else if (c.fault == ProfileFault::Fail) {
+      platform.injectFault(standin::Service::Terminal, command, standin::CommandFault::fail());
+    } else {
+      platform.store().expireSession(session.token);
+    }
+  };
+  auto settleAndCheck = [&](const FaultCase& c, const std::function<std::shared_ptr<kit::Button>()>& back) {
+    if (c.fault != ProfileFault::Expire) {
+      EXPECT_TRUE(shows(c.tip)) << c.name;
+    }
+    driver.advance(2.5);
+    EXPECT_TRUE(driver.waitFor([&] { return waitingViews() == 0; })) << c.name;
+    if (c.fault == ProfileFault::Expire) return;
+    auto button = back();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(driver.tap(button));
+    driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+    EXPECT_EQ(navigation->topViewController(), home) << c.name;
+  };
+  for (const FaultCase& c : faults) {
+    SCOPED_TRACE(c.name);
+    // Another user's page and its friend request.
+    platform.clearFaults();
+    signIn(li, false, "李明家长");
+    arm(c, "findUserMassge");
+    auto page = std::make_shared<UserDetailViewController>();
+    AddFriendListDTO person;
+    person.friendUserId = zhao;
+    page->setMyNewFriendListDTO(person);
+    push(page);
+    settleAndCheck(c, [&] { return page->bannerBackButton(); });
+
+    platform.clearFaults();
+    signIn(li, false, "李明家长");
+    auto asking = openPerson(zhao, "赵老师");
+    arm(c, "addFriend");
+    // The panel is driven through the UI in the success test; here its OK goes
+    // straight to the page.
+    asking->applyFriendBtnAction();
+    auto reason = asking->reasonView()->reasonContentTextView();
+    reason->setText("你好");
+    asking->sureBtnActionApplyReasonViewDelegate(asking->reasonView()->sureBtn(), *reason);
+    settleAndCheck(c, [&] { return asking->bannerBackButton(); });
+
+    // The own profile.
+    platform.clearFaults();
+    signIn(li, false, "李明家长");
+    arm(c, "findUserMassge");
+    auto own = push(std::make_shared<PersonalDetailViewController>());
+    settleAndCheck(c, [&] { return own->bannerBackButton(); });
+
+    // A save of the editing page.
+    platform.clearFaults();
+    signIn(li, false, "李明家长");
+    PersonalDetailModel record;
+    record.name = "李明家长";
+    auto editor = std::make_shared<EditUserDetailViewController>();
+    editor->setPersonDto(record);
+    push(editor);
+    arm(c, "updateUserInfo");
+    retype(editor, 0, "李明家长二");
+    FaultCase saved = c;
+    if (c.fault != ProfileFault::Refuse) saved.tip = "保存失败";
+    settleAndCheck(saved, [&] { return editor->backBtn(); });
+    platform.clearFaults();
+    kit::testing::finishRequestsInFlight();
+    driver.advance(1.0);
+  }
+}
+
+}  // namespace
+}  // namespace hl::catalogue_test
+
+namespace hl::catalogue_test {
+namespace {
+
+TEST_F(ProfilesTest, TheHiddenRoadsWorkWhenCalled) {
+  // The editing page's third section: codes from the property list's positions.
+  auto editor = std::make_shared<EditUserDetailViewController>();
+  auto field = std::make_shared<kit::TextField>();
+  const struct {
+    int tag;
+    std::string text;
+  } edits[] = {{20004, "初中"}, {20006, "三年级"}, {0, "家长"}};
+  for (const auto& e : edits) {
+    field->setTag(e.tag);
+    field->setText(e.text);
+    editor->setParamValue(*field);
+  }
+  EXPECT_EQ(editor->educationSystem(), "21");
+  EXPECT_EQ(editor->classroom(), "3");
+  EXPECT_EQ(editor->role(), "0");
+  field->setTag(20004);
+  field->setText("不在表中");
+  editor->setParamValue(*field);
+  EXPECT_EQ(editor->educationSystem(), "");
+  editor->confirmSelectSchool("2");
+  EXPECT_EQ(editor->schoolId(), "2");
+
+  // The own profile's head-image upload sends the stored nick name and keeps the picture.
+  signIn(li, false, "李明家长");
+  auto profile = push(std::make_shared<PersonalDetailViewController>());
+  ASSERT_TRUE(driver.waitFor([&] { return profile->personDto().has_value(); }));
+  driver.advance(1.1);
+  const std::string jpeg =
+      *kit::image::encodeJPEG(*kit::Bitmap::filled(100, 100, kit::Rgba{200, 40, 40, 255}), 1.0);
+  profile->uploadHead(jpeg);
+  ASSERT_TRUE(driver.waitFor([&] { return profiles_dir::avatarJpeg(platform.store(), li) == jpeg; }));
+  driver.advance(1.5);
+  std::vector<standin::ReceivedRequest> heads;
+  for (auto& r : platform.received()) {
+    if (r.path == "/userApi/updateUserInfo") heads.push_back(r);
+  }
+  ASSERT_EQ(heads.size(), 1u);
+  EXPECT_EQ(heads[0].field("nickName"), "李明家长");
+  EXPECT_EQ(profiles_dir::avatarJpeg(platform.store(), li), jpeg);
+  // A refusal is shown as one.
+  profile->uploadHead("not a picture");
+  EXPECT_TRUE(shows("头像格式错误"));
+}
+
+}  // namespace
+}  // namespace hl::catalogue_test
