@@ -1,6 +1,7 @@
 #include "community/WriteCommentView.h"
 
 #include "app/BaseViewController.h"
+#include "community/TopicAnswers.h"
 #include "kit/ui/Screen.h"
 #include "platform/HttpConnctionManager.h"
 #include "store/LoginUserUtil.h"
@@ -11,16 +12,6 @@ namespace hl {
 namespace {
 
 kit::Color commentBarHex(const char* hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::black()); }
-
-// The answer's value as "%@" would print it: a text as it is, a number in decimal.
-std::string commentBarText(const kit::Json& answer, const char* key) {
-  if (!answer.is_object() || !answer.contains(key)) return {};
-  const kit::Json& value = answer[key];
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_number_integer()) return std::to_string(value.get<long long>());
-  if (value.is_number() || value.is_boolean()) return value.dump();
-  return {};
-}
 
 }  // namespace
 
@@ -162,11 +153,11 @@ void WriteCommentView::sendBtnAction(kit::Button&) {
         if (!self) return;
         auto parent = self->m_parentVc.lock();
         if (parent) parent->removeAllWaitingView();
-        if (commentBarText(answer, "ret") == "0") {
+        if (community::topicCommentTaken(answer)) {
           self->inputTextView()->setText("");
-          if (auto target = self->m_delegate.lock()) target->commentSendSuccess(commentBarText(answer, "commentNum"));
+          if (auto target = self->m_delegate.lock()) target->commentSendSuccess(community::topicAnswerText(answer, "commentNum"));
         } else if (parent) {
-          parent->showMsg(commentBarText(answer, "msg"));
+          parent->showMsg(community::topicAnswerText(answer, "msg"));
         }
       },
       [weak](auto&&...) {
