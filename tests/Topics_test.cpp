@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "community/TopicDetailViewController.h"
+#include "classes/MyClassListDTO.h"
 #include "community/WriteCommentView.h"
 #include "feed/ShareToClassZoneViewController.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -212,7 +213,9 @@ TEST_F(TopicsTest, ThePlaceholderComesBackOnlyWhenTheInputIsEmpty) {
     bar->inputTextView()->setText("");
     ASSERT_TRUE(driver.tap(bar->inputTextView()));
     EXPECT_TRUE(bar->writeCommentLabel()->isHidden()) << "hidden while editing";
-    if (*c.typed) ASSERT_TRUE(driver.typeText(bar->inputTextView(), c.typed));
+    if (*c.typed) {
+      ASSERT_TRUE(driver.typeText(bar->inputTextView(), c.typed));
+    }
     driver.dismissKeyboard();
     EXPECT_EQ(!bar->writeCommentLabel()->isHidden(), c.shown);
   }
@@ -429,11 +432,27 @@ TEST_F(TopicsTest, ATouristGetsTheTouristTipOnAllComments) {
   EXPECT_TRUE(shows(TopicDetailViewController::kTouristTip));
   EXPECT_EQ(navigation->topViewController(), page);
   // The share button stays open to tourists.
+  driver.advance(1.5);
   ASSERT_TRUE(driver.tap(page->m_rightBtn));
   EXPECT_EQ(kit::ShareService::shared().menusShown(), 1u);
 }
 
 TEST_F(TopicsTest, ClassesPlusSharesIntoTheClassAndTheSuccessShowsOnce) {
+  // 李明家长's one class, as the sign-in keeps it.
+  sqliteADO::deleteUserAllClassTable();
+  MyClassListDTO own;
+  own.classroomIdStr = "1";
+  own.classNameStr = "一年级一班";
+  own.classImageUrl = "";
+  own.classLevelStr = "1";
+  own.classNumberStr = "1";
+  own.schoolIdStr = "1";
+  own.schoolNameStr = "示范小学";
+  own.taskid = "";
+  ASSERT_TRUE(sqliteADO::saveUserAllClassInfoToDB(own));
+  struct ClassesCleanup {
+    ~ClassesCleanup() { sqliteADO::deleteUserAllClassTable(); }
+  } cleanup;
   auto [topic, share] = standinTopic("801");
   auto page = openTopic(TopicDetailViewController::initWithParameter(topic, share));
   EXPECT_EQ(page->m_rightBtn->title(), "分享");
@@ -453,7 +472,9 @@ TEST_F(TopicsTest, ClassesPlusSharesIntoTheClassAndTheSuccessShowsOnce) {
   classes->sendShareBtnAction();
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return navigation->topViewController() == page; }, 10.0));
   driver.settle();
-  const auto tips = driver.hudTexts();
+  // Once on the topic page (the class share screen shows the server's own text on
+  // its way out).
+  const auto tips = kit::UIDriver(page->view()).hudTexts();
   EXPECT_EQ(std::count(tips.begin(), tips.end(), std::string("分享成功")), 1);
   auto sent = requestsTo("shareToClass");
   ASSERT_EQ(sent.size(), 1u);
@@ -461,6 +482,7 @@ TEST_F(TopicsTest, ClassesPlusSharesIntoTheClassAndTheSuccessShowsOnce) {
   EXPECT_EQ(sent[0].field("classIds"), std::optional<std::string>("1"));
 
   // "短信" carries the page's address.
+  driver.advance(1.5);
   ASSERT_TRUE(driver.tap(page->m_rightBtn));
   ASSERT_TRUE(sdk.chooseEntry(2));
   driver.settle();

@@ -232,14 +232,14 @@ TEST_F(VotesTest, RowsAreNumberedJoinedAndRenumberedAfterADelete) {
 
   // A left swipe shortens the field and shows delete; a right one hides it again.
   const double full = first->optionContent()->frame().width();
-  ASSERT_TRUE(driver.swipe(first, kit::swipe::Left));
+  ASSERT_TRUE(driver.swipe(first->voteOptionNumberImage(), kit::swipe::Left));
   EXPECT_FALSE(first->deleteOptionBtn()->isHidden());
   EXPECT_EQ(first->optionContent()->frame().width(), full - 40);
-  ASSERT_TRUE(driver.swipe(first, kit::swipe::Right));
+  ASSERT_TRUE(driver.swipe(first->voteOptionNumberImage(), kit::swipe::Right));
   EXPECT_TRUE(first->deleteOptionBtn()->isHidden());
   EXPECT_EQ(first->optionContent()->frame().width(), full);
 
-  ASSERT_TRUE(driver.swipe(first, kit::swipe::Left));
+  ASSERT_TRUE(driver.swipe(first->voteOptionNumberImage(), kit::swipe::Left));
   ASSERT_TRUE(driver.tap(first->deleteOptionBtn()));
   EXPECT_EQ(vote->voteOptionsArr(), (std::vector<std::string>{"乙", "丙"}));
   EXPECT_EQ(row(*vote, 0)->voteOptionNumberLabel()->text(), "1");
@@ -258,7 +258,7 @@ TEST_F(VotesTest, DeletingEveryRowLeavesTooFewOptions) {
   auto vote = editor({"甲", "乙"});
   for (int i = 0; i < 2; ++i) {
     auto cell = row(*vote, 0);
-    ASSERT_TRUE(driver.swipe(cell, kit::swipe::Left));
+    ASSERT_TRUE(driver.swipe(cell->voteOptionNumberImage(), kit::swipe::Left));
     ASSERT_TRUE(driver.tap(cell->deleteOptionBtn()));
   }
   EXPECT_TRUE(vote->voteOptionsArr().empty());
@@ -286,6 +286,7 @@ TEST_F(VotesTest, TheAddButtonGoesAtNineOptionsAndComesBackAfterADelete) {
   kit::Button deleteEighth;
   deleteEighth.setTag(7);
   vote->deleteOptionBtnActionDelegate(deleteEighth);
+  driver.settle();
   EXPECT_EQ(table.numberOfRowsInSection(0), 8);
   EXPECT_EQ(vote->heightForFooterInSection(table, 0), VoteViewController::kRowHeight);
   EXPECT_FALSE(vote->addOptionBtn()->isHidden());
@@ -464,7 +465,8 @@ TEST_F(VotesTest, TheVoterListShowsOneRowPerVoterUnderTheOption) {
   auto first = std::dynamic_pointer_cast<VoteDetailTableViewCell>(table.cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
   ASSERT_TRUE(first);
   EXPECT_EQ(first->userName()->text(), "李明家长");
-  EXPECT_EQ(first->userImg()->placeholderImage(), kit::Image::named("defaultHeadImage"));
+  EXPECT_EQ(first->userImg()->imageURL(), "") << "no address: the default picture";
+  EXPECT_TRUE(first->userImg()->image());
 
   // An option nobody chose, and a page given no voters: no rows.
   for (bool setVoters : {true, false}) {

@@ -70,6 +70,7 @@ void TopicDetailViewController::viewDidLoad() {
     // Nothing to load: the page says so rather than showing a blank.
     remindUnDataView()->setHidden(false);
     view()->bringSubviewToFront(remindUnDataView().get());
+    view()->bringSubviewToFront(commentView().get());
   }
 
   if (!m_shareInfo.isFromClassroomPlus) {
