@@ -424,6 +424,22 @@ TEST_F(TopicsTest, AFailedCommentKeepsTheTypedTextAndEndsTheSpinner) {
   }
 }
 
+TEST_F(TopicsTest, TheBarRisesWithTheKeyboardAndComesBack) {
+  auto [topic, share] = standinTopic("801");
+  auto page = openTopic(TopicDetailViewController::initWithParameter(topic, share));
+  auto bar = page->commentView();
+  ASSERT_TRUE(driver.tap(bar->inputTextView()));
+  driver.advance(0.5);
+  EXPECT_EQ(bar->frame().minY(), 568 - kit::Keyboard::kHeight - 60) << "above the keyboard's end frame";
+  EXPECT_FALSE(page->hiddenKeyboardBtn()->isHidden());
+  // A tap elsewhere only puts the keyboard down.
+  ASSERT_TRUE(driver.tap(page->hiddenKeyboardBtn()));
+  driver.advance(0.5);
+  EXPECT_FALSE(bar->inputTextView()->isFirstResponder());
+  EXPECT_EQ(bar->frame().minY(), 568 - 60);
+  EXPECT_TRUE(page->hiddenKeyboardBtn()->isHidden());
+}
+
 TEST_F(TopicsTest, ATouristGetsTheTouristTipOnAllComments) {
   kit::UserDefaults::standard().setBool("KEY_IS_TOURIST", true);
   auto [topic, share] = standinTopic("801");
