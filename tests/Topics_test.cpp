@@ -507,6 +507,26 @@ TEST_F(TopicsTest, ClassesPlusSharesIntoTheClassAndTheSuccessShowsOnce) {
   }
 }
 
+TEST_F(TopicsTest, TheShareWaysSheetActsOnItsFirstChoiceOnly) {
+  auto [topic, share] = standinTopic("801");
+  auto page = openTopic(TopicDetailViewController::initWithParameter(topic, share));
+  page->shareBtnAction();
+  ASSERT_TRUE(driver.tapSheetButton("分享到第三方"));
+  driver.advance(1.0);
+  EXPECT_EQ(navigation->topViewController(), page) << "the second choice does nothing";
+  page->shareBtnAction();
+  ASSERT_TRUE(driver.tapSheetButton("分享到班级+"));
+  driver.advance(1.0);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ShareToClassZoneViewController>(navigation->topViewController()));
+  navigation->popToViewController(page, false);
+  driver.settle();
+
+  kit::UserDefaults::standard().setBool("KEY_IS_TOURIST", true);
+  page->shareBtnAction();
+  EXPECT_TRUE(shows(TopicDetailViewController::kTouristTip));
+  EXPECT_TRUE(driver.actionSheets().empty());
+}
+
 TEST_F(TopicsTest, AFeedTopicHasNoShareButtonAndIgnoresShareSuccess) {
   auto [topic, share] = standinTopic("801");
   auto page = openTopic(TopicDetailViewController::initWithParameterForClassroomPlus(topic, share));

@@ -210,13 +210,19 @@ void VoteViewController::viewDidLoad() {
   // Made now, so that it lies over the list and the bar while the keyboard is up.
   hiddenKeyboardBtn()->setFrame(view()->frame());
   view()->bringSubviewToFront(hiddenKeyboardBtn().get());
+  reloadOptions();
+}
+
+void VoteViewController::reloadOptions() {
+  // The footer is made when the list lays out; the add button's state holds now.
+  if (m_addOptionBtn) m_addOptionBtn->setHidden(m_options.size() >= kMaxOptions);
   m_voteTableView->reloadData();
 }
 
 void VoteViewController::setVoteOptionsArr(std::vector<std::string> options) {
   if (options.size() > kMaxOptions) options.resize(kMaxOptions);
   m_options = std::move(options);
-  if (isViewLoaded()) m_voteTableView->reloadData();
+  if (isViewLoaded()) reloadOptions();
 }
 
 std::string VoteViewController::optionLetter(std::size_t index) {
@@ -228,14 +234,14 @@ std::string VoteViewController::optionLetter(std::size_t index) {
 void VoteViewController::addVoteOptionBtnAction() {
   if (m_options.size() >= kMaxOptions) return;
   m_options.emplace_back();
-  m_voteTableView->reloadData();
+  reloadOptions();
 }
 
 void VoteViewController::deleteOptionBtnActionDelegate(kit::Button& sender) {
   const int row = sender.tag();
   if (row < 0 || static_cast<std::size_t>(row) >= m_options.size()) return;
   m_options.erase(m_options.begin() + row);
-  m_voteTableView->reloadData();
+  reloadOptions();
 }
 
 void VoteViewController::textFieldDidBeginEditingVoteTableViewCellDelegate(kit::TextField& field) {

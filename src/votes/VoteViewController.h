@@ -151,6 +151,9 @@ class VoteViewController : public BaseViewController, public VoteTableViewCellDe
   std::weak_ptr<VoteViewControllerDelegate> delegate;
 
  private:
+  // Shows m_options again.
+  void reloadOptions();
+
   std::vector<std::string> m_options{""};
   std::shared_ptr<kit::TableView> m_voteTableView;
   std::shared_ptr<kit::Button> m_addOptionBtn;
