@@ -2476,5 +2476,36 @@ int main(int argc, char** argv) {
   picture("edit_userdetail_accessory", 13, 22, [](cairo_t* cr) { chevron(cr, kGrey, 3, 4, 10, 18, 1.8, false); });
 
   std::printf("make-icons: wrote %d pictures to %s\n", g_count, g_dir.c_str());
+  // The vote screens: the option's number disc, its delete disc, and the parent's
+  // option button at rest and chosen.
+  picture("Vote_Number_Imge", 25, 25, [](cairo_t* cr) {
+    circle(cr, 12.5, 12.5, 12);
+    setColor(cr, kAppBlue);
+    cairo_fill(cr);
+  });
+  picture("Vote_Delete_Option", 25, 25, [](cairo_t* cr) {
+    circle(cr, 12.5, 12.5, 11);
+    setColor(cr, kRed);
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    cairo_rectangle(cr, 6.5, 11.5, 12, 2);
+    cairo_fill(cr);
+  });
+  picture("custom_dialog_content_panel", 280, 60, [](cairo_t* cr) {
+    roundedRect(cr, 0.5, 0.5, 279, 59, 6);
+    setColor(cr, kWhite);
+    cairo_fill_preserve(cr);
+    setColor(cr, rgb(0xD5D5D5));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  });
+  picture("contact_item_press", 280, 60, [](cairo_t* cr) {
+    roundedRect(cr, 0.5, 0.5, 279, 59, 6);
+    setColor(cr, rgb(0xBFE7FA));
+    cairo_fill_preserve(cr);
+    setColor(cr, kAppBlue);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+  });
   return 0;
 }

@@ -76,6 +76,10 @@
 #include "store/LoginUserUtil.h"
 #include "store/sqliteADO.h"
 #include "ui/ActivityWebViewController.h"
+#include "votes/ParentVoteViewController.h"
+#include "votes/VoteDetailViewController.h"
+#include "votes/VoteViewController.h"
+#include "community/TopicDetailViewController.h"
 #include "ui/DetailImageViewController.h"
 #include "ui/GatherParentViewController.h"
 #include "ui/SidesViewWebViewController.h"
@@ -199,6 +203,36 @@ inline void registerDeveloperScreens() {
     auto page = std::make_shared<SidesViewWebViewController>(WebViewViewController::ruleAddress());
     page->setTitleText(std::string(WebViewViewController::kRuleTitle));
     return page;
+  });
+  // The vote screens, as the notice screens open them, and the voters-against sample.
+  addDeveloperScreen<VoteViewController>("VoteViewController");
+  addDeveloperScreen<ParentVoteViewController>("ParentVoteViewController", [] {
+    auto vote = std::make_shared<ParentVoteViewController>();
+    std::vector<MessageDetailVoteJsonHomeAndSchoolDTO> options(2);
+    options[0].voteOption = "A";
+    options[0].voteContent = "同意";
+    options[1].voteOption = "B";
+    options[1].voteContent = "不同意";
+    vote->setVoteOptionArr(options);
+    return vote;
+  });
+  addDeveloperScreen<ParentVoteResultViewController>("ParentVoteResultViewController");
+  addDeveloperScreen<VoteDetailViewController>("VoteDetailViewController");
+  addDeveloperScreen<VoteForDisagreeViewController>("VoteForDisagreeViewController");
+  // The stand-in's first demo topic on the content server.
+  addDeveloperScreen<TopicDetailViewController>("TopicDetailViewController", [] {
+    topicListDTO topic;
+    topic.topicId = "801";
+    topic.topicName = "孩子的阅读习惯";
+    topic.topicDetailUrl = WebViewViewController::webBaseAddress() + "/topic/801/detail.html";
+    topic.topicCommentsUrl = WebViewViewController::webBaseAddress() + "/topic/801/comments.html";
+    ShareInformationDTO share;
+    share.shareId = topic.topicId;
+    share.title = topic.topicName;
+    share.content = topic.topicName;
+    share.url = topic.topicDetailUrl;
+    share.type = "1";
+    return TopicDetailViewController::initWithParameter(topic, share);
   });
   addDeveloperScreen<GatherParentViewController>("GatherParentViewController");
   addDeveloperScreen<DetailImageViewController>("DetailImageViewController");

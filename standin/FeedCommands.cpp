@@ -892,17 +892,7 @@ void installFeedCommands(Platform& platform) {
   platform.registerCommand(t, "getTopic", [](const CommandRequest&) {
     return success({{"url", "http://127.0.0.1/topic/today.html"}, {"data", {{"id", "801"}, {"title", "今日话题"}}}});
   });
-  platform.registerCommand(t, "getTopicList", requiring({"page", "pageSize"}, [pagedList](const CommandRequest& r) {
-                             return pagedList(
-                                 r, kit::Json::array({{{"id", "801"}, {"title", "今日话题"}, {"commentNum", "4"}},
-                                                      {{"id", "802"}, {"title", "昨日话题"}, {"commentNum", "0"}}}));
-                           }));
-  platform.registerCommand(t, "sendTopicComment",
-                           requiring({"content", "id", "commentId"}, [](const CommandRequest& r) {
-                             if (r.param("content").empty()) return refusal("评论不能为空");
-                             if (!isDigits(r.param("id"))) return refusal("话题不存在");
-                             return success({{"commentNum", "5"}});
-                           }));
+  // "getTopicList" and "sendTopicComment" keep their topics in the store: TopicCommands.
   platform.registerCommand(t, "sendTopicClick", requiring({"id"}, idOnly));
   platform.registerCommand(t, "shareTopicToClass", requiring({"id", "picurl", "contont", "classIds"}, idOnly));
   platform.registerCommand(t, "getCityList", [](const CommandRequest&) {

@@ -14,6 +14,7 @@
 #include "standin/Platform.h"
 #include "standin/PushCommands.h"
 #include "standin/ScoreCommands.h"
+#include "standin/TopicCommands.h"
 
 namespace standin {
 
@@ -27,6 +28,7 @@ void installCommands(Platform& platform) {
   installMessageCommands(platform);
   installAttendanceCommands(platform);
   installFeedCommands(platform);
+  installTopicCommands(platform);
   installScoreCommands(platform);
   installPushCommands(platform);
   installGroupCommands(platform);

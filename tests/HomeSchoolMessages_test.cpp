@@ -1155,7 +1155,12 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   ASSERT_TRUE(vote);
   EXPECT_EQ(vote->messageId(), noticeId);
   ASSERT_EQ(vote->voteOptionArr().size(), 2U);
-  vote->voteForOption(1);
+  vote->joinBtnActionParentVoteTableViewCellDelegate(vote->voteOptionArr()[1].voteOption);
+  vote->submitBrnAction();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] { return std::dynamic_pointer_cast<ParentVoteResultViewController>(navigation->topViewController()) != nullptr; },
+      10.0));
+  std::dynamic_pointer_cast<ParentVoteResultViewController>(navigation->topViewController())->thankBackBtnAction();
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return navigation->topViewController() == notice; }, 10.0));
   EXPECT_EQ(lastReceived("sendVote")->field("studentid"), sunXiaohong);
   const int detailsBefore = received("getMessageDetail", noticeId);

@@ -32,7 +32,7 @@ class FeedCommentBar : public kit::TextViewDelegate, public std::enable_shared_f
   std::function<void()> send;
 
   const std::shared_ptr<WriteCommentView>& view() const { return m_view; }
-  const std::shared_ptr<kit::TextView>& input() const { return m_view->inputTextView(); }
+  std::shared_ptr<kit::TextView> input() const { return m_view->inputTextView(); }
   std::string text() const { return input()->text(); }
   // The text with every U+0020 removed is empty.
   bool isBlank() const;

@@ -12,6 +12,7 @@
 #include "kit/services/ShareService.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/MessageComposeViewController.h"
+#include "ui/ShareMenu.h"
 #include "ui/WebViewViewController.h"
 
 namespace hl {
@@ -19,11 +20,11 @@ namespace hl {
 class ActivityWebViewController : public WebViewViewController, public kit::MessageComposeViewControllerDelegate {
  public:
   static constexpr const char* kShareTitle = "分享";
-  static constexpr const char* kShareSuccessText = "分享成功";
-  static constexpr const char* kShareDescription = "这是来自Pelmora的一条分享";
-  static constexpr const char* kSmsTitle = "短信";
-  static constexpr const char* kClassShareTitle = "班级+";
-  static constexpr const char* kSmsBodyPrefix = "我在Pelmora客户端看到一个很好的文章推荐给你：";
+  static constexpr const char* kShareSuccessText = ShareMenu::kShareSuccessText;
+  static constexpr const char* kShareDescription = ShareMenu::kShareDescription;
+  static constexpr const char* kSmsTitle = ShareMenu::kSmsTitle;
+  static constexpr const char* kClassShareTitle = ShareMenu::kClassShareTitle;
+  static constexpr const char* kSmsBodyPrefix = ShareMenu::kSmsBodyPrefix;
 
   // initWithParameter:monitorParam:fromAdv:shareInfo: — also observes
   // "SendShareSuccess" for as long as the screen lives.
@@ -59,14 +60,13 @@ class ActivityWebViewController : public WebViewViewController, public kit::Mess
   ShareInformationDTO shareSendInfo;
 
  private:
-  // The content the SDK shares.
-  kit::ShareContent shareContent() const;
+  // The share menu, made on first use.
+  ShareMenu& shareMenu();
   void showTip(const std::string& text);
-  // The application delegate's appearance delegate for the SDK's screens.
-  std::weak_ptr<kit::ShareViewDelegate> shareViewDelegate() const;
 
   // Taken at creation.
   std::weak_ptr<kit::ApplicationDelegate> m_appDelegate;
+  std::shared_ptr<ShareMenu> m_shareMenu;
 };
 
 }  // namespace hl

@@ -114,20 +114,25 @@ kit::net::HttpRequest WebViewViewController::pageRequest() {
     std::optional<std::string> escaped = escapeFormValue(trusted ? *m_appToken : std::string());
     return postRequest(m_actionUrl, escaped ? "appToken=" + *escaped : std::string());
   }
-  if (m_monitorParam == "1" && trusted) {
-    const std::string remoteId = kit::UserDefaults::standard().stringForKey("KEY_REMOTEID").value_or("");
-    LoginReturnInfoDTO login = sqliteADO::queryLoginUserReturnInfo(remoteId);
-    const std::string extend = ZUVEncrypt::extendDESWithAds(login.userId.value_or(""), login.userType.value_or(""));
-    kit::Json form = valueCheck::addAdsSigdic(kit::Json{{"extend", extend}, {"origin", kAdvertOrigin}});
-    const std::string sig = form.contains("sig") && form["sig"].is_string() ? form["sig"].get<std::string>() : "";
-    auto e = escapeFormValue(extend);
-    auto o = escapeFormValue(kAdvertOrigin);
-    auto s = escapeFormValue(sig);
-    std::string body = e && o && s ? "extend=" + *e + "&origin=" + *o + "&sig=" + *s : std::string();
-    return postRequest(m_actionUrl, std::move(body));
-  }
-  // Another monitor text, or a signed identity the page's host may not have.
+  if (m_monitorParam == "1") return signedPageRequest(m_actionUrl);
+  // Another monitor text.
   return getRequest(m_actionUrl);
+}
+
+kit::net::HttpRequest WebViewViewController::signedPageRequest(const std::string& url) {
+  // A signed identity goes only to the platform's own hosts; a page elsewhere (an
+  // address from an answer or a shared post) still opens, by a plain GET.
+  if (url.empty() || !HttpConnctionManager::isPlatformURL(url)) return getRequest(url);
+  const std::string remoteId = kit::UserDefaults::standard().stringForKey("KEY_REMOTEID").value_or("");
+  LoginReturnInfoDTO login = sqliteADO::queryLoginUserReturnInfo(remoteId);
+  const std::string extend = ZUVEncrypt::extendDESWithAds(login.userId.value_or(""), login.userType.value_or(""));
+  kit::Json form = valueCheck::addAdsSigdic(kit::Json{{"extend", extend}, {"origin", kAdvertOrigin}});
+  const std::string sig = form.contains("sig") && form["sig"].is_string() ? form["sig"].get<std::string>() : "";
+  auto e = escapeFormValue(extend);
+  auto o = escapeFormValue(kAdvertOrigin);
+  auto s = escapeFormValue(sig);
+  std::string body = e && o && s ? "extend=" + *e + "&origin=" + *o + "&sig=" + *s : std::string();
+  return postRequest(url, std::move(body));
 }
 
 // --- Actions ----------------------------------------------------------------------------------

@@ -67,6 +67,10 @@ class WebViewViewController : public BaseViewController, public kit::WebViewDele
   // a GET (see the class comment for the hosts). Stores "" as the token when it
   // is empty.
   kit::net::HttpRequest pageRequest();
+  // The signed page request of `url` ("extend=…&origin=activitys&sig=…", each value
+  // escaped, no header of its own) when `url` is on a platform host; a plain GET
+  // otherwise.
+  static kit::net::HttpRequest signedPageRequest(const std::string& url);
 
   // --- Shared helpers -------------------------------------------------------------------------
   // The platform's URL escaping of a form value: everything but ASCII letters,

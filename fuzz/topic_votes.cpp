@@ -1,0 +1,58 @@
+// The topic and vote readers: topic records from a "getTopicList" answer (or one
+// topic dictionary), the comment answer's printed values, and a notice's vote
+// options with their voters as the vote pages read them. Any JSON gives records,
+// never a crash; a field whose key is missing is "", and choosing an option marks
+// at most one.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "community/TopicAnswers.h"
+#include "community/topicListDTO.h"
+#include "kit/foundation/Json.h"
+#include "messages/MessageDetailHomeAndSchoolDTO.h"
+
+namespace {
+
+void topicVotesCheckTopic(const kit::Json& dictionary) {
+  hl::topicListDTO topic;
+  topic.encodeFromDictionary(dictionary);
+  if (!dictionary.is_object() && !(topic.topicId.empty() && topic.topicDetailUrl.empty())) __builtin_trap();
+  if (dictionary.is_object() && !dictionary.contains("commentsUrl") && !topic.topicCommentsUrl.empty()) __builtin_trap();
+  if (dictionary.is_object() && !dictionary.contains("id") && !topic.topicId.empty()) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  kit::Json answer = kit::Json::parse(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size,
+                                      nullptr, false);
+  if (answer.is_discarded()) return 0;
+
+  (void)hl::community::topicCommentTaken(answer);
+  for (const char* key : {"ret", "msg", "commentNum"}) {
+    const std::string text = hl::community::topicAnswerText(answer, key);
+    if (!answer.is_object() && !text.empty()) __builtin_trap();
+  }
+
+  topicVotesCheckTopic(answer);
+  const kit::Json& list = answer.is_object() && answer.contains("data") ? answer["data"] : answer;
+  if (list.is_array()) {
+    for (const kit::Json& element : list) topicVotesCheckTopic(element);
+  }
+
+  // The vote options as the notice detail hands them to the vote pages.
+  hl::MessageDetailHomeAndSchoolDTO detail;
+  detail.encodeFromDictionary(list.is_object() ? list : answer);
+  if (!detail.voteJson.empty()) {
+    const std::string chosen = detail.voteJson.front().voteOption;
+    int selected = 0;
+    for (auto& option : detail.voteJson) {
+      option.setIsSelected(option.voteOption == chosen && selected == 0);
+      selected += option.isSelected() ? 1 : 0;
+      for (const auto& voter : option.userList) (void)voter.userName.size();
+    }
+    if (selected != 1) __builtin_trap();
+  }
+  return 0;
+}

@@ -1,0 +1,225 @@
+#include "standin/TopicCommands.h"
+
+#include <ctime>
+#include <vector>
+
+#include "kit/foundation/Config.h"
+#include "platform/CipherSettings.h"
+#include "platform/DES3Util.h"
+#include "platform/valueCheck.h"
+#include "standin/CatalogueReplies.h"
+#include "standin/LoginAccounts.h"
+#include "standin/Platform.h"
+#include "standin/StandinStore.h"
+
+namespace standin {
+
+namespace {
+
+using replies::isDigits;
+using replies::list;
+using replies::refusal;
+using replies::requiring;
+using replies::success;
+
+std::string topicRowText(const kit::Json& row, const char* key) {
+  if (!row.contains(key) || row[key].is_null()) return {};
+  if (row[key].is_string()) return row[key].get<std::string>();
+  return row[key].dump();
+}
+
+std::string topicContentAddress() {
+  const kit::Config& config = kit::Config::shared();
+  std::string address =
+      config.string("servers.content.scheme", "http") + "://" + config.string("servers.content.host", "127.0.0.1");
+  const std::int64_t port = config.integer("servers.content.port", 0);
+  if (port > 0) address += ":" + std::to_string(port);
+  return address;
+}
+
+std::string topicHtmlEscape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string topicPage(const std::string& title, const std::string& body) {
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + topicHtmlEscape(title) +
+         "</title></head>\n<body>" + body + "</body></html>\n";
+}
+
+// The user id of a valid signed page form: `extend` deciphers under the advert key
+// to "userId,userType,time,random", `origin` is "activitys" and `sig` is the advert
+// signature of the two.
+std::optional<std::string> topicSignedUser(const CommandRequest& r) {
+  const std::string extend = r.param("extend");
+  const std::string origin = r.param("origin");
+  const std::string sig = r.param("sig");
+  if (extend.empty() || sig.empty() || origin != "activitys") return std::nullopt;
+  const kit::Json expected = hl::valueCheck::addAdsSigdic(kit::Json{{"extend", extend}, {"origin", origin}});
+  if (!expected.contains("sig") || !expected["sig"].is_string() || expected["sig"].get<std::string>() != sig) {
+    return std::nullopt;
+  }
+  auto identity = hl::DES3Util::decryptWithKey(extend, hl::CipherSettings::keyC());
+  if (!identity) return std::nullopt;
+  const std::size_t comma = identity->find(',');
+  if (comma == std::string::npos || comma == 0) return std::nullopt;
+  return identity->substr(0, comma);
+}
+
+std::optional<kit::Json> topicRow(StandinStore& store, const std::string& id) {
+  if (!isDigits(id) || id.size() > 18) return std::nullopt;
+  auto rows = store.query(
+      "SELECT id, name, time, clickNum, picUrl, summary, "
+      "(SELECT COUNT(*) FROM standin_topic_comments c WHERE c.topicId = t.id) AS commentNum "
+      "FROM standin_topics t WHERE id = ?",
+      {std::stoll(id)});
+  if (rows.empty()) return std::nullopt;
+  return rows.front();
+}
+
+kit::Json topicAnswer(const kit::Json& row) {
+  const std::string id = topicRowText(row, "id");
+  return {{"id", id},
+          {"name", topicRowText(row, "name")},
+          {"time", topicRowText(row, "time")},
+          {"commentNum", topicRowText(row, "commentNum")},
+          {"clickNum", topicRowText(row, "clickNum")},
+          {"picUrl", topicRowText(row, "picUrl")},
+          {"summary", topicRowText(row, "summary")},
+          {"detailUrl", topics::detailUrl(id)},
+          {"commentsUrl", topics::commentsUrl(id)}};
+}
+
+Reply topicList(const CommandRequest& r) {
+  const std::string page = r.param("page");
+  const std::string size = r.param("pageSize");
+  if (!isDigits(page) || !isDigits(size) || page.size() > 6 || size.size() > 4 || std::stoi(page) < 1 ||
+      std::stoi(size) < 1) {
+    return refusal("参数错误");
+  }
+  const long long pageSize = std::stoll(size);
+  const long long offset = (std::stoll(page) - 1) * pageSize;
+  kit::Json items = kit::Json::array();
+  for (const auto& row : r.store.query(
+           "SELECT id, name, time, clickNum, picUrl, summary, "
+           "(SELECT COUNT(*) FROM standin_topic_comments c WHERE c.topicId = t.id) AS commentNum "
+           "FROM standin_topics t ORDER BY id DESC LIMIT ? OFFSET ?",
+           {pageSize, offset})) {
+    items.push_back(topicAnswer(row));
+  }
+  return list(std::move(items));
+}
+
+Reply topicComment(const CommandRequest& r) {
+  if (accounts::loginProfile(r.store, r.session->userId).value("orgin", "0") == "1") {
+    return refusal(kTopicTouristRefused);
+  }
+  const std::string content = r.param("content");
+  if (content.empty()) return refusal(kTopicEmptyComment);
+  const std::string id = r.param("id");
+  if (!topicRow(r.store, id)) return refusal(kTopicUnknown);
+  if (!r.store.execute(
+          "INSERT INTO standin_topic_comments (topicId, userId, content, commentId, createdAt) VALUES (?, ?, ?, ?, ?)",
+          {std::stoll(id), r.session->userId, content, r.param("commentId"), static_cast<long long>(std::time(nullptr))})) {
+    return refusal("评论失败");
+  }
+  auto row = topicRow(r.store, id);
+  return success({{"commentNum", row ? topicRowText(*row, "commentNum") : std::string("0")}});
+}
+
+Reply topicPages(const CommandRequest& r) {
+  // "<id>/detail.html" or "<id>/comments.html" below the topic path.
+  std::string rest = r.path.size() > std::string(kTopicPagesPath).size()
+                         ? r.path.substr(std::string(kTopicPagesPath).size())
+                         : std::string();
+  const std::size_t slash = rest.find('/');
+  const std::string id = slash == std::string::npos ? std::string() : rest.substr(0, slash);
+  const std::string which = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+  auto row = topicRow(r.store, id);
+  if (!row || (which != "detail.html" && which != "comments.html")) {
+    return Reply::raw(topicPage("话题不存在", "<h1>话题不存在</h1>"), "text/html; charset=utf-8", 404);
+  }
+  auto user = topicSignedUser(r);
+  if (!user) {
+    return Reply::raw(topicPage("未签名", std::string("<p>") + kTopicUnsignedText + "</p>"), "text/html; charset=utf-8",
+                      403);
+  }
+  const std::string name = topicRowText(*row, "name");
+  std::string body = "<h1>" + topicHtmlEscape(name) + "</h1><p>" + kTopicSignedText + "</p>";
+  if (which == "detail.html") {
+    body += "<p>" + topicHtmlEscape(topicRowText(*row, "summary")) + "</p>";
+    return Reply::raw(topicPage(name, body), "text/html; charset=utf-8");
+  }
+  body += "<p>评论 " + topicRowText(*row, "commentNum") + "</p><ul>";
+  for (const std::string& comment : topics::commentsOf(r.store, id)) body += "<li>" + topicHtmlEscape(comment) + "</li>";
+  body += "</ul>";
+  return Reply::raw(topicPage("评论", body), "text/html; charset=utf-8");
+}
+
+}  // namespace
+
+namespace topics {
+
+void prepare(StandinStore& store) {
+  store.execute(
+      "CREATE TABLE IF NOT EXISTS standin_topics (id INTEGER PRIMARY KEY, name TEXT NOT NULL, time TEXT NOT NULL, "
+      "clickNum INTEGER NOT NULL DEFAULT 0, picUrl TEXT NOT NULL DEFAULT '', summary TEXT NOT NULL DEFAULT '')");
+  store.execute(
+      "CREATE TABLE IF NOT EXISTS standin_topic_comments (id INTEGER PRIMARY KEY AUTOINCREMENT, topicId INTEGER NOT "
+      "NULL, userId TEXT NOT NULL, content TEXT NOT NULL, commentId TEXT NOT NULL, createdAt INTEGER NOT NULL)");
+  auto count = store.query("SELECT COUNT(*) AS n FROM standin_topics");
+  if (!count.empty() && topicRowText(count.front(), "n") != "0") return;
+  store.execute("INSERT INTO standin_topics (id, name, time, clickNum, summary) VALUES (?, ?, ?, ?, ?)",
+                {801, "孩子的阅读习惯", "2026-12-14 08:00:00", 12, "每天读多久，读什么，家长怎么陪？"});
+  store.execute("INSERT INTO standin_topics (id, name, time, clickNum, summary) VALUES (?, ?, ?, ?, ?)",
+                {802, "冬季运动与健康", "2026-12-15 08:00:00", 5, "天冷了，孩子还该不该出去跑？"});
+}
+
+std::string addTopic(StandinStore& store, const std::string& name, const std::string& summary) {
+  prepare(store);
+  store.execute("INSERT INTO standin_topics (name, time, summary) VALUES (?, ?, ?)",
+                {name, "2026-12-15 09:00:00", summary});
+  return std::to_string(store.lastInsertRowId());
+}
+
+std::vector<std::string> commentsOf(StandinStore& store, const std::string& topicId) {
+  std::vector<std::string> out;
+  if (!isDigits(topicId) || topicId.size() > 18) return out;
+  for (const auto& row :
+       store.query("SELECT content FROM standin_topic_comments WHERE topicId = ? ORDER BY id", {std::stoll(topicId)})) {
+    out.push_back(topicRowText(row, "content"));
+  }
+  return out;
+}
+
+std::string detailUrl(const std::string& topicId) {
+  return topicContentAddress() + kTopicPagesPath + topicId + "/detail.html";
+}
+
+std::string commentsUrl(const std::string& topicId) {
+  return topicContentAddress() + kTopicPagesPath + topicId + "/comments.html";
+}
+
+}  // namespace topics
+
+void installTopicCommands(Platform& platform) {
+  topics::prepare(platform.store());
+  const Service t = Service::Terminal;
+  platform.registerCommand(t, "getTopicList", requiring({"page", "pageSize"}, topicList));
+  platform.registerCommand(t, "sendTopicComment", requiring({"content", "id", "commentId"}, topicComment));
+  CommandOptions pages = publicCommand();
+  pages.signature = Signature::Ignored;
+  platform.registerCommand(Service::Content, kTopicPagesPath, topicPages, pages);
+}
+
+}  // namespace standin

@@ -1,0 +1,42 @@
+#pragma once
+// The daily topics and their comments, kept in the stand-in's store: "getTopicList"
+// (pages of `pageSize`, newest first, each topic with its id, name, time, counts,
+// picture, summary and the addresses of its two pages), "sendTopicComment" (stores
+// the comment as sent and answers the topic's new "commentNum"; refuses an empty
+// comment, an unknown topic and a tourist), and each topic's detail and comments
+// pages on the content server. The pages show their topic only to a valid signed
+// page form (the advert identity and signature) and say so; the comments page lists
+// what was stored, escaped.
+#include <string>
+#include <vector>
+
+namespace standin {
+
+class Platform;
+class StandinStore;
+
+// Below this path on the content server: "<id>/detail.html" and "<id>/comments.html".
+inline constexpr const char* kTopicPagesPath = "/marlipo/topic/";
+inline constexpr const char* kTopicSignedText = "签名有效";
+inline constexpr const char* kTopicUnsignedText = "未签名或签名无效";
+inline constexpr const char* kTopicTouristRefused = "游客不能评论";
+inline constexpr const char* kTopicUnknown = "话题不存在";
+inline constexpr const char* kTopicEmptyComment = "评论不能为空";
+
+namespace topics {
+
+// Creates the tables and the demo topics once.
+void prepare(StandinStore& store);
+// Adds a topic; its id.
+std::string addTopic(StandinStore& store, const std::string& name, const std::string& summary);
+// The stored comments of a topic, oldest first, as sent.
+std::vector<std::string> commentsOf(StandinStore& store, const std::string& topicId);
+// The addresses of a topic's two pages on the content server of the settings.
+std::string detailUrl(const std::string& topicId);
+std::string commentsUrl(const std::string& topicId);
+
+}  // namespace topics
+
+void installTopicCommands(Platform& platform);
+
+}  // namespace standin
