@@ -2382,7 +2382,7 @@ int main(int argc, char** argv) {
     cairo_set_line_width(cr, 2.2);
     cairo_stroke(cr);
   });
-  for (const char* name : {"Add_Recipient_Image_Nomarl", "select_backgroundView"}) {
+  for (const char* name : {"Add_Recipient_Image_Nomarl", "select_backgroundView", "contact_no"}) {
     picture(name, 30, 30, [](cairo_t* cr) {
       circle(cr, 15, 15, 10);
       setColor(cr, kGrey);
@@ -2390,7 +2390,7 @@ int main(int argc, char** argv) {
       cairo_stroke(cr);
     });
   }
-  for (const char* name : {"Add_Recipient_Image_Press", "selected_status"}) {
+  for (const char* name : {"Add_Recipient_Image_Press", "selected_status", "sms_contact_checkbox_checked"}) {
     picture(name, 30, 30, [](cairo_t* cr) {
       circle(cr, 15, 15, 10.75);
       setColor(cr, kGreen);
