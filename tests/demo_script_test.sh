@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the headless demo scripts against a stand-in on free loopback ports: the demo
 # parent and the demo teacher sign in, the tab titles must show, the home-school run
-# passes a homework from the teacher to the parent, and every
+# passes a homework from the teacher to the parent, the looks run walks the screens
+# whose drawing was fixed, and every
 # screenshot must be a PNG of the screen's size (320 × 568 points at 2×).
 #   demo_script_test.sh HEARTHLINE STANDIN SOURCE_DIR
 set -euo pipefail
@@ -18,6 +19,10 @@ run parent "$source/scripts/demo.script"
 run teacher "$source/scripts/demo-teacher.script"
 # The home-school tabs: parent, teacher (a homework to 一年级一班), parent again.
 run home-school "$source/scripts/demo-home-school.script"
+# The screens' looks: the feed's buttons and counter, the call sheet, a composer's
+# template button, the message centre empty and with a row, the contacts page and the
+# contact picker's names.
+run looks "$source/scripts/walk-looks.script"
 
 # The scan: the camera sees the demo class's QR code and the class-joining screen
 # opens with the demo class's id.
@@ -38,7 +43,9 @@ import struct, sys, os
 folder = sys.argv[1]
 want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home", "teacher-classes", "scan-reader", "scan-joining",
         "home-school-teacher", "home-school-composer", "home-school-history", "home-school-parent",
-        "home-school-children", "home-school-second-child", "home-school-mailbox", "home-school-parent-read"]
+        "home-school-children", "home-school-second-child", "home-school-mailbox", "home-school-parent-read",
+        "looks-feed-buttons", "looks-feed-composer", "looks-call-sheet", "looks-composer-template",
+        "looks-message-centre-empty", "looks-contacts", "looks-contact-picker", "looks-message-centre-rows"]
 for name in want:
     path = os.path.join(folder, name + ".png")
     with open(path, "rb") as f:
