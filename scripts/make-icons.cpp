@@ -1722,6 +1722,157 @@ void homeSchoolPictures() {
   });
 }
 
+// --- Groups, the read-and-reply marks, the mailbox and the class join ------------------------------
+
+void groupAndMailboxPictures() {
+  // The group screens: the drop-down arrow of a class row (9 × 12, closed and open), the
+  // dividing line, the "+" slot and the member placeholder of the member strip (60 × 60)
+  // and the strip's wide button ground (180 × 41).
+  picture("group_05", 9, 12, [](cairo_t* cr) { chevron(cr, kGrey, 2.5, 2, 6.5, 10, 1.5, false); });
+  picture("Add_Recipient_Image_Nomarl2", 9, 12, [](cairo_t* cr) { chevron(cr, kGrey, 2.5, 2, 6.5, 10, 1.5, false); });
+  picture("Add_Recipient_Image_Press2", 9, 12, [](cairo_t* cr) { chevron(cr, kAppBlue, 1, 4, 8, 8, 1.5, true); });
+  picture("line_2", 320, 1, [](cairo_t* cr) {
+    cairo_rectangle(cr, 0, 0.5, 320, 0.5);
+    setColor(cr, rgb(0xDCE1E1));
+    cairo_fill(cr);
+  });
+  picture("group_add", 60, 60, [](cairo_t* cr) {
+    roundedRect(cr, 1, 1, 58, 58, 6);
+    setColor(cr, rgb(0xC8C8C8));
+    cairo_set_line_width(cr, 1.5);
+    const double dash[] = {4, 3};
+    cairo_set_dash(cr, dash, 2, 0);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    plusPath(cr, 30, 30, 11);
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+  });
+  picture("group_big_default", 60, 60, [](cairo_t* cr) {
+    headDisc(cr, 60, rgb(0xD6DEE6), [](cairo_t* c) {
+      figure(c, 30, 23.5, 10.5, 56, 20, 18);
+      setColor(c, kWhite);
+      cairo_fill(c);
+    });
+  });
+  picture("group_btn", 180, 41, [](cairo_t* cr) { filledButton(cr, 180, 41, 5, kAppBlue); });
+  // The class contact list's section header ground (320 × 40): light, with a line below.
+  picture("section_bg", 320, 40, [](cairo_t* cr) {
+    setColor(cr, rgb(0xF4F4F4));
+    cairo_paint(cr);
+    cairo_rectangle(cr, 0, 39.5, 320, 0.5);
+    setColor(cr, rgb(0xDCE1E1));
+    cairo_fill(cr);
+  });
+
+  // The read-and-reply marks (20 × 20): read on the web (a globe), answered by message (a
+  // bubble) and by telephone (a handset), blue when used, grey when not.
+  auto globe = [](const Rgb& c) {
+    return [c](cairo_t* cr) {
+      disc(cr, 20, c, [](cairo_t* g) {
+        cairo_set_line_width(g, 1.2);
+        circle(g, 10, 10, 6);
+        cairo_stroke(g);
+        cairo_save(g);
+        cairo_translate(g, 10, 10);
+        cairo_scale(g, 0.45, 1);
+        circle(g, 0, 0, 6);
+        cairo_restore(g);
+        cairo_stroke(g);
+        cairo_move_to(g, 4, 10);
+        cairo_line_to(g, 16, 10);
+        cairo_stroke(g);
+      });
+    };
+  };
+  auto message = [](const Rgb& c) {
+    return [c](cairo_t* cr) {
+      disc(cr, 20, c, [](cairo_t* g) {
+        roundedRect(g, 4.5, 5.5, 11, 7.5, 2);
+        cairo_fill(g);
+        cairo_move_to(g, 7, 12.5);
+        cairo_line_to(g, 6.5, 15.5);
+        cairo_line_to(g, 10, 12.5);
+        cairo_close_path(g);
+        cairo_fill(g);
+      });
+    };
+  };
+  auto phone = [](const Rgb& c) {
+    return [c](cairo_t* cr) {
+      disc(cr, 20, c, [](cairo_t* g) {
+        cairo_set_line_width(g, 2.6);
+        cairo_arc(g, 11.5, 8.5, 6, kPi * 0.55, kPi * 1.1);
+        cairo_stroke(g);
+        roundedRect(g, 3.6, 5, 3.2, 4.2, 1);
+        cairo_fill(g);
+        roundedRect(g, 9, 12.6, 4.2, 3.2, 1);
+        cairo_fill(g);
+      });
+    };
+  };
+  picture("home_and_school_detail_webclick_iage", 20, 20, globe(kAppBlue));
+  picture("home_and_school_detail_messageclick_iage", 20, 20, message(kAppBlue));
+  picture("home_and_school_detail_message_unclick_type_image", 20, 20, message(rgb(0xC8C8C8)));
+  picture("home_and_school_detail_phoneClick_iage", 20, 20, phone(kAppBlue));
+  picture("home_and_school_detail_phone_unclick_type_image", 20, 20, phone(rgb(0xC8C8C8)));
+
+  // The mailbox's two switch buttons (150 × 34, stretched to the bar's halves): white with
+  // a grey border at rest, blue when selected; the score bar's white dot (12 × 12).
+  picture("officeMessage_send_recieve_normal", 150, 34,
+          [](cairo_t* cr) { outlinedButton(cr, 150, 34, 4, kWhite, rgb(0xCFCFCF)); });
+  picture("officeMessage_send_recieve_press", 150, 34, [](cairo_t* cr) { filledButton(cr, 150, 34, 4, kAppBlue); });
+  picture("pscore_show_dot_image", 12, 12, [](cairo_t* cr) {
+    circle(cr, 6, 6, 5);
+    setColor(cr, kWhite);
+    cairo_fill_preserve(cr);
+    setColor(cr, kAppBlue);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+  });
+
+  // The home-school rows: the voice note's speaker (20 × 20), the red "NEW" tag (28 × 14),
+  // today's homework title word (80 × 18) and the attendance entry (25 × 25).
+  picture("Voice_Image", 20, 20, [](cairo_t* cr) {
+    setColor(cr, kAppBlue);
+    cairo_move_to(cr, 3, 8);
+    cairo_line_to(cr, 6.5, 8);
+    cairo_line_to(cr, 10.5, 4);
+    cairo_line_to(cr, 10.5, 16);
+    cairo_line_to(cr, 6.5, 12);
+    cairo_line_to(cr, 3, 12);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 1.5);
+    for (double r : {3.5, 6.5}) {
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, 11, 10, r, -kPi / 4, kPi / 4);
+      cairo_stroke(cr);
+    }
+  });
+  picture("newVersion", 28, 14, [](cairo_t* cr) {
+    filledButton(cr, 28, 14, 7, kRed);
+    caption(cr, "NEW", 9, true, kWhite, 14, 1.5);
+  });
+  picture("jx_parent_homework_word", 80, 18, [](cairo_t* cr) {
+    filledButton(cr, 80, 18, 9, kAppBlue);
+    caption(cr, "今日作业", 12, true, kWhite, 40, 1);
+  });
+  picture("attendance_into_image", 25, 25, [](cairo_t* cr) {
+    roundedRect(cr, 4.5, 4, 16, 18.5, 2);
+    setColor(cr, kAppBlue);
+    cairo_set_line_width(cr, kLine);
+    cairo_stroke(cr);
+    roundedRect(cr, 9, 2, 7, 4, 1);
+    cairo_fill(cr);
+    checkPath(cr, 12.5, 14, 3.5);
+    cairo_stroke(cr);
+  });
+
+  // The join-class screen's confirm button ground (280 × 40).
+  picture("addClassConfirm", 280, 40, [](cairo_t* cr) { filledButton(cr, 280, 40, 5, kAppBlue); });
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s OUTPUT_FOLDER (resources/images)\n", argv[0]);
@@ -1740,6 +1891,7 @@ int main(int argc, char** argv) {
   feedPictures();
   chatPictures();
   homeSchoolPictures();
+  groupAndMailboxPictures();
 
   // Navigation bar: the back chevron (in a 26 × 24 image area), the right button (30 × 30) and
   // the ring around the avatar (34 × 34), all white on the blue bar.
@@ -2230,7 +2382,7 @@ int main(int argc, char** argv) {
     cairo_set_line_width(cr, 2.2);
     cairo_stroke(cr);
   });
-  for (const char* name : {"Add_Recipient_Image_Nomarl", "select_backgroundView"}) {
+  for (const char* name : {"Add_Recipient_Image_Nomarl", "select_backgroundView", "contact_no"}) {
     picture(name, 30, 30, [](cairo_t* cr) {
       circle(cr, 15, 15, 10);
       setColor(cr, kGrey);
@@ -2238,7 +2390,7 @@ int main(int argc, char** argv) {
       cairo_stroke(cr);
     });
   }
-  for (const char* name : {"Add_Recipient_Image_Press", "selected_status"}) {
+  for (const char* name : {"Add_Recipient_Image_Press", "selected_status", "sms_contact_checkbox_checked"}) {
     picture(name, 30, 30, [](cairo_t* cr) {
       circle(cr, 15, 15, 10.75);
       setColor(cr, kGreen);
@@ -2358,14 +2510,8 @@ int main(int argc, char** argv) {
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
   });
-  picture("Voice_BackgroundView_Short", 132, 44, [](cairo_t* cr) {
-    roundedRect(cr, 0.5, 0.5, 131, 43, 6);
-    setColor(cr, kWhite);
-    cairo_fill_preserve(cr);
-    setColor(cr, rgb(0xCFCFCF));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-  });
+  // The composer's "保存为模板" button: a blue rounded bar under its white bold title.
+  picture("Voice_BackgroundView_Short", 132, 44, [](cairo_t* cr) { filledButton(cr, 132, 44, 6, kAppBlue); });
   picture("Voice_Cancel_Image", 20, 20, [](cairo_t* cr) {
     disc(cr, 20, rgb(0xB0B0B0), [](cairo_t* c) {
       crossPath(c, 10, 10, 4);

@@ -337,7 +337,12 @@ TEST_F(ClassScreensTest, AParentFindsAClassAppliesIsApprovedSeesItsMembersAndLea
   EXPECT_EQ(button->backgroundColor(), Expanded::colorWithHexString("#60CDF6"));
   EXPECT_EQ(button->image(), kit::Image::named("search@2x 16-34-30-141"));
 
-  // The panel behind the bar button leads to the find-class screen.
+  // The panel behind the bar button leads to the find-class screen. The button shows its
+  // gear inside the bar, below the status bar.
+  EXPECT_GE(contacts->m_rightBtn->frame().y(), 20);
+  EXPECT_LE(contacts->m_rightBtn->frame().maxY(), 64);
+  EXPECT_EQ(contacts->m_rightBtn->image(), kit::Image::named("settings"));
+  EXPECT_TRUE(contacts->m_rightBtn->title().empty());
   ASSERT_TRUE(m_driver.tap(contacts->m_rightBtn));
   ASSERT_FALSE(contacts->classSettingView()->isHidden());
   EXPECT_NE(m_driver.findByText("查找班级"), nullptr);

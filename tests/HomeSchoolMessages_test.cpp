@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kit/ui/AlertView.h"
 #include "kit/audio/WavFile.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Paths.h"
@@ -118,6 +119,10 @@ std::string hsmReadFile(const std::string& path) {
 
 class HomeSchoolMessagesTest : public CommandTableTest {
  protected:
+  void TearDown() override {
+    kit::AlertView::removeAll();  // a call sheet left open would lie over the next test's screens
+    CommandTableTest::TearDown();
+  }
   void SetUp() override {
     CommandTableTest::SetUp();
     standin::StandinStore& store = platform.store();
@@ -533,6 +538,10 @@ TEST_F(HomeSchoolMessagesTest, TheStateListsShowChannelsRepliesAndCallOnlyPhoneN
   replies->callPhoneReadAndReplyStateTableViewCellDelegate(phone);
   ASSERT_EQ(kit::Application::shared().openedURLs().size(), opened + 1);
   EXPECT_EQ(kit::Application::shared().openedURLs().back(), "tel://" + phone);
+  // The call sheet asks first, with the number.
+  ASSERT_EQ(kit::AlertView::visibleAlerts().size(), 1U);
+  EXPECT_EQ(kit::AlertView::visibleAlerts()[0]->title(), phone);
+  EXPECT_TRUE(kit::AlertView::visibleAlerts()[0]->tapButton("取消"));
   replies->sendMessageReadAndReplyStateTableViewCellDelegate(phone);
   auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(replies->presentedViewController());
   ASSERT_TRUE(composer);

@@ -8,7 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <set>
+#include <sstream>
+#include <string_view>
 
 #include "DeveloperScreens.h"
 #include "account/LoginViewController.h"
@@ -212,6 +216,145 @@ TEST(PictureFiles, EveryJpegNameIsAJpegFile) {
     ++checked;
   }
   EXPECT_GT(checked, 0);
+}
+
+// --- Every picture name in the sources ------------------------------------------------------
+
+// The text of a source file without its comments (string literals kept whole), so that a
+// name in a comment is not taken for one the code asks for.
+std::string picturesSourceWithoutComments(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"' || c == '\'') {
+      const std::size_t start = i;
+      for (++i; i < text.size() && text[i] != c; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+      out.append(text, start, i - start + 1);
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+      out += '\n';
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      const std::size_t end = text.find("*/", i + 2);
+      i = end == std::string::npos ? text.size() : end + 1;
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> picturesLiteralsIn(const std::string& text) {
+  static const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
+  std::vector<std::string> out;
+  for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) out.push_back((*it)[1]);
+  return out;
+}
+
+// The picture names the sources of src/ and kit/ ask for: every literal handed to
+// Image::named (both sides of a choice included), and the values of constants named for
+// a picture (kPlayMark, kDefaultAvatar, kStateRowUsedMarks...). A name made at run time
+// ("record_animate_" + level, base + "@2x.jpg") is reported by its literal part, as a
+// pattern.
+struct PictureNamesInSources {
+  std::map<std::string, std::string> names;     // name → first file that asks for it
+  std::map<std::string, std::string> patterns;  // literal part → first file
+};
+
+PictureNamesInSources pictureNamesInSources(const std::filesystem::path& root) {
+  static const std::regex constant(
+      R"re((?:constexpr|const)[^;={}]*?\bk\w*(?:Image|Picture|Mark|Avatar|Icon)\w*\s*(?:\[\])?\s*=\s*(\{[^;]*?\}|"[^"]*"))re");
+  static const std::regex pictureLike(R"re([A-Za-z0-9_ .@-]+)re");
+  PictureNamesInSources found;
+  for (const char* folder : {"src", "kit"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+      const std::string file = entry.path().filename().string();
+      const std::string ext = entry.path().extension().string();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h") || file.ends_with("_test.cpp")) continue;
+      std::ifstream in(entry.path());
+      std::stringstream raw;
+      raw << in.rdbuf();
+      const std::string text = picturesSourceWithoutComments(raw.str());
+      const std::string where = std::filesystem::relative(entry.path(), root).string();
+      constexpr std::string_view kCall = "Image::named(";
+      for (std::size_t at = text.find(kCall); at != std::string::npos; at = text.find(kCall, at + 1)) {
+        // The call's argument, up to its closing parenthesis.
+        const std::size_t open = at + kCall.size();
+        std::size_t end = open;
+        for (int depth = 1; end < text.size() && depth > 0; ++end) {
+          if (text[end] == '"') end = text.find('"', end + 1);
+          if (end == std::string::npos) break;
+          depth += text[end] == '(' ? 1 : text[end] == ')' ? -1 : 0;
+        }
+        if (end == std::string::npos) break;
+        const std::string argument = text.substr(open, end - open - 1);
+        const std::vector<std::string> literals = picturesLiteralsIn(argument);
+        if (literals.empty()) continue;  // a name held in a variable
+        if (argument.find('+') != std::string::npos) {
+          found.patterns.emplace(literals.front(), where);
+        } else {
+          for (const auto& name : literals) found.names.emplace(name, where);
+        }
+      }
+      for (std::sregex_iterator it(text.begin(), text.end(), constant), stop; it != stop; ++it) {
+        for (const auto& name : picturesLiteralsIn((*it)[1])) {
+          if (std::regex_match(name, pictureLike) && name.find("://") == std::string::npos) {
+            found.names.emplace(name, where);
+          }
+        }
+      }
+    }
+  }
+  return found;
+}
+
+// No screen can ask for a picture by a literal name that no file provides: the list of
+// pictures cannot grow behind the drawings' back.
+TEST(PictureFiles, EveryPictureNameInTheSourcesHasAFile) {
+  // Constants named like pictures that hold something else (keys, types, notices).
+  const std::set<std::string> notPictures = {"AVCaptureSessionPresetPhoto", "KEY_ACCOUNT_AVATAR_", "LoadingImageInLogin",
+                                             "RichTextImage", "UpdateUseImage", "public.image"};
+  // Names made at run time, by their literal part, with every name they make.
+  std::map<std::string, std::vector<std::string>> patterns = {
+      {"chat_out_voice_playing_f", {}}, {"morefun", {}}, {"record_animate_", {}}, {"@2x.jpg", {}}};
+  for (const char* page : {"one", "two", "three", "four", "five"}) {
+    for (const char* height : {"", "_568", "_667"}) {
+      patterns["@2x.jpg"].push_back(std::string("guide_page_") + page + "_image" + height + "@2x.jpg");
+    }
+  }
+  for (int i = 1; i <= 3; ++i) patterns["chat_out_voice_playing_f"].push_back("chat_out_voice_playing_f" + std::to_string(i));
+  for (int i = 1; i <= 5; ++i) {
+    patterns["morefun"].push_back("morefun" + std::to_string(i) + "_un");
+    patterns["morefun"].push_back("morefun" + std::to_string(i) + "_on");
+  }
+  for (int i = 0; i <= 10; ++i) patterns["record_animate_"].push_back("record_animate_" + std::to_string(i));
+
+  const std::filesystem::path root = std::filesystem::path(kit::paths::resources()).parent_path();
+  const PictureNamesInSources found = pictureNamesInSources(root);
+  ASSERT_GT(found.names.size(), 150u) << "the sources were not read from " << root;
+  kit::missingImages::clear();
+  std::vector<std::string> missing;
+  for (const auto& [name, where] : found.names) {
+    if (name.empty() || notPictures.count(name)) continue;  // "" takes a picture away
+    auto image = kit::Image::named(name);
+    if (!image || image->isPlaceholder()) missing.push_back(name + " (" + where + ")");
+  }
+  for (const auto& [start, where] : found.patterns) {
+    auto pattern = patterns.find(start);
+    if (pattern == patterns.end()) {
+      missing.push_back(start + "… (" + where + ": a name made at run time that this test does not list)");
+      continue;
+    }
+    for (const auto& name : pattern->second) {
+      auto image = kit::Image::named(name);
+      if (!image || image->isPlaceholder()) missing.push_back(name + " (" + where + ")");
+    }
+  }
+  kit::missingImages::clear();
+  EXPECT_TRUE(missing.empty()) << "pictures no file provides: " << joined(missing);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 # Runs the headless demo scripts against a stand-in on free loopback ports: the demo
 # parent and the demo teacher sign in, the tab titles must show, the home-school run
 # passes a homework from the teacher to the parent, the pickers' walk times a
-# homework on the date wheels and picks a photo from the library, and every
+# homework on the date wheels and picks a photo from the library, the looks run
+# walks the screens whose drawing was fixed, and every
 # screenshot must be a PNG of the screen's size (320 × 568 points at 2×).
 #   demo_script_test.sh HEARTHLINE STANDIN SOURCE_DIR
 set -euo pipefail
@@ -22,6 +23,10 @@ run home-school "$source/scripts/demo-home-school.script"
 # The pickers and back buttons: a composer's back arrow, a timed homework set on the
 # date wheels, the class chooser's back button, a photo from the library's grid.
 run walk-pickers "$source/scripts/walk-pickers.script"
+# The screens' looks: the feed's buttons and counter, the call sheet, a composer's
+# template button, the message centre empty and with a row, the contacts page and the
+# contact picker's names.
+run looks "$source/scripts/walk-looks.script"
 
 # The scan: the camera sees the demo class's QR code and the class-joining screen
 # opens with the demo class's id.
@@ -44,7 +49,9 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "home-school-teacher", "home-school-composer", "home-school-history", "home-school-parent",
         "home-school-children", "home-school-second-child", "home-school-mailbox", "home-school-parent-read",
         "walk-composer", "walk-timing-wheels", "walk-timing-set", "walk-class-chooser", "walk-photo-library",
-        "walk-photo-picked", "walk-photo-cancelled"]
+        "walk-photo-picked", "walk-photo-cancelled",
+        "looks-feed-buttons", "looks-feed-composer", "looks-call-sheet", "looks-composer-template",
+        "looks-message-centre-empty", "looks-contacts", "looks-contact-picker", "looks-message-centre-rows"]
 for name in want:
     path = os.path.join(folder, name + ".png")
     with open(path, "rb") as f:

@@ -381,7 +381,7 @@ struct Renderer::Impl {
     return layout;
   }
 
-  // Sets `text` in `rect` (clipped to it).
+  // Sets `text` in `rect` (clipped to its sides, and to its top and bottom unless centred).
   void drawText(cairo_t* cr, const std::string& text, const RendererTextStyle& style, const Rect& rect) {
     if (text.empty() || rect.width() <= 0 || rect.height() <= 0) return;
     PangoLayout* layout = layoutFor(text, style, rect.width(), rect.height());
@@ -395,10 +395,13 @@ struct Renderer::Impl {
       if (style.alignment == TextAlignment::Center) x = rect.midX() - tw / 2;
       if (style.alignment == TextAlignment::Right) x = rect.maxX() - tw;
     }
-    double y = style.centreVertically ? rect.midY() - th / 2 : rect.y();
-    if (th > rect.height() && style.centreVertically) y = rect.y();
+    // Centred text taller than its rectangle stays centred and spills out above and
+    // below, as a platform label's does: only the sides are clipped.
+    const double y = style.centreVertically ? rect.midY() - th / 2 : rect.y();
+    const double clipTop = std::min(rect.y(), y);
+    const double clipBottom = std::max(rect.maxY(), y + th);
     cairo_save(cr);
-    cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+    cairo_rectangle(cr, rect.x(), clipTop, rect.width(), clipBottom - clipTop);
     cairo_clip(cr);
     setColor(cr, style.color);
     cairo_move_to(cr, x, y);

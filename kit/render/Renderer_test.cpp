@@ -364,6 +364,33 @@ TEST(RendererTextTest, ShrinkingLabelKeepsItsTextInside) {
   EXPECT_LT(inkAt(shrunk, 0, 120), inkAt(clipped, 0, 120));
 }
 
+// A one-line label whose font is taller than its rectangle (a 13-point row holding a
+// 14-point title) shows its whole line centred on the rectangle, over its edges, and
+// is still cut at its sides.
+TEST(RendererTextTest, LabelTallerThanItsRectangleIsDrawnWholeAndCentred) {
+  auto root = std::make_shared<View>(Rect(0, 0, 60, 60));
+  root->setBackgroundColor(Color::whiteColor());
+  auto label = std::make_shared<Label>(Rect(10, 25, 40, 8));
+  label->setFont(Font::system(20));
+  label->setText("评论(4)评论(4)评论(4)");
+  root->addSubview(label);
+  Picture picture = Renderer().drawView(*root, atOnePixel());
+  auto inkIn = [&](int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += picture.pixel(x, y).r < 128;
+    return n;
+  };
+  const int above = inkIn(10, 50, 0, 25), inside = inkIn(10, 50, 25, 33), below = inkIn(10, 50, 33, 60);
+  EXPECT_GT(inside, 0);
+  EXPECT_GT(above, 0);
+  EXPECT_GT(below, 0);
+  // Centred: about as much of the line above the rectangle as below it.
+  EXPECT_LT(std::abs(above - below), (above + below) / 2);
+  // The line is wider than the label: nothing beyond its sides.
+  EXPECT_EQ(inkIn(0, 10, 0, 60) + inkIn(50, 60, 0, 60), 0);
+}
+
 }  // namespace
 }  // namespace kit::render
 

@@ -1,6 +1,7 @@
 #include "kit/ui/Application.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/ui/ActionSheet.h"
@@ -102,6 +103,18 @@ bool Application::canOpenURL(const std::string& url) const {
 bool Application::openURL(const std::string& url) {
   if (!canOpenURL(url)) return false;
   m_openedURLs.push_back(url);
+  // A telephone address is handed to the phone, which asks before it dials: the call
+  // sheet names the number and offers "取消" and "呼叫". There is no line to dial here,
+  // so either button only closes the sheet.
+  std::string scheme = url.substr(0, url.find(':'));
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (scheme == "tel") {
+    std::string number = url.substr(scheme.size() + 1);
+    while (!number.empty() && number.front() == '/') number.erase(0, 1);
+    auto sheet = std::make_shared<AlertView>(number, std::string(), std::weak_ptr<AlertViewDelegate>(), "取消",
+                                             std::vector<std::string>{"呼叫"});
+    sheet->show();
+  }
   return true;
 }
 

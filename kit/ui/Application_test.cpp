@@ -57,6 +57,7 @@ class ApplicationTest : public ::testing::Test {
     Application::shared().setDelegate(delegate);
   }
   void TearDown() override {
+    AlertView::removeAll();
     Application::shared().reset();
     Config::shared().reset();
   }
@@ -108,6 +109,17 @@ TEST_F(ApplicationTest, KeyWindowStatusBarAndOutgoingURLs) {
   EXPECT_TRUE(app.openURL("tel://13800138000"));
   EXPECT_FALSE(app.openURL("no scheme"));
   EXPECT_EQ(app.openedURLs(), (std::vector<std::string>{"tel://13800138000"}));
+  // A telephone address shows the call sheet: the number, "取消" and "呼叫".
+  auto sheets = AlertView::visibleAlerts();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0]->title(), "13800138000");
+  EXPECT_EQ(sheets[0]->buttonTitleAtIndex(sheets[0]->cancelButtonIndex()), "取消");
+  EXPECT_EQ(sheets[0]->buttonTitleAtIndex(sheets[0]->firstOtherButtonIndex()), "呼叫");
+  EXPECT_TRUE(sheets[0]->tapButton("呼叫"));
+  EXPECT_TRUE(AlertView::visibleAlerts().empty());
+  // Other addresses show nothing.
+  EXPECT_TRUE(app.openURL("http://example.invalid/"));
+  EXPECT_TRUE(AlertView::visibleAlerts().empty());
 }
 
 TEST_F(ApplicationTest, ScreenAndVersionAreSettings) {

@@ -101,7 +101,9 @@ void ChatContactViewController::viewDidLoad() {
 }
 
 void ChatContactViewController::initView() {
+  // The page is grey under the rows: the base's white content background takes it too.
   view()->setBackgroundColor(hexColor("#F2F2F2"));
+  if (m_bgView) m_bgView->setBackgroundColor(hexColor("#F2F2F2"));
   tableView()->setBackgroundColor(kit::Color::clear());
   const double width = kit::Screen::mainBounds().width();
 
@@ -198,6 +200,10 @@ void ChatContactViewController::refreshTableView() {
   std::vector<ADTChatMessage> list = sqliteADO::queryCellChatLastMsg(9).value_or(std::vector<ADTChatMessage>{});
   if (list.empty()) {
     showEmptyView();
+    // Under the two fixed rows, which stay in reach; it scrolls with them.
+    const double top = 2 * MessageCenterTableviewCell::kRowHeight;
+    m_emptyTipView->setFrame(kit::Rect(0, top, tableView()->frame().width(), tableView()->frame().height() - top));
+    if (!m_emptyTipView->superview()) tableView()->addSubview(m_emptyTipView);
   } else {
     removeEmptyView();
   }

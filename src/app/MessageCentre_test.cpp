@@ -29,12 +29,14 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 #include "messages/OfficeMessageListViewController.h"
 #include "store/sqliteADO.h"
 #include "ui/LocalTimeUtil.h"
+#include "ui/UIColorExpanded.h"
 
 namespace hl {
 namespace {
@@ -109,7 +111,15 @@ class MessageCentreTest : public testing::AppStoreTest {
 TEST_F(MessageCentreTest, EmptyStoreShowsTheTwoFixedEntriesAndTheEmptyView) {
   auto screen = open();
   EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2);
-  EXPECT_NE(screen->m_emptyTipView, nullptr);
+  ASSERT_NE(screen->m_emptyTipView, nullptr);
+  // The page is #F2F2F2 below the bar, its content background included.
+  EXPECT_EQ(screen->view()->backgroundColor(), Expanded::colorWithHexString("#F2F2F2"));
+  ASSERT_TRUE(screen->m_bgView);
+  EXPECT_EQ(screen->m_bgView->backgroundColor(), Expanded::colorWithHexString("#F2F2F2"));
+  // The empty view is on screen, under the two fixed rows.
+  EXPECT_EQ(screen->m_emptyTipView->superview().get(), screen->tableView().get());
+  EXPECT_EQ(screen->m_emptyTipView->frame().y(), 2 * MessageCenterTableviewCell::kRowHeight);
+  EXPECT_NE(driver.findByText(screen->m_emptyTipView->tipLabel()->text()), nullptr);
   EXPECT_NE(driver.findByText(MessageCenterTableviewCell::kActivityName), nullptr);
   EXPECT_NE(driver.findByText(MessageCenterTableviewCell::kTopicName), nullptr);
   EXPECT_NE(driver.findByText(ChatContactViewController::kContactsTitle), nullptr);
@@ -184,6 +194,15 @@ TEST_F(MessageCentreTest, ConversationsNewestFirstWithNamesPreviewsBadgesAndTime
   EXPECT_EQ(groupRow->m_content->text(), "李四:大家好");
   EXPECT_EQ(groupRow->m_time->text(), "12月1日");
   EXPECT_EQ(row(screen, 6)->m_content->text(), "收到");
+
+  // No head address in the store: each row shows its placeholder head, a person's or a
+  // group's, also in a row made fresh.
+  auto headName = [](const std::shared_ptr<MessageCenterTableviewCell>& cell) {
+    return cell->m_headView->image() ? cell->m_headView->image()->name() : std::string("(none)");
+  };
+  EXPECT_EQ(headName(textRow), kit::Image::named("defaultHeadImage")->name());
+  EXPECT_EQ(headName(voice), kit::Image::named("defaultHeadImage")->name());
+  EXPECT_EQ(headName(groupRow), kit::Image::named("default_groupHeadImage")->name());
 }
 
 TEST_F(MessageCentreTest, BadgeAndTimeTexts) {

@@ -46,9 +46,11 @@ void ChatTextTableViewCell::setValueDataWithMsg(ADTChatMessage& msg) {
   ChatBaseTableViewCell::setValueDataWithMsg(msg);
   m_text->setText(msg.m_strShiftedMsg);
   const kit::Size s = getSizeWithContent(msg.m_strShiftedMsg);
-  m_text->setFrame({8, 5, s.width + 10, s.height});
   const double width = kit::Screen::mainBounds().width();
   const bool own = msg.m_isFromSelf == 1;
+  // The received bubble's tail takes the first points of its left side: the text starts
+  // past it, as far into the body as a sent text starts into its own.
+  m_text->setFrame({own ? 8.0 : 8.0 + kReceivedBubbleTail, 5, s.width + 10, s.height});
   if (!own) {
     m_bubble->setImage(bubbleImage(false, 13));
     const double top = msg.m_chatType == 1 ? nameBottom() : m_headView()->frame().y();

@@ -42,6 +42,8 @@ class ChatTextTableViewCell : public ChatBaseTableViewCell {
  public:
   static constexpr double kTextWidth = 180;
   static constexpr double kMinTextWidth = 60;
+  // The width of the tail on the left of "chat_in_bg".
+  static constexpr double kReceivedBubbleTail = 6;
 
   using ChatBaseTableViewCell::ChatBaseTableViewCell;
 

@@ -74,6 +74,10 @@ TEST_F(ChatBubbleCellsTest, TextBubblesOnBothSides) {
   cell->setValueDataWithMsg(msg);
   EXPECT_EQ(cell->m_bubbleBackGroundView()->frame(), kit::Rect(60, 0, 85, ChatTextTableViewCell::getSizeWithContent("好").height + 10));
   EXPECT_EQ(cell->m_headView()->frame(), kit::Rect(15, 0, 40, 40));
+  // A received text starts past the bubble's tail, as far into the body as a sent one.
+  EXPECT_EQ(cell->m_content()->frame().x(), 8 + ChatTextTableViewCell::kReceivedBubbleTail);
+  EXPECT_LE(cell->m_content()->frame().x() + ChatTextTableViewCell::getSizeWithContent("好").width,
+            cell->m_bubbleBackGroundView()->frame().width() - 8);
 
   auto own = message(true);
   own.m_strShiftedMsg = std::string(200, 'w');  // wraps within 180
@@ -85,6 +89,7 @@ TEST_F(ChatBubbleCellsTest, TextBubblesOnBothSides) {
   EXPECT_EQ(cell->m_bubbleBackGroundView()->frame().width(), measured + 25);
   EXPECT_EQ(cell->m_headView()->frame(), kit::Rect(275, 0, 40, 40));
   EXPECT_EQ(cell->m_content()->text(), own.m_strShiftedMsg);
+  EXPECT_EQ(cell->m_content()->frame().x(), 8);
 
   // A time header moves everything 30 down.
   own.m_timeLabState = 1;

@@ -4,6 +4,8 @@
 
 #include "chat/AskQuestionViewController.h"
 #include "chat/ChatMainViewController.h"
+#include "contacts/ADT_JoinedFriendInfo.h"
+#include "contacts/AddFriendListDTO.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
@@ -37,6 +39,22 @@ ADTChatMessage contactPickerChatWith(const ADTIMContacter& member) {
   record.m_groupId = member.m_strGroupId;
   record.m_childId = contactPickerChildId(member.m_strChildId);
   return record;
+}
+
+// What a row calls a member the group's own record leaves nameless (a teacher has no
+// child's name): the class list's name for its creator, else the name the class's member
+// list or the friend list gives, else the member's phone number.
+std::string contactPickerShownName(const ADTIMContacter& member, const ADTIMGroup& group) {
+  if (!member.m_strName.empty()) return member.m_strName;
+  if (!member.m_strId.empty() && member.m_strId == group.m_strCreaterId && !group.m_strCreaterName.empty()) {
+    return group.m_strCreaterName;
+  }
+  for (const AddFriendListDTO& row : sqliteADO::getMemberInfoWith(member.m_strId)) {
+    if (!row.friendName.value_or("").empty()) return *row.friendName;
+  }
+  const ADT_JoinedFriendInfo known = sqliteADO::querySomeoneFriendInfoFromFriendTable(member.m_strId);
+  if (!known.m_strNickName.value_or("").empty()) return *known.m_strNickName;
+  return known.m_strFriendPhone.value_or("");
 }
 
 }  // namespace
@@ -136,6 +154,7 @@ void SelectContactToChatViewController::requestData(bool firstPage) {
 
 void SelectContactToChatViewController::loadMembers() {
   m_members = m_group ? sqliteADO::queryAllContactFromDBWith(m_group->m_strGroupId) : std::vector<ADTIMContacter>{};
+  for (ADTIMContacter& member : m_members) member.m_strName = contactPickerShownName(member, *m_group);
   if (m_members.empty()) PubllicMaskViewHelper::showTipViewWith(kNoContacts, tableView(), 1);
   reloadOnNextTurn();
 }

@@ -183,6 +183,45 @@ TEST_F(ContactPickerTest, RowsOpenAChatAnEvaluationOrForOneselfNothing) {
   EXPECT_EQ(evaluation->student().m_strId, "9");
 }
 
+// Members stored without a name (teachers have no child's name) are called by the class
+// list's creator name, the class member list's or the friend list's name, else the phone
+// number; a chat opened from such a row is titled by that name.
+TEST_F(ContactPickerTest, NamelessMembersShowTheClassListsNameOrThePhoneNumber) {
+  ASSERT_TRUE(sqliteADO::saveContactToDB(kit::Json::array({
+                                             {{"type", "1"}, {"childName", ""}, {"id", "20"}},
+                                             {{"type", "1"}, {"childName", ""}, {"id", "21"}},
+                                             {{"type", "1"}, {"childName", ""}, {"id", "22"}},
+                                             {{"type", "1"}, {"childName", ""}, {"id", "23"}},
+                                         }),
+                                         7002));
+  AddFriendListDTO classMember;
+  classMember.friendUserId = "21";
+  classMember.friendName = "李老师";
+  classMember.index = "m21";
+  ASSERT_TRUE(sqliteADO::saveClassMembers(classMember));
+  ADT_JoinedFriendInfo friendInfo;
+  friendInfo.m_strFriendId = "22";
+  friendInfo.m_strNickName = "";
+  friendInfo.m_strFriendPhone = "13800000022";
+  ASSERT_TRUE(sqliteADO::saveFriendInfoToDB(friendInfo));
+  ADTIMGroup other;
+  other.m_strGroupId = "7002";
+  other.m_strCreaterId = "20";
+  other.m_strCreaterName = "王老师";
+  other.m_arrMember = sqliteADO::queryAllContactFromDBWith("7002");
+  auto picker = open(other);
+  ASSERT_EQ(picker->m_arrDataSource().size(), 4u);
+  std::vector<std::string> shown;
+  for (const auto& member : picker->m_arrDataSource()) shown.push_back(member.m_strName);
+  EXPECT_EQ(shown, (std::vector<std::string>{"王老师", "李老师", "13800000022", ""}));
+  ASSERT_TRUE(rowOf(picker, "李老师"));
+  ASSERT_TRUE(driver.tapRow(picker->tableView(), {0, 1}));
+  driver.advance(1.0);
+  auto chat = std::dynamic_pointer_cast<ChatMainViewController>(navigation->topViewController());
+  ASSERT_TRUE(chat);
+  EXPECT_EQ(chat->message().m_strOppositeSideName, "李老师");
+}
+
 TEST_F(ContactPickerTest, AGroupWithoutStoredMembersShowsTheTip) {
   ADTIMGroup empty;
   empty.m_strGroupId = "7002";

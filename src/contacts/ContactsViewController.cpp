@@ -56,8 +56,10 @@ void ContactsViewController::viewDidLoad() {
   navigationBG->addSubview(m_friendBtn);
   navigationBG->addSubview(m_classBtn);
   m_titleLabel->setHidden(true);
-  // The right bar button opens the class panel; it shows with the class tab.
-  m_rightBtn->setTitle("+");
+  // The right bar button opens the class panel; it shows with the class tab, inside the
+  // bar under the status bar (not where the base screen first puts it).
+  m_rightBtn->setFrame(kit::Rect(w - 50, 20, 44, 44));
+  m_rightBtn->setImage(kit::Image::named("settings"));
   m_rightBtn->setHidden(true);
 }
 

@@ -190,7 +190,10 @@ void SendMoodViewController::buildLayout() {
   pleaseContentLabel->setText(kPlaceholder);
   pleaseContentLabel->setTextColor(kit::Color::white(0.6));
   view()->addSubview(pleaseContentLabel);
+  // The counter's longest text ("…250个字") fits its width whole, right under the pad.
   lengthLimitLabel = std::make_shared<kit::Label>(kit::Rect(width - 170, 188, 160, 20));
+  lengthLimitLabel->setFont(kit::Font::system(14));
+  lengthLimitLabel->setTextAlignment(kit::TextAlignment::Right);
   lengthLimitLabel->setText(counterText(static_cast<long>(kMaxLength)));
   view()->addSubview(lengthLimitLabel);
   auto shareToLabel = std::make_shared<kit::Label>(kit::Rect(10, 224, 70, 36));

@@ -20,6 +20,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
+#include "kit/ui/TextMeasure.h"
 
 namespace hl {
 namespace {
@@ -231,6 +232,17 @@ TEST(SendMoodOlderTest, TheTextInputsHeightWithTheKeyboardAndRestored) {
   }
   kit::Config::shared().set("device.screenHeight", 568);
   kit::View::resetAnimations();
+}
+
+TEST(SendMoodOlderTest, TheCounterShowsItsLongestTextWhole) {
+  auto composer = std::make_shared<SendMoodViewController>();
+  composer->view();
+  const auto& label = composer->lengthLimitLabel;
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->text(), SendMoodViewController::counterText(250));
+  const kit::Size text = kit::measureTextExact(label->text(), label->font(), 0);
+  EXPECT_LE(text.width, label->frame().width());
+  EXPECT_LE(text.height, label->frame().height());
 }
 
 TEST(SendMoodOlderTest, ScaleFromImageRedrawsAtTheSize) {

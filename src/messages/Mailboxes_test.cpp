@@ -256,7 +256,16 @@ TEST_F(MailboxScreensTest, TheOfficeCallTakesOnlyPlainNumbersOnAPhone) {
     if (c.calls) {
       EXPECT_EQ(app.openedURLs().back(), std::string("tel://") + c.phone);
     }
-    EXPECT_EQ(!kit::AlertView::visibleAlerts().empty(), c.alert);
+    // A call shows the platform's call sheet (titled with the number); a pad, the
+    // failure alert; a refused number, nothing.
+    const auto alerts = kit::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), c.calls || c.alert ? 1U : 0U);
+    if (c.calls) {
+      EXPECT_EQ(alerts[0]->title(), c.phone);
+    }
+    if (c.alert) {
+      EXPECT_EQ(alerts[0]->message(), "本机器不支持拨打电话!");
+    }
     kit::AlertView::removeAll();
   }
   kit::Config::shared().set("device.idiom", std::string("phone"));
@@ -419,9 +428,15 @@ TEST_F(MailboxScreensTest, TheParentDetailsBarsRowsAndActions) {
     if (c.calls) {
       EXPECT_EQ(app.openedURLs().back(), std::string("tel://") + c.phone);
     }
-    ASSERT_EQ(kit::AlertView::visibleAlerts().size(), c.alert ? 1U : 0U);
+    // A call shows the platform's call sheet (titled with the number); a pad, the
+    // failure alert; a refused number, nothing.
+    const auto alerts = kit::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), c.calls || c.alert ? 1U : 0U);
+    if (c.calls) {
+      EXPECT_EQ(alerts[0]->title(), c.phone);
+    }
     if (c.alert) {
-      EXPECT_EQ(kit::AlertView::visibleAlerts()[0]->message(), "本机器不支持拨打电话!");
+      EXPECT_EQ(alerts[0]->message(), "本机器不支持拨打电话!");
     }
     kit::AlertView::removeAll();
   }

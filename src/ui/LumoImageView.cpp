@@ -59,8 +59,18 @@ kit::Json LumoImageView::loaderAttributes() const {
   return kit::Json{{"cacheType", static_cast<unsigned>(m_cacheType)}, {"nameSpace", m_nameSpace}, {"cacheAge", m_cacheAge}};
 }
 
+void LumoImageView::setPlaceholderImage(kit::ImagePtr image) {
+  if (image == m_placeholderImage) return;
+  m_placeholderImage = std::move(image);
+  m_fittedPlaceholder.reset();
+}
+
 void LumoImageView::setImageURL(const std::string& url) {
-  if (url == m_imageURL) return;
+  if (url == m_imageURL) {
+    // No address (again): whatever the view showed before, it now shows its placeholder.
+    if (url.empty()) setImage(m_placeholderImage);
+    return;
+  }
   kit::Json attributes = loaderAttributes();
   ImageLoader& loader = ImageLoader::sharedImageLoader();
   if (!m_imageURL.empty()) {

@@ -59,7 +59,8 @@ class LumoImageView : public kit::ImageView, public kit::image::ImageLoaderObser
   // --- Properties ----------------------------------------------------------------------------
   const std::string& imageURL() const { return m_imageURL; }
   const kit::ImagePtr& placeholderImage() const { return m_placeholderImage; }
-  void setPlaceholderImage(kit::ImagePtr image) { m_placeholderImage = std::move(image); }
+  // The picture shown while nothing is loaded; a view with no address shows it at once.
+  void setPlaceholderImage(kit::ImagePtr image);
   std::shared_ptr<LumoImageViewDelegate> delegate() const { return m_delegate.lock(); }
   void setDelegate(std::weak_ptr<LumoImageViewDelegate> delegate) { m_delegate = std::move(delegate); }
   int hasAnimateType() const { return m_hasAnimateType; }

@@ -116,6 +116,24 @@ TEST_F(LumoImageViewTest, SettingTheSameUrlAgainChangesNothing) {
   EXPECT_TRUE(view->imageURL().empty());
 }
 
+// A reused row: a new view given no address, or a view that showed another picture (or
+// another placeholder) and is given no address again, shows its current placeholder.
+TEST_F(LumoImageViewTest, NoAddressShowsTheCurrentPlaceholder) {
+  auto view = std::make_shared<LumoImageView>(kit::Rect(0, 0, 40, 40));
+  auto head = kit::image::makeImage(kit::Bitmap::filled(20, 20, {200, 0, 0, 255}));
+  auto groupHead = kit::image::makeImage(kit::Bitmap::filled(20, 20, {0, 0, 200, 255}));
+  view->setPlaceholderImage(head);
+  view->setImageURL("");
+  ASSERT_TRUE(view->image());
+  EXPECT_EQ(view->image(), view->fittedPlaceholder());
+  EXPECT_EQ(view->image()->bitmap()->pixel(40, 40), (kit::Rgba{200, 0, 0, 255}));
+
+  view->setImage(picture(10, 10));  // a fixed row's own picture
+  view->setPlaceholderImage(groupHead);
+  view->setImageURL("");
+  EXPECT_EQ(view->image()->bitmap()->pixel(40, 40), (kit::Rgba{0, 0, 200, 255}));
+}
+
 TEST_F(LumoImageViewTest, AFailedLoadKeepsThePlaceholderAndTellsTheDelegate) {
   for (const char* path : {"/missing.jpg", "/cut.jpg"}) {
     SCOPED_TRACE(path);

@@ -66,6 +66,9 @@ void PubllicMaskViewHelper::showTipViewWith(const std::optional<std::string>& te
   auto hud = kit::ProgressHUD::showHUDAddedTo(inSuperView, true);
   hud->setMode(kit::HUDMode::Text);
   hud->setDetailsLabelText(text.value_or(std::string()));
+  // The tip is the HUD's only line: it reads at the size of a title (the HUD's own
+  // title font), not at the small size of a line under a title.
+  hud->setDetailsLabelFont(hud->labelFont());
   hud->setMargin(10);
   // On the short 480-point screens the tip sits higher, clear of the keyboard.
   hud->setYOffset(kit::Screen::mainBounds().height() == 480 ? -40 : 0);

@@ -142,6 +142,9 @@ TEST_F(PubllicMaskViewHelperTest, TextTipIsATextOnlyHUDThatGoesAfterItsDuration)
   EXPECT_EQ(screenView->subviews().back(), hud);
   EXPECT_EQ(hud->mode(), kit::HUDMode::Text);
   EXPECT_EQ(hud->detailsLabelText(), "发送成功");
+  // At a title's size, not smaller than the rows beneath it.
+  EXPECT_DOUBLE_EQ(hud->detailsLabelFont().pointSize, hud->labelFont().pointSize);
+  EXPECT_GE(hud->detailsLabelFont().pointSize, 16);
   EXPECT_DOUBLE_EQ(hud->margin(), 10);
   EXPECT_DOUBLE_EQ(hud->yOffset(), 0);
   EXPECT_TRUE(hud->removeFromSuperViewOnHide());
