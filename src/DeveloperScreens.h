@@ -71,6 +71,7 @@
 #include "messages/SendCommentViewController.h"
 #include "messages/SendNotificationViewController.h"
 #include "messages/SendOfficeMessageViewController.h"
+#include "scores/PScoreDetailViewController.h"
 #include "store/LoginUserUtil.h"
 #include "store/sqliteADO.h"
 #include "ui/ActivityWebViewController.h"
@@ -346,6 +347,8 @@ inline void registerDeveloperScreens() {
   // The invitation to install the client, and the invitations sent.
   addDeveloperScreen<SendInvitationViewController>("SendInvitationViewController");
   addDeveloperScreen<InvitationListViewController>("InvitationListViewController");
+  // The empty list screen of the score pages, which no screen opens.
+  addDeveloperScreen<PScoreDetailViewController>("PScoreDetailViewController");
 }
 
 }  // namespace hl
