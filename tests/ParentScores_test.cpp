@@ -318,5 +318,165 @@ TEST_F(ParentScoresTest, TheDemoParentReadsScoresPagesTestTypesAndTheMailbox) {
   EXPECT_EQ(navigation->topViewController(), home);
 }
 
+// --- Request paths --------------------------------------------------------------------------------
+
+enum class ScoresFault { Refuse, Fail, Expire };
+
+struct ScoresFaultCase {
+  const char* name;
+  ScoresFault fault;
+  std::string tip;
+};
+
+const ScoresFaultCase kScoresFaultCases[] = {
+    {"refused", ScoresFault::Refuse, "没有成绩"},
+    {"transport failure", ScoresFault::Fail, "请求失败"},
+    {"expired session", ScoresFault::Expire, "请求失败"},
+};
+
+class ParentScoresPathsTest : public ParentScoresTest {
+ protected:
+  void arm(const ScoresFaultCase& c, const std::string& command) {
+    switch (c.fault) {
+      case ScoresFault::Refuse:
+        platform.injectFault(standin::Service::Terminal, command, standin::CommandFault::refuse(3, c.tip));
+        break;
+      case ScoresFault::Fail:
+        platform.injectFault(standin::Service::Terminal, command, standin::CommandFault::fail());
+        break;
+      case ScoresFault::Expire:
+        platform.store().expireSession(session.token);
+        break;
+    }
+  }
+
+  // The tip shows its full second, no waiting view stays, and back leaves the screen
+  // (an expired session returns to the root by itself).
+  void expectUsable(const std::shared_ptr<BaseViewController>& screen, const ScoresFaultCase& c,
+                    const std::shared_ptr<kit::ViewController>& below) {
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shows(c.tip); }, 10.0)) << "no tip " << c.tip;
+    driver.advance(0.9);
+    EXPECT_TRUE(shows(c.tip));
+    driver.advance(2.5);
+    ASSERT_TRUE(driver.waitFor([&] { return driver.findAllOf<kit::ProgressHUD>().empty(); }));
+    EXPECT_EQ(waitingViewsShown(), 0);
+    if (c.fault == ScoresFault::Expire) {
+      EXPECT_EQ(navigation->topViewController(), home);
+      return;
+    }
+    ASSERT_TRUE(driver.tap(screen->backBtn()));
+    driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+    EXPECT_EQ(navigation->topViewController(), below);
+  }
+};
+
+TEST_F(ParentScoresPathsTest, TheScorePageEndsEveryPathUsable) {
+  for (const ScoresFaultCase& c : kScoresFaultCases) {
+    SCOPED_TRACE(c.name);
+    platform.clearFaults();
+    signIn(kScoresParent, false);
+    arm(c, "getChildResults");
+    auto page = openScores();
+    expectUsable(page, c, home);
+    if (c.fault != ScoresFault::Refuse) {
+      // A failed first page puts up the empty-state view.
+      EXPECT_FALSE(page->noScoreDataView->isHidden());
+    }
+    kit::testing::finishRequestsInFlight();
+    driver.advance(1.0);
+  }
+}
+
+TEST_F(ParentScoresPathsTest, TheMailboxAndItsDetailEndEveryPathUsable) {
+  for (const ScoresFaultCase& c : kScoresFaultCases) {
+    SCOPED_TRACE(std::string("list, ") + c.name);
+    platform.clearFaults();
+    signIn(kScoresParent, false);
+    auto page = openScores();
+    arm(c, "getMessageList");
+    auto mailbox = std::make_shared<PScoreEmailListViewController>("4");
+    navigation->pushViewController(mailbox, false);
+    driver.settle();
+    expectUsable(mailbox, c, page);
+    kit::testing::finishRequestsInFlight();
+    driver.advance(1.0);
+  }
+  for (const ScoresFaultCase& c : kScoresFaultCases) {
+    SCOPED_TRACE(std::string("detail, ") + c.name);
+    platform.clearFaults();
+    signIn(kScoresParent, false);
+    auto page = openScores();
+    auto mailbox = std::make_shared<PScoreEmailListViewController>("4");
+    navigation->pushViewController(mailbox, false);
+    driver.settle();
+    ASSERT_TRUE(driver.waitFor([&] { return !mailbox->homeworkListArr.empty(); }));
+    arm(c, "getMessageDetail");
+    auto detail = std::make_shared<PScoreEmailDetailViewController>();
+    detail->setDataMarkId(mailbox->homeworkListArr.front().dataMarkId.value_or(""));
+    navigation->pushViewController(detail, false);
+    driver.settle();
+    expectUsable(detail, c, mailbox);
+    kit::testing::finishRequestsInFlight();
+    driver.advance(1.0);
+  }
+}
+
+TEST_F(ParentScoresPathsTest, ARefusalOfTheStandInShowsItsMessage) {
+  // 孙家长's child is not this parent's: the stand-in's own refusal text shows.
+  auto sun = platform.store().query(
+      "SELECT c.id AS id FROM standin_children c JOIN standin_users u ON CAST(u.id AS TEXT) = c.parentId WHERE "
+      "u.account = ? ORDER BY c.id",
+      {standin::accounts::kParentAccount});
+  ASSERT_FALSE(sun.empty());
+  kit::UserDefaults::standard().setString("KEY_CURRENT_CHILERENID", standin::directory::text(sun.front(), "id"));
+  auto page = openScores();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shows("无权查看该学生成绩"); }, 10.0));
+  driver.advance(0.9);
+  EXPECT_TRUE(shows("无权查看该学生成绩"));
+  EXPECT_TRUE(page->examListArr.empty());
+}
+
+// --- Where the page had to choose -------------------------------------------------------------------
+
+TEST_F(ParentScoresTest, WithoutAChildNoScoreRequestGoesOutAndTheEmptyStateShows) {
+  for (const char* none : {"-100", ""}) {
+    SCOPED_TRACE(none);
+    kit::UserDefaults::standard().setString("KEY_CURRENT_CHILERENID", none);
+    platform.clearReceived();
+    auto page = openScores();
+    ASSERT_TRUE(driver.waitFor([&] { return page->isRequestData; }));
+    kit::testing::finishRequestsInFlight();
+    driver.advance(1.0);
+    EXPECT_TRUE(sentIds("getChildResults").empty());
+    EXPECT_FALSE(page->noScoreDataView->isHidden());
+    EXPECT_TRUE(page->tableView()->isHidden());
+  }
+}
+
+TEST_F(ParentScoresTest, APullUpWithNoExamListedSendsNothingAndEnds) {
+  auto page = openScores();
+  ASSERT_TRUE(driver.waitFor([&] { return page->isRequestData && !page->examListArr.empty(); }));
+  ASSERT_TRUE(driver.tap(subjectButton(*page, "英语")));
+  ASSERT_TRUE(driver.waitFor([&] { return page->subjectName == "英语" && page->examListArr.empty(); }));
+  kit::testing::finishRequestsInFlight();
+  platform.clearReceived();
+  page->tableView()->_footer()->beginRefreshing();
+  ASSERT_TRUE(driver.waitFor([&] { return !page->tableView()->_footer()->isRefreshing(); }));
+  kit::testing::finishRequestsInFlight();
+  EXPECT_TRUE(sentIds("getChildResults").empty());
+}
+
+TEST_F(ParentScoresTest, AFailedFurtherPageKeepsTheExamsShown) {
+  auto page = openScores();
+  ASSERT_TRUE(driver.waitFor([&] { return page->isRequestData && page->examListArr.size() == 8; }));  // 语文
+  platform.injectFault(standin::Service::Terminal, "getChildResults", standin::CommandFault::fail());
+  page->tableView()->_footer()->beginRefreshing();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shows("请求失败"); }, 10.0));
+  EXPECT_EQ(page->examListArr.size(), 8u);
+  EXPECT_TRUE(page->noScoreDataView->isHidden());
+  EXPECT_FALSE(page->tableView()->isHidden());
+  ASSERT_TRUE(driver.waitFor([&] { return !page->tableView()->_footer()->isRefreshing(); }));
+}
+
 }  // namespace
 }  // namespace hl::catalogue_test
