@@ -157,7 +157,8 @@ TEST_F(ParentScoresTest, TheStandInPagesTheChildsExamsNewestFirstAfterTheGivenId
 
 TEST_F(ParentScoresTest, TheStandInRefusesWhatTheUserMayNotRead) {
   auto& store = platform.store();
-  const std::string sun = standin::directory::userByAccount(store, standin::accounts::kParentAccount)->value("userId", "");
+  const std::string sun =
+      standin::directory::userByAccount(store, standin::accounts::kParentAccount)->value("userId", "");
   // A teacher of a class of their own only (赵老师 and 王老师 both teach 李明's class).
   const std::string other = standin::directory::createUser(store, "13900000099", "x", standin::directory::kTeacherType,
                                                            "钱老师")

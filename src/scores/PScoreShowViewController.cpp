@@ -236,7 +236,9 @@ void PScoreShowViewController::parseChilerenResult(const kit::Json* answer) {
   monthArr = std::move(trend.labels);
   scoreArr.push_back(std::move(trend.values));
   setNoScoreDataViewInSelf(examListArr.empty());
-  if (bottomView) bottomView->childrenScoreProportionlabel()->setText(proportionText(subjectName, childrenResultDTO.examString));
+  if (bottomView) {
+    bottomView->childrenScoreProportionlabel()->setText(proportionText(subjectName, childrenResultDTO.examString));
+  }
   tableView()->reloadData();
 }
 

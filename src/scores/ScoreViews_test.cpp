@@ -31,7 +31,9 @@ std::vector<SubjectListDTO> scoreViewSubjects(const std::vector<std::string>& na
 
 class ScoreViewSubjectRecorder : public SubjectSelectionScrollViewDelegate {
  public:
-  void subjectBtnActionSubjectSelectionScrollViewDelegate(kit::Button& button) override { tags.push_back(button.tag()); }
+  void subjectBtnActionSubjectSelectionScrollViewDelegate(kit::Button& button) override {
+    tags.push_back(button.tag());
+  }
   std::vector<int> tags;
 };
 
