@@ -105,9 +105,7 @@ int scoreShareOutdone(double own, const std::vector<double>& everyone) {
 // The demo's exams: for class 1, 25 daily tests and 3 phase exams of 数学 (2) and 8
 // daily tests of 语文 (1), a week apart, each with a score for every pupil. 英语
 // (3) and the long-named subject have none.
-void seedScoreDemo(StandinStore& store) {
-  if (!store.query("SELECT id FROM standin_exams LIMIT 1").empty()) return;
-  if (!directory::classroom(store, "1")) return;
+void seedScoreDemoRows(StandinStore& store) {
   const std::vector<directory::Pupil> pupils = directory::classRoster(store, "1");
   const std::chrono::sys_days first{std::chrono::year{2026} / 5 / 4};
   auto addExam = [&](const char* subject, const char* type, const std::string& name, int week, int salt) {
@@ -129,6 +127,16 @@ void seedScoreDemo(StandinStore& store) {
   const char* const phases[] = {"数学期中考试", "数学月考", "数学期末考试"};
   for (int i = 0; i < 3; ++i) addExam("2", "1", phases[i], 8 + 8 * i, 5);
   for (int i = 0; i < 8; ++i) addExam("1", "0", "语文第" + std::to_string(i + 1) + "次测验", 2 * i + 1, 11);
+}
+
+void seedScoreDemo(StandinStore& store) {
+  if (!store.query("SELECT id FROM standin_exams LIMIT 1").empty()) return;
+  if (!directory::classroom(store, "1")) return;
+  // One transaction: one sync of the file for the seven hundred rows.
+  store.transaction([&] {
+    seedScoreDemoRows(store);
+    return true;
+  });
 }
 
 // Whether the signed-in user may read the child's scores: a parent their own child,

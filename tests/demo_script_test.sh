@@ -18,6 +18,8 @@ run parent "$source/scripts/demo.script"
 run teacher "$source/scripts/demo-teacher.script"
 # The home-school tabs: parent, teacher (a homework to 一年级一班), parent again.
 run home-school "$source/scripts/demo-home-school.script"
+# The parent's scores: the score page, its subjects and test types, the mailbox.
+run scores "$source/scripts/scores.script"
 
 # The scan: the camera sees the demo class's QR code and the class-joining screen
 # opens with the demo class's id.
@@ -38,7 +40,8 @@ import struct, sys, os
 folder = sys.argv[1]
 want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home", "teacher-classes", "scan-reader", "scan-joining",
         "home-school-teacher", "home-school-composer", "home-school-history", "home-school-parent",
-        "home-school-children", "home-school-second-child", "home-school-mailbox", "home-school-parent-read"]
+        "home-school-children", "home-school-second-child", "home-school-mailbox", "home-school-parent-read",
+        "scores-math-daily", "scores-math-phase", "scores-empty", "scores-mailbox", "scores-detail", "scores-empty-list"]
 for name in want:
     path = os.path.join(folder, name + ".png")
     with open(path, "rb") as f:
