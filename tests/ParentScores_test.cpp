@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "standin/DemoSchool.h"
 #include "standin/Directory.h"
 #include "standin/LoginAccounts.h"
+#include "standin/MessageCommands.h"
 #include "store/LoginUserUtil.h"
 #include "tests/CommandTableSupport.h"
 
@@ -37,7 +39,7 @@ class ParentScoresTest : public CommandTableTest {
  protected:
   void SetUp() override {
     CommandTableTest::SetUp();
-    standin::demo::prepare(platform.store());
+    addScoreMessages();
     kit::Application::shared().reset();
     window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
     window->makeKeyAndVisible();
@@ -55,6 +57,37 @@ class ParentScoresTest : public CommandTableTest {
     kit::Application::shared().reset();
     window.reset();
     CommandTableTest::TearDown();
+  }
+
+  // 王老师's score messages to 李明's family, once per store: three this month, one
+  // the month before (the demo school's, without the rest of the demo school, which
+  // would change the rows other tests of this process count).
+  void addScoreMessages() {
+    auto& store = platform.store();
+    standin::messages::prepare(store);
+    if (!store.query("SELECT id FROM standin_hs_messages WHERE kind = '4' LIMIT 1").empty()) return;
+    const std::string now = standin::directory::localNow();
+    int year = std::stoi(now.substr(0, 4)), month = std::stoi(now.substr(5, 2));
+    if (--month == 0) month = 12, --year;
+    char lastMonth[32];
+    std::snprintf(lastMonth, sizeof lastMonth, "%04d-%02d-10 16:00:00", year, month);
+    const std::pair<const char*, std::string> messages[] = {
+        {"数学第一次测验92分", now.substr(0, 10) + " 00:00:01"},
+        {"语文测验88分", now.substr(0, 10) + " 00:00:02"},
+        {"数学期中考试95分", now.substr(0, 10) + " 00:00:03"},
+        {"上月数学测验85分", lastMonth},
+    };
+    for (const auto& [content, sendTime] : messages) {
+      standin::messages::Outgoing score;
+      score.kind = "4";
+      score.senderId = "1001";
+      score.userIds = {kScoresParent};
+      score.subjectId = "2";
+      score.content = content;
+      score.sendTime = sendTime;
+      const std::string id = standin::messages::deliver(store, score);
+      store.execute("DELETE FROM standin_hs_deliveries WHERE messageId = ? AND studentId != ?", {id, kScoresChild});
+    }
   }
 
   void signIn(const std::string& userId, bool teacher) {
