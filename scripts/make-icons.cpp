@@ -1444,6 +1444,56 @@ void feedPictures() {
     cairo_line_to(cr, 85, 55);
     cairo_stroke(cr);
   });
+  // The score pages' empty state (90 × 105): a score sheet with no marks on it.
+  picture("pscore_data_nothing_image", 90, 105, [](cairo_t* cr) {
+    setColor(cr, rgb(0xE1E1E1));
+    cairo_rectangle(cr, 15, 8, 60, 80);
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    cairo_rectangle(cr, 19, 12, 52, 72);
+    cairo_fill(cr);
+    setColor(cr, rgb(0xCCCCCC));
+    cairo_set_line_width(cr, 2);
+    for (int i = 0; i < 4; ++i) {
+      cairo_move_to(cr, 26, 26 + 14 * i);
+      cairo_line_to(cr, 64, 26 + 14 * i);
+    }
+    cairo_stroke(cr);
+    setColor(cr, rgb(0x60CDF6));
+    circle(cr, 70, 86, 12);
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 3);
+    cairo_move_to(cr, 64, 86);
+    cairo_line_to(cr, 76, 86);
+    cairo_stroke(cr);
+  });
+  // The subject strip's arrows (80 × 27, stretched over a quarter of the strip): a
+  // fading band with a chevron at the outer edge, over the buttons' ends.
+  for (bool left : {true, false}) {
+    picture(left ? "subject_indicator_left" : "subject_indicator_right", 80, 27, [left](cairo_t* cr) {
+      cairo_pattern_t* fade = cairo_pattern_create_linear(left ? 0 : 80, 0, left ? 40 : 40, 0);
+      cairo_pattern_add_color_stop_rgba(fade, 0, 1, 1, 1, 1);
+      cairo_pattern_add_color_stop_rgba(fade, 1, 1, 1, 1, 0);
+      cairo_rectangle(cr, 0, 0, 80, 27);
+      cairo_set_source(cr, fade);
+      cairo_fill(cr);
+      cairo_pattern_destroy(fade);
+      setColor(cr, rgb(0x60CDF6));
+      cairo_set_line_width(cr, 2);
+      const double x = left ? 10 : 70, d = left ? 5 : -5;
+      cairo_move_to(cr, x + d, 7.5);
+      cairo_line_to(cr, x, 13.5);
+      cairo_line_to(cr, x + d, 19.5);
+      cairo_stroke(cr);
+    });
+  }
+  // The white dot before the score page's proportion line (12 × 12).
+  picture("pscore_show_dot_image", 12, 12, [](cairo_t* cr) {
+    circle(cr, 6, 6, 4);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+  });
   // The no-class picture (320 × 455, shown aspect-fit under the bar): a class board with
   // nobody at it.
   picture("classroom_plus_ none_data_image", 320, 455, [](cairo_t* cr) {
@@ -1818,18 +1868,10 @@ void groupAndMailboxPictures() {
   picture("home_and_school_detail_phone_unclick_type_image", 20, 20, phone(rgb(0xC8C8C8)));
 
   // The mailbox's two switch buttons (150 × 34, stretched to the bar's halves): white with
-  // a grey border at rest, blue when selected; the score bar's white dot (12 × 12).
+  // a grey border at rest, blue when selected.
   picture("officeMessage_send_recieve_normal", 150, 34,
           [](cairo_t* cr) { outlinedButton(cr, 150, 34, 4, kWhite, rgb(0xCFCFCF)); });
   picture("officeMessage_send_recieve_press", 150, 34, [](cairo_t* cr) { filledButton(cr, 150, 34, 4, kAppBlue); });
-  picture("pscore_show_dot_image", 12, 12, [](cairo_t* cr) {
-    circle(cr, 6, 6, 5);
-    setColor(cr, kWhite);
-    cairo_fill_preserve(cr);
-    setColor(cr, kAppBlue);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-  });
 
   // The home-school rows: the voice note's speaker (20 × 20), the red "NEW" tag (28 × 14),
   // today's homework title word (80 × 18) and the attendance entry (25 × 25).

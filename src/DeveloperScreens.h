@@ -73,6 +73,7 @@
 #include "messages/SendCommentViewController.h"
 #include "messages/SendNotificationViewController.h"
 #include "messages/SendOfficeMessageViewController.h"
+#include "scores/PScoreDetailViewController.h"
 #include "store/LoginUserUtil.h"
 #include "store/sqliteADO.h"
 #include "ui/ActivityWebViewController.h"
@@ -386,6 +387,8 @@ inline void registerDeveloperScreens() {
   // and the profile row cell's layouts that no screen uses.
   addDeveloperScreen<EditUserDetailViewController>("EditUserDetailViewController");
   addDeveloperScreen<UserDetailCellGalleryViewController>("UserDetailCellGalleryViewController");
+  // The empty list screen of the score pages, which no screen opens.
+  addDeveloperScreen<PScoreDetailViewController>("PScoreDetailViewController");
 }
 
 }  // namespace hl

@@ -134,6 +134,34 @@ void demoHomeSchoolMessages(StandinStore& store, const std::string& wang, const 
   comment.content = "李明这周上课很专注，作业完成得很好。";
   messages::deliver(store, comment);
 
+  // 王老师's score messages to 李明's family: three this month and one last month,
+  // for 李明 alone (not his sister in 王老师's other class).
+  const std::string now = directory::localNow();  // "yyyy-MM-dd HH:mm:ss"
+  int year = std::stoi(now.substr(0, 4)), month = std::stoi(now.substr(5, 2));
+  const std::string today = now.substr(0, 10);
+  if (--month == 0) month = 12, --year;
+  const int day = std::min(std::stoi(now.substr(8, 2)), 28);
+  char lastMonth[32];
+  std::snprintf(lastMonth, sizeof lastMonth, "%04d-%02d-%02d 16:00:00", year, month, day);
+  const std::pair<const char*, std::string> scoreMessages[] = {
+      {"李明本月数学第一次测验92分，进步明显，继续加油。", today + " 08:10:00"},
+      {"李明本周语文测验88分，阅读理解部分还需多练习。", today + " 08:20:00"},
+      {"李明数学期中考试95分，班级第三名，请家长鼓励。", today + " 08:30:00"},
+      {"李明上月数学测验85分，计算题要更加细心。", lastMonth},
+  };
+  const std::string firstChild = "1";  // 李明, the directory's first child
+  for (const auto& [content, sendTime] : scoreMessages) {
+    messages::Outgoing score;
+    score.kind = "4";
+    score.senderId = wang;
+    score.userIds = {li};
+    score.subjectId = "2";
+    score.content = content;
+    score.sendTime = sendTime;
+    const std::string id = messages::deliver(store, score);
+    store.execute("DELETE FROM standin_hs_deliveries WHERE messageId = ? AND studentId != ?", {id, firstChild});
+  }
+
   // 王老师's text templates, a few of each kind.
   const char* const templates[][3] = {
       {"14", "朗读作业", "请家长督促孩子朗读课文三遍，并在书上签字。"},

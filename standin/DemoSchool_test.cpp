@@ -43,10 +43,11 @@ TEST(DemoSchoolTest, BuildsTheSchoolOnceOverTheDirectorysRows) {
     EXPECT_EQ(info->format, kit::image::Format::PNG);
   }
   // The home-school messages come from the message store: a homework with two
-  // pictures and an Ogg voice note, a notice with a vote, a comment and an office message.
+  // pictures and an Ogg voice note, a notice with a vote, a comment, four score
+  // messages and an office message.
   std::vector<std::string> kinds;
   for (auto& m : store.query("SELECT kind FROM standin_hs_messages ORDER BY id")) kinds.push_back(m.value("kind", ""));
-  EXPECT_EQ(kinds, (std::vector<std::string>{"14", "2", "3", "1"}));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"14", "2", "3", "4", "4", "4", "4", "1"}));
   auto attachments = store.query("SELECT type, url FROM standin_hs_attachments ORDER BY id");
   ASSERT_EQ(attachments.size(), 3u);
   EXPECT_EQ(attachments[2].value("type", ""), "1");

@@ -67,6 +67,10 @@ const char* const kSchema[] = {
     "managerId TEXT NOT NULL, description TEXT NOT NULL DEFAULT '', visitCard TEXT NOT NULL DEFAULT '', "
     "autoApprove TEXT NOT NULL DEFAULT '0', avatar TEXT NOT NULL DEFAULT '', keshi TEXT NOT NULL DEFAULT '', "
     "taskid TEXT NOT NULL DEFAULT '')",
+    // The pupils of each class, by name: a child is the pupil of its name in the
+    // classes its parent joined with that child.
+    "CREATE TABLE IF NOT EXISTS standin_pupils (id INTEGER PRIMARY KEY AUTOINCREMENT, classroomId TEXT NOT NULL, "
+    "name TEXT NOT NULL, UNIQUE (classroomId, name))",
     "CREATE TABLE IF NOT EXISTS standin_class_members (id INTEGER PRIMARY KEY AUTOINCREMENT, classroomId TEXT NOT "
     "NULL, userId TEXT NOT NULL, state TEXT NOT NULL, applyReason TEXT NOT NULL DEFAULT '', type TEXT NOT NULL DEFAULT "
     "'', childName TEXT NOT NULL DEFAULT '', UNIQUE (classroomId, userId))",
@@ -392,6 +396,62 @@ std::string friendState(StandinStore& store, const std::string& userId, const st
 }
 
 // --- Values -----------------------------------------------------------------------------------------
+
+// --- Class rosters ---------------------------------------------------------------------------
+
+namespace {
+
+// The classmates a new roster is filled up with.
+constexpr const char* kRosterNames[] = {"王小雨", "张子涵", "刘一诺", "陈浩然", "杨欣怡", "赵梓轩", "黄雨桐",
+                                        "周子墨", "吴思远", "徐若曦", "孙浩宇", "胡可馨", "朱俊杰", "高语嫣",
+                                        "林嘉怡", "何宇航", "郭诗涵", "马天佑", "罗晓彤", "梁博文"};
+
+}  // namespace
+
+std::vector<Pupil> classRoster(StandinStore& store, const std::string& classroomId) {
+  std::vector<Pupil> pupils;
+  if (!isId(classroomId) || !classroom(store, classroomId)) return pupils;
+  const bool fresh =
+      store.query("SELECT id FROM standin_pupils WHERE classroomId = ? LIMIT 1", {classroomId}).empty();
+  // The children the class's families joined with are always on it.
+  for (const kit::Json& row : store.query(
+           "SELECT childName FROM standin_class_members WHERE classroomId = ? AND state = 'joined' AND type = ? AND "
+           "childName != '' ORDER BY id",
+           {classroomId, kParentType})) {
+    store.execute("INSERT OR IGNORE INTO standin_pupils (classroomId, name) VALUES (?, ?)",
+                  {classroomId, text(row, "childName")});
+  }
+  if (fresh) {
+    for (const char* name : kRosterNames) {
+      auto count = store.query("SELECT COUNT(*) AS n FROM standin_pupils WHERE classroomId = ?", {classroomId});
+      if (count.empty() || count[0].value("n", 0) >= kRosterSize) break;
+      store.execute("INSERT OR IGNORE INTO standin_pupils (classroomId, name) VALUES (?, ?)", {classroomId, name});
+    }
+  }
+  for (const kit::Json& row :
+       store.query("SELECT id, name FROM standin_pupils WHERE classroomId = ? ORDER BY id", {classroomId})) {
+    pupils.push_back({text(row, "id"), text(row, "name")});
+  }
+  return pupils;
+}
+
+std::vector<std::pair<std::string, std::string>> classesOfChild(StandinStore& store, const std::string& childId) {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!isId(childId)) return out;
+  auto child = firstRow(store.query("SELECT parentId, name FROM standin_children WHERE id = ?", {std::stoll(childId)}));
+  if (!child) return out;
+  const std::string name = text(*child, "name");
+  for (const kit::Json& row : store.query(
+           "SELECT classroomId FROM standin_class_members WHERE userId = ? AND childName = ? AND state = 'joined' AND "
+           "type = ? ORDER BY id",
+           {text(*child, "parentId"), name, kParentType})) {
+    const std::string classroomId = text(row, "classroomId");
+    for (const Pupil& pupil : classRoster(store, classroomId)) {
+      if (pupil.name == name) out.emplace_back(classroomId, pupil.id);
+    }
+  }
+  return out;
+}
 
 std::string localNow() {
   std::time_t t = std::time(nullptr);

@@ -10,6 +10,8 @@
 // statement).
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kit/foundation/Json.h"
 #include "standin/StandinStore.h"
@@ -89,6 +91,18 @@ std::string memberState(StandinStore& store, const std::string& classroomId, con
 std::string friendState(StandinStore& store, const std::string& userId, const std::string& otherId);
 
 // The local time as "yyyy-MM-dd HH:mm:ss", as the platform stamps its rows.
+// --- Class rosters: the pupils of a class, made on first use ----------------------------------
+inline constexpr int kRosterSize = 20;
+struct Pupil {
+  std::string id;
+  std::string name;
+};
+// The pupils in roll order: the children the class's families joined with, and, for
+// a roster made now, classmates up to kRosterSize. Empty for no such class.
+std::vector<Pupil> classRoster(StandinStore& store, const std::string& classroomId);
+// (class, pupil) for each class the child is in: where its parent joined with it.
+std::vector<std::pair<std::string, std::string>> classesOfChild(StandinStore& store, const std::string& childId);
+
 std::string localNow();
 // A decimal id text of at most 18 digits.
 bool isId(const std::string& text);

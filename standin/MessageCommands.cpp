@@ -715,6 +715,8 @@ void prepare(StandinStore& store) {
         "INSERT INTO standin_hs_subjects (id, name) VALUES (1, '语文'), (2, '数学'), (3, '英语'), (4, '科学'), "
         "(5, '音乐'), (6, '美术'), (7, '体育')");
   }
+  // A subject whose name is longer than a subject button shows whole.
+  store.execute("INSERT OR IGNORE INTO standin_hs_subjects (id, name) VALUES (8, '综合实践活动')");
 }
 
 std::string deliver(StandinStore& store, const Outgoing& m) {

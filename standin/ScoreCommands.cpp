@@ -1,14 +1,22 @@
 #include "standin/ScoreCommands.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "kit/foundation/Config.h"
 #include "kit/media/QRCodeMaker.h"
 #include "standin/CatalogueReplies.h"
 #include "standin/ContentPages.h"
 #include "standin/Directory.h"
+#include "standin/LoginAccounts.h"
+#include "standin/MessageCommands.h"
 #include "standin/Platform.h"
 
 namespace standin {
@@ -62,6 +70,176 @@ bool validUsage(const kit::Json& data) {
   return true;
 }
 
+// --- The score store ---------------------------------------------------------------------------
+
+constexpr const char* kScoreSchema[] = {
+    // Exams of a class: type "0" a daily test, "1" a phase exam; date "yyyy-MM-dd".
+    "CREATE TABLE IF NOT EXISTS standin_exams (id INTEGER PRIMARY KEY AUTOINCREMENT, classroomId TEXT NOT NULL, "
+    "subjectId TEXT NOT NULL, type TEXT NOT NULL, name TEXT NOT NULL, date TEXT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS standin_exam_results (examId INTEGER NOT NULL, pupilId TEXT NOT NULL, score REAL NOT "
+    "NULL, PRIMARY KEY (examId, pupilId))",
+};
+
+constexpr std::size_t kScorePageLength = 20;
+
+// A score as the answers write it: whole numbers without a fraction, else one place.
+std::string scoreText(double value) {
+  const double tenths = std::round(value * 10) / 10;
+  char text[32];
+  if (tenths == std::floor(tenths)) {
+    std::snprintf(text, sizeof text, "%.0f", tenths);
+  } else {
+    std::snprintf(text, sizeof text, "%.1f", tenths);
+  }
+  return text;
+}
+
+// The share (0-100) of the others that `own` is above.
+int scoreShareOutdone(double own, const std::vector<double>& everyone) {
+  if (everyone.size() < 2) return 0;
+  std::size_t below = 0;
+  for (double other : everyone) below += other < own ? 1 : 0;
+  return static_cast<int>(std::lround(100.0 * static_cast<double>(below) / static_cast<double>(everyone.size() - 1)));
+}
+
+// The demo's exams: for class 1, 25 daily tests and 3 phase exams of 数学 (2) and 8
+// daily tests of 语文 (1), a week apart, each with a score for every pupil. 英语
+// (3) and the long-named subject have none.
+void seedScoreDemoRows(StandinStore& store) {
+  const std::vector<directory::Pupil> pupils = directory::classRoster(store, "1");
+  const std::chrono::sys_days first{std::chrono::year{2026} / 5 / 4};
+  auto addExam = [&](const char* subject, const char* type, const std::string& name, int week, int salt) {
+    const std::chrono::year_month_day day{first + std::chrono::days{7 * week}};
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+    store.execute("INSERT INTO standin_exams (classroomId, subjectId, type, name, date) VALUES ('1', ?, ?, ?, ?)",
+                  {subject, type, name, std::string(date)});
+    const long long exam = store.lastInsertRowId();
+    for (std::size_t i = 0; i < pupils.size(); ++i) {
+      // Spread over 55-100 by a fixed mix of exam and pupil.
+      const unsigned mix = static_cast<unsigned>((exam * 7919 + static_cast<long long>(i) * 104729 + salt) % 91);
+      store.execute("INSERT INTO standin_exam_results (examId, pupilId, score) VALUES (?, ?, ?)",
+                    {exam, pupils[i].id, 55.0 + (mix % 46) + (mix % 2 ? 0.5 : 0.0)});
+    }
+  };
+  for (int i = 0; i < 25; ++i) addExam("2", "0", "数学第" + std::to_string(i + 1) + "次测验", i, 3);
+  const char* const phases[] = {"数学期中考试", "数学月考", "数学期末考试"};
+  for (int i = 0; i < 3; ++i) addExam("2", "1", phases[i], 8 + 8 * i, 5);
+  for (int i = 0; i < 8; ++i) addExam("1", "0", "语文第" + std::to_string(i + 1) + "次测验", 2 * i + 1, 11);
+}
+
+void seedScoreDemo(StandinStore& store) {
+  if (!store.query("SELECT id FROM standin_exams LIMIT 1").empty()) return;
+  if (!directory::classroom(store, "1")) return;
+  // One transaction: one sync of the file for the seven hundred rows.
+  store.transaction([&] {
+    seedScoreDemoRows(store);
+    return true;
+  });
+}
+
+// Whether the signed-in user may read the child's scores: a parent their own child,
+// a teacher a child of a class they teach; a tourist nobody's.
+std::optional<std::string> scoreReadRefusal(const CommandRequest& r, const std::string& childId) {
+  const std::string user = r.session->userId;
+  if (accounts::loginProfile(r.store, user).value("orgin", "0") == "1") return "游客不能查看成绩";
+  if (!directory::isId(childId)) return "学生不存在";
+  auto account = directory::userById(r.store, user);
+  const std::string type = account ? account->value("type", "") : std::string();
+  if (type == directory::kTeacherType) {
+    const std::set<std::string> taught = messages::teacherClassIds(r.store, user);
+    for (const auto& [classroomId, pupil] : directory::classesOfChild(r.store, childId)) {
+      if (taught.contains(classroomId)) return std::nullopt;
+    }
+    return "无权查看该学生成绩";
+  }
+  if (r.store.query("SELECT id FROM standin_children WHERE id = ? AND parentId = ?", {std::stoll(childId), user})
+          .empty()) {
+    return "无权查看该学生成绩";
+  }
+  return std::nullopt;
+}
+
+Reply scoreChildResults(const CommandRequest& r) {
+  seedScoreDemo(r.store);
+  const std::string childId = r.param("studentid");
+  if (auto refused = scoreReadRefusal(r, childId)) return refusal(*refused);
+  const std::string subject = r.param("subjectid"), type = r.param("type"), after = r.param("id");
+
+  struct ChildExam {
+    kit::Json row;
+    std::vector<double> scores;  // the class's
+    double own = 0;
+  };
+  std::vector<ChildExam> exams;
+  // Every pupil's scores over the subject and type, for the share outdone overall.
+  std::map<std::string, std::vector<double>> totals;
+  std::string ownKey;
+  for (const auto& [classroomId, pupil] : directory::classesOfChild(r.store, childId)) {
+    if (ownKey.empty()) ownKey = classroomId + "/" + pupil;
+    for (const kit::Json& exam : r.store.query(
+             "SELECT id, name, date FROM standin_exams WHERE classroomId = ? AND subjectId = ? AND type = ? ORDER BY "
+             "date DESC, id DESC",
+             {classroomId, subject, type})) {
+      const long long examId = exam.value("id", 0LL);
+      ChildExam entry;
+      bool sat = false;
+      for (const kit::Json& result :
+           r.store.query("SELECT pupilId, score FROM standin_exam_results WHERE examId = ?", {examId})) {
+        const double score = result.value("score", 0.0);
+        const std::string who = directory::text(result, "pupilId");
+        entry.scores.push_back(score);
+        totals[classroomId + "/" + who].push_back(score);
+        if (who == pupil) entry.own = score, sat = true;
+      }
+      if (!sat) continue;
+      entry.row = exam;
+      exams.push_back(std::move(entry));
+    }
+  }
+
+  // The page: the exams after `after` in newest-first order ("0": from the newest).
+  std::size_t start = 0;
+  if (after != "0") {
+    start = exams.size();
+    for (std::size_t i = 0; i < exams.size(); ++i) {
+      if (directory::text(exams[i].row, "id") == after) start = i + 1;
+    }
+  }
+  kit::Json examlist = kit::Json::array();
+  for (std::size_t i = start; i < exams.size() && i < start + kScorePageLength; ++i) {
+    const ChildExam& e = exams[i];
+    double sum = 0, best = 0;
+    int rank = 1;
+    for (double s : e.scores) {
+      sum += s;
+      best = std::max(best, s);
+      rank += s > e.own ? 1 : 0;
+    }
+    examlist.push_back({{"id", directory::text(e.row, "id")},
+                        {"date", directory::text(e.row, "date")},
+                        {"name", directory::text(e.row, "name")},
+                        {"score", scoreText(e.own)},
+                        {"rank", std::to_string(rank)},
+                        {"everage", scoreText(e.scores.empty() ? 0 : sum / static_cast<double>(e.scores.size()))},
+                        {"highest", scoreText(best)},
+                        {"persent", std::to_string(scoreShareOutdone(e.own, e.scores))}});
+  }
+  // Overall: each pupil's average over the subject and type.
+  std::vector<double> averages;
+  double ownAverage = 0;
+  for (const auto& [who, scores] : totals) {
+    double sum = 0;
+    for (double s : scores) sum += s;
+    const double average = sum / static_cast<double>(scores.size());
+    averages.push_back(average);
+    if (who == ownKey) ownAverage = average;
+  }
+  const std::string examString = exams.empty() ? "0" : std::to_string(scoreShareOutdone(ownAverage, averages));
+  return success({{"examString", examString}, {"examlist", std::move(examlist)}});
+}
+
 }  // namespace
 
 kit::Json usageForm(const kit::net::FormPairs& pairs) {
@@ -98,21 +276,26 @@ kit::Json usageForm(const kit::net::FormPairs& pairs) {
   return form;
 }
 
+namespace scores {
+
+void prepare(StandinStore& store) {
+  for (const char* statement : kScoreSchema) store.execute(statement);
+}
+
+}  // namespace scores
+
 void installScoreCommands(Platform& platform) {
   const Service t = Service::Terminal;
 
   // --- Scores ------------------------------------------------------------------------------
+  scores::prepare(platform.store());
   platform.registerCommand(
       t, "getChildResults", requiring({"studentid", "subjectid", "type", "id", "page"}, [](const CommandRequest& r) {
         if (r.params.contains("pageSize")) return refusal("参数错误");
         if (r.param("type") != "0" && r.param("type") != "1") {
           return refusal("考试类型错误");
         }
-        kit::Json exams = kit::Json::array();
-        if (r.param("id") == "0") {
-          exams.push_back({{"scoreId", "401"}, {"examName", "期中考试"}, {"score", "95"}, {"classAvg", "88.5"}});
-        }
-        return success({{"data", {{"subjectid", r.param("subjectid")}, {"list", std::move(exams)}}}});
+        return scoreChildResults(r);
       }));
   platform.registerCommand(
       t, "getClassResultBySubject",

@@ -9,8 +9,16 @@
 namespace standin {
 
 class Platform;
+class StandinStore;
 
 void installScoreCommands(Platform& platform);
+
+namespace scores {
+// The exams of each class (class, subject, type "0" daily or "1" phase, name,
+// date) and every pupil's result in each; the demo's exams are made at the first
+// score request, once the demo school's families have joined.
+void prepare(StandinStore& store);
+}  // namespace scores
 
 // The usage upload's form rebuilt from the pairs received: every field but `sig` as
 // a text, and the bracket pairs data[][key], data[][num] and data[][data][][…] as

@@ -334,10 +334,12 @@ TEST_F(ScoreCommandsTest, StandInKeepsTheReceiveFlag) {
   EXPECT_EQ(bad.answer["ret"], 1);
 
   Calls noPageSize;
-  m.getChildResults("301", "2", "0", "0", noPageSize.success(), noPageSize.failure());
+  // 王老师 (the signed-in user) asks for 李明 of the class they teach: the first page
+  // of 数学's daily tests, at the answer's top level.
+  m.getChildResults("1", "2", "0", "0", noPageSize.success(), noPageSize.failure());
   ASSERT_TRUE(wait(noPageSize));
   EXPECT_EQ(noPageSize.answer["ret"], 0);
-  EXPECT_EQ(noPageSize.answer["data"]["list"].size(), 1u);
+  EXPECT_EQ(noPageSize.answer["examlist"].size(), 20u);
 }
 
 }  // namespace

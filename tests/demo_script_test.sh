@@ -27,6 +27,8 @@ run walk-pickers "$source/scripts/walk-pickers.script"
 # template button, the message centre empty and with a row, the contacts page and the
 # contact picker's names.
 run looks "$source/scripts/walk-looks.script"
+# The parent's scores: the score page, its subjects and test types, the mailbox.
+run scores "$source/scripts/scores.script"
 
 # The scan: the camera sees the demo class's QR code and the class-joining screen
 # opens with the demo class's id.
@@ -51,7 +53,8 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "walk-composer", "walk-timing-wheels", "walk-timing-set", "walk-class-chooser", "walk-photo-library",
         "walk-photo-picked", "walk-photo-cancelled",
         "looks-feed-buttons", "looks-feed-composer", "looks-call-sheet", "looks-composer-template",
-        "looks-message-centre-empty", "looks-contacts", "looks-contact-picker", "looks-message-centre-rows"]
+        "looks-message-centre-empty", "looks-contacts", "looks-contact-picker", "looks-message-centre-rows",
+        "scores-math-daily", "scores-math-phase", "scores-empty", "scores-mailbox", "scores-detail", "scores-empty-list"]
 for name in want:
     path = os.path.join(folder, name + ".png")
     with open(path, "rb") as f:

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Text.h"
+#include "kit/image/Bitmap.h"
 #include "kit/image/ImageOps.h"
 #include "kit/image/Images.h"
 #include "kit/ui/ActionSheet.h"
@@ -122,6 +125,49 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
   cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
   cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
   cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+// The path as Cairo's current path. Elements with values that are not finite are
+// left out rather than handed to Cairo, which would put the context in error.
+void appendRendererPath(cairo_t* cr, const Path& path) {
+  cairo_new_path(cr);
+  const auto finite = [](Point p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+  for (const Path::Element& e : path.elements()) {
+    switch (e.kind) {
+      case Path::Kind::Move:
+        if (finite(e.point)) cairo_move_to(cr, e.point.x, e.point.y);
+        break;
+      case Path::Kind::Line:
+        if (!finite(e.point)) break;
+        if (cairo_has_current_point(cr))
+          cairo_line_to(cr, e.point.x, e.point.y);
+        else
+          cairo_move_to(cr, e.point.x, e.point.y);
+        break;
+      case Path::Kind::Arc:
+        if (!finite(e.point) || !std::isfinite(e.radius) || e.radius < 0 || !std::isfinite(e.startAngle) ||
+            !std::isfinite(e.endAngle))
+          break;
+        if (e.clockwise)
+          cairo_arc(cr, e.point.x, e.point.y, e.radius, e.startAngle, e.endAngle);
+        else
+          cairo_arc_negative(cr, e.point.x, e.point.y, e.radius, e.startAngle, e.endAngle);
+        break;
+      case Path::Kind::Close:
+        cairo_close_path(cr);
+        break;
+    }
+  }
+}
+
+void appendRendererEllipse(cairo_t* cr, const Rect& rect) {
+  cairo_new_path(cr);
+  cairo_save(cr);
+  cairo_translate(cr, rect.midX(), rect.midY());
+  cairo_scale(cr, rect.width() / 2, rect.height() / 2);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_restore(cr);
   cairo_close_path(cr);
 }
 
@@ -411,6 +457,93 @@ struct Renderer::Impl {
     g_object_unref(layout);
   }
 
+  // Draws the shadow of the shape that `shape` puts on a context's path. Cairo has
+  // no blur of its own: the shape is filled on a surface of its own, in device
+  // pixels, blurred with the image library's box blur and laid under what comes
+  // next. The surface covers the shape and its blur, cut to the clip.
+  void castShadow(cairo_t* cr, const Shadow& shadow, const std::function<void(cairo_t*)>& shape) {
+    if (shadow.color.alpha <= 0) return;
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_matrix_translate(&matrix, shadow.offset.width, shadow.offset.height);
+    const double scale = std::sqrt(std::abs(matrix.xx * matrix.yy - matrix.xy * matrix.yx));
+    const double blur = std::isfinite(shadow.blur) ? std::clamp(shadow.blur, 0.0, 100.0) * scale : 0;
+    const int side = std::max(1, static_cast<int>(std::lround(blur)));
+    const double pad = 2.0 * side;
+
+    // Where the shape lands in device pixels.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_transform(cr, &matrix);
+    shape(cr);
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+    for (auto [px, py] : {std::pair{x1, y1}, std::pair{x2, y1}, std::pair{x1, y2}, std::pair{x2, y2}}) {
+      cairo_matrix_transform_point(&matrix, &px, &py);
+      left = std::min(left, px), top = std::min(top, py), right = std::max(right, px), bottom = std::max(bottom, py);
+    }
+    double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+    cairo_restore(cr);
+    const double ox = std::floor(std::max(left - pad, cx1)), oy = std::floor(std::max(top - pad, cy1));
+    const int width = static_cast<int>(std::ceil(std::min(right + pad, cx2) - ox));
+    const int height = static_cast<int>(std::ceil(std::min(bottom + pad, cy2) - oy));
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return;
+
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* mc = cairo_create(mask);
+    cairo_translate(mc, -ox, -oy);
+    cairo_transform(mc, &matrix);
+    shape(mc);
+    cairo_set_source_rgba(mc, 0, 0, 0, 1);
+    cairo_fill(mc);
+    cairo_destroy(mc);
+    cairo_surface_flush(mask);
+
+    // The colour is the same everywhere, so only the coverage is blurred: straight
+    // colour in every pixel keeps the soft edge from darkening.
+    const auto r = static_cast<std::uint8_t>(std::lround(std::clamp(shadow.color.red, 0.0, 1.0) * 255));
+    const auto g = static_cast<std::uint8_t>(std::lround(std::clamp(shadow.color.green, 0.0, 1.0) * 255));
+    const auto b = static_cast<std::uint8_t>(std::lround(std::clamp(shadow.color.blue, 0.0, 1.0) * 255));
+    const double alpha = std::clamp(shadow.color.alpha, 0.0, 1.0);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    unsigned char* data = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+      for (int x = 0; x < width; ++x) {
+        std::uint8_t* p = pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+        p[0] = r, p[1] = g, p[2] = b;
+        p[3] = static_cast<std::uint8_t>(std::lround((row[x] >> 24) * alpha));
+      }
+    }
+    BitmapPtr coverage = Bitmap::make(width, height, std::move(pixels));
+    BitmapPtr blurred = coverage && blur >= 1 ? image::boxBlur(*coverage, side) : coverage;
+    if (blurred && blurred->width() == width && blurred->height() == height) {
+      cairo_surface_flush(mask);
+      for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const std::uint8_t* p = blurred->pixels().data() + static_cast<std::size_t>(y) * blurred->stride();
+        for (int x = 0; x < width; ++x, p += 4) {
+          const std::uint32_t a = p[3];
+          row[x] = a << 24 | ((p[0] * a + 127) / 255) << 16 | ((p[1] * a + 127) / 255) << 8 | ((p[2] * a + 127) / 255);
+        }
+      }
+      cairo_surface_mark_dirty(mask);
+      cairo_save(cr);
+      cairo_identity_matrix(cr);
+      cairo_set_source_surface(cr, mask, ox, oy);
+      cairo_paint(cr);
+      cairo_restore(cr);
+    }
+    cairo_surface_destroy(mask);
+  }
+
   // --- Views -----------------------------------------------------------------------
 
   // What a view draws itself goes through this onto the surface. The clip and the
@@ -428,23 +561,79 @@ struct Renderer::Impl {
     void fillRect(const Rect& rect, const Color& color) override {
       if (rect.isEmpty()) return;
       begin();
-      cairo_rectangle(m_cr, rect.x(), rect.y(), rect.width(), rect.height());
+      const auto shape = [&rect](cairo_t* cr) {
+        cairo_new_path(cr);
+        cairo_rectangle(cr, rect.x(), rect.y(), rect.width(), rect.height());
+      };
+      if (m_shadow) m_impl.castShadow(m_cr, *m_shadow, shape);
+      shape(m_cr);
       setColor(m_cr, color);
       cairo_fill(m_cr);
     }
 
-    void drawText(const AttributedString& text, const Font& font, const Color& color, const Rect& rect) override {
+    void drawText(const AttributedString& text, const Font& font, const Color& color, const Rect& rect,
+                  const TextLayout& layout) override {
       if (text.string().empty() || rect.isEmpty()) return;
       begin();
       RendererTextStyle style;
       style.font = font;
       style.color = color;
+      style.alignment = layout.alignment;
       style.lines = 0;
-      style.lineBreak = LineBreak::WordWrap;
+      style.lineBreak = layout.lineBreak == LineBreak::CharWrap ? LineBreak::CharWrap : LineBreak::WordWrap;
       style.centreVertically = false;
       style.attributed = &text;
       m_impl.drawText(m_cr, text.string(), style, rect);
     }
+
+    void fillPath(const Path& path, const Color& color) override {
+      if (path.isEmpty()) return;
+      begin();
+      const auto shape = [&path](cairo_t* cr) { appendRendererPath(cr, path); };
+      if (m_shadow) m_impl.castShadow(m_cr, *m_shadow, shape);
+      shape(m_cr);
+      cairo_set_fill_rule(m_cr, CAIRO_FILL_RULE_WINDING);
+      setColor(m_cr, color);
+      cairo_fill(m_cr);
+    }
+
+    void strokePath(const Path& path, const Color& color, double width, LineCap cap, LineJoin join) override {
+      if (path.isEmpty() || !(width > 0)) return;
+      begin();
+      appendRendererPath(m_cr, path);
+      setColor(m_cr, color);
+      cairo_set_line_width(m_cr, width);
+      cairo_set_line_cap(m_cr, cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                               : cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                        : CAIRO_LINE_CAP_BUTT);
+      cairo_set_line_join(m_cr, join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                                : join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                          : CAIRO_LINE_JOIN_MITER);
+      cairo_stroke(m_cr);
+    }
+
+    void fillEllipse(const Rect& rect, const Color& color) override {
+      if (rect.isEmpty()) return;
+      begin();
+      const auto shape = [&rect](cairo_t* cr) { appendRendererEllipse(cr, rect); };
+      if (m_shadow) m_impl.castShadow(m_cr, *m_shadow, shape);
+      shape(m_cr);
+      setColor(m_cr, color);
+      cairo_fill(m_cr);
+    }
+
+    void clearRect(const Rect& rect) override {
+      if (rect.isEmpty()) return;
+      begin();
+      cairo_save(m_cr);
+      cairo_set_operator(m_cr, CAIRO_OPERATOR_CLEAR);
+      cairo_rectangle(m_cr, rect.x(), rect.y(), rect.width(), rect.height());
+      cairo_fill(m_cr);
+      cairo_restore(m_cr);
+    }
+
+    void setShadow(const Shadow& shadow) override { m_shadow = shadow; }
+    void clearShadow() override { m_shadow.reset(); }
 
     void strokeLine(Point from, Point to, const Color& color, double width) override {
       if (width <= 0) return;
@@ -481,6 +670,7 @@ struct Renderer::Impl {
     cairo_t* m_cr;
     const View& m_view;
     bool m_begun = false;
+    std::optional<Shadow> m_shadow;
   };
 
   void drawView(cairo_t* cr, const View& view) {

@@ -557,6 +557,98 @@ TEST(RendererCustomDrawingTest, DrawsInTheBoundsCoordinatesAndPlacesImages) {
   EXPECT_TRUE(near(p.pixel(35, 8), kWhite));
 }
 
+// A red quarter disc, a blue ellipse casting a soft shadow downwards, and a black
+// "W" centred in the width: what the later charts draw with.
+void drawShapesForRendererTest(GraphicsContext& context) {
+  Path quarter;
+  quarter.moveTo({20, 20});
+  quarter.addArc({20, 20}, 15, 0, std::numbers::pi / 2, true);
+  quarter.closePath();
+  context.fillPath(quarter, Color::rgba(1, 0, 0));
+  context.setShadow({Size(0, 6), 2, Color::rgba(0, 0, 0, 0.5)});
+  context.fillEllipse(Rect(50, 5, 30, 20), Color::rgba(0, 0, 1));
+  context.clearShadow();
+  context.fillRect(Rect(90, 5, 20, 20), Color::rgba(0, 1, 0));  // no shadow any more
+  context.drawText(AttributedString("W"), Font::boldSystem(20), Color::black(), Rect(0, 34, 120, 26),
+                   TextLayout{TextAlignment::Center, LineBreak::CharWrap});
+}
+
+TEST(RendererCustomDrawingTest, ArcsEllipsesShadowsAndCentredTextLandWhereAsked) {
+  auto root = std::make_shared<View>(Rect(0, 0, 120, 60));
+  root->setBackgroundColor(Color::whiteColor());
+  auto view = std::make_shared<DrawingView>(Rect(0, 0, 120, 60));
+  view->drawing = [](GraphicsContext& context, const Rect&) { drawShapesForRendererTest(context); };
+  root->addSubview(view);
+  Renderer renderer;
+  Picture p = renderer.drawView(*root, atOnePixel());
+
+  // The arc turns clockwise on the screen from +x to +y: the bottom right quarter.
+  EXPECT_TRUE(near(p.pixel(28, 28), kRed));
+  for (auto [x, y] : {std::pair{12, 12}, std::pair{28, 12}, std::pair{12, 28}, std::pair{33, 33}})
+    EXPECT_TRUE(near(p.pixel(x, y), kWhite)) << x << "," << y;
+
+  EXPECT_TRUE(near(p.pixel(65, 15), kBlue));
+  EXPECT_TRUE(near(p.pixel(46, 15), kWhite));  // beside the ellipse, above its shadow
+  // Below the ellipse its shadow darkens the white, softly at the far edge.
+  const Rgba under = p.pixel(65, 28);
+  EXPECT_LT(under.r, 200);
+  EXPECT_EQ(under.r, under.b);
+  const Rgba edge = p.pixel(65, 32);
+  EXPECT_GT(edge.r, under.r);
+  EXPECT_LT(edge.r, 255);
+  EXPECT_TRUE(near(p.pixel(65, 36), kWhite, 4) || p.pixel(65, 36).r > edge.r);
+  // The square after clearShadow casts none.
+  EXPECT_TRUE(near(p.pixel(100, 15), kGreen));
+  EXPECT_TRUE(near(p.pixel(100, 28), kWhite));
+
+  // The letter stands in the middle of its 120-point line.
+  int darkLeft = 0, darkMiddle = 0, darkRight = 0;
+  for (int y = 34; y < 60; ++y)
+    for (int x = 0; x < 120; ++x) {
+      if (p.pixel(x, y).r > 100) continue;
+      (x < 45 ? darkLeft : x < 75 ? darkMiddle : darkRight)++;
+    }
+  EXPECT_EQ(darkLeft, 0);
+  EXPECT_GT(darkMiddle, 10);
+  EXPECT_EQ(darkRight, 0);
+}
+
+TEST(RendererCustomDrawingTest, TheRecorderKeepsShapesShadowAndTextWithTheirParameters) {
+  DrawingRecorder recorder;
+  drawShapesForRendererTest(recorder);
+  ASSERT_EQ(recorder.operations().size(), 6u);
+
+  const auto paths = recorder.all<DrawingRecorder::FilledPath>();
+  ASSERT_EQ(paths.size(), 1u);
+  const auto& arc = paths[0].path.elements();
+  ASSERT_EQ(arc.size(), 3u);
+  EXPECT_EQ(arc[1].kind, Path::Kind::Arc);
+  EXPECT_EQ(arc[1].point, Point(20, 20));
+  EXPECT_EQ(arc[1].radius, 15);
+  EXPECT_DOUBLE_EQ(arc[1].endAngle, std::numbers::pi / 2);
+  EXPECT_TRUE(arc[1].clockwise);
+  EXPECT_EQ(arc[2].kind, Path::Kind::Close);
+
+  const auto shadows = recorder.all<DrawingRecorder::ShadowChange>();
+  ASSERT_EQ(shadows.size(), 2u);
+  EXPECT_TRUE(shadows[0].on);
+  EXPECT_EQ(shadows[0].shadow.offset, Size(0, 6));
+  EXPECT_EQ(shadows[0].shadow.blur, 2);
+  EXPECT_FALSE(shadows[1].on);
+  ASSERT_EQ(recorder.all<DrawingRecorder::Ellipse>().size(), 1u);
+  EXPECT_EQ(recorder.all<DrawingRecorder::Ellipse>()[0].rect, Rect(50, 5, 30, 20));
+  EXPECT_TRUE(std::holds_alternative<DrawingRecorder::ShadowChange>(recorder.operations()[1]));
+  EXPECT_TRUE(std::holds_alternative<DrawingRecorder::Ellipse>(recorder.operations()[2]));
+
+  const auto texts = recorder.all<DrawingRecorder::Text>();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].string, "W");
+  EXPECT_EQ(texts[0].rect, Rect(0, 34, 120, 26));
+  EXPECT_EQ(texts[0].layout.alignment, TextAlignment::Center);
+  EXPECT_EQ(texts[0].layout.lineBreak, LineBreak::CharWrap);
+  EXPECT_EQ(texts[0].font, Font::boldSystem(20));
+}
+
 TEST_F(ScreenDrawingTest, ARichTextInputShowsItsPictureWhereItsTextMakesRoom) {
   // "a", a red picture, "b": the picture fills its box and the letters stand on
   // either side of it, the "b" moved on by the picture's width.
