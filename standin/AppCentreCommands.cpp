@@ -138,7 +138,8 @@ std::optional<Reply> wrongToken(const CommandRequest& request) {
 }
 
 bool appCentreIsTourist(StandinStore& store, const std::string& userId) {
-  return accounts::loginProfile(store, userId).value("orgin", "0") == "1";
+  const kit::Json profile = accounts::loginProfile(store, userId);
+  return profile.is_object() && profile.value("orgin", "0") == "1";
 }
 
 Reply recommendList(const CommandRequest& request) {

@@ -214,13 +214,14 @@ TEST_F(AppCentreCommandsTest, OnlineChatTextToleratesMissingCallbacks) {
 // The installed handlers check the plain token and page the demo applications.
 TEST_F(AppCentreCommandsTest, StandInPagesTheUsersApplicationsByCursor) {
   Calls calls;
-  HttpConnctionManager::sharedInstance().getAllMyApp("7", calls.success(), calls.failure());
+  HttpConnctionManager::sharedInstance().getAllMyApp("2", calls.success(), calls.failure());
   ASSERT_TRUE(wait(calls));
   ASSERT_EQ(calls.successes, 1);
-  ASSERT_EQ(calls.answer["data"].size(), 30u);
+  // The applications every user holds; none is bought or granted yet.
+  ASSERT_EQ(calls.answer["data"].size(), 3u);
   EXPECT_EQ(calls.answer["data"][0]["appId"], "101");
-  EXPECT_EQ(calls.answer["data"][29]["appId"], "130");
-  EXPECT_EQ(platform.received().size(), 5u);  // 7 + 7 + 7 + 7 + 2
+  EXPECT_EQ(calls.answer["data"][2]["appId"], "107");
+  EXPECT_EQ(platform.received().size(), 2u);  // 2 + 1
 }
 
 // --- The page walk -----------------------------------------------------------------------------------

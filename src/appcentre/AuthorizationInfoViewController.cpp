@@ -35,6 +35,9 @@ void AuthorizationInfoViewController::viewDidLoad() {
   setTitle("授权登录");
   view()->setBackgroundColor(authorizationColor("#F0EFF4"));
   if (auto table = tableView()) {
+    auto self = std::static_pointer_cast<AuthorizationInfoViewController>(shared_from_this());
+    table->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
+    table->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
     table->setShowsVerticalScrollIndicator(false);
     table->setBackgroundColor(kit::Color::clear());
     table->setSeparatorStyle(kit::TableViewSeparatorStyle::None);

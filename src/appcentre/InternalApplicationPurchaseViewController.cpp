@@ -144,7 +144,7 @@ void InternalApplicationPurchaseViewController::getCode() {
   codeField->resignFirstResponder();
   const std::string phone = telNumField->text();
   if (phone.empty()) return showMsg("未填写手机号");
-  if (!isMobileNum(phone)) return showMsg("手机号错误");
+  if (!Telnum::isMobileNum(phone)) return showMsg("手机号错误");
   // One code request at a time: the button takes no taps until the answer, and
   // then not while the countdown runs.
   getCodeBtn->setUserInteractionEnabled(false);
@@ -218,7 +218,7 @@ void InternalApplicationPurchaseViewController::confirm() {
   codeField->resignFirstResponder();
   const std::string phone = telNumField->text();
   if (phone.empty()) return showMsg("未填写手机号");
-  if (!isMobileNum(phone)) return showMsg("手机号错误");
+  if (!Telnum::isMobileNum(phone)) return showMsg("手机号错误");
   if (codeField->text().empty()) return showMsg("未填写验证码");
   if (!m_immuneSelected) return showMsg("您未阅读免责声明，请阅读");
   showWaitingView();
