@@ -340,5 +340,153 @@ TEST_F(AppCentreTest, WebApplicationGetsTheTokenOnlyWhenItAsksForIt) {
   EXPECT_EQ(points("101"), 2);
 }
 
+// The title and the dispatcher over every road: what the tap pushes or opens,
+// whether the token travels with it, and whether the opening is counted (the
+// "openAppClick" event and the points). The records are the stand-in's, changed
+// to the case's state; the company grant and the points are the stand-in's own.
+TEST_F(AppCentreTest, OpeningRulesMatrix) {
+  enum class Pushed { None, Web, Company, Purchase, Authorisation };
+  enum class Opened { None, LauncherWithToken, Launcher, Download };
+  struct Case {
+    const char* name;
+    const char* base;  // the stand-in's application the record starts from
+    const char* appType;
+    const char* appAuth;
+    const char* sourceId;
+    const char* openid;    // "" not bought
+    const char* launcher;  // nullptr: the stand-in's own
+    const char* title;     // the action title the rule gives
+    const char* tapped;    // the title the caller passes; nullptr: `title`
+    Pushed pushed;
+    Opened opened;
+    bool token;
+    bool counted;
+  } cases[] = {
+      {"bought web app asking for its token", "101", "2", "1", "1", "open-1", nullptr, "打开", nullptr, Pushed::Web,
+       Opened::None, true, true},
+      {"bought web app without token", "101", "2", "0", "1", "open-1", nullptr, "打开", nullptr, Pushed::Web,
+       Opened::None, false, true},
+      {"company web app asking for its token", "105", "2", "1", "4", "", nullptr, "打开", nullptr, Pushed::Company,
+       Opened::None, true, true},
+      {"company web app without token", "105", "2", "0", "4", "", nullptr, "打开", nullptr, Pushed::Company,
+       Opened::None, false, true},
+      {"monthly priced web app not bought", "102", "2", "1", "1", "", nullptr, "¥5/月", nullptr, Pushed::Purchase,
+       Opened::None, false, false},
+      {"in-app notice", "103", nullptr, nullptr, nullptr, "", nullptr, "内购", nullptr, Pushed::Purchase,
+       Opened::None, false, false},
+      {"free app not granted", "104", nullptr, nullptr, nullptr, "", nullptr, "¥0", nullptr, Pushed::Authorisation,
+       Opened::None, false, false},
+      {"company app on the free road", "105", nullptr, "0", "4", "", nullptr, "打开", "¥0", Pushed::Authorisation,
+       Opened::None, false, false},
+      {"no title", "102", nullptr, nullptr, nullptr, "", nullptr, "¥5/月", "", Pushed::Purchase, Opened::None, false,
+       false},
+      {"installed and allowed, with token", "106", "1", "1", "1", "open-6", nullptr, "打开", nullptr, Pushed::None,
+       Opened::LauncherWithToken, true, true},
+      {"installed and allowed, without token", "106", "1", "0", "1", "open-6", nullptr, "打开", nullptr,
+       Pushed::None, Opened::Launcher, false, true},
+      {"allowed but not installed", "106", "1", "1", "1", "open-6", "hlhomework://open?", "下载", nullptr,
+       Pushed::None, Opened::Download, false, false},
+      {"installed but not allowed", "106", "1", "1", "1", "open-6", "elsewhere://open?", "下载", nullptr,
+       Pushed::None, Opened::Download, false, false},
+      {"told to open what cannot launch", "106", "1", "1", "1", "open-6", "hlhomework://open?", "下载", "打开",
+       Pushed::None, Opened::Download, false, false},
+  };
+  kit::Application::shared().setInstalledURLSchemes({"hlclassbook", "elsewhere"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dto = appFromStandin(c.base);
+    if (c.appType) dto->appType = c.appType;
+    if (c.appAuth) dto->appAuth = c.appAuth;
+    if (c.sourceId) dto->sourceId = c.sourceId;
+    dto->openid = c.openid;
+    dto->appToken = *c.openid ? std::string(c.openid) : dto->appToken.value_or("");
+    if (c.launcher) dto->appLauncherUrl = c.launcher;
+    const std::string launcher = dto->appLauncherUrl.value_or("");
+    EXPECT_EQ(InternalApplicationDetailViewController::actionTitle(*dto), c.title);
+
+    const std::size_t opened = kit::Application::shared().openedURLs().size();
+    const int events = openEvents();
+    const int before = points(c.base);
+    InternalApplicationDetailViewController::downloadBtnAction(dto, home, c.tapped ? c.tapped : c.title);
+    // A company application's page waits for its grant.
+    if (dto->sourceId.value_or("") == "4") {
+      ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return navigation->topViewController() != home; }, 10.0));
+    }
+    kit::testing::finishRequestsInFlight();
+    driver.settle();
+
+    const auto top = navigation->topViewController();
+    switch (c.pushed) {
+      case Pushed::None:
+        EXPECT_EQ(top, home);
+        break;
+      case Pushed::Web: {
+        auto page = std::dynamic_pointer_cast<WebViewViewController>(top);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->pageRequest().body, c.token ? "appToken=" + std::string(c.openid) : "appToken=");
+        break;
+      }
+      case Pushed::Company: {
+        auto page = std::dynamic_pointer_cast<GroupApplicationAuthorizationViewController>(top);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->pageRequest().body.rfind("accesstoken=", 0) == 0, c.token) << page->pageRequest().body;
+        EXPECT_EQ(page->actionUrl(), dto->appLauncherUrl.value_or("")) << "the grant's callback address";
+        break;
+      }
+      case Pushed::Purchase:
+        EXPECT_TRUE(std::dynamic_pointer_cast<InternalApplicationPurchaseViewController>(top));
+        break;
+      case Pushed::Authorisation:
+        EXPECT_TRUE(std::dynamic_pointer_cast<AuthorizationInfoViewController>(top));
+        break;
+    }
+    const auto& urls = kit::Application::shared().openedURLs();
+    switch (c.opened) {
+      case Opened::None:
+        EXPECT_EQ(urls.size(), opened);
+        break;
+      case Opened::LauncherWithToken:
+        ASSERT_EQ(urls.size(), opened + 1);
+        EXPECT_EQ(urls.back(), launcher + "appToken=" + c.openid);
+        break;
+      case Opened::Launcher:
+        ASSERT_EQ(urls.size(), opened + 1);
+        EXPECT_EQ(urls.back(), launcher);
+        break;
+      case Opened::Download:
+        ASSERT_EQ(urls.size(), opened + 1);
+        EXPECT_EQ(urls.back(), dto->appUrl.value_or(""));
+        EXPECT_EQ(urls.back().find("appToken"), std::string::npos);
+        break;
+    }
+    EXPECT_EQ(openEvents(), events + (c.counted ? 1 : 0));
+    EXPECT_EQ(points(c.base), before + (c.counted ? 1 : 0));
+    navigation->popToRootViewController(false);
+    driver.settle();
+  }
+}
+
+// The countdown holds the screen weakly: the screen left while it counts is freed,
+// and its timer goes with it.
+TEST_F(AppCentreTest, LeftPurchaseScreenIsFreedAndStopsItsCountdown) {
+  driver.advance(2);
+  const std::size_t timers = kit::RunLoop::main().pendingTimers();
+  std::weak_ptr<InternalApplicationPurchaseViewController> weak;
+  {
+    auto purchase = std::make_shared<InternalApplicationPurchaseViewController>(appFromStandin("102"));
+    weak = purchase;
+    navigation->pushViewController(purchase, false);
+    driver.settle();
+    purchase->startTime();
+    EXPECT_EQ(purchase->getCodeLabel->text(), "59");
+    EXPECT_TRUE(purchase->isCountingDown());
+    navigation->popToRootViewController(false);
+  }
+  driver.advance(2);
+  driver.settle();
+  EXPECT_TRUE(weak.expired()) << "the countdown kept the screen alive";
+  EXPECT_EQ(kit::RunLoop::main().pendingTimers(), timers) << "the countdown outlived its screen";
+}
+
 }  // namespace
 }  // namespace hl::catalogue_test
