@@ -28,6 +28,9 @@
 #include "app/SideslipViewController.h"
 #include "app/TeacherMainViewController.h"
 #include "app/ZQNavigationController.h"
+#include "appcentre/AuthorizationInfoViewController.h"
+#include "appcentre/GroupApplicationAuthorizationViewController.h"
+#include "appcentre/InternalApplicationPurchaseViewController.h"
 #include "chat/AskQuestionViewController.h"
 #include "chat/ChatMainViewController.h"
 #include "chat/SelectContactToChatViewController.h"
@@ -181,6 +184,28 @@ inline void registerDeveloperScreens() {
   });
   // The web screens open the points rule page of the content server, as their rule
   // buttons do.
+  // The application centre's pages with a demo application (the monthly one, the
+  // free one and the company one of the stand-in's demo set).
+  addDeveloperScreen<InternalApplicationPurchaseViewController>("InternalApplicationPurchaseViewController", [] {
+    auto app = std::make_shared<InternalApplicationDTO>();
+    app->encodeFromDictionary(kit::Json{{"id", "102"}, {"appId", "102"}, {"appName", "同步课堂"}, {"appType", "2"},
+                                        {"appAuth", "1"}, {"price_type", "2"}, {"appPrice_me", "5"},
+                                        {"appPrice", "10"}});
+    return std::make_shared<InternalApplicationPurchaseViewController>(app);
+  });
+  addDeveloperScreen<AuthorizationInfoViewController>("AuthorizationInfoViewController", [] {
+    auto app = std::make_shared<InternalApplicationDTO>();
+    app->encodeFromDictionary(kit::Json{{"id", "104"}, {"appId", "104"}, {"appName", "家校日历"}, {"appPrice_me", "0"}});
+    auto page = std::make_shared<AuthorizationInfoViewController>();
+    page->setDto(app);
+    return page;
+  });
+  addDeveloperScreen<GroupApplicationAuthorizationViewController>("GroupApplicationAuthorizationViewController", [] {
+    auto page = std::make_shared<GroupApplicationAuthorizationViewController>(
+        WebViewViewController::webBaseAddress() + "/html/ucenter/disclaimer.html", "", false);
+    page->setAppName("校车通");
+    return page;
+  });
   addDeveloperScreen<WebViewViewController>("WebViewViewController", [] {
     auto page = std::make_shared<WebViewViewController>(WebViewViewController::ruleAddress(), "", false);
     page->setTitleText(std::string(WebViewViewController::kRuleTitle));
