@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "appcentre/InstalledInternalApplicationTableCell.h"
 #include "appcentre/InternalApplicationDTO.h"
 #include "appcentre/InternalApplicationDetail.h"
 #include "appcentre/InternalApplicationDetailViewController.h"
@@ -168,6 +171,60 @@ TEST(AppCentreRecords, RowCutsTheIntroductionAtFifteenCharacters) {
     EXPECT_EQ(cell->nameLabelTwo->text(), c.shown) << c.introduction;
     EXPECT_EQ(cell->downLoadCountLabel->text(), "下载：42");
   }
+}
+
+// Hears which advertisement and which right the installed row's taps report.
+class AppCentreInstalledRowListener : public InstalledInternalApplicationDelegate {
+ public:
+  void adsBtnTwoActionInstalledInternalApplicationDelegate(const std::optional<RollAdsDataDTO>& ads) override {
+    left.push_back(ads ? ads->adsId : "none");
+  }
+  void adsBtnThreeActionInstalledInternalApplicationDelegate(const std::optional<RollAdsDataDTO>& ads) override {
+    right.push_back(ads ? ads->adsId : "none");
+  }
+  void selecterBtnActionDelegate(kit::Button& button) override { ticked.push_back(button.tag()); }
+  std::vector<std::string> left, right;
+  std::vector<int> ticked;
+};
+
+TEST(AppCentreRecords, InstalledRowShowsTwoAdvertsAndReportsItsRight) {
+  auto listener = std::make_shared<AppCentreInstalledRowListener>();
+  auto cell = std::make_shared<InstalledInternalApplicationTableCell>("installed");
+  cell->delegate = listener;
+  struct Case {
+    std::size_t adverts;
+    const char* left;
+    const char* right;
+  } cases[] = {{0, "none", "none"}, {1, "a0", "none"}, {2, "a0", "a1"}, {3, "a0", "a1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.adverts);
+    std::vector<RollAdsDataDTO> ads(c.adverts);
+    for (std::size_t i = 0; i < ads.size(); ++i) {
+      ads[i].adsId = "a" + std::to_string(i);
+      ads[i].adsUrl = "http://127.0.0.1/ad" + std::to_string(i) + ".png";
+    }
+    cell->creatInstalledAdsTableCellItem(ads);
+    listener->left.clear();
+    listener->right.clear();
+    cell->adsBtnTwoAction();
+    cell->adsBtnThreeAction();
+    EXPECT_EQ(listener->left, std::vector<std::string>{c.left});
+    EXPECT_EQ(listener->right, std::vector<std::string>{c.right});
+    if (c.adverts >= 2) {
+      EXPECT_EQ(cell->adsImageThree->imageURL(), ads[1].adsUrl) << "a third advert is not shown";
+    }
+  }
+
+  // The rights mode: the tick starts ticked and reports its row.
+  auto right = std::make_shared<InstalledInternalApplicationTableCell>("right");
+  right->delegate = listener;
+  AuthorizationInfoDTO info;
+  info.api_desc = "获取你的昵称";
+  right->creatAuthorizationInfoTableCellItem(info, kit::IndexPath::forRow(2, 0));
+  EXPECT_TRUE(right->selecterBtn->isSelected());
+  EXPECT_EQ(right->cellContent->text(), "获取你的昵称");
+  right->selecterBtnAction();
+  EXPECT_EQ(listener->ticked, std::vector<int>{2});
 }
 
 }  // namespace
