@@ -1913,6 +1913,55 @@ void groupAndMailboxPictures() {
 
   // The join-class screen's confirm button ground (280 × 40).
   picture("addClassConfirm", 280, 40, [](cairo_t* cr) { filledButton(cr, 280, 40, 5, kAppBlue); });
+// The application centre: the purchase's disclaimer tick (20 × 20, ticked and not), the row
+// button's two faces (60 × 30: an outlined one under a price, a filled one under "打开" and
+// "下载") and the placeholder an application's logo shows while it loads (70 × 70).
+void appCentrePictures() {
+  picture("purchase_unconfirm", 20, 20, [](cairo_t* cr) {
+    roundedRect(cr, 1.5, 1.5, 17, 17, 3);
+    setColor(cr, kWhite);
+    cairo_fill_preserve(cr);
+    setColor(cr, kBorder);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+  });
+  picture("purchase_confirm", 20, 20, [](cairo_t* cr) {
+    roundedRect(cr, 1, 1, 18, 18, 3);
+    setColor(cr, kGreen);
+    cairo_fill(cr);
+    checkPath(cr, 10, 10.5, 5.5);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+  });
+  picture("download_button_normal", 60, 30, [](cairo_t* cr) {
+    roundedRect(cr, 0.75, 0.75, 58.5, 28.5, 5);
+    setColor(cr, kWhite);
+    cairo_fill_preserve(cr);
+    setColor(cr, rgb(0xB4B4B4));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  });
+  picture("open_button_press", 60, 30, [](cairo_t* cr) {
+    roundedRect(cr, 0, 0, 60, 30, 5);
+    setColor(cr, kGreen);
+    cairo_fill(cr);
+  });
+  picture("login_default_user_Image", 70, 70, [](cairo_t* cr) {
+    roundedRect(cr, 0, 0, 70, 70, 12);
+    setColor(cr, rgb(0xE3E6EA));
+    cairo_fill(cr);
+    setColor(cr, rgb(0xB9BFC6));
+    circle(cr, 35, 27, 12);
+    cairo_fill(cr);
+    cairo_move_to(cr, 13, 60);
+    cairo_curve_to(cr, 15, 44, 25, 40, 35, 40);
+    cairo_curve_to(cr, 45, 40, 55, 44, 57, 60);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  });
 }
 
 int main(int argc, char** argv) {
@@ -2662,6 +2711,7 @@ int main(int argc, char** argv) {
   });
   // The editing rows' arrow.
   picture("edit_userdetail_accessory", 13, 22, [](cairo_t* cr) { chevron(cr, kGrey, 3, 4, 10, 18, 1.8, false); });
+  appCentrePictures();
 
   std::printf("make-icons: wrote %d pictures to %s\n", g_count, g_dir.c_str());
   // The vote screens: the option's number disc, its delete disc, and the parent's

@@ -10,9 +10,9 @@
 #include <memory>
 #include <type_traits>
 
-#include "account/LoginViewController.h"
 #include "account/ApplyTeacherViewController.h"
 #include "account/InputCodeViewController.h"
+#include "account/LoginViewController.h"
 #include "account/PasswordSetViewController.h"
 #include "account/RegisterSuccessCompletPerfectViewController.h"
 #include "account/VerifyCodeViewController.h"
@@ -28,24 +28,28 @@
 #include "app/SideslipViewController.h"
 #include "app/TeacherMainViewController.h"
 #include "app/ZQNavigationController.h"
-#include "contacts/EditUserDetailViewController.h"
-#include "contacts/UserDetailCellGalleryViewController.h"
+#include "appcentre/AuthorizationInfoViewController.h"
+#include "appcentre/GroupApplicationAuthorizationViewController.h"
+#include "appcentre/InternalApplicationPurchaseViewController.h"
 #include "chat/AskQuestionViewController.h"
 #include "chat/ChatMainViewController.h"
-#include "chat/SelectContactToChatViewController.h"
 #include "chat/ChatWidgetsViewController.h"
+#include "chat/SelectContactToChatViewController.h"
 #include "classes/ClassCardViewController.h"
 #include "classes/ClassCreateViewController.h"
 #include "classes/ClassManagementViewController.h"
 #include "classes/ClassNewMsgViewController.h"
-#include "classes/SchoolDetailViewController.h"
-#include "classes/SearchSchoolViewController.h"
-#include "classes/waitAuditListViewController.h"
-#include "classes/QRCodeViewController.h"
 #include "classes/InvitationFriendViewController.h"
 #include "classes/InvitationListViewController.h"
-#include "classes/SendInvitationViewController.h"
+#include "classes/QRCodeViewController.h"
+#include "classes/SchoolDetailViewController.h"
 #include "classes/SearchClassViewController.h"
+#include "classes/SearchSchoolViewController.h"
+#include "classes/SendInvitationViewController.h"
+#include "classes/waitAuditListViewController.h"
+#include "community/TopicDetailViewController.h"
+#include "contacts/EditUserDetailViewController.h"
+#include "contacts/UserDetailCellGalleryViewController.h"
 #include "feed/ClassAlbumViewController.h"
 #include "feed/ClassMessageViewController.h"
 #include "feed/ClassPlayVideoViewController.h"
@@ -60,6 +64,9 @@
 #include "kit/foundation/Paths.h"
 #include "kit/media/Mp4Writer.h"
 #include "kit/sim/ScreenRegistry.h"
+#include "media/ImageViewController.h"
+#include "media/ScanRootViewController.h"
+#include "media/ScanViewController.h"
 #include "media/VoiceWidgetsViewController.h"
 #include "messages/AddSendViewController.h"
 #include "messages/HomeAndeSchoolViewController.h"
@@ -67,9 +74,6 @@
 #include "messages/ParentHomeworkViewController.h"
 #include "messages/ParentMessageViewController.h"
 #include "messages/RecipientListViewController.h"
-#include "media/ImageViewController.h"
-#include "media/ScanRootViewController.h"
-#include "media/ScanViewController.h"
 #include "messages/SendCommentViewController.h"
 #include "messages/SendNotificationViewController.h"
 #include "messages/SendOfficeMessageViewController.h"
@@ -77,14 +81,13 @@
 #include "store/LoginUserUtil.h"
 #include "store/sqliteADO.h"
 #include "ui/ActivityWebViewController.h"
-#include "votes/ParentVoteViewController.h"
-#include "votes/VoteDetailViewController.h"
-#include "votes/VoteViewController.h"
-#include "community/TopicDetailViewController.h"
 #include "ui/DetailImageViewController.h"
 #include "ui/GatherParentViewController.h"
 #include "ui/SidesViewWebViewController.h"
 #include "ui/WebViewViewController.h"
+#include "votes/ParentVoteViewController.h"
+#include "votes/VoteDetailViewController.h"
+#include "votes/VoteViewController.h"
 
 namespace hl {
 
@@ -188,6 +191,28 @@ inline void registerDeveloperScreens() {
   });
   // The web screens open the points rule page of the content server, as their rule
   // buttons do.
+  // The application centre's pages with a demo application (the monthly one, the
+  // free one and the company one of the stand-in's demo set).
+  addDeveloperScreen<InternalApplicationPurchaseViewController>("InternalApplicationPurchaseViewController", [] {
+    auto app = std::make_shared<InternalApplicationDTO>();
+    app->encodeFromDictionary(kit::Json{{"id", "102"}, {"appId", "102"}, {"appName", "同步课堂"}, {"appType", "2"},
+                                        {"appAuth", "1"}, {"price_type", "2"}, {"appPrice_me", "5"},
+                                        {"appPrice", "10"}});
+    return std::make_shared<InternalApplicationPurchaseViewController>(app);
+  });
+  addDeveloperScreen<AuthorizationInfoViewController>("AuthorizationInfoViewController", [] {
+    auto app = std::make_shared<InternalApplicationDTO>();
+    app->encodeFromDictionary(kit::Json{{"id", "104"}, {"appId", "104"}, {"appName", "家校日历"}, {"appPrice_me", "0"}});
+    auto page = std::make_shared<AuthorizationInfoViewController>();
+    page->setDto(app);
+    return page;
+  });
+  addDeveloperScreen<GroupApplicationAuthorizationViewController>("GroupApplicationAuthorizationViewController", [] {
+    auto page = std::make_shared<GroupApplicationAuthorizationViewController>(
+        WebViewViewController::webBaseAddress() + "/html/ucenter/disclaimer.html", "", false);
+    page->setAppName("校车通");
+    return page;
+  });
   addDeveloperScreen<WebViewViewController>("WebViewViewController", [] {
     auto page = std::make_shared<WebViewViewController>(WebViewViewController::ruleAddress(), "", false);
     page->setTitleText(std::string(WebViewViewController::kRuleTitle));

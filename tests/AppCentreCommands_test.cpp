@@ -214,13 +214,14 @@ TEST_F(AppCentreCommandsTest, OnlineChatTextToleratesMissingCallbacks) {
 // The installed handlers check the plain token and page the demo applications.
 TEST_F(AppCentreCommandsTest, StandInPagesTheUsersApplicationsByCursor) {
   Calls calls;
-  HttpConnctionManager::sharedInstance().getAllMyApp("7", calls.success(), calls.failure());
+  HttpConnctionManager::sharedInstance().getAllMyApp("2", calls.success(), calls.failure());
   ASSERT_TRUE(wait(calls));
   ASSERT_EQ(calls.successes, 1);
-  ASSERT_EQ(calls.answer["data"].size(), 30u);
+  // The applications every user holds; none is bought or granted yet.
+  ASSERT_EQ(calls.answer["data"].size(), 3u);
   EXPECT_EQ(calls.answer["data"][0]["appId"], "101");
-  EXPECT_EQ(calls.answer["data"][29]["appId"], "130");
-  EXPECT_EQ(platform.received().size(), 5u);  // 7 + 7 + 7 + 7 + 2
+  EXPECT_EQ(calls.answer["data"][2]["appId"], "107");
+  EXPECT_EQ(platform.received().size(), 2u);  // 2 + 1
 }
 
 // --- The page walk -----------------------------------------------------------------------------------
@@ -230,6 +231,13 @@ kit::Json page(std::initializer_list<int> ids, kit::Json ret = 0) {
   kit::Json data = kit::Json::array();
   for (int id : ids) data.push_back(app(id));
   return {{"ret", ret}, {"msg", ""}, {"data", data}, {"count", data.size()}};
+}
+
+// A page of `count` applications with the ids from `first` on.
+kit::Json pageOfRange(int first, int count) {
+  kit::Json data = kit::Json::array();
+  for (int id = first; id < first + count; ++id) data.push_back(app(id));
+  return {{"ret", 0}, {"msg", ""}, {"data", data}, {"count", data.size()}};
 }
 
 struct WalkCase {
@@ -291,6 +299,33 @@ TEST_F(MyAppRecursorTest, WalksPagesUntilOneIsNotFull) {
        std::nullopt,
        kBadServerResponse,
        std::string(kClientErrorDomain)},
+      {"24, 24 and 3 applications",
+       "24",
+       {Reply(pageOfRange(1001, 24)), Reply(pageOfRange(1025, 24)), Reply(pageOfRange(1049, 3))},
+       false,
+       {"0", "1024", "1048"},
+       [] {
+         kit::Json a = pageOfRange(1049, 3);
+         a["data"] = pageOfRange(1001, 51)["data"];
+         return a;
+       }()},
+      {"24 then an empty page",
+       "24",
+       {Reply(pageOfRange(1001, 24)), Reply(pageOfRange(0, 0))},
+       false,
+       {"0", "1024"},
+       [] {
+         kit::Json a = pageOfRange(0, 0);
+         a["data"] = pageOfRange(1001, 24)["data"];
+         return a;
+       }()},
+      {"a full page ending on the cursor it followed",
+       "2",
+       {Reply(page({101, 102})), Reply(page({101, 102}))},
+       false,
+       {"0", "102"},
+       std::nullopt,
+       kMyAppRepeatedCursor},
       {"full page without a cursor",
        "1",
        {Reply(kit::Json{{"ret", 0}, {"data", {{{"appName", "x"}}}}})},

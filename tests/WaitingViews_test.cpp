@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "appcentre/AuthorizationInfoViewController.h"
+#include "appcentre/InternalApplicationDetailViewController.h"
+#include "appcentre/InternalApplicationPurchaseViewController.h"
 #include "classes/CreateGroupViewController.h"
 #include "classes/GroupInfo.h"
 #include "classes/MyClassListDTO.h"
@@ -360,6 +363,90 @@ TEST_F(WaitingViewsTest, FeedScreensEndTheirSpinnersOnEveryFailedLoad) {
     detail->classTalk.talkID = 1;
     return push(detail);
   });
+}
+
+// --- Application centre
+// ---------------------------------------------------------------------------
+
+// The monthly priced application of the stand-in's demo set, as its list gives it.
+std::shared_ptr<InternalApplicationDTO> wvPricedApp() {
+  auto dto = std::make_shared<InternalApplicationDTO>();
+  dto->lastDataId = "102";
+  dto->appId = "102";
+  dto->appName = "成长档案";
+  dto->appType = "2";
+  dto->appPrice_me = "5";
+  dto->Price_type = "2";
+  return dto;
+}
+
+TEST_F(WaitingViewsTest, PurchaseEndsItsSpinnerAndFreesTheCodeButtonOnEveryFailedRequest) {
+  auto openPurchase = [&] {
+    auto purchase = push(std::make_shared<InternalApplicationPurchaseViewController>(wvPricedApp()));
+    purchase->telNumField->setText("13800000002");
+    return purchase;
+  };
+  // The code button takes taps again once the request failed: a second code can be asked for.
+  runCases<InternalApplicationPurchaseViewController>(
+      {{"refused", WaitFault::Refuse, kWaitRefusal},
+       {"transport failure", WaitFault::Fail, "发送失败"},
+       {"expired session", WaitFault::Expire, "发送失败"}},
+      "1002", false, "sendPayCode", openPurchase,
+      [&](const std::shared_ptr<InternalApplicationPurchaseViewController> &purchase) {
+        ASSERT_TRUE(driver.tap(purchase->getCodeBtn));
+        EXPECT_FALSE(purchase->getCodeBtn->isUserInteractionEnabled()) << "one code request at a time";
+      },
+      [](const std::shared_ptr<InternalApplicationPurchaseViewController> &purchase) {
+        return purchase->getCodeBtn->isUserInteractionEnabled() && !purchase->isCountingDown();
+      });
+  runCases<InternalApplicationPurchaseViewController>(
+      {{"refused", WaitFault::Refuse, kWaitRefusal},
+       {"transport failure", WaitFault::Fail, "支付失败"},
+       {"expired session", WaitFault::Expire, "支付失败"}},
+      "1002", false, "appPay", openPurchase,
+      [&](const std::shared_ptr<InternalApplicationPurchaseViewController> &purchase) {
+        purchase->codeField->setText("123456");
+        purchase->confirmImmune();
+        ASSERT_TRUE(driver.tap(purchase->confirmBtn));
+      },
+      [&](const std::shared_ptr<InternalApplicationPurchaseViewController> &purchase) {
+        return purchase->appInfo()->openid.value_or("").empty() && !driver.findByText("购买成功");
+      });
+}
+
+// The grants carry no session token: only a refusal and a transport failure reach them.
+TEST_F(WaitingViewsTest, AuthorisationPageStaysUsableOnEveryFailedGrant) {
+  runCases<AuthorizationInfoViewController>(
+      {{"refused", WaitFault::Refuse, kWaitRefusal}, {"transport failure", WaitFault::Fail, "请求失败"}}, "1002", false, "appSimpleGrant",
+      [&] {
+        auto page = std::make_shared<AuthorizationInfoViewController>();
+        auto dto = wvPricedApp();
+        dto->lastDataId = dto->appId = "104";
+        dto->appPrice_me = "0";
+        page->setDto(dto);
+        return push(page);
+      },
+      [&](const std::shared_ptr<AuthorizationInfoViewController> &) { ASSERT_TRUE(driver.tapText("确认授权")); });
+}
+
+TEST_F(WaitingViewsTest, FailedCompanyGrantOpensNothingAndLeavesTheScreenUsable) {
+  // The grant is asked for by the screen that shows the application; it shows no
+  // tip of its own and pushes nothing unless the grant succeeded, so the screen's
+  // own back button still pops it.
+  runCases<BaseViewController>(
+      {{"refused", WaitFault::Refuse, ""}, {"transport failure", WaitFault::Fail, ""}}, "1002", false,
+      "companyAppGrant", [&] { return push(std::make_shared<BaseViewController>()); },
+      [&](const std::shared_ptr<BaseViewController> &screen) {
+        auto dto = wvPricedApp();
+        dto->lastDataId = dto->appId = "105";
+        dto->sourceId = "4";
+        dto->appAuth = "1";
+        InternalApplicationDetailViewController::downloadBtnAction(dto, screen, "打开");
+      },
+      [](const std::shared_ptr<BaseViewController> &) {
+        kit::testing::finishRequestsInFlight();
+        return true;
+      });
 }
 
 }  // namespace

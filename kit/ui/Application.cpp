@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "kit/foundation/Config.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/Text.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Keyboard.h"
@@ -94,10 +96,31 @@ void Application::receiveRemoteNotification(const Json& payload) {
 bool Application::canOpenURL(const std::string& url) const {
   auto colon = url.find(':');
   if (colon == std::string::npos || colon == 0) return false;
-  return std::all_of(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
-           c == '.';
+  const std::string scheme = text::toLowerAscii(url.substr(0, colon));
+  const bool wellFormed = std::all_of(scheme.begin(), scheme.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
   });
+  if (!wellFormed || !(scheme[0] >= 'a' && scheme[0] <= 'z')) return false;
+  // What the system opens itself, whatever is installed.
+  for (const char* own : {"http", "https", "tel", "sms"}) {
+    if (scheme == own) return true;
+  }
+  for (const std::string& installed : installedURLSchemes()) {
+    if (text::toLowerAscii(installed) == scheme) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> Application::installedURLSchemes() const {
+  if (m_installedSchemes) return *m_installedSchemes;
+  std::vector<std::string> schemes;
+  const Json listed = Config::shared().value("device.installedURLSchemes");
+  if (listed.is_array()) {
+    for (const Json& scheme : listed) {
+      if (scheme.is_string()) schemes.push_back(scheme.get<std::string>());
+    }
+  }
+  return schemes;
 }
 
 bool Application::openURL(const std::string& url) {
@@ -165,6 +188,7 @@ void Application::reset() {
   windows.clear();
   m_state = ApplicationState::Inactive;
   m_openedURLs.clear();
+  m_installedSchemes.reset();
   m_notificationTypes = 0;
   m_registeredForRemote = false;
   m_deviceToken.clear();

@@ -7,6 +7,7 @@
 // delegate and posts the matching notification. One per process. Main thread only.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,10 +113,17 @@ class Application {
   void receiveRemoteNotification(const Json& payload);
 
   // --- Outgoing URLs (telephone, SMS, store links) ----------------------------------------
-  // Records the request; true for a well-formed URL with a scheme.
+  // Records the request; true when canOpenURL accepts it.
   bool openURL(const std::string& url);
+  // A well-formed URL whose scheme the system itself handles (http, https, tel,
+  // sms) or one of the installed apps registered (installedURLSchemes()); schemes
+  // compare without case.
   bool canOpenURL(const std::string& url) const;
   const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
+  // The URL schemes of the other apps installed on the device: those set here, else
+  // the setting "device.installedURLSchemes" (a list of texts).
+  std::vector<std::string> installedURLSchemes() const;
+  void setInstalledURLSchemes(std::vector<std::string> schemes) { m_installedSchemes = std::move(schemes); }
 
   // --- Remote notifications ---------------------------------------------------------------
   void registerUserNotificationSettings(unsigned types);
@@ -153,6 +161,7 @@ class Application {
   std::vector<std::shared_ptr<Window>> m_windows;
   ApplicationState m_state = ApplicationState::Inactive;
   std::vector<std::string> m_openedURLs;
+  std::optional<std::vector<std::string>> m_installedSchemes;
   unsigned m_notificationTypes = 0;
   bool m_registeredForRemote = false;
   std::string m_deviceToken;

@@ -122,6 +122,31 @@ TEST_F(ApplicationTest, KeyWindowStatusBarAndOutgoingURLs) {
   EXPECT_TRUE(AlertView::visibleAlerts().empty());
 }
 
+// Only schemes the system handles or an installed app registered can be opened, so
+// a caller can tell an installed app from one to download.
+TEST_F(ApplicationTest, OpensOnlySchemesTheSystemOrAnInstalledAppHandles) {
+  auto& app = Application::shared();
+  Config::shared().set("device.installedURLSchemes", Json::array({"listedApp"}));
+  struct Case {
+    const char* url;
+    bool opens;
+  } cases[] = {{"http://example.org/", true}, {"HTTPS://example.org/", true}, {"tel://1", true},
+               {"sms:1", true},               {"listedapp://open?", true},  {"otherapp://open", false},
+               {"1app://x", false},           {"no scheme", false},         {":x", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(app.canOpenURL(c.url), c.opens);
+    EXPECT_EQ(app.openURL(c.url), c.opens);
+  }
+  // A test's own list replaces the setting until reset.
+  app.setInstalledURLSchemes({"otherapp"});
+  EXPECT_TRUE(app.canOpenURL("otherapp://open"));
+  EXPECT_FALSE(app.canOpenURL("listedapp://open"));
+  app.reset();
+  EXPECT_TRUE(app.canOpenURL("listedapp://open"));
+  Config::shared().set("device.installedURLSchemes", Json::array());
+}
+
 TEST_F(ApplicationTest, ScreenAndVersionAreSettings) {
   EXPECT_EQ(Screen::mainBounds(), Rect(0, 0, 320, 568));
   EXPECT_EQ(Device::systemVersion(), "8.0");

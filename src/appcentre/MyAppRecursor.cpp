@@ -44,13 +44,14 @@ void MyAppRecursor::getMyApp(const std::string& pageSize, const std::string& app
   auto self = shared_from_this();
   HttpConnctionManager::sharedInstance().myApp(
       pageSize, appId,
-      [self, pageSize, size, successBlock, failedBolck](const kit::Json& answer) {
-        self->didReceivePage(answer, pageSize, size, successBlock, failedBolck);
+      [self, pageSize, appId, size, successBlock, failedBolck](const kit::Json& answer) {
+        self->didReceivePage(answer, pageSize, appId, size, successBlock, failedBolck);
       },
       failedBolck);
 }
 
-void MyAppRecursor::didReceivePage(const kit::Json& answer, const std::string& pageSize, long long size,
+void MyAppRecursor::didReceivePage(const kit::Json& answer, const std::string& pageSize, const std::string& asked,
+                                   long long size,
                                    const SuccessedBlock& successBlock, const FailedBolck& failedBolck) {
   if (!pageSucceeded(answer)) {
     if (successBlock) successBlock(answer);
@@ -65,6 +66,7 @@ void MyAppRecursor::didReceivePage(const kit::Json& answer, const std::string& p
   if (static_cast<long long>(count) == size) {
     std::optional<std::string> cursor = cursorOf(page->back());
     if (!cursor) return fail(failedBolck, kMyAppNoCursor, "the last application of a full page has no appId");
+    if (*cursor == asked) return fail(failedBolck, kMyAppRepeatedCursor, "a full page ended on the cursor it followed");
     return getMyApp(pageSize, *cursor, successBlock, failedBolck);
   }
   if (successBlock) {

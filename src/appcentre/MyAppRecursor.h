@@ -24,6 +24,9 @@ inline constexpr long kMyAppBadPageSize = 1;
 inline constexpr long kMyAppNoCursor = 2;
 // The server kept sending full pages beyond kMaxPages.
 inline constexpr long kMyAppTooManyPages = 3;
+// A full page ended on the cursor it was asked after: the next page would be the
+// same one again.
+inline constexpr long kMyAppRepeatedCursor = 4;
 
 class MyAppRecursor : public std::enable_shared_from_this<MyAppRecursor> {
  public:
@@ -45,7 +48,7 @@ class MyAppRecursor : public std::enable_shared_from_this<MyAppRecursor> {
  private:
   MyAppRecursor() = default;
 
-  void didReceivePage(const kit::Json& answer, const std::string& pageSize, long long size,
+  void didReceivePage(const kit::Json& answer, const std::string& pageSize, const std::string& cursor, long long size,
                       const SuccessedBlock& successBlock, const FailedBolck& failedBolck);
   void fail(const FailedBolck& failedBolck, long code, std::string description);
 

@@ -1,0 +1,492 @@
+// The application centre end to end against the stand-in, which sells and grants:
+// the opening rules over every road, a purchase with the code the stand-in sent, the
+// simple grant and the company grant, through the screens a finger drives.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "appcentre/AuthorizationInfoViewController.h"
+#include "appcentre/GroupApplicationAuthorizationViewController.h"
+#include "appcentre/InternalApplicationDetail.h"
+#include "appcentre/InternalApplicationDetailViewController.h"
+#include "appcentre/InternalApplicationPurchaseViewController.h"
+#include "kit/foundation/Log.h"
+#include "kit/foundation/NotificationCenter.h"
+#include "kit/services/AnalyticsService.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
+#include "standin/AppCentreCommands.h"
+#include "standin/Directory.h"
+#include "tests/CommandTableSupport.h"
+#include "ui/WebViewViewController.h"
+
+namespace hl::catalogue_test {
+namespace {
+
+constexpr const char* kAppCentrePhone = "13800000002";
+
+class AppCentreTest : public CommandTableTest {
+ protected:
+  void SetUp() override {
+    CommandTableTest::SetUp();
+    // Each test buys and grants from nothing.
+    for (const char* table : {"standin_app_purchases", "standin_app_grants", "standin_app_scores"}) {
+      platform.store().execute(std::string("DELETE FROM ") + table);
+    }
+    kit::Application::shared().reset();
+    kit::AnalyticsService::shared().reset();
+    kit::UserDefaults::standard().setString("account", kAppCentrePhone);
+    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+    home = std::make_shared<kit::ViewController>();
+    navigation = std::make_shared<kit::NavigationController>(home);
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    driver.settle();
+    posted = 0;
+    observation = kit::NotificationCenter::defaultCenter().addObserver(
+        this, InternalApplicationPurchaseSuccess, [this](const kit::Notification&) { ++posted; });
+  }
+
+  void TearDown() override {
+    kit::NotificationCenter::defaultCenter().removeObserver(this);
+    kit::log::setSink(nullptr);
+    if (window) window->setRootViewController(nullptr);
+    navigation.reset();
+    home.reset();
+    platform.clearFaults();
+    kit::testing::finishRequestsInFlight();
+    kit::RunLoop::main().drain();
+    kit::Application::shared().reset();
+    window.reset();
+    CommandTableTest::TearDown();
+  }
+
+  // The application as the stand-in lists it for the signed-in user.
+  std::shared_ptr<InternalApplicationDTO> appFromStandin(const std::string& id) {
+    Calls calls;
+    HttpConnctionManager::sharedInstance().appDetail(id, calls.success(), calls.failure());
+    EXPECT_TRUE(wait(calls));
+    InternalAppDetailRet ret = InternalAppDetailRet::fromDict(calls.answer);
+    EXPECT_TRUE(ret.data.has_value()) << calls.answer.dump();
+    auto dto = std::make_shared<InternalApplicationDTO>();
+    dto->encodeFromDictionary(calls.answer.value("data", kit::Json::object()));
+    return dto;
+  }
+
+  void tapAction(const std::shared_ptr<InternalApplicationDTO>& dto) {
+    InternalApplicationDetailViewController::downloadBtnAction(
+        dto, home, InternalApplicationDetailViewController::actionTitle(*dto));
+    driver.settle();
+  }
+
+  template <class Screen>
+  std::shared_ptr<Screen> topAs() const {
+    return std::dynamic_pointer_cast<Screen>(navigation->topViewController());
+  }
+
+  int openEvents() const {
+    int n = 0;
+    for (const auto& e : kit::AnalyticsService::shared().events()) n += e.eventId == "openAppClick";
+    return n;
+  }
+
+  int points(const std::string& id) { return standin::appCentreScoresOf(platform.store(), kUserId, id); }
+
+  std::string payCode(const std::string& id) {
+    return standin::directory::currentSmsCode(platform.store(),
+                                              std::string("appPay:") + kUserId + ":" + id + ":" + kAppCentrePhone)
+        .value_or("");
+  }
+
+  std::shared_ptr<kit::Window> window;
+  std::shared_ptr<kit::ViewController> home;
+  std::shared_ptr<kit::NavigationController> navigation;
+  kit::UIDriver driver;
+  int posted = 0;
+  kit::NotificationCenter::ObservationId observation = 0;
+};
+
+TEST_F(AppCentreTest, ParentBuysTheMonthlyApplicationWithTheCodeTheStandinSent) {
+  std::vector<std::string> console;
+  kit::log::setSink([&console](const std::string& line) { console.push_back(line); });
+  auto dto = appFromStandin("102");
+  EXPECT_EQ(InternalApplicationDetailViewController::actionTitle(*dto), "¥5/月");
+  tapAction(dto);
+  auto purchase = topAs<InternalApplicationPurchaseViewController>();
+  ASSERT_TRUE(purchase);
+  EXPECT_EQ(purchase->purchaseTypeLabel->text(), "包月");
+  EXPECT_EQ(purchase->prizeLabel->text(), "¥5.0");
+  EXPECT_EQ(purchase->telNumField->text(), kAppCentrePhone);
+
+  ASSERT_TRUE(driver.tap(purchase->getCodeBtn));
+  EXPECT_FALSE(purchase->getCodeBtn->isUserInteractionEnabled()) << "one code request at a time";
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return purchase->isCountingDown(); }, 10.0))
+      << [&] {
+           std::string all;
+           for (const auto& t : driver.hudTexts()) all += "[" + t + "]";
+           return all;
+         }();
+  EXPECT_EQ(purchase->getCodeLabel->text(), "59");
+  ASSERT_TRUE(driver.tapAlertButton("好"));
+  const std::string code = payCode("102");
+  ASSERT_EQ(code.size(), 6u);
+  bool printed = false;
+  for (const auto& line : console) printed = printed || line.find(code) != std::string::npos;
+  EXPECT_TRUE(printed) << "the code goes to the stand-in's console";
+  driver.advance(58);
+  EXPECT_EQ(purchase->getCodeLabel->text(), "01");
+  EXPECT_FALSE(purchase->getCodeBtn->isUserInteractionEnabled());
+  driver.advance(1);
+  EXPECT_EQ(purchase->getCodeLabel->text(), "获取验证码");
+  EXPECT_TRUE(purchase->getCodeBtn->isUserInteractionEnabled());
+
+  // A wrong code: the stand-in refuses it, nothing is bought.
+  ASSERT_TRUE(driver.typeText(purchase->codeField, code == "111111" ? "222222" : "111111"));
+  ASSERT_TRUE(driver.tap(purchase->immuneBtn));
+  ASSERT_TRUE(driver.tap(purchase->confirmBtn));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return driver.findByText("验证码错误") != nullptr; }, 10.0));
+  EXPECT_EQ(posted, 0);
+  EXPECT_TRUE(standin::appCentrePurchasesOf(platform.store(), kUserId).empty());
+
+  purchase->codeField->setText(code);
+  driver.advance(1.1);  // the refusal's tip takes touches for its second
+  ASSERT_TRUE(driver.tap(purchase->confirmBtn));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return topAs<InternalApplicationPurchaseWebViewController>() != nullptr; }, 10.0));
+  driver.settle();
+  EXPECT_EQ(posted, 1);
+  EXPECT_FALSE(dto->openid.value_or("").empty());
+  EXPECT_EQ(standin::appCentrePurchasesOf(platform.store(), kUserId), std::vector<int>{102});
+  auto page = topAs<InternalApplicationPurchaseWebViewController>();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] { return page->currentWebView()->pageText().find("已收到有效的应用令牌") != std::string::npos; }, 10.0))
+      << page->currentWebView()->pageText();
+  // Back lands on the screen the purchase started from.
+  page->backBtnToClicked();
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), home);
+  EXPECT_EQ(InternalApplicationDetailViewController::actionTitle(*appFromStandin("102")), "打开");
+}
+
+TEST_F(AppCentreTest, PurchaseChecksPhoneCodeAndDisclaimerInOrder) {
+  auto dto = appFromStandin("102");
+  auto purchase = std::make_shared<InternalApplicationPurchaseViewController>(dto);
+  navigation->pushViewController(purchase, false);
+  driver.settle();
+  EXPECT_FALSE(purchase->immuneSelected()) << "the disclaimer starts unticked";
+  struct Case {
+    const char* phone;
+    const char* code;
+    bool tick;
+    const char* tip;
+  } cases[] = {{"", "123456", true, "未填写手机号"},
+               {"12345", "123456", true, "手机号错误"},
+               {kAppCentrePhone, "", true, "未填写验证码"},
+               {kAppCentrePhone, "123456", false, "您未阅读免责声明，请阅读"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tip);
+    purchase->telNumField->setText(c.phone);
+    purchase->codeField->setText(c.code);
+    if (purchase->immuneSelected() != c.tick) purchase->confirmImmune();
+    platform.clearReceived();
+    purchase->confirm();
+    EXPECT_TRUE(driver.findByText(c.tip)) << c.tip;
+    driver.advance(2);
+  }
+  kit::testing::finishRequestsInFlight();
+  EXPECT_TRUE(platform.received().empty()) << "nothing was sent";
+  // Opening the disclaimer ticks it; the page is a GET on the platform's host.
+  purchase->confirmImmune();
+  purchase->gotoImmunePage();
+  driver.settle();
+  EXPECT_TRUE(purchase->immuneSelected());
+  auto disclaimer = topAs<WebViewViewController>();
+  ASSERT_TRUE(disclaimer);
+  EXPECT_EQ(disclaimer->currentWebView()->request().method, "GET");
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] { return disclaimer->currentWebView()->pageText().find("免责声明") != std::string::npos ||
+                   disclaimer->currentWebView()->pageText().find("本声明") != std::string::npos; },
+      10.0));
+}
+
+TEST_F(AppCentreTest, ForgedPaymentsAreRefusedAndFiveWrongGuessesSpendTheCode) {
+  Calls asked;
+  HttpConnctionManager::sharedInstance().sendAppVerifyCode("102", kAppCentrePhone, asked.success(), asked.failure());
+  ASSERT_TRUE(wait(asked));
+  const std::string code = payCode("102");
+  ASSERT_FALSE(code.empty());
+  const std::string wrong = code == "000000" ? "999999" : "000000";
+  for (int guess = 0; guess < standin::directory::kSmsCodeAttempts; ++guess) {
+    Calls paid;
+    HttpConnctionManager::sharedInstance().appPurchase("102", kAppCentrePhone, wrong, paid.success(), paid.failure());
+    ASSERT_TRUE(wait(paid));
+    EXPECT_EQ(paid.answer.value("msg", ""), "验证码错误");
+  }
+  Calls late;
+  HttpConnctionManager::sharedInstance().appPurchase("102", kAppCentrePhone, code, late.success(), late.failure());
+  ASSERT_TRUE(wait(late));
+  EXPECT_NE(late.answer.value("ret", -1), 0) << "the spent code buys nothing";
+  // Nothing to buy: a free application and a company one.
+  for (const char* id : {"104", "105"}) {
+    Calls refused;
+    HttpConnctionManager::sharedInstance().sendAppVerifyCode(id, kAppCentrePhone, refused.success(),
+                                                             refused.failure());
+    ASSERT_TRUE(wait(refused));
+    EXPECT_NE(refused.answer.value("ret", -1), 0) << id;
+  }
+  EXPECT_TRUE(standin::appCentrePurchasesOf(platform.store(), kUserId).empty());
+}
+
+TEST_F(AppCentreTest, FreeApplicationIsGrantedThroughTheAuthorisationPage) {
+  auto dto = appFromStandin("104");
+  ASSERT_EQ(InternalApplicationDetailViewController::actionTitle(*dto), "¥0");
+  tapAction(dto);
+  auto page = topAs<AuthorizationInfoViewController>();
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(driver.findByText("确认授权:家校日历"));
+  ASSERT_TRUE(driver.tapText("确认授权"));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return driver.findByText("授权成功") != nullptr; }, 10.0));
+  EXPECT_EQ(posted, 1);
+  driver.advance(1.1);
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), home);
+}
+
+TEST_F(AppCentreTest, CompanyPageOpensWithItsAccessTokenOnlyAfterTheGrant) {
+  auto dto = appFromStandin("105");
+  EXPECT_EQ(InternalApplicationDetailViewController::actionTitle(*dto), "打开");
+  // A failed grant: nothing opens, no event, no points.
+  platform.injectFault(standin::Service::Terminal, "companyAppGrant", standin::CommandFault::refuse(1, "暂停服务"));
+  tapAction(dto);
+  kit::testing::finishRequestsInFlight();
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), home);
+  EXPECT_EQ(openEvents(), 0);
+  EXPECT_EQ(points("105"), 0);
+  platform.clearFaults();
+
+  tapAction(dto);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return topAs<GroupApplicationAuthorizationViewController>() != nullptr; },
+                                            10.0));
+  auto page = topAs<GroupApplicationAuthorizationViewController>();
+  driver.settle();
+  EXPECT_EQ(page->pageRequest().body.rfind("accesstoken=", 0), 0u);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] { return page->currentWebView()->pageText().find("已收到有效的访问令牌") != std::string::npos; }, 10.0))
+      << page->currentWebView()->pageText();
+  EXPECT_EQ(openEvents(), 1);
+  kit::testing::finishRequestsInFlight();
+  EXPECT_EQ(points("105"), 1);
+}
+
+TEST_F(AppCentreTest, DeviceAppsLaunchWithTheirTokenOnlyFromTheAllowList) {
+  // Installed and allowed: launched with the escaped token, the event and points.
+  auto installed = appFromStandin("106");
+  installed->appToken = "a b&c";
+  ASSERT_EQ(InternalApplicationDetailViewController::actionTitle(*installed), "打开");
+  tapAction(installed);
+  ASSERT_FALSE(kit::Application::shared().openedURLs().empty());
+  EXPECT_EQ(kit::Application::shared().openedURLs().back(), "hlclassbook://open?appToken=a%20b%26c");
+  EXPECT_EQ(openEvents(), 1);
+
+  // Not installed: its loopback download page, no token, no event.
+  auto missing = appFromStandin("107");
+  ASSERT_EQ(InternalApplicationDetailViewController::actionTitle(*missing), "下载");
+  tapAction(missing);
+  EXPECT_EQ(kit::Application::shared().openedURLs().back(), missing->appUrl.value_or(""));
+  EXPECT_EQ(missing->appUrl.value_or("").find("appToken"), std::string::npos);
+  EXPECT_EQ(openEvents(), 1);
+
+  // Off the allow-list: an installed scheme that is not listed, and a download page
+  // elsewhere, open nothing and are logged.
+  std::vector<std::string> logged;
+  kit::log::setSink([&logged](const std::string& line) { logged.push_back(line); });
+  kit::Application::shared().setInstalledURLSchemes({"hlclassbook", "elsewhere"});
+  auto offList = appFromStandin("106");
+  offList->appLauncherUrl = "elsewhere://open?";
+  offList->appUrl = "http://downloads.example.org/app";
+  const std::size_t before = kit::Application::shared().openedURLs().size();
+  ASSERT_EQ(InternalApplicationDetailViewController::actionTitle(*offList), "下载");
+  tapAction(offList);
+  InternalApplicationDetailViewController::downloadBtnAction(offList, home, "打开");
+  EXPECT_EQ(kit::Application::shared().openedURLs().size(), before);
+  EXPECT_EQ(openEvents(), 1);
+  EXPECT_FALSE(logged.empty());
+}
+
+TEST_F(AppCentreTest, WebApplicationGetsTheTokenOnlyWhenItAsksForIt) {
+  struct Case {
+    const char* appAuth;
+    bool token;
+  } cases[] = {{"1", true}, {"0", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.appAuth);
+    auto dto = appFromStandin("101");
+    dto->appAuth = c.appAuth;
+    const int events = openEvents();
+    tapAction(dto);
+    auto page = topAs<WebViewViewController>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->pageRequest().body == "appToken=", !c.token) << page->pageRequest().body;
+    EXPECT_EQ(openEvents(), events + 1);
+    navigation->popToRootViewController(false);
+    driver.settle();
+  }
+  kit::testing::finishRequestsInFlight();
+  EXPECT_EQ(points("101"), 2);
+}
+
+// The title and the dispatcher over every road: what the tap pushes or opens,
+// whether the token travels with it, and whether the opening is counted (the
+// "openAppClick" event and the points). The records are the stand-in's, changed
+// to the case's state; the company grant and the points are the stand-in's own.
+TEST_F(AppCentreTest, OpeningRulesMatrix) {
+  enum class Pushed { None, Web, Company, Purchase, Authorisation };
+  enum class Opened { None, LauncherWithToken, Launcher, Download };
+  struct Case {
+    const char* name;
+    const char* base;  // the stand-in's application the record starts from
+    const char* appType;
+    const char* appAuth;
+    const char* sourceId;
+    const char* openid;    // "" not bought
+    const char* launcher;  // nullptr: the stand-in's own
+    const char* title;     // the action title the rule gives
+    const char* tapped;    // the title the caller passes; nullptr: `title`
+    Pushed pushed;
+    Opened opened;
+    bool token;
+    bool counted;
+  } cases[] = {
+      {"bought web app asking for its token", "101", "2", "1", "1", "open-1", nullptr, "打开", nullptr, Pushed::Web,
+       Opened::None, true, true},
+      {"bought web app without token", "101", "2", "0", "1", "open-1", nullptr, "打开", nullptr, Pushed::Web,
+       Opened::None, false, true},
+      {"company web app asking for its token", "105", "2", "1", "4", "", nullptr, "打开", nullptr, Pushed::Company,
+       Opened::None, true, true},
+      {"company web app without token", "105", "2", "0", "4", "", nullptr, "打开", nullptr, Pushed::Company,
+       Opened::None, false, true},
+      {"monthly priced web app not bought", "102", "2", "1", "1", "", nullptr, "¥5/月", nullptr, Pushed::Purchase,
+       Opened::None, false, false},
+      {"in-app notice", "103", nullptr, nullptr, nullptr, "", nullptr, "内购", nullptr, Pushed::Purchase,
+       Opened::None, false, false},
+      {"free app not granted", "104", nullptr, nullptr, nullptr, "", nullptr, "¥0", nullptr, Pushed::Authorisation,
+       Opened::None, false, false},
+      {"company app on the free road", "105", nullptr, "0", "4", "", nullptr, "打开", "¥0", Pushed::Authorisation,
+       Opened::None, false, false},
+      {"no title", "102", nullptr, nullptr, nullptr, "", nullptr, "¥5/月", "", Pushed::Purchase, Opened::None, false,
+       false},
+      {"installed and allowed, with token", "106", "1", "1", "1", "open-6", nullptr, "打开", nullptr, Pushed::None,
+       Opened::LauncherWithToken, true, true},
+      {"installed and allowed, without token", "106", "1", "0", "1", "open-6", nullptr, "打开", nullptr,
+       Pushed::None, Opened::Launcher, false, true},
+      {"allowed but not installed", "106", "1", "1", "1", "open-6", "hlhomework://open?", "下载", nullptr,
+       Pushed::None, Opened::Download, false, false},
+      {"installed but not allowed", "106", "1", "1", "1", "open-6", "elsewhere://open?", "下载", nullptr,
+       Pushed::None, Opened::Download, false, false},
+      {"told to open what cannot launch", "106", "1", "1", "1", "open-6", "hlhomework://open?", "下载", "打开",
+       Pushed::None, Opened::Download, false, false},
+  };
+  kit::Application::shared().setInstalledURLSchemes({"hlclassbook", "elsewhere"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dto = appFromStandin(c.base);
+    if (c.appType) dto->appType = c.appType;
+    if (c.appAuth) dto->appAuth = c.appAuth;
+    if (c.sourceId) dto->sourceId = c.sourceId;
+    dto->openid = c.openid;
+    dto->appToken = *c.openid ? std::string(c.openid) : dto->appToken.value_or("");
+    if (c.launcher) dto->appLauncherUrl = c.launcher;
+    const std::string launcher = dto->appLauncherUrl.value_or("");
+    EXPECT_EQ(InternalApplicationDetailViewController::actionTitle(*dto), c.title);
+
+    const std::size_t opened = kit::Application::shared().openedURLs().size();
+    const int events = openEvents();
+    const int before = points(c.base);
+    InternalApplicationDetailViewController::downloadBtnAction(dto, home, c.tapped ? c.tapped : c.title);
+    // A company application's page waits for its grant.
+    if (dto->sourceId.value_or("") == "4") {
+      ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return navigation->topViewController() != home; }, 10.0));
+    }
+    kit::testing::finishRequestsInFlight();
+    driver.settle();
+
+    const auto top = navigation->topViewController();
+    switch (c.pushed) {
+      case Pushed::None:
+        EXPECT_EQ(top, home);
+        break;
+      case Pushed::Web: {
+        auto page = std::dynamic_pointer_cast<WebViewViewController>(top);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->pageRequest().body, c.token ? "appToken=" + std::string(c.openid) : "appToken=");
+        break;
+      }
+      case Pushed::Company: {
+        auto page = std::dynamic_pointer_cast<GroupApplicationAuthorizationViewController>(top);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->pageRequest().body.rfind("accesstoken=", 0) == 0, c.token) << page->pageRequest().body;
+        EXPECT_EQ(page->actionUrl(), dto->appLauncherUrl.value_or("")) << "the grant's callback address";
+        break;
+      }
+      case Pushed::Purchase:
+        EXPECT_TRUE(std::dynamic_pointer_cast<InternalApplicationPurchaseViewController>(top));
+        break;
+      case Pushed::Authorisation:
+        EXPECT_TRUE(std::dynamic_pointer_cast<AuthorizationInfoViewController>(top));
+        break;
+    }
+    const auto& urls = kit::Application::shared().openedURLs();
+    switch (c.opened) {
+      case Opened::None:
+        EXPECT_EQ(urls.size(), opened);
+        break;
+      case Opened::LauncherWithToken:
+        ASSERT_EQ(urls.size(), opened + 1);
+        EXPECT_EQ(urls.back(), launcher + "appToken=" + c.openid);
+        break;
+      case Opened::Launcher:
+        ASSERT_EQ(urls.size(), opened + 1);
+        EXPECT_EQ(urls.back(), launcher);
+        break;
+      case Opened::Download:
+        ASSERT_EQ(urls.size(), opened + 1);
+        EXPECT_EQ(urls.back(), dto->appUrl.value_or(""));
+        EXPECT_EQ(urls.back().find("appToken"), std::string::npos);
+        break;
+    }
+    EXPECT_EQ(openEvents(), events + (c.counted ? 1 : 0));
+    EXPECT_EQ(points(c.base), before + (c.counted ? 1 : 0));
+    navigation->popToRootViewController(false);
+    driver.settle();
+  }
+}
+
+// The countdown holds the screen weakly: the screen left while it counts is freed,
+// and its timer goes with it.
+TEST_F(AppCentreTest, LeftPurchaseScreenIsFreedAndStopsItsCountdown) {
+  driver.advance(2);
+  const std::size_t timers = kit::RunLoop::main().pendingTimers();
+  std::weak_ptr<InternalApplicationPurchaseViewController> weak;
+  {
+    auto purchase = std::make_shared<InternalApplicationPurchaseViewController>(appFromStandin("102"));
+    weak = purchase;
+    navigation->pushViewController(purchase, false);
+    driver.settle();
+    purchase->startTime();
+    EXPECT_EQ(purchase->getCodeLabel->text(), "59");
+    EXPECT_TRUE(purchase->isCountingDown());
+    navigation->popToRootViewController(false);
+  }
+  driver.advance(2);
+  driver.settle();
+  EXPECT_TRUE(weak.expired()) << "the countdown kept the screen alive";
+  EXPECT_EQ(kit::RunLoop::main().pendingTimers(), timers) << "the countdown outlived its screen";
+}
+
+}  // namespace
+}  // namespace hl::catalogue_test
