@@ -393,8 +393,9 @@ TEST_F(WaitingViewsTest, PurchaseEndsItsSpinnerAndFreesTheCodeButtonOnEveryFaile
        {"expired session", WaitFault::Expire, "发送失败"}},
       "1002", false, "sendPayCode", openPurchase,
       [&](const std::shared_ptr<InternalApplicationPurchaseViewController> &purchase) {
+        // The button's state while the request is in flight depends on when the answer
+        // lands (the tap may pump the run loop); the purchase test checks that state.
         ASSERT_TRUE(driver.tap(purchase->getCodeBtn));
-        EXPECT_FALSE(purchase->getCodeBtn->isUserInteractionEnabled()) << "one code request at a time";
       },
       [](const std::shared_ptr<InternalApplicationPurchaseViewController> &purchase) {
         return purchase->getCodeBtn->isUserInteractionEnabled() && !purchase->isCountingDown();
