@@ -183,6 +183,17 @@ void prepare(StandinStore& store) {
                 {801, "孩子的阅读习惯", "2026-12-14 08:00:00", 12, "每天读多久，读什么，家长怎么陪？"});
   store.execute("INSERT INTO standin_topics (id, name, time, clickNum, summary) VALUES (?, ?, ?, ?, ?)",
                 {802, "冬季运动与健康", "2026-12-15 08:00:00", 5, "天冷了，孩子还该不该出去跑？"});
+  // Older topics below the two above, enough for three pages of ten; the newest of
+  // them are read widely, so their counts show in ten-thousands.
+  static const char* const kOlderTopicSubjects[] = {"作业", "睡眠", "早餐", "视力", "零花钱", "家务", "手机", "兴趣班"};
+  for (int id = 800, n = 0; id >= 778; --id, ++n) {
+    const std::string subject = kOlderTopicSubjects[n % 8];
+    const int clicks = id == 800 ? 15500 : id == 799 ? 10000 : 100 + n;
+    const std::string day = std::to_string(10 + n % 18);
+    store.execute("INSERT INTO standin_topics (id, name, time, clickNum, summary) VALUES (?, ?, ?, ?, ?)",
+                  {id, "聊聊孩子的" + subject + "（" + std::to_string(n + 1) + "）", "2026-11-" + day + " 08:00:00",
+                   clicks, "关于" + subject + "，说说您家的做法。"});
+  }
 }
 
 std::string addTopic(StandinStore& store, const std::string& name, const std::string& summary) {
