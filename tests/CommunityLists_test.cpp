@@ -1,4 +1,6 @@
-// The daily topics list against the stand-in: its count texts, its paging (a page
+// The activities list and the daily topics list against the stand-in. The
+// activities: their records, row texts, paging to the end mark, the tabs, the tourist
+// refusal and the signed page. The topics: its count texts, its paging (a page
 // number that rises only with a page that arrived), opening a topic (the visit
 // counter, the share record, the topic page), its failure paths through the UI
 // driver, the embedded list's weak delegate and the empty city page.
@@ -10,16 +12,21 @@
 #include <vector>
 
 #include "app/Global.h"
+#include "community/CommunityCounts.h"
+#include "community/ActivityViewController.h"
 #include "community/TopicDetailViewController.h"
 #include "community/TopicListViewController.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
+#include "standin/TopicCommands.h"
 #include "tests/CommandTableSupport.h"
+#include "ui/ActivityWebViewController.h"
 
-namespace hl::topic_lists_test {
+namespace hl::community_lists_test {
 namespace {
 
 TEST(TopicCountTextTest, SwitchesToTenThousandsInSinglePrecision) {
@@ -53,6 +60,7 @@ class TopicListsTest : public CommandTableTest {
   }
 
   void TearDown() override {
+    kit::UserDefaults::standard().setBool("KEY_IS_TOURIST", false);
     window->setRootViewController(nullptr);
     navigation.reset();
     home.reset();
@@ -281,5 +289,235 @@ TEST_F(TopicListsTest, TheCityPageIsAnEmptyList) {
   EXPECT_EQ(page->numberOfRowsInSection(*page->tableView(), 0), 0);
 }
 
+// --- Activities -------------------------------------------------------------------------------------
+
+TEST(ActivityRowTest, StatesTitlesAndRecords) {
+  struct StateCase {
+    const char* timeout;
+    const char* shown;
+  } states[] = {{"0", "已结束"}, {"1", "进行中"}, {"2", "未开始"}, {"3", "已结束"}, {"", "已结束"}};
+  for (const StateCase& c : states) EXPECT_EQ(community::activityStateText(c.timeout), c.shown) << c.timeout;
+
+  struct TitleCase {
+    const char* title;
+    const char* shown;
+  } titles[] = {
+      {"一二三四五六七八九十一二三四五六七八九十", "一二三四五六七八九十一二三四五六七八九十"},
+      {"一二三四五六七八九十一二三四五六七八九十X", "一二三四五六七八九十一二三四五六七八九十..."},
+      {"", ""},
+  };
+  for (const TitleCase& c : titles) EXPECT_EQ(community::activityRowTitle(c.title), c.shown) << c.title;
+
+  const GetActivityListRet ret = GetActivityListRet::fromDict(kit::Json::parse(
+      R"({"ret":0,"msg":"ok","data":[{"id":601,"url":"u","action":"a","monitorParam":"1","title":"t","timeout":1},
+          {"title":null}, 7]})"));
+  EXPECT_EQ(ret.ret, "0");
+  EXPECT_EQ(ret.msg, "ok");
+  ASSERT_EQ(ret.data.size(), 3u);
+  EXPECT_EQ(ret.data[0].activityid, "601");
+  EXPECT_EQ(ret.data[0].timeout, "1");
+  EXPECT_EQ(ret.data[0].monitorParam, "1");
+  EXPECT_EQ(ret.data[1].title, "");
+  EXPECT_EQ(ret.data[2].activityid, "");
+  EXPECT_TRUE(GetActivityListRet::fromDict(kit::Json{{"data", "no list"}}).data.empty());
+
+  ActivityInfo info;
+  info.title = titles[1].title;
+  info.timeout = "2";
+  ActivityCell row(info);
+  const double W = kit::Screen::mainBounds().width();
+  EXPECT_EQ(row.stateLabel->text(), "未开始");
+  EXPECT_EQ(row.activityTitleLabel->text(), titles[1].shown);
+  EXPECT_EQ(row.activityImageView->frame().width(), W);
+  EXPECT_EQ(row.accessoryImageView->frame().maxX(), W - 15);
+  EXPECT_EQ(row.stateLabel->frame().maxX(), row.accessoryImageView->frame().x() - 15);
+  EXPECT_EQ(row.activityTitleLabel->frame().maxX(), W);
+}
+
+class ActivityListTest : public TopicListsTest {
+ protected:
+  std::vector<std::string> activityPagesAsked() const {
+    std::vector<std::string> pages;
+    for (const auto& r : platform.received()) {
+      if (r.command == "getActivityList") {
+        pages.push_back(r.field("page").value_or("?") + "/" + r.field("pageSize").value_or("?"));
+      }
+    }
+    return pages;
+  }
+
+  std::shared_ptr<ActivityViewController> openActivities() {
+    platform.clearReceived();
+    auto page = std::make_shared<ActivityViewController>();
+    navigation->pushViewController(page, false);
+    driver.settle();
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return activityPagesAsked().size() == 1; }, 10.0));
+    settle();
+    return page;
+  }
+
+  void settle() {
+    kit::testing::finishRequestsInFlight();
+    driver.settle();
+  }
+
+  // A pull-up; the pages it asked (none once the end is known).
+  std::vector<std::string> pullUp(ActivityViewController& page) {
+    platform.clearReceived();
+    page.loadMore(*page.tableview());
+    settle();
+    return activityPagesAsked();
+  }
+};
+
+TEST_F(ActivityListTest, PagesToTheEndMarkAndTabsStartOver) {
+  auto page = openActivities();
+  EXPECT_EQ(page->titleLabel()->text(), "精彩活动");
+  EXPECT_EQ(page->tablist().size(), 20u);
+  EXPECT_EQ(page->pageNum(), 2);
+  EXPECT_FALSE(page->noMore());
+  EXPECT_EQ(page->tableview()->numberOfRowsInSection(0), 20);
+  EXPECT_EQ(page->heightForRowAtIndexPath(*page->tableview(), kit::IndexPath{0, 0}), 280);
+
+  // The second page is short: appended, the end mark set and said.
+  EXPECT_EQ(pullUp(*page), std::vector<std::string>{"2/20"});
+  EXPECT_EQ(page->tablist().size(), 27u);
+  EXPECT_TRUE(page->noMore());
+  EXPECT_TRUE(shows("没有更多了"));
+  driver.advance(1.5);
+  // From now on a pull-up only says so.
+  EXPECT_TRUE(pullUp(*page).empty());
+  EXPECT_TRUE(shows("没有更多了"));
+  EXPECT_FALSE(page->isLoading);
+  driver.advance(1.5);
+
+  // The chosen tab sends nothing; the other starts over from page 1.
+  platform.clearReceived();
+  ASSERT_TRUE(driver.tap(page->leftTabView()));
+  settle();
+  EXPECT_TRUE(activityPagesAsked().empty());
+  ASSERT_TRUE(driver.tap(page->rightTabView()));
+  settle();
+  EXPECT_EQ(activityPagesAsked(), std::vector<std::string>{"1/20"});
+  EXPECT_FALSE(page->tabLeft());
+  EXPECT_FALSE(page->noMore());
+  EXPECT_EQ(page->tablist().size(), 20u);
+  EXPECT_EQ(pullUp(*page), std::vector<std::string>{"2/20"});
+  driver.advance(1.5);
+
+  // A pull-down starts over too.
+  platform.clearReceived();
+  page->refresh(*page->tableview());
+  settle();
+  EXPECT_EQ(activityPagesAsked(), std::vector<std::string>{"1/20"});
+  EXPECT_FALSE(page->noMore());
+  EXPECT_EQ(spinners(), 0);
+}
+
+TEST_F(ActivityListTest, AShortFirstPageEndsTheListWithoutATip) {
+  platform.store().execute("DELETE FROM standin_activities WHERE id > 607");
+  auto page = openActivities();
+  EXPECT_EQ(page->tablist().size(), 7u);
+  EXPECT_TRUE(page->noMore());
+  EXPECT_FALSE(shows("没有更多了"));
+  EXPECT_TRUE(pullUp(*page).empty());
+  EXPECT_TRUE(shows("没有更多了"));
+  platform.store().execute("DROP TABLE standin_activities");
+  standin::activities::prepare(platform.store());
+}
+
+// A failed first load, a refusal and an expired session: the tip, no spinner left,
+// list and page number unchanged; the next pull-up asks page 1 again.
+TEST_F(ActivityListTest, FailuresKeepTheListAndThePageNumber) {
+  struct Case {
+    const char* what;
+    int kind;  // 0 refuse, 1 fail, 2 expire
+    const char* tip;
+  } cases[] = {{"refusal", 0, "活动维护中"},
+               {"transport failure", 1, "通讯失败，请检查网络是否正常！"},
+               {"expired session", 2, "通讯失败，请检查网络是否正常！"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    session = platform.store().createSession(kUserId);
+    LoginReturnInfoDTO login;
+    login.userId = kUserId;
+    login.token = session.token;
+    sqliteADO::deleteLoginuserreturnInfo(kUserId);
+    ASSERT_TRUE(sqliteADO::saveLoginUserReturnInfo(login));
+    kit::UserDefaults::standard().removeObjectForKey("KEY_IS_OUTDEATE_TOKEN");
+    if (c.kind == 0) {
+      platform.injectFault(standin::Service::Terminal, "getActivityList", standin::CommandFault::refuse(2, c.tip));
+    } else if (c.kind == 1) {
+      platform.injectFault(standin::Service::Terminal, "getActivityList", standin::CommandFault::fail());
+    } else {
+      platform.store().expireSession(session.token);
+    }
+    auto page = openActivities();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shows(c.tip); }, 10.0)) << c.tip;
+    driver.advance(0.9);
+    EXPECT_TRUE(shows(c.tip));
+    driver.advance(2.5);
+    EXPECT_EQ(spinners(), 0);
+    EXPECT_TRUE(page->tablist().empty());
+    EXPECT_EQ(page->pageNum(), 1);
+    EXPECT_FALSE(page->noMore());
+    platform.clearFaults();
+    if (c.kind == 2) {
+      navigation->popToRootViewController(false);
+      driver.settle();
+      continue;
+    }
+    EXPECT_EQ(pullUp(*page), std::vector<std::string>{"1/20"});
+    EXPECT_EQ(page->tablist().size(), 20u);
+    ASSERT_TRUE(driver.tap(page->backBtn()));
+    driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+    EXPECT_EQ(navigation->topViewController(), home);
+  }
+}
+
+TEST_F(ActivityListTest, OpeningCountsSharesAndShowsTheSignedPageButNotToTourists) {
+  auto page = openActivities();
+  const ActivityInfo first = page->tablist().front();
+  kit::UserDefaults::standard().removeObjectForKey(Global::statisticsKey(first.activityid));
+  Global::shareInstance().allSetClearForStatics();
+
+  kit::UserDefaults::standard().setBool("KEY_IS_TOURIST", true);
+  ASSERT_TRUE(driver.tapRow(page->tableview(), kit::IndexPath{0, 0}));
+  driver.settle();
+  EXPECT_TRUE(shows(ActivityViewController::kTouristText));
+  EXPECT_EQ(navigation->topViewController(), page);
+  EXPECT_FALSE(kit::UserDefaults::standard().stringForKey(Global::statisticsKey(first.activityid)));
+  kit::UserDefaults::standard().setBool("KEY_IS_TOURIST", false);
+  driver.advance(1.5);
+
+  kit::UserDefaults::standard().setString("KEY_CURRENT_CHILERENID", "-100");
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(driver.tapRow(page->tableview(), kit::IndexPath{0, 0}));
+    driver.settle();
+    auto web = std::dynamic_pointer_cast<ActivityWebViewController>(navigation->topViewController());
+    ASSERT_TRUE(web);
+    EXPECT_EQ(web->appName(), std::optional<std::string>(first.title));
+    EXPECT_EQ(web->shareSendInfo.type, "2");
+    EXPECT_EQ(web->shareSendInfo.studentId, "0");
+    EXPECT_EQ(web->shareSendInfo.shareId, first.activityid);
+    EXPECT_EQ(web->shareSendInfo.url, standin::activities::pageUrl(first.activityid));
+    EXPECT_EQ(web->shareSendInfo.content, "");
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->currentWebView()->isLoading(); }, 10.0));
+    EXPECT_NE(web->currentWebView()->pageText().find(standin::kTopicSignedText), std::string::npos)
+        << web->currentWebView()->pageText();
+    navigation->popViewController(false);
+    driver.settle();
+  }
+  EXPECT_EQ(kit::UserDefaults::standard().stringForKey(Global::statisticsKey(first.activityid)),
+            std::optional<std::string>("2"));
+  ASSERT_EQ(Global::shareInstance().getActivitySub_num().size(), 1u);
+  EXPECT_EQ(Global::shareInstance().getActivitySub_num()[0].value("num", ""), "2");
+
+  // A topic with the same id shares the counter.
+  community::countTopicVisit(first.activityid);
+  EXPECT_EQ(kit::UserDefaults::standard().stringForKey(Global::statisticsKey(first.activityid)),
+            std::optional<std::string>("3"));
+}
+
 }  // namespace
-}  // namespace hl::topic_lists_test
+}  // namespace hl::community_lists_test
