@@ -1,5 +1,5 @@
-// The topic and vote readers: topic records from a "getTopicList" answer (or one
-// topic dictionary), the comment answer's printed values, and a notice's vote
+// The topic, activity and vote readers: topic records from a "getTopicList" answer
+// (or one topic dictionary), the activities of a "getActivityList" answer, the comment answer's printed values, and a notice's vote
 // options with their voters as the vote pages read them. Any JSON gives records,
 // never a crash; a field whose key is missing is "", and choosing an option marks
 // at most one.
@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "community/ActivityInfo.h"
 #include "community/TopicAnswers.h"
 #include "community/topicListDTO.h"
 #include "kit/foundation/Json.h"
@@ -40,6 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (list.is_array()) {
     for (const kit::Json& element : list) topicVotesCheckTopic(element);
   }
+
+  // The activities: one per element of a "data" list, none otherwise.
+  const hl::GetActivityListRet activities = hl::GetActivityListRet::fromDict(answer);
+  const kit::Json* listed = answer.is_object() && answer.contains("data") && answer["data"].is_array() ? &answer["data"]
+                                                                                                       : nullptr;
+  if (activities.data.size() != (listed ? listed->size() : 0u)) __builtin_trap();
+  for (const auto& activity : activities.data) (void)activity.title.size();
 
   // The vote options as the notice detail hands them to the vote pages.
   hl::MessageDetailHomeAndSchoolDTO detail;

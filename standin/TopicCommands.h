@@ -24,7 +24,7 @@ inline constexpr const char* kTopicUnknown = "话题不存在";
 inline constexpr const char* kTopicEmptyComment = "评论不能为空";
 
 // Below this path on the content server: "<id>.html", the page of an activity.
-inline constexpr const char* kActivityPagesPath = "/marlipo/activity/";
+inline constexpr const char* kActivityPagesPath = "/marlipo/activities/";
 
 // The activities of "getActivityList" (pages of `pageSize` in id order, each with
 // "id", "url", "action", "monitorParam", "title" and "timeout") and their pages.
