@@ -28,6 +28,8 @@
 #include "app/SideslipViewController.h"
 #include "app/TeacherMainViewController.h"
 #include "app/ZQNavigationController.h"
+#include "community/TogetherViewController.h"
+#include "community/TopicListViewController.h"
 #include "contacts/EditUserDetailViewController.h"
 #include "contacts/UserDetailCellGalleryViewController.h"
 #include "chat/AskQuestionViewController.h"
@@ -386,6 +388,17 @@ inline void registerDeveloperScreens() {
   // and the profile row cell's layouts that no screen uses.
   addDeveloperScreen<EditUserDetailViewController>("EditUserDetailViewController");
   addDeveloperScreen<UserDetailCellGalleryViewController>("UserDetailCellGalleryViewController");
+  // The content server's article pages: the home page of promoted services, a
+  // promotion page (the first tile's) and the first demo article's page; and the
+  // empty city topics.
+  addDeveloperScreen<TogetherViewController>("TogetherViewController");
+  addDeveloperScreen<TogetherDetailViewController>("TogetherDetailViewController", [] {
+    auto [title, body] = TogetherViewController::tilePictures(0);
+    return std::make_shared<TogetherDetailViewController>(title, body);
+  });
+  addDeveloperScreen<TogetherWebViewController>("TogetherWebViewController",
+                                                [] { return std::make_shared<TogetherWebViewController>("71"); });
+  addDeveloperScreen<TopicCityListViewController>("TopicCityListViewController");
 }
 
 }  // namespace hl
