@@ -14,8 +14,17 @@
 #include "app/Global.h"
 #include "community/CommunityCounts.h"
 #include "community/ActivityViewController.h"
+#include "classes/MyClassListDTO.h"
+#include "community/TogetherViewController.h"
 #include "community/TopicDetailViewController.h"
+#include "account/LoginViewController.h"
+#include "contacts/RecommendFriendViewController.h"
+#include "feed/ShareToClassZoneViewController.h"
+#include "kit/services/ShareService.h"
+#include "kit/ui/MessageComposeViewController.h"
+#include "store/sqliteADO.h"
 #include "community/TopicListViewController.h"
+#include "kit/foundation/Config.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/NavigationController.h"
@@ -517,6 +526,208 @@ TEST_F(ActivityListTest, OpeningCountsSharesAndShowsTheSignedPageButNotToTourist
   community::countTopicVisit(first.activityid);
   EXPECT_EQ(kit::UserDefaults::standard().stringForKey(Global::statisticsKey(first.activityid)),
             std::optional<std::string>("3"));
+}
+
+// --- Recommending the app -------------------------------------------------------------------------------
+
+TEST_F(TopicListsTest, TheShareRecordFollowsTheSelectType) {
+  kit::UserDefaults& defaults = kit::UserDefaults::standard();
+  defaults.setString("account", "recommend-test");
+  const std::string typeKey = "KEY_CURRENT_USER_TYPE_recommend-test";
+  sqliteADO::deleteUserAllClassTable();
+  struct ClassesCleanup {
+    ~ClassesCleanup() { sqliteADO::deleteUserAllClassTable(); }
+  } cleanup;
+  struct Case {
+    const char* what;
+    const char* selectType;
+    bool withClass;
+    const char* childId;
+    const char* studentId;
+    const char* classIds;
+  } cases[] = {
+      {"select type 2 with a class", "2", true, "5", "0", "11"},
+      {"select type 2 without a class", "2", false, "5", "0", ""},
+      {"select type 1", "1", true, "5", "5", ""},
+      {"select type 1 with a teacher's -100", "1", false, "-100", "0", ""},
+      {"another select type", "3", true, "5", "0", ""},
+  };
+  for (const Case& c : cases) {
+    defaults.setString(typeKey, c.selectType);
+    defaults.setString("KEY_CURRENT_CHILERENID", c.childId);
+    sqliteADO::deleteUserAllClassTable();
+    if (c.withClass) {
+      MyClassListDTO own;
+      own.classroomIdStr = "11";
+      own.classNameStr = "一年级一班";
+      ASSERT_TRUE(sqliteADO::saveUserAllClassInfoToDB(own));
+    }
+    const ShareInformationDTO share = RecommendFriendViewController::recommendShareInformation();
+    EXPECT_EQ(share.studentId, c.studentId) << c.what;
+    EXPECT_EQ(share.classIds, c.classIds) << c.what;
+    EXPECT_EQ(share.type, "2") << c.what;
+    EXPECT_EQ(share.shareId, "") << c.what;
+    EXPECT_EQ(share.title, "LunmarkPelmora，您身边的教育专家") << c.what;
+    EXPECT_EQ(share.content, "这是来自Pelmora的一条分享") << c.what;
+    EXPECT_NE(share.url.find("/marlipo/static/apk/download.html"), std::string::npos) << c.what;
+    EXPECT_NE(share.picurl.find("/marlipo/static/apk/images/TovrinLogo.png"), std::string::npos) << c.what;
+  }
+  defaults.removeObjectForKey(typeKey);
+  defaults.removeObjectForKey("account");
+}
+
+TEST_F(TopicListsTest, TheRecommendationOpensTheMenuOverTheDownloadPage) {
+  kit::ShareService& sdk = kit::ShareService::shared();
+  sdk.reset();
+  kit::Config::shared().set("webScreens.productSite", "https://site.example");
+  auto page = std::make_shared<RecommendFriendViewController>();
+  navigation->pushViewController(page, false);
+  driver.settle();
+  // The menu is up at once, over the loading download page.
+  ASSERT_TRUE(sdk.currentMenu());
+  EXPECT_EQ(sdk.menusShown(), 1u);
+  EXPECT_EQ(sdk.currentMenu()->titles().size(), 4u);
+  EXPECT_EQ(sdk.currentMenu()->content.title, "LunmarkPelmora，您身边的教育专家");
+  EXPECT_EQ(sdk.currentMenu()->content.content, "");
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !page->webView()->isLoading(); }, 10.0));
+  EXPECT_NE(page->webView()->pageText().find("LunmarkPelmora"), std::string::npos) << page->webView()->pageText();
+
+  // A cancel shows nothing; a failure shows its code and description; a success says so.
+  sdk.dismissMenu();
+  driver.settle();
+  EXPECT_TRUE(driver.hudTexts().empty());
+  EXPECT_EQ(page->m_rightBtn->title(), "分享");
+  ASSERT_TRUE(driver.tap(page->m_rightBtn));
+  ASSERT_TRUE(sdk.chooseEntry(0));
+  ASSERT_TRUE(sdk.completeShare(kit::ShareState::Fail, kit::ShareError{204, "未安装"}));
+  driver.settle();
+  EXPECT_TRUE(shows("分享失败,错误码:204,错误描述:未安装"));
+  driver.advance(1.5);
+  ASSERT_TRUE(driver.tap(page->m_rightBtn));
+  ASSERT_TRUE(sdk.chooseEntry(1));
+  ASSERT_TRUE(sdk.completeShare(kit::ShareState::Cancel));
+  driver.settle();
+  EXPECT_TRUE(driver.hudTexts().empty());
+  ASSERT_TRUE(driver.tap(page->m_rightBtn));
+  ASSERT_TRUE(sdk.chooseEntry(0));
+  ASSERT_TRUE(sdk.completeShare(kit::ShareState::Success));
+  driver.settle();
+  EXPECT_TRUE(shows("分享成功"));
+  driver.advance(1.5);
+
+  // "短信": the invitation with both download links of the product's site.
+  ASSERT_TRUE(driver.tap(page->m_rightBtn));
+  ASSERT_TRUE(sdk.chooseEntry(2));
+  driver.settle();
+  auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(page->presentedViewController());
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->body(),
+            "我正在使用LunmarkPelmora手机客户端，感觉很不错，快来和我一起使用吧！安卓版：https://site.example/az.html"
+            " ，苹果版 ：https://site.example/ios.html");
+  page->didFinishWithResult(*composer, kit::MessageComposeResult::Cancelled);
+  driver.advance(1.0);
+  EXPECT_TRUE(driver.hudTexts().empty());
+  kit::Config::shared().set("webScreens.productSite", "");
+
+  // "班级+": the share-into-classes screen with the record.
+  ASSERT_TRUE(driver.tap(page->m_rightBtn));
+  ASSERT_TRUE(sdk.chooseEntry(3));
+  driver.advance(1.0);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ShareToClassZoneViewController>(navigation->topViewController()));
+  sdk.reset();
+}
+
+// --- The article pages ------------------------------------------------------------------------------------
+
+TEST(TogetherArticlesTest, ReadsArticlesAndFailures) {
+  struct DateCase {
+    kit::Json article;
+    const char* date;
+  } dates[] = {{{{"recommendAt", "2015-01-10 09:00:00"}}, "2015-01-10"},
+               {{{"recommendAt", "2015-01-10"}}, "2015-01-10"},
+               {kit::Json::object(), ""}};
+  for (const DateCase& c : dates) EXPECT_EQ(TogetherModel::fromArticle(c.article).timeStr, c.date) << c.article.dump();
+
+  struct AnswerCase {
+    const char* answer;
+    bool succeeded;
+    const char* failure;
+    std::size_t articles;
+  } answers[] = {
+      {R"({"code":0,"articles":[{"id":1},{"id":2}]})", true, "", 2},
+      {R"({"code":"0","articles":[]})", true, "", 0},
+      {R"({"code":1,"msg":"参数错误","articles":[]})", false, "参数错误", 0},
+      {R"({"code":"2","articles":[{"id":1}]})", false, "请求失败", 0},
+      {R"({"msg":"没有代码"})", false, "没有代码", 0},
+      {R"([1,2])", false, "请求失败", 0},
+  };
+  for (const AnswerCase& c : answers) {
+    const auto read = community::readTogetherArticles(kit::Json::parse(c.answer));
+    EXPECT_EQ(read.succeeded, c.succeeded) << c.answer;
+    EXPECT_EQ(read.failureText, c.failure) << c.answer;
+    EXPECT_EQ(read.articles.size(), c.articles) << c.answer;
+  }
+}
+
+TEST_F(TopicListsTest, TheArticlePagesShowTheNewestArticlesTilesAndTheArticle) {
+  kit::UserDefaults::standard().setString("showGuidance", "0");
+  auto page = std::make_shared<TogetherViewController>();
+  navigation->pushViewController(page, false);
+  driver.settle();
+  kit::testing::finishRequestsInFlight();
+  driver.settle();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return page->m_arrData().size() == 3; }, 10.0));
+  driver.settle();
+  EXPECT_EQ(page->m_arrData()[0].idStr, "71");
+  EXPECT_EQ(page->m_arrData()[0].timeStr, "2015-01-10");
+  EXPECT_EQ(page->articleTable()->numberOfRowsInSection(0), 3);
+  EXPECT_EQ(page->tiles().size(), 9u);
+  ASSERT_TRUE(page->m_animationView());
+  EXPECT_EQ(spinners(), 0);
+
+  // A refused answer keeps the rows and says why.
+  platform.injectFault(standin::Service::Content, "/qe_cms2/api/client/articles", standin::CommandFault::fail());
+  page->dataFromServer();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shows("请求失败"); }, 10.0));
+  EXPECT_EQ(page->m_arrData().size(), 3u);
+  platform.clearFaults();
+  driver.advance(1.5);
+  EXPECT_EQ(spinners(), 0);
+
+  // The guide's button closes it for good.
+  page->startAnimationBtnActionStartAnimationViewDelegate(*page->m_animationView());
+  EXPECT_EQ(kit::UserDefaults::standard().stringForKey("showGuidance"), std::optional<std::string>("1"));
+
+  // Tile 8 opens the class-circle promotion; its login button the login screen.
+  page->btnClick(*page->tiles()[8]);
+  driver.advance(1.0);
+  auto promotion = std::dynamic_pointer_cast<TogetherDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(promotion);
+  EXPECT_EQ(promotion->titleImageName(), TogetherViewController::tilePictures(8).first);
+  EXPECT_NE(promotion->titleImageName().find("class_circle"), std::string::npos);
+  ASSERT_TRUE(driver.tap(promotion->registerButton()));
+  EXPECT_EQ(navigation->topViewController(), promotion);
+  ASSERT_TRUE(driver.tap(promotion->loginButton()));
+  driver.advance(1.0);
+  EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(navigation->topViewController()));
+  navigation->popToViewController(page, false);
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), page);
+
+  // A row opens the article's page.
+  ASSERT_TRUE(driver.tapRow(page->articleTable(), kit::IndexPath{0, 1}));
+  driver.advance(1.0);
+  auto article = std::dynamic_pointer_cast<TogetherWebViewController>(navigation->topViewController());
+  ASSERT_TRUE(article);
+  EXPECT_EQ(article->titleLabel()->text(), "详情");
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !article->webView()->isLoading(); }, 10.0));
+  EXPECT_NE(article->webView()->pageText().find("文章 72"), std::string::npos) << article->webView()->pageText();
+  driver.advance(1.0);
+  EXPECT_EQ(spinners(), 0);
+
+  // The id goes into the address as one escaped query component.
+  EXPECT_EQ(TogetherWebViewController("7&x=1 2").urlStr(),
+            TogetherWebViewController::articleBase() + "/h5detailview?aid=7%26x%3D1%202");
 }
 
 }  // namespace
