@@ -43,7 +43,7 @@ void installContentPages(Platform& platform) {
                           "text/html; charset=utf-8");
       },
       publicCommand());
-  platform.registerCommand(content, kDownloadPagePath,
+  platform.registerCommand(content, kAppDownloadPagePath,
                            html(page("下载", "<h1>LunmarkPelmora</h1><p>扫码或点击下载：安卓版、苹果版。</p>")),
                            publicCommand());
   platform.registerCommand(

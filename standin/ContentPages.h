@@ -14,7 +14,7 @@ inline constexpr const char* kPointsPagePath = "/marlipo/ucenter/jifen.html";
 inline constexpr const char* kActivityPagePath = "/marlipo/activity/demo.html";
 inline constexpr const char* kAppPagePath = "/marlipo/app/demo.html";
 inline constexpr const char* kParentsSitePath = "/parents/";
-inline constexpr const char* kDownloadPagePath = "/marlipo/static/apk/download.html";
+inline constexpr const char* kAppDownloadPagePath = "/marlipo/static/apk/download.html";
 // An article's page of the content server's article list: "?aid=<id>".
 inline constexpr const char* kArticlePagePath = "/qe_cms2/api/client/h5detailview";
 

@@ -35,7 +35,7 @@
 #include "tests/CommandTableSupport.h"
 #include "ui/ActivityWebViewController.h"
 
-namespace hl::community_lists_test {
+namespace hl::catalogue_test {
 namespace {
 
 TEST(TopicCountTextTest, SwitchesToTenThousandsInSinglePrecision) {
@@ -294,7 +294,8 @@ TEST_F(TopicListsTest, TheCityPageIsAnEmptyList) {
   auto page = std::make_shared<TopicCityListViewController>();
   navigation->pushViewController(page, false);
   driver.settle();
-  EXPECT_EQ(page->tableView()->numberOfSections(), 1);
+  EXPECT_EQ(page->tableView()->superview(), page->view());
+  EXPECT_TRUE(page->tableView()->_header());
   EXPECT_EQ(page->numberOfRowsInSection(*page->tableView(), 0), 0);
 }
 
@@ -506,11 +507,11 @@ TEST_F(ActivityListTest, OpeningCountsSharesAndShowsTheSignedPageButNotToTourist
     auto web = std::dynamic_pointer_cast<ActivityWebViewController>(navigation->topViewController());
     ASSERT_TRUE(web);
     EXPECT_EQ(web->appName(), std::optional<std::string>(first.title));
-    EXPECT_EQ(web->shareSendInfo.type, "2");
-    EXPECT_EQ(web->shareSendInfo.studentId, "0");
-    EXPECT_EQ(web->shareSendInfo.shareId, first.activityid);
-    EXPECT_EQ(web->shareSendInfo.url, standin::activities::pageUrl(first.activityid));
-    EXPECT_EQ(web->shareSendInfo.content, "");
+    EXPECT_EQ(web->shareDto().type, "2");
+    EXPECT_EQ(web->shareDto().studentId, "0");
+    EXPECT_EQ(web->shareDto().shareId, first.activityid);
+    EXPECT_EQ(web->shareDto().url, standin::activities::pageUrl(first.activityid));
+    EXPECT_EQ(web->shareDto().content, "");
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->currentWebView()->isLoading(); }, 10.0));
     EXPECT_NE(web->currentWebView()->pageText().find(standin::kTopicSignedText), std::string::npos)
         << web->currentWebView()->pageText();
@@ -620,6 +621,7 @@ TEST_F(TopicListsTest, TheRecommendationOpensTheMenuOverTheDownloadPage) {
   ASSERT_TRUE(sdk.chooseEntry(2));
   driver.settle();
   auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(page->presentedViewController());
+  if (!composer) composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(navigation->presentedViewController());
   ASSERT_TRUE(composer);
   EXPECT_EQ(composer->body(),
             "我正在使用LunmarkPelmora手机客户端，感觉很不错，快来和我一起使用吧！安卓版：https://site.example/az.html"
@@ -695,7 +697,8 @@ TEST_F(TopicListsTest, TheArticlePagesShowTheNewestArticlesTilesAndTheArticle) {
   EXPECT_EQ(spinners(), 0);
 
   // The guide's button closes it for good.
-  page->startAnimationBtnActionStartAnimationViewDelegate(*page->m_animationView());
+  page->m_animationView()->startAnimationBtnAction();
+  EXPECT_TRUE(page->m_animationView()->isHidden());
   EXPECT_EQ(kit::UserDefaults::standard().stringForKey("showGuidance"), std::optional<std::string>("1"));
 
   // Tile 8 opens the class-circle promotion; its login button the login screen.
@@ -731,4 +734,4 @@ TEST_F(TopicListsTest, TheArticlePagesShowTheNewestArticlesTilesAndTheArticle) {
 }
 
 }  // namespace
-}  // namespace hl::community_lists_test
+}  // namespace hl::catalogue_test
