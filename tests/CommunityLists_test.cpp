@@ -701,6 +701,19 @@ TEST_F(TopicListsTest, TheArticlePagesShowTheNewestArticlesTilesAndTheArticle) {
   EXPECT_TRUE(page->m_animationView()->isHidden());
   EXPECT_EQ(kit::UserDefaults::standard().stringForKey("showGuidance"), std::optional<std::string>("1"));
 
+  // A row opens the article's page.
+  ASSERT_TRUE(driver.tapRow(page->articleTable(), kit::IndexPath{0, 1}));
+  driver.advance(1.0);
+  auto article = std::dynamic_pointer_cast<TogetherWebViewController>(navigation->topViewController());
+  ASSERT_TRUE(article) << typeid(*navigation->topViewController()).name() << " hud: " << driver.hudTexts().size();
+  EXPECT_EQ(article->titleLabel()->text(), "详情");
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !article->webView()->isLoading(); }, 10.0));
+  EXPECT_NE(article->webView()->pageText().find("文章 72"), std::string::npos) << article->webView()->pageText();
+  driver.advance(1.0);
+  EXPECT_EQ(spinners(), 0);
+  navigation->popToViewController(page, false);
+  driver.settle();
+
   // Tile 8 opens the class-circle promotion; its login button the login screen.
   page->btnClick(*page->tiles()[8]);
   driver.advance(1.0);
@@ -716,17 +729,6 @@ TEST_F(TopicListsTest, TheArticlePagesShowTheNewestArticlesTilesAndTheArticle) {
   navigation->popToViewController(page, false);
   driver.settle();
   EXPECT_EQ(navigation->topViewController(), page);
-
-  // A row opens the article's page.
-  ASSERT_TRUE(driver.tapRow(page->articleTable(), kit::IndexPath{0, 1}));
-  driver.advance(1.0);
-  auto article = std::dynamic_pointer_cast<TogetherWebViewController>(navigation->topViewController());
-  ASSERT_TRUE(article);
-  EXPECT_EQ(article->titleLabel()->text(), "详情");
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !article->webView()->isLoading(); }, 10.0));
-  EXPECT_NE(article->webView()->pageText().find("文章 72"), std::string::npos) << article->webView()->pageText();
-  driver.advance(1.0);
-  EXPECT_EQ(spinners(), 0);
 
   // The id goes into the address as one escaped query component.
   EXPECT_EQ(TogetherWebViewController("7&x=1 2").urlStr(),
