@@ -54,8 +54,11 @@ TEST(TopicCountTextTest, SwitchesToTenThousandsInSinglePrecision) {
   }
 }
 
+constexpr const char* kCommunityListsKeptKeys[] = {"account", "KEY_CURRENT_CHILERENID", "showGuidance"};
+
 class TopicListsTest : public CommandTableTest {
  protected:
+  std::vector<std::optional<std::string>> kept;
   void SetUp() override {
     CommandTableTest::SetUp();
     window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
@@ -65,11 +68,20 @@ class TopicListsTest : public CommandTableTest {
     navigation->setNavigationBarHidden(true);
     window->setRootViewController(navigation);
     driver.settle();
+    for (const char* key : kCommunityListsKeptKeys) kept.push_back(kit::UserDefaults::standard().stringForKey(key));
     kit::UserDefaults::standard().setString("KEY_CURRENT_CHILERENID", "1");
   }
 
   void TearDown() override {
     kit::UserDefaults::standard().setBool("KEY_IS_TOURIST", false);
+    // The defaults these tests change go back to what the suite had.
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      if (kept[i]) {
+        kit::UserDefaults::standard().setString(kCommunityListsKeptKeys[i], *kept[i]);
+      } else {
+        kit::UserDefaults::standard().removeObjectForKey(kCommunityListsKeptKeys[i]);
+      }
+    }
     window->setRootViewController(nullptr);
     navigation.reset();
     home.reset();
