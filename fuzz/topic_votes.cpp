@@ -1,5 +1,6 @@
-// The topic and vote readers: topic records from a "getTopicList" answer (or one
-// topic dictionary), the comment answer's printed values, and a notice's vote
+// The topic, activity and vote readers: topic records from a "getTopicList" answer
+// (or one topic dictionary), the activities of a "getActivityList" answer, the
+// content server's article list, the comment answer's printed values, and a notice's vote
 // options with their voters as the vote pages read them. Any JSON gives records,
 // never a crash; a field whose key is missing is "", and choosing an option marks
 // at most one.
@@ -7,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "community/ActivityInfo.h"
+#include "community/TogetherModel.h"
 #include "community/TopicAnswers.h"
 #include "community/topicListDTO.h"
 #include "kit/foundation/Json.h"
@@ -39,6 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const kit::Json& list = answer.is_object() && answer.contains("data") ? answer["data"] : answer;
   if (list.is_array()) {
     for (const kit::Json& element : list) topicVotesCheckTopic(element);
+  }
+
+  // The activities: one per element of a "data" list, none otherwise.
+  const hl::GetActivityListRet activities = hl::GetActivityListRet::fromDict(answer);
+  const kit::Json* listed = answer.is_object() && answer.contains("data") && answer["data"].is_array() ? &answer["data"]
+                                                                                                       : nullptr;
+  if (activities.data.size() != (listed ? listed->size() : 0u)) __builtin_trap();
+  for (const auto& activity : activities.data) (void)activity.title.size();
+
+  // The articles: a failure always has a text to show; a date never holds a space.
+  const hl::community::TogetherArticles articles = hl::community::readTogetherArticles(answer);
+  if (!articles.succeeded && articles.failureText.empty()) __builtin_trap();
+  for (const auto& article : articles.articles) {
+    if (article.timeStr.find(' ') != std::string::npos) __builtin_trap();
   }
 
   // The vote options as the notice detail hands them to the vote pages.

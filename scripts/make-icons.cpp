@@ -2745,5 +2745,107 @@ int main(int argc, char** argv) {
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
   });
+  // The topic rows: the comment and read marks, and the picture shown until a topic's
+  // own arrives.
+  picture("today_topic_comment_image", 20, 20, [](cairo_t* cr) {
+    roundedRect(cr, 2, 3, 16, 11, 3);
+    setColor(cr, rgb(0x787878));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 6, 14);
+    cairo_line_to(cr, 5, 18);
+    cairo_line_to(cr, 10, 14);
+    cairo_stroke(cr);
+  });
+  picture("today_topic_read_image", 20, 20, [](cairo_t* cr) {
+    setColor(cr, rgb(0x787878));
+    cairo_set_line_width(cr, 1.5);
+    cairo_move_to(cr, 1.5, 10);
+    cairo_curve_to(cr, 5, 3.5, 15, 3.5, 18.5, 10);
+    cairo_curve_to(cr, 15, 16.5, 5, 16.5, 1.5, 10);
+    cairo_stroke(cr);
+    circle(cr, 10, 10, 2.8);
+    cairo_fill(cr);
+  });
+  picture("topic_list_view_default_image", 120, 75, [](cairo_t* cr) {
+    setColor(cr, rgb(0xBCBCBC));
+    cairo_paint(cr);
+    caption(cr, "今日话题", 14, true, kWhite, 60, 28);
+  });
+  // An activity's picture until its own arrives.
+  picture("activity_default", 320, 230, [](cairo_t* cr) {
+    cairo_pattern_t* band = cairo_pattern_create_linear(0, 0, 0, 230);
+    cairo_pattern_add_color_stop_rgb(band, 0, 0x66 / 255.0, 0xCC / 255.0, 0xFF / 255.0);
+    cairo_pattern_add_color_stop_rgb(band, 1, 0xD8 / 255.0, 0xF1 / 255.0, 0xFF / 255.0);
+    cairo_set_source(cr, band);
+    cairo_paint(cr);
+    cairo_pattern_destroy(band);
+    caption(cr, "精彩活动", 28, true, kWhite, 160, 96);
+  });
+  // The promotion home page: its logo, the login and order buttons, the nine tiles
+  // and, per service, a promotion page's title and body pictures.
+  picture("首页_03", 145, 32, [](cairo_t* cr) {
+    roundedRect(cr, 0, 2, 28, 28, 6);
+    setColor(cr, kAppBlue);
+    cairo_fill(cr);
+    caption(cr, "家", 18, true, kWhite, 14, 5);
+    caption(cr, "Pelmora", 20, true, rgb(0x2D7CBE), 88, 3);
+  });
+  for (const auto& [name, label, colour] : {std::tuple{"首页_08", "登录", kAppBlue},
+                                            std::tuple{"首页_06", "预约", rgb(0xFF9F43)}}) {
+    const std::string text = label;
+    const Rgb ground = colour;
+    picture(name, 49, 19, [text, ground](cairo_t* cr) {
+      roundedRect(cr, 0.5, 0.5, 48, 18, 9);
+      setColor(cr, ground);
+      cairo_fill(cr);
+      caption(cr, text, 11, false, kWhite, 24.5, 2.5);
+    });
+  }
+  struct TogetherService {
+    const char* tile;
+    const char* service;
+    const char* title;
+    unsigned colour;
+  };
+  const TogetherService services[] = {
+      {"首页_13", "home_school", "家校互通", 0x66CCFF}, {"首页_15", "course_a", "课程推荐", 0xFF9F43},
+      {"首页_18", "course_b", "精品课程", 0xF76C6C},    {"首页_21", "questions", "在线答疑", 0x7ED6A5},
+      {"首页_22", "growth", "成长记录", 0xA78BFA},      {"首页_24", "assistant", "教学助手", 0x4DB6AC},
+      {"首页_29", "teaching", "智慧教学", 0x5C9DFF},    {"首页_30", "resources", "学科资源", 0xFFC048},
+      {"首页_31", "class_circle", "班级圈", 0xFF7FAF},
+  };
+  for (const TogetherService& s : services) {
+    const Rgb ground = rgb(s.colour);
+    const std::string title = s.title;
+    jpegPicture(s.tile, 140, 120, [ground, title](cairo_t* cr) {
+      setColor(cr, ground);
+      cairo_paint(cr);
+      circle(cr, 70, 44, 24);
+      setColor(cr, kWhite, 0.35);
+      cairo_fill(cr);
+      caption(cr, title, 16, true, kWhite, 70, 84);
+    });
+    picture(std::string("together_") + s.service + "_title", 320, 142, [ground, title](cairo_t* cr) {
+      setColor(cr, ground);
+      cairo_paint(cr);
+      caption(cr, title, 26, true, kWhite, 160, 54);
+    });
+    picture(std::string("together_") + s.service + "_body", 320, 380, [ground, title](cairo_t* cr) {
+      setColor(cr, rgb(0xF5F6F8));
+      cairo_paint(cr);
+      for (int i = 0; i < 4; ++i) {
+        roundedRect(cr, 20, 24 + i * 86, 280, 70, 8);
+        setColor(cr, ground, 0.18 + 0.1 * i);
+        cairo_fill(cr);
+      }
+      caption(cr, title + " · 了解更多", 16, false, rgb(0x555555), 160, 334);
+    });
+  }
+  jpegPicture("登录后使用", 93, 27, [](cairo_t* cr) {
+    setColor(cr, kAppBlue);
+    cairo_paint(cr);
+    caption(cr, "登录后使用", 13, false, kWhite, 46.5, 5);
+  });
   return 0;
 }

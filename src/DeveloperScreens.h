@@ -47,7 +47,9 @@
 #include "classes/SearchSchoolViewController.h"
 #include "classes/SendInvitationViewController.h"
 #include "classes/waitAuditListViewController.h"
+#include "community/TogetherViewController.h"
 #include "community/TopicDetailViewController.h"
+#include "community/TopicListViewController.h"
 #include "contacts/EditUserDetailViewController.h"
 #include "contacts/UserDetailCellGalleryViewController.h"
 #include "feed/ClassAlbumViewController.h"
@@ -414,6 +416,17 @@ inline void registerDeveloperScreens() {
   addDeveloperScreen<UserDetailCellGalleryViewController>("UserDetailCellGalleryViewController");
   // The empty list screen of the score pages, which no screen opens.
   addDeveloperScreen<PScoreDetailViewController>("PScoreDetailViewController");
+  // The content server's article pages: the home page of promoted services, a
+  // promotion page (the first tile's) and the first demo article's page; and the
+  // empty city topics.
+  addDeveloperScreen<TogetherViewController>("TogetherViewController");
+  addDeveloperScreen<TogetherDetailViewController>("TogetherDetailViewController", [] {
+    auto [title, body] = TogetherViewController::tilePictures(0);
+    return std::make_shared<TogetherDetailViewController>(title, body);
+  });
+  addDeveloperScreen<TogetherWebViewController>("TogetherWebViewController",
+                                                [] { return std::make_shared<TogetherWebViewController>("71"); });
+  addDeveloperScreen<TopicCityListViewController>("TopicCityListViewController");
 }
 
 }  // namespace hl

@@ -43,6 +43,19 @@ void installContentPages(Platform& platform) {
                           "text/html; charset=utf-8");
       },
       publicCommand());
+  platform.registerCommand(content, kAppDownloadPagePath,
+                           html(page("下载", "<h1>LunmarkPelmora</h1><p>扫码或点击下载：安卓版、苹果版。</p>")),
+                           publicCommand());
+  platform.registerCommand(
+      content, kArticlePagePath,
+      [](const CommandRequest& request) {
+        const std::string aid = request.param("aid");
+        std::string shown;
+        for (char c : aid) shown += (c >= '0' && c <= '9') ? std::string(1, c) : std::string("?");
+        return Reply::raw(page("详情", "<h1>文章 " + shown + "</h1><p>本周学校举行了运动会。</p>"),
+                          "text/html; charset=utf-8");
+      },
+      publicCommand());
   platform.registerCommand(content, kParentsSitePath,
                            html(page("Farlow", "<h1>Farlow</h1><p>家长之家：育儿经验与学校动态。</p>")),
                            publicCommand());

@@ -906,10 +906,7 @@ void installFeedCommands(Platform& platform) {
   platform.registerCommand(t, "getTopicDetails", requiring({"cityid", "page", "pageSize"}, cityPage));
 
   // --- Activities -------------------------------------------------------------------------
-  platform.registerCommand(t, "getActivityList", requiring({"page", "pageSize"}, [pagedList](const CommandRequest& r) {
-                             return pagedList(r, kit::Json::array({{{"id", "601"}, {"title", "亲子运动会"}},
-                                                                   {{"id", "602"}, {"title", "读书节"}}}));
-                           }));
+  // "getActivityList" keeps its activities in the store: TopicCommands.
   platform.registerCommand(t, "getActivityDetails", requiring({"id"}, [](const CommandRequest& r) {
                              if (!isDigits(r.param("id"))) return refusal("活动不存在");
                              return success({{"data", {{"id", r.param("id")}, {"title", "亲子运动会"}}}});

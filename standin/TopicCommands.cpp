@@ -166,7 +166,79 @@ Reply topicPages(const CommandRequest& r) {
   return Reply::raw(topicPage("评论", body), "text/html; charset=utf-8");
 }
 
+// --- Activities ---------------------------------------------------------------------------------
+
+std::string activityPageUrl(const std::string& id) {
+  return topicContentAddress() + kActivityPagesPath + id + ".html";
+}
+
+Reply activityList(const CommandRequest& r) {
+  const std::string page = r.param("page");
+  const std::string size = r.param("pageSize");
+  if (!isDigits(page) || !isDigits(size) || page.size() > 6 || size.size() > 4 || std::stoi(page) < 1 ||
+      std::stoi(size) < 1) {
+    return refusal("参数错误");
+  }
+  const long long pageSize = std::stoll(size);
+  const long long offset = (std::stoll(page) - 1) * pageSize;
+  kit::Json items = kit::Json::array();
+  for (const auto& row : r.store.query(
+           "SELECT id, title, timeout, picUrl FROM standin_activities ORDER BY id LIMIT ? OFFSET ?",
+           {pageSize, offset})) {
+    const std::string id = topicRowText(row, "id");
+    items.push_back({{"id", id},
+                     {"url", topicRowText(row, "picUrl")},
+                     {"action", activityPageUrl(id)},
+                     {"monitorParam", "1"},
+                     {"title", topicRowText(row, "title")},
+                     {"timeout", topicRowText(row, "timeout")}});
+  }
+  return list(std::move(items));
+}
+
+// "<id>.html" below the activity path: the activity's page, which says whether it
+// came with a valid signed page form.
+Reply activityPages(const CommandRequest& r) {
+  const std::string prefix = kActivityPagesPath;
+  std::string rest = r.path.size() > prefix.size() ? r.path.substr(prefix.size()) : std::string();
+  const std::size_t dot = rest.find(".html");
+  const std::string id = dot == std::string::npos ? std::string() : rest.substr(0, dot);
+  std::vector<kit::Json> rows;
+  if (isDigits(id) && id.size() <= 18 && dot + 5 == rest.size()) {
+    rows = r.store.query("SELECT title FROM standin_activities WHERE id = ?", {std::stoll(id)});
+  }
+  if (rows.empty()) return Reply::raw(topicPage("活动不存在", "<h1>活动不存在</h1>"), "text/html; charset=utf-8", 404);
+  const std::string title = topicRowText(rows.front(), "title");
+  const bool signedForm = topicSignedUser(r).has_value();
+  const std::string body = "<h1>" + topicHtmlEscape(title) + "</h1><p>" +
+                           (signedForm ? kTopicSignedText : kTopicUnsignedText) + "</p>";
+  return Reply::raw(topicPage(title, body), "text/html; charset=utf-8");
+}
+
 }  // namespace
+
+namespace activities {
+
+void prepare(StandinStore& store) {
+  store.execute(
+      "CREATE TABLE IF NOT EXISTS standin_activities (id INTEGER PRIMARY KEY, title TEXT NOT NULL, "
+      "timeout TEXT NOT NULL, picUrl TEXT NOT NULL DEFAULT '')");
+  auto count = store.query("SELECT COUNT(*) AS n FROM standin_activities");
+  if (!count.empty() && topicRowText(count.front(), "n") != "0") return;
+  // Every state, and one title of 21 characters that the list cuts.
+  static const char* const kActivityNames[] = {"亲子运动会", "读书节", "科技小制作展", "冬季长跑", "绘画比赛", "合唱节"};
+  static const char* const kActivityStates[] = {"0", "1", "2", "1"};
+  for (int n = 0; n < 27; ++n) {
+    std::string title = std::string(kActivityNames[n % 6]) + "（第" + std::to_string(n + 1) + "场）";
+    if (n == 0) title = "二零二六年冬季亲子运动会暨家长开放日活动月";  // 21 characters
+    store.execute("INSERT INTO standin_activities (id, title, timeout) VALUES (?, ?, ?)",
+                  {601 + n, title, kActivityStates[n % 4]});
+  }
+}
+
+std::string pageUrl(const std::string& activityId) { return activityPageUrl(activityId); }
+
+}  // namespace activities
 
 namespace topics {
 
@@ -183,6 +255,17 @@ void prepare(StandinStore& store) {
                 {801, "孩子的阅读习惯", "2026-12-14 08:00:00", 12, "每天读多久，读什么，家长怎么陪？"});
   store.execute("INSERT INTO standin_topics (id, name, time, clickNum, summary) VALUES (?, ?, ?, ?, ?)",
                 {802, "冬季运动与健康", "2026-12-15 08:00:00", 5, "天冷了，孩子还该不该出去跑？"});
+  // Older topics below the two above, enough for three pages of ten; the newest of
+  // them are read widely, so their counts show in ten-thousands.
+  static const char* const kOlderTopicSubjects[] = {"作业", "睡眠", "早餐", "视力", "零花钱", "家务", "手机", "兴趣班"};
+  for (int id = 800, n = 0; id >= 778; --id, ++n) {
+    const std::string subject = kOlderTopicSubjects[n % 8];
+    const int clicks = id == 800 ? 15500 : id == 799 ? 10000 : 100 + n;
+    const std::string day = std::to_string(10 + n % 18);
+    store.execute("INSERT INTO standin_topics (id, name, time, clickNum, summary) VALUES (?, ?, ?, ?, ?)",
+                  {id, "聊聊孩子的" + subject + "（" + std::to_string(n + 1) + "）", "2026-11-" + day + " 08:00:00",
+                   clicks, "关于" + subject + "，说说您家的做法。"});
+  }
 }
 
 std::string addTopic(StandinStore& store, const std::string& name, const std::string& summary) {
@@ -220,6 +303,9 @@ void installTopicCommands(Platform& platform) {
   CommandOptions pages = publicCommand();
   pages.signature = Signature::Ignored;
   platform.registerCommand(Service::Content, kTopicPagesPath, topicPages, pages);
+  activities::prepare(platform.store());
+  platform.registerCommand(t, "getActivityList", requiring({"page", "pageSize"}, activityList));
+  platform.registerCommand(Service::Content, kActivityPagesPath, activityPages, pages);
 }
 
 }  // namespace standin

@@ -23,6 +23,18 @@ inline constexpr const char* kTopicTouristRefused = "游客不能评论";
 inline constexpr const char* kTopicUnknown = "话题不存在";
 inline constexpr const char* kTopicEmptyComment = "评论不能为空";
 
+// Below this path on the content server: "<id>.html", the page of an activity.
+inline constexpr const char* kActivityPagesPath = "/marlipo/activities/";
+
+// The activities of "getActivityList" (pages of `pageSize` in id order, each with
+// "id", "url", "action", "monitorParam", "title" and "timeout") and their pages.
+namespace activities {
+// Creates the table and the 27 demo activities once.
+void prepare(StandinStore& store);
+// The address of an activity's page on the content server of the settings.
+std::string pageUrl(const std::string& activityId);
+}  // namespace activities
+
 namespace topics {
 
 // Creates the tables and the demo topics once.

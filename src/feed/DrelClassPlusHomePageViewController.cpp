@@ -843,7 +843,7 @@ void DrelClassPlusHomePageViewController::pushShareWithUrl(const ClassTalk& talk
   share.url = talk.share_url.value_or("");
   share.isFromClassroomPlus = true;
   if (kind == 1) {
-    ActivityInfo activity{share.shareId, share.picurl, share.url, std::nullopt, share.title};
+    ActivityInfo activity{share.shareId, share.picurl, share.url, "1", share.title, ""};
     share.type = "2";
     auto page = ActivityWebViewController::initWithParameterForClassroomPlus(activity.action, "1", true, share);
     page->setAppName(activity.title);

@@ -109,7 +109,7 @@ void ShareMenu::shareBySms(const ShareInformationDTO& item) {
     return;
   }
   auto composer = std::make_shared<kit::MessageComposeViewController>();
-  composer->setBody(kSmsBodyPrefix + item.url);
+  composer->setBody(m_smsBody.value_or(kSmsBodyPrefix + item.url));
   composer->setMessageComposeDelegate(std::static_pointer_cast<kit::MessageComposeViewControllerDelegate>(
       shared_from_this()));
   page->presentViewController(composer, true);

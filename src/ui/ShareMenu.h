@@ -7,6 +7,7 @@
 // page's tip. Main thread only.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "feed/ShareInformationDTO.h"
@@ -44,10 +45,14 @@ class ShareMenu : public kit::MessageComposeViewControllerDelegate,
   static kit::ShareContent shareContent(const ShareInformationDTO& item, const std::string& text);
   // The application delegate's styling of the SDK's screens.
   static std::weak_ptr<kit::ShareViewDelegate> appViewDelegate();
+  // A page with a text message of its own (the recommendation) sets it here; unset,
+  // "短信" sends the item's address after the usual words.
+  void setSmsBody(std::string body) { m_smsBody = std::move(body); }
 
  private:
   std::weak_ptr<kit::ViewController> m_page;
   Tip m_tip;
+  std::optional<std::string> m_smsBody;
 };
 
 }  // namespace hl
