@@ -3,9 +3,17 @@
 // order the class score list promises, and who is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/Window.h"
+#include "scores/ScoreDetailViewController.h"
 #include "standin/Directory.h"
 #include "store/LoginUserUtil.h"
 #include "tests/CommandTableSupport.h"
@@ -19,8 +27,24 @@ constexpr const char* kTeacherScoresMath = "2";
 
 class TeacherScoresTest : public CommandTableTest {
  protected:
+  void SetUp() override {
+    CommandTableTest::SetUp();
+    kit::Application::shared().reset();
+    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    window->makeKeyAndVisible();
+  }
+
   // The store is shared by the tests of the process: the tests added here go again.
   void TearDown() override {
+    if (window) window->setRootViewController(nullptr);
+    navigation.reset();
+    home.reset();
+    platform.clearFaults();
+    kit::UserDefaults::standard().removeObjectForKey("KEY_IS_OUTDEATE_TOKEN");
+    kit::testing::finishRequestsInFlight();
+    kit::RunLoop::main().drain();
+    kit::Application::shared().reset();
+    window.reset();
     for (const std::string& exam : m_addedTests) {
       platform.store().execute("DELETE FROM standin_exam_results WHERE examId = ?", {std::stoll(exam)});
       platform.store().execute("DELETE FROM standin_exams WHERE id = ?", {std::stoll(exam)});
@@ -81,7 +105,43 @@ class TeacherScoresTest : public CommandTableTest {
     return std::to_string(exam);
   }
 
+  // The class score list of a test of class 1, pushed over a plain home screen.
+  std::shared_ptr<ScoreDetailViewController> openScoreList(const std::string& examId) {
+    home = std::make_shared<kit::ViewController>();
+    navigation = std::make_shared<kit::NavigationController>(home);
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    driver.settle();
+    ScoreStatisticsDTO test;
+    test.encodeFromDictionary({{"id", examId}});
+    auto list = std::make_shared<ScoreDetailViewController>(test, kTeacherScoresMath, "1");
+    navigation->pushViewController(list, false);
+    driver.settle();
+    return list;
+  }
+
+  static std::vector<std::string> resultsShown(const ScoreDetailViewController& list) {
+    std::vector<std::string> results;
+    for (const ScoreDetailDTO& row : list.scoreDetailListArr) results.push_back(row.result);
+    return results;
+  }
+
+  bool shows(const std::string& tip) const {
+    const auto texts = driver.hudTexts();
+    return std::find(texts.begin(), texts.end(), tip) != texts.end();
+  }
+
+  int waitingViewsShown() const {
+    int count = 0;
+    for (const auto& hud : driver.findAllOf<kit::ProgressHUD>()) count += hud->isWaitingView() && !hud->isHiding();
+    return count;
+  }
+
   std::vector<std::string> m_addedTests;
+  std::shared_ptr<kit::Window> window;
+  std::shared_ptr<kit::ViewController> home;
+  std::shared_ptr<kit::NavigationController> navigation;
+  kit::UIDriver driver;
 };
 
 TEST_F(TeacherScoresTest, ClassTestsComeNewestFirstTwentyAPageWithTheirStatistics) {
@@ -145,6 +205,97 @@ TEST_F(TeacherScoresTest, OnlyATeacherOfTheClassIsAnswered) {
   for (const kit::Json& answer : {classResults("1", "1"), pupilResults(exam, "1")}) {
     EXPECT_NE(answer.value("ret", 0), 0);
     EXPECT_EQ(answer.value("msg", ""), "无权查看该班级成绩");
+  }
+}
+
+// --- The class score list -------------------------------------------------------------------------
+
+TEST_F(TeacherScoresTest, TheScoreListShowsTheServersOrderAndTheButtonReversesIt) {
+  signIn(kTeacherScoresTeacher, true);
+  const std::string exam = addTestWithResults("1", {"95", 100, "缺考", 8, ""});
+  auto list = openScoreList(exam);
+  ASSERT_TRUE(driver.waitFor([&] { return !list->scoreDetailListArr.empty(); }));
+  EXPECT_EQ(list->title(), "成绩详情");
+  EXPECT_EQ(resultsShown(*list), (std::vector<std::string>{"100", "95", "8", "缺考", ""}));
+  EXPECT_NE(driver.findByText("姓名"), nullptr);
+  EXPECT_NE(driver.findByText("分数"), nullptr);
+  EXPECT_NE(driver.findByText("缺考"), nullptr);
+  EXPECT_EQ(waitingViewsShown(), 0);
+
+  ASSERT_TRUE(driver.tapText("由高到低"));
+  EXPECT_EQ(list->orderButton()->title(), "由低到高");
+  EXPECT_EQ(resultsShown(*list), (std::vector<std::string>{"", "缺考", "8", "95", "100"}));
+  ASSERT_TRUE(driver.tapText("由低到高"));
+  EXPECT_EQ(list->orderButton()->title(), "由高到低");
+  EXPECT_EQ(resultsShown(*list), (std::vector<std::string>{"100", "95", "8", "缺考", ""}));
+
+  const auto received = platform.received();
+  const auto sent = std::count_if(received.begin(), received.end(), [](const auto& r) {
+    return r.field("commandtype") == std::optional<std::string>("getStuResultList ");
+  });
+  EXPECT_EQ(sent, 1);
+}
+
+TEST_F(TeacherScoresTest, AnOrderTapBeforeTheAnswerOnlyChangesTheTitle) {
+  signIn(kTeacherScoresTeacher, true);
+  const std::string exam = addTestWithResults("1", {"95", 100, "缺考", 8, ""});
+  platform.holdRequests([](const standin::ReceivedRequest& r) {
+    return r.field("commandtype") == std::optional<std::string>("getStuResultList ");
+  });
+  auto list = openScoreList(exam);
+  ASSERT_TRUE(platform.waitForHeld(1));
+  list->scoreSortenAction();
+  EXPECT_EQ(list->orderButton()->title(), "由低到高");
+  platform.releaseAllHeld();
+  ASSERT_TRUE(driver.waitFor([&] { return !list->scoreDetailListArr.empty(); }));
+  EXPECT_EQ(resultsShown(*list), (std::vector<std::string>{"100", "95", "8", "缺考", ""}));
+  list->scoreSortenAction();
+  EXPECT_EQ(list->orderButton()->title(), "由高到低");
+  EXPECT_EQ(resultsShown(*list), (std::vector<std::string>{"", "缺考", "8", "95", "100"}));
+}
+
+TEST_F(TeacherScoresTest, TheScoreListEndsEveryRequestPathUsable) {
+  enum class ListFault { Refuse, StandInRefusal, Fail, Expire };
+  struct Case {
+    const char* name;
+    ListFault fault;
+    std::string tip;
+  };
+  const Case cases[] = {
+      {"refused", ListFault::Refuse, "没有成绩"},
+      {"a parent refused by the stand-in", ListFault::StandInRefusal, "无权查看该班级成绩"},
+      {"transport failure", ListFault::Fail, "请求失败"},
+      {"expired session", ListFault::Expire, "请求失败"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.clearFaults();
+    signIn(c.fault == ListFault::StandInRefusal ? kTeacherScoresParent : kTeacherScoresTeacher,
+           c.fault != ListFault::StandInRefusal);
+    if (c.fault == ListFault::Refuse) {
+      platform.injectFault(standin::Service::Terminal, "getStuResultList", standin::CommandFault::refuse(3, c.tip));
+    } else if (c.fault == ListFault::Fail) {
+      platform.injectFault(standin::Service::Terminal, "getStuResultList", standin::CommandFault::fail());
+    } else if (c.fault == ListFault::Expire) {
+      platform.store().expireSession(session.token);
+    }
+    auto list = openScoreList("1");
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shows(c.tip); }, 10.0)) << "no tip " << c.tip;
+    driver.advance(0.9);
+    EXPECT_TRUE(shows(c.tip));
+    driver.advance(2.5);
+    ASSERT_TRUE(driver.waitFor([&] { return driver.findAllOf<kit::ProgressHUD>().empty(); }));
+    EXPECT_EQ(waitingViewsShown(), 0);
+    EXPECT_TRUE(list->scoreDetailListArr.empty());
+    if (c.fault == ListFault::Expire) {
+      EXPECT_EQ(navigation->topViewController(), home);
+    } else {
+      ASSERT_TRUE(driver.tap(list->backBtn()));
+      driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+      EXPECT_EQ(navigation->topViewController(), home);
+    }
+    kit::testing::finishRequestsInFlight();
+    driver.advance(1.0);
   }
 }
 
