@@ -1,12 +1,33 @@
 // The score records read a child's score answer from the school platform: the
 // statistics at the top level and one record per exam. Any JSON at all must give a
 // record, never a crash; the exam list holds exactly the answer's dictionaries, and
-// the trend has one label and one value per exam.
+// the trend has one label and one value per exam. The same bytes go through the
+// teacher's records (a test's statistics, a pupil's result) and the evaluation
+// record's reading: its share, bar, grade and day, for the answer and each element
+// of its `data`.
 #include <cstddef>
 #include <cstdint>
 
 #include "kit/foundation/Json.h"
 #include "scores/PScoreRecords.h"
+#include "scores/RemarkRecord.h"
+#include "scores/ScoreRecords.h"
+
+namespace {
+
+void fuzzTeacherScoreRecords(const kit::Json& element) {
+  hl::ScoreStatisticsDTO statistics;
+  statistics.encodeFromDictionary(element);
+  hl::ScoreDetailDTO detail;
+  detail.encodeFromDictionary(element);
+  const int share = hl::remark::percentage(element);
+  const hl::remark::Bar bar = hl::remark::barFor(share);
+  if (share == 0 && bar.width != 32) __builtin_trap();
+  if (hl::remark::gradeFor(share).text.empty()) __builtin_trap();
+  if (hl::remark::dateText(element).size() > 40) __builtin_trap();  // ten characters of at most 4 bytes
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kit::Json answer = kit::Json::parse(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size,
@@ -23,5 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& exam : statistics.examlist) (void)exam.persentValue();
   const hl::ScoreTrend trend = hl::scoreTrendOf(statistics.examlist);
   if (trend.labels.size() != dictionaries || trend.values.size() != dictionaries) __builtin_trap();
+
+  fuzzTeacherScoreRecords(answer);
+  if (answer.is_object() && answer.contains("data") && answer["data"].is_array()) {
+    for (const kit::Json& element : answer["data"]) fuzzTeacherScoreRecords(element);
+  }
   return 0;
 }

@@ -187,7 +187,8 @@ Reply scoreChildResults(const CommandRequest& r) {
       bool sat = false;
       for (const kit::Json& result :
            r.store.query("SELECT pupilId, score FROM standin_exam_results WHERE examId = ?", {examId})) {
-        const double score = result.value("score", 0.0);
+        if (!result["score"].is_number()) continue;  // an absence has no score
+        const double score = result["score"].get<double>();
         const std::string who = directory::text(result, "pupilId");
         entry.scores.push_back(score);
         totals[classroomId + "/" + who].push_back(score);
@@ -238,6 +239,99 @@ Reply scoreChildResults(const CommandRequest& r) {
   }
   const std::string examString = exams.empty() ? "0" : std::to_string(scoreShareOutdone(ownAverage, averages));
   return success({{"examString", examString}, {"examlist", std::move(examlist)}});
+}
+
+// Whether the signed-in user may read the class's results: only a teacher of the
+// class; parents and tourists never.
+std::optional<std::string> scoreClassRefusal(const CommandRequest& r, const std::string& classroomId) {
+  const std::string user = r.session->userId;
+  if (accounts::loginProfile(r.store, user).value("orgin", "0") == "1") return "游客不能查看成绩";
+  if (!directory::isId(classroomId)) return "班级不存在";
+  auto account = directory::userById(r.store, user);
+  const std::string type = account ? account->value("type", "") : std::string();
+  if (type != directory::kTeacherType || !messages::teacherClassIds(r.store, user).contains(classroomId)) {
+    return "无权查看该班级成绩";
+  }
+  return std::nullopt;
+}
+
+// A stored result as the answers write it: a number as its score text, a text (an
+// absence, "缺考") as it is.
+std::string scoreResultText(const kit::Json& score) {
+  if (score.is_number()) return scoreText(score.get<double>());
+  return score.is_string() ? score.get<std::string>() : std::string();
+}
+
+// The class's tests in the subject, newest first, a page of 20 by page number from 1,
+// each with the class's highest, lowest and average numeric result.
+Reply scoreClassResults(const CommandRequest& r) {
+  seedScoreDemo(r.store);
+  const std::string classroomId = r.param("classid"), page = r.param("page");
+  if (auto refused = scoreClassRefusal(r, classroomId)) return refusal(*refused);
+  if (!isDigits(page) || page.size() > 6 || std::stoll(page) < 1) return refusal("页码错误");
+  const long long offset = (std::stoll(page) - 1) * static_cast<long long>(kScorePageLength);
+  kit::Json rows = kit::Json::array();
+  for (const kit::Json& exam :
+       r.store.query("SELECT id, name, date, type FROM standin_exams WHERE classroomId = ? AND subjectId = ? "
+                     "ORDER BY date DESC, id DESC LIMIT ? OFFSET ?",
+                     {classroomId, r.param("subjectid"), static_cast<long long>(kScorePageLength), offset})) {
+    double sum = 0, best = 0, worst = 0;
+    std::size_t count = 0;
+    for (const kit::Json& result :
+         r.store.query("SELECT score FROM standin_exam_results WHERE examId = ?", {exam.value("id", 0LL)})) {
+      const kit::Json& score = result["score"];
+      if (!score.is_number()) continue;
+      const double value = score.get<double>();
+      best = count == 0 ? value : std::max(best, value);
+      worst = count == 0 ? value : std::min(worst, value);
+      sum += value;
+      ++count;
+    }
+    const std::string type = directory::text(exam, "type");
+    rows.push_back({{"id", directory::text(exam, "id")},
+                    {"date", directory::text(exam, "date")},
+                    {"name", directory::text(exam, "name")},
+                    {"type", type},
+                    {"typeName", type == "1" ? "阶段考试" : "日常测验"},
+                    {"max", count ? scoreText(best) : std::string()},
+                    {"min", count ? scoreText(worst) : std::string()},
+                    {"average", count ? scoreText(sum / static_cast<double>(count)) : std::string()}});
+  }
+  return list(std::move(rows));
+}
+
+// Every pupil's result in one test of the class, highest first: numbers compared as
+// numbers, results that are no number after them in roll order.
+Reply scorePupilResults(const CommandRequest& r) {
+  seedScoreDemo(r.store);
+  const std::string classroomId = r.param("classid"), examId = r.param("id");
+  if (auto refused = scoreClassRefusal(r, classroomId)) return refusal(*refused);
+  if (!directory::isId(examId) ||
+      r.store.query("SELECT id FROM standin_exams WHERE id = ? AND classroomId = ?", {std::stoll(examId), classroomId})
+          .empty()) {
+    return refusal("考试不存在");
+  }
+  std::map<std::string, kit::Json> scores;
+  for (const kit::Json& result :
+       r.store.query("SELECT pupilId, score FROM standin_exam_results WHERE examId = ?", {std::stoll(examId)})) {
+    scores[directory::text(result, "pupilId")] = result["score"];
+  }
+  struct ScoreRow {
+    std::string name;
+    kit::Json score;
+  };
+  std::vector<ScoreRow> rows;
+  for (const directory::Pupil& pupil : directory::classRoster(r.store, classroomId)) {
+    auto it = scores.find(pupil.id);
+    if (it != scores.end()) rows.push_back({pupil.name, it->second});
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const ScoreRow& a, const ScoreRow& b) {
+    if (a.score.is_number() != b.score.is_number()) return a.score.is_number();
+    return a.score.is_number() && a.score.get<double>() > b.score.get<double>();
+  });
+  kit::Json answer = kit::Json::array();
+  for (const ScoreRow& row : rows) answer.push_back({{"name", row.name}, {"result", scoreResultText(row.score)}});
+  return list(std::move(answer));
 }
 
 }  // namespace
@@ -297,21 +391,9 @@ void installScoreCommands(Platform& platform) {
         }
         return scoreChildResults(r);
       }));
-  platform.registerCommand(
-      t, "getClassResultBySubject",
-      requiring({"classid", "subjectid", "pageSize", "page"}, [](const CommandRequest& r) {
-        kit::Json rows = kit::Json::array();
-        if (r.param("page") == "1") {
-          rows.push_back({{"id", "401"}, {"examName", "期中考试"}, {"avg", "88.5"}, {"max", "100"}});
-        }
-        return list(std::move(rows));
-      }));
-  platform.registerCommand(
-      t, "getStuResultList", requiring({"id", "subjectid", "classid"}, [](const CommandRequest& r) {
-        if (!isDigits(r.param("id"))) return refusal("考试不存在");
-        return list(
-            kit::Json::array({{{"studentName", "李明"}, {"score", "95"}}, {{"studentName", "赵红"}, {"score", "82"}}}));
-      }));
+  platform.registerCommand(t, "getClassResultBySubject",
+                           requiring({"classid", "subjectid", "pageSize", "page"}, scoreClassResults));
+  platform.registerCommand(t, "getStuResultList", requiring({"id", "subjectid", "classid"}, scorePupilResults));
 
   // --- Receive flag, kept per user -------------------------------------------------------------
   platform.store().execute(

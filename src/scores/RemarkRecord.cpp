@@ -1,0 +1,89 @@
+#include "scores/RemarkRecord.h"
+
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "kit/foundation/Text.h"
+
+namespace hl::remark {
+
+namespace {
+
+// A text read as the platform reads an integer from it: blanks, a sign and the
+// leading digits; saturates instead of overflowing.
+long long remarkIntegerOfText(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long long value = 0;
+  constexpr long long kMax = std::numeric_limits<long long>::max();
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    const int digit = text[i] - '0';
+    if (value > (kMax - digit) / 10) return negative ? -kMax : kMax;
+    value = value * 10 + digit;
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+long long criterionValue(const kit::Json& record, int index) {
+  if (!record.is_object()) return 0;
+  const auto it = record.find("t" + std::to_string(index));
+  if (it == record.end()) return 0;
+  if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
+  if (it->is_number_integer()) return it->get<long long>();
+  if (it->is_number_float()) {
+    const double value = it->get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > 1e15) return 0;
+    return static_cast<long long>(value);
+  }
+  if (it->is_string()) return remarkIntegerOfText(it->get<std::string>());
+  return 0;
+}
+
+int percentage(const kit::Json& record) {
+  // Summed in floating point so that huge values cannot overflow; the share is
+  // then clamped into an int.
+  double sum = 0;
+  for (int index = 1; index <= 4; ++index) sum += static_cast<double>(criterionValue(record, index));
+  const double share = sum * 0.25 * 100.0;
+  if (share >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  if (share <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  return static_cast<int>(share);
+}
+
+std::string dateText(const kit::Json& record) {
+  if (!record.is_object()) return "";
+  const auto it = record.find("date");
+  if (it == record.end() || !it->is_string()) return "";
+  const std::string& date = it->get_ref<const std::string&>();
+  if (kit::text::length(date) <= 10) return date;
+  return kit::text::substringTo(date, 10);
+}
+
+Bar barFor(int p) {
+  if (p == 0) return {32, kit::Color::clear()};
+  const long long width = static_cast<long long>(p) * 160 / 100;
+  return {static_cast<int>(width), p > 50 ? kit::Color::rgba(1, 1, 0) : kit::Color::rgb255(144, 198, 222)};
+}
+
+Grade gradeFor(int p) {
+  switch (p) {
+    case 0:
+      return {"有问题", true};
+    case 25:
+      return {"很差", false};
+    case 50:
+      return {"不好", false};
+    case 75:
+      return {"良好", false};
+    default:
+      return {"优秀", false};
+  }
+}
+
+}  // namespace hl::remark

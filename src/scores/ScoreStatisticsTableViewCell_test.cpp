@@ -1,0 +1,117 @@
+#include "scores/ScoreStatisticsTableViewCell.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "kit/foundation/Config.h"
+
+namespace hl {
+namespace {
+
+ScoreStatisticsDTO statisticsRowRecord(const std::string& name, const std::string& average) {
+  ScoreStatisticsDTO record;
+  record.encodeFromDictionary({{"id", "7"},
+                               {"date", "2026-05-04"},
+                               {"name", name},
+                               {"type", "0"},
+                               {"typeName", "日常测验"},
+                               {"max", "100"},
+                               {"min", "55"},
+                               {"average", average}});
+  return record;
+}
+
+class ScoreStatisticsRowTest : public ::testing::Test {
+ protected:
+  void TearDown() override { kit::Config::shared().reset(); }
+};
+
+TEST_F(ScoreStatisticsRowTest, RowLaysItselfOutForTheScreen) {
+  struct Case {
+    double W, H;
+    double nameW;
+    kit::Font scoreFont, averageFont;
+  };
+  const Case cases[] = {
+      {320, 568, 205, kit::Font::system(14), kit::Font::system(14)},
+      {375, 667, 225, kit::Font::boldSystem(17), kit::Font::boldSystem(16)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.W);
+    kit::Config::shared().set("device.screenWidth", c.W);
+    kit::Config::shared().set("device.screenHeight", c.H);
+    auto cell = std::make_shared<ScoreStatisticsTableViewCell>(kit::TableViewCellStyle::Default, "statistics");
+    cell->creatScoreStatisticeTableViewCellItem(statisticsRowRecord("数学第一次测验", "88.5"));
+    const double rowH = c.H * 5 / 24, lineH = (rowH * 3 / 4 - 30) / 3;
+    EXPECT_DOUBLE_EQ(ScoreStatisticsTableViewCell::lineHeight(c.H), lineH);
+    EXPECT_EQ(cell->testNameLabel()->frame(), kit::Rect(15, 10, c.nameW, lineH));
+    EXPECT_EQ(cell->testTimeLabel()->frame(), kit::Rect(15, 20 + lineH, c.nameW, lineH));
+    EXPECT_EQ(cell->testTypeLabel()->frame(), kit::Rect(15, 30 + 2 * lineH, c.nameW - 50, lineH));
+    EXPECT_EQ(cell->testMaxScoreLabel()->frame(), kit::Rect(c.W - 120, 10, 110, lineH));
+    EXPECT_EQ(cell->testMinScoreLabel()->frame(),
+              kit::Rect(15 + c.nameW - 50, 30 + 2 * lineH, c.W - 10 - (15 + c.nameW - 50), lineH));
+    const kit::Rect button = cell->checkAllPersonScoreBtn()->frame();
+    EXPECT_NEAR(button.minY(), 40 + 3 * lineH, 1e-9);
+    EXPECT_EQ(kit::Rect(button.minX(), 0, button.width(), button.height()), kit::Rect(20, 0, c.W - 30, rowH / 4 - 20));
+    EXPECT_EQ(cell->separatedLine()->frame(), kit::Rect(0, rowH - 0.5, c.W, 0.5));
+    EXPECT_EQ(cell->testMaxScoreLabel()->font(), c.scoreFont);
+    EXPECT_EQ(cell->testAverageScoreLabel()->font(), c.averageFont);
+    EXPECT_EQ(cell->testMinScoreLabel()->font(), c.averageFont);
+    EXPECT_EQ(cell->testNameLabel()->font(), kit::Font::boldSystem(16));
+    EXPECT_EQ(cell->testMaxScoreLabel()->text(), "最高分: 100");
+    EXPECT_EQ(cell->testAverageScoreLabel()->text(), "均分: 88.5");
+    EXPECT_EQ(cell->testMinScoreLabel()->text(), "最低分: 55");
+    EXPECT_EQ(cell->testTimeLabel()->text(), "2026-05-04");
+    EXPECT_EQ(cell->testTypeLabel()->text(), "日常测验");
+  }
+}
+
+TEST_F(ScoreStatisticsRowTest, NamesOfThirteenCharactersOrMoreAreCut) {
+  EXPECT_EQ(ScoreStatisticsTableViewCell::shownName("一二三四五六七八九十一二"), "一二三四五六七八九十一二");
+  EXPECT_EQ(ScoreStatisticsTableViewCell::shownName("一二三四五六七八九十一二三"), "一二三四五六七八九十一二...");
+  EXPECT_EQ(ScoreStatisticsTableViewCell::shownName("abcdefghijklmnop"), "abcdefghijkl...");
+  EXPECT_EQ(ScoreStatisticsTableViewCell::shownName(""), "");
+  auto cell = std::make_shared<ScoreStatisticsTableViewCell>(kit::TableViewCellStyle::Default, "statistics");
+  cell->creatScoreStatisticeTableViewCellItem(statisticsRowRecord("一二三四五六七八九十一二三", ""));
+  EXPECT_EQ(cell->testNameLabel()->text(), "一二三四五六七八九十一二...");
+  EXPECT_EQ(cell->testAverageScoreLabel()->text(), "均分: ");
+}
+
+TEST_F(ScoreStatisticsRowTest, AverageIsMeasuredAtMostAHundredWideEndingTenFromTheEdge) {
+  auto cell = std::make_shared<ScoreStatisticsTableViewCell>(kit::TableViewCellStyle::Default, "statistics");
+  cell->creatScoreStatisticeTableViewCellItem(statisticsRowRecord("测验", "9"));
+  const kit::Rect shortFrame = cell->testAverageScoreLabel()->frame();
+  EXPECT_LT(shortFrame.width(), 100);
+  EXPECT_GT(shortFrame.width(), 0);
+  EXPECT_DOUBLE_EQ(shortFrame.maxX(), 320 - 10);
+  cell->creatScoreStatisticeTableViewCellItem(statisticsRowRecord("测验", "88.123456789012345678"));
+  const kit::Rect longFrame = cell->testAverageScoreLabel()->frame();
+  EXPECT_DOUBLE_EQ(longFrame.width(), 100);
+  EXPECT_DOUBLE_EQ(longFrame.maxX(), 320 - 10);
+}
+
+class ScoreStatisticsRowDelegate : public ScoreStatisticsTableViewCellDelegate {
+ public:
+  void checkAllPersonScoreBtnActionScoreStatisticsTableViewCellDelegate(kit::Button&) override { ++calls; }
+  int calls = 0;
+};
+
+TEST_F(ScoreStatisticsRowTest, ScoreTableLinkIsDisabledOnEveryFill) {
+  auto cell = std::make_shared<ScoreStatisticsTableViewCell>(kit::TableViewCellStyle::Default, "statistics");
+  auto delegate = std::make_shared<ScoreStatisticsRowDelegate>();
+  cell->setDelegate(delegate);
+  cell->checkAllPersonScoreBtn()->setEnabled(true);
+  cell->creatScoreStatisticeTableViewCellItem(statisticsRowRecord("测验", "80"));
+  EXPECT_FALSE(cell->checkAllPersonScoreBtn()->isEnabled());
+  EXPECT_EQ(cell->checkAllPersonScoreBtn()->title(), "分数表 >");
+  // The action itself tells a delegate that is there, and nothing without one.
+  cell->checkAllPersonScoreBtn()->sendActions(kit::controlEvent::TouchUpInside);
+  EXPECT_EQ(delegate->calls, 1);
+  delegate.reset();
+  cell->checkAllPersonScoreBtnAction(*cell->checkAllPersonScoreBtn());
+}
+
+}  // namespace
+}  // namespace hl
