@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "appcentre/InternalApplicationDetailViewController.h"
+#include "appcentre/InternalApplicationManageViewController.h"
 #include "appcentre/InternalApplicationPurchaseViewController.h"
 #include "appcentre/InternalApplicationViewController.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -330,6 +331,35 @@ TEST_F(AppCentreTabTest, AnExpiredSessionEndsTheSpinner) {
   EXPECT_EQ(waitingViews(), 0);
   EXPECT_EQ(tab->installedAppArr.size(), 3u);
   kit::UserDefaults::standard().removeObjectForKey("KEY_IS_OUTDEATE_TOKEN");
+}
+
+// The management page deletes the user's real rows of the installed table, which the
+// tab wrote after its walk; the page's list is a copy and the tab keeps its own.
+TEST_F(AppCentreTabTest, ManagementDeletesTheTappedRowsAndLeavesTheMiddleOne) {
+  signInAs(true);
+  openTab();
+  ASSERT_EQ(tab->installedAppArr.size(), 3u);
+  tab->manageBtnAction();
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto manage = std::dynamic_pointer_cast<InternalApplicationManageViewController>(navigation->topViewController());
+  ASSERT_TRUE(manage);
+  driver.settle();
+  auto tapDelete = [&](int row) {
+    auto cell = std::dynamic_pointer_cast<InternalApplicationManageTableViewCell>(
+        manage->applicationManageTableview->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0)));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver.tap(cell->deleteBtn));
+    driver.advance(0.5);
+  };
+  tapDelete(0);  // 成长档案 (101)
+  tapDelete(1);  // the last of the three, now second: 作业本 (107)
+  ASSERT_EQ(manage->manageArr.size(), 1u);
+  EXPECT_EQ(manage->manageArr[0]->lastDataId, "106");
+  EXPECT_EQ(manage->applicationManageTableview->numberOfRowsInSection(0), 1);
+  const auto left = sqliteADO::queryInstalledInternalApplication();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].lastDataId, "106");
+  EXPECT_EQ(tab->installedAppArr.size(), 3u) << "the tab's own list changed";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/AppDelegate.h"
 #include "app/MainTabBarViewController.h"
 #include "appcentre/InternalApplicationDetailViewController.h"
+#include "appcentre/InternalApplicationManageViewController.h"
 #include "appcentre/InternalApplicationPurchaseViewController.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
@@ -86,6 +87,14 @@ void InternalApplicationViewController::viewDidLoad() {
     avatar->setExDelegate(std::static_pointer_cast<LumoImageViewExDelegate>(me));
     navigationBG->addSubview(avatar);
   }
+  manageBtn = std::make_shared<kit::Button>(kit::Rect(kit::Screen::mainBounds().width() - 60, 30, 60, 23.5),
+                                           kit::ButtonType::Custom);
+  manageBtn->setTitle("管理");
+  manageBtn->titleLabel()->setFont(kit::Font::system(17));
+  std::weak_ptr<InternalApplicationViewController> weakTab = me;
+  manageBtn->addAction(kit::controlEvent::TouchUpInside, [weakTab](kit::Control&) {
+    if (auto tab = weakTab.lock()) tab->manageBtnAction();
+  });
   // For the tab's whole life, not only while it is on screen: a purchase made on a
   // page pushed over it must reload it.
   std::weak_ptr<InternalApplicationViewController> weak = me;
@@ -323,6 +332,12 @@ void InternalApplicationViewController::backBtnToClicked() {
 void InternalApplicationViewController::leftSwipeAction(kit::GestureRecognizer&) { backBtnToClicked(); }
 
 void InternalApplicationViewController::finishPurchase() { requestData(true); }
+
+void InternalApplicationViewController::manageBtnAction() {
+  auto page = std::make_shared<InternalApplicationManageViewController>();
+  page->setManageArr(installedAppArr);
+  if (auto navigation = navigationController()) navigation->pushViewController(page, true);
+}
 
 void InternalApplicationViewController::enterForegroundAction() {
   // Each row works out its button again: an application installed meanwhile opens.

@@ -79,6 +79,8 @@ class InternalApplicationViewController : public SpeRefreshAndLoadViewController
   void backBtnToClicked() override;
   void leftSwipeAction(kit::GestureRecognizer& recognizer) override;
   void finishPurchase();
+  // Pushes the management page with a copy of the installed list.
+  void manageBtnAction();
   void enterForegroundAction();
 
   // --- The list ----------------------------------------------------------------------------------
@@ -99,6 +101,9 @@ class InternalApplicationViewController : public SpeRefreshAndLoadViewController
   bool recommendAppNoMore = false;
   bool isRefreshUp = false;
   std::shared_ptr<kit::ScrollView> topScrollView;
+  // "管理": made with the page but placed nowhere. A deletion there is local only and
+  // the next walk brings the application back, so the page is not offered to users.
+  std::shared_ptr<kit::Button> manageBtn;
 
   std::weak_ptr<BaseViewControllerDelegate> mDelegate;
   std::weak_ptr<MainTabBarViewController> parentVc;
