@@ -1962,6 +1962,15 @@ void appCentrePictures() {
     cairo_close_path(cr);
     cairo_fill(cr);
   });
+  // The management page's per-row delete button: a red disc with a white bar.
+  picture("app_delete", 20, 20, [](cairo_t* cr) {
+    circle(cr, 10, 10, 9);
+    setColor(cr, kLogoutRed);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 5, 9, 10, 2);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+  });
 }
 
 int main(int argc, char** argv) {

@@ -30,6 +30,7 @@
 #include "app/ZQNavigationController.h"
 #include "appcentre/AuthorizationInfoViewController.h"
 #include "appcentre/GroupApplicationAuthorizationViewController.h"
+#include "appcentre/InternalApplicationManageViewController.h"
 #include "appcentre/InternalApplicationPurchaseViewController.h"
 #include "chat/AskQuestionViewController.h"
 #include "chat/ChatMainViewController.h"
@@ -427,6 +428,20 @@ inline void registerDeveloperScreens() {
   addDeveloperScreen<TogetherWebViewController>("TogetherWebViewController",
                                                 [] { return std::make_shared<TogetherWebViewController>("71"); });
   addDeveloperScreen<TopicCityListViewController>("TopicCityListViewController");
+  // The installed applications' management, which the tab does not offer: the
+  // deletion is local and the next walk brings the application back.
+  addDeveloperScreen<InternalApplicationManageViewController>("InternalApplicationManageViewController", [] {
+    auto page = std::make_shared<InternalApplicationManageViewController>();
+    std::vector<std::shared_ptr<InternalApplicationDTO>> apps;
+    for (const char* name : {"成长档案", "班级书架", "作业本"}) {
+      auto app = std::make_shared<InternalApplicationDTO>();
+      app->appName = name;
+      app->appIntroduce = "示范小学的校园服务";
+      apps.push_back(app);
+    }
+    page->setManageArr(std::move(apps));
+    return page;
+  });
 }
 
 }  // namespace hl

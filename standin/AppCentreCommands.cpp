@@ -18,11 +18,13 @@ namespace {
 
 using namespace replies;
 
-// The demo school's internal applications, ids 101 to 107, each made to show one
-// road of the app's opening rules. `bought` applications are held by every user
-// (their open id is derived for each); the others are bought or granted here.
+// The demo school's internal applications: ids 101 to 107, each made to show one
+// road of the app's opening rules, then free web applications up to 125, so that
+// the recommended list fills two pages of ten and a short third. `bought`
+// applications are held by every user (their open id is derived for each); the
+// others are bought or granted here.
 constexpr int kFirstAppId = 101;
-constexpr int kAppCount = 7;
+constexpr int kAppCount = 25;
 constexpr int kCompanyAppId = 105;
 
 kit::Json appCentreRecord(int id) {
@@ -39,7 +41,7 @@ kit::Json appCentreRecord(int id) {
                    {"price_type", "1"},     {"appPrice_me", "0"},
                    {"appPrice", "0"},       {"appDownNum", std::to_string(id * 7)},
                    {"inapp", "0"},          {"inapp_notice", ""},
-                   {"sourceId", "1"},       {"appImg", pages + "/shot1.png;" + pages + "/shot2.png"},
+                   {"sourceId", "1"},       {"appImg", pages + "/shot1.png;" + pages + "/shot2.png;" + pages + "/shot3.png"},
                    {"cpname", "示范科技"},  {"updateDate", "2026-09-01"},
                    {"fileSize", "2.4M"},    {"compatibilit", "iOS 6.0"},
                    {"tollType", "1"}};
@@ -79,7 +81,8 @@ kit::Json appCentreRecord(int id) {
       app["appType"] = "1";
       app["appLauncherUrl"] = "hlhomework://open?";
       break;
-    default:
+    default:  // a free web application of the further pages
+      app["appName"] = "课外应用" + text;
       break;
   }
   return app;
@@ -121,7 +124,13 @@ kit::Json appCentreRecordFor(StandinStore& store, const std::string& userId, int
   for (const char* key : {"appLogo", "appUrl"}) app[key] = base + app[key].get<std::string>();
   if (app["appLauncherUrl"].get<std::string>().front() == '/') app["appLauncherUrl"] = base + app["appLauncherUrl"].get<std::string>();
   const std::string shots = app["appImg"].get<std::string>();
-  app["appImg"] = base + shots.substr(0, shots.find(';')) + ";" + base + shots.substr(shots.find(';') + 1);
+  std::string absolute;
+  for (std::size_t from = 0; from <= shots.size();) {
+    const std::size_t end = std::min(shots.find(';', from), shots.size());
+    absolute += (absolute.empty() ? "" : ";") + base + shots.substr(from, end - from);
+    from = end + 1;
+  }
+  app["appImg"] = absolute;
   app["openid"] = appCentreOpenid(store, userId, id);
   return app;
 }
@@ -260,7 +269,7 @@ Reply appCentreServe(const CommandRequest& r) {
   if (id < kFirstAppId || id >= kFirstAppId + kAppCount) return Reply::raw("not found", "text/plain", 404);
   const std::string what = rest.substr(slash + 1);
   const std::string name = appCentreRecord(id)["appName"];
-  if (what == "logo.png" || what == "shot1.png" || what == "shot2.png") {
+  if (what == "logo.png" || what == "shot1.png" || what == "shot2.png" || what == "shot3.png") {
     static std::mutex drawing;
     std::lock_guard guard(drawing);
     const bool logo = what == "logo.png";

@@ -291,7 +291,8 @@ namespace standin {
 
 void installDemoSchool(Platform& platform) {
   demo::prepare(platform.store());
-  // The demo's home-school advertisements, with pictures on the content server:
+  // The demo's home-school and application-centre advertisements, with pictures on
+  // the content server:
   // "/ads/<n>.png", a band of colour with a lighter stripe (320 × 140), drawn once.
   // Made at each answer: the servers pick their ports after this runs.
   auto demoAds = [] {
@@ -318,7 +319,11 @@ void installDemoSchool(Platform& platform) {
     const std::string place = r.param("radsType");
     if (place != "1" && place != "2" && place != "5") return Reply(kit::Json{{"ret", 1}, {"msg", "广告位置错误"}});
     kit::Json ads = demoAds();
-    if (place != "1") {
+    if (place == "2") {
+      // The application centre's banner: both pictures; only the first page asks
+      // for the signed body.
+      ads[1]["monitorParam"] = "0";
+    } else if (place != "1") {
       // The other places keep one advertisement without a picture.
       kit::Json other = ads[0];
       other["url"] = "";
