@@ -802,8 +802,10 @@ TEST_F(ImFrontTest, TwoHundredConnectionsLeaveNoThreadOrSocketBehind) {
   const std::size_t files = imFrontCountEntries("/proc/self/fd");
   for (int i = 0; i < 200; ++i) ASSERT_TRUE(cycle()) << "cycle " << i;
   restartFront();
-  EXPECT_EQ(imFrontCountEntries("/proc/self/task"), threads);
-  EXPECT_EQ(imFrontCountEntries("/proc/self/fd"), files);
+  // At most as many as before: threads and files that earlier tests left winding down
+  // may end meanwhile, while a leak would add one per cycle.
+  EXPECT_LE(imFrontCountEntries("/proc/self/task"), threads);
+  EXPECT_LE(imFrontCountEntries("/proc/self/fd"), files);
 }
 
 // --- Packets --------------------------------------------------------------------------------------
