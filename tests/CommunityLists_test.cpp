@@ -699,7 +699,7 @@ TEST_F(TopicListsTest, TheArticlePagesShowTheNewestArticlesTilesAndTheArticle) {
   ASSERT_TRUE(page->m_animationView());
   EXPECT_EQ(spinners(), 0);
 
-  // A refused answer keeps the rows and says why.
+  // A failed request keeps the rows and says why.
   platform.injectFault(standin::Service::Content, "/qe_cms2/api/client/articles", standin::CommandFault::fail());
   page->dataFromServer();
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shows("请求失败"); }, 10.0));
