@@ -54,6 +54,8 @@ class AttendanceDetailViewController : public BaseViewController, public Attenda
 
   // --- Arrival time -------------------------------------------------------------------------------
   void arriveTimeBtnClick();
+  // The bar's right button, "上学设置".
+  void settingBtnClicked() override { arriveTimeBtnClick(); }
   void valueChanged(kit::DatePicker& picker);
   // "设置": the day ("yyyyMMdd") and the chosen time ("HH:mm") go to onArrivalTime.
   void sureBtnClick();
