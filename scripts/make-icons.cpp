@@ -1913,6 +1913,8 @@ void groupAndMailboxPictures() {
 
   // The join-class screen's confirm button ground (280 × 40).
   picture("addClassConfirm", 280, 40, [](cairo_t* cr) { filledButton(cr, 280, 40, 5, kAppBlue); });
+}
+
 // The application centre: the purchase's disclaimer tick (20 × 20, ticked and not), the row
 // button's two faces (60 × 30: an outlined one under a price, a filled one under "打开" and
 // "下载") and the placeholder an application's logo shows while it loads (70 × 70).
