@@ -34,9 +34,9 @@ RollCallShowTipView::RollCallShowTipView(const kit::Rect& frame) : kit::View(fra
   m_num->setHidden(true);
   addSubview(m_num);
   const double bw = (w - 40) / 3;
-  m_checkBtn = rollCallTipButton(kit::Rect(10, 60, bw, 36), "已选学员");
-  m_sendBtn = rollCallTipButton(kit::Rect(20 + bw, 60, bw, 36), "发送");
-  m_historyBtn = rollCallTipButton(kit::Rect(30 + 2 * bw, 60, bw, 36), "历史点名");
+  m_checkBtn = rollCallTipButton(kit::Rect(10, 60, bw, 36), "查看已选");
+  m_sendBtn = rollCallTipButton(kit::Rect(20 + bw, 60, bw, 36), "发送点名");
+  m_historyBtn = rollCallTipButton(kit::Rect(30 + 2 * bw, 60, bw, 36), "点名记录");
   for (const auto& b : {m_checkBtn, m_sendBtn, m_historyBtn}) addSubview(b);
   m_checkBtn->addAction(kit::controlEvent::TouchUpInside, [this](kit::Control&) { checkInfoBtnClcikde(); });
   m_sendBtn->addAction(kit::controlEvent::TouchUpInside, [this](kit::Control&) { sendBtn(); });
