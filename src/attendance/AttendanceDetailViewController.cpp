@@ -265,8 +265,8 @@ void AttendanceDetailViewController::requestNetworkWithState(int state) {
 void AttendanceDetailViewController::arriveTimeBtnClick() {
   backView->setHidden(false);
   datePicker->setHidden(false);
-  view()->bringSubviewToFront(backView);
-  view()->bringSubviewToFront(datePicker);
+  view()->bringSubviewToFront(backView.get());
+  view()->bringSubviewToFront(datePicker.get());
   if (statusButtons.size() > 1) statusButtons[1]->setHidden(true);
   showWaitingView();
 }
@@ -325,7 +325,7 @@ void AttendanceDetailViewController::AttendanceDetailBtnClickDelegate(
     const std::shared_ptr<AttendanceDetailModel>& model) {
   if (!detailBackView) makeDetailPopup();
   detailBackView->setHidden(false);
-  view()->bringSubviewToFront(detailBackView);
+  view()->bringSubviewToFront(detailBackView.get());
   setFrames(20);
   const std::string pic = model->studentPic.value_or("");
   if (pic.empty()) {

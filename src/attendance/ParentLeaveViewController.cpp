@@ -184,14 +184,14 @@ std::shared_ptr<kit::TextView> ParentLeaveViewController::leaveReasonTextView() 
 void ParentLeaveViewController::leaveBeginTimeBtnAction(kit::Button&) {
   timingBeginDatePicker()->setHidden(false);
   timingEndDatePicker()->setHidden(true);
-  view()->bringSubviewToFront(m_beginPicker);
+  view()->bringSubviewToFront(m_beginPicker.get());
   leaveReasonTextView()->resignFirstResponder();
 }
 
 void ParentLeaveViewController::leaveEndTimeBtnAction(kit::Button&) {
   timingEndDatePicker()->setHidden(false);
   timingBeginDatePicker()->setHidden(true);
-  view()->bringSubviewToFront(m_endPicker);
+  view()->bringSubviewToFront(m_endPicker.get());
   leaveReasonTextView()->resignFirstResponder();
 }
 
