@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/MainTabBarViewController.h"
 #include "attendance/HistoryRollcallViewController.h"
 #include "attendance/RollCallViewController.h"
 #include "attendance/RollcallReviewViewController.h"
@@ -228,16 +227,10 @@ TEST_F(ClassRollCallTest, TheParentSeesTheChildsFlagsWhichIgnoreTapsAndCannotFor
   signIn(kParentId, false);
   const ADTIMGroup group = storedClassGroup();
   ASSERT_EQ(group.m_strChildName, "李明");
-  auto bar = std::make_shared<MainTabBarViewController>();
-  m_navigation->pushViewController(bar, false);
-  m_driver.settle();
-  bar->onSelectFun(4);
-  ASSERT_TRUE(m_driver.tapSheetButton("一年级一班-李明"));
-  m_driver.advance(0.5);
-  auto history = top<HistoryRollcallViewController>();
-  ASSERT_NE(history, nullptr);
-  ASSERT_TRUE(m_driver.waitFor([&] { return history->page() == 1; }));
-  m_driver.advance(1.5);
+  // The stored group as the tab bar's "选择学员" hands it to the history (the frame's
+  // test covers that choice).
+  auto history = openHistory(group);
+  ASSERT_EQ(history->page(), 1);
   EXPECT_EQ(history->titleLabel()->text(), "李明");
   std::vector<std::shared_ptr<AbenseFlagView>> flags;
   for (const auto& f : m_driver.findAllOf<AbenseFlagView>()) {
