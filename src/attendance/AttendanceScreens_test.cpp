@@ -345,16 +345,19 @@ TEST_F(AttendanceScreenTest, AnEmptyDayStillMarksAllAndTheTimePanelKeepsItsLabel
   ASSERT_TRUE(m_driver.tap(detail->m_rightBtn));
   EXPECT_FALSE(detail->backView->isHidden());
   EXPECT_TRUE(detail->statusButtons[1]->isHidden());
+  m_driver.advance(0.6);  // the waiting view goes
   ASSERT_TRUE(m_driver.tapText("取消"));
   EXPECT_TRUE(detail->backView->isHidden());
   EXPECT_EQ(detail->timeLabel->text(), "");
   detail->arriveTimeBtnClick();
+  m_driver.advance(0.6);
   ASSERT_TRUE(m_driver.tapText("设置"));
   EXPECT_EQ(detail->timeLabel->text(), "");
   detail->arriveTimeBtnClick();
   detail->datePicker->setDate(kit::Date::now(), true);
   const std::string shown = detail->timeLabel->text();
   EXPECT_EQ(shown.size(), 5u);
+  m_driver.advance(0.6);
   ASSERT_TRUE(m_driver.tapText("设置"));
   EXPECT_FALSE(detail->statusButtons[1]->isHidden());
   ASSERT_EQ(times.size(), 2u);
