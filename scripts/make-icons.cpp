@@ -2907,5 +2907,104 @@ int main(int argc, char** argv) {
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
   });
+  // The class-platform roll call: the member's head, the review's confirm button and
+  // the absent names' card; the history's flags (full: everyone came), a teacher's
+  // blue, a parent's green.
+  picture("avatar_3", 40, 40, [](cairo_t* cr) {
+    circle(cr, 20, 20, 20);
+    setColor(cr, rgb(0xBFE3F2));
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    personPath(cr, 20, 15, 6.5, 36, 12);
+    cairo_fill(cr);
+  });
+  picture("reviewBg", 100, 71, [](cairo_t* cr) {
+    roundedRect(cr, 4, 4, 92, 46, 23);
+    setColor(cr, rgb(0x2CC5FE));
+    cairo_fill(cr);
+  });
+  picture("reviewInfoBg", 300, 100, [](cairo_t* cr) {
+    roundedRect(cr, 1, 1, 298, 98, 10);
+    setColor(cr, rgb(0xFFF8E6));
+    cairo_fill_preserve(cr);
+    setColor(cr, rgb(0xF0C36D));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    circle(cr, 30, 50, 14);
+    setColor(cr, rgb(0xF16749));
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    cairo_rectangle(cr, 28.5, 41, 3, 11);
+    cairo_fill(cr);
+    circle(cr, 30, 57, 1.8);
+    cairo_fill(cr);
+  });
+  for (const auto& [name, colour, full] :
+       {std::tuple{"teac_full", rgb(0x2CC5FE), true}, std::tuple{"teac_nofull", rgb(0x2CC5FE), false},
+        std::tuple{"parent_full", rgb(0x00AB4A), true}, std::tuple{"parent_nofull", rgb(0x00AB4A), false}}) {
+    const Rgb c = colour;
+    const bool whole = full;
+    picture(name, 40, 40, [c, whole](cairo_t* cr) {
+      setColor(cr, rgb(0x888888));
+      cairo_rectangle(cr, 9, 4, 2.5, 34);
+      cairo_fill(cr);
+      cairo_move_to(cr, 11.5, 5);
+      cairo_line_to(cr, 34, 11.5);
+      cairo_line_to(cr, 11.5, 18);
+      cairo_close_path(cr);
+      setColor(cr, c, whole ? 1.0 : 0.35);
+      cairo_fill_preserve(cr);
+      setColor(cr, c);
+      cairo_set_line_width(cr, 1.2);
+      cairo_stroke(cr);
+    });
+  }
+
+  // The daily attendance detail: the check box off and on, the leave detail mark and the
+  // status buttons' outline; the leave form's arrow between its two days.
+  picture("今日考勤1", 20, 20, [](cairo_t* cr) {
+    circle(cr, 10, 10, 8.5);
+    setColor(cr, rgb(0xA5A5A5));
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+  });
+  picture("今日考勤3", 20, 20, [](cairo_t* cr) {
+    circle(cr, 10, 10, 9);
+    setColor(cr, rgb(0x2CC5FE));
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 1.8);
+    cairo_move_to(cr, 5.5, 10);
+    cairo_line_to(cr, 8.8, 13.2);
+    cairo_line_to(cr, 14.5, 7);
+    cairo_stroke(cr);
+  });
+  picture("今日考勤2", 30, 30, [](cairo_t* cr) {
+    circle(cr, 15, 15, 10);
+    setColor(cr, rgb(0x2CC5FE));
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 14, 13, 2, 7);
+    cairo_fill(cr);
+    circle(cr, 15, 10, 1.3);
+    cairo_fill(cr);
+  });
+  picture("今日考勤4", 80, 30, [](cairo_t* cr) {
+    roundedRect(cr, 1, 1, 78, 28, 5);
+    setColor(cr, rgb(0x2CC5FE));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  });
+  picture("parent_leave_view_arrow_image", 30, 30, [](cairo_t* cr) {
+    setColor(cr, rgb(0xAEA7A7));
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, 5, 15);
+    cairo_line_to(cr, 24, 15);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 18, 9);
+    cairo_line_to(cr, 25, 15);
+    cairo_line_to(cr, 18, 21);
+    cairo_stroke(cr);
+  });
   return 0;
 }

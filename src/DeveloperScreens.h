@@ -35,6 +35,12 @@
 #include "attendance/AttendanceWidgetsViewController.h"
 #include "attendance/PCheckInViewController.h"
 #include "attendance/TCheckInViewController.h"
+#include "attendance/AttendanceDemoDay.h"
+#include "attendance/AttendanceDetailViewController.h"
+#include "attendance/HistoryRollcallViewController.h"
+#include "attendance/LeaveManageViewController.h"
+#include "attendance/ParentLeaveViewController.h"
+#include "attendance/RollCallViewController.h"
 #include "chat/AskQuestionViewController.h"
 #include "chat/ChatMainViewController.h"
 #include "chat/ChatWidgetsViewController.h"
@@ -50,6 +56,7 @@
 #include "classes/SearchClassViewController.h"
 #include "classes/SearchSchoolViewController.h"
 #include "classes/SendInvitationViewController.h"
+#include "classes/TeacherClassDetailViewController.h"
 #include "classes/waitAuditListViewController.h"
 #include "community/TogetherViewController.h"
 #include "community/TopicDetailViewController.h"
@@ -447,6 +454,25 @@ inline void registerDeveloperScreens() {
     }
     page->setManageArr(std::move(apps));
     return page;
+  });
+  // The class-platform roll call and its history for the first stored class group
+  // (the class page's "点名学生" and the tab bar's "选择学员" open them), and the
+  // attendance screens nothing opens: the leave form, the approvals and the daily
+  // detail of a demo day of 一年级一班.
+  addDeveloperScreen<RollCallViewController>("RollCallViewController", [] {
+    const ADTIMGroup group = developerClassGroup();
+    return std::make_shared<RollCallViewController>(
+        TeacherClassDetailViewController::rollCallPages(sqliteADO::queryAllContactFromDBWith(group.m_strGroupId)),
+        group);
+  });
+  addDeveloperScreen<HistoryRollcallViewController>("HistoryRollcallViewController", [] {
+    return std::make_shared<HistoryRollcallViewController>(developerClassGroup());
+  });
+  addDeveloperScreen<ParentLeaveViewController>("ParentLeaveViewController");
+  addDeveloperScreen<LeaveManageViewController>("LeaveManageViewController");
+  addDeveloperScreen<AttendanceDetailViewController>("AttendanceDetailViewController", [] {
+    return std::make_shared<AttendanceDetailViewController>(
+        attendanceDemoStudents(), AttendanceListModel::initWithData(attendanceDemoSummary()), kit::Date::now());
   });
 }
 

@@ -11,6 +11,9 @@
 #include "standin/Directory.h"
 #include "standin/LoginAccounts.h"
 #include "standin/MessageCommands.h"
+#include "kit/foundation/Text.h"
+#include "standin/CatalogueReplies.h"
+#include "standin/LeaveStore.h"
 #include "standin/Platform.h"
 
 namespace standin {
@@ -280,6 +283,44 @@ void installCheckInCommands(Platform& platform) {
   platform.registerCommand(t, "getAttendanceRecord", checkInClassDay);
 }
 
+// --- Leave ---------------------------------------------------------------------------------
+//
+// A parent asks leave for an own child only; the days are "yyyyMMdd", the last not
+// before the first, and the reason 1 to 40 UTF-16 units, as the form cuts it.
+
+bool leaveForOwnChild(const CommandRequest& r) {
+  const std::string& id = r.param("studentid");
+  if (!isDigits(id) || id.size() > 18) return false;
+  return !r.store.query("SELECT id FROM standin_children WHERE id = ? AND parentId = ?", {std::stoll(id), r.session->userId})
+              .empty();
+}
+
+Reply createLeave(const CommandRequest& r) {
+  if (!isDay(r.param("fromDate")) || !isDay(r.param("toDate"))) return refusal("日期格式错误");
+  if (r.param("fromDate") > r.param("toDate")) return refusal("结束日期早于开始日期");
+  const std::size_t units = kit::text::toUtf16(r.param("reason")).size();
+  if (units == 0) return refusal("请填写请假原因");
+  if (units > 40) return refusal("请假原因不能超过40个字");
+  if (!leaveForOwnChild(r)) return refusal("只能为自己的孩子请假");
+  leaves::add(r.store, r.param("studentid"), r.param("fromDate"), r.param("toDate"), r.param("reason"));
+  return success();
+}
+
+Reply deleteLeave(const CommandRequest& r) {
+  if (!isDay(r.param("date"))) return refusal("日期格式错误");
+  if (!leaveForOwnChild(r)) return refusal("只能为自己的孩子请假");
+  if (leaves::removeCovering(r.store, r.param("studentid"), r.param("date")) == 0) return refusal("没有该请假记录");
+  return success();
+}
+
+void installLeaveCommands(Platform& platform) {
+  leaves::prepare(platform.store());
+  platform.registerCommand(Service::Terminal, "createAttendance",
+                           requiring({"studentid", "classid", "fromDate", "toDate", "reason"}, createLeave));
+  platform.registerCommand(Service::Terminal, "delAttendance",
+                           requiring({"studentid", "classid", "date"}, deleteLeave));
+}
+
 }  // namespace
 
 void installAttendanceCommands(Platform& platform) {
@@ -338,20 +379,7 @@ void installAttendanceCommands(Platform& platform) {
   installCheckInCommands(platform);
 
   // --- Leave ---------------------------------------------------------------------------------
-  platform.registerCommand(
-      t, "createAttendance",
-      requiring({"studentid", "classid", "fromDate", "toDate", "reason"}, [](const CommandRequest& r) {
-        if (!isDay(r.param("fromDate")) || !isDay(r.param("toDate"))) {
-          return refusal("日期格式错误");
-        }
-        if (r.param("fromDate") > r.param("toDate")) return refusal("结束日期早于开始日期");
-        if (r.param("reason").empty()) return refusal("请填写请假原因");
-        return success();
-      }));
-  platform.registerCommand(t, "delAttendance", requiring({"studentid", "classid", "date"}, [](const CommandRequest& r) {
-                             if (!isDay(r.param("date"))) return refusal("日期格式错误");
-                             return success();
-                           }));
+  installLeaveCommands(platform);
   platform.registerCommand(t, "getClassroomContacts", [](const CommandRequest&) {
     return list(kit::Json::array({{{"classroomId", "11"},
                                    {"className", "一年级一班"},

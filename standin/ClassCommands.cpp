@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "standin/CatalogueReplies.h"
 #include "standin/Directory.h"
@@ -602,21 +605,162 @@ Reply clazzChange(const CommandRequest& r) {
   return success({{"data", oldClassRow(*dir::classroom(r.store, r.param("clazzid")))}});
 }
 
-bool isIdList(const std::string& text) {
+// --- Class-server roll calls ----------------------------------------------------------------
+//
+// A roll call is stored as the screen sends it: the class group's id and the member
+// ids of those present, each followed by a comma. Members are the users who joined
+// the class; a roll call is full when every family of the class is among them.
+
+// A teacher of the class: its manager or a member who joined as a teacher.
+bool rollCallTeacher(StandinStore& store, const std::string& classroomId, const std::string& userId) {
+  if (dir::isManager(store, classroomId, userId)) return true;
+  return !store
+              .query("SELECT id FROM standin_class_members WHERE classroomId = ? AND userId = ? AND state = 'joined' "
+                     "AND type = ?",
+                     {classroomId, userId, dir::kTeacherType})
+              .empty();
+}
+
+// The ids of "a,b,c," (the final comma optional; no empty id between commas).
+std::optional<std::vector<std::string>> rollCallIds(const std::string& text) {
+  std::vector<std::string> ids;
   std::size_t start = 0;
-  while (true) {
+  while (start < text.size()) {
     std::size_t comma = text.find(',', start);
-    if (!dir::isId(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start))) return false;
-    if (comma == std::string::npos) return true;
+    std::string id = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!dir::isId(id)) return std::nullopt;
+    ids.push_back(std::move(id));
+    if (comma == std::string::npos) break;
     start = comma + 1;
   }
+  if (ids.empty()) return std::nullopt;
+  return ids;
+}
+
+// The families of the class (joined members who are not teachers), in joining order.
+std::vector<kit::Json> rollCallFamilies(StandinStore& store, const std::string& classroomId) {
+  return texts(store.query(
+      "SELECT userId, childName FROM standin_class_members WHERE classroomId = ? AND state = 'joined' AND type <> ? "
+      "ORDER BY id",
+      {classroomId, dir::kTeacherType}));
+}
+
+bool rollCallHas(const std::string& childids, const std::string& memberId) {
+  return ("," + childids + ",").find("," + memberId + ",") != std::string::npos;
 }
 
 Reply addRollCall(const CommandRequest& r) {
-  if (!isIdList(r.param("childids"))) return refusal("参数错误");
+  const std::string classroomId = r.param("clazzid");
+  if (!rollCallTeacher(r.store, classroomId, r.session->userId)) return refusal(kManagerOnly);
+  auto ids = rollCallIds(r.param("childids"));
+  if (!ids) return refusal("参数错误");
+  for (const std::string& id : *ids) {
+    if (dir::memberState(r.store, classroomId, id) != "joined") return refusal("学员不在本班");
+  }
   r.store.execute("INSERT INTO standin_roll_calls (clazzid, childids, byUser, time) VALUES (?, ?, ?, ?)",
-                  {r.param("clazzid"), r.param("childids"), r.session->userId, directory::localNow()});
+                  {classroomId, r.param("childids"), r.session->userId, directory::localNow()});
   return success({{"data", {{"kqid", std::to_string(r.store.lastInsertRowId())}}}});
+}
+
+// `p` counts pages from 1; `size` roll calls a page, from 1 to 100.
+std::optional<Reply> badRollCallPage(const CommandRequest& r) {
+  if (!dir::isId(r.param("p")) || std::stoll(r.param("p")) < 1 || !dir::isPageSize(r.param("size"))) {
+    return refusal("分页参数错误");
+  }
+  return std::nullopt;
+}
+
+// One page of the class's roll calls, newest first, as `data`: "yyyyMM" to the
+// entries of that month. `family` is the member whose presence the entries show (a
+// parent's history); empty for the whole class (a teacher's, with the roll-call ids).
+Reply rollCallPage(const CommandRequest& r, const std::string& family) {
+  if (auto bad = badRollCallPage(r)) return *bad;
+  const long long size = std::stoll(r.param("size"));
+  const long long offset = (std::stoll(r.param("p")) - 1) * size;
+  const std::string classroomId = r.param("clazzid");
+  const std::vector<kit::Json> families = rollCallFamilies(r.store, classroomId);
+  kit::Json months = kit::Json::object();
+  for (const kit::Json& row :
+       texts(r.store.query("SELECT id, childids, time FROM standin_roll_calls WHERE clazzid = ? ORDER BY time DESC, id "
+                           "DESC LIMIT ? OFFSET ?",
+                           {classroomId, size, offset}))) {
+    const std::string time = row.value("time", "");
+    const std::string childids = row.value("childids", "");
+    bool full = true;
+    if (family.empty()) {
+      for (const kit::Json& f : families) full = full && rollCallHas(childids, f.value("userId", ""));
+    } else {
+      full = rollCallHas(childids, family);
+    }
+    kit::Json entry = {{"date", time}, {"come", full ? 1 : 0}};
+    if (family.empty()) entry["kaoqinStateId"] = row.value("id", "");
+    if (time.size() < 7) continue;
+    const std::string month = time.substr(0, 4) + time.substr(5, 2);
+    if (!months.contains(month)) months[month] = kit::Json::array();
+    months[month].push_back(std::move(entry));
+  }
+  return success({{"data", std::move(months)}});
+}
+
+Reply classRollCalls(const CommandRequest& r) {
+  if (!dir::classroom(r.store, r.param("clazzid"))) return refusal("班级不存在");
+  if (!rollCallTeacher(r.store, r.param("clazzid"), r.session->userId)) return refusal(kManagerOnly);
+  return rollCallPage(r, "");
+}
+
+// A child's roll calls: only its own family, a member of the class, may read them.
+Reply childRollCalls(const CommandRequest& r) {
+  if (!dir::classroom(r.store, r.param("clazzid"))) return refusal("班级不存在");
+  if (!dir::isId(r.param("childid"))) return refusal("参数错误");
+  auto child = r.store.query("SELECT parentId FROM standin_children WHERE id = ?", {std::stoll(r.param("childid"))});
+  const std::string parent = child.empty() ? "" : texts(child)[0].value("parentId", "");
+  if (parent.empty() || parent != r.session->userId || !joined(r, r.param("clazzid"))) {
+    return refusal("只能查看自己孩子的记录");
+  }
+  return rollCallPage(r, parent);
+}
+
+// Who came to one roll call: every family of the class, for its teachers only.
+Reply rollCallDetail(const CommandRequest& r) {
+  if (!dir::isId(r.param("kqid"))) return refusal("参数错误");
+  auto rows = texts(
+      r.store.query("SELECT clazzid, childids FROM standin_roll_calls WHERE id = ?", {std::stoll(r.param("kqid"))}));
+  if (rows.empty()) return refusal("记录不存在");
+  const std::string classroomId = rows[0].value("clazzid", "");
+  if (!rollCallTeacher(r.store, classroomId, r.session->userId)) return refusal(kManagerOnly);
+  kit::Json out = kit::Json::array();
+  for (const kit::Json& f : rollCallFamilies(r.store, classroomId)) {
+    const std::string id = f.value("userId", "");
+    out.push_back({{"come", rollCallHas(rows[0].value("childids", ""), id) ? 1 : 0},
+                   {"childName", f.value("childName", "")},
+                   {"childid", id}});
+  }
+  return success({{"data", std::move(out)}});
+}
+
+// Fourteen roll calls of 一年级一班 over the three months before this one (5, 5 and
+// 4), once per store: the history has pages to turn.
+void seedDemoRollCalls(StandinStore& store) {
+  if (!dir::classroom(store, "1") || !store.query("SELECT id FROM standin_roll_calls LIMIT 1").empty()) return;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const int counts[] = {4, 5, 5};  // three months back, two, one
+  for (int back = 3; back >= 1; --back) {
+    int year = local.tm_year + 1900;
+    int month = local.tm_mon + 1 - back;
+    while (month < 1) {
+      month += 12;
+      --year;
+    }
+    for (int i = 0; i < counts[3 - back]; ++i) {
+      char time[32];
+      std::snprintf(time, sizeof time, "%04d-%02d-%02d 08:%02d:00", year, month, 3 + i * 5, 10 + i);
+      // Every other roll call misses 李明's family.
+      store.execute("INSERT INTO standin_roll_calls (clazzid, childids, byUser, time) VALUES ('1', ?, '1001', ?)",
+                    {i % 2 == 0 ? "1001,1002," : "1001,", time});
+    }
+  }
 }
 
 Reply addRemark(const CommandRequest& r) {
@@ -659,31 +803,6 @@ Reply remarks(const CommandRequest& r) {
       {r.param("clazzid"), r.param("childid"), size, std::stoll(r.param("p")) * size})));
 }
 
-Reply rollCalls(const CommandRequest& r, bool ofChild) {
-  if (auto bad = badHistoryPage(r)) return *bad;
-  long long size = std::stoll(r.param("size"));
-  long long offset = std::stoll(r.param("p")) * size;
-  if (ofChild && !dir::isId(r.param("childid"))) return refusal("参数错误");
-  if (!ofChild) {
-    return list(texts(r.store.query(
-        "SELECT id AS kqid, childids, time FROM standin_roll_calls WHERE clazzid = ? ORDER BY id DESC LIMIT ? OFFSET ?",
-        {r.param("clazzid"), size, offset})));
-  }
-  return list(texts(r.store.query(
-      "SELECT id AS kqid, childids, time FROM standin_roll_calls WHERE clazzid = ? AND (',' || childids || ',') LIKE ? "
-      "ORDER BY id DESC LIMIT ? OFFSET ?",
-      {r.param("clazzid"), "%," + r.param("childid") + ",%", size, offset})));
-}
-
-Reply rollCallDetail(const CommandRequest& r) {
-  if (!dir::isId(r.param("kqid"))) return refusal("参数错误");
-  auto rows = texts(r.store.query("SELECT id AS kqid, clazzid, childids, time FROM standin_roll_calls WHERE id = ?",
-                                  {std::stoll(r.param("kqid"))}));
-  if (rows.empty()) return refusal("记录不存在");
-  if (!joined(r, rows[0].value("clazzid", ""))) return refusal(kMembersOnly);
-  return success({{"data", rows[0]}});
-}
-
 Reply attendApplications(const CommandRequest& r) {
   kit::Json out = kit::Json::array();
   for (const kit::Json& m : texts(
@@ -721,6 +840,7 @@ void installClassCommands(Platform& platform) {
   platform.store().execute(
       "CREATE TABLE IF NOT EXISTS standin_phone_invitations (userId TEXT, phone TEXT, PRIMARY KEY (userId, phone))");
   dir::prepare(platform.store());
+  seedDemoRollCalls(platform.store());
   const Service t = Service::Terminal;
   const Service c = Service::ClassServer;
   const CommandOptions open = classCommandOptions(Access::Public);
@@ -806,20 +926,19 @@ void installClassCommands(Platform& platform) {
       c, "/api/clazz/change",
       requiring({"token", "name", "desc", "keshi", "school", "clazzid"}, managerOnly("clazzid", clazzChange)));
   platform.registerCommand(c, "/api/clazz/addKaoqin",
-                           requiring({"token", "clazzid", "childids"}, managerOnly("clazzid", addRollCall)));
+                           requiring({"token", "clazzid", "childids"}, [](const CommandRequest& r) {
+                             if (!dir::classroom(r.store, r.param("clazzid"))) return refusal("班级不存在");
+                             return addRollCall(r);
+                           }));
   platform.registerCommand(c, "/api/clazz/addRemark",
                            requiring({"token", "clazzid", "childid"}, managerOnly("clazzid", addRemark)));
   platform.registerCommand(
       c, "/api/clazz/getRemark",
       requiring({"token", "clazzid", "childid", "p", "size"}, classMembersOnly("clazzid", remarks)));
-  platform.registerCommand(
-      c, "/api/clazz/getKaoqinState",
-      requiring({"token", "clazzid", "p", "size"},
-                managerOnly("clazzid", [](const CommandRequest& r) { return rollCalls(r, false); })));
-  platform.registerCommand(
-      c, "/api/clazz/showKaoqin",
-      requiring({"token", "clazzid", "childid", "p", "size"},
-                classMembersOnly("clazzid", [](const CommandRequest& r) { return rollCalls(r, true); })));
+  platform.registerCommand(c, "/api/clazz/getKaoqinState",
+                           requiring({"token", "clazzid", "p", "size"}, classRollCalls));
+  platform.registerCommand(c, "/api/clazz/showKaoqin",
+                           requiring({"token", "clazzid", "childid", "p", "size"}, childRollCalls));
   platform.registerCommand(Service::ClassServerSecond, "/api.UserApi/getClazzKaoqinDetail",
                            requiring({"token", "kqid"}, rollCallDetail));
   platform.registerCommand(c, "/api.UserApi/getClazzAttendApply",

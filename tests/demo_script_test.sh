@@ -31,6 +31,8 @@ run looks "$source/scripts/walk-looks.script"
 run scores "$source/scripts/scores.script"
 # Card check-in: the parent's month and days, the teacher's class day.
 run check-in "$source/scripts/check-in.script"
+# The class-platform roll call, its review and history; the leave screens.
+run roll-call "$source/scripts/roll-call.script"
 
 # The scan: the camera sees the demo class's QR code and the class-joining screen
 # opens with the demo class's id.
