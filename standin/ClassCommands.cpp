@@ -754,7 +754,7 @@ void seedDemoRollCalls(StandinStore& store) {
       --year;
     }
     for (int i = 0; i < counts[3 - back]; ++i) {
-      char time[32];
+      char time[64];
       std::snprintf(time, sizeof time, "%04d-%02d-%02d 08:%02d:00", year, month, 3 + i * 5, 10 + i);
       // Every other roll call misses 李明's family.
       store.execute("INSERT INTO standin_roll_calls (clazzid, childids, byUser, time) VALUES ('1', ?, '1001', ?)",
