@@ -373,6 +373,8 @@ TEST_F(CheckInTest, ThePopUpOpensTheParentsSecondChildOnlyAndBackPopsOne) {
   ASSERT_TRUE(page);
   ASSERT_TRUE(driver.waitFor([&] { return !received("getRecordByStudent").empty(); }));
   EXPECT_EQ(received("getRecordByStudent").back().field("studentId").value_or(""), "77");
+  driver.advance(kit::ViewController::kTransitionDuration);  // the animated push
+  driver.settle();
   ASSERT_TRUE(driver.tap(page->backBtn()));
   driver.settle();
   EXPECT_EQ(navigation->topViewController(), screen);
@@ -397,7 +399,7 @@ TEST_F(CheckInTest, ConfirmingTheLeaveCancelWithdrawsTheLeaveAndReloadsTheMonth)
   driver.settle();
   ASSERT_TRUE(driver.tapAlertButton("确定"));
   ASSERT_TRUE(driver.waitFor([&] { return !received("delAttendance").empty(); }));
-  const auto& withdrawal = received("delAttendance").back();
+  const standin::ReceivedRequest withdrawal = received("delAttendance").back();
   EXPECT_EQ(withdrawal.field("studentid").value_or("?"), kCheckInChild);
   EXPECT_EQ(withdrawal.field("classid").value_or("?"), "");
   EXPECT_EQ(withdrawal.field("date").value_or("?"), checkInDay(page->currentDate()));
