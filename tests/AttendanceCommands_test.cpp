@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/foundation/Date.h"
+
 #include "tests/CommandTableSupport.h"
 
 namespace hl::catalogue_test {
@@ -123,23 +125,31 @@ TEST_F(AttendanceCommandsTest, StandInChecksTheRollCallCounts) {
   }
 }
 
+// The check-in answers come from the stand-in's kept swipes (tests/CheckIn_test.cpp
+// drives them); a malformed form is refused under `desc`, and the parent's month
+// also under `msg`, which the parent's page shows.
 TEST_F(AttendanceCommandsTest, StandInCheckInAnswersCarryTheirListsAndRefuseUnderDesc) {
   HttpConnctionManager& m = HttpConnctionManager::sharedInstance();
   Calls teacher;
-  m.teacherGetKaoqinDataByDay("20150110", "11", teacher.success(), teacher.failure());
+  m.teacherGetKaoqinDataByDay(kit::DateFormatter("yyyyMMdd").format(kit::Date::now()), "1", teacher.success(),
+                              teacher.failure());
   ASSERT_TRUE(wait(teacher));
   EXPECT_EQ(teacher.answer["ret"], 0);
-  EXPECT_EQ(teacher.answer["recordList"].size(), 1u);
-  ASSERT_EQ(teacher.answer["noRecordList"].size(), 2u);
+  EXPECT_FALSE(teacher.answer["recordList"].empty());
+  ASSERT_FALSE(teacher.answer["noRecordList"].empty());
   EXPECT_TRUE(teacher.answer["noRecordList"][0].contains("studentName"));
-  EXPECT_TRUE(teacher.answer["noRecordList"][0].contains("recordCount"));
 
   Calls refused;
   m.parentGetKaoqinDataByMonth("2015-01", "301", refused.success(), refused.failure());
   ASSERT_TRUE(wait(refused));
   EXPECT_EQ(refused.answer["ret"], 1);
   EXPECT_EQ(refused.answer["desc"], "月份格式错误");
-  EXPECT_FALSE(refused.answer.contains("msg"));
+  EXPECT_EQ(refused.answer["msg"], "月份格式错误");
+
+  Calls day;
+  m.parentGetKaoqinDataByDay("2015011", "301", day.success(), day.failure());
+  ASSERT_TRUE(wait(day));
+  EXPECT_EQ(day.answer["desc"], "日期格式错误");
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "classes/MyClassListDTO.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
@@ -372,9 +373,38 @@ TEST_F(CheckInTest, ThePopUpOpensTheParentsSecondChildOnlyAndBackPopsOne) {
   ASSERT_TRUE(page);
   ASSERT_TRUE(driver.waitFor([&] { return !received("getRecordByStudent").empty(); }));
   EXPECT_EQ(received("getRecordByStudent").back().field("studentId").value_or(""), "77");
+  driver.advance(kit::ViewController::kTransitionDuration);  // the animated push
+  driver.settle();
   ASSERT_TRUE(driver.tap(page->backBtn()));
   driver.settle();
   EXPECT_EQ(navigation->topViewController(), screen);
+}
+
+TEST_F(CheckInTest, ConfirmingTheLeaveCancelWithdrawsTheLeaveAndReloadsTheMonth) {
+  signIn(kCheckInParent, false, kCheckInChild);
+  auto page = std::make_shared<PCheckInViewController>();
+  open(page);
+  ASSERT_TRUE(driver.waitFor([&] { return !page->firstCome(); }));
+  const std::size_t months = received("getRecordByStudent").size();
+  kit::Button sender;
+  page->cancelLeavePCheckInTableViewCellDelegate(sender);
+  driver.settle();
+  ASSERT_TRUE(driver.topAlert());
+  EXPECT_EQ(driver.topAlert()->title(), "取消请假提示");
+  EXPECT_EQ(driver.topAlert()->message(), "是否确认取消请假");
+  ASSERT_TRUE(driver.tapAlertButton("取消"));
+  driver.settle();
+  EXPECT_TRUE(received("delAttendance").empty()) << "the cancel button sends nothing";
+  page->cancelLeavePCheckInTableViewCellDelegate(sender);
+  driver.settle();
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  ASSERT_TRUE(driver.waitFor([&] { return !received("delAttendance").empty(); }));
+  const standin::ReceivedRequest withdrawal = received("delAttendance").back();
+  EXPECT_EQ(withdrawal.field("studentid").value_or("?"), kCheckInChild);
+  EXPECT_EQ(withdrawal.field("classid").value_or("?"), "");
+  EXPECT_EQ(withdrawal.field("date").value_or("?"), checkInDay(page->currentDate()));
+  ASSERT_TRUE(driver.waitFor([&] { return received("getRecordByStudent").size() == months + 1; }));
+  EXPECT_EQ(waitingViewsShown(), 0);
 }
 
 // --- The teacher's page ------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // and the day record rows.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,7 +37,8 @@ TEST(CheckInTagsTest, TagsFlowInRowsAndAWideFirstTagStartsOnTheSecondRow) {
   ASSERT_EQ(narrow.tagLabels().size(), 2u);
   EXPECT_EQ(narrow.tagLabels()[0]->frame(), kit::Rect(10, 0, a.width, h));
   EXPECT_EQ(narrow.tagLabels()[1]->frame(), kit::Rect(10, h + 10, b.width, h));
-  EXPECT_EQ(narrow.frame().height(), (h + 10) + h + 10);
+  // The rows above the last count whole points (the view keeps an integer total).
+  EXPECT_EQ(narrow.frame().height(), std::floor(h + 10) + h + 10);
   EXPECT_EQ(narrow.tagLabels()[0]->font(), kit::Font::boldSystem(15));
   EXPECT_EQ(narrow.tagLabels()[0]->textColor(), kit::Color::rgb255(0x49, 0x49, 0x49));
   // Both fit on one row.
@@ -48,7 +50,7 @@ TEST(CheckInTagsTest, TagsFlowInRowsAndAWideFirstTagStartsOnTheSecondRow) {
   UnsignListView tiny(kit::Rect(0, 0, 30, 0));
   tiny.setTagWithTagArray({"李明"});
   EXPECT_EQ(tiny.tagLabels()[0]->frame().y(), h + 10);
-  EXPECT_EQ(tiny.frame().height(), (h + 10) + h + 10);
+  EXPECT_EQ(tiny.frame().height(), std::floor(h + 10) + h + 10);
 }
 
 class CheckInFooterTest : public kit::KeyWindowTest {};

@@ -118,6 +118,7 @@ TEST_F(CommunicationActionTest, TheInAppComposerGoesTwoSecondsAfterAnyResult) {
   driver->settle();
   EXPECT_TRUE(screen->presentedViewController());
   driver->advance(0.2);
+  driver->advance(kit::ViewController::kTransitionDuration);  // the animated dismissal
   driver->settle();
   EXPECT_FALSE(screen->presentedViewController());
   kit::Config::shared().set("device.canSendText", false);
@@ -155,6 +156,7 @@ TEST_F(CommunicationActionTest, TheMailComposerTipsEachResultOnABaseScreen) {
     EXPECT_EQ(composer->messageBody(), "<p>成绩</p>");
     EXPECT_TRUE(composer->isHTML());
     composer->finish(c.result);
+    driver->advance(kit::ViewController::kTransitionDuration);  // the animated dismissal
     driver->settle();
     EXPECT_FALSE(screen->presentedViewController()) << c.tip;
     const auto tips = driver->hudTexts();
