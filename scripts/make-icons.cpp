@@ -2023,6 +2023,22 @@ void rollCallPictures() {
     setColor(cr, kAppBlue);
     cairo_fill(cr);
   });
+  picture("rollcall_call_icon", 30, 30, [](cairo_t* cr) {
+    circle(cr, 15, 15, 13);
+    setColor(cr, kGreen);
+    cairo_fill(cr);
+    // A handset: two round ends joined by a curved grip.
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 3.2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 10, 9.5);
+    cairo_curve_to(cr, 8.5, 15, 13.5, 21, 20.5, 20);
+    cairo_stroke(cr);
+    circle(cr, 10.5, 9.5, 2.4);
+    cairo_fill(cr);
+    circle(cr, 20.5, 19.5, 2.4);
+    cairo_fill(cr);
+  });
   picture("rollcallBg", 300, 162.5, [](cairo_t* cr) {
     roundedRect(cr, 0, 0, 300, 162.5, 10);
     setColor(cr, rgb(0xEAF8FE));

@@ -62,7 +62,7 @@ std::optional<std::string> rollCallRefusal(const CommandRequest& r, const std::s
 std::string rollCallPhone(StandinStore& store, const std::string& pupilId) {
   auto rows = store.query("SELECT phone FROM standin_rollcall_phones WHERE pupilId = ?", {pupilId});
   if (!rows.empty()) return rows.front().value("phone", "");
-  char phone[16];
+  char phone[40];
   std::snprintf(phone, sizeof phone, "1390000%04ld", std::strtol(pupilId.c_str(), nullptr, 10) % 10000);
   return phone;
 }
@@ -309,7 +309,7 @@ void seedDemo(StandinStore& store, const std::string& teacherId) {
     const std::chrono::sys_days day{ymd.year() / ymd.month() / std::chrono::day{d}};
     const unsigned weekday = std::chrono::weekday{day}.c_encoding();
     if (weekday == 0 || weekday == 6) continue;
-    char text[16];
+    char text[40];
     std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(ymd.year()),
                   static_cast<unsigned>(ymd.month()), d);
     // Each day one pupil on leave (a different one), every second day one absent.

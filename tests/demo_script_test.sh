@@ -29,6 +29,8 @@ run walk-pickers "$source/scripts/walk-pickers.script"
 run looks "$source/scripts/walk-looks.script"
 # The parent's scores: the score page, its subjects and test types, the mailbox.
 run scores "$source/scripts/scores.script"
+# The teacher's roll call: the daily page, marks, the search, "确认", the monthly page.
+run rollcall "$source/scripts/rollcall.script"
 
 # The scan: the camera sees the demo class's QR code and the class-joining screen
 # opens with the demo class's id.
@@ -54,7 +56,8 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "walk-photo-picked", "walk-photo-cancelled",
         "looks-feed-buttons", "looks-feed-composer", "looks-call-sheet", "looks-composer-template",
         "looks-message-centre-empty", "looks-contacts", "looks-contact-picker", "looks-message-centre-rows",
-        "scores-math-daily", "scores-math-phase", "scores-empty", "scores-mailbox", "scores-detail", "scores-empty-list"]
+        "scores-math-daily", "scores-math-phase", "scores-empty", "scores-mailbox", "scores-detail", "scores-empty-list",
+        "rollcall-day", "rollcall-day-marked", "rollcall-search", "rollcall-month"]
 for name in want:
     path = os.path.join(folder, name + ".png")
     with open(path, "rb") as f:

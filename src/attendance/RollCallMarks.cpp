@@ -149,6 +149,16 @@ kit::AttributedString monthTotalsText(const std::string& total, const std::strin
   return text;
 }
 
+std::map<std::string, std::string> dayStates(const std::vector<RollCallDayBrief>& days) {
+  std::map<std::string, std::string> states;
+  for (const RollCallDayBrief& day : days) {
+    auto it = states.find(day.kqDate);
+    if (it != states.end() && it->second == kRollCallAbsent) continue;
+    states[day.kqDate] = day.kqStatus;
+  }
+  return states;
+}
+
 RingShares ringShares(const std::string& total, int leave, int absence) {
   long long t = 0;
   const auto [end, error] = std::from_chars(total.data(), total.data() + total.size(), t);

@@ -3,6 +3,7 @@
 // child, the counts it changes, the search, the roll-call data text that is
 // confirmed, and the two totals texts (daily and monthly) with their ring shares.
 // Pure functions over the shared child records; main thread.
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,9 @@ inline constexpr const char* kUpDateRollCallAbsence = "UpDateRollCallAbsence";
 struct CountChange {
   const char* notification;  // kUpDateRollCallLeave or kUpDateRollCallAbsence
   int delta;                 // +1 or -1
-  friend bool operator==(const CountChange&, const CountChange&) = default;
+  friend bool operator==(const CountChange& a, const CountChange& b) {
+    return std::string_view(a.notification) == b.notification && a.delta == b.delta;
+  }
 };
 
 // Applies one of the four state buttons to the child and returns the changes of the
@@ -56,6 +59,10 @@ kit::AttributedString dayTotalsText(const std::string& total, const std::string&
 // The monthly page's totals "总人数%@人，%@人请假，%@人缺勤".
 kit::AttributedString monthTotalsText(const std::string& total, const std::string& absence,
                                       const std::string& leave);
+
+// The monthly page's day states: each day's status by "yyyyMMdd", in answer order,
+// the last entry of a date winning except over a "3", which stays.
+std::map<std::string, std::string> dayStates(const std::vector<RollCallDayBrief>& days);
 
 // The ring's shares: leave, absence and the rest. A total of 0 (or one that is not
 // a number) gives no shares at all, so that the ring shows its grey ring alone.

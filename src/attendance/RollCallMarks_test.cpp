@@ -163,5 +163,15 @@ TEST(RollCallMarksTest, RingSharesAreTheCountsOverTheTotalAndNoneForZero) {
   EXPECT_TRUE(RollCallMarks::ringShares("", 0, 0).empty);
 }
 
+TEST(RollCallMarksTest, DayStatesKeepAThreeOverLaterEntriesOfItsDate) {
+  const auto states = RollCallMarks::dayStates({{"20261201", "3"},
+                                                {"20261201", "1"},
+                                                {"20261202", "1"},
+                                                {"20261202", "2"},
+                                                {"20261203", "2"},
+                                                {"20261203", "3"}});
+  EXPECT_EQ(states, (std::map<std::string, std::string>{{"20261201", "3"}, {"20261202", "2"}, {"20261203", "3"}}));
+}
+
 }  // namespace
 }  // namespace hl
