@@ -2948,5 +2948,54 @@ int main(int argc, char** argv) {
     cairo_paint(cr);
     caption(cr, "登录后使用", 13, false, kWhite, 46.5, 5);
   });
+
+  // The card check-in pages: the swipe icons (an arrow into a door for an entry, out
+  // of it for an exit, a tick for any other record), the chosen day's ring, the month
+  // bar's arrows (white on the blue bar) and the day record's photo button.
+  for (const auto& [name, entering, colour] : {std::tuple{"ru", true, rgb(0x4CB050)},
+                                               std::tuple{"li", false, rgb(0xF19149)}}) {
+    picture(name, 26, 26, [entering = entering, colour = colour](cairo_t* cr) {
+      roundedRect(cr, 13, 3, 10, 20, 1.5);
+      setColor(cr, colour);
+      cairo_set_line_width(cr, 1.8);
+      cairo_stroke(cr);
+      const double from = entering ? 2 : 16, to = entering ? 16 : 2;
+      cairo_move_to(cr, from, 13);
+      cairo_line_to(cr, to, 13);
+      cairo_stroke(cr);
+      const double tip = to, back = entering ? to - 4 : to + 4;
+      cairo_move_to(cr, back, 9);
+      cairo_line_to(cr, tip, 13);
+      cairo_line_to(cr, back, 17);
+      cairo_stroke(cr);
+    });
+  }
+  picture("gou", 26, 26, [](cairo_t* cr) {
+    circle(cr, 13, 13, 11);
+    setColor(cr, kAppBlue);
+    cairo_fill(cr);
+    cairo_move_to(cr, 7.5, 13.5);
+    cairo_line_to(cr, 11.5, 17.5);
+    cairo_line_to(cr, 18.5, 9);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+  });
+  picture("circle", 38, 38, [](cairo_t* cr) {
+    circle(cr, 19, 19, 17);
+    setColor(cr, kAppBlue);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  });
+  picture("arrow_previous", 30, 30, [](cairo_t* cr) { chevron(cr, kWhite, 18, 8, 11, 22, 2.4, false); });
+  picture("arrow_next", 30, 30, [](cairo_t* cr) { chevron(cr, kWhite, 12, 8, 19, 22, 2.4, false); });
+  picture("attendance_look_photo_btn_image", 70, 32, [](cairo_t* cr) {
+    roundedRect(cr, 0.5, 0.5, 69, 31, 5);
+    setColor(cr, rgb(0xEAF7FF));
+    cairo_fill_preserve(cr);
+    setColor(cr, kAppBlue);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  });
   return 0;
 }

@@ -32,6 +32,9 @@
 #include "appcentre/GroupApplicationAuthorizationViewController.h"
 #include "appcentre/InternalApplicationManageViewController.h"
 #include "appcentre/InternalApplicationPurchaseViewController.h"
+#include "attendance/AttendanceWidgetsViewController.h"
+#include "attendance/PCheckInViewController.h"
+#include "attendance/TCheckInViewController.h"
 #include "chat/AskQuestionViewController.h"
 #include "chat/ChatMainViewController.h"
 #include "chat/ChatWidgetsViewController.h"
@@ -270,6 +273,9 @@ inline void registerDeveloperScreens() {
   // The chat's views that no chat shows: the emoji keyboard, the picture viewer,
   // the unused recording overlay and the answer row.
   addDeveloperScreen<ChatWidgetsViewController>("ChatWidgetsViewController");
+  addDeveloperScreen<AttendanceWidgetsViewController>("AttendanceWidgetsViewController");
+  addDeveloperScreen<PCheckInViewController>("PCheckInViewController");
+  addDeveloperScreen<TCheckInViewController>("TCheckInViewController");
   // Until the home-school page and the composers open them: the template manager
   // and the recipient picker in each of its modes.
   addDeveloperScreen<ManageModeViewController>("ManageModeViewController");

@@ -29,6 +29,8 @@ run walk-pickers "$source/scripts/walk-pickers.script"
 run looks "$source/scripts/walk-looks.script"
 # The parent's scores: the score page, its subjects and test types, the mailbox.
 run scores "$source/scripts/scores.script"
+# Card check-in: the parent's month and days, the teacher's class day.
+run check-in "$source/scripts/check-in.script"
 # The teacher's roll call: the daily page, marks, the search, "确认", the monthly page.
 run rollcall "$source/scripts/rollcall.script"
 
@@ -57,6 +59,8 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "looks-feed-buttons", "looks-feed-composer", "looks-call-sheet", "looks-composer-template",
         "looks-message-centre-empty", "looks-contacts", "looks-contact-picker", "looks-message-centre-rows",
         "scores-math-daily", "scores-math-phase", "scores-empty", "scores-mailbox", "scores-detail", "scores-empty-list",
+        "check-in-parent-today", "check-in-parent-last-month", "check-in-parent-day", "check-in-teacher-day",
+        "check-in-teacher-last-month", "check-in-teacher-picked-day", "check-in-widgets",
         "rollcall-day", "rollcall-day-marked", "rollcall-search", "rollcall-month"]
 for name in want:
     path = os.path.join(folder, name + ".png")
