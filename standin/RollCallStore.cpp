@@ -194,6 +194,7 @@ Reply rollCallConfirm(const CommandRequest& r) {
   }
   const std::string photo = r.param("filename");
   if (!photo.empty() && !rollCallIssuedPhoto(r.store, user, photo)) return replies::refusal("考勤图片无效");
+  if (rollcall::rollCallOf(r.store, classId, day)) return replies::refusal(kRollCallTakenText);
   bool kept = r.store.transaction([&] {
     if (!r.store.execute("INSERT INTO standin_rollcalls (classroomId, day, takenBy, total, leave, absent, photo) "
                          "VALUES (?, ?, ?, ?, ?, ?, ?)",
