@@ -1975,6 +1975,95 @@ void appCentrePictures() {
   });
 }
 
+// The daily roll call: the grid cell's state marks (30 × 30: a green tick for present, an
+// orange "假" for leave, a red cross for absent), the record and photo buttons (the daily
+// page's "考勤记录" button ground, 120 × 36, and the monthly page's photo mark, 30 × 30),
+// and the result panel of the class-platform roll call: its ground (300 × 162.5), the
+// "已选" tag (71 × 25), the round send button (60 × 60) and the history tab (87 × 25).
+void rollCallPictures() {
+  picture("attendance_normal_parent_image", 30, 30, [](cairo_t* cr) {
+    circle(cr, 15, 15, 12);
+    setColor(cr, kGreen);
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 2.4);
+    checkPath(cr, 15, 15.5, 6);
+    cairo_stroke(cr);
+  });
+  picture("attendance_leave_future_parent_image", 30, 30, [](cairo_t* cr) {
+    circle(cr, 15, 15, 12);
+    setColor(cr, rgb(0xED7554));
+    cairo_fill(cr);
+    caption(cr, "假", 14, true, kWhite, 15, 7);
+  });
+  picture("attendance_leave_absenteeism_parent_image", 30, 30, [](cairo_t* cr) {
+    circle(cr, 15, 15, 12);
+    setColor(cr, rgb(0xF7B551));
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 2.4);
+    cairo_move_to(cr, 10.5, 10.5);
+    cairo_line_to(cr, 19.5, 19.5);
+    cairo_move_to(cr, 19.5, 10.5);
+    cairo_line_to(cr, 10.5, 19.5);
+    cairo_stroke(cr);
+  });
+  picture("rollcall_record_btn", 120, 36, [](cairo_t* cr) { filledButton(cr, 120, 36, 6, kTabBlue); });
+  picture("rollcall_confirm_btn", 120, 36, [](cairo_t* cr) { filledButton(cr, 120, 36, 6, kGreen); });
+  picture("rollcall_photo_icon", 30, 30, [](cairo_t* cr) {
+    roundedRect(cr, 3, 8, 24, 17, 3);
+    setColor(cr, kAppBlue);
+    cairo_fill(cr);
+    roundedRect(cr, 10, 5, 10, 5, 1.5);
+    cairo_fill(cr);
+    circle(cr, 15, 16.5, 5);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+    circle(cr, 15, 16.5, 3);
+    setColor(cr, kAppBlue);
+    cairo_fill(cr);
+  });
+  picture("rollcall_call_icon", 30, 30, [](cairo_t* cr) {
+    circle(cr, 15, 15, 13);
+    setColor(cr, kGreen);
+    cairo_fill(cr);
+    // A handset: two round ends joined by a curved grip.
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 3.2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 10, 9.5);
+    cairo_curve_to(cr, 8.5, 15, 13.5, 21, 20.5, 20);
+    cairo_stroke(cr);
+    circle(cr, 10.5, 9.5, 2.4);
+    cairo_fill(cr);
+    circle(cr, 20.5, 19.5, 2.4);
+    cairo_fill(cr);
+  });
+  picture("rollcallBg", 300, 162.5, [](cairo_t* cr) {
+    roundedRect(cr, 0, 0, 300, 162.5, 10);
+    setColor(cr, rgb(0xEAF8FE));
+    cairo_fill_preserve(cr);
+    setColor(cr, kTabBlue);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  });
+  picture("checkSign", 71, 25, [](cairo_t* cr) {
+    filledButton(cr, 71, 25, 12.5, kTabBlue);
+    caption(cr, "已选学生", 12, true, kWhite, 35.5, 4.5);
+  });
+  picture("rollcall_sendBg", 60, 60, [](cairo_t* cr) {
+    circle(cr, 30, 30, 29);
+    setColor(cr, kGreen);
+    cairo_fill(cr);
+    caption(cr, "发送", 16, true, kWhite, 30, 20);
+  });
+  picture("rollcall_history", 87, 25, [](cairo_t* cr) {
+    roundedRect(cr, 0, 0, 87, 25, 12.5);
+    setColor(cr, kOrange);
+    cairo_fill(cr);
+  });
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s OUTPUT_FOLDER (resources/images)\n", argv[0]);
@@ -1994,6 +2083,7 @@ int main(int argc, char** argv) {
   chatPictures();
   homeSchoolPictures();
   groupAndMailboxPictures();
+  rollCallPictures();
 
   // Navigation bar: the back chevron (in a 26 × 24 image area), the right button (30 × 30) and
   // the ring around the avatar (34 × 34), all white on the blue bar.

@@ -15,6 +15,7 @@
 #include "standin/CatalogueReplies.h"
 #include "standin/LeaveStore.h"
 #include "standin/Platform.h"
+#include "standin/RollCallStore.h"
 
 namespace standin {
 namespace {
@@ -29,37 +30,6 @@ bool isDay(const std::string& text) {
 bool isMonth(const std::string& text) {
   return text.size() == 6 && isDigits(text) && text.substr(4, 2) >= "01" && text.substr(4, 2) <= "12";
 }
-
-// The demo class's students.
-const kit::Json& students() {
-  static const kit::Json list = kit::Json::array(
-      {{{"id", "301"}, {"name", "李明"}}, {{"id", "302"}, {"name", "赵红"}}, {{"id", "303"}, {"name", "孙磊"}}});
-  return list;
-}
-
-// The roll-call `data` text: a JSON array of {"id", "state"} objects whose values
-// were written without quotes, so they read back as numbers. Counts the states "2"
-// and "3"; nullopt when the text is no such array.
-struct RollCall {
-  int leave = 0;   // state 2
-  int absent = 0;  // state 3
-};
-std::optional<RollCall> readRollCall(const std::string& text) {
-  kit::Json data = kit::Json::parse(text, nullptr, false);
-  if (data.is_discarded() || !data.is_array()) return std::nullopt;
-  RollCall counts;
-  for (const kit::Json& entry : data) {
-    if (!entry.is_object() || entry.size() != 2 || !entry.contains("id") || !entry.contains("state")) {
-      return std::nullopt;
-    }
-    const kit::Json& state = entry["state"];
-    if (!state.is_number_integer()) return std::nullopt;
-    if (state.get<long long>() == 2) ++counts.leave;
-    if (state.get<long long>() == 3) ++counts.absent;
-  }
-  return counts;
-}
-
 
 // --- Card swipes ---------------------------------------------------------------------------
 // Every swipe of a pupil's school card: type "0" entry, "1" exit, "2" another record,
@@ -326,48 +296,7 @@ void installLeaveCommands(Platform& platform) {
 void installAttendanceCommands(Platform& platform) {
   const Service t = Service::Terminal;
 
-  // --- Roll call ---------------------------------------------------------------------------
-  platform.registerCommand(t, "getClassAttendanceByDate", requiring({"classid", "date"}, [](const CommandRequest& r) {
-                             if (!isDay(r.param("date"))) return refusal("日期格式错误");
-                             return success({{"data",
-                                              {{"classid", r.param("classid")},
-                                               {"date", r.param("date")},
-                                               {"total", "3"},
-                                               {"qj", "0"},
-                                               {"qq", "0"},
-                                               {"isConfirm", "0"}}}});
-                           }));
-  platform.registerCommand(
-      t, "getClassAttendanceByMonth", requiring({"classid", "month"}, [](const CommandRequest& r) {
-        if (!isMonth(r.param("month"))) return refusal("月份格式错误");
-        kit::Json days = kit::Json::array();
-        for (const char* day : {"05", "06", "07"}) {
-          days.push_back({{"date", r.param("month") + day}, {"total", "3"}, {"qj", "1"}, {"qq", "0"}});
-        }
-        return list(std::move(days));
-      }));
-  platform.registerCommand(t, "getAttendanceMembers", requiring({"classid", "date"}, [](const CommandRequest& r) {
-                             if (!isDay(r.param("date"))) return refusal("日期格式错误");
-                             kit::Json members = kit::Json::array();
-                             for (const kit::Json& s : students()) {
-                               members.push_back({{"id", s["id"]}, {"name", s["name"]}, {"state", "1"}});
-                             }
-                             return list(std::move(members));
-                           }));
-  // The counts must agree with the list the teacher confirms.
-  platform.registerCommand(
-      t, "comfirmAttendance",
-      requiring({"filename", "classid", "date", "data", "displayKqCount", "displayKqQj", "displayKqQq"},
-                [](const CommandRequest& r) {
-                  if (!isDay(r.param("date"))) return refusal("日期格式错误");
-                  auto counts = readRollCall(r.param("data"));
-                  if (!counts) return refusal("考勤数据格式错误");
-                  if (!isDigits(r.param("displayKqCount")) || r.param("displayKqQj") != std::to_string(counts->leave) ||
-                      r.param("displayKqQq") != std::to_string(counts->absent)) {
-                    return refusal("考勤人数不一致");
-                  }
-                  return success();
-                }));
+  installRollCallCommands(platform);
   platform.registerCommand(
       t, "getStudentAttendanceByMonth", requiring({"studentid", "classid", "month"}, [](const CommandRequest& r) {
         if (!isMonth(r.param("month"))) return refusal("月份格式错误");

@@ -18,6 +18,7 @@
 #include "standin/FeedCommands.h"
 #include "standin/LoginAccounts.h"
 #include "standin/MessageCommands.h"
+#include "standin/RollCallStore.h"
 #include "standin/Platform.h"
 
 namespace standin::demo {
@@ -261,6 +262,7 @@ bool prepareRows(StandinStore& store) {
   for (const auto& p : pictures) pictureData.push_back(pictureBase64(p.colour));
   demoHomeSchoolMessages(store, wang, zhao, li, pictureData);
   feed::addDemoPosts(store, "1", second, {wang, zhao}, {li, sun});
+  rollcall::seedDemo(store, wang);
   store.execute("INSERT INTO standin_demo (key, value) VALUES ('school', '1')");
   return true;
 }
@@ -279,7 +281,7 @@ bool prepare(StandinStore& store) {
 }
 
 std::string accountsText() {
-  std::string out = "demo school 示范小学 (一年级一班, 一年级二班); sign in with:\n";
+  std::string out = "demo school 示范小学 (一年级一班, 一年级二班, 一年级三班); sign in with:\n";
   for (const auto& a : accounts())
     out += "  " + a.role + "  " + a.account + "  password " + a.password + "  (" + a.name + ")\n";
   return out;

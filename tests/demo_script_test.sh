@@ -33,6 +33,8 @@ run scores "$source/scripts/scores.script"
 run check-in "$source/scripts/check-in.script"
 # The class-platform roll call, its review and history; the leave screens.
 run roll-call "$source/scripts/roll-call.script"
+# The teacher's roll call: the daily page, marks, the search, "确认", the monthly page.
+run rollcall "$source/scripts/rollcall.script"
 
 # The scan: the camera sees the demo class's QR code and the class-joining screen
 # opens with the demo class's id.
@@ -60,7 +62,8 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "looks-message-centre-empty", "looks-contacts", "looks-contact-picker", "looks-message-centre-rows",
         "scores-math-daily", "scores-math-phase", "scores-empty", "scores-mailbox", "scores-detail", "scores-empty-list",
         "check-in-parent-today", "check-in-parent-last-month", "check-in-parent-day", "check-in-teacher-day",
-        "check-in-teacher-last-month", "check-in-teacher-picked-day", "check-in-widgets"]
+        "check-in-teacher-last-month", "check-in-teacher-picked-day", "check-in-widgets",
+        "rollcall-day", "rollcall-day-marked", "rollcall-search", "rollcall-month"]
 for name in want:
     path = os.path.join(folder, name + ".png")
     with open(path, "rb") as f:

@@ -3,49 +3,57 @@
 #include <string>
 
 #include "kit/ui/Image.h"
-#include "ui/UIColorExpanded.h"
+#include "kit/ui/Screen.h"
 
 namespace hl {
-namespace {
-
-std::shared_ptr<kit::Button> rollCallTipButton(const kit::Rect& frame, const char* title) {
-  auto button = std::make_shared<kit::Button>(frame);
-  button->setTitle(title);
-  button->setTitleColor(Expanded::colorWithHexString("#2cc5fe").value_or(kit::Color::black()));
-  button->setBackgroundImage(kit::Image::named("今日考勤4"));
-  button->titleLabel()->setFont(kit::Font::system(14));
-  return button;
-}
-
-}  // namespace
 
 RollCallShowTipView::RollCallShowTipView(const kit::Rect& frame) : kit::View(frame) {
-  setBackgroundColor(kit::Color::rgb255(248, 248, 240));
   const double w = frame.width();
-  m_background = std::make_shared<kit::ImageView>(kit::Rect(0, 0, w, frame.height()));
-  m_background->setImage(kit::Image::named("reviewInfoBg"));
+  const double h = frame.height();
+  setBackgroundColor(kit::Color::whiteColor());
+
+  m_background = std::make_shared<kit::ImageView>(
+      kit::Rect(10, 0, kit::Screen::mainBounds().width() - 20, kPanelHeight));
+  m_background->setImage(kit::Image::named("rollcallBg"));
+  m_background->setUserInteractionEnabled(true);
   addSubview(m_background);
-  m_num = std::make_shared<kit::Label>(kit::Rect(w / 2 - 40, 10, 80, 30));
-  m_num->setTextAlignment(kit::TextAlignment::Center);
-  m_num->setFont(kit::Font::boldSystem(24));
-  m_num->setTextColor(Expanded::colorWithHexString("#00ab4a").value_or(kit::Color::black()));
+
+  m_checkButton = std::make_shared<kit::Button>(kit::Rect((w - 71) / 2 - 10, 8, 71, 25));
+  m_checkButton->setBackgroundImage(kit::Image::named("checkSign"));
+  m_checkButton->addAction(kit::controlEvent::TouchUpInside, [this](kit::Control&) { checkInfoBtnClcikde(); });
+  m_background->addSubview(m_checkButton);
+
+  m_num = std::make_shared<kit::Label>(kit::Rect(-10, m_checkButton->frame().maxY(), w, 50));
   m_num->setBackgroundColor(kit::Color::clear());
-  m_num->setText("0");
+  m_num->setTextAlignment(kit::TextAlignment::Center);
+  m_num->setTextColor(kit::Color::rgba(1, 0, 0));
+  m_num->setFont(kit::Font::system(50));
   m_num->setHidden(true);
-  addSubview(m_num);
-  const double bw = (w - 40) / 3;
-  m_checkBtn = rollCallTipButton(kit::Rect(10, 60, bw, 36), "查看已选");
-  m_sendBtn = rollCallTipButton(kit::Rect(20 + bw, 60, bw, 36), "发送点名");
-  m_historyBtn = rollCallTipButton(kit::Rect(30 + 2 * bw, 60, bw, 36), "点名记录");
-  for (const auto& b : {m_checkBtn, m_sendBtn, m_historyBtn}) addSubview(b);
-  m_checkBtn->addAction(kit::controlEvent::TouchUpInside, [this](kit::Control&) { checkInfoBtnClcikde(); });
-  m_sendBtn->addAction(kit::controlEvent::TouchUpInside, [this](kit::Control&) { sendBtn(); });
-  m_historyBtn->addAction(kit::controlEvent::TouchUpInside, [this](kit::Control&) { checkHistoryBtnClicked(); });
+  m_num->setText("12");
+  m_background->addSubview(m_num);
+
+  m_sendButton = std::make_shared<kit::Button>(kit::Rect((w - 60) / 2 - 10, m_num->frame().maxY() + 20, 60, 60));
+  m_sendButton->setBackgroundImage(kit::Image::named("rollcall_sendBg"));
+  m_sendButton->addAction(kit::controlEvent::TouchUpInside, [this](kit::Control&) { sendBtn(); });
+  m_background->addSubview(m_sendButton);
+
+  m_historyButton = std::make_shared<kit::Button>(kit::Rect(233, h / 2 + 20, 87, 25));
+  m_historyButton->setTitle(kHistoryTitle);
+  m_historyButton->setTitleColor(kit::Color::whiteColor());
+  m_historyButton->titleLabel()->setFont(kit::Font::system(12));
+  m_historyButton->setTitleEdgeInsets({-2, 3, 0, 0});
+  m_historyButton->setBackgroundImage(kit::Image::named("rollcall_history"));
+  m_historyButton->addAction(kit::controlEvent::TouchUpInside, [this](kit::Control&) { checkHistoryBtnClicked(); });
+  addSubview(m_historyButton);
 }
 
-void RollCallShowTipView::refreshView(int count) {
-  m_num->setText(std::to_string(count));
-  m_num->setHidden(count == 0);
+void RollCallShowTipView::refreshView(int number) {
+  if (number == 0) {
+    m_num->setHidden(true);
+    return;
+  }
+  m_num->setText(std::to_string(number));
+  m_num->setHidden(false);
 }
 
 void RollCallShowTipView::checkInfoBtnClcikde() {

@@ -1,9 +1,10 @@
 #pragma once
-// The bar below the class-platform roll call's grid: a background picture, the number
-// of chosen children (hidden while none is chosen) and three buttons — the chosen
-// children, send, history — whose taps go to the delegate.
+// The bottom panel of the class-platform roll call: a background picture holding the
+// number of chosen children (hidden while 0), a button that shows the chosen
+// children, one that sends the roll call, and beside them a history button. The
+// roll call that places it sets its frame.
 //
-// Owned by the roll-call screen's view; the delegate is not retained. Main thread only.
+// Owned by its superview; the delegate is not retained. Main thread only.
 #include <memory>
 
 #include "kit/ui/Button.h"
@@ -23,29 +24,35 @@ class RollCallShowTipViewDelegate {
 
 class RollCallShowTipView : public kit::View {
  public:
-  // initWithFrame:
+  // The picture panel's height.
+  static constexpr double kPanelHeight = 162.5;
+  static constexpr const char* kHistoryTitle = "历史查寻";
+
+  // initWithFrame: builds the panel at once.
   explicit RollCallShowTipView(const kit::Rect& frame);
 
-  // Shows `count`; the number is hidden while it is 0.
-  void refreshView(int count);
+  // The number of chosen children: 0 hides it, any other shows it in decimal.
+  void refreshView(int number);
 
-  // The three buttons' actions.
+  std::weak_ptr<RollCallShowTipViewDelegate> m_delegate;
+  void setM_delegate(std::weak_ptr<RollCallShowTipViewDelegate> delegate) { m_delegate = std::move(delegate); }
+
+  // --- Button actions ---------------------------------------------------------------------
   void checkInfoBtnClcikde();
   void sendBtn();
   void checkHistoryBtnClicked();
 
   std::shared_ptr<kit::Label> m_num;
-  std::weak_ptr<RollCallShowTipViewDelegate> m_delegate;
-
-  std::shared_ptr<kit::Button> checkButton() const { return m_checkBtn; }
-  std::shared_ptr<kit::Button> sendButton() const { return m_sendBtn; }
-  std::shared_ptr<kit::Button> historyButton() const { return m_historyBtn; }
+  std::shared_ptr<kit::ImageView> background() const { return m_background; }
+  std::shared_ptr<kit::Button> checkButton() const { return m_checkButton; }
+  std::shared_ptr<kit::Button> sendButton() const { return m_sendButton; }
+  std::shared_ptr<kit::Button> historyButton() const { return m_historyButton; }
 
  private:
   std::shared_ptr<kit::ImageView> m_background;
-  std::shared_ptr<kit::Button> m_checkBtn;
-  std::shared_ptr<kit::Button> m_sendBtn;
-  std::shared_ptr<kit::Button> m_historyBtn;
+  std::shared_ptr<kit::Button> m_checkButton;
+  std::shared_ptr<kit::Button> m_sendButton;
+  std::shared_ptr<kit::Button> m_historyButton;
 };
 
 }  // namespace hl

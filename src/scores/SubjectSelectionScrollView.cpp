@@ -1,6 +1,7 @@
 #include "scores/SubjectSelectionScrollView.h"
 
 #include "kit/foundation/Text.h"
+#include "kit/ui/Label.h"
 #include "ui/UIColorExpanded.h"
 
 namespace hl {
