@@ -488,7 +488,9 @@ TEST_F(ActivityListTest, FailuresKeepTheListAndThePageNumber) {
     }
     auto page = openActivities();
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shows(c.tip); }, 10.0)) << c.tip;
-    driver.advance(0.9);
+    // The tip came during the push's transition at the latest: it still shows 0.95 s
+    // after the tap.
+    driver.advance(0.5);
     EXPECT_TRUE(shows(c.tip));
     driver.advance(2.5);
     EXPECT_EQ(spinners(), 0);

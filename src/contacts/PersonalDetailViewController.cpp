@@ -4,7 +4,6 @@
 #include "contacts/EditUserDetailViewController.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/image/Images.h"
-#include "kit/image/ImageCache.h"
 #include "kit/ui/Device.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -128,9 +127,7 @@ std::string PersonalDetailViewController::headNickName() const {
 }
 
 void PersonalDetailViewController::headSaved() {
-  if (m_personDto && !m_personDto->userAvatar.empty()) {
-    kit::image::ImageCache::shared().removeImage(LumoImageView::kDefaultNameSpace, m_personDto->userAvatar);
-  }
+  if (m_personDto) forgetHeadPicture(m_personDto->userAvatar);
   requestProfile();
 }
 

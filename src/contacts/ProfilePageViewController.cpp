@@ -3,6 +3,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/image/ImageCache.h"
+#include "kit/image/ImageDownloadCache.h"
 #include "kit/image/Images.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/ImageView.h"
@@ -98,6 +99,16 @@ void ProfilePageViewController::tip(const std::string& text, double seconds) {
   PubllicMaskViewHelper::showTipViewWith(text, view(), seconds);
 }
 
+void ProfilePageViewController::forgetHeadPicture(const std::string& url) {
+  kit::image::ImageCache& cache = kit::image::ImageCache::shared();
+  if (!url.empty()) {
+    // Both loaders keep pictures: the remote image view's and the download cache's.
+    cache.removeImage(LumoImageView::kDefaultNameSpace, url);
+    cache.removeImage(kit::image::ImageDownloadCache::kNameSpace, url);
+  }
+  cache.clearMemory();
+}
+
 std::string ProfilePageViewController::headNickName() const {
   return LoginUserUtil::nameOfCurrentLoginer().value_or("");
 }
@@ -149,9 +160,7 @@ void ProfilePageViewController::uploadHead(const std::string& jpeg) {
         }
         // The address of the new picture may be the old one's: what is cached under
         // the signed-in user's head address is stale.
-        if (auto url = kit::UserDefaults::standard().stringForKey("userHeadImageUrl"); url && !url->empty()) {
-          kit::image::ImageCache::shared().removeImage(LumoImageView::kDefaultNameSpace, *url);
-        }
+        forgetHeadPicture(kit::UserDefaults::standard().stringForKey("userHeadImageUrl").value_or(""));
         kit::NotificationCenter::defaultCenter().post("UpdateUseImage");
         const std::string msg = envelope::msg(answer);
         self->tip(msg.empty() ? std::string(kHeadSaved) : msg);

@@ -74,6 +74,9 @@ class ProfilePageViewController : public BaseViewController,
   // page as its delegate, tinted "#F6FCFE" in the child sections or on every row.
   std::shared_ptr<UserDetailTableViewCell> profileCell(kit::TableView& table, const kit::IndexPath& indexPath,
                                                        bool tintEveryRow);
+  // Drops the picture cached under `url` (none for "") and the memory cache, so the
+  // next view of it fetches it again.
+  static void forgetHeadPicture(const std::string& url);
   // A tip in the page's view for `seconds`.
   void tip(const std::string& text, double seconds = 1);
   // The nick name the upload sends: the request needs one and the page has no field for it.
