@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/Global.h"
+#include "app/PChatContactViewController.h"
+#include "app/SideslipViewController.h"
 #include "community/CommunityCounts.h"
 #include "community/ActivityViewController.h"
 #include "classes/MyClassListDTO.h"
@@ -63,7 +65,8 @@ class TopicListsTest : public CommandTableTest {
     CommandTableTest::SetUp();
     window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
     window->makeKeyAndVisible();
-    home = std::make_shared<BaseViewController>();
+    // The parent's message centre, whose first two rows open the activities and the topics.
+    home = std::make_shared<PChatContactViewController>();
     navigation = std::make_shared<kit::NavigationController>(home);
     navigation->setNavigationBarHidden(true);
     window->setRootViewController(navigation);
@@ -101,11 +104,21 @@ class TopicListsTest : public CommandTableTest {
     return pages;
   }
 
-  // Opens the list and waits for its first page.
+  // The page that a tap on row `row` of the message centre opened.
+  template <class Page>
+  std::shared_ptr<Page> openFromMessageCentre(int row) {
+    EXPECT_EQ(navigation->topViewController(), home);
+    EXPECT_TRUE(driver.tapRow(home->tableView(), kit::IndexPath::forRow(row, 0)));
+    driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+    auto page = std::dynamic_pointer_cast<Page>(navigation->topViewController());
+    EXPECT_NE(page, nullptr);
+    return page;
+  }
+
+  // Opens the list from the message centre and waits for its first page.
   std::shared_ptr<TopicListViewController> openList() {
-    auto page = std::make_shared<TopicListViewController>();
-    navigation->pushViewController(page, false);
-    driver.settle();
+    auto page = openFromMessageCentre<TopicListViewController>(1);
+    if (!page) return std::make_shared<TopicListViewController>();
     EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return pagesAsked().size() == 1; }, 10.0));
     kit::testing::finishRequestsInFlight();
     driver.settle();
@@ -134,7 +147,7 @@ class TopicListsTest : public CommandTableTest {
   }
 
   std::shared_ptr<kit::Window> window;
-  std::shared_ptr<BaseViewController> home;
+  std::shared_ptr<PChatContactViewController> home;
   std::shared_ptr<kit::NavigationController> navigation;
   kit::UIDriver driver;
 };
@@ -370,9 +383,8 @@ class ActivityListTest : public TopicListsTest {
 
   std::shared_ptr<ActivityViewController> openActivities() {
     platform.clearReceived();
-    auto page = std::make_shared<ActivityViewController>();
-    navigation->pushViewController(page, false);
-    driver.settle();
+    auto page = openFromMessageCentre<ActivityViewController>(0);
+    if (!page) return std::make_shared<ActivityViewController>();
     EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return activityPagesAsked().size() == 1; }, 10.0));
     settle();
     return page;
@@ -476,7 +488,9 @@ TEST_F(ActivityListTest, FailuresKeepTheListAndThePageNumber) {
     }
     auto page = openActivities();
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shows(c.tip); }, 10.0)) << c.tip;
-    driver.advance(0.9);
+    // The tip came during the push's transition at the latest: it still shows 0.95 s
+    // after the tap.
+    driver.advance(0.5);
     EXPECT_TRUE(shows(c.tip));
     driver.advance(2.5);
     EXPECT_EQ(spinners(), 0);
@@ -593,9 +607,22 @@ TEST_F(TopicListsTest, TheRecommendationOpensTheMenuOverTheDownloadPage) {
   kit::ShareService& sdk = kit::ShareService::shared();
   sdk.reset();
   kit::Config::shared().set("webScreens.productSite", "https://site.example");
-  auto page = std::make_shared<RecommendFriendViewController>();
-  navigation->pushViewController(page, false);
+  // 王老师's side menu: its fourth row, "推荐给朋友", recommends the app.
+  kit::UserDefaults& defaults = kit::UserDefaults::standard();
+  defaults.setString("account", "recommend-test");
+  defaults.setString("KEY_CURRENT_USER_TYPE_recommend-test", "1");
+  auto container = std::make_shared<SideslipViewController>(nullptr, std::make_shared<kit::ViewController>(), nullptr,
+                                                            nullptr, "王老师");
+  navigation->pushViewController(container, false);
   driver.settle();
+  container->showLeftView();
+  driver.advance(0.5);
+  ASSERT_NE(driver.findByText("推荐给朋友"), nullptr);
+  ASSERT_TRUE(driver.tapRow(container->leftView->tableView, kit::IndexPath::forRow(3, 0)));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto page = std::dynamic_pointer_cast<RecommendFriendViewController>(navigation->topViewController());
+  ASSERT_NE(page, nullptr);
+  defaults.removeObjectForKey("KEY_CURRENT_USER_TYPE_recommend-test");
   // The menu is up at once, over the loading download page.
   ASSERT_TRUE(sdk.currentMenu());
   EXPECT_EQ(sdk.menusShown(), 1u);

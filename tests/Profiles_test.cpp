@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "app/SideslipViewController.h"
+#include "chat/ChatMainView.h"
 #include "chat/ChatMainViewController.h"
+#include "classes/AddFriendInClassViewController.h"
+#include "classes/ClassDetailListDTO.h"
 #include "contacts/ContactsViewController.h"
 #include "contacts/EditUserDetailViewController.h"
 #include "contacts/PersonalDetailViewController.h"
@@ -57,6 +61,9 @@ class ProfilesTest : public CommandTableTest {
 
   void TearDown() override {
     forgetRequests();
+    if (joinedZhao) {
+      platform.store().execute("DELETE FROM standin_class_members WHERE classroomId = '1' AND userId = ?", {zhao});
+    }
     platform.store().execute("UPDATE standin_users SET nickName = '李明家长', mail = '' WHERE id = ?", {li});
     if (window) window->setRootViewController(nullptr);
     navigation.reset();
@@ -115,6 +122,73 @@ class ProfilesTest : public CommandTableTest {
     return screen;
   }
 
+  // Opens the member list of the demo's class 1 (王老师, 李明家长, 赵老师 and 孙家长
+  // are in it) and taps the row of `userId`; the page it opens, with its first
+  // answer in.
+  template <class Page>
+  std::shared_ptr<Page> openFromMemberList(const std::string& userId) {
+    // 赵老师 joins class 1 for these tests when the demo did not put him there.
+    if (profiles_dir::memberState(platform.store(), "1", zhao).empty()) {
+      platform.store().execute(
+          "INSERT INTO standin_class_members (classroomId, userId, state, type) VALUES ('1', ?, 'joined', '1')", {zhao});
+      joinedZhao = true;
+    }
+    auto card = std::make_shared<ClassDetailListDTO>();
+    card->encodeFromDictionary({{"classroomId", "1"}});
+    auto members = std::make_shared<AddFriendInClassViewController>();
+    members->setDto(card);
+    push(members);
+    int row = -1;
+    EXPECT_TRUE(driver.waitFor([&] {
+      const auto& listed = members->addFriendList();
+      for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (listed[i].friendUserId == userId) row = static_cast<int>(i);
+      }
+      return row >= 0;
+    }));
+    if (row < 0) return nullptr;
+    driver.advance(1.1);  // the list's waiting view goes
+    EXPECT_TRUE(driver.tapRow(members->tableView(), kit::IndexPath::forRow(row, 0)));
+    driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+    auto page = std::dynamic_pointer_cast<Page>(navigation->topViewController());
+    EXPECT_NE(page, nullptr);
+    if (!page) return nullptr;
+    EXPECT_TRUE(driver.waitFor([&] { return page->personDto().has_value(); }));
+    driver.advance(1.1);
+    return page;
+  }
+
+  // The side menu over an empty main page, as a sign-in leaves it, opened.
+  std::shared_ptr<SideslipViewController> openSideMenu(const std::string& name) {
+    auto container = std::make_shared<SideslipViewController>(nullptr, std::make_shared<kit::ViewController>(), nullptr,
+                                                              nullptr, name);
+    freshNavigation(container);
+    container->showLeftView();
+    driver.advance(0.5);
+    return container;
+  }
+
+  // The own profile from the side menu's header, with its first answer in.
+  std::shared_ptr<PersonalDetailViewController> openOwnProfile(const std::shared_ptr<SideslipViewController>& menu) {
+    EXPECT_TRUE(driver.tap(menu->leftView->gotoPersonDetailBtn()));
+    driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+    auto profile = std::dynamic_pointer_cast<PersonalDetailViewController>(navigation->topViewController());
+    EXPECT_NE(profile, nullptr);
+    if (!profile) return nullptr;
+    EXPECT_TRUE(driver.waitFor([&] { return profile->personDto().has_value(); }));
+    driver.advance(1.1);
+    return profile;
+  }
+
+  // "编辑" on the own profile: the editing page.
+  std::shared_ptr<EditUserDetailViewController> openEditor(const std::shared_ptr<PersonalDetailViewController>& profile) {
+    EXPECT_TRUE(driver.tap(profile->editButton()));
+    driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+    auto editor = std::dynamic_pointer_cast<EditUserDetailViewController>(navigation->topViewController());
+    EXPECT_NE(editor, nullptr);
+    return editor;
+  }
+
   std::shared_ptr<UserDetailViewController> openPerson(const std::string& userId, const std::string& name) {
     AddFriendListDTO person;
     person.friendUserId = userId;
@@ -157,7 +231,10 @@ class ProfilesTest : public CommandTableTest {
   // Types `text` into the editing page's row in place of what it held and leaves the field.
   void retype(const std::shared_ptr<EditUserDetailViewController>& editor, int row, const std::string& text) {
     auto field = editRow(editor, row)->cellContentField();
-    ASSERT_TRUE(field->becomeFirstResponder());
+    // A tip covers the page and takes its taps while it shows, as on the platform.
+    driver.advance(1.5);
+    ASSERT_TRUE(driver.tap(field));
+    ASSERT_TRUE(field->isFirstResponder());
     field->setText("");
     ASSERT_TRUE(driver.typeText(field, text));
     driver.dismissKeyboard();
@@ -173,20 +250,21 @@ class ProfilesTest : public CommandTableTest {
   std::shared_ptr<kit::NavigationController> navigation;
   kit::UIDriver driver;
   std::string wang, li, zhao, tourist;
+  bool joinedZhao = false;
 };
 
 // --- Another user's page ------------------------------------------------------------------------------------
 
 TEST_F(ProfilesTest, AParentAsksATeacherToBeAFriendAndTheTeacherSeesItWaiting) {
   signIn(li, false, "李明家长");
-  auto page = openPerson(zhao, "赵老师");
+  auto page = openFromMemberList<UserDetailViewController>(zhao);
+  ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->userDetailTableView()->numberOfRowsInSection(0), 3);
   EXPECT_FALSE(page->applyFriend()->isHidden());
   EXPECT_EQ(page->applyFriend()->title(), "申请加为好友");
   EXPECT_TRUE(page->sendMessageForFriend()->isHidden());
 
   ASSERT_TRUE(driver.tap(page->applyFriend()));
-  ASSERT_TRUE(page->reasonView()->reasonContentTextView()->becomeFirstResponder());
   ASSERT_TRUE(driver.typeText(page->reasonView()->reasonContentTextView(), "我是 李明的家长"));
   ASSERT_TRUE(driver.tap(page->reasonView()->sureBtn()));
   ASSERT_TRUE(shows("申请成功,请等待..."));
@@ -199,10 +277,11 @@ TEST_F(ProfilesTest, AParentAsksATeacherToBeAFriendAndTheTeacherSeesItWaiting) {
   driver.advance(1.5);
   EXPECT_EQ(navigation->topViewController(), page);
   driver.advance(0.6 + kit::ViewController::kTransitionDuration);
-  EXPECT_EQ(navigation->topViewController(), home);
+  EXPECT_NE(std::dynamic_pointer_cast<AddFriendInClassViewController>(navigation->topViewController()), nullptr);
 
   signIn(zhao, true, "赵老师");
-  auto back = openPerson(li, "李明家长");
+  auto back = openFromMemberList<UserDetailViewController>(li);
+  ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->applyFriend()->title(), "等待审核...");
   EXPECT_FALSE(back->applyFriend()->isEnabled());
   EXPECT_EQ(back->userDetailTableView()->numberOfRowsInSection(0), 3);
@@ -214,8 +293,8 @@ TEST_F(ProfilesTest, AParentAsksATeacherToBeAFriendAndTheTeacherSeesItWaiting) {
 
 TEST_F(ProfilesTest, AFriendIsMessagedAndFromTheChatThePageOnlyReturns) {
   signIn(wang, true, "王老师");
-  // The address books hand over the chat-id form.
-  auto page = openPerson("1062_" + li, "李明家长");
+  auto page = openFromMemberList<UserDetailViewController>(li);
+  ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->userDetailTableView()->numberOfRowsInSection(0), 5);
   EXPECT_EQ(page->personDto()->userPhone, profiles_dir::kDemoParentAccount);
   EXPECT_FALSE(page->sendMessageForFriend()->isHidden());
@@ -228,19 +307,31 @@ TEST_F(ProfilesTest, AFriendIsMessagedAndFromTheChatThePageOnlyReturns) {
   auto chat = std::dynamic_pointer_cast<ChatMainViewController>(navigation->topViewController());
   ASSERT_NE(chat, nullptr);
   EXPECT_EQ(chat->m_currentMsg().m_chatId, "1062_" + li);
+  const std::size_t depth = navigation->viewControllers().size();
 
-  auto fromChat = std::make_shared<UserDetailViewController>();
-  AddFriendListDTO person;
-  person.friendUserId = li;
-  fromChat->setMyNewFriendListDTO(person);
-  fromChat->setIsFromSingleView(true);
-  push(fromChat);
+  // The chat's "好友资料" opens the page of the person it finds among the stored
+  // class members; there "发消息" only returns to the chat.
+  AddFriendListDTO member;
+  member.friendUserId = li;
+  member.friendName = "李明家长";
+  member.index = "1-" + li;
+  ASSERT_TRUE(sqliteADO::saveClassMembers(member));
+  ASSERT_TRUE(driver.tap(chat->m_mainView()->rightButton()));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto fromChat = std::dynamic_pointer_cast<UserDetailViewController>(navigation->topViewController());
+  ASSERT_NE(fromChat, nullptr);
+  EXPECT_TRUE(fromChat->isFromSingleView());
   ASSERT_TRUE(driver.waitFor([&] { return fromChat->personDto().has_value(); }));
   driver.advance(1.1);
   ASSERT_TRUE(driver.tap(fromChat->sendMessageForFriend()));
   driver.settle();
   EXPECT_EQ(navigation->topViewController(), chat);
-  EXPECT_EQ(navigation->viewControllers().size(), 3u);
+  EXPECT_EQ(navigation->viewControllers().size(), depth);
+
+  // The address books hand over the chat-id form: the same person.
+  auto fromBook = openPerson("1062_" + li, "李明家长");
+  EXPECT_EQ(fromBook->userDetailTableView()->numberOfRowsInSection(0), 5);
+  EXPECT_FALSE(fromBook->sendMessageForFriend()->isHidden());
 }
 
 TEST_F(ProfilesTest, TheOfferedActionFollowsTheRelationAndTheIdNotTheName) {
@@ -322,21 +413,16 @@ TEST_F(ProfilesTest, TheEndOfAFriendshipClosesOnlyThatFriendsPage) {
 
 TEST_F(ProfilesTest, TheOwnProfileIsEditedFieldByFieldAndTellsTheMenuItsName) {
   signIn(li, false, "李明家长");
-  auto menu = std::make_shared<ProfileNameRecorder>();
-  auto profile = std::make_shared<PersonalDetailViewController>();
-  profile->delegate = menu;
-  push(profile);
-  ASSERT_TRUE(driver.waitFor([&] { return profile->personDto().has_value(); }));
-  driver.advance(1.1);
+  auto menu = openSideMenu("李明家长");
+  auto profile = openOwnProfile(menu);
+  ASSERT_NE(profile, nullptr);
   EXPECT_EQ(profile->personDto()->name, "李明家长");
   EXPECT_EQ(profile->userDetailTableView()->numberOfRowsInSection(0), 5);
   EXPECT_GE(profile->userDetailTableView()->numberOfSections(), 2);
   EXPECT_NE(driver.findByText("孩子信息"), nullptr);
   ASSERT_NE(profile->editButton(), nullptr);
 
-  ASSERT_TRUE(driver.tap(profile->editButton()));
-  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
-  auto editor = std::dynamic_pointer_cast<EditUserDetailViewController>(navigation->topViewController());
+  auto editor = openEditor(profile);
   ASSERT_NE(editor, nullptr);
   retype(editor, 0, "李 家长");
   ASSERT_TRUE(driver.waitFor([&] { return storedNickName() == "李 家长"; }));
@@ -351,13 +437,17 @@ TEST_F(ProfilesTest, TheOwnProfileIsEditedFieldByFieldAndTellsTheMenuItsName) {
   ASSERT_TRUE(driver.waitFor([&] { return storedNickName() == "李明 家长"; }));
   ASSERT_TRUE(driver.waitFor([&] { return !editor->isSaving(); }));
 
-  navigation->popViewController(false);
-  driver.settle();
+  // Back on the profile, then back on the menu: the menu shows the saved name.
+  driver.advance(1.5);  // the save's tip goes
+  ASSERT_TRUE(driver.tap(editor->backBtn()));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   ASSERT_TRUE(driver.waitFor([&] { return profile->personDto()->name == "李明 家长"; }));
-  navigation->popViewController(false);
-  driver.settle();
-  ASSERT_FALSE(menu->names.empty());
-  EXPECT_EQ(menu->names.back(), "李明 家长");
+  driver.advance(1.1);
+  ASSERT_TRUE(driver.tap(profile->bannerBackButton()));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_EQ(navigation->topViewController(), menu);
+  EXPECT_EQ(menu->leftView->accountName, "李明 家长");
+  EXPECT_NE(driver.findByText("李明 家长"), nullptr);
 }
 
 TEST_F(ProfilesTest, LeftBeforeItsAnswerTheOwnProfileTellsTheMenuNothing) {
@@ -374,11 +464,11 @@ TEST_F(ProfilesTest, LeftBeforeItsAnswerTheOwnProfileTellsTheMenuNothing) {
 
 TEST_F(ProfilesTest, APickedHeadImageIsSavedOnceAt120PixelsAndShownAgain) {
   signIn(li, false, "李明家长");
-  auto profile = push(std::make_shared<PersonalDetailViewController>());
-  ASSERT_TRUE(driver.waitFor([&] { return profile->personDto().has_value(); }));
-  auto editor = std::make_shared<EditUserDetailViewController>();
-  editor->setPersonDto(*profile->personDto());
-  push(editor);
+  auto menu = openSideMenu("李明家长");
+  auto profile = openOwnProfile(menu);
+  ASSERT_NE(profile, nullptr);
+  auto editor = openEditor(profile);
+  ASSERT_NE(editor, nullptr);
   int posted = 0;
   kit::NotificationCenter::defaultCenter().addObserver(this, "UpdateUseImage", [&](const kit::Notification&) { ++posted; });
 
@@ -406,21 +496,54 @@ TEST_F(ProfilesTest, APickedHeadImageIsSavedOnceAt120PixelsAndShownAgain) {
   const std::string url = kit::UserDefaults::standard().stringForKey("userHeadImageUrl").value_or("");
   EXPECT_NE(url.find("/avatar/" + li + ".jpg"), std::string::npos) << url;
 
+  // A small picture goes as it is; a larger square one is drawn into 120 × 120.
+  struct PictureCase {
+    int width, height, sentWidth, sentHeight;
+  } pictures[] = {{100, 100, 100, 100}, {640, 640, 120, 120}};
+  for (const PictureCase& c : pictures) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    driver.advance(1.5);  // the last save's tip goes
+    const int before = posted;
+    ASSERT_TRUE(driver.tap(editor->changeImageBtn()));
+    ASSERT_TRUE(driver.tapSheetButton("相册"));
+    driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+    auto next = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
+    ASSERT_NE(next, nullptr);
+    info.originalImage = kit::image::makeImage(kit::Bitmap::filled(c.width, c.height, kit::Rgba{90, 60, 160, 255}), 1.0);
+    next->finishPicking(info);
+    ASSERT_TRUE(driver.waitFor([&] { return posted == before + 1 && !editor->isSaving(); }));
+    auto kept = kit::image::decode(profiles_dir::avatarJpeg(platform.store(), li).value_or(""));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept.bitmap->width(), c.sentWidth);
+    EXPECT_EQ(kept.bitmap->height(), c.sentHeight);
+  }
+
   // A later change goes without the picture.
+  const std::size_t saves = sent("updateUserInfo").size();
+  const int before = posted;
+  driver.advance(1.5);
   retype(editor, 0, "李 家长");
-  ASSERT_TRUE(driver.waitFor([&] { return posted == 2 && !editor->isSaving(); }));
+  ASSERT_TRUE(driver.waitFor([&] { return posted == before + 1 && !editor->isSaving(); }));
   uploads = sent("updateUserInfo");
-  ASSERT_EQ(uploads.size(), 2u);
-  EXPECT_TRUE(uploads[1].files.empty());
+  ASSERT_EQ(uploads.size(), saves + 1);
+  EXPECT_TRUE(uploads.back().files.empty());
+
+  // Back on the menu, its avatar shows the new picture, fetched from the stand-in.
+  navigation->popToViewController(menu, false);
+  driver.settle();
+  ASSERT_TRUE(driver.waitFor([&] {
+    auto avatar = menu->leftView->headerAvatar();
+    return avatar && avatar->image() && avatar->image()->size().width == 120;
+  }));
   kit::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 TEST_F(ProfilesTest, ATouristMayNeitherEditNorAskForFriends) {
   signIn(tourist, false, "新用户");
   kit::UserDefaults::standard().setBool("KEY_IS_TOURIST", true);
-  auto profile = push(std::make_shared<PersonalDetailViewController>());
-  ASSERT_TRUE(driver.waitFor([&] { return profile->personDto().has_value(); }));
-  driver.advance(1.1);
+  auto menu = openSideMenu("游客");
+  auto profile = openOwnProfile(menu);
+  ASSERT_NE(profile, nullptr);
   EXPECT_EQ(profile->personDto()->name, "游客");
   ASSERT_TRUE(driver.tap(profile->editButton()));
   EXPECT_TRUE(shows(PersonalDetailViewController::kTouristTip));
@@ -431,6 +554,101 @@ TEST_F(ProfilesTest, ATouristMayNeitherEditNorAskForFriends) {
   ASSERT_TRUE(wait(forged));
   EXPECT_NE(forged.answer.value("ret", 0), 0);
   EXPECT_FALSE(forged.answer.value("msg", "").empty());
+}
+
+TEST_F(ProfilesTest, TheProfilePagesHeadImageRoadUploadsThePictureAsTakenAndShowsIt) {
+  signIn(li, false, "李明家长");
+  int posted = 0;
+  kit::NotificationCenter::defaultCenter().addObserver(this, "UpdateUseImage", [&](const kit::Notification&) { ++posted; });
+  struct ObserverGuard {
+    void* owner;
+    ~ObserverGuard() { kit::NotificationCenter::defaultCenter().removeObserver(owner); }
+  } guard{this};
+  auto uploads = [&] {
+    std::vector<standin::ReceivedRequest> heads;
+    for (auto& r : platform.received()) {
+      if (r.path == "/userApi/updateUserInfo") heads.push_back(r);
+    }
+    return heads;
+  };
+  // The width of the head image the stand-in keeps (0 for none).
+  auto storedWidth = [&] {
+    auto stored = profiles_dir::avatarJpeg(platform.store(), li);
+    const kit::image::DecodeResult decoded = stored ? kit::image::decode(*stored) : kit::image::DecodeResult{};
+    return decoded ? decoded.bitmap->width() : 0;
+  };
+  // Starts the road from row 0's cell (the cells themselves never report the tap),
+  // picks from the library and hands the picker a photo and the crop made of it.
+  auto pick = [&](ProfilePageViewController& page, const kit::BitmapPtr& photo) {
+    auto cell = std::dynamic_pointer_cast<UserDetailTableViewCell>(
+        page.userDetailTableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+    if (!cell) return std::string();
+    page.imageExViewDidOkFromUserDetailCell(*cell);
+    EXPECT_NE(driver.findByText(ProfilePageViewController::kSourceSheetTitle), nullptr);
+    EXPECT_TRUE(driver.tapSheetButton(ProfilePageViewController::kLibraryEntry));
+    driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+    auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
+    if (!picker) return std::string();
+    EXPECT_TRUE(picker->allowsEditing());  // the picker offers its crop
+    kit::ImagePickerControllerDelegate::MediaInfo info;
+    info.mediaType = kit::kMediaTypeImage;
+    info.originalImage = kit::image::makeImage(photo, 1.0);
+    info.editedImage = kit::image::makeImage(kit::Bitmap::filled(10, 10, kit::Rgba{0, 0, 0, 255}), 1.0);
+    const std::string jpeg = *kit::image::encodeJPEG(*photo, 1.0);
+    picker->finishPicking(info);
+    return jpeg;
+  };
+
+  // Another user's page: the signed-in user's picture goes up, as taken, with the
+  // stored nick name.
+  auto page = openPerson(zhao, "赵老师");
+  const std::string first = pick(*page, kit::Bitmap::filled(64, 48, kit::Rgba{20, 90, 200, 255}));
+  ASSERT_FALSE(first.empty());
+  ASSERT_TRUE(driver.waitFor([&] { return posted == 1; }));
+  auto stored = profiles_dir::avatarJpeg(platform.store(), li);
+  ASSERT_TRUE(stored.has_value());
+  auto decoded = kit::image::decode(*stored);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded.bitmap->width(), 64);
+  EXPECT_EQ(decoded.bitmap->height(), 48);
+  ASSERT_EQ(uploads().size(), 1u);
+  EXPECT_EQ(uploads()[0].field("nickName"), "李明家长");
+  EXPECT_FALSE(driver.hudTexts().empty());
+  driver.advance(1.5);
+  EXPECT_EQ(waitingViews(), 0);
+
+  // A cancelled picker sends nothing.
+  auto cell = std::dynamic_pointer_cast<UserDetailTableViewCell>(
+      page->userDetailTableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+  page->imageExViewDidOkFromUserDetailCell(*cell);
+  ASSERT_TRUE(driver.tapSheetButton(ProfilePageViewController::kLibraryEntry));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
+  ASSERT_NE(picker, nullptr);
+  picker->cancel();
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_EQ(navigation->topViewController(), page);
+  EXPECT_EQ(uploads().size(), 1u);
+
+  // The own profile: after the upload its banner shows the new picture, fetched
+  // from the stand-in again although its address is the old one.
+  navigation->popViewController(false);
+  auto profile = push(std::make_shared<PersonalDetailViewController>());
+  ASSERT_TRUE(driver.waitFor([&] { return profile->personDto().has_value(); }));
+  driver.advance(1.1);
+  ASSERT_TRUE(driver.waitFor([&] {
+    auto head = profile->bannerHeadImage();
+    return head && head->image() && head->image()->size().width == 64;
+  }));
+  const std::string second = pick(*profile, kit::Bitmap::filled(40, 30, kit::Rgba{200, 30, 30, 255}));
+  ASSERT_FALSE(second.empty());
+  ASSERT_TRUE(driver.waitFor([&] { return posted == 2 && storedWidth() == 40; }));
+  ASSERT_TRUE(driver.waitFor([&] {
+    auto head = profile->bannerHeadImage();
+    return head && head->image() && head->image()->size().width == 40;
+  }));
+  EXPECT_EQ(uploads().back().field("nickName"), "李明家长");
+  kit::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 // --- The stand-in's rights ----------------------------------------------------------------------------------

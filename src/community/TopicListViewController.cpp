@@ -137,6 +137,16 @@ void TopicListTableViewCell::creatTopicListCellItem(const topicListDTO& topic) {
   m_readNum->setText(community::topicCountText("阅读", topic.topicClickNum));
 }
 
+std::shared_ptr<TopicListTableViewCell> TopicListTableViewCell::rowFor(kit::TableView& table,
+                                                                       const std::vector<topicListDTO>& topics,
+                                                                       const kit::IndexPath& indexPath) {
+  auto cell = std::dynamic_pointer_cast<TopicListTableViewCell>(table.dequeueReusableCell(kReuseIdentifier));
+  if (!cell) cell = std::make_shared<TopicListTableViewCell>();
+  const auto section = static_cast<std::size_t>(indexPath.section);
+  if (section < topics.size()) cell->creatTopicListCellItem(topics[section]);
+  return cell;
+}
+
 // --- The page ------------------------------------------------------------------------------------------
 
 TopicListViewController::TopicListViewController()
@@ -219,12 +229,7 @@ int TopicListViewController::numberOfRowsInSection(kit::TableView& table, int se
 
 std::shared_ptr<kit::TableViewCell> TopicListViewController::cellForRowAtIndexPath(kit::TableView& table,
                                                                                    const kit::IndexPath& indexPath) {
-  auto cell = std::dynamic_pointer_cast<TopicListTableViewCell>(
-      table.dequeueReusableCell(TopicListTableViewCell::kReuseIdentifier));
-  if (!cell) cell = std::make_shared<TopicListTableViewCell>();
-  const auto section = static_cast<std::size_t>(indexPath.section);
-  if (section < m_topics.size()) cell->creatTopicListCellItem(m_topics[section]);
-  return cell;
+  return TopicListTableViewCell::rowFor(table, m_topics, indexPath);
 }
 
 double TopicListViewController::heightForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) {
@@ -296,12 +301,7 @@ int TopicListView::numberOfRowsInSection(kit::TableView& table, int section) {
 
 std::shared_ptr<kit::TableViewCell> TopicListView::cellForRowAtIndexPath(kit::TableView& table,
                                                                          const kit::IndexPath& indexPath) {
-  auto cell = std::dynamic_pointer_cast<TopicListTableViewCell>(
-      table.dequeueReusableCell(TopicListTableViewCell::kReuseIdentifier));
-  if (!cell) cell = std::make_shared<TopicListTableViewCell>();
-  const auto section = static_cast<std::size_t>(indexPath.section);
-  if (section < m_topics.size()) cell->creatTopicListCellItem(m_topics[section]);
-  return cell;
+  return TopicListTableViewCell::rowFor(table, m_topics, indexPath);
 }
 
 double TopicListView::heightForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) {

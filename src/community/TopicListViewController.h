@@ -47,6 +47,10 @@ class TopicListTableViewCell : public kit::TableViewCell {
 
   // Fills and lays out the row for `topic`.
   void creatTopicListCellItem(const topicListDTO& topic);
+  // The row of topic `indexPath.section` in a list of one topic a section, reused
+  // from `table` when it has one.
+  static std::shared_ptr<TopicListTableViewCell> rowFor(kit::TableView& table, const std::vector<topicListDTO>& topics,
+                                                        const kit::IndexPath& indexPath);
 
   const std::shared_ptr<kit::Label>& topicTitle() const { return m_title; }
   const std::shared_ptr<kit::Label>& topicPublicTime() const { return m_time; }

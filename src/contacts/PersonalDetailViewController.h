@@ -14,10 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "app/BaseViewController.h"
 #include "contacts/PersonalDetailModel.h"
-#include "contacts/UserDetailTableViewCell.h"
-#include "kit/ui/ImagePickerController.h"
+#include "contacts/ProfilePageViewController.h"
 #include "ui/LumoImageViewEx.h"
 
 namespace hl {
@@ -28,20 +26,12 @@ class PersonalDetailViewControllerDelegate {
   virtual void updateSidesAcountName(const std::string& name) { (void)name; }
 };
 
-class PersonalDetailViewController : public BaseViewController,
-                                     public UserDetailTableViewCellDelegate,
-                                     public LumoImageViewExDelegate,
-                                     public kit::ImagePickerControllerDelegate {
+class PersonalDetailViewController : public ProfilePageViewController, public LumoImageViewExDelegate {
  public:
-  static constexpr const char* kTitle = "个人资料";
   static constexpr const char* kEditTitle = "编辑";
   static constexpr const char* kTouristName = "游客";
   static constexpr const char* kTouristTip = "尊敬的游客，完整功能需成为Pelmora用户后才能使用";
   static constexpr const char* kRequestFailed = "请求失败";
-  static constexpr const char* kHeadFailed = "更新头像失败";
-  static constexpr const char* kHeadSaved = "更新头像成功";
-  static constexpr const char* kChildrenFooter = "孩子信息";
-  static constexpr double kHeaderHeight = 220;
 
   PersonalDetailViewController();
   ~PersonalDetailViewController() override;
@@ -63,53 +53,36 @@ class PersonalDetailViewController : public BaseViewController,
 
   // The shown name; "" before the first answer.
   std::string profileName() const;
-  const std::optional<PersonalDetailModel>& personDto() const { return m_personDto; }
-  std::shared_ptr<kit::TableView> userDetailTableView() const { return m_userDetailTableView; }
   // The banner's parts (made with the banner).
   std::shared_ptr<kit::Button> editButton() const { return m_editButton; }
-  std::shared_ptr<kit::Button> bannerBackButton() const { return m_bannerBack; }
   std::shared_ptr<LumoImageViewEx> bannerHeadImage() const { return m_bannerHead; }
 
   // --- Actions -----------------------------------------------------------------------------------
   // "编辑" and the banner head image: the editing page, or the tourist tip.
   void editPersonInfoBtnAction();
-  void backToBtn();
   void imageExViewDidOk(LumoImageViewEx& view) override;
   void applyTeacherActionUserDetailCellDelegate(kit::Button& sender) override;
-  void imageExViewDidOkFromUserDetailCell(UserDetailTableViewCell& cell) override;
-
-  // --- Head-image road (no control of the app starts it) --------------------------------------------
-  // The action sheet "选择来源" with "图库" and "拍照".
-  void updateBtnClicked();
-  // Uploads `jpeg` as the new head image with the stored nick name.
-  void uploadHead(const std::string& jpeg);
-  void didFinishPickingMediaWithInfo(kit::ImagePickerController& picker, const MediaInfo& info) override;
-  void imagePickerControllerDidCancel(kit::ImagePickerController& picker) override;
 
   // --- Table -------------------------------------------------------------------------------------
-  int numberOfSectionsInTableView(kit::TableView& table) override;
   int numberOfRowsInSection(kit::TableView& table, int section) override;
   std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& table,
                                                             const kit::IndexPath& indexPath) override;
   double heightForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override;
-  double heightForHeaderInSection(kit::TableView& table, int section) override;
-  double heightForFooterInSection(kit::TableView& table, int section) override;
   std::shared_ptr<kit::View> viewForHeaderInSection(kit::TableView& table, int section) override;
-  std::shared_ptr<kit::View> viewForFooterInSection(kit::TableView& table, int section) override;
 
  private:
   void initView();
   void requestProfile();
   void parseReturnData(const kit::Json& answer);
-  void tip(const std::string& text);
+  // The head-image upload sends the shown name (the page has no nick-name field).
+  std::string headNickName() const override;
+  // The banner's picture is fetched again with the profile.
+  void headSaved() override;
 
   std::string m_showEditBtnStr;
   std::string m_userid;
-  std::optional<PersonalDetailModel> m_personDto;
-  std::shared_ptr<kit::TableView> m_userDetailTableView;
   std::shared_ptr<kit::View> m_header;
   std::shared_ptr<kit::Button> m_editButton;
-  std::shared_ptr<kit::Button> m_bannerBack;
   std::shared_ptr<LumoImageViewEx> m_bannerHead;
 };
 

@@ -189,77 +189,52 @@ void UserDetailTableViewCell::resetRow() {
 
 // --- Modes -------------------------------------------------------------------------------------------------
 
-void UserDetailTableViewCell::setUserImageViewItem(const PersonalDetailModel& record, const kit::IndexPath& path) {
-  (void)path;
+void UserDetailTableViewCell::layoutNameRow(const PersonalDetailModel& record, double valueFont) {
   resetRow();
   cellName()->setFrame(kit::Rect(105, 10, 100, 15));
   cellName()->setText(record.name);
-  styleValue(14);
+  styleValue(valueFont);
   cellContent()->setFrame(kit::Rect(105, cellName()->frame().maxY() + 5, 100, 15));
   cellContent()->setText(record.userType);
-  if (record.userType == "家长") applyTeacher()->setFrame(kit::Rect(profileCellWidth() - 90, 29, 80, 10));
 }
 
-void UserDetailTableViewCell::setUserDetailViewItem(const PersonalDetailModel& record, const kit::IndexPath& path) {
+void UserDetailTableViewCell::layoutDetailRow(const PersonalDetailModel& record, int row, bool emailFirst) {
   resetRow();
   cellName()->setFrame(kit::Rect(20, 0, 85, 45));
   styleValue(14);
   cellContent()->setFrame(kit::Rect(105, 0, 150, 45));
-  switch (path.row) {
-    case 1:
-      cellName()->setText("账号");
-      cellContent()->setText(record.accountID);
-      break;
-    case 2:
-      cellName()->setText("邮箱");
-      cellContent()->setText(record.email);
-      break;
-    case 3:
-      cellName()->setText("性别");
-      cellContent()->setText(record.sex);
-      break;
-    default:
-      cellName()->setText("手机号");
-      cellContent()->setText(record.userPhone);
-      break;
+  const bool email = (row == 2 && emailFirst) || (row == 3 && !emailFirst);
+  if (row == 1) {
+    cellName()->setText("账号");
+    cellContent()->setText(record.accountID);
+  } else if (row == 2 || row == 3) {
+    cellName()->setText(email ? "邮箱" : "性别");
+    cellContent()->setText(email ? record.email : record.sex);
+  } else {
+    cellName()->setText("手机号");
+    cellContent()->setText(record.userPhone);
   }
+}
+
+void UserDetailTableViewCell::setUserImageViewItem(const PersonalDetailModel& record, const kit::IndexPath& path) {
+  (void)path;
+  layoutNameRow(record, 14);
+  if (record.userType == "家长") applyTeacher()->setFrame(kit::Rect(profileCellWidth() - 90, 29, 80, 10));
+}
+
+void UserDetailTableViewCell::setUserDetailViewItem(const PersonalDetailModel& record, const kit::IndexPath& path) {
+  layoutDetailRow(record, path.row, true);
 }
 
 void UserDetailTableViewCell::setUserDetailImageViewItem(const PersonalDetailModel& record,
                                                          const kit::IndexPath& path) {
   (void)path;
-  resetRow();
-  cellName()->setFrame(kit::Rect(105, 10, 100, 15));
-  cellName()->setText(record.name);
-  styleValue(12);
-  cellContent()->setFrame(kit::Rect(105, cellName()->frame().maxY() + 5, 100, 15));
-  cellContent()->setText(record.userType);
+  layoutNameRow(record, 12);
 }
 
 void UserDetailTableViewCell::setStrangerUserDetailViewItem(const PersonalDetailModel& record,
                                                             const kit::IndexPath& path) {
-  resetRow();
-  cellName()->setFrame(kit::Rect(20, 0, 85, 45));
-  styleValue(14);
-  cellContent()->setFrame(kit::Rect(105, 0, 150, 45));
-  switch (path.row) {
-    case 1:
-      cellName()->setText("账号");
-      cellContent()->setText(record.accountID);
-      break;
-    case 2:
-      cellName()->setText("性别");
-      cellContent()->setText(record.sex);
-      break;
-    case 3:
-      cellName()->setText("邮箱");
-      cellContent()->setText(record.email);
-      break;
-    default:
-      cellName()->setText("手机号");
-      cellContent()->setText(record.userPhone);
-      break;
-  }
+  layoutDetailRow(record, path.row, false);
 }
 
 void UserDetailTableViewCell::setAddChildrenUserImageViewItem(const PersonalDetailModel& record,

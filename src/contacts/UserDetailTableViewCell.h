@@ -158,6 +158,11 @@ class UserDetailTableViewCell : public BaseTableViewCell,
   void styleValue(double size);
   // Hides the views a previous mode of a reused cell left visible.
   void resetRow();
+  // Row 0 of both profile pages: the name, and the role under it in `valueFont`.
+  void layoutNameRow(const PersonalDetailModel& record, double valueFont);
+  // Rows 1 to 4 of both profile pages: "账号", then "邮箱" and "性别" in the order
+  // given, then "手机号".
+  void layoutDetailRow(const PersonalDetailModel& record, int row, bool emailFirst);
 
   std::shared_ptr<kit::Button> m_rankName;
   std::shared_ptr<kit::Label> m_cellName;

@@ -23,9 +23,6 @@
 namespace hl {
 namespace {
 
-constexpr const char* kUserDetailCellIdentifier = "userDetailCell";
-constexpr const char* kUserDetailChildCellIdentifier = "addChildrenCell";
-
 kit::Color userDetailColour(const char* hex) {
   return Expanded::colorWithHexString(hex).value_or(kit::Color::whiteColor());
 }
@@ -63,7 +60,7 @@ bool UserDetailViewController::isReasonAcceptable(const std::string& reason) {
 // --- Life cycle ------------------------------------------------------------------------------------------------
 
 void UserDetailViewController::viewDidLoad() {
-  BaseViewController::viewDidLoad();
+  ProfilePageViewController::viewDidLoad();
   initView();
 }
 
@@ -105,14 +102,14 @@ void UserDetailViewController::initView() {
 }
 
 void UserDetailViewController::viewWillAppear(bool animated) {
-  BaseViewController::viewWillAppear(animated);
+  ProfilePageViewController::viewWillAppear(animated);
   requestProfile();
 }
 
 void UserDetailViewController::viewDidAppear(bool animated) {
   // After the base has started the observations of the time on screen: observed
   // with `this`, this one ends with them when the page begins to disappear.
-  BaseViewController::viewDidAppear(animated);
+  ProfilePageViewController::viewDidAppear(animated);
   std::weak_ptr<UserDetailViewController> weak = shared_from(this);
   kit::NotificationCenter::defaultCenter().addObserver(this, keydissolvefriend, [weak](const kit::Notification& n) {
     if (auto page = weak.lock()) page->handleDissolveFriend(n);
@@ -120,10 +117,6 @@ void UserDetailViewController::viewDidAppear(bool animated) {
 }
 
 // --- Profile -------------------------------------------------------------------------------------------------
-
-void UserDetailViewController::tip(const std::string& text, double seconds) {
-  PubllicMaskViewHelper::showTipViewWith(text, view(), seconds);
-}
 
 void UserDetailViewController::requestProfile() {
   showWaitingView();
@@ -259,10 +252,6 @@ void UserDetailViewController::sendMessageForFriendAction() {
   navigation->pushViewController(chat, true);
 }
 
-void UserDetailViewController::backToBtn() {
-  if (auto navigation = navigationController()) navigation->popViewController(true);
-}
-
 void UserDetailViewController::handleDissolveFriend(const kit::Notification& notification) {
   // Only the page of a friend whose row the push has removed leaves.
   if (!m_personDto || m_personDto->ruf_auditStatus != "1") return;
@@ -283,10 +272,6 @@ void UserDetailViewController::handleDissolveFriend(const kit::Notification& not
 
 // --- Table ---------------------------------------------------------------------------------------------------
 
-int UserDetailViewController::numberOfSectionsInTableView(kit::TableView&) {
-  return 1 + (m_personDto ? static_cast<int>(m_personDto->childrenListArr.size()) : 0);
-}
-
 int UserDetailViewController::numberOfRowsInSection(kit::TableView&, int section) {
   if (section > 0) return 1;
   return (m_personDto && m_personDto->ruf_auditStatus == "1") ? 5 : 3;
@@ -298,20 +283,11 @@ double UserDetailViewController::heightForRowAtIndexPath(kit::TableView&, const 
 
 std::shared_ptr<kit::TableViewCell> UserDetailViewController::cellForRowAtIndexPath(kit::TableView& table,
                                                                                   const kit::IndexPath& indexPath) {
-  const bool child = indexPath.section > 0;
-  const char* identifier = child ? kUserDetailChildCellIdentifier : kUserDetailCellIdentifier;
-  auto cell = std::dynamic_pointer_cast<UserDetailTableViewCell>(table.dequeueReusableCell(identifier));
-  if (!cell) {
-    cell = std::make_shared<UserDetailTableViewCell>(identifier);
-    cell->setSelectionStyle(kit::CellSelectionStyle::None);
-    cell->setBackgroundColor(userDetailColour("#F6FCFE"));
-    cell->delegate = std::static_pointer_cast<UserDetailTableViewCellDelegate>(shared_from(this));
-  }
+  auto cell = profileCell(table, indexPath, true);
+  if (indexPath.section > 0) return cell;
   const PersonalDetailModel empty;
   const PersonalDetailModel& record = m_personDto ? *m_personDto : empty;
-  if (child) {
-    cell->setAddChildrenUserImageViewItem(record, indexPath);
-  } else if (indexPath.row == 0) {
+  if (indexPath.row == 0) {
     cell->setUserDetailImageViewItem(record, indexPath);
   } else {
     cell->setStrangerUserDetailViewItem(record, indexPath);
@@ -319,31 +295,10 @@ std::shared_ptr<kit::TableViewCell> UserDetailViewController::cellForRowAtIndexP
   return cell;
 }
 
-double UserDetailViewController::heightForHeaderInSection(kit::TableView&, int section) {
-  return section == 0 ? kHeaderHeight : 0.01;
-}
-
 std::shared_ptr<kit::View> UserDetailViewController::viewForHeaderInSection(kit::TableView&, int section) {
   if (section != 0) return nullptr;
   if (m_header) return m_header;
-  const double width = kit::Screen::mainBounds().width();
-  m_header = std::make_shared<kit::View>(kit::Rect(0, 0, width, kHeaderHeight));
-  auto background = std::make_shared<kit::ImageView>(kit::Image::named("person_info_bg.jpg"));
-  background->setFrame(m_header->bounds());
-  m_header->addSubview(background);
-  m_bannerBack = std::make_shared<kit::Button>(kit::Rect(15, 30, 25, 25));
-  m_bannerBack->setImage(kit::Image::named("back"));
-  std::weak_ptr<UserDetailViewController> weak = shared_from(this);
-  m_bannerBack->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
-    if (auto page = weak.lock()) page->backToBtn();
-  });
-  m_header->addSubview(m_bannerBack);
-  auto title = std::make_shared<kit::Label>(kit::Rect(50, 30, width - 105, 20));
-  title->setText(kTitle);
-  title->setTextColor(kit::Color::whiteColor());
-  title->setFont(kit::Font::system(14));
-  title->setTextAlignment(kit::TextAlignment::Center);
-  m_header->addSubview(title);
+  m_header = makeBanner();
   // Tappable like every head image; a tap does nothing on this page.
   auto head = std::make_shared<LumoImageViewEx>(kit::Rect(18, 130, 80, 80));
   head->setCornerRadius(40);
@@ -351,24 +306,6 @@ std::shared_ptr<kit::View> UserDetailViewController::viewForHeaderInSection(kit:
   head->setImageForAllSDK(m_personDto ? m_personDto->userAvatar : std::string(), kit::Image::named("defaultHeadImage"));
   m_header->addSubview(head);
   return m_header;
-}
-
-double UserDetailViewController::heightForFooterInSection(kit::TableView&, int section) {
-  return (section == 0 && m_personDto && !m_personDto->childrenListArr.empty()) ? 45 : 0.01;
-}
-
-std::shared_ptr<kit::View> UserDetailViewController::viewForFooterInSection(kit::TableView&, int section) {
-  if (section != 0 || !m_personDto || m_personDto->childrenListArr.empty()) return nullptr;
-  const double width = kit::Screen::mainBounds().width();
-  auto band = std::make_shared<kit::View>(kit::Rect(0, 0, width, 45));
-  band->setBackgroundColor(userDetailColour("#F4F4F4"));
-  auto label = std::make_shared<kit::Label>(kit::Rect(25, 0, width - 50, 45));
-  label->setText(kChildrenFooter);
-  label->setFont(kit::Font::boldSystem(18));
-  label->setTextColor(kit::Color::black());
-  label->setTextAlignment(kit::TextAlignment::Center);
-  band->addSubview(label);
-  return band;
 }
 
 }  // namespace hl

@@ -14,10 +14,9 @@
 #include <optional>
 #include <string>
 
-#include "app/BaseViewController.h"
 #include "contacts/AddFriendListDTO.h"
 #include "contacts/PersonalDetailModel.h"
-#include "contacts/UserDetailTableViewCell.h"
+#include "contacts/ProfilePageViewController.h"
 #include "ui/ApplyReasonView.h"
 
 namespace kit {
@@ -26,21 +25,16 @@ class NavigationController;
 
 namespace hl {
 
-class UserDetailViewController : public BaseViewController,
-                                 public UserDetailTableViewCellDelegate,
-                                 public ApplyReasonViewDelegate {
+class UserDetailViewController : public ProfilePageViewController, public ApplyReasonViewDelegate {
  public:
-  static constexpr const char* kTitle = "个人资料";
   static constexpr const char* kApplyTitle = "申请加为好友";
   static constexpr const char* kSendMessageTitle = "发消息";
   static constexpr const char* kWaitingTitle = "等待审核...";
   static constexpr const char* kReasonTip = "申请内容不得超过12个字并且不为空";
   static constexpr const char* kAppliedTip = "申请成功,请等待...";
   static constexpr const char* kRequestFailed = "请求失败";
-  static constexpr const char* kChildrenFooter = "孩子信息";
   static constexpr double kPopAfterApply = 2.0;
   static constexpr double kDissolveTipSeconds = 2;
-  static constexpr double kHeaderHeight = 220;
 
   UserDetailViewController() = default;
 
@@ -70,18 +64,13 @@ class UserDetailViewController : public BaseViewController,
   static bool isReasonAcceptable(const std::string& reason);
 
   // --- What the page shows -----------------------------------------------------------------------
-  const std::optional<PersonalDetailModel>& personDto() const { return m_personDto; }
-  std::shared_ptr<kit::TableView> userDetailTableView() const { return m_userDetailTableView; }
   std::shared_ptr<kit::Button> applyFriend() const { return m_applyFriend; }
   std::shared_ptr<kit::Button> sendMessageForFriend() const { return m_sendMessageForFriend; }
   std::shared_ptr<ApplyReasonView> reasonView();
-  // The banner's back button.
-  std::shared_ptr<kit::Button> bannerBackButton() const { return m_bannerBack; }
 
   // --- Actions -----------------------------------------------------------------------------------
   void applyFriendBtnAction();
   void sendMessageForFriendAction();
-  void backToBtn();
   void handleDissolveFriend(const kit::Notification& notification);
 
   // --- Reason panel ------------------------------------------------------------------------------
@@ -90,16 +79,11 @@ class UserDetailViewController : public BaseViewController,
   void cancelBtnActionApplyReasonViewDelegate(const std::shared_ptr<kit::Button>& sender) override;
 
   // --- Table -------------------------------------------------------------------------------------
-  int numberOfSectionsInTableView(kit::TableView& table) override;
   int numberOfRowsInSection(kit::TableView& table, int section) override;
   std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& table,
                                                             const kit::IndexPath& indexPath) override;
   double heightForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override;
-  double heightForHeaderInSection(kit::TableView& table, int section) override;
-  double heightForFooterInSection(kit::TableView& table, int section) override;
   std::shared_ptr<kit::View> viewForHeaderInSection(kit::TableView& table, int section) override;
-  std::shared_ptr<kit::View> viewForFooterInSection(kit::TableView& table, int section) override;
-  void imageExViewDidOkFromUserDetailCell(UserDetailTableViewCell& cell) override { (void)cell; }
 
  private:
   void initView();
@@ -108,16 +92,12 @@ class UserDetailViewController : public BaseViewController,
   // Shows the one button the relation calls for.
   void showRelation();
   void sendFriendRequest(const std::string& reason);
-  void tip(const std::string& text, double seconds = 1);
 
   AddFriendListDTO m_record;
   bool m_isFromSingleView = false;
-  std::optional<PersonalDetailModel> m_personDto;
-  std::shared_ptr<kit::TableView> m_userDetailTableView;
   std::shared_ptr<kit::Button> m_applyFriend;
   std::shared_ptr<kit::Button> m_sendMessageForFriend;
   std::shared_ptr<ApplyReasonView> m_reasonView;
-  std::shared_ptr<kit::Button> m_bannerBack;
   std::shared_ptr<kit::View> m_header;
 };
 
