@@ -30,8 +30,12 @@
 #include "app/ZQNavigationController.h"
 #include "appcentre/AuthorizationInfoViewController.h"
 #include "appcentre/GroupApplicationAuthorizationViewController.h"
+#include "appcentre/HomeSchoolPurchaseWebViewController.h"
+#include "appcentre/InternalAppDetailViewController.h"
+#include "appcentre/InternalApplicationDetailViewController.h"
 #include "appcentre/InternalApplicationManageViewController.h"
 #include "appcentre/InternalApplicationPurchaseViewController.h"
+#include "appcentre/NewApplicationViewController.h"
 #include "chat/AskQuestionViewController.h"
 #include "chat/ChatMainViewController.h"
 #include "chat/ChatWidgetsViewController.h"
@@ -440,6 +444,34 @@ inline void registerDeveloperScreens() {
       apps.push_back(app);
     }
     page->setManageArr(std::move(apps));
+    return page;
+  });
+  // The application centre's pages that nothing opens, with a demo application (the
+  // stand-in's monthly one), and its detail page, which the tab's rows open.
+  addDeveloperScreen<InternalApplicationDetailViewController>("InternalApplicationDetailViewController", [] {
+    return std::make_shared<InternalApplicationDetailViewController>("102", "2");
+  });
+  addDeveloperScreen<NewApplicationViewController>("NewApplicationViewController", [] {
+    auto page = std::make_shared<NewApplicationViewController>();
+    auto app = std::make_shared<InternalApplicationDTO>();
+    app->encodeFromDictionary(kit::Json{{"id", "102"}, {"appId", "102"}, {"appName", "同步课堂"},
+                                        {"appIntroduce", "示范小学的校园服务"}});
+    page->setInternalAppDto(app);
+    return page;
+  });
+  addDeveloperScreen<MyCoruseViewController>("MyCoruseViewController");
+  addDeveloperScreen<HomeSchoolPurchaseWebViewController>("HomeSchoolPurchaseWebViewController", [] {
+    // The parents' homework list (section 1, row 0) is behind its back button.
+    auto page = std::make_shared<HomeSchoolPurchaseWebViewController>(
+        WebViewViewController::webBaseAddress() + "/html/ucenter/disclaimer.html", LoginUserUtil::accessToken());
+    page->indexPath = kit::IndexPath::forRow(0, 1);
+    return page;
+  });
+  addDeveloperScreen<InternalAppDetailViewController>("InternalAppDetailViewController", [] {
+    auto page = std::make_shared<InternalAppDetailViewController>();
+    auto app = std::make_shared<InternalApplicationDTO>();
+    app->encodeFromDictionary(kit::Json{{"id", "104"}, {"appId", "104"}, {"appName", "家校日历"}});
+    page->setDto(app);
     return page;
   });
 }
