@@ -158,7 +158,7 @@ void InternalApplicationDetailViewController::loadData() {
         // A success without a record leaves what is shown.
         if (!ret.data) return;
         page->detail = std::make_shared<InternalApplicationDetail>(*ret.data);
-        page->previewImgs = seperateByCharacter(page->detail->appImg.value_or(""), u';');
+        page->previewImgs = string::seperateByCharacter(page->detail->appImg.value_or(""), u';');
         if (page->tableview) page->tableview->reloadData();
       },
       [weak](const RequestOperationPtr&, const PlatformError&) {
@@ -335,8 +335,9 @@ void InternalApplicationPreviewController::viewDidLoad() {
   pagesView->setPagingEnabled(true);
   pagesView->setShowsHorizontalScrollIndicator(false);
   pagesView->setBackgroundColor(kit::Color::black());
-  pagesView->setDelegate(std::static_pointer_cast<kit::ScrollViewDelegate>(
-      std::static_pointer_cast<InternalApplicationPreviewController>(shared_from_this())));
+  std::shared_ptr<kit::ScrollViewDelegate> pager = std::static_pointer_cast<kit::TableViewDelegate>(
+      std::static_pointer_cast<InternalApplicationPreviewController>(shared_from_this()));
+  pagesView->setDelegate(pager);
   std::weak_ptr<InternalApplicationPreviewController> weak =
       std::static_pointer_cast<InternalApplicationPreviewController>(shared_from_this());
   numberofPages = 0;

@@ -158,7 +158,8 @@ class InternalApplicationDetailViewController : public BaseViewController, publi
 };
 
 // The screenshots full screen, one a page, starting at the first; a tap goes back.
-class InternalApplicationPreviewController : public BaseViewController, public kit::ScrollViewDelegate {
+// The page is its pager's scroll delegate (through the base's table delegate role).
+class InternalApplicationPreviewController : public BaseViewController {
  public:
   static constexpr double kBottomGap = 20;
 
