@@ -193,7 +193,9 @@ TEST_F(HorizontalTableViewTest, RotationHooksRestoreThePositionAndShowTheColumns
   EXPECT_EQ(strip->scrollView()->contentOffset().x, 640);
   EXPECT_EQ(strip->scrollView()->contentSize(), (kit::Size{3200, 150}));
   for (const auto& view : strip->pageViews()) {
-    if (view) EXPECT_FALSE(view->isHidden());
+    if (view) {
+      EXPECT_FALSE(view->isHidden());
+    }
   }
   EXPECT_EQ(loaded(*strip), (std::vector<std::size_t>{0, 1, 2, 3, 4}));
 }
