@@ -71,10 +71,12 @@ void NewApplicationTableViewCell::newItem(const kit::IndexPath& indexPath, const
       break;
     }
     case 1: {
+      // The row names the friends' picture.
+      const std::string pictureName = newApplicationValue(row, "cellImage");
       for (int entry = 0; entry < 2; ++entry) {
         const double x = entry == 0 ? 10 : w / 2;
         auto picture = std::make_shared<kit::ImageView>(kit::Rect(x, 16, 50, 50));
-        picture->setImage(kit::Image::named(newApplicationValue(row, "cellImage")));
+        picture->setImage(kit::Image::named(pictureName));
         content->addSubview(picture);
         newApplicationLabel(*content, kit::Rect(x + 58, 20, 95, 20), 14, "#a3a3a3", newApplicationValue(row, "cellName"));
         newApplicationLabel(*content, kit::Rect(x + 58, 45, 50, 20), 12, "#a3a3a3",
