@@ -179,8 +179,7 @@ class AppCentreTabTest : public CommandTableTest {
 
   // Taps recommended row `row` and waits for the detail page's first answer.
   std::shared_ptr<InternalApplicationDetailViewController> openDetail(int row) {
-    auto cell = tab->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 1));
-    EXPECT_TRUE(cell && driver.tap(cell));
+    EXPECT_TRUE(driver.tapRow(tab->tableView(), kit::IndexPath::forRow(row, 1)));
     driver.advance(kit::ViewController::kTransitionDuration + 0.1);
     auto detail = topAs<InternalApplicationDetailViewController>();
     if (!detail) return nullptr;

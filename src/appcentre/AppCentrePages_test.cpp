@@ -187,7 +187,7 @@ TEST_F(AppCentrePagesTest, GridModeShowsOneTileAnApplicationAndReportsTheTappedO
   EXPECT_EQ(tile->frame().size, (kit::Size{85, 100}));
   EXPECT_EQ(tile->appNameLabel->text(), "班级书架");
   EXPECT_EQ(tile->appIcon->frame(), kit::Rect(0, 0, 65, 65));
-  ASSERT_TRUE(driver.tap(tile));
+  ASSERT_TRUE(driver.tapItem(cell->collectionView, kit::IndexPath::forItem(1, 0)));
   ASSERT_EQ(spy->chosen.size(), 1u);
   EXPECT_EQ(spy->chosen[0], kit::IndexPath::forItem(1, 0));
 }
