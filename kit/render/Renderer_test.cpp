@@ -148,7 +148,8 @@ TEST(RendererTest, GradientLayersBlendAlongTheirLineUnderSubviewsAndInOrder) {
   Picture p = renderer.drawView(*root, atOnePixel());
   EXPECT_TRUE(near(p.pixel(0, 0), Rgba{0, 0, 0, 255}, 8));        // opaque end
   EXPECT_TRUE(near(p.pixel(20, 0), Rgba{128, 128, 128, 255}, 8));  // half way
-  EXPECT_TRUE(near(p.pixel(39, 0), Rgba{255, 255, 255, 255}, 10)); // clear end
+  EXPECT_TRUE(near(p.pixel(29, 0), Rgba{191, 191, 191, 255}, 8));  // mostly white still
+  EXPECT_TRUE(near(p.pixel(39, 0), Rgba{252, 0, 0, 255}, 8));      // clear end, over the red layer
   EXPECT_TRUE(near(p.pixel(60, 0), Rgba{255, 0, 0, 255}));         // outside the fade
   EXPECT_TRUE(near(p.pixel(35, 0), Rgba{227, 0, 0, 255}, 8));      // the fade is drawn over the red layer
   EXPECT_TRUE(near(p.pixel(2, 15), Rgba{0, 255, 0, 255}));         // subviews cover layers

@@ -68,7 +68,8 @@ TEST_F(AppCentrePagesTest, NewApplicationShowsItsSectionsAndLinksToTheStoreByApp
   EXPECT_EQ(NewApplicationTableViewCell::storeLink("a&b"),
             "itms-apps://apps.store.invalid/WebObjects/MZStore.woa/wa/viewSoftware?id=a%26b");
 
-  // Off the allow-list the store is not opened.
+  // Off the allow-list the store is not opened, even with the store on the device.
+  kit::Application::shared().setInstalledURLSchemes({"itms-apps"});
   ASSERT_TRUE(driver.tap(cell->downloadBtn));
   EXPECT_TRUE(kit::Application::shared().openedURLs().empty());
   kit::Config::shared().set("appcentre.launchSchemes", kit::Json::array({"itms-apps"}));

@@ -84,13 +84,13 @@ TEST_F(HorizontalTableViewTest, LoadsTheWindowAroundTheLeftEdgeAndPoolsAtMostThr
   EXPECT_EQ(strip->columnPool().size(), 3u);
   EXPECT_EQ(strip->pageViews()[7]->frame().x(), 1540);
 
-  // Back to the start: 5 to 7 are dropped with the pool already full — it stays at 3,
-  // and the new columns were made from pooled views.
+  // Back to the start: 0 to 2 are made from the three pooled views, then the five
+  // dropped columns 3 to 7 refill the pool only up to three.
   const int before = source->viewRequests;
   strip->scrollView()->setContentOffset({0, 0});
-  EXPECT_EQ(loaded(*strip), (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(loaded(*strip), (std::vector<std::size_t>{0, 1, 2}));
   EXPECT_EQ(source->viewRequests - before, 3);
-  EXPECT_LE(strip->columnPool().size(), 3u);
+  EXPECT_EQ(strip->columnPool().size(), 3u);
   EXPECT_EQ(source->widthRequests, 1);  // asked once
 }
 
