@@ -95,11 +95,12 @@ TEST_F(HorizontalTableViewTest, LoadsTheWindowAroundTheLeftEdgeAndPoolsAtMostThr
 }
 
 TEST_F(HorizontalTableViewTest, FirstLayoutStartsAtTheInitialColumnByTheColumnWidth) {
-  auto strip = makeStrip(2);
-  // 2 × 220, not 2 × 320: the start shows column 2 at the left edge.
-  EXPECT_EQ(strip->scrollView()->contentOffset().x, 440);
-  EXPECT_EQ(strip->currentPageIndex(), 2u);
-  EXPECT_EQ(loaded(*strip), (std::vector<std::size_t>{0, 1, 2, 3, 4}));
+  auto strip = makeStrip(3);
+  // 3 × 220, not 3 × 320 (which would put column 4 at the left edge).
+  EXPECT_EQ(strip->scrollView()->contentOffset().x, 660);
+  EXPECT_EQ(strip->currentPageIndex(), 3u);
+  EXPECT_EQ(source->indexTexts.back(), "4");
+  EXPECT_EQ(loaded(*strip), (std::vector<std::size_t>{1, 2, 3, 4, 5}));
   // Later layouts leave the position alone.
   strip->scrollView()->setContentOffset({220, 0});
   strip->setNeedsLayout();
