@@ -1,7 +1,8 @@
 // The application centre's records read the platform's answers: the list records,
-// the detail answer (whose "data" must be a dictionary), the company grant's answer
-// and the rights of an application. Any JSON at all must give a record, never a
-// crash; a filled list record has every text but `extend`.
+// the detail answer (whose "data" must be a dictionary) with the screenshot columns
+// its "appImg" splits into, the company grant's answer and the rights of an
+// application. Any JSON at all must give a record, never a crash; a filled list
+// record has every text but `extend`; the screenshots are never an empty list.
 #include <cstddef>
 #include <cstdint>
 
@@ -9,6 +10,7 @@
 #include "appcentre/GroupApplicationAuthorizationDTO.h"
 #include "appcentre/InternalApplicationDetail.h"
 #include "kit/foundation/Json.h"
+#include "ui/NSStringString.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kit::Json answer = kit::Json::parse(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size,
@@ -27,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     __builtin_trap();
   }
   if (ret.data && !ret.data->appVersion) __builtin_trap();
+  if (ret.data && hl::string::seperateByCharacter(ret.data->appImg.value_or(""), u';').empty()) __builtin_trap();
 
   auto grant = hl::GroupApplicationAuthorizationDTO::getDataFromDic(answer);
   if (grant.has_value() != answer.is_object()) __builtin_trap();

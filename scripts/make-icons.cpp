@@ -1964,6 +1964,33 @@ void appCentrePictures() {
     cairo_close_path(cr);
     cairo_fill(cr);
   });
+  // The detail page's logo placeholder (50 × 50) and its screenshot placeholder (a grey
+  // phone-shaped card, 200 × 190, JPEG as the page asks for it); the new-application
+  // page's friend picture (a grey disc, 50 × 50).
+  picture("appdetail_icon_default", 50, 50, [](cairo_t* cr) {
+    roundedRect(cr, 0, 0, 50, 50, 10);
+    setColor(cr, rgb(0xE3E6EA));
+    cairo_fill(cr);
+    roundedRect(cr, 15, 15, 20, 20, 4);
+    setColor(cr, rgb(0xB9BFC6));
+    cairo_fill(cr);
+  });
+  jpegPicture("appdetail_preview_default", 200, 190, [](cairo_t* cr) {
+    cairo_rectangle(cr, 0, 0, 200, 190);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+    roundedRect(cr, 60, 15, 80, 160, 8);
+    setColor(cr, rgb(0xE3E6EA));
+    cairo_fill(cr);
+    roundedRect(cr, 68, 30, 64, 120, 2);
+    setColor(cr, rgb(0xB9BFC6));
+    cairo_fill(cr);
+  });
+  picture("ellipse-2", 50, 50, [](cairo_t* cr) {
+    circle(cr, 25, 25, 24);
+    setColor(cr, rgb(0xC9CED4));
+    cairo_fill(cr);
+  });
   // The management page's per-row delete button: a red disc with a white bar.
   picture("app_delete", 20, 20, [](cairo_t* cr) {
     circle(cr, 10, 10, 9);
@@ -2814,7 +2841,6 @@ int main(int argc, char** argv) {
   picture("edit_userdetail_accessory", 13, 22, [](cairo_t* cr) { chevron(cr, kGrey, 3, 4, 10, 18, 1.8, false); });
   appCentrePictures();
 
-  std::printf("make-icons: wrote %d pictures to %s\n", g_count, g_dir.c_str());
   // The vote screens: the option's number disc, its delete disc, and the parent's
   // option button at rest and chosen.
   picture("Vote_Number_Imge", 25, 25, [](cairo_t* cr) {
@@ -3096,5 +3122,6 @@ int main(int argc, char** argv) {
     cairo_line_to(cr, 18, 21);
     cairo_stroke(cr);
   });
+  std::printf("make-icons: wrote %d pictures to %s\n", g_count, g_dir.c_str());
   return 0;
 }

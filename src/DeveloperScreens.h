@@ -30,17 +30,21 @@
 #include "app/ZQNavigationController.h"
 #include "appcentre/AuthorizationInfoViewController.h"
 #include "appcentre/GroupApplicationAuthorizationViewController.h"
+#include "appcentre/HomeSchoolPurchaseWebViewController.h"
+#include "appcentre/InternalAppDetailViewController.h"
+#include "appcentre/InternalApplicationDetailViewController.h"
 #include "appcentre/InternalApplicationManageViewController.h"
 #include "appcentre/InternalApplicationPurchaseViewController.h"
-#include "attendance/AttendanceWidgetsViewController.h"
-#include "attendance/PCheckInViewController.h"
-#include "attendance/TCheckInViewController.h"
+#include "appcentre/NewApplicationViewController.h"
 #include "attendance/AttendanceDemoDay.h"
 #include "attendance/AttendanceDetailViewController.h"
+#include "attendance/AttendanceWidgetsViewController.h"
 #include "attendance/HistoryRollcallViewController.h"
 #include "attendance/LeaveManageViewController.h"
+#include "attendance/PCheckInViewController.h"
 #include "attendance/ParentLeaveViewController.h"
 #include "attendance/RollCallViewController.h"
+#include "attendance/TCheckInViewController.h"
 #include "chat/AskQuestionViewController.h"
 #include "chat/ChatMainViewController.h"
 #include "chat/ChatWidgetsViewController.h"
@@ -473,6 +477,34 @@ inline void registerDeveloperScreens() {
   addDeveloperScreen<AttendanceDetailViewController>("AttendanceDetailViewController", [] {
     return std::make_shared<AttendanceDetailViewController>(
         attendanceDemoStudents(), AttendanceListModel::initWithData(attendanceDemoSummary()), kit::Date::now());
+  });
+  // The application centre's pages that nothing opens, with a demo application (the
+  // stand-in's monthly one), and its detail page, which the tab's rows open.
+  addDeveloperScreen<InternalApplicationDetailViewController>("InternalApplicationDetailViewController", [] {
+    return std::make_shared<InternalApplicationDetailViewController>("102", "2");
+  });
+  addDeveloperScreen<NewApplicationViewController>("NewApplicationViewController", [] {
+    auto page = std::make_shared<NewApplicationViewController>();
+    auto app = std::make_shared<InternalApplicationDTO>();
+    app->encodeFromDictionary(kit::Json{{"id", "102"}, {"appId", "102"}, {"appName", "同步课堂"},
+                                        {"appIntroduce", "示范小学的校园服务"}});
+    page->setInternalAppDto(app);
+    return page;
+  });
+  addDeveloperScreen<MyCoruseViewController>("MyCoruseViewController");
+  addDeveloperScreen<HomeSchoolPurchaseWebViewController>("HomeSchoolPurchaseWebViewController", [] {
+    // The parents' homework list (section 1, row 0) is behind its back button.
+    auto page = std::make_shared<HomeSchoolPurchaseWebViewController>(
+        WebViewViewController::webBaseAddress() + "/html/ucenter/disclaimer.html", LoginUserUtil::accessToken());
+    page->indexPath = kit::IndexPath::forRow(0, 1);
+    return page;
+  });
+  addDeveloperScreen<InternalAppDetailViewController>("InternalAppDetailViewController", [] {
+    auto page = std::make_shared<InternalAppDetailViewController>();
+    auto app = std::make_shared<InternalApplicationDTO>();
+    app->encodeFromDictionary(kit::Json{{"id", "104"}, {"appId", "104"}, {"appName", "家校日历"}});
+    page->setDto(app);
+    return page;
   });
 }
 

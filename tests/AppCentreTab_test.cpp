@@ -1,12 +1,15 @@
 // The application-centre tab against the stand-in, for a teacher and a parent: the
 // installed strip, the banner, the recommended pages and their end, the tab's
-// answers to a refusal and a transport failure, and the strip's geometry.
+// answers to a refusal and a transport failure, and the strip's geometry; the
+// detail page a row opens, its screenshots and preview, and buying from it; the
+// service purchase page's way back to the home-school pages.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "appcentre/HomeSchoolPurchaseWebViewController.h"
 #include "appcentre/InternalApplicationDetailViewController.h"
 #include "appcentre/InternalApplicationManageViewController.h"
 #include "appcentre/InternalApplicationPurchaseViewController.h"
@@ -19,7 +22,10 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
+#include "messages/PHomeworkListViewController.h"
 #include "platform/Envelope.h"
+#include "standin/Directory.h"
+#include "ui/FontSizeUtil.h"
 #include "store/LoginUserUtil.h"
 #include "store/sqliteADO.h"
 #include "tests/CommandTableSupport.h"
@@ -164,6 +170,22 @@ class AppCentreTabTest : public CommandTableTest {
     ASSERT_TRUE(kit::RunLoop::main().runUntil(
         [&] { return tab->internalAppArr.size() == 10 && !tab->installedAppArr.empty(); }, 10.0));
     settleRequests();
+  }
+
+  template <class Screen>
+  std::shared_ptr<Screen> topAs() const {
+    return std::dynamic_pointer_cast<Screen>(navigation->topViewController());
+  }
+
+  // Taps recommended row `row` and waits for the detail page's first answer.
+  std::shared_ptr<InternalApplicationDetailViewController> openDetail(int row) {
+    EXPECT_TRUE(driver.tapRow(tab->tableView(), kit::IndexPath::forRow(row, 1)));
+    driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+    auto detail = topAs<InternalApplicationDetailViewController>();
+    if (!detail) return nullptr;
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return detail->detail != nullptr; }, 10.0));
+    settleRequests();
+    return detail;
   }
 
   std::shared_ptr<kit::Window> window;
@@ -360,6 +382,274 @@ TEST_F(AppCentreTabTest, ManagementDeletesTheTappedRowsAndLeavesTheMiddleOne) {
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].lastDataId, "106");
   EXPECT_EQ(tab->installedAppArr.size(), 3u) << "the tab's own list changed";
+}
+
+// --- The detail page ------------------------------------------------------------------------------
+
+TEST_F(AppCentreTabTest, ARowOpensItsDetailWithThreeScreenshotsAndAScreenshotOpensThePreviewAtIt) {
+  signInAs(false);
+  openTab();
+  // 同步课堂 (102), monthly, is the second row.
+  auto detail = openDetail(1);
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->appid, "102");
+  EXPECT_EQ(detail->price_type, "2");
+  EXPECT_EQ(detail->title(), "学习详情");
+  EXPECT_EQ(detail->appPrizeLabel->text(), "¥5/月");
+  EXPECT_TRUE(driver.findByText("下载：714"));
+  EXPECT_TRUE(driver.findByText("学习介绍"));
+  EXPECT_TRUE(driver.findByText("学习信息"));
+  EXPECT_EQ(detail->producerLabel->text(), "示范科技");
+  EXPECT_EQ(detail->versionLabel->text(), "1.0.102");
+  EXPECT_EQ(waitingViews(), 0);
+
+  ASSERT_EQ(detail->previewImgs.size(), 3u);
+  EXPECT_NE(detail->previewImgs[2].find("/apps/102/shot3.png"), std::string::npos);
+  auto strip = detail->previewTabelView;
+  EXPECT_FALSE(strip->leftFadeView()) << "the application-centre look has no fades";
+  ASSERT_EQ(strip->pageViews().size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(strip->pageViews()[i]) << i;
+    EXPECT_EQ(strip->pageViews()[i]->frame().x(), 220.0 * static_cast<double>(i));
+    EXPECT_EQ(strip->pageViews()[i]->frame().width(), 220);
+  }
+  EXPECT_EQ(strip->scrollView()->contentSize().width, 660);
+
+  // The third screenshot, scrolled into view, opens the preview at the third page.
+  strip->scrollView()->setContentOffset({340, 0});
+  driver.settle();
+  std::shared_ptr<kit::View> third;
+  for (const auto& sub : strip->pageViews()[2]->subviews())
+    if (sub->accessibilityLabel() == "preview-2") third = sub;
+  ASSERT_TRUE(third);
+  ASSERT_TRUE(driver.tap(third));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto preview = topAs<InternalApplicationPreviewController>();
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->numberofPages, 3);
+  EXPECT_EQ(preview->imageUrls, detail->previewImgs);
+  EXPECT_EQ(preview->pageControl->numberOfPages(), 3);
+  EXPECT_EQ(preview->pageControl->currentPage(), 2);
+  EXPECT_EQ(preview->pagesView->contentOffset().x, 640);
+  EXPECT_FALSE(preview->pageControl->isUserInteractionEnabled());
+  ASSERT_TRUE(preview->pagesView->drag({320, 0}, 2));  // back one page
+  EXPECT_EQ(preview->pageControl->currentPage(), 1);
+
+  // A tap on the picture goes back; the page fetches again as it comes back.
+  platform.clearReceived();
+  std::shared_ptr<kit::View> page;
+  for (const auto& sub : preview->pagesView->subviews())
+    if (sub->accessibilityLabel() == "preview-page-1") page = sub;
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(driver.tap(page));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_EQ(navigation->topViewController(), detail);
+  settleRequests();
+  EXPECT_EQ(commands("getAppDetail").size(), 1u);
+}
+
+TEST_F(AppCentreTabTest, BuyingFromTheDetailPageShowsOpenThereAndTheApplicationInTheStrip) {
+  constexpr const char* kPhone = "13800000002";
+  signInAs(false);
+  openTab();
+  ASSERT_EQ(tab->installedAppArr.size(), 3u);
+  auto detail = openDetail(1);
+  ASSERT_TRUE(detail);
+  ASSERT_TRUE(driver.tap(detail->downloadBtn));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto purchase = topAs<InternalApplicationPurchaseViewController>();
+  ASSERT_TRUE(purchase);
+  purchase->telNumField->setText(kPhone);
+  ASSERT_TRUE(driver.tap(purchase->getCodeBtn));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return purchase->isCountingDown(); }, 10.0));
+  ASSERT_TRUE(driver.tapAlertButton("好"));
+  const std::string code =
+      standin::directory::currentSmsCode(platform.store(), std::string("appPay:") + kUserId + ":102:" + kPhone)
+          .value_or("");
+  ASSERT_EQ(code.size(), 6u);
+  ASSERT_TRUE(driver.typeText(purchase->codeField, code));
+  ASSERT_TRUE(driver.tap(purchase->immuneBtn));
+  ASSERT_TRUE(driver.tap(purchase->confirmBtn));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] { return topAs<InternalApplicationPurchaseWebViewController>() != nullptr; }, 10.0));
+  driver.settle();
+  // The bought page's back returns to the detail page, which shows the bought state.
+  topAs<InternalApplicationPurchaseWebViewController>()->backBtnToClicked();
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_EQ(navigation->topViewController(), detail);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return detail->appPrizeLabel->text() == "打开"; }, 10.0))
+      << detail->appPrizeLabel->text();
+  // The purchase reloaded the tab, whose strip now holds the application.
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return tab->installedAppArr.size() == 4; }, 10.0));
+  settleRequests();
+  bool inStrip = false;
+  for (const auto& app : tab->installedAppArr) inStrip = inStrip || app->lastDataId == "102";
+  EXPECT_TRUE(inStrip);
+  navigation->popToViewController(tab, false);
+  driver.settle();
+  EXPECT_TRUE(driver.findByText("同步课堂"));
+  EXPECT_EQ(tab->topScrollView->subviews().size(), 4u);
+}
+
+TEST_F(AppCentreTabTest, DetailPageFailuresEndTheSpinnerAndKeepWhatIsShown) {
+  signInAs(true);
+  openTab();
+  auto detail = openDetail(1);
+  ASSERT_TRUE(detail);
+  struct Case {
+    const char* name;
+    standin::CommandFault fault;
+    std::string tip;
+  };
+  const std::vector<Case> cases = {
+      {"refused", standin::CommandFault::refuse(3, "应用已下架"), "应用已下架"},
+      {"transport failure", standin::CommandFault::fail(), "通讯失败，请检查网络是否正常！"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.injectFault(standin::Service::Terminal, "getAppDetail", c.fault);
+    detail->loadData();
+    ASSERT_TRUE(driver.waitFor([&] { return driver.findByText(c.tip) != nullptr; })) << "no tip " << c.tip;
+    settleRequests();
+    EXPECT_EQ(waitingViews(), 0);
+    EXPECT_EQ(detail->appPrizeLabel->text(), "¥5/月");
+    EXPECT_EQ(detail->previewImgs.size(), 3u);
+    platform.clearFaults();
+    driver.advance(2.0);
+  }
+  // An expired session also ends the spinner.
+  platform.store().expireSession(session.token);
+  platform.clearReceived();
+  detail->loadData();
+  ASSERT_TRUE(driver.waitFor([&] { return platform.received().size() > 0 && waitingViews() == 0; }));
+  settleRequests();
+  EXPECT_EQ(waitingViews(), 0);
+  kit::UserDefaults::standard().removeObjectForKey("KEY_IS_OUTDEATE_TOKEN");
+}
+
+// Before the first answer the page has no record: a tap on its button opens nothing.
+TEST_F(AppCentreTabTest, TheDetailButtonWaitsForTheFirstAnswer) {
+  signInAs(false);
+  auto detail = std::make_shared<InternalApplicationDetailViewController>("102", "2");
+  navigation->pushViewController(detail, false);
+  ASSERT_FALSE(detail->detail);
+  detail->downLoad();
+  EXPECT_EQ(navigation->topViewController(), detail);
+  EXPECT_EQ(detail->previewTabelView->pageViews().size(), 0u) << "no columns before the answer";
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return detail->detail != nullptr; }, 10.0));
+  settleRequests();
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_EQ(navigation->topViewController(), detail);
+}
+
+TEST_F(AppCentreTabTest, TheDetailPageFollowsRefreshApplicationDetail) {
+  signInAs(false);
+  auto detail = std::make_shared<InternalApplicationDetailViewController>("102", "2");
+  navigation->pushViewController(detail, false);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return detail->detail != nullptr; }, 10.0));
+  settleRequests();
+  kit::NotificationCenter::defaultCenter().post(RefreshApplicationDetail, nullptr,
+                                                kit::Json{{"appid", "104"}, {"priceType", "1"}});
+  EXPECT_EQ(detail->appid, "104");
+  EXPECT_EQ(detail->price_type, "1");
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return detail->detail->lastDataId == "104"; }, 10.0));
+  settleRequests();
+  EXPECT_EQ(detail->appName->text(), "家校日历");
+  EXPECT_EQ(detail->appPrizeLabel->text(), "¥0");
+}
+
+// How "appImg" becomes screenshot columns.
+TEST_F(AppCentreTabTest, ScreenshotAddressesSplitAtSemicolons) {
+  auto shots = std::make_shared<std::string>();
+  platform.registerCommand(standin::Service::Terminal, "getAppDetail", [shots](const standin::CommandRequest& r) {
+    kit::Json data = {{"id", r.param("id")}, {"appName", "截图"}, {"appImg", *shots}, {"openid", ""}};
+    return standin::Reply(kit::Json{{"ret", "0"}, {"msg", ""}, {"data", data}});
+  });
+  struct Case {
+    const char* appImg;
+    std::vector<std::string> columns;
+  };
+  const std::vector<Case> cases = {
+      {"a;b;c", {"a", "b", "c"}},
+      {"a;b;c;", {"a", "b", "c"}},
+      {"", {""}},
+  };
+  auto detail = std::make_shared<InternalApplicationDetailViewController>("102", "1");
+  navigation->pushViewController(detail, false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.appImg);
+    *shots = c.appImg;
+    detail->detail.reset();
+    detail->loadData();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return detail->detail != nullptr; }, 10.0));
+    settleRequests();
+    EXPECT_EQ(detail->previewImgs, c.columns);
+    EXPECT_EQ(detail->previewTabelView->pageViews().size(), c.columns.size());
+  }
+}
+
+TEST(AppCentreDetailTest, TheIntroductionRowIsMeasuredAndAtLeastSeventyPoints) {
+  EXPECT_DOUBLE_EQ(InternalApplicationDetailViewController::introductionHeight("一行介绍", 320), 70);
+  EXPECT_DOUBLE_EQ(InternalApplicationDetailViewController::introductionHeight("", 320), 70);
+  std::string longText;
+  for (int i = 0; i < 12; ++i) longText += "同步课堂按教材章节安排每日练习，";
+  const double measured =
+      std::floor(FontSizeUtil::sizeOfString(longText, kit::Font::system(15), 320 - 81).height);
+  EXPECT_GT(measured, 70);
+  EXPECT_DOUBLE_EQ(InternalApplicationDetailViewController::introductionHeight(longText, 320), measured);
+}
+
+// The advertisement's signed body goes only to the platform's own hosts.
+TEST_F(AppCentreTabTest, AnAdvertisementSignsItsPageOnlyOnThePlatformsHosts) {
+  signInAs(true);
+  openTab();
+  ASSERT_EQ(tab->rollAdsArr.size(), 2u);
+  ASSERT_EQ(tab->rollAdsArr[0].monitorParam, "1");
+  tab->openAdvertisement(tab->rollAdsArr[0]);
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto page = topAs<WebViewViewController>();
+  ASSERT_TRUE(page);
+  kit::net::HttpRequest request = page->pageRequest();
+  EXPECT_EQ(request.method, "POST");
+  EXPECT_NE(request.body.find("sig="), std::string::npos) << request.body;
+  settleRequests();
+  navigation->popViewController(false);
+  driver.settle();
+
+  RollAdsDataDTO elsewhere = tab->rollAdsArr[0];
+  elsewhere.adsAction = "http://ads.example.invalid/page";
+  tab->openAdvertisement(elsewhere);
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  page = topAs<WebViewViewController>();
+  ASSERT_TRUE(page);
+  request = page->pageRequest();
+  EXPECT_EQ(request.method, "GET");
+  EXPECT_TRUE(request.body.empty());
+  settleRequests();
+}
+
+// --- The service purchase page's way back ---------------------------------------------------------
+
+TEST_F(AppCentreTabTest, ServicePurchaseBackOpensTheParentPageOfItsIndexPath) {
+  signInAs(false);
+  const std::string content = "http://127.0.0.1:" + std::to_string(standin::testPlatform().ports().content);
+  auto page = std::make_shared<HomeSchoolPurchaseWebViewController>(content + "/tab-ads/page", "tok");
+  page->indexPath = kit::IndexPath::forRow(0, 3);
+  navigation->pushViewController(page, false);
+  driver.settle();
+  EXPECT_EQ(page->title(), "开通服务");
+  page->backBtnToClicked();
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_EQ(navigation->topViewController(), page) << "section 3 designates no page";
+
+  page->indexPath = kit::IndexPath::forRow(0, 1);
+  page->backBtnToClicked();
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_TRUE(topAs<PHomeworkListViewController>());
+  const auto stack = navigation->viewControllers();
+  ASSERT_GE(stack.size(), 2u);
+  EXPECT_EQ(stack[stack.size() - 2], page) << "the purchase page stays below";
+  settleRequests();
 }
 
 }  // namespace

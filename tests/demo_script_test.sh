@@ -3,7 +3,8 @@
 # parent and the demo teacher sign in, the tab titles must show, the home-school run
 # passes a homework from the teacher to the parent, the pickers' walk times a
 # homework on the date wheels and picks a photo from the library, the looks run
-# walks the screens whose drawing was fixed, and every
+# walks the screens whose drawing was fixed, the application-centre run walks the
+# parent's tab, a detail page and a purchase, and every
 # screenshot must be a PNG of the screen's size (320 × 568 points at 2×).
 #   demo_script_test.sh HEARTHLINE STANDIN SOURCE_DIR
 set -euo pipefail
@@ -35,6 +36,9 @@ run check-in "$source/scripts/check-in.script"
 run roll-call "$source/scripts/roll-call.script"
 # The teacher's roll call: the daily page, marks, the search, "确认", the monthly page.
 run rollcall "$source/scripts/rollcall.script"
+# The parent's application centre: the tab, a detail page, its preview, the purchase
+# screen, and the pages nothing opens from the developer menu.
+run appcentre "$source/scripts/appcentre.script"
 
 # The scan: the camera sees the demo class's QR code and the class-joining screen
 # opens with the demo class's id.
@@ -63,7 +67,9 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "scores-math-daily", "scores-math-phase", "scores-empty", "scores-mailbox", "scores-detail", "scores-empty-list",
         "check-in-parent-today", "check-in-parent-last-month", "check-in-parent-day", "check-in-teacher-day",
         "check-in-teacher-last-month", "check-in-teacher-picked-day", "check-in-widgets",
-        "rollcall-day", "rollcall-day-marked", "rollcall-search", "rollcall-month"]
+        "rollcall-day", "rollcall-day-marked", "rollcall-search", "rollcall-month",
+        "appcentre-tab", "appcentre-detail", "appcentre-preview", "appcentre-purchase", "appcentre-manage",
+        "appcentre-new-application", "appcentre-courses", "appcentre-rights", "appcentre-service-purchase"]
 for name in want:
     path = os.path.join(folder, name + ".png")
     with open(path, "rb") as f:

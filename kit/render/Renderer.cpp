@@ -699,6 +699,7 @@ struct Renderer::Impl {
     const Rect bounds(0, 0, size.width, size.height);
     drawShadow(cr, view, bounds);
     drawBackground(cr, view, bounds);
+    drawGradientLayers(cr, view);
     drawContent(cr, view, bounds);
     {
       ViewContext custom(*this, cr, view);
@@ -741,6 +742,29 @@ struct Renderer::Impl {
       roundedRect(cr, off.width - i, off.height - i, b.width() + 2 * i, b.height() + 2 * i, view.cornerRadius() + i);
       setColor(cr, view.shadowColor(), view.shadowOpacity() / (steps + 1));
       cairo_fill(cr);
+    }
+  }
+
+  // Each layer's colours at even stops along its line, clipped to its frame.
+  void drawGradientLayers(cairo_t* cr, const View& view) {
+    for (const GradientLayer& layer : view.gradientLayers()) {
+      if (layer.colors.empty() || layer.frame.isEmpty()) continue;
+      const Rect& f = layer.frame;
+      cairo_pattern_t* pattern =
+          cairo_pattern_create_linear(f.x() + layer.startPoint.x * f.width(), f.y() + layer.startPoint.y * f.height(),
+                                      f.x() + layer.endPoint.x * f.width(), f.y() + layer.endPoint.y * f.height());
+      const std::size_t n = layer.colors.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        const Color& c = layer.colors[i];
+        const double offset = n == 1 ? 0.0 : static_cast<double>(i) / static_cast<double>(n - 1);
+        cairo_pattern_add_color_stop_rgba(pattern, offset, c.red, c.green, c.blue, c.alpha);
+      }
+      cairo_save(cr);
+      cairo_rectangle(cr, f.x(), f.y(), f.width(), f.height());
+      cairo_set_source(cr, pattern);
+      cairo_fill(cr);
+      cairo_restore(cr);
+      cairo_pattern_destroy(pattern);
     }
   }
 

@@ -133,6 +133,32 @@ TEST(RendererTest, AlphaCornersBordersAndHiddenViews) {
   EXPECT_TRUE(near(p.pixel(35, 35), Rgba{255, 255, 255, 255}));
 }
 
+TEST(RendererTest, GradientLayersBlendAlongTheirLineUnderSubviewsAndInOrder) {
+  // A white view with a black-to-clear horizontal fade over its left 40 points,
+  // a red layer inserted below it at the right, and a green subview over the fade.
+  auto root = std::make_shared<View>(Rect(0, 0, 100, 20));
+  root->setBackgroundColor(Color::whiteColor());
+  root->insertGradientLayer({Rect(0, 0, 40, 20), {Color::black(), Color::black().withAlpha(0)}, {0, 0.5}, {1, 0.5}}, 0);
+  root->insertGradientLayer({Rect(30, 0, 70, 20), {Color::rgba(1, 0, 0)}, {0, 0.5}, {1, 0.5}}, 0);
+  auto over = std::make_shared<View>(Rect(0, 10, 5, 10));
+  over->setBackgroundColor(Color::rgba(0, 1, 0));
+  root->addSubview(over);
+
+  Renderer renderer;
+  Picture p = renderer.drawView(*root, atOnePixel());
+  EXPECT_TRUE(near(p.pixel(0, 0), Rgba{0, 0, 0, 255}, 8));        // opaque end
+  EXPECT_TRUE(near(p.pixel(20, 0), Rgba{128, 128, 128, 255}, 8));  // half way
+  EXPECT_TRUE(near(p.pixel(29, 0), Rgba{191, 191, 191, 255}, 8));  // mostly white still
+  EXPECT_TRUE(near(p.pixel(39, 0), Rgba{252, 0, 0, 255}, 8));      // clear end, over the red layer
+  EXPECT_TRUE(near(p.pixel(60, 0), Rgba{255, 0, 0, 255}));         // outside the fade
+  EXPECT_TRUE(near(p.pixel(35, 0), Rgba{227, 0, 0, 255}, 8));      // the fade is drawn over the red layer
+  EXPECT_TRUE(near(p.pixel(2, 15), Rgba{0, 255, 0, 255}));         // subviews cover layers
+
+  root->removeGradientLayers();
+  Picture plain = renderer.drawView(*root, atOnePixel());
+  EXPECT_TRUE(near(plain.pixel(0, 0), Rgba{255, 255, 255, 255}));
+}
+
 TEST(RendererTest, MissingImageIsANeutralPlaceholderOfItsSize) {
   auto root = std::make_shared<View>(Rect(0, 0, 60, 60));
   root->setBackgroundColor(Color::whiteColor());

@@ -180,6 +180,11 @@ Rect View::convertRect(const Rect& rect, const View* to) const {
 
 void View::setAlpha(double alpha) { m_alpha = std::clamp(alpha, 0.0, 1.0); }
 
+void View::insertGradientLayer(GradientLayer layer, std::size_t index) {
+  index = std::min(index, m_gradientLayers.size());
+  m_gradientLayers.insert(m_gradientLayers.begin() + static_cast<std::ptrdiff_t>(index), std::move(layer));
+}
+
 void View::setHidden(bool hidden) { m_hidden = hidden; }
 
 // --- Identity -----------------------------------------------------------------------------

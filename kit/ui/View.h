@@ -15,6 +15,7 @@
 #include "kit/ui/AffineTransform.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Geometry.h"
+#include "kit/ui/GradientLayer.h"
 #include "kit/ui/Responder.h"
 
 namespace kit {
@@ -131,6 +132,11 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   void setShadowOpacity(double opacity) { m_shadowOpacity = opacity; }
   double shadowRadius() const { return m_shadowRadius; }
   void setShadowRadius(double radius) { m_shadowRadius = radius; }
+  // Gradient layers, back to front. Inserting at 0 puts a layer below the others;
+  // an index past the end appends it.
+  const std::vector<GradientLayer>& gradientLayers() const { return m_gradientLayers; }
+  void insertGradientLayer(GradientLayer layer, std::size_t index);
+  void removeGradientLayers() { m_gradientLayers.clear(); }
   // Asks for a redraw; counted so that tests can see it was asked.
   void setNeedsDisplay() { ++m_displayRequests; }
   int displayRequests() const { return m_displayRequests; }
@@ -297,6 +303,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   Size m_shadowOffset{0, -3};
   double m_shadowOpacity = 0;
   double m_shadowRadius = 3;
+  std::vector<GradientLayer> m_gradientLayers;
   int m_displayRequests = 0;
 
   int m_tag = 0;

@@ -1,13 +1,25 @@
 #include "appcentre/InstalledInternalApplicationTableCell.h"
 
+#include "kit/ui/CollectionViewFlowLayout.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Screen.h"
 #include "ui/UIColorExpanded.h"
 
 namespace hl {
 
+namespace {
+constexpr const char* kInstalledTileId = "cell";
+}  // namespace
+
 InstalledInternalApplicationTableCell::InstalledInternalApplicationTableCell(std::string reuseIdentifier)
     : kit::TableViewCell(kit::TableViewCellStyle::Default, std::move(reuseIdentifier)) {}
+
+InstalledInternalApplicationTableCell::~InstalledInternalApplicationTableCell() {
+  if (collectionView) {
+    collectionView->setDataSource({});
+    collectionView->setDelegate({});
+  }
+}
 
 // --- Banner mode --------------------------------------------------------------------------------
 
@@ -98,6 +110,67 @@ void InstalledInternalApplicationTableCell::creatAuthorizationInfoTableCellItem(
 
 void InstalledInternalApplicationTableCell::selecterBtnAction() {
   if (auto d = delegate.lock()) d->selecterBtnActionDelegate(*selecterBtn);
+}
+
+// --- Grid mode ----------------------------------------------------------------------------------
+
+InstalledAPPCollectionViewCell::InstalledAPPCollectionViewCell() {
+  appIcon = std::make_shared<LumoImageView>();
+  appIcon->setBackgroundColor(kit::Color::clear());
+  contentView()->addSubview(appIcon);
+  appNameLabel = std::make_shared<kit::Label>();
+  appNameLabel->setFont(kit::Font::system(14));
+  appNameLabel->setBackgroundColor(kit::Color::clear());
+  appNameLabel->setTextAlignment(kit::TextAlignment::Center);
+  appNameLabel->setTextColor(kit::Color::black());
+  contentView()->addSubview(appNameLabel);
+}
+
+void InstalledAPPCollectionViewCell::creatInstalledAPPCollectionViewCellItem(const InternalApplicationDTO& dto) {
+  // The tile's size is the grid's item size, whether or not it is laid out yet.
+  appIcon->setFrame(kit::Rect(0, 0, kIconSize, kIconSize));
+  appNameLabel->setFrame(kit::Rect(0, kIconSize, InstalledInternalApplicationTableCell::kTileWidth,
+                                   InstalledInternalApplicationTableCell::kTileHeight - kIconSize));
+  appNameLabel->setText(dto.appName.value_or(""));
+}
+
+void InstalledInternalApplicationTableCell::creatInstalledInternalApplicationTableCellItem(
+    std::vector<std::shared_ptr<InternalApplicationDTO>> apps) {
+  installedAppArr = std::move(apps);
+  if (!collectionView) {
+    kit::CollectionViewFlowLayout layout;
+    layout.setScrollDirection(kit::ScrollDirection::Vertical);
+    layout.setItemSize({kTileWidth, kTileHeight});
+    collectionView = std::make_shared<kit::CollectionView>(
+        kit::Rect(0, 0, kit::Screen::mainBounds().width(), kGridHeight), layout);
+    collectionView->setBackgroundColor(kit::Color::whiteColor());
+    collectionView->registerCell(kInstalledTileId, [] { return std::make_shared<InstalledAPPCollectionViewCell>(); });
+    auto me = std::dynamic_pointer_cast<InstalledInternalApplicationTableCell>(shared_from_this());
+    collectionView->setDataSource(std::static_pointer_cast<kit::CollectionViewDataSource>(me));
+    collectionView->setDelegate(std::static_pointer_cast<kit::CollectionViewDelegate>(me));
+    contentView()->addSubview(collectionView);
+  }
+  collectionView->reloadData();
+}
+
+int InstalledInternalApplicationTableCell::numberOfItemsInSection(kit::CollectionView&, int) {
+  return static_cast<int>(installedAppArr.size());
+}
+
+std::shared_ptr<kit::CollectionViewCell> InstalledInternalApplicationTableCell::cellForItemAtIndexPath(
+    kit::CollectionView& view, const kit::IndexPath& indexPath) {
+  auto cell = view.dequeueReusableCell(kInstalledTileId, indexPath);
+  auto tile = std::dynamic_pointer_cast<InstalledAPPCollectionViewCell>(cell);
+  const auto item = static_cast<std::size_t>(indexPath.item());
+  if (tile && item < installedAppArr.size() && installedAppArr[item]) {
+    tile->creatInstalledAPPCollectionViewCellItem(*installedAppArr[item]);
+  }
+  return cell;
+}
+
+void InstalledInternalApplicationTableCell::didSelectItemAtIndexPath(kit::CollectionView& view,
+                                                                     const kit::IndexPath& indexPath) {
+  if (auto d = delegate.lock()) d->collectionViewDelegate(view, indexPath);
 }
 
 }  // namespace hl

@@ -402,8 +402,9 @@ void InternalApplicationViewController::didSelectRowAtIndexPath(kit::TableView&,
   if (indexPath.section != 1) return;
   const auto row = static_cast<std::size_t>(indexPath.row);
   if (row >= internalAppArr.size()) return;
-  // The detail page fetches the application again; the list's record is its start.
-  auto page = std::make_shared<InternalApplicationDetailViewController>(internalAppArr[row]);
+  const auto& app = *internalAppArr[row];
+  auto page = std::make_shared<InternalApplicationDetailViewController>(app.lastDataId.value_or(""),
+                                                                        app.Price_type.value_or(""));
   if (auto navigation = navigationController()) navigation->pushViewController(page, true);
 }
 
