@@ -1913,6 +1913,8 @@ void groupAndMailboxPictures() {
 
   // The join-class screen's confirm button ground (280 × 40).
   picture("addClassConfirm", 280, 40, [](cairo_t* cr) { filledButton(cr, 280, 40, 5, kAppBlue); });
+}
+
 // The application centre: the purchase's disclaimer tick (20 × 20, ticked and not), the row
 // button's two faces (60 × 30: an outlined one under a price, a filled one under "打开" and
 // "下载") and the placeholder an application's logo shows while it loads (70 × 70).
@@ -2856,5 +2858,50 @@ int main(int argc, char** argv) {
     cairo_paint(cr);
     caption(cr, "登录后使用", 13, false, kWhite, 46.5, 5);
   });
+  // The evaluation's choice buttons (80 × 80), per criterion n: "n_left_on"/"n_left_un"
+  // (positive: a tick) and "n_right_on"/"n_right_un" (negative: a cross). Chosen, a disc
+  // in the criterion's colour (the negative side in red) with a white mark; at rest a
+  // grey ring with a grey mark. The review shows the chosen ones.
+  const unsigned criterionColours[] = {0x60CDF6, 0x7ED321, 0xF5A623, 0x9B59B6};
+  for (int n = 1; n <= 4; ++n) {
+    for (bool positive : {true, false}) {
+      for (bool on : {true, false}) {
+        const Rgb tint = positive ? rgb(criterionColours[n - 1]) : rgb(0xFF6B6B);
+        const std::string name = std::to_string(n) + (positive ? "_left_" : "_right_") + (on ? "on" : "un");
+        picture(name, 80, 80, [tint, positive, on](cairo_t* cr) {
+          circle(cr, 40, 40, on ? 36 : 35);
+          if (on) {
+            setColor(cr, tint);
+            cairo_fill(cr);
+          } else {
+            setColor(cr, kGrey);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+          }
+          setColor(cr, on ? kWhite : kGrey);
+          cairo_set_line_width(cr, 5);
+          cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+          if (positive) {
+            cairo_move_to(cr, 24, 41);
+            cairo_line_to(cr, 35, 52);
+            cairo_line_to(cr, 57, 29);
+          } else {
+            cairo_move_to(cr, 27, 27);
+            cairo_line_to(cr, 53, 53);
+            cairo_move_to(cr, 53, 27);
+            cairo_line_to(cr, 27, 53);
+          }
+          cairo_stroke(cr);
+        });
+      }
+    }
+  }
+  // The evaluation's upload button (100 × 40), at rest and pressed.
+  for (bool pressed : {false, true}) {
+    picture(pressed ? "commentBtn_on" : "commentBtn", 100, 40, [pressed](cairo_t* cr) {
+      filledButton(cr, 100, 40, 6, pressed ? kAppBlueDown : kAppBlue);
+      caption(cr, "点评", 17, true, kWhite, 50, 9);
+    });
+  }
   return 0;
 }
