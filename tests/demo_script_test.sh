@@ -29,6 +29,8 @@ run walk-pickers "$source/scripts/walk-pickers.script"
 run looks "$source/scripts/walk-looks.script"
 # The parent's scores: the score page, its subjects and test types, the mailbox.
 run scores "$source/scripts/scores.script"
+# The teacher's score statistics and evaluations from the developer menu.
+run evaluations "$source/scripts/evaluations.script"
 
 # The scan: the camera sees the demo class's QR code and the class-joining screen
 # opens with the demo class's id.

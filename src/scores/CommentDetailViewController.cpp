@@ -49,7 +49,8 @@ void CommentDetailViewController::initView() {
   // The picture the contact picker shows for the same person (the member's id is no
   // picture address).
   m_picture = std::make_shared<LumoImageView>(kit::Rect(20, B + 20, 50, 50));
-  m_picture->setImageForAllSDK(LoginUserUtil::imageOfUserWith(m_student.m_strId), kit::Image::named("avatar_0"));
+  m_pictureAddress = LoginUserUtil::imageOfUserWith(m_student.m_strId);
+  m_picture->setImageForAllSDK(m_pictureAddress, kit::Image::named("avatar_0"));
   view()->addSubview(m_picture);
   const double pictureMiddle = m_picture->frame().midY();
   m_name = std::make_shared<kit::Label>(kit::Rect(m_picture->frame().maxX() + 5, pictureMiddle - 10, 100, 20));

@@ -83,6 +83,8 @@ class CommentDetailViewController : public TabbarBaseViewController,
 
   const std::shared_ptr<EvaluateCircleView>& circle() const { return m_circle; }
   const std::shared_ptr<LumoImageView>& picture() const { return m_picture; }
+  // Where the header picture is loaded from.
+  const std::string& pictureAddress() const { return m_pictureAddress; }
   const std::shared_ptr<kit::Label>& nameLabel() const { return m_name; }
   const std::shared_ptr<kit::Label>& dateLabel() const { return m_date; }
   const std::shared_ptr<kit::ScrollView>& m_scroller() const { return m_pager; }
@@ -95,6 +97,7 @@ class CommentDetailViewController : public TabbarBaseViewController,
   void reloadDataLater();
 
   ADTIMContacter m_student;
+  std::string m_pictureAddress;
   std::shared_ptr<EvaluateCircleView> m_circle;
   std::shared_ptr<LumoImageView> m_picture;
   std::shared_ptr<kit::Label> m_name;

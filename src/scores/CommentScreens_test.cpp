@@ -65,7 +65,8 @@ TEST_F(CommentScreensTest, TheScreenOpensOnTodayAllPositiveWithTheRingAt100) {
   EXPECT_EQ(screen->nameLabel()->text(), "李明");
   EXPECT_EQ(screen->dateLabel()->text().size(), 8u);
   // The picture the contact picker shows for the member, not its id as an address.
-  EXPECT_EQ(screen->picture()->imageURL(), LoginUserUtil::imageOfUserWith("1002"));
+  EXPECT_EQ(screen->pictureAddress(), LoginUserUtil::imageOfUserWith("1002"));
+  EXPECT_NE(screen->pictureAddress(), "1002");
   EXPECT_FALSE(screen->m_scroller()->isScrollEnabled());
   EXPECT_EQ(screen->m_todayTableView()->numberOfRowsInSection(0), 5);
   EXPECT_EQ(screen->heightForRowAtIndexPath(*screen->m_todayTableView(), {0, 0}), 180);

@@ -42,7 +42,7 @@ TEST(EvaluateCircleViewTest, ARingDrawsTheShareFromTheTopWithItsCentreAndText) {
   };
   const Case cases[] = {
       {0, false, -kEvaluatePi / 2, "0%", 18},       {0, true, -kEvaluatePi / 2, "0%", 24},
-      {25, false, 0, "25%", 18},                    {62.5f, false, 0.25 * kEvaluatePi, "62%", 18},
+      {25, false, 0, "25%", 18},                    {62.5f, false, 0.75 * kEvaluatePi, "62%", 18},
       {100, false, 1.5 * kEvaluatePi, "100%", 14},  {100, true, 1.5 * kEvaluatePi, "100%", 24},
   };
   for (const Case& c : cases) {
