@@ -59,14 +59,15 @@ class EvaluationsTest : public PlatformCommandsTest {
 
   // Class 1's group and members in the local store, as the teacher's class list keeps them.
   ADTIMGroup storeClassGroup() {
-    Calls groups = send([](auto& m, auto s, auto f) { m.getClassGroup(s, f); });
     ADTIMGroup group;
     group.m_strGroupId = "1";
     group.m_strGroupName = "一年级一班";
     sqliteADO::clearContactTable();
-    for (const kit::Json& element : groups.answer.value("data", kit::Json::array())) {
-      if (element.value("id", 0) == 1) sqliteADO::saveContactToDB(element["member"], 1);
-    }
+    // 李明's family as the class list's members name it.
+    sqliteADO::saveContactToDB(
+        kit::Json::array({{{"id", kParentId}, {"type", "3"}, {"childid", kEvaluatedChild}, {"childName", "李明"},
+                           {"childPicture", ""}}}),
+        1);
     sqliteADO::deleteGroupWith("1");
     EXPECT_TRUE(sqliteADO::saveGroupToDB(group));
     return group;
