@@ -3123,5 +3123,50 @@ int main(int argc, char** argv) {
     cairo_stroke(cr);
   });
   std::printf("make-icons: wrote %d pictures to %s\n", g_count, g_dir.c_str());
+  // The evaluation's choice buttons (80 × 80), per criterion n: "n_left_on"/"n_left_un"
+  // (positive: a tick) and "n_right_on"/"n_right_un" (negative: a cross). Chosen, a disc
+  // in the criterion's colour (the negative side in red) with a white mark; at rest a
+  // grey ring with a grey mark. The review shows the chosen ones.
+  const unsigned criterionColours[] = {0x60CDF6, 0x7ED321, 0xF5A623, 0x9B59B6};
+  for (int n = 1; n <= 4; ++n) {
+    for (bool positive : {true, false}) {
+      for (bool on : {true, false}) {
+        const Rgb tint = positive ? rgb(criterionColours[n - 1]) : rgb(0xFF6B6B);
+        const std::string name = std::to_string(n) + (positive ? "_left_" : "_right_") + (on ? "on" : "un");
+        picture(name, 80, 80, [tint, positive, on](cairo_t* cr) {
+          circle(cr, 40, 40, on ? 36 : 35);
+          if (on) {
+            setColor(cr, tint);
+            cairo_fill(cr);
+          } else {
+            setColor(cr, kGrey);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+          }
+          setColor(cr, on ? kWhite : kGrey);
+          cairo_set_line_width(cr, 5);
+          cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+          if (positive) {
+            cairo_move_to(cr, 24, 41);
+            cairo_line_to(cr, 35, 52);
+            cairo_line_to(cr, 57, 29);
+          } else {
+            cairo_move_to(cr, 27, 27);
+            cairo_line_to(cr, 53, 53);
+            cairo_move_to(cr, 53, 27);
+            cairo_line_to(cr, 27, 53);
+          }
+          cairo_stroke(cr);
+        });
+      }
+    }
+  }
+  // The evaluation's upload button (100 × 40), at rest and pressed.
+  for (bool pressed : {false, true}) {
+    picture(pressed ? "commentBtn_on" : "commentBtn", 100, 40, [pressed](cairo_t* cr) {
+      filledButton(cr, 100, 40, 6, pressed ? kAppBlueDown : kAppBlue);
+      caption(cr, "点评", 17, true, kWhite, 50, 9);
+    });
+  }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "standin/ClassCommands.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -763,45 +764,71 @@ void seedDemoRollCalls(StandinStore& store) {
   }
 }
 
-Reply addRemark(const CommandRequest& r) {
-  if (!dir::isId(r.param("childid"))) return refusal("参数错误");
-  int stored = 0;
-  for (auto it = r.params.begin(); it != r.params.end(); ++it) {
-    const std::string& key = it.key();
-    if (key.size() < 2 || key[0] != 't' || !dir::isId(key.substr(1))) continue;
-    r.store.execute(
-        "INSERT INTO standin_remarks (clazzid, childid, field, value, byUser, time) VALUES (?, ?, ?, ?, ?, ?)",
-        {r.param("clazzid"), r.param("childid"), key, it->is_string() ? it->get<std::string>() : "", r.session->userId,
-         directory::localNow()});
-    ++stored;
+// --- Remarks -------------------------------------------------------------------------------------
+
+const char* const kRemarkTeachersOnly = "只有本班老师可以点评";
+const char* const kRemarkReadersOnly = "只能查看本班学生或自己孩子的评价";
+
+bool remarkTeachesClass(const CommandRequest& r, const std::string& classroomId) {
+  return messages::teacherClassIds(r.store, r.session->userId).contains(classroomId);
+}
+
+// Whether the child (a child's id, as the class group's members carry it) is a pupil
+// of the class.
+bool remarkPupilOfClass(const CommandRequest& r, const std::string& classroomId, const std::string& childId) {
+  for (const auto& [classroom, pupil] : dir::classesOfChild(r.store, childId)) {
+    if (classroom == classroomId) return true;
   }
-  if (stored == 0) return refusal("没有评语");
+  return false;
+}
+
+// One evaluation per upload: by a teacher of the class, for a pupil of it, with each of
+// `t1`-`t4` "0" or "1".
+Reply addRemark(const CommandRequest& r) {
+  const std::string classroomId = r.param("clazzid"), childId = r.param("childid");
+  if (!dir::classroom(r.store, classroomId)) return refusal("班级不存在");
+  if (!remarkTeachesClass(r, classroomId)) return refusal(kRemarkTeachersOnly);
+  if (!remarkPupilOfClass(r, classroomId, childId)) return refusal("学生不在该班级");
+  std::array<int, 4> criteria{};
+  for (int i = 0; i < 4; ++i) {
+    const std::string value = r.param("t" + std::to_string(i + 1));
+    if (value != "0" && value != "1") return refusal("评价参数错误");
+    criteria[static_cast<std::size_t>(i)] = value == "1" ? 1 : 0;
+  }
+  dir::recordRemark(r.store, classroomId, childId, criteria, r.session->userId, directory::localNow());
   return success();
 }
 
-// `p` and `size` as the history pages ask: p from 0, size from 1 to 100.
-std::optional<Reply> badHistoryPage(const CommandRequest& r) {
-  if (!dir::isId(r.param("p")) || !dir::isPageSize(r.param("size"))) return refusal("分页参数错误");
-  return std::nullopt;
-}
-
-// The handler for a class's data, visible to its members (the class key names it).
-Handler classMembersOnly(std::string classKey, Handler handler) {
-  return [classKey = std::move(classKey), handler = std::move(handler)](const CommandRequest& r) {
-    if (!dir::classroom(r.store, r.param(classKey))) return refusal("班级不存在");
-    if (!joined(r, r.param(classKey))) return refusal(kMembersOnly);
-    return handler(r);
-  };
-}
-
+// A pupil's evaluations, newest first, `size` a page from `p` 1, to the class's
+// teachers and the pupil's own family only: a child's evaluations are nobody else's
+// to read.
 Reply remarks(const CommandRequest& r) {
-  if (auto bad = badHistoryPage(r)) return *bad;
-  long long size = std::stoll(r.param("size"));
-  return list(texts(r.store.query(
-      "SELECT id, field, value, time FROM standin_remarks WHERE clazzid = ? AND childid = ? ORDER BY id DESC LIMIT ? "
-      "OFFSET ?",
-      {r.param("clazzid"), r.param("childid"), size, std::stoll(r.param("p")) * size})));
+  const std::string classroomId = r.param("clazzid"), childId = r.param("childid");
+  if (!dir::classroom(r.store, classroomId)) return refusal("班级不存在");
+  if (!dir::isId(r.param("p")) || r.param("p").size() > 9 || std::stoll(r.param("p")) < 1 ||
+      !dir::isPageSize(r.param("size"))) {
+    return refusal("分页参数错误");
+  }
+  const bool family =
+      dir::isId(childId) && !r.store
+                                 .query("SELECT id FROM standin_children WHERE id = ? AND parentId = ?",
+                                        {std::stoll(childId), r.session->userId})
+                                 .empty();
+  if (!remarkTeachesClass(r, classroomId) && !family) return refusal(kRemarkReadersOnly);
+  if (!remarkPupilOfClass(r, classroomId, childId)) return refusal("学生不在该班级");
+  const long long size = std::stoll(r.param("size"));
+  kit::Json out = kit::Json::array();
+  for (const kit::Json& row : r.store.query(
+           "SELECT time, t1, t2, t3, t4 FROM standin_remark_days WHERE clazzid = ? AND childid = ? ORDER BY time DESC, "
+           "id DESC LIMIT ? OFFSET ?",
+           {classroomId, childId, size, (std::stoll(r.param("p")) - 1) * size})) {
+    kit::Json remark = {{"date", row.value("time", "")}};
+    for (const char* key : {"t1", "t2", "t3", "t4"}) remark[key] = row.value(key, 0);
+    out.push_back(std::move(remark));
+  }
+  return list(std::move(out));
 }
+
 
 Reply attendApplications(const CommandRequest& r) {
   kit::Json out = kit::Json::array();
@@ -930,11 +957,9 @@ void installClassCommands(Platform& platform) {
                              if (!dir::classroom(r.store, r.param("clazzid"))) return refusal("班级不存在");
                              return addRollCall(r);
                            }));
-  platform.registerCommand(c, "/api/clazz/addRemark",
-                           requiring({"token", "clazzid", "childid"}, managerOnly("clazzid", addRemark)));
-  platform.registerCommand(
-      c, "/api/clazz/getRemark",
-      requiring({"token", "clazzid", "childid", "p", "size"}, classMembersOnly("clazzid", remarks)));
+  platform.registerCommand(c, "/api/clazz/addRemark", requiring({"token", "clazzid", "childid"}, addRemark));
+  platform.registerCommand(c, "/api/clazz/getRemark",
+                           requiring({"token", "clazzid", "childid", "p", "size"}, remarks));
   platform.registerCommand(c, "/api/clazz/getKaoqinState",
                            requiring({"token", "clazzid", "p", "size"}, classRollCalls));
   platform.registerCommand(c, "/api/clazz/showKaoqin",

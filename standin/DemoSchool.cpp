@@ -1,6 +1,8 @@
 #include "standin/DemoSchool.h"
 
+#include <array>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -182,6 +184,35 @@ void demoHomeSchoolMessages(StandinStore& store, const std::string& wang, const 
   messages::deliver(store, office);
 }
 
+// 王老师's evaluations of 李明 and 孙小明 in 一年级一班, one a day over the twelve days
+// before today, in the afternoon; the criteria follow a fixed mix, so the rings and
+// bars of the history differ from day to day.
+void demoRemarks(StandinStore& store, const std::string& wang, const std::string& sun) {
+  std::vector<std::string> children = {"1"};  // 李明, the directory's first child
+  for (const kit::Json& row :
+       store.query("SELECT id FROM standin_children WHERE parentId = ? AND name = '孙小明'", {sun})) {
+    children.push_back(directory::text(row, "id"));
+  }
+  const std::time_t now = std::time(nullptr);
+  for (std::size_t c = 0; c < children.size(); ++c) {
+    for (int back = 12; back >= 1; --back) {
+      // Local days, as the stand-in stamps its rows.
+      const std::time_t then = now - static_cast<std::time_t>(back) * 24 * 60 * 60;
+      std::tm local{};
+      localtime_r(&then, &local);
+      char day[16];
+      std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+      char time[32];
+      std::snprintf(time, sizeof time, "%s 16:%02d:00", day, static_cast<int>(c) * 5);
+      std::array<int, 4> criteria{};
+      for (int i = 0; i < 4; ++i) {
+        criteria[static_cast<std::size_t>(i)] = (back * 7 + i * 3 + static_cast<int>(c) * 5) % 5 == 0 ? 0 : 1;
+      }
+      directory::recordRemark(store, "1", children[c], criteria, wang, time);
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<DemoAccount> accounts() {
@@ -225,6 +256,8 @@ bool prepareRows(StandinStore& store) {
     store.execute("INSERT OR IGNORE INTO standin_friends (userId, friendId, state) VALUES (?, ?, 'friend')", {a, b});
     store.execute("INSERT OR IGNORE INTO standin_friends (userId, friendId, state) VALUES (?, ?, 'friend')", {b, a});
   }
+
+  demoRemarks(store, wang, sun);
 
   struct Picture {
     const char* name;

@@ -8,6 +8,7 @@
 //
 // Free functions over the store; safe on the servers' threads (the store locks each
 // statement).
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -102,6 +103,12 @@ struct Pupil {
 std::vector<Pupil> classRoster(StandinStore& store, const std::string& classroomId);
 // (class, pupil) for each class the child is in: where its parent joined with it.
 std::vector<std::pair<std::string, std::string>> classesOfChild(StandinStore& store, const std::string& childId);
+
+// --- Remarks ------------------------------------------------------------------------------
+// Keeps one evaluation of a pupil (the child's id) in a class: `criteria` t1-t4, each 1
+// or 0, dated `time` ("yyyy-MM-dd HH:mm:ss").
+void recordRemark(StandinStore& store, const std::string& classroomId, const std::string& childId,
+                  const std::array<int, 4>& criteria, const std::string& byUser, const std::string& time);
 
 std::string localNow();
 // A decimal id text of at most 18 digits.

@@ -39,6 +39,8 @@ run rollcall "$source/scripts/rollcall.script"
 # The parent's application centre: the tab, a detail page, its preview, the purchase
 # screen, and the pages nothing opens from the developer menu.
 run appcentre "$source/scripts/appcentre.script"
+# The teacher's score statistics and evaluations from the developer menu.
+run evaluations "$source/scripts/evaluations.script"
 
 # The scan: the camera sees the demo class's QR code and the class-joining screen
 # opens with the demo class's id.
