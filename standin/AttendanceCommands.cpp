@@ -148,11 +148,6 @@ void installAttendanceCommands(Platform& platform) {
                              if (!isDay(r.param("date"))) return refusal("日期格式错误");
                              return success();
                            }));
-  platform.registerCommand(t, "getClassroomContacts", [](const CommandRequest&) {
-    return list(kit::Json::array({{{"classroomId", "11"},
-                                   {"className", "一年级一班"},
-                                   {"contacts", kit::Json::array({{{"userId", "201"}, {"userName", "王老师"}}})}}}));
-  });
 }
 
 }  // namespace standin
