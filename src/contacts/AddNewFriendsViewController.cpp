@@ -4,6 +4,7 @@
 #include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
 #include "ui/PubllicMaskViewHelper.h"
+#include "ui/RemindUnDataView.h"
 
 namespace hl {
 namespace {
