@@ -53,8 +53,6 @@ std::shared_ptr<kit::Button> contactsTabButton(const kit::Rect& frame, const cha
   return button;
 }
 
-std::string contactsLoginId() { return kit::UserDefaults::standard().stringForKey("KEY_REMOTEID").value_or(""); }
-
 // The signed-in user's id as a decimal text, as the store's owner column holds it.
 std::string contactsOwnerId() { return std::to_string(LoginUserUtil::loginUserId()); }
 
