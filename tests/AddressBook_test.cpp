@@ -378,12 +378,19 @@ TEST_F(AddressBookTest, ARequestShowsItsBadgeIsAcceptedOnceAndASecondIsRefusedWi
   };
   ASSERT_NE(entry(), nullptr);
   EXPECT_TRUE(entry()->notifyflag()->isHidden());
-  // The push mark arrives while the book is away; it shows on the next opening.
+  // The book is left and opened again; the push mark then arrives while it shows,
+  // and its badge shows at once (the screen still observes the marks).
   navigation->popToViewController(home, false);
   driver.settle();
+  const int loads = sentCount("getJoinedFriendList");
+  navigation->pushViewController(book, false);
+  driver.settle();
+  ASSERT_TRUE(driver.waitFor([&] { return sentCount("getJoinedFriendList") > loads && idle(); }));
+  driver.advance(1.1);
+  EXPECT_TRUE(entry()->notifyflag()->isHidden());
   VORDataTool::sharedVORDataTool().checkBPushInput(kit::Json{{"type", "3"}, {"sub_type", "20"}, {"src_id", "9001"}});
   kit::RunLoop::main().drain();
-  book = openBook();
+  driver.settle();
   ASSERT_FALSE(entry()->notifyflag()->isHidden());
 
   // "好友确认" clears the mark and lists the request.
