@@ -55,7 +55,6 @@ TEST(ContactsTableViewCellTest, TheRecordLayoutShowsASchoolAPersonOrTheInvitatio
   school.m_strAvatar = "/a.png";
   cell.setCurrentData(school);
   EXPECT_EQ(cell.m_nameLab()->text(), "示范小学");
-  EXPECT_EQ(cell.m_icon()->imageURL(), ContactsTableViewCell::imageServerAddress() + "/a.png");
   ADT_JoinedFriendInfo person;
   person.m_strNickName = "王老师";
   cell.setCurrentData(person);

@@ -327,8 +327,10 @@ TEST_F(ContactStoreTest, ASecondSaveOfAClassMemberUpdatesOnlyAvatarAndNickname) 
 // --- Composer recipients -------------------------------------------------------------------
 
 TEST_F(ContactStoreTest, AFriendSearchTakesPatternsLiterallyAndReadsOnlyTheSignedInUsersRows) {
-  ASSERT_TRUE(sqliteADO::saveFriendInfoToDB(buddy("1062_1", "100%_好")));
-  ASSERT_TRUE(sqliteADO::saveFriendInfoToDB(buddy("1062_2", "张三")));
+  // Ids without "_": the phone numbers the fixture makes from them hold no pattern
+  // character.
+  ASSERT_TRUE(sqliteADO::saveFriendInfoToDB(buddy("11", "100%_好")));
+  ASSERT_TRUE(sqliteADO::saveFriendInfoToDB(buddy("12", "张三")));
   struct Case {
     const char* text;
     std::size_t found;
