@@ -127,7 +127,9 @@ class AddressBookTest : public CommandTableTest {
     auto book = std::make_shared<ContactsViewController>();
     navigation->pushViewController(book, false);
     driver.settle();
-    EXPECT_TRUE(driver.waitFor([&] { return sentCount("getJoinedFriendList") > before && idle(); }));
+    // Every account of these tests has a friend: the book's own list says it loaded.
+    EXPECT_TRUE(driver.waitFor(
+        [&] { return sentCount("getJoinedFriendList") > before && idle() && !book->friendListArr().empty(); }));
     driver.advance(1.1);
     return book;
   }
