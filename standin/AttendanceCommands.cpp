@@ -309,11 +309,6 @@ void installAttendanceCommands(Platform& platform) {
 
   // --- Leave ---------------------------------------------------------------------------------
   installLeaveCommands(platform);
-  platform.registerCommand(t, "getClassroomContacts", [](const CommandRequest&) {
-    return list(kit::Json::array({{{"classroomId", "11"},
-                                   {"className", "一年级一班"},
-                                   {"contacts", kit::Json::array({{{"userId", "201"}, {"userName", "王老师"}}})}}}));
-  });
 }
 
 }  // namespace standin

@@ -353,22 +353,97 @@ Reply inviteMessage(const CommandRequest& r) {
 
 // --- Friends ---------------------------------------------------------------------------------
 
-kit::Json friendRow(const kit::Json& user) {
+// A contact of the friend list: `usertype` "1" for a friend, "2" for a school contact.
+kit::Json friendRow(const kit::Json& user, const char* usertype) {
   return {{"userId", user.value("userId", "")},       {"friendName", user.value("nickName", "")},
-          {"friendPhone", user.value("account", "")}, {"usertype", user.value("type", "")},
-          {"tureName", user.value("trueName", "")},   {"avatar", user.value("avatar", "")}};
+          {"friendPhone", user.value("account", "")}, {"usertype", usertype},
+          {"tureName", user.value("trueName", "")},   {"avatar", dir::avatarAddress(user.value("avatar", ""))}};
 }
 
 kit::Json friends(const CommandRequest& r) {
   kit::Json out = kit::Json::array();
   for (const kit::Json& f : r.store.query("SELECT friendId FROM standin_friends WHERE userId = ? AND state = 'friend'",
                                           {r.session->userId})) {
-    if (auto user = dir::userById(r.store, f.value("friendId", ""))) out.push_back(friendRow(*user));
+    if (auto user = dir::userById(r.store, f.value("friendId", ""))) out.push_back(friendRow(*user, "1"));
   }
   return out;
 }
 
-Reply friendList(const CommandRequest& r) { return list(friends(r)); }
+// The school contacts: the other staff (teachers) of the user's schools who are not
+// friends of the user.
+kit::Json schoolContacts(const CommandRequest& r) {
+  kit::Json out = kit::Json::array();
+  for (const kit::Json& u : r.store.query(
+           "SELECT DISTINCT other.userId FROM standin_school_members mine JOIN standin_school_members other ON "
+           "other.schoolId = mine.schoolId JOIN standin_users u ON CAST(u.id AS TEXT) = other.userId WHERE "
+           "mine.userId = ? AND other.userId <> mine.userId AND u.type = ? AND other.userId NOT IN (SELECT friendId "
+           "FROM standin_friends WHERE userId = ? AND state = 'friend') ORDER BY CAST(other.userId AS INTEGER)",
+           {r.session->userId, dir::kTeacherType, r.session->userId})) {
+    if (auto user = dir::userById(r.store, dir::text(u, "userId"))) out.push_back(friendRow(*user, "2"));
+  }
+  return out;
+}
+
+// The friends, then the school contacts.
+Reply friendAndSchoolList(const CommandRequest& r) {
+  kit::Json out = friends(r);
+  for (kit::Json& contact : schoolContacts(r)) out.push_back(std::move(contact));
+  return list(std::move(out));
+}
+
+// People the user may know: members of the user's schools and classes who are
+// neither the user nor a friend (nor asked already), as the suggestion list reads them.
+Reply interestingFriends(const CommandRequest& r) {
+  kit::Json out = kit::Json::array();
+  for (const kit::Json& u : r.store.query(
+           "SELECT DISTINCT other FROM (SELECT o.userId AS other FROM standin_school_members m JOIN "
+           "standin_school_members o ON o.schoolId = m.schoolId WHERE m.userId = ? UNION SELECT o.userId FROM "
+           "standin_class_members m JOIN standin_class_members o ON o.classroomId = m.classroomId WHERE m.userId = ? "
+           "AND m.state = 'joined' AND o.state = 'joined') WHERE other <> ? AND other NOT IN (SELECT friendId FROM "
+           "standin_friends WHERE userId = ?) ORDER BY CAST(other AS INTEGER) LIMIT 20",
+           {r.session->userId, r.session->userId, r.session->userId, r.session->userId})) {
+    auto user = dir::userById(r.store, dir::text(u, "other"));
+    if (!user) continue;
+    std::string school;
+    for (const kit::Json& s : r.store.query(
+             "SELECT s.name FROM standin_schools s JOIN standin_school_members m ON m.schoolId = CAST(s.id AS TEXT) "
+             "WHERE m.userId = ? ORDER BY s.id LIMIT 1",
+             {dir::text(u, "other")})) {
+      school = dir::text(s, "name");
+    }
+    out.push_back({{"nickName", user->value("nickName", "")},
+                   {"userId", user->value("userId", "")},
+                   {"avatar", dir::avatarAddress(user->value("avatar", ""))},
+                   {"school", school}});
+  }
+  return list(std::move(out));
+}
+
+// The class address book: each of the caller's joined classes with its joined
+// members, under the top-level "classdata".
+Reply classroomContacts(const CommandRequest& r) {
+  kit::Json classes = kit::Json::array();
+  for (const kit::Json& c : texts(r.store.query(
+           "SELECT c.* FROM standin_classrooms c JOIN standin_class_members m ON m.classroomId = CAST(c.id AS TEXT) "
+           "WHERE m.userId = ? AND m.state = 'joined' ORDER BY c.id",
+           {r.session->userId}))) {
+    kit::Json members = kit::Json::array();
+    for (const kit::Json& m : texts(r.store.query(
+             "SELECT * FROM standin_class_members WHERE classroomId = ? AND state = 'joined' ORDER BY id",
+             {c.value("id", "")}))) {
+      members.push_back(memberRow(r, m));
+    }
+    classes.push_back({{"classroomId", c.value("id", "")},
+                       {"className", c.value("name", "")},
+                       {"classLevel", c.value("classLevel", "")},
+                       {"classNumber", c.value("classNumber", "")},
+                       {"avatar", c.value("avatar", "")},
+                       {"taskid", c.value("taskid", "")},
+                       {"classmemberdata", std::move(members)}});
+  }
+  return success({{"classdata", std::move(classes)}});
+}
+
 
 // The phone book arrives as a JSON array of {"userName", "userPhone"}; a row is
 // answered for each person with a number: the platform's user of that number when
@@ -439,6 +514,7 @@ Reply addFriend(const CommandRequest& r) {
 
 Reply approveFriend(const CommandRequest& r) {
   const std::string other = r.param("friendId");
+  if (!dir::isId(other)) return refusal("好友参数错误");
   const std::string approve = r.param("isApprove");
   if (approve != "0" && approve != "1" && approve != "2") return refusal("参数错误");
   // Only the invited user answers a request, and only one that was made.
@@ -456,6 +532,7 @@ Reply approveFriend(const CommandRequest& r) {
 
 Reply deleteFriend(const CommandRequest& r) {
   const std::string other = r.param("friendId");
+  if (!dir::isId(other)) return refusal("好友参数错误");
   if (dir::friendState(r.store, r.session->userId, other) != "friend") return refusal("不是好友");
   r.store.execute("DELETE FROM standin_friends WHERE (userId = ? AND friendId = ?) OR (userId = ? AND friendId = ?)",
                   {r.session->userId, other, other, r.session->userId});
@@ -472,6 +549,7 @@ kit::Json friendRequests(const CommandRequest& r, long long after, long long lim
       kit::Json row = dir::profileRow(*user);
       row["id"] = f.value("id", "");
       row["applyReason"] = f.value("applyReason", "");
+      row["userName"] = row.value("nickName", "");
       row["ruf_auditStatus"] = "0";
       out.push_back(std::move(row));
     }
@@ -932,7 +1010,9 @@ void installClassCommands(Platform& platform) {
                            requiring({"token"}, joinedClassesAndFriends), signedSession);
 
   // --- Friends -------------------------------------------------------------------------------------
-  platform.registerCommand(t, "getJoinedFriendList", friendList);
+  platform.registerCommand(t, "getJoinedFriendList", friendAndSchoolList);
+  platform.registerCommand(t, "findInterstedFriendList", interestingFriends);
+  platform.registerCommand(t, "getClassroomContacts", classroomContacts);
   platform.registerCommand(t, "getFriendList", requiring({"userlist"}, friendsAmong));
   platform.registerCommand(t, "findFriend", requiring({"name", "id", "pageSize"}, findFriend));
   platform.registerCommand(t, "addFriend", requiring({"friendId", "applyReason"}, addFriend));

@@ -13,6 +13,7 @@
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Text.h"
 #include "media/Encapsulator.h"
+#include "platform/ZUVEncrypt.h"
 #include "kit/image/Canvas.h"
 #include "kit/image/ImageCodec.h"
 #include "standin/ContentPages.h"
@@ -258,6 +259,11 @@ bool prepareRows(StandinStore& store) {
   }
 
   demoRemarks(store, wang, sun);
+  // A teacher of the school who is nobody's friend: the school address book's contact.
+  if (auto zhou = directory::createUser(store, directory::kDemoStaffAccount, hl::ZUVEncrypt::ZUVmd5(directory::kDemoPassword),
+                                        directory::kTeacherType, "周老师")) {
+    store.execute("INSERT OR IGNORE INTO standin_school_members (schoolId, userId) VALUES ('1', ?)", {*zhou});
+  }
 
   struct Picture {
     const char* name;

@@ -23,6 +23,8 @@ namespace standin::directory {
 inline constexpr const char* kDemoTeacherAccount = "13800000001";
 inline constexpr const char* kDemoParentAccount = "13800000002";
 inline constexpr const char* kDemoPassword = "123456";
+// 周老师, a teacher of the demo school who is nobody's friend (the demo school adds him).
+inline constexpr const char* kDemoStaffAccount = "13800000003";
 
 // Account types as the login's `user_type` names them.
 inline constexpr const char* kTeacherType = "1";
