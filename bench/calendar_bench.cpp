@@ -26,7 +26,7 @@ kit::Json calendarBenchRecords(kit::Date month) {
     int year = c.year, mon = c.month + m;
     if (mon > 12) mon -= 12, ++year;
     for (int d = 1; d <= kit::calendar::daysInMonth(year, mon); ++d) {
-      char day[16];
+      char day[40];
       std::snprintf(day, sizeof day, "%04d%02d%02d", year, mon, d);
       records.push_back({{"recordDay", day}, {"recordType", "0"}, {"recordDate", "07:45"}});
     }
