@@ -223,6 +223,7 @@ std::vector<DemoAccount> accounts() {
       {directory::kDemoParentAccount, directory::kDemoPassword, "家长", "李明家长"},
       {accounts::kParentAccount, accounts::kPassword, "家长", "孙家长"},
       {accounts::kTouristAccount, accounts::kPassword, "游客", "新用户"},
+      {directory::kDemoStaffAccount, directory::kDemoPassword, "教师", "周老师"},
   };
 }
 

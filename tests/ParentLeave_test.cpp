@@ -84,7 +84,7 @@ TEST_F(ParentLeaveTest, TodayToTodayIsStoredConfirmedAndShowsTheChildOnLeaveInTh
   EXPECT_EQ(m_driver.topAlert()->message(), ParentLeaveViewController::kSucceeded);
   const std::string today = kit::DateFormatter("yyyyMMdd").format(kit::Date::now());
   ASSERT_EQ(platform.received().size(), 1u);
-  const auto& r = platform.received()[0];
+  const auto r = platform.received()[0];
   EXPECT_EQ(r.field("studentid"), std::optional<std::string>("1"));
   EXPECT_EQ(r.field("classid"), std::optional<std::string>(""));
   EXPECT_EQ(r.field("fromDate"), std::optional<std::string>(today));

@@ -439,6 +439,9 @@ TEST_F(TeacherScoresTest, TheStatisticsPageWalksTheTeachersClassesSubjectsAndPag
     return r.field("commandtype") == std::optional<std::string>("getClassResultBySubject ");
   });
   ASSERT_TRUE(driver.tapText("选班级"));
+  ASSERT_TRUE(driver.waitFor([&] {
+    return std::dynamic_pointer_cast<SelectClassroomViewController>(navigation->topViewController()) != nullptr;
+  }));
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   auto chooser = std::dynamic_pointer_cast<SelectClassroomViewController>(navigation->topViewController());
   ASSERT_TRUE(chooser);

@@ -35,8 +35,8 @@ void AttendanceViewController::initView() {
   // (a section's header exists only with its section).
   auto header = std::make_shared<kit::View>(kit::Rect(0, 0, W, 40));
   header->setBackgroundColor(kit::Color::clear());
-  header->addSubview(headView);
   header->addSubview(calendar);
+  header->addSubview(headView);
   tableView->setTableHeaderView(header);
   view()->addSubview(tableView);
   arr = kit::Json::array();
