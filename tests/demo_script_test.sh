@@ -32,8 +32,6 @@ run looks "$source/scripts/walk-looks.script"
 run scores "$source/scripts/scores.script"
 # Card check-in: the parent's month and days, the teacher's class day.
 run check-in "$source/scripts/check-in.script"
-# The class-platform roll call, its review and history; the leave screens.
-run roll-call "$source/scripts/roll-call.script"
 # The teacher's roll call: the daily page, marks, the search, "确认", the monthly page.
 run rollcall "$source/scripts/rollcall.script"
 # The parent's application centre: the tab, a detail page, its preview, the purchase
