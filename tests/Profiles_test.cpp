@@ -761,7 +761,15 @@ TEST_F(ProfilesTest, EveryPageEndsItsSpinnerAndStaysUsableOnEveryFailure) {
     editor->setPersonDto(record);
     push(editor);
     arm(c, "updateUserInfo");
-    retype(editor, 0, "李明家长二");
+    {
+      // Focused directly: after the expired-session case the window is still
+      // settling over the sign-in root, which takes a tap meant for the page.
+      auto field = editRow(editor, 0)->cellContentField();
+      ASSERT_TRUE(field->becomeFirstResponder());
+      field->setText("");
+      ASSERT_TRUE(driver.typeText(field, "李明家长二"));
+      driver.dismissKeyboard();
+    }
     FaultCase saved = c;
     if (c.fault != ProfileFault::Refuse) saved.tip = "保存失败";
     settleAndCheck(saved, [&] { return editor->backBtn(); });
