@@ -4,7 +4,8 @@
 // the trend has one label and one value per exam. The same bytes go through the
 // teacher's records (a test's statistics, a pupil's result) and the evaluation
 // record's reading: its share, bar, grade and day, for the answer and each element
-// of its `data`.
+// of its `data`; and the evaluation screens' reading of a remark answer (`ret`, `msg`,
+// the history's `data`) and of a choice map.
 #include <cstddef>
 #include <cstdint>
 
@@ -46,6 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (trend.labels.size() != dictionaries || trend.values.size() != dictionaries) __builtin_trap();
 
   fuzzTeacherScoreRecords(answer);
+  const hl::remark::Answer remarks = hl::remark::readAnswer(answer);
+  if (remarks.data && !remarks.data->is_array()) __builtin_trap();
+  if (remarks.data && (!answer.is_object() || remarks.data->size() != answer["data"].size())) __builtin_trap();
+  const int chosen = hl::remark::choicePercentage(answer);
+  if (chosen < 0 || chosen % 25 != 0) __builtin_trap();
   if (answer.is_object() && answer.contains("data") && answer["data"].is_array()) {
     for (const kit::Json& element : answer["data"]) fuzzTeacherScoreRecords(element);
   }

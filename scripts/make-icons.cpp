@@ -2002,6 +2002,95 @@ void appCentrePictures() {
   });
 }
 
+// The daily roll call: the grid cell's state marks (30 × 30: a green tick for present, an
+// orange "假" for leave, a red cross for absent), the record and photo buttons (the daily
+// page's "考勤记录" button ground, 120 × 36, and the monthly page's photo mark, 30 × 30),
+// and the result panel of the class-platform roll call: its ground (300 × 162.5), the
+// "已选" tag (71 × 25), the round send button (60 × 60) and the history tab (87 × 25).
+void rollCallPictures() {
+  picture("attendance_normal_parent_image", 30, 30, [](cairo_t* cr) {
+    circle(cr, 15, 15, 12);
+    setColor(cr, kGreen);
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 2.4);
+    checkPath(cr, 15, 15.5, 6);
+    cairo_stroke(cr);
+  });
+  picture("attendance_leave_future_parent_image", 30, 30, [](cairo_t* cr) {
+    circle(cr, 15, 15, 12);
+    setColor(cr, rgb(0xED7554));
+    cairo_fill(cr);
+    caption(cr, "假", 14, true, kWhite, 15, 7);
+  });
+  picture("attendance_leave_absenteeism_parent_image", 30, 30, [](cairo_t* cr) {
+    circle(cr, 15, 15, 12);
+    setColor(cr, rgb(0xF7B551));
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 2.4);
+    cairo_move_to(cr, 10.5, 10.5);
+    cairo_line_to(cr, 19.5, 19.5);
+    cairo_move_to(cr, 19.5, 10.5);
+    cairo_line_to(cr, 10.5, 19.5);
+    cairo_stroke(cr);
+  });
+  picture("rollcall_record_btn", 120, 36, [](cairo_t* cr) { filledButton(cr, 120, 36, 6, kTabBlue); });
+  picture("rollcall_confirm_btn", 120, 36, [](cairo_t* cr) { filledButton(cr, 120, 36, 6, kGreen); });
+  picture("rollcall_photo_icon", 30, 30, [](cairo_t* cr) {
+    roundedRect(cr, 3, 8, 24, 17, 3);
+    setColor(cr, kAppBlue);
+    cairo_fill(cr);
+    roundedRect(cr, 10, 5, 10, 5, 1.5);
+    cairo_fill(cr);
+    circle(cr, 15, 16.5, 5);
+    setColor(cr, kWhite);
+    cairo_fill(cr);
+    circle(cr, 15, 16.5, 3);
+    setColor(cr, kAppBlue);
+    cairo_fill(cr);
+  });
+  picture("rollcall_call_icon", 30, 30, [](cairo_t* cr) {
+    circle(cr, 15, 15, 13);
+    setColor(cr, kGreen);
+    cairo_fill(cr);
+    // A handset: two round ends joined by a curved grip.
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 3.2);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_move_to(cr, 10, 9.5);
+    cairo_curve_to(cr, 8.5, 15, 13.5, 21, 20.5, 20);
+    cairo_stroke(cr);
+    circle(cr, 10.5, 9.5, 2.4);
+    cairo_fill(cr);
+    circle(cr, 20.5, 19.5, 2.4);
+    cairo_fill(cr);
+  });
+  picture("rollcallBg", 300, 162.5, [](cairo_t* cr) {
+    roundedRect(cr, 0, 0, 300, 162.5, 10);
+    setColor(cr, rgb(0xEAF8FE));
+    cairo_fill_preserve(cr);
+    setColor(cr, kTabBlue);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  });
+  picture("checkSign", 71, 25, [](cairo_t* cr) {
+    filledButton(cr, 71, 25, 12.5, kTabBlue);
+    caption(cr, "已选学生", 12, true, kWhite, 35.5, 4.5);
+  });
+  picture("rollcall_sendBg", 60, 60, [](cairo_t* cr) {
+    circle(cr, 30, 30, 29);
+    setColor(cr, kGreen);
+    cairo_fill(cr);
+    caption(cr, "发送", 16, true, kWhite, 30, 20);
+  });
+  picture("rollcall_history", 87, 25, [](cairo_t* cr) {
+    roundedRect(cr, 0, 0, 87, 25, 12.5);
+    setColor(cr, kOrange);
+    cairo_fill(cr);
+  });
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s OUTPUT_FOLDER (resources/images)\n", argv[0]);
@@ -2021,6 +2110,7 @@ int main(int argc, char** argv) {
   chatPictures();
   homeSchoolPictures();
   groupAndMailboxPictures();
+  rollCallPictures();
 
   // Navigation bar: the back chevron (in a 26 × 24 image area), the right button (30 × 30) and
   // the ring around the avatar (34 × 34), all white on the blue bar.
@@ -2884,6 +2974,199 @@ int main(int argc, char** argv) {
     cairo_paint(cr);
     caption(cr, "登录后使用", 13, false, kWhite, 46.5, 5);
   });
+
+  // The card check-in pages: the swipe icons (an arrow into a door for an entry, out
+  // of it for an exit, a tick for any other record), the chosen day's ring, the month
+  // bar's arrows (white on the blue bar) and the day record's photo button.
+  for (const auto& [name, entering, colour] : {std::tuple{"ru", true, rgb(0x4CB050)},
+                                               std::tuple{"li", false, rgb(0xF19149)}}) {
+    picture(name, 26, 26, [entering = entering, colour = colour](cairo_t* cr) {
+      roundedRect(cr, 13, 3, 10, 20, 1.5);
+      setColor(cr, colour);
+      cairo_set_line_width(cr, 1.8);
+      cairo_stroke(cr);
+      const double from = entering ? 2 : 16, to = entering ? 16 : 2;
+      cairo_move_to(cr, from, 13);
+      cairo_line_to(cr, to, 13);
+      cairo_stroke(cr);
+      const double tip = to, back = entering ? to - 4 : to + 4;
+      cairo_move_to(cr, back, 9);
+      cairo_line_to(cr, tip, 13);
+      cairo_line_to(cr, back, 17);
+      cairo_stroke(cr);
+    });
+  }
+  picture("gou", 26, 26, [](cairo_t* cr) {
+    circle(cr, 13, 13, 11);
+    setColor(cr, kAppBlue);
+    cairo_fill(cr);
+    cairo_move_to(cr, 7.5, 13.5);
+    cairo_line_to(cr, 11.5, 17.5);
+    cairo_line_to(cr, 18.5, 9);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+  });
+  picture("circle", 38, 38, [](cairo_t* cr) {
+    circle(cr, 19, 19, 17);
+    setColor(cr, kAppBlue);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+  });
+  picture("arrow_previous", 30, 30, [](cairo_t* cr) { chevron(cr, kWhite, 18, 8, 11, 22, 2.4, false); });
+  picture("arrow_next", 30, 30, [](cairo_t* cr) { chevron(cr, kWhite, 12, 8, 19, 22, 2.4, false); });
+  picture("attendance_look_photo_btn_image", 70, 32, [](cairo_t* cr) {
+    roundedRect(cr, 0.5, 0.5, 69, 31, 5);
+    setColor(cr, rgb(0xEAF7FF));
+    cairo_fill_preserve(cr);
+    setColor(cr, kAppBlue);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  });
+  // The class-platform roll call: the member's head, the review's confirm button and
+  // the absent names' card; the history's flags (full: everyone came), a teacher's
+  // blue, a parent's green.
+  picture("avatar_3", 40, 40, [](cairo_t* cr) {
+    circle(cr, 20, 20, 20);
+    setColor(cr, rgb(0xBFE3F2));
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    personPath(cr, 20, 15, 6.5, 36, 12);
+    cairo_fill(cr);
+  });
+  picture("reviewBg", 100, 71, [](cairo_t* cr) {
+    roundedRect(cr, 4, 4, 92, 46, 23);
+    setColor(cr, rgb(0x2CC5FE));
+    cairo_fill(cr);
+  });
+  picture("reviewInfoBg", 300, 100, [](cairo_t* cr) {
+    roundedRect(cr, 1, 1, 298, 98, 10);
+    setColor(cr, rgb(0xFFF8E6));
+    cairo_fill_preserve(cr);
+    setColor(cr, rgb(0xF0C36D));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    circle(cr, 30, 50, 14);
+    setColor(cr, rgb(0xF16749));
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    cairo_rectangle(cr, 28.5, 41, 3, 11);
+    cairo_fill(cr);
+    circle(cr, 30, 57, 1.8);
+    cairo_fill(cr);
+  });
+  for (const auto& [name, colour, full] :
+       {std::tuple{"teac_full", rgb(0x2CC5FE), true}, std::tuple{"teac_nofull", rgb(0x2CC5FE), false},
+        std::tuple{"parent_full", rgb(0x00AB4A), true}, std::tuple{"parent_nofull", rgb(0x00AB4A), false}}) {
+    const Rgb c = colour;
+    const bool whole = full;
+    picture(name, 40, 40, [c, whole](cairo_t* cr) {
+      setColor(cr, rgb(0x888888));
+      cairo_rectangle(cr, 9, 4, 2.5, 34);
+      cairo_fill(cr);
+      cairo_move_to(cr, 11.5, 5);
+      cairo_line_to(cr, 34, 11.5);
+      cairo_line_to(cr, 11.5, 18);
+      cairo_close_path(cr);
+      setColor(cr, c, whole ? 1.0 : 0.35);
+      cairo_fill_preserve(cr);
+      setColor(cr, c);
+      cairo_set_line_width(cr, 1.2);
+      cairo_stroke(cr);
+    });
+  }
+
+  // The daily attendance detail: the check box off and on, the leave detail mark and the
+  // status buttons' outline; the leave form's arrow between its two days.
+  picture("今日考勤1", 20, 20, [](cairo_t* cr) {
+    circle(cr, 10, 10, 8.5);
+    setColor(cr, rgb(0xA5A5A5));
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+  });
+  picture("今日考勤3", 20, 20, [](cairo_t* cr) {
+    circle(cr, 10, 10, 9);
+    setColor(cr, rgb(0x2CC5FE));
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 1.8);
+    cairo_move_to(cr, 5.5, 10);
+    cairo_line_to(cr, 8.8, 13.2);
+    cairo_line_to(cr, 14.5, 7);
+    cairo_stroke(cr);
+  });
+  picture("今日考勤2", 30, 30, [](cairo_t* cr) {
+    circle(cr, 15, 15, 10);
+    setColor(cr, rgb(0x2CC5FE));
+    cairo_set_line_width(cr, 1.4);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 14, 13, 2, 7);
+    cairo_fill(cr);
+    circle(cr, 15, 10, 1.3);
+    cairo_fill(cr);
+  });
+  picture("今日考勤4", 80, 30, [](cairo_t* cr) {
+    roundedRect(cr, 1, 1, 78, 28, 5);
+    setColor(cr, rgb(0x2CC5FE));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  });
+  picture("parent_leave_view_arrow_image", 30, 30, [](cairo_t* cr) {
+    setColor(cr, rgb(0xAEA7A7));
+    cairo_set_line_width(cr, 2);
+    cairo_move_to(cr, 5, 15);
+    cairo_line_to(cr, 24, 15);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 18, 9);
+    cairo_line_to(cr, 25, 15);
+    cairo_line_to(cr, 18, 21);
+    cairo_stroke(cr);
+  });
   std::printf("make-icons: wrote %d pictures to %s\n", g_count, g_dir.c_str());
+  // The evaluation's choice buttons (80 × 80), per criterion n: "n_left_on"/"n_left_un"
+  // (positive: a tick) and "n_right_on"/"n_right_un" (negative: a cross). Chosen, a disc
+  // in the criterion's colour (the negative side in red) with a white mark; at rest a
+  // grey ring with a grey mark. The review shows the chosen ones.
+  const unsigned criterionColours[] = {0x60CDF6, 0x7ED321, 0xF5A623, 0x9B59B6};
+  for (int n = 1; n <= 4; ++n) {
+    for (bool positive : {true, false}) {
+      for (bool on : {true, false}) {
+        const Rgb tint = positive ? rgb(criterionColours[n - 1]) : rgb(0xFF6B6B);
+        const std::string name = std::to_string(n) + (positive ? "_left_" : "_right_") + (on ? "on" : "un");
+        picture(name, 80, 80, [tint, positive, on](cairo_t* cr) {
+          circle(cr, 40, 40, on ? 36 : 35);
+          if (on) {
+            setColor(cr, tint);
+            cairo_fill(cr);
+          } else {
+            setColor(cr, kGrey);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+          }
+          setColor(cr, on ? kWhite : kGrey);
+          cairo_set_line_width(cr, 5);
+          cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+          if (positive) {
+            cairo_move_to(cr, 24, 41);
+            cairo_line_to(cr, 35, 52);
+            cairo_line_to(cr, 57, 29);
+          } else {
+            cairo_move_to(cr, 27, 27);
+            cairo_line_to(cr, 53, 53);
+            cairo_move_to(cr, 53, 27);
+            cairo_line_to(cr, 27, 53);
+          }
+          cairo_stroke(cr);
+        });
+      }
+    }
+  }
+  // The evaluation's upload button (100 × 40), at rest and pressed.
+  for (bool pressed : {false, true}) {
+    picture(pressed ? "commentBtn_on" : "commentBtn", 100, 40, [pressed](cairo_t* cr) {
+      filledButton(cr, 100, 40, 6, pressed ? kAppBlueDown : kAppBlue);
+      caption(cr, "点评", 17, true, kWhite, 50, 9);
+    });
+  }
   return 0;
 }

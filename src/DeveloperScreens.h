@@ -36,6 +36,15 @@
 #include "appcentre/InternalApplicationManageViewController.h"
 #include "appcentre/InternalApplicationPurchaseViewController.h"
 #include "appcentre/NewApplicationViewController.h"
+#include "attendance/AttendanceDemoDay.h"
+#include "attendance/AttendanceDetailViewController.h"
+#include "attendance/AttendanceWidgetsViewController.h"
+#include "attendance/HistoryRollcallViewController.h"
+#include "attendance/LeaveManageViewController.h"
+#include "attendance/PCheckInViewController.h"
+#include "attendance/ParentLeaveViewController.h"
+#include "attendance/RollCallViewController.h"
+#include "attendance/TCheckInViewController.h"
 #include "chat/AskQuestionViewController.h"
 #include "chat/ChatMainViewController.h"
 #include "chat/ChatWidgetsViewController.h"
@@ -51,6 +60,7 @@
 #include "classes/SearchClassViewController.h"
 #include "classes/SearchSchoolViewController.h"
 #include "classes/SendInvitationViewController.h"
+#include "classes/TeacherClassDetailViewController.h"
 #include "classes/waitAuditListViewController.h"
 #include "community/TogetherViewController.h"
 #include "community/TopicDetailViewController.h"
@@ -84,12 +94,17 @@
 #include "messages/SendCommentViewController.h"
 #include "messages/SendNotificationViewController.h"
 #include "messages/SendOfficeMessageViewController.h"
+#include "scores/CheckCommentInfoViewController.h"
+#include "scores/CheckEvaluateInfoView.h"
 #include "scores/PScoreDetailViewController.h"
+#include "scores/ScoreDetailViewController.h"
+#include "scores/ScoreShowViewController.h"
 #include "store/LoginUserUtil.h"
 #include "store/sqliteADO.h"
 #include "ui/ActivityWebViewController.h"
 #include "ui/DetailImageViewController.h"
 #include "ui/GatherParentViewController.h"
+#include "ui/LocalTimeUtil.h"
 #include "ui/SidesViewWebViewController.h"
 #include "ui/WebViewViewController.h"
 #include "votes/ParentVoteViewController.h"
@@ -134,6 +149,21 @@ class DeveloperRollCallEntry : public HomeAndeSchoolViewController {
 
  private:
   bool m_entered = false;
+};
+
+// A page that shows the evaluation pages' plain button, which no screen places: framed,
+// so that it can be seen.
+class DeveloperEvaluateInfoButton : public BaseViewController {
+ public:
+  void viewDidLoad() override {
+    BaseViewController::viewDidLoad();
+    setTitle("CheckEvaluateInfoView");
+    view()->setBackgroundColor(kit::Color::whiteColor());
+    auto button = std::make_shared<CheckEvaluateInfoView>(kit::Rect(20, 84, 280, 44));
+    button->setBorderWidth(1);
+    button->setBorderColor(kit::Color::white(0.5));
+    view()->addSubview(button);
+  }
 };
 
 template <class Screen>
@@ -274,6 +304,9 @@ inline void registerDeveloperScreens() {
   // The chat's views that no chat shows: the emoji keyboard, the picture viewer,
   // the unused recording overlay and the answer row.
   addDeveloperScreen<ChatWidgetsViewController>("ChatWidgetsViewController");
+  addDeveloperScreen<AttendanceWidgetsViewController>("AttendanceWidgetsViewController");
+  addDeveloperScreen<PCheckInViewController>("PCheckInViewController");
+  addDeveloperScreen<TCheckInViewController>("TCheckInViewController");
   // Until the home-school page and the composers open them: the template manager
   // and the recipient picker in each of its modes.
   addDeveloperScreen<ManageModeViewController>("ManageModeViewController");
@@ -405,6 +438,11 @@ inline void registerDeveloperScreens() {
   addDeveloperScreen<SelectContactToChatViewController>("SelectContactToChatViewController", [] {
     return std::make_shared<SelectContactToChatViewController>(developerClassGroup());
   });
+  // The same picker in comment mode, as the class page's "评点表现" opens it: a member
+  // opens the evaluation screen.
+  addDeveloperScreen<SelectContactToChatViewController>("SelectContactToChatViewController.comment", [] {
+    return std::make_shared<SelectContactToChatViewController>(developerClassGroup(), true);
+  });
   addDeveloperScreen<AskQuestionViewController>("AskQuestionViewController", [] {
     return std::make_shared<AskQuestionViewController>(developerClassGroup());
   });
@@ -421,6 +459,29 @@ inline void registerDeveloperScreens() {
   addDeveloperScreen<UserDetailCellGalleryViewController>("UserDetailCellGalleryViewController");
   // The empty list screen of the score pages, which no screen opens.
   addDeveloperScreen<PScoreDetailViewController>("PScoreDetailViewController");
+  // The teacher's score statistics, which no screen opens, for the signed-in teacher's
+  // stored classes; and the class score list of the demo's first test (id 1, 数学, the
+  // first stored class), which its rows open.
+  addDeveloperScreen<ScoreShowViewController>("ScoreShowViewController");
+  addDeveloperScreen<ScoreDetailViewController>("ScoreDetailViewController", [] {
+    ScoreStatisticsDTO test;
+    test.scoreId = "1";
+    const auto classes = sqliteADO::queryUserAllClassListWithUserId(LoginUserUtil::remoteId());
+    return std::make_shared<ScoreDetailViewController>(
+        test, "2", classes.empty() ? std::string() : classes.front().classroomIdStr.value_or(""));
+  });
+  // The evaluation review's two-page mode, which no screen opens: today's evaluation,
+  // all positive, of the first member with a child in the first stored class group,
+  // whose history the second page pages through.
+  addDeveloperScreen<CheckCommentInfoViewController>("CheckCommentInfoViewController", [] {
+    const kit::Json record = {{"date", LocalTimeUtil::getCurrentTime()}, {"t1", 1}, {"t2", 1}, {"t3", 1}, {"t4", 1}};
+    const ADTIMGroup group = developerClassGroup();
+    for (const ADTIMContacter& member : sqliteADO::queryAllContactFromDBWith(group.m_strGroupId)) {
+      if (!member.m_strChildId.empty()) return std::make_shared<CheckCommentInfoViewController>(record, false, member);
+    }
+    return std::make_shared<CheckCommentInfoViewController>(record, false);
+  });
+  addDeveloperScreen<DeveloperEvaluateInfoButton>("CheckEvaluateInfoView");
   // The content server's article pages: the home page of promoted services, a
   // promotion page (the first tile's) and the first demo article's page; and the
   // empty city topics.
@@ -445,6 +506,25 @@ inline void registerDeveloperScreens() {
     }
     page->setManageArr(std::move(apps));
     return page;
+  });
+  // The class-platform roll call and its history for the first stored class group
+  // (the class page's "点名学生" and the tab bar's "选择学员" open them), and the
+  // attendance screens nothing opens: the leave form, the approvals and the daily
+  // detail of a demo day of 一年级一班.
+  addDeveloperScreen<RollCallViewController>("RollCallViewController", [] {
+    const ADTIMGroup group = developerClassGroup();
+    return std::make_shared<RollCallViewController>(
+        TeacherClassDetailViewController::rollCallPages(sqliteADO::queryAllContactFromDBWith(group.m_strGroupId)),
+        group);
+  });
+  addDeveloperScreen<HistoryRollcallViewController>("HistoryRollcallViewController", [] {
+    return std::make_shared<HistoryRollcallViewController>(developerClassGroup());
+  });
+  addDeveloperScreen<ParentLeaveViewController>("ParentLeaveViewController");
+  addDeveloperScreen<LeaveManageViewController>("LeaveManageViewController");
+  addDeveloperScreen<AttendanceDetailViewController>("AttendanceDetailViewController", [] {
+    return std::make_shared<AttendanceDetailViewController>(
+        attendanceDemoStudents(), AttendanceListModel::initWithData(attendanceDemoSummary()), kit::Date::now());
   });
   // The application centre's pages that nothing opens, with a demo application (the
   // stand-in's monthly one), and its detail page, which the tab's rows open.

@@ -1,10 +1,14 @@
 #include "standin/ClassCommands.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "standin/CatalogueReplies.h"
 #include "standin/Directory.h"
@@ -349,22 +353,97 @@ Reply inviteMessage(const CommandRequest& r) {
 
 // --- Friends ---------------------------------------------------------------------------------
 
-kit::Json friendRow(const kit::Json& user) {
+// A contact of the friend list: `usertype` "1" for a friend, "2" for a school contact.
+kit::Json friendRow(const kit::Json& user, const char* usertype) {
   return {{"userId", user.value("userId", "")},       {"friendName", user.value("nickName", "")},
-          {"friendPhone", user.value("account", "")}, {"usertype", user.value("type", "")},
-          {"tureName", user.value("trueName", "")},   {"avatar", user.value("avatar", "")}};
+          {"friendPhone", user.value("account", "")}, {"usertype", usertype},
+          {"tureName", user.value("trueName", "")},   {"avatar", dir::avatarAddress(user.value("avatar", ""))}};
 }
 
 kit::Json friends(const CommandRequest& r) {
   kit::Json out = kit::Json::array();
   for (const kit::Json& f : r.store.query("SELECT friendId FROM standin_friends WHERE userId = ? AND state = 'friend'",
                                           {r.session->userId})) {
-    if (auto user = dir::userById(r.store, f.value("friendId", ""))) out.push_back(friendRow(*user));
+    if (auto user = dir::userById(r.store, f.value("friendId", ""))) out.push_back(friendRow(*user, "1"));
   }
   return out;
 }
 
-Reply friendList(const CommandRequest& r) { return list(friends(r)); }
+// The school contacts: the other staff (teachers) of the user's schools who are not
+// friends of the user.
+kit::Json schoolContacts(const CommandRequest& r) {
+  kit::Json out = kit::Json::array();
+  for (const kit::Json& u : r.store.query(
+           "SELECT DISTINCT other.userId FROM standin_school_members mine JOIN standin_school_members other ON "
+           "other.schoolId = mine.schoolId JOIN standin_users u ON CAST(u.id AS TEXT) = other.userId WHERE "
+           "mine.userId = ? AND other.userId <> mine.userId AND u.type = ? AND other.userId NOT IN (SELECT friendId "
+           "FROM standin_friends WHERE userId = ? AND state = 'friend') ORDER BY CAST(other.userId AS INTEGER)",
+           {r.session->userId, dir::kTeacherType, r.session->userId})) {
+    if (auto user = dir::userById(r.store, dir::text(u, "userId"))) out.push_back(friendRow(*user, "2"));
+  }
+  return out;
+}
+
+// The friends, then the school contacts.
+Reply friendAndSchoolList(const CommandRequest& r) {
+  kit::Json out = friends(r);
+  for (kit::Json& contact : schoolContacts(r)) out.push_back(std::move(contact));
+  return list(std::move(out));
+}
+
+// People the user may know: members of the user's schools and classes who are
+// neither the user nor a friend (nor asked already), as the suggestion list reads them.
+Reply interestingFriends(const CommandRequest& r) {
+  kit::Json out = kit::Json::array();
+  for (const kit::Json& u : r.store.query(
+           "SELECT DISTINCT other FROM (SELECT o.userId AS other FROM standin_school_members m JOIN "
+           "standin_school_members o ON o.schoolId = m.schoolId WHERE m.userId = ? UNION SELECT o.userId FROM "
+           "standin_class_members m JOIN standin_class_members o ON o.classroomId = m.classroomId WHERE m.userId = ? "
+           "AND m.state = 'joined' AND o.state = 'joined') WHERE other <> ? AND other NOT IN (SELECT friendId FROM "
+           "standin_friends WHERE userId = ?) ORDER BY CAST(other AS INTEGER) LIMIT 20",
+           {r.session->userId, r.session->userId, r.session->userId, r.session->userId})) {
+    auto user = dir::userById(r.store, dir::text(u, "other"));
+    if (!user) continue;
+    std::string school;
+    for (const kit::Json& s : r.store.query(
+             "SELECT s.name FROM standin_schools s JOIN standin_school_members m ON m.schoolId = CAST(s.id AS TEXT) "
+             "WHERE m.userId = ? ORDER BY s.id LIMIT 1",
+             {dir::text(u, "other")})) {
+      school = dir::text(s, "name");
+    }
+    out.push_back({{"nickName", user->value("nickName", "")},
+                   {"userId", user->value("userId", "")},
+                   {"avatar", dir::avatarAddress(user->value("avatar", ""))},
+                   {"school", school}});
+  }
+  return list(std::move(out));
+}
+
+// The class address book: each of the caller's joined classes with its joined
+// members, under the top-level "classdata".
+Reply classroomContacts(const CommandRequest& r) {
+  kit::Json classes = kit::Json::array();
+  for (const kit::Json& c : texts(r.store.query(
+           "SELECT c.* FROM standin_classrooms c JOIN standin_class_members m ON m.classroomId = CAST(c.id AS TEXT) "
+           "WHERE m.userId = ? AND m.state = 'joined' ORDER BY c.id",
+           {r.session->userId}))) {
+    kit::Json members = kit::Json::array();
+    for (const kit::Json& m : texts(r.store.query(
+             "SELECT * FROM standin_class_members WHERE classroomId = ? AND state = 'joined' ORDER BY id",
+             {c.value("id", "")}))) {
+      members.push_back(memberRow(r, m));
+    }
+    classes.push_back({{"classroomId", c.value("id", "")},
+                       {"className", c.value("name", "")},
+                       {"classLevel", c.value("classLevel", "")},
+                       {"classNumber", c.value("classNumber", "")},
+                       {"avatar", c.value("avatar", "")},
+                       {"taskid", c.value("taskid", "")},
+                       {"classmemberdata", std::move(members)}});
+  }
+  return success({{"classdata", std::move(classes)}});
+}
+
 
 // The phone book arrives as a JSON array of {"userName", "userPhone"}; a row is
 // answered for each person with a number: the platform's user of that number when
@@ -435,6 +514,7 @@ Reply addFriend(const CommandRequest& r) {
 
 Reply approveFriend(const CommandRequest& r) {
   const std::string other = r.param("friendId");
+  if (!dir::isId(other)) return refusal("好友参数错误");
   const std::string approve = r.param("isApprove");
   if (approve != "0" && approve != "1" && approve != "2") return refusal("参数错误");
   // Only the invited user answers a request, and only one that was made.
@@ -452,6 +532,7 @@ Reply approveFriend(const CommandRequest& r) {
 
 Reply deleteFriend(const CommandRequest& r) {
   const std::string other = r.param("friendId");
+  if (!dir::isId(other)) return refusal("好友参数错误");
   if (dir::friendState(r.store, r.session->userId, other) != "friend") return refusal("不是好友");
   r.store.execute("DELETE FROM standin_friends WHERE (userId = ? AND friendId = ?) OR (userId = ? AND friendId = ?)",
                   {r.session->userId, other, other, r.session->userId});
@@ -468,6 +549,7 @@ kit::Json friendRequests(const CommandRequest& r, long long after, long long lim
       kit::Json row = dir::profileRow(*user);
       row["id"] = f.value("id", "");
       row["applyReason"] = f.value("applyReason", "");
+      row["userName"] = row.value("nickName", "");
       row["ruf_auditStatus"] = "0";
       out.push_back(std::move(row));
     }
@@ -602,87 +684,229 @@ Reply clazzChange(const CommandRequest& r) {
   return success({{"data", oldClassRow(*dir::classroom(r.store, r.param("clazzid")))}});
 }
 
-bool isIdList(const std::string& text) {
+// --- Class-server roll calls ----------------------------------------------------------------
+//
+// A roll call is stored as the screen sends it: the class group's id and the member
+// ids of those present, each followed by a comma. Members are the users who joined
+// the class; a roll call is full when every family of the class is among them.
+
+// A teacher of the class: its manager or a member who joined as a teacher.
+bool rollCallTeacher(StandinStore& store, const std::string& classroomId, const std::string& userId) {
+  if (dir::isManager(store, classroomId, userId)) return true;
+  return !store
+              .query("SELECT id FROM standin_class_members WHERE classroomId = ? AND userId = ? AND state = 'joined' "
+                     "AND type = ?",
+                     {classroomId, userId, dir::kTeacherType})
+              .empty();
+}
+
+// The ids of "a,b,c," (the final comma optional; no empty id between commas).
+std::optional<std::vector<std::string>> rollCallIds(const std::string& text) {
+  std::vector<std::string> ids;
   std::size_t start = 0;
-  while (true) {
+  while (start < text.size()) {
     std::size_t comma = text.find(',', start);
-    if (!dir::isId(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start))) return false;
-    if (comma == std::string::npos) return true;
+    std::string id = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!dir::isId(id)) return std::nullopt;
+    ids.push_back(std::move(id));
+    if (comma == std::string::npos) break;
     start = comma + 1;
   }
+  if (ids.empty()) return std::nullopt;
+  return ids;
+}
+
+// The families of the class (joined members who are not teachers), in joining order.
+std::vector<kit::Json> rollCallFamilies(StandinStore& store, const std::string& classroomId) {
+  return texts(store.query(
+      "SELECT userId, childName FROM standin_class_members WHERE classroomId = ? AND state = 'joined' AND type <> ? "
+      "ORDER BY id",
+      {classroomId, dir::kTeacherType}));
+}
+
+bool rollCallHas(const std::string& childids, const std::string& memberId) {
+  return ("," + childids + ",").find("," + memberId + ",") != std::string::npos;
 }
 
 Reply addRollCall(const CommandRequest& r) {
-  if (!isIdList(r.param("childids"))) return refusal("参数错误");
+  const std::string classroomId = r.param("clazzid");
+  if (!rollCallTeacher(r.store, classroomId, r.session->userId)) return refusal(kManagerOnly);
+  auto ids = rollCallIds(r.param("childids"));
+  if (!ids) return refusal("参数错误");
+  for (const std::string& id : *ids) {
+    if (dir::memberState(r.store, classroomId, id) != "joined") return refusal("学员不在本班");
+  }
   r.store.execute("INSERT INTO standin_roll_calls (clazzid, childids, byUser, time) VALUES (?, ?, ?, ?)",
-                  {r.param("clazzid"), r.param("childids"), r.session->userId, directory::localNow()});
+                  {classroomId, r.param("childids"), r.session->userId, directory::localNow()});
   return success({{"data", {{"kqid", std::to_string(r.store.lastInsertRowId())}}}});
 }
 
-Reply addRemark(const CommandRequest& r) {
-  if (!dir::isId(r.param("childid"))) return refusal("参数错误");
-  int stored = 0;
-  for (auto it = r.params.begin(); it != r.params.end(); ++it) {
-    const std::string& key = it.key();
-    if (key.size() < 2 || key[0] != 't' || !dir::isId(key.substr(1))) continue;
-    r.store.execute(
-        "INSERT INTO standin_remarks (clazzid, childid, field, value, byUser, time) VALUES (?, ?, ?, ?, ?, ?)",
-        {r.param("clazzid"), r.param("childid"), key, it->is_string() ? it->get<std::string>() : "", r.session->userId,
-         directory::localNow()});
-    ++stored;
+// `p` counts pages from 1; `size` roll calls a page, from 1 to 100.
+std::optional<Reply> badRollCallPage(const CommandRequest& r) {
+  if (!dir::isId(r.param("p")) || std::stoll(r.param("p")) < 1 || !dir::isPageSize(r.param("size"))) {
+    return refusal("分页参数错误");
   }
-  if (stored == 0) return refusal("没有评语");
-  return success();
-}
-
-// `p` and `size` as the history pages ask: p from 0, size from 1 to 100.
-std::optional<Reply> badHistoryPage(const CommandRequest& r) {
-  if (!dir::isId(r.param("p")) || !dir::isPageSize(r.param("size"))) return refusal("分页参数错误");
   return std::nullopt;
 }
 
-// The handler for a class's data, visible to its members (the class key names it).
-Handler classMembersOnly(std::string classKey, Handler handler) {
-  return [classKey = std::move(classKey), handler = std::move(handler)](const CommandRequest& r) {
-    if (!dir::classroom(r.store, r.param(classKey))) return refusal("班级不存在");
-    if (!joined(r, r.param(classKey))) return refusal(kMembersOnly);
-    return handler(r);
-  };
-}
-
-Reply remarks(const CommandRequest& r) {
-  if (auto bad = badHistoryPage(r)) return *bad;
-  long long size = std::stoll(r.param("size"));
-  return list(texts(r.store.query(
-      "SELECT id, field, value, time FROM standin_remarks WHERE clazzid = ? AND childid = ? ORDER BY id DESC LIMIT ? "
-      "OFFSET ?",
-      {r.param("clazzid"), r.param("childid"), size, std::stoll(r.param("p")) * size})));
-}
-
-Reply rollCalls(const CommandRequest& r, bool ofChild) {
-  if (auto bad = badHistoryPage(r)) return *bad;
-  long long size = std::stoll(r.param("size"));
-  long long offset = std::stoll(r.param("p")) * size;
-  if (ofChild && !dir::isId(r.param("childid"))) return refusal("参数错误");
-  if (!ofChild) {
-    return list(texts(r.store.query(
-        "SELECT id AS kqid, childids, time FROM standin_roll_calls WHERE clazzid = ? ORDER BY id DESC LIMIT ? OFFSET ?",
-        {r.param("clazzid"), size, offset})));
+// One page of the class's roll calls, newest first, as `data`: "yyyyMM" to the
+// entries of that month. `family` is the member whose presence the entries show (a
+// parent's history); empty for the whole class (a teacher's, with the roll-call ids).
+Reply rollCallPage(const CommandRequest& r, const std::string& family) {
+  if (auto bad = badRollCallPage(r)) return *bad;
+  const long long size = std::stoll(r.param("size"));
+  const long long offset = (std::stoll(r.param("p")) - 1) * size;
+  const std::string classroomId = r.param("clazzid");
+  const std::vector<kit::Json> families = rollCallFamilies(r.store, classroomId);
+  kit::Json months = kit::Json::object();
+  for (const kit::Json& row :
+       texts(r.store.query("SELECT id, childids, time FROM standin_roll_calls WHERE clazzid = ? ORDER BY time DESC, id "
+                           "DESC LIMIT ? OFFSET ?",
+                           {classroomId, size, offset}))) {
+    const std::string time = row.value("time", "");
+    const std::string childids = row.value("childids", "");
+    bool full = true;
+    if (family.empty()) {
+      for (const kit::Json& f : families) full = full && rollCallHas(childids, f.value("userId", ""));
+    } else {
+      full = rollCallHas(childids, family);
+    }
+    kit::Json entry = {{"date", time}, {"come", full ? 1 : 0}};
+    if (family.empty()) entry["kaoqinStateId"] = row.value("id", "");
+    if (time.size() < 7) continue;
+    const std::string month = time.substr(0, 4) + time.substr(5, 2);
+    if (!months.contains(month)) months[month] = kit::Json::array();
+    months[month].push_back(std::move(entry));
   }
-  return list(texts(r.store.query(
-      "SELECT id AS kqid, childids, time FROM standin_roll_calls WHERE clazzid = ? AND (',' || childids || ',') LIKE ? "
-      "ORDER BY id DESC LIMIT ? OFFSET ?",
-      {r.param("clazzid"), "%," + r.param("childid") + ",%", size, offset})));
+  return success({{"data", std::move(months)}});
 }
 
+Reply classRollCalls(const CommandRequest& r) {
+  if (!dir::classroom(r.store, r.param("clazzid"))) return refusal("班级不存在");
+  if (!rollCallTeacher(r.store, r.param("clazzid"), r.session->userId)) return refusal(kManagerOnly);
+  return rollCallPage(r, "");
+}
+
+// A child's roll calls: only its own family, a member of the class, may read them.
+Reply childRollCalls(const CommandRequest& r) {
+  if (!dir::classroom(r.store, r.param("clazzid"))) return refusal("班级不存在");
+  if (!dir::isId(r.param("childid"))) return refusal("参数错误");
+  auto child = r.store.query("SELECT parentId FROM standin_children WHERE id = ?", {std::stoll(r.param("childid"))});
+  const std::string parent = child.empty() ? "" : texts(child)[0].value("parentId", "");
+  if (parent.empty() || parent != r.session->userId || !joined(r, r.param("clazzid"))) {
+    return refusal("只能查看自己孩子的记录");
+  }
+  return rollCallPage(r, parent);
+}
+
+// Who came to one roll call: every family of the class, for its teachers only.
 Reply rollCallDetail(const CommandRequest& r) {
   if (!dir::isId(r.param("kqid"))) return refusal("参数错误");
-  auto rows = texts(r.store.query("SELECT id AS kqid, clazzid, childids, time FROM standin_roll_calls WHERE id = ?",
-                                  {std::stoll(r.param("kqid"))}));
+  auto rows = texts(
+      r.store.query("SELECT clazzid, childids FROM standin_roll_calls WHERE id = ?", {std::stoll(r.param("kqid"))}));
   if (rows.empty()) return refusal("记录不存在");
-  if (!joined(r, rows[0].value("clazzid", ""))) return refusal(kMembersOnly);
-  return success({{"data", rows[0]}});
+  const std::string classroomId = rows[0].value("clazzid", "");
+  if (!rollCallTeacher(r.store, classroomId, r.session->userId)) return refusal(kManagerOnly);
+  kit::Json out = kit::Json::array();
+  for (const kit::Json& f : rollCallFamilies(r.store, classroomId)) {
+    const std::string id = f.value("userId", "");
+    out.push_back({{"come", rollCallHas(rows[0].value("childids", ""), id) ? 1 : 0},
+                   {"childName", f.value("childName", "")},
+                   {"childid", id}});
+  }
+  return success({{"data", std::move(out)}});
 }
+
+// Fourteen roll calls of 一年级一班 over the three months before this one (5, 5 and
+// 4), once per store: the history has pages to turn.
+void seedDemoRollCalls(StandinStore& store) {
+  if (!dir::classroom(store, "1") || !store.query("SELECT id FROM standin_roll_calls LIMIT 1").empty()) return;
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const int counts[] = {4, 5, 5};  // three months back, two, one
+  for (int back = 3; back >= 1; --back) {
+    int year = local.tm_year + 1900;
+    int month = local.tm_mon + 1 - back;
+    while (month < 1) {
+      month += 12;
+      --year;
+    }
+    for (int i = 0; i < counts[3 - back]; ++i) {
+      char time[64];
+      std::snprintf(time, sizeof time, "%04d-%02d-%02d 08:%02d:00", year, month, 3 + i * 5, 10 + i);
+      // Every other roll call misses 李明's family.
+      store.execute("INSERT INTO standin_roll_calls (clazzid, childids, byUser, time) VALUES ('1', ?, '1001', ?)",
+                    {i % 2 == 0 ? "1001,1002," : "1001,", time});
+    }
+  }
+}
+
+// --- Remarks -------------------------------------------------------------------------------------
+
+const char* const kRemarkTeachersOnly = "只有本班老师可以点评";
+const char* const kRemarkReadersOnly = "只能查看本班学生或自己孩子的评价";
+
+bool remarkTeachesClass(const CommandRequest& r, const std::string& classroomId) {
+  return messages::teacherClassIds(r.store, r.session->userId).contains(classroomId);
+}
+
+// Whether the child (a child's id, as the class group's members carry it) is a pupil
+// of the class.
+bool remarkPupilOfClass(const CommandRequest& r, const std::string& classroomId, const std::string& childId) {
+  for (const auto& [classroom, pupil] : dir::classesOfChild(r.store, childId)) {
+    if (classroom == classroomId) return true;
+  }
+  return false;
+}
+
+// One evaluation per upload: by a teacher of the class, for a pupil of it, with each of
+// `t1`-`t4` "0" or "1".
+Reply addRemark(const CommandRequest& r) {
+  const std::string classroomId = r.param("clazzid"), childId = r.param("childid");
+  if (!dir::classroom(r.store, classroomId)) return refusal("班级不存在");
+  if (!remarkTeachesClass(r, classroomId)) return refusal(kRemarkTeachersOnly);
+  if (!remarkPupilOfClass(r, classroomId, childId)) return refusal("学生不在该班级");
+  std::array<int, 4> criteria{};
+  for (int i = 0; i < 4; ++i) {
+    const std::string value = r.param("t" + std::to_string(i + 1));
+    if (value != "0" && value != "1") return refusal("评价参数错误");
+    criteria[static_cast<std::size_t>(i)] = value == "1" ? 1 : 0;
+  }
+  dir::recordRemark(r.store, classroomId, childId, criteria, r.session->userId, directory::localNow());
+  return success();
+}
+
+// A pupil's evaluations, newest first, `size` a page from `p` 1, to the class's
+// teachers and the pupil's own family only: a child's evaluations are nobody else's
+// to read.
+Reply remarks(const CommandRequest& r) {
+  const std::string classroomId = r.param("clazzid"), childId = r.param("childid");
+  if (!dir::classroom(r.store, classroomId)) return refusal("班级不存在");
+  if (!dir::isId(r.param("p")) || r.param("p").size() > 9 || std::stoll(r.param("p")) < 1 ||
+      !dir::isPageSize(r.param("size"))) {
+    return refusal("分页参数错误");
+  }
+  const bool family =
+      dir::isId(childId) && !r.store
+                                 .query("SELECT id FROM standin_children WHERE id = ? AND parentId = ?",
+                                        {std::stoll(childId), r.session->userId})
+                                 .empty();
+  if (!remarkTeachesClass(r, classroomId) && !family) return refusal(kRemarkReadersOnly);
+  if (!remarkPupilOfClass(r, classroomId, childId)) return refusal("学生不在该班级");
+  const long long size = std::stoll(r.param("size"));
+  kit::Json out = kit::Json::array();
+  for (const kit::Json& row : r.store.query(
+           "SELECT time, t1, t2, t3, t4 FROM standin_remark_days WHERE clazzid = ? AND childid = ? ORDER BY time DESC, "
+           "id DESC LIMIT ? OFFSET ?",
+           {classroomId, childId, size, (std::stoll(r.param("p")) - 1) * size})) {
+    kit::Json remark = {{"date", row.value("time", "")}};
+    for (const char* key : {"t1", "t2", "t3", "t4"}) remark[key] = row.value(key, 0);
+    out.push_back(std::move(remark));
+  }
+  return list(std::move(out));
+}
+
 
 Reply attendApplications(const CommandRequest& r) {
   kit::Json out = kit::Json::array();
@@ -721,6 +945,7 @@ void installClassCommands(Platform& platform) {
   platform.store().execute(
       "CREATE TABLE IF NOT EXISTS standin_phone_invitations (userId TEXT, phone TEXT, PRIMARY KEY (userId, phone))");
   dir::prepare(platform.store());
+  seedDemoRollCalls(platform.store());
   const Service t = Service::Terminal;
   const Service c = Service::ClassServer;
   const CommandOptions open = classCommandOptions(Access::Public);
@@ -785,7 +1010,9 @@ void installClassCommands(Platform& platform) {
                            requiring({"token"}, joinedClassesAndFriends), signedSession);
 
   // --- Friends -------------------------------------------------------------------------------------
-  platform.registerCommand(t, "getJoinedFriendList", friendList);
+  platform.registerCommand(t, "getJoinedFriendList", friendAndSchoolList);
+  platform.registerCommand(t, "findInterstedFriendList", interestingFriends);
+  platform.registerCommand(t, "getClassroomContacts", classroomContacts);
   platform.registerCommand(t, "getFriendList", requiring({"userlist"}, friendsAmong));
   platform.registerCommand(t, "findFriend", requiring({"name", "id", "pageSize"}, findFriend));
   platform.registerCommand(t, "addFriend", requiring({"friendId", "applyReason"}, addFriend));
@@ -806,20 +1033,17 @@ void installClassCommands(Platform& platform) {
       c, "/api/clazz/change",
       requiring({"token", "name", "desc", "keshi", "school", "clazzid"}, managerOnly("clazzid", clazzChange)));
   platform.registerCommand(c, "/api/clazz/addKaoqin",
-                           requiring({"token", "clazzid", "childids"}, managerOnly("clazzid", addRollCall)));
-  platform.registerCommand(c, "/api/clazz/addRemark",
-                           requiring({"token", "clazzid", "childid"}, managerOnly("clazzid", addRemark)));
-  platform.registerCommand(
-      c, "/api/clazz/getRemark",
-      requiring({"token", "clazzid", "childid", "p", "size"}, classMembersOnly("clazzid", remarks)));
-  platform.registerCommand(
-      c, "/api/clazz/getKaoqinState",
-      requiring({"token", "clazzid", "p", "size"},
-                managerOnly("clazzid", [](const CommandRequest& r) { return rollCalls(r, false); })));
-  platform.registerCommand(
-      c, "/api/clazz/showKaoqin",
-      requiring({"token", "clazzid", "childid", "p", "size"},
-                classMembersOnly("clazzid", [](const CommandRequest& r) { return rollCalls(r, true); })));
+                           requiring({"token", "clazzid", "childids"}, [](const CommandRequest& r) {
+                             if (!dir::classroom(r.store, r.param("clazzid"))) return refusal("班级不存在");
+                             return addRollCall(r);
+                           }));
+  platform.registerCommand(c, "/api/clazz/addRemark", requiring({"token", "clazzid", "childid"}, addRemark));
+  platform.registerCommand(c, "/api/clazz/getRemark",
+                           requiring({"token", "clazzid", "childid", "p", "size"}, remarks));
+  platform.registerCommand(c, "/api/clazz/getKaoqinState",
+                           requiring({"token", "clazzid", "p", "size"}, classRollCalls));
+  platform.registerCommand(c, "/api/clazz/showKaoqin",
+                           requiring({"token", "clazzid", "childid", "p", "size"}, childRollCalls));
   platform.registerCommand(Service::ClassServerSecond, "/api.UserApi/getClazzKaoqinDetail",
                            requiring({"token", "kqid"}, rollCallDetail));
   platform.registerCommand(c, "/api.UserApi/getClazzAttendApply",

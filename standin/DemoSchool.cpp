@@ -1,6 +1,8 @@
 #include "standin/DemoSchool.h"
 
+#include <array>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,6 +13,7 @@
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Text.h"
 #include "media/Encapsulator.h"
+#include "platform/ZUVEncrypt.h"
 #include "kit/image/Canvas.h"
 #include "kit/image/ImageCodec.h"
 #include "standin/ContentPages.h"
@@ -18,6 +21,7 @@
 #include "standin/FeedCommands.h"
 #include "standin/LoginAccounts.h"
 #include "standin/MessageCommands.h"
+#include "standin/RollCallStore.h"
 #include "standin/Platform.h"
 
 namespace standin::demo {
@@ -181,6 +185,35 @@ void demoHomeSchoolMessages(StandinStore& store, const std::string& wang, const 
   messages::deliver(store, office);
 }
 
+// 王老师's evaluations of 李明 and 孙小明 in 一年级一班, one a day over the twelve days
+// before today, in the afternoon; the criteria follow a fixed mix, so the rings and
+// bars of the history differ from day to day.
+void demoRemarks(StandinStore& store, const std::string& wang, const std::string& sun) {
+  std::vector<std::string> children = {"1"};  // 李明, the directory's first child
+  for (const kit::Json& row :
+       store.query("SELECT id FROM standin_children WHERE parentId = ? AND name = '孙小明'", {sun})) {
+    children.push_back(directory::text(row, "id"));
+  }
+  const std::time_t now = std::time(nullptr);
+  for (std::size_t c = 0; c < children.size(); ++c) {
+    for (int back = 12; back >= 1; --back) {
+      // Local days, as the stand-in stamps its rows.
+      const std::time_t then = now - static_cast<std::time_t>(back) * 24 * 60 * 60;
+      std::tm local{};
+      localtime_r(&then, &local);
+      char day[16];
+      std::strftime(day, sizeof day, "%Y-%m-%d", &local);
+      char time[32];
+      std::snprintf(time, sizeof time, "%s 16:%02d:00", day, static_cast<int>(c) * 5);
+      std::array<int, 4> criteria{};
+      for (int i = 0; i < 4; ++i) {
+        criteria[static_cast<std::size_t>(i)] = (back * 7 + i * 3 + static_cast<int>(c) * 5) % 5 == 0 ? 0 : 1;
+      }
+      directory::recordRemark(store, "1", children[c], criteria, wang, time);
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<DemoAccount> accounts() {
@@ -190,6 +223,7 @@ std::vector<DemoAccount> accounts() {
       {directory::kDemoParentAccount, directory::kDemoPassword, "家长", "李明家长"},
       {accounts::kParentAccount, accounts::kPassword, "家长", "孙家长"},
       {accounts::kTouristAccount, accounts::kPassword, "游客", "新用户"},
+      {directory::kDemoStaffAccount, directory::kDemoPassword, "教师", "周老师"},
   };
 }
 
@@ -223,6 +257,13 @@ bool prepareRows(StandinStore& store) {
   for (const auto& [a, b] : {std::pair{wang, zhao}, std::pair{zhao, sun}, std::pair{wang, sun}}) {
     store.execute("INSERT OR IGNORE INTO standin_friends (userId, friendId, state) VALUES (?, ?, 'friend')", {a, b});
     store.execute("INSERT OR IGNORE INTO standin_friends (userId, friendId, state) VALUES (?, ?, 'friend')", {b, a});
+  }
+
+  demoRemarks(store, wang, sun);
+  // A teacher of the school who is nobody's friend: the school address book's contact.
+  if (auto zhou = directory::createUser(store, directory::kDemoStaffAccount, hl::ZUVEncrypt::ZUVmd5(directory::kDemoPassword),
+                                        directory::kTeacherType, "周老师")) {
+    store.execute("INSERT OR IGNORE INTO standin_school_members (schoolId, userId) VALUES ('1', ?)", {*zhou});
   }
 
   struct Picture {
@@ -261,6 +302,7 @@ bool prepareRows(StandinStore& store) {
   for (const auto& p : pictures) pictureData.push_back(pictureBase64(p.colour));
   demoHomeSchoolMessages(store, wang, zhao, li, pictureData);
   feed::addDemoPosts(store, "1", second, {wang, zhao}, {li, sun});
+  rollcall::seedDemo(store, wang);
   store.execute("INSERT INTO standin_demo (key, value) VALUES ('school', '1')");
   return true;
 }
@@ -279,7 +321,7 @@ bool prepare(StandinStore& store) {
 }
 
 std::string accountsText() {
-  std::string out = "demo school 示范小学 (一年级一班, 一年级二班); sign in with:\n";
+  std::string out = "demo school 示范小学 (一年级一班, 一年级二班, 一年级三班); sign in with:\n";
   for (const auto& a : accounts())
     out += "  " + a.role + "  " + a.account + "  password " + a.password + "  (" + a.name + ")\n";
   return out;

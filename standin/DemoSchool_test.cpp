@@ -21,9 +21,10 @@ TEST(DemoSchoolTest, BuildsTheSchoolOnceOverTheDirectorysRows) {
   EXPECT_FALSE(demo::prepare(store));  // a second start adds nothing
 
   auto classes = store.query("SELECT id, name, schoolId FROM standin_classrooms ORDER BY id");
-  ASSERT_EQ(classes.size(), 2u);
+  ASSERT_EQ(classes.size(), 3u);
   EXPECT_EQ(classes[0]["name"], "一年级一班");
   EXPECT_EQ(classes[1]["name"], "一年级二班");
+  EXPECT_EQ(classes[2]["name"], "一年级三班");  // 王老师's second class, for the roll call
 
   // Both parents' children are members, each in the class of their own.
   auto members = store.query(

@@ -78,8 +78,11 @@ const char* const kSchema[] = {
     "applyReason TEXT NOT NULL DEFAULT '', PRIMARY KEY (userId, friendId))",
     "CREATE TABLE IF NOT EXISTS standin_roll_calls (id INTEGER PRIMARY KEY AUTOINCREMENT, clazzid TEXT NOT NULL, "
     "childids TEXT NOT NULL, byUser TEXT NOT NULL, time TEXT NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS standin_remarks (id INTEGER PRIMARY KEY AUTOINCREMENT, clazzid TEXT NOT NULL, childid "
-    "TEXT NOT NULL, field TEXT NOT NULL, value TEXT NOT NULL, byUser TEXT NOT NULL, time TEXT NOT NULL)",
+    // One evaluation of a pupil as a teacher uploaded it: the four criteria (1
+    // positive, 0 negative) and when, "yyyy-MM-dd HH:mm:ss".
+    "CREATE TABLE IF NOT EXISTS standin_remark_days (id INTEGER PRIMARY KEY AUTOINCREMENT, clazzid TEXT NOT NULL, "
+    "childid TEXT NOT NULL, t1 INTEGER NOT NULL, t2 INTEGER NOT NULL, t3 INTEGER NOT NULL, t4 INTEGER NOT NULL, "
+    "byUser TEXT NOT NULL, time TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS standin_feedback (id INTEGER PRIMARY KEY AUTOINCREMENT, userId TEXT NOT NULL, content "
     "TEXT NOT NULL)",
     "CREATE TABLE IF NOT EXISTS standin_temp_groups (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
@@ -451,6 +454,14 @@ std::vector<std::pair<std::string, std::string>> classesOfChild(StandinStore& st
     }
   }
   return out;
+}
+
+void recordRemark(StandinStore& store, const std::string& classroomId, const std::string& childId,
+                  const std::array<int, 4>& criteria, const std::string& byUser, const std::string& time) {
+  store.execute(
+      "INSERT INTO standin_remark_days (clazzid, childid, t1, t2, t3, t4, byUser, time) VALUES (?, ?, ?, ?, ?, ?, ?, "
+      "?)",
+      {classroomId, childId, criteria[0], criteria[1], criteria[2], criteria[3], byUser, time});
 }
 
 std::string localNow() {

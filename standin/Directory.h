@@ -8,6 +8,7 @@
 //
 // Free functions over the store; safe on the servers' threads (the store locks each
 // statement).
+#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -22,6 +23,8 @@ namespace standin::directory {
 inline constexpr const char* kDemoTeacherAccount = "13800000001";
 inline constexpr const char* kDemoParentAccount = "13800000002";
 inline constexpr const char* kDemoPassword = "123456";
+// 周老师, a teacher of the demo school who is nobody's friend (the demo school adds him).
+inline constexpr const char* kDemoStaffAccount = "13800000003";
 
 // Account types as the login's `user_type` names them.
 inline constexpr const char* kTeacherType = "1";
@@ -102,6 +105,12 @@ struct Pupil {
 std::vector<Pupil> classRoster(StandinStore& store, const std::string& classroomId);
 // (class, pupil) for each class the child is in: where its parent joined with it.
 std::vector<std::pair<std::string, std::string>> classesOfChild(StandinStore& store, const std::string& childId);
+
+// --- Remarks ------------------------------------------------------------------------------
+// Keeps one evaluation of a pupil (the child's id) in a class: `criteria` t1-t4, each 1
+// or 0, dated `time` ("yyyy-MM-dd HH:mm:ss").
+void recordRemark(StandinStore& store, const std::string& classroomId, const std::string& childId,
+                  const std::array<int, 4>& criteria, const std::string& byUser, const std::string& time);
 
 std::string localNow();
 // A decimal id text of at most 18 digits.

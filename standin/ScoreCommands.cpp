@@ -496,9 +496,6 @@ void installScoreCommands(Platform& platform) {
                              return list(std::move(ads));
                            }));
   platform.registerCommand(t, "signIn", [](const CommandRequest&) { return success({{"msg", "签到成功"}}); });
-  platform.registerCommand(t, "findInterstedFriendList", [](const CommandRequest&) {
-    return list(kit::Json::array({{{"userId", "305"}, {"userName", "周老师"}, {"avatar", ""}}}));
-  });
 
   // --- Usage upload: the list travels in the bracket form and `sig` covers its description.
   CommandOptions usage;

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/foundation/Date.h"
+
+#include "standin/Directory.h"
+#include "standin/RollCallStore.h"
 #include "tests/CommandTableSupport.h"
 
 namespace hl::catalogue_test {
@@ -101,45 +105,68 @@ TEST_F(AttendanceCommandsTest, EachCommandSendsItsFormToItsAddress) {
 
 TEST_F(AttendanceCommandsTest, StandInChecksTheRollCallCounts) {
   HttpConnctionManager& m = HttpConnctionManager::sharedInstance();
+  // Class 1's first three pupils, on a day of its own: the stand-in keeps the roll call
+  // that it accepts, once a day.
+  standin::StandinStore& store = platform.store();
+  standin::rollcall::prepare(store);
+  store.execute("DELETE FROM standin_rollcalls WHERE classroomId = '1' AND day = '20150110'");
+  const auto roster = standin::directory::classRoster(store, "1");
+  ASSERT_GE(roster.size(), 3u);
+  auto rollCall = [&](const char* s0, const char* s1, const char* s2, bool quoted = false) {
+    const char* states[] = {s0, s1, s2};
+    std::string text = "[";
+    for (int i = 0; i < 3; ++i) {
+      const std::string q = quoted ? "\"" : "";
+      text += (i ? "," : "") + std::string("{\"id\":") + q + roster[i].id + q + ",\"state\":" + q + states[i] + q + "}";
+    }
+    return text + "]";
+  };
   struct Case {
     const char* name;
-    const char* data;
+    std::string data;
     const char* leave;
     const char* absent;
     int ret;
   } cases[] = {
-      {"counts agree", "[{\"id\":301,\"state\":2},{\"id\":302,\"state\":3},{\"id\":303,\"state\":3}]", "1", "2", 0},
-      {"counts disagree", "[{\"id\":301,\"state\":2}]", "0", "0", 1},
-      {"states quoted", "[{\"id\":\"301\",\"state\":\"2\"}]", "1", "0", 1},
+      {"counts disagree", rollCall("2", "1", "1"), "0", "0", 1},
+      {"states quoted", rollCall("2", "1", "1", true), "1", "0", 1},
       {"no JSON", "id=301", "0", "0", 1},
+      {"counts agree", rollCall("2", "3", "3"), "1", "2", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Calls calls;
-    m.createKaoqin("11", "/upload/roll.jpg", "3", c.leave, c.absent, "20150110", c.data, calls.success(),
-                   calls.failure());
+    m.createKaoqin("1", "", "3", c.leave, c.absent, "20150110", c.data, calls.success(), calls.failure());
     ASSERT_TRUE(wait(calls));
     EXPECT_EQ(calls.answer["ret"], c.ret);
   }
 }
 
+// The check-in answers come from the stand-in's kept swipes (tests/CheckIn_test.cpp
+// drives them); a malformed form is refused under `desc`, and the parent's month
+// also under `msg`, which the parent's page shows.
 TEST_F(AttendanceCommandsTest, StandInCheckInAnswersCarryTheirListsAndRefuseUnderDesc) {
   HttpConnctionManager& m = HttpConnctionManager::sharedInstance();
   Calls teacher;
-  m.teacherGetKaoqinDataByDay("20150110", "11", teacher.success(), teacher.failure());
+  m.teacherGetKaoqinDataByDay(kit::DateFormatter("yyyyMMdd").format(kit::Date::now()), "1", teacher.success(),
+                              teacher.failure());
   ASSERT_TRUE(wait(teacher));
   EXPECT_EQ(teacher.answer["ret"], 0);
-  EXPECT_EQ(teacher.answer["recordList"].size(), 1u);
-  ASSERT_EQ(teacher.answer["noRecordList"].size(), 2u);
+  EXPECT_FALSE(teacher.answer["recordList"].empty());
+  ASSERT_FALSE(teacher.answer["noRecordList"].empty());
   EXPECT_TRUE(teacher.answer["noRecordList"][0].contains("studentName"));
-  EXPECT_TRUE(teacher.answer["noRecordList"][0].contains("recordCount"));
 
   Calls refused;
   m.parentGetKaoqinDataByMonth("2015-01", "301", refused.success(), refused.failure());
   ASSERT_TRUE(wait(refused));
   EXPECT_EQ(refused.answer["ret"], 1);
   EXPECT_EQ(refused.answer["desc"], "月份格式错误");
-  EXPECT_FALSE(refused.answer.contains("msg"));
+  EXPECT_EQ(refused.answer["msg"], "月份格式错误");
+
+  Calls day;
+  m.parentGetKaoqinDataByDay("2015011", "301", day.success(), day.failure());
+  ASSERT_TRUE(wait(day));
+  EXPECT_EQ(day.answer["desc"], "日期格式错误");
 }
 
 }  // namespace

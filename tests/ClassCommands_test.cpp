@@ -569,8 +569,9 @@ TEST_F(ClassCommandsTest, OlderClassCommandsCheckManagerAndMembers) {
   EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.addClassWith("李明", classId, s, f); }).ret(), 0);
   EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.modifyClassDetailWith("改名", "", "", classId, s, f); }).msg(),
             "只有班级管理员可以操作");
-  EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.getCommentsWith(group(classId, "1"), 0, 10, s, f); }).msg(),
-            "只有班级成员可以查看");
+  // Their own child, not yet a pupil of the class.
+  EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.getCommentsWith(group(classId, "1"), 1, 10, s, f); }).msg(),
+            "学生不在该班级");
 
   signIn(kTeacherId, true);
   Calls applications = send([&](auto& m, auto s, auto f) { m.getAllWillDealMsg(classId, s, f); });
@@ -579,22 +580,38 @@ TEST_F(ClassCommandsTest, OlderClassCommandsCheckManagerAndMembers) {
   std::string applicationId = applications.answer["data"][0].value("childid", "");
   EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.dealWith(applicationId, true, classId, s, f); }).ret(), 0);
   EXPECT_EQ(send([&](auto& m, auto s, auto f) {
-              m.uploadChildsComments(kit::Json{{"0", "认真"}}, "1", classId, s, f);
+              m.uploadChildsComments(kit::Json{{"0", "1"}, {"1", "1"}, {"2", "0"}, {"3", "1"}}, "1", classId, s, f);
             }).ret(),
             0);
-  Calls kaoqin = send([&](auto& m, auto s, auto f) { m.signinWith("1", classId, s, f); });
+  // A roll call names class members (the families' user ids), each with a comma.
+  EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.signinWith("1", classId, s, f); }).msg(), "学员不在本班");
+  Calls kaoqin = send([&](auto& m, auto s, auto f) { m.signinWith(std::string(kParentId) + ",", classId, s, f); });
   std::string kqid = kaoqin.answer["data"].value("kqid", "");
+  ASSERT_FALSE(kqid.empty());
+  Calls detail = send([&](auto& m, auto s, auto f) { m.getAbenseWithKaoqinId(kqid, s, f); });
+  ASSERT_TRUE(detail.answer["data"].is_array());
+  ASSERT_EQ(detail.answer["data"].size(), 1u);
+  EXPECT_EQ(detail.answer["data"][0].value("childid", ""), kParentId);
+  EXPECT_EQ(detail.answer["data"][0].value("come", 0), 1);
 
   signIn(kParentId, false);
-  Calls remarks = send([&](auto& m, auto s, auto f) { m.getCommentsWith(group(classId, "1"), 0, 10, s, f); });
-  EXPECT_TRUE(listHas(remarks, "value", "认真"));
-  Calls history = send([&](auto& m, auto s, auto f) { m.getAbenseWith(group(classId, "1"), 0, 10, s, f); });
-  EXPECT_TRUE(listHas(history, "kqid", kqid));
-  Calls detail = send([&](auto& m, auto s, auto f) { m.getAbenseWithKaoqinId(kqid, s, f); });
-  EXPECT_EQ(detail.answer["data"].value("childids", ""), "1");
-  // The whole-class history is the manager's, even for a user whose file says teacher.
-  ASSERT_TRUE(LoginUserUtil::writeDictionaryToPlist(kit::Json{{"userId", kParentId}, {"type", 2}}));
+  Calls remarks = send([&](auto& m, auto s, auto f) { m.getCommentsWith(group(classId, "1"), 1, 10, s, f); });
+  ASSERT_TRUE(remarks.answer.contains("data") && remarks.answer["data"].size() == 1u) << remarks.answer.dump();
+  EXPECT_EQ(remarks.answer["data"][0].value("t3", -1), 0);
+  // The child's history, by month, pages from 1.
+  Calls history = send([&](auto& m, auto s, auto f) { m.getAbenseWith(group(classId, "1"), 1, 10, s, f); });
+  ASSERT_TRUE(history.answer["data"].is_object());
+  ASSERT_EQ(history.answer["data"].size(), 1u);
+  const kit::Json& month = history.answer["data"].begin().value();
+  ASSERT_EQ(month.size(), 1u);
+  EXPECT_EQ(month[0].value("come", 0), 1);
+  EXPECT_FALSE(month[0].contains("kaoqinStateId"));
   EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.getAbenseWith(group(classId, "1"), 0, 10, s, f); }).msg(),
+            "分页参数错误");
+  EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.getAbenseWithKaoqinId(kqid, s, f); }).msg(), "只有班级管理员可以操作");
+  // The whole-class history is the teachers', even for a user whose file says teacher.
+  ASSERT_TRUE(LoginUserUtil::writeDictionaryToPlist(kit::Json{{"userId", kParentId}, {"type", 2}}));
+  EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.getAbenseWith(group(classId, "1"), 1, 10, s, f); }).msg(),
             "只有班级管理员可以操作");
 }
 

@@ -1243,7 +1243,7 @@ TEST_F(ClassScreensTest, TheRollCallGetsTheStoredMembersInPagesOfFive) {
   std::vector<std::vector<int>> places;
   for (const auto& onePage : call->students()) {
     auto& row = places.emplace_back();
-    for (const auto& member : onePage) row.push_back(member.m_index);
+    for (const auto& member : onePage) row.push_back(member->m_index);
   }
   EXPECT_EQ(places, (std::vector<std::vector<int>>{{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}, {0, 1}}));
   EXPECT_EQ(call->group().m_strGroupId, "4321");

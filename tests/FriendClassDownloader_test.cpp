@@ -10,7 +10,9 @@
 
 #include "CommandTableSupport.h"
 #include "contacts/ADT_JoinedFriendInfo.h"
+#include "contacts/ContactsViewController.h"
 #include "contacts/FriendClassDownloader.h"
+#include "kit/testing/RequestsInFlight.h"
 #include "store/LoginUserUtil.h"
 
 namespace hl {
@@ -54,31 +56,97 @@ class FriendClassDownloaderTest : public catalogue_test::CommandTableTest {
   std::shared_ptr<FriendClassDownloader> downloader;
 };
 
-TEST_F(FriendClassDownloaderTest, AFriendListReplacesTheStoredFriendsAndAnEmptyOneKeepsThem) {
-  ADT_JoinedFriendInfo old;
-  old.m_strFriendId = "1062_9";
-  old.m_strNickName = "旧朋友";
-  ASSERT_TRUE(sqliteADO::saveFriendInfoToDB(old));
-
-  answer("getJoinedFriendList", {{"ret", 0}, {"data", kit::Json::array()}});
-  downloader->downloadFriends();
-  ASSERT_TRUE(settled([&] { return outcomes->friends.size() == 1; }));
-  EXPECT_TRUE(outcomes->friends[0]);
-  EXPECT_EQ(storedFriendNames(), std::vector<std::string>{"旧朋友"});
+// An answer accepted by the platform is the whole list: an empty one empties the
+// table, while an answer without `data` says nothing and changes nothing.
+TEST_F(FriendClassDownloaderTest, AFriendListAnswerReplacesTheStoredFriends) {
+  struct Case {
+    const char* name;
+    kit::Json answer;
+    std::vector<std::string> stored;
+  };
+  const Case cases[] = {
+      {"empty list", {{"ret", 0}, {"data", kit::Json::array()}}, {}},
+      {"missing data", {{"ret", 0}}, {"旧朋友"}},
+      {"data not a list", {{"ret", 0}, {"data", "x"}}, {"旧朋友"}},
+      {"a friend without userId is skipped",
+       {{"ret", 0}, {"data", kit::Json::array({{{"friendName", "无号"}}, {{"userId", 5}, {"friendName", "有号"}}})}},
+       {"有号"}},
+      {"a name with a quote",
+       {{"ret", 0}, {"data", kit::Json::array({{{"userId", 21}, {"friendName", "O'Brien"}, {"usertype", "1"}}})}},
+       {"O'Brien"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sqliteADO::deleteFriendTable();
+    ADT_JoinedFriendInfo old;
+    old.m_strFriendId = "1062_9";
+    old.m_strNickName = "旧朋友";
+    ASSERT_TRUE(sqliteADO::saveFriendInfoToDB(old));
+    outcomes->friends.clear();
+    answer("getJoinedFriendList", c.answer);
+    downloader->downloadFriends();
+    ASSERT_TRUE(settled([&] { return outcomes->friends.size() == 1; }));
+    EXPECT_TRUE(outcomes->friends[0]);
+    EXPECT_EQ(storedFriendNames(), c.stored);
+  }
 
   answer("getJoinedFriendList",
          {{"ret", 0},
           {"data", kit::Json::array({{{"userId", 21}, {"friendName", "O'Brien"}, {"usertype", "1"}},
                                      {{"userId", "22"}, {"friendName", nullptr}, {"tureName", "孙丽"}}})}});
+  outcomes->friends.clear();
   downloader->downloadFriends();
-  ASSERT_TRUE(settled([&] { return outcomes->friends.size() == 2; }));
-  EXPECT_TRUE(outcomes->friends[1]);
+  ASSERT_TRUE(settled([&] { return outcomes->friends.size() == 1; }));
   const auto stored = sqliteADO::queryFriendInfoFromFriendTable();
   ASSERT_EQ(stored.size(), 2u);
   EXPECT_EQ(stored[0].m_strFriendId, std::optional<std::string>("1062_21"));
   EXPECT_EQ(stored[0].m_strNickName, std::optional<std::string>("O'Brien"));
   EXPECT_EQ(stored[1].m_strNickName, std::optional<std::string>(""));
   EXPECT_EQ(stored[1].userTureName, std::optional<std::string>("孙丽"));
+}
+
+// The address book's own replacement: the letter groups show usertype "1" only, the
+// school book gets usertype "2", and other kinds are stored but shown nowhere.
+TEST_F(FriendClassDownloaderTest, TheAddressBookBuildsLetterSectionsOfFriendsAndKeepsSchoolContactsApart) {
+  auto book = std::make_shared<ContactsViewController>();
+  book->refreshFriendList(kit::Json::array({{{"userId", 1}, {"friendName", "李四"}, {"usertype", "1"}},
+                                            {{"userId", 2}, {"friendName", "刘校长"}, {"usertype", "2"}},
+                                            {{"userId", 3}, {"friendName", "林家长"}, {"usertype", "3"}},
+                                            {{"userId", 4}, {"friendName", "Amy"}, {"usertype", "1"}},
+                                            {{"userId", 5}, {"friendName", "123"}, {"usertype", "1"}}}));
+  std::vector<std::vector<std::string>> sections;
+  for (const auto& group : book->friendListArr()) {
+    auto& names = sections.emplace_back();
+    for (const auto& f : group) names.push_back(f.m_strNickName.value_or(""));
+  }
+  EXPECT_EQ(sections, (std::vector<std::vector<std::string>>{{"Amy"}, {"李四"}, {"123"}}));
+  EXPECT_EQ(book->friendListArr().back().front().m_strFirstChar, std::optional<std::string>("#"));
+  ASSERT_EQ(book->schoolFriendListArr().size(), 1u);
+  EXPECT_EQ(book->schoolFriendListArr()[0].m_strNickName, std::optional<std::string>("刘校长"));
+  EXPECT_EQ(storedFriendNames().size(), 5u);
+
+  // A missing list keeps everything; an empty one empties table and sections.
+  book->refreshFriendList(kit::Json());
+  EXPECT_EQ(book->friendListArr().size(), 3u);
+  EXPECT_EQ(storedFriendNames().size(), 5u);
+  book->refreshFriendList(kit::Json::array());
+  EXPECT_TRUE(book->friendListArr().empty());
+  EXPECT_TRUE(book->schoolFriendListArr().empty());
+  EXPECT_TRUE(storedFriendNames().empty());
+}
+
+// The school grouping no path calls: schools grouped by id as numbers, ordered by name.
+TEST_F(FriendClassDownloaderTest, SchoolEntriesGroupBySchoolIdAsNumbers) {
+  auto book = std::make_shared<ContactsViewController>();
+  book->refreshSchoolList(kit::Json::array({{{"schoolId", "2"}, {"schoolName", "实验中学"}, {"friendName", "甲"}},
+                                            {{"schoolId", "01"}, {"schoolName", "A小学"}, {"friendName", "乙"}},
+                                            {{"schoolId", 2}, {"schoolName", "实验中学"}, {"friendName", "丙"}}}));
+  ASSERT_EQ(book->m_arrSchool().size(), 2u);
+  EXPECT_EQ(book->m_arrSchool()[0].front().m_strSchoolName, std::optional<std::string>("A小学"));
+  ASSERT_EQ(book->m_arrSchool()[1].size(), 2u);
+  EXPECT_EQ(book->m_arrSchool()[1][1].m_strClassName, std::optional<std::string>("丙"));
+  book->refreshSchoolList(kit::Json::array());
+  EXPECT_EQ(book->m_arrSchool().size(), 2u);
 }
 
 TEST_F(FriendClassDownloaderTest, ARefusalOrATransportFailureChangesNothingAndReportsFailure) {
@@ -126,6 +194,18 @@ TEST_F(FriendClassDownloaderTest, ClassListsFillTheirTablesMembersAndThePreselec
   // One member request per class; the members arrive after the delegate was told.
   ASSERT_TRUE(settled([&] { return !sqliteADO::getMemberInfoWith("77").empty(); }));
   EXPECT_EQ(sqliteADO::getMemberInfoWith("77").front().friendName, std::optional<std::string>("孙家长"));
+
+  // A later member answer is the class's whole list: a member who left goes; a
+  // refused one leaves the rows as they were.
+  ASSERT_TRUE(kit::testing::finishRequestsInFlight());
+  for (const char* room : {"31", "32"}) {
+    FriendClassDownloader::parseWaitAuditReturnList(
+        {{"ret", 0}, {"data", kit::Json::array({{{"id", "m8"}, {"userId", "78"}, {"nickName", "周家长"}}})}}, room);
+  }
+  EXPECT_TRUE(sqliteADO::getMemberInfoWith("77").empty());
+  ASSERT_EQ(sqliteADO::getMemberInfoWith("78").size(), 2u);
+  FriendClassDownloader::parseWaitAuditReturnList({{"ret", 0}}, "31");
+  EXPECT_EQ(sqliteADO::getMemberInfoWith("78").size(), 2u);
 
   // Only managed classes: the joined table is emptied. No class at all: no preselection.
   answer("getJoinedClassroomList",

@@ -199,7 +199,7 @@ class GroupsChatTest : public PlatformCommandsTest {
     std::vector<std::string> ticked;
     for (std::size_t c = 0; c < picker->classArr().size(); ++c) {
       picker->toggleClassExpansion(static_cast<int>(c));
-      ASSERT_TRUE(driver.waitFor([&] { return !picker->classArr()[c].m_arrMember.empty(); }));
+      // A class whose only member is the user (the demo's 一年级三班) lists nobody.
       ASSERT_TRUE(idle());
       const auto& people = picker->classArr()[c].m_arrMember;
       for (std::size_t i = 0; i < people.size(); ++i) {

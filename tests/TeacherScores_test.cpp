@@ -14,6 +14,8 @@
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
 #include "scores/ScoreDetailViewController.h"
+#include "scores/ScoreShowViewController.h"
+#include "scores/SelectClassroomViewController.h"
 #include "standin/Directory.h"
 #include "store/LoginUserUtil.h"
 #include "tests/CommandTableSupport.h"
@@ -45,6 +47,12 @@ class TeacherScoresTest : public CommandTableTest {
     kit::RunLoop::main().drain();
     kit::Application::shared().reset();
     window.reset();
+    for (const std::string& classroom : m_addedClasses) {
+      platform.store().execute("DELETE FROM standin_class_members WHERE classroomId = ?", {classroom});
+      platform.store().execute("DELETE FROM standin_classrooms WHERE id = ?", {std::stoll(classroom)});
+    }
+    kit::UserDefaults::standard().removeObjectForKey(ScoreShowViewController::kClassKey);
+    sqliteADO::deleteUserAllClassTable();
     for (const std::string& exam : m_addedTests) {
       platform.store().execute("DELETE FROM standin_exam_results WHERE examId = ?", {std::stoll(exam)});
       platform.store().execute("DELETE FROM standin_exams WHERE id = ?", {std::stoll(exam)});
@@ -137,6 +145,73 @@ class TeacherScoresTest : public CommandTableTest {
     return count;
   }
 
+  // --- The statistics page ------------------------------------------------------------------
+
+  // The signed-in user's classes in the local store, as the class list keeps them.
+  static void storeClasses(const std::vector<std::pair<std::string, std::string>>& classes) {
+    sqliteADO::deleteUserAllClassTable();
+    for (const auto& [id, name] : classes) {
+      MyClassListDTO row;
+      row.classroomIdStr = id;
+      row.classNameStr = name;
+      ASSERT_TRUE(sqliteADO::saveUserAllClassInfoToDB(row));
+    }
+  }
+
+  // A second class that 王老师 teaches on the stand-in (gone again after the test).
+  std::string addTaughtClass(const std::string& name) {
+    const std::string id =
+        standin::directory::createClassroom(platform.store(), kTeacherScoresTeacher, name, "1", "");
+    m_addedClasses.push_back(id);
+    return id;
+  }
+
+  std::shared_ptr<ScoreShowViewController> openStatistics() {
+    home = std::make_shared<kit::ViewController>();
+    navigation = std::make_shared<kit::NavigationController>(home);
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    driver.settle();
+    auto page = std::make_shared<ScoreShowViewController>();
+    navigation->pushViewController(page, false);
+    driver.settle();
+    return page;
+  }
+
+  // The class-result requests received, as (class, subject, page), in order.
+  struct ResultRequest {
+    std::string classId, subjectId, page;
+    friend bool operator==(const ResultRequest&, const ResultRequest&) = default;
+  };
+  std::vector<ResultRequest> resultRequests() const {
+    std::vector<ResultRequest> out;
+    for (const auto& r : platform.received()) {
+      if (r.field("commandtype") != std::optional<std::string>("getClassResultBySubject ")) continue;
+      out.push_back({r.field("classid").value_or("?"), r.field("subjectid").value_or("?"), r.field("page").value_or("?")});
+    }
+    return out;
+  }
+
+  // Waits until the page's requests are all answered and its pull controls rest.
+  bool settled(ScoreShowViewController& page) {
+    return driver.waitFor([&] {
+      return !page.tableView()->_footer()->isRefreshing() && !page.tableView()->_header()->isRefreshing();
+    }, false);
+  }
+
+  bool pullUp(ScoreShowViewController& page) {
+    page.tableView()->_footer()->beginRefreshing();
+    driver.settle();
+    return settled(page);
+  }
+
+  static std::vector<std::string> testNames(const ScoreShowViewController& page) {
+    std::vector<std::string> names;
+    for (const ScoreStatisticsDTO& row : page.subjectScoreListArr) names.push_back(row.scoreName);
+    return names;
+  }
+
+  std::vector<std::string> m_addedClasses;
   std::vector<std::string> m_addedTests;
   std::shared_ptr<kit::Window> window;
   std::shared_ptr<kit::ViewController> home;
@@ -296,6 +371,173 @@ TEST_F(TeacherScoresTest, TheScoreListEndsEveryRequestPathUsable) {
     }
     kit::testing::finishRequestsInFlight();
     driver.advance(1.0);
+  }
+}
+
+
+// --- The statistics page ---------------------------------------------------------------------------
+
+TEST_F(TeacherScoresTest, TheStatisticsPageWalksTheTeachersClassesSubjectsAndPages) {
+  signIn(kTeacherScoresTeacher, true);
+  const std::string second = addTaughtClass("一年级三班");
+  storeClasses({{"1", "一年级一班"}, {second, "一年级三班"}});
+  platform.clearReceived();
+  auto page = openStatistics();
+  // The first class under the title, and the chooser's button with two classes.
+  EXPECT_EQ(page->titleClassroomName->text(), "一年级一班");
+  EXPECT_EQ(page->titleLabel()->text(), "成绩统计");
+  EXPECT_FALSE(page->chooseClassButton()->isHidden());
+  EXPECT_EQ(page->chooseClassButton()->title(), "选班级");
+
+  // The automatic refresh sends nothing: the first class-result request follows the
+  // subjects, with the first subject (语文) and page "1".
+  ASSERT_TRUE(driver.waitFor([&] { return !page->subjectScoreListArr.empty(); }));
+  ASSERT_TRUE(settled(*page));
+  const auto received = platform.received();
+  const auto subjects = std::find_if(received.begin(), received.end(), [](const auto& r) {
+    return r.field("commandtype").value_or("").starts_with("getSubjectList");
+  });
+  const auto firstResult = std::find_if(received.begin(), received.end(), [](const auto& r) {
+    return r.field("commandtype") == std::optional<std::string>("getClassResultBySubject ");
+  });
+  ASSERT_NE(subjects, received.end());
+  EXPECT_LT(subjects - received.begin(), firstResult - received.begin());
+  EXPECT_EQ(resultRequests(), (std::vector<ResultRequest>{{"1", "1", "1"}}));
+  EXPECT_EQ(page->subjectScoreListArr.size(), 8u);  // 语文's eight tests
+
+  // 数学: 20 tests on page 1, the rest (25 daily tests and 3 phase exams) on page 2.
+  ASSERT_GE(page->subjectSelectionView->subjectButtons().size(), 2u);
+  ASSERT_TRUE(driver.tap(page->subjectSelectionView->subjectButtons()[1]));
+  ASSERT_TRUE(driver.waitFor([&] { return page->subjectScoreListArr.size() == 20; }));
+  ASSERT_TRUE(settled(*page));
+  EXPECT_EQ(page->subjectScoreListArr.front().scoreName, "数学期末考试");  // the newest
+  EXPECT_EQ(page->heightForRowAtIndexPath(*page->tableView(), {0, 0}), 568.0 * 5 / 24);
+  ASSERT_TRUE(pullUp(*page));
+  EXPECT_EQ(page->subjectScoreListArr.size(), 28u);
+
+  // A failed page 3 is asked again by the next pull-up, and the rows stay.
+  platform.injectFault(standin::Service::Terminal, "getClassResultBySubject", standin::CommandFault::fail());
+  ASSERT_TRUE(pullUp(*page));
+  EXPECT_TRUE(shows("请求失败"));
+  EXPECT_EQ(page->subjectScoreListArr.size(), 28u);
+  EXPECT_FALSE(page->tableView()->isHidden());
+  platform.clearFaults();
+  ASSERT_TRUE(pullUp(*page));
+  EXPECT_EQ(resultRequests(), (std::vector<ResultRequest>{
+                                  {"1", "1", "1"}, {"1", "2", "1"}, {"1", "2", "2"}, {"1", "2", "3"}, {"1", "2", "3"}}));
+
+  // A pull-down starts again at page 1.
+  page->tableView()->_header()->beginRefreshing();
+  driver.settle();
+  ASSERT_TRUE(settled(*page));
+  EXPECT_EQ(resultRequests().back(), (ResultRequest{"1", "2", "1"}));
+  EXPECT_EQ(page->subjectScoreListArr.size(), 20u);
+
+  // "选班级" to the other class: the key is stored before its page-1 request, which
+  // keeps the subject.
+  platform.holdRequests([](const standin::ReceivedRequest& r) {
+    return r.field("commandtype") == std::optional<std::string>("getClassResultBySubject ");
+  });
+  ASSERT_TRUE(driver.tapText("选班级"));
+  ASSERT_TRUE(driver.waitFor([&] {
+    return std::dynamic_pointer_cast<SelectClassroomViewController>(navigation->topViewController()) != nullptr;
+  }));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto chooser = std::dynamic_pointer_cast<SelectClassroomViewController>(navigation->topViewController());
+  ASSERT_TRUE(chooser);
+  EXPECT_EQ(chooser->title(), "选择班级");
+  ASSERT_EQ(chooser->classroomListArr.size(), 2u);
+  ASSERT_TRUE(driver.tapRow(chooser->classroomListTableView(), {0, 1}));
+  ASSERT_TRUE(platform.waitForHeld(1));
+  EXPECT_EQ(kit::UserDefaults::standard().stringForKey(ScoreShowViewController::kClassKey), second);
+  platform.releaseAllHeld();
+  platform.holdRequests({});
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_EQ(navigation->topViewController(), page);
+  ASSERT_TRUE(settled(*page));
+  EXPECT_EQ(resultRequests().back(), (ResultRequest{second, "2", "1"}));
+  EXPECT_EQ(page->titleClassroomName->text(), "一年级三班");
+}
+
+TEST_F(TeacherScoresTest, ARowOpensItsClassScoreListHighestFirst) {
+  signIn(kTeacherScoresTeacher, true);
+  storeClasses({{"1", "一年级一班"}});
+  auto page = openStatistics();
+  ASSERT_TRUE(driver.waitFor([&] { return !page->subjectScoreListArr.empty(); }));
+  ASSERT_TRUE(settled(*page));
+  EXPECT_TRUE(page->chooseClassButton()->isHidden());  // one class
+  const ScoreStatisticsDTO test = page->subjectScoreListArr.front();
+  ASSERT_TRUE(driver.tapRow(page->tableView(), {0, 0}));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto list = std::dynamic_pointer_cast<ScoreDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->title(), "成绩详情");
+  EXPECT_EQ(list->scoreDto.scoreId, test.scoreId);
+  EXPECT_EQ(list->classroomId, "1");
+  EXPECT_EQ(list->subjectId, "1");
+  ASSERT_TRUE(driver.waitFor([&] { return !list->scoreDetailListArr.empty(); }));
+  std::vector<double> scores;
+  for (const ScoreDetailDTO& row : list->scoreDetailListArr) scores.push_back(std::stod(row.result));
+  EXPECT_TRUE(std::is_sorted(scores.rbegin(), scores.rend()));
+  ASSERT_TRUE(driver.tapText("由高到低"));
+  EXPECT_EQ(list->scoreDetailListArr.front().result, test.scoreMin);
+}
+
+TEST_F(TeacherScoresTest, AParentIsRefusedTheClassResultsWithTheServersMessage) {
+  signIn(kTeacherScoresParent, false);
+  storeClasses({{"1", "一年级一班"}});
+  auto page = openStatistics();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shows("无权查看该班级成绩"); }, 10.0));
+  ASSERT_TRUE(settled(*page));
+  EXPECT_TRUE(page->subjectScoreListArr.empty());
+}
+
+TEST_F(TeacherScoresTest, AFailedFirstRequestShowsTheTipAndTheEmptyView) {
+  signIn(kTeacherScoresTeacher, true);
+  storeClasses({{"1", "一年级一班"}});
+  platform.injectFault(standin::Service::Terminal, "getClassResultBySubject", standin::CommandFault::fail());
+  auto page = openStatistics();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shows("请求失败"); }, 10.0));
+  ASSERT_TRUE(settled(*page));
+  EXPECT_FALSE(page->noScoreDataView->isHidden());
+  EXPECT_TRUE(page->tableView()->isHidden());
+  EXPECT_EQ(page->currentPage, 1);
+}
+
+TEST_F(TeacherScoresTest, TheClassShownIsTheRememberedOneWhileItIsStored) {
+  signIn(kTeacherScoresTeacher, true);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> classes;
+    std::optional<std::string> remembered;
+    std::string shownName, requestedClass;
+    bool buttonShown;
+  };
+  const Case cases[] = {
+      {"remembered and present", {{"1", "一年级一班"}, {"77", "二年级二班"}}, "77", "二年级二班", "77", true},
+      {"remembered and gone", {{"1", "一年级一班"}, {"77", "二年级二班"}}, "99", "一年级一班", "1", true},
+      {"none remembered", {{"1", "一年级一班"}, {"77", "二年级二班"}}, std::nullopt, "一年级一班", "1", true},
+      {"one class", {{"1", "一年级一班"}}, std::nullopt, "一年级一班", "1", false},
+      {"no class", {}, std::nullopt, "", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    storeClasses(c.classes);
+    if (c.remembered) {
+      kit::UserDefaults::standard().setString(ScoreShowViewController::kClassKey, *c.remembered);
+    } else {
+      kit::UserDefaults::standard().removeObjectForKey(ScoreShowViewController::kClassKey);
+    }
+    platform.clearReceived();
+    auto page = openStatistics();
+    EXPECT_EQ(page->titleClassroomName->text(), c.shownName);
+    EXPECT_EQ(page->chooseClassButton()->isHidden(), !c.buttonShown);
+    ASSERT_TRUE(driver.waitFor([&] { return !resultRequests().empty(); }));
+    ASSERT_TRUE(settled(*page));
+    EXPECT_EQ(resultRequests().front().classId, c.requestedClass);
+    // Only a choice writes the key.
+    EXPECT_EQ(kit::UserDefaults::standard().stringForKey(ScoreShowViewController::kClassKey), c.remembered);
+    kit::testing::finishRequestsInFlight();
   }
 }
 

@@ -30,9 +30,15 @@ run walk-pickers "$source/scripts/walk-pickers.script"
 run looks "$source/scripts/walk-looks.script"
 # The parent's scores: the score page, its subjects and test types, the mailbox.
 run scores "$source/scripts/scores.script"
+# Card check-in: the parent's month and days, the teacher's class day.
+run check-in "$source/scripts/check-in.script"
+# The teacher's roll call: the daily page, marks, the search, "确认", the monthly page.
+run rollcall "$source/scripts/rollcall.script"
 # The parent's application centre: the tab, a detail page, its preview, the purchase
 # screen, and the pages nothing opens from the developer menu.
 run appcentre "$source/scripts/appcentre.script"
+# The teacher's score statistics and evaluations from the developer menu.
+run evaluations "$source/scripts/evaluations.script"
 
 # The scan: the camera sees the demo class's QR code and the class-joining screen
 # opens with the demo class's id.
@@ -59,6 +65,9 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "looks-feed-buttons", "looks-feed-composer", "looks-call-sheet", "looks-composer-template",
         "looks-message-centre-empty", "looks-contacts", "looks-contact-picker", "looks-message-centre-rows",
         "scores-math-daily", "scores-math-phase", "scores-empty", "scores-mailbox", "scores-detail", "scores-empty-list",
+        "check-in-parent-today", "check-in-parent-last-month", "check-in-parent-day", "check-in-teacher-day",
+        "check-in-teacher-last-month", "check-in-teacher-picked-day", "check-in-widgets",
+        "rollcall-day", "rollcall-day-marked", "rollcall-search", "rollcall-month",
         "appcentre-tab", "appcentre-detail", "appcentre-preview", "appcentre-purchase", "appcentre-manage",
         "appcentre-new-application", "appcentre-courses", "appcentre-rights", "appcentre-service-purchase"]
 for name in want:

@@ -102,7 +102,7 @@ bool Application::canOpenURL(const std::string& url) const {
   });
   if (!wellFormed || !(scheme[0] >= 'a' && scheme[0] <= 'z')) return false;
   // What the system opens itself, whatever is installed.
-  for (const char* own : {"http", "https", "tel", "sms"}) {
+  for (const char* own : {"http", "https", "tel", "sms", "mailto"}) {
     if (scheme == own) return true;
   }
   for (const std::string& installed : installedURLSchemes()) {
@@ -124,7 +124,7 @@ std::vector<std::string> Application::installedURLSchemes() const {
 }
 
 bool Application::openURL(const std::string& url) {
-  if (!canOpenURL(url)) return false;
+  if (m_openURLFails || !canOpenURL(url)) return false;
   m_openedURLs.push_back(url);
   // A telephone address is handed to the phone, which asks before it dials: the call
   // sheet names the number and offers "取消" and "呼叫". There is no line to dial here,
@@ -188,6 +188,7 @@ void Application::reset() {
   windows.clear();
   m_state = ApplicationState::Inactive;
   m_openedURLs.clear();
+  m_openURLFails = false;
   m_installedSchemes.reset();
   m_notificationTypes = 0;
   m_registeredForRemote = false;

@@ -113,10 +113,15 @@ class Application {
   void receiveRemoteNotification(const Json& payload);
 
   // --- Outgoing URLs (telephone, SMS, store links) ----------------------------------------
-  // Records the request; true when canOpenURL accepts it.
+  // Records the request; true when canOpenURL accepts it and opens are not made to
+  // fail (setOpenURLFails).
   bool openURL(const std::string& url);
+  // While set, every openURL fails and records nothing, as when the device has no
+  // handler that takes the address (tests; reset() clears it).
+  void setOpenURLFails(bool fails) { m_openURLFails = fails; }
+  bool openURLFails() const { return m_openURLFails; }
   // A well-formed URL whose scheme the system itself handles (http, https, tel,
-  // sms) or one of the installed apps registered (installedURLSchemes()); schemes
+  // sms, mailto) or one of the installed apps registered (installedURLSchemes()); schemes
   // compare without case.
   bool canOpenURL(const std::string& url) const;
   const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
@@ -161,6 +166,7 @@ class Application {
   std::vector<std::shared_ptr<Window>> m_windows;
   ApplicationState m_state = ApplicationState::Inactive;
   std::vector<std::string> m_openedURLs;
+  bool m_openURLFails = false;
   std::optional<std::vector<std::string>> m_installedSchemes;
   unsigned m_notificationTypes = 0;
   bool m_registeredForRemote = false;

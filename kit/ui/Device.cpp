@@ -46,7 +46,11 @@ int Device::compareVersions(const std::string& a, const std::string& b) {
 
 bool Device::isPad() { return Config::shared().string("device.idiom", "phone") == "pad"; }
 
-std::string Device::model() { return isPad() ? "pad" : "phone"; }
+std::string Device::model() {
+  std::string named = Config::shared().string("device.model");
+  if (!named.empty()) return named;
+  return isPad() ? "pad" : "phone";
+}
 
 namespace {
 

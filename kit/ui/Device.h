@@ -14,6 +14,8 @@ class Device {
   // Compares two dotted versions numerically piece by piece: <0, 0, >0.
   static int compareVersions(const std::string& a, const std::string& b);
   static bool isPad();
+  // The model name: the setting "device.model" when set (tests name a model such as
+  // a tablet or a simulator), else "pad" or "phone" after the idiom.
   static std::string model();
   // The vendor identifier: a random UUID (36 characters, upper-case hexadecimal
   // digits) made the first time it is asked for and kept in the sandbox

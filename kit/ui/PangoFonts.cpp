@@ -1,8 +1,37 @@
 #include "kit/ui/PangoFonts.h"
+#include "kit/ui/FontFamilies.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <set>
 #include <string>
+
+namespace kit {
+
+bool fontFamilyInstalled(const std::string& family) {
+  // The families are listed once: fonts are not installed while the app runs.
+  static const std::set<std::string> installed = [] {
+    std::set<std::string> names;
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoFontFamily** families = nullptr;
+    int count = 0;
+    pango_font_map_list_families(map, &families, &count);
+    for (int i = 0; i < count; ++i) {
+      std::string name = pango_font_family_get_name(families[i]);
+      std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+      names.insert(std::move(name));
+    }
+    g_free(families);
+    g_object_unref(map);
+    return names;
+  }();
+  std::string wanted = family;
+  std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](unsigned char c) { return std::tolower(c); });
+  return installed.contains(wanted);
+}
+
+}  // namespace kit
 
 namespace kit::pango {
 

@@ -125,6 +125,10 @@ bool AppDelegate::didFinishLaunching(kit::Application& app, const kit::Json& lau
                                                                                                   : std::nullopt);
 
   defaults.setBool("KEY_IS_TOURIST", false);
+  // The monthly roll call's "I stand above a daily roll call" flag belongs to one run:
+  // left true by a run that ended with the monthly page open, it would keep today's
+  // roll call from showing the monthly page again.
+  defaults.setBool("RollCallMonthViewControllerPushed", false);
 
   auto navigation = std::make_shared<ZQNavigationController>(std::make_shared<LoginViewController>());
   if (m_window) {

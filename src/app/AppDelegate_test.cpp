@@ -161,6 +161,7 @@ TEST_F(AppDelegateTest, ALaterLaunchKeepsWhatTheUserChoseAndRegistersForTheLastR
   defaults().setString("account", "13800000001");
   defaults().setString("KEY_CURRENT_USER_TYPE_13800000001", "1");
   defaults().setBool("KEY_IS_TOURIST", true);
+  defaults().setBool("RollCallMonthViewControllerPushed", true);  // a run ended on the monthly roll call
   auto delegate = relaunch();
 
   EXPECT_EQ(kit::ServiceJournal::shared().names(),
@@ -174,6 +175,8 @@ TEST_F(AppDelegateTest, ALaterLaunchKeepsWhatTheUserChoseAndRegistersForTheLastR
   EXPECT_EQ(defaults().stringForKey("showTutorial"), "1");
   EXPECT_EQ(defaults().stringForKey("KEY_ALLOW_SOUND_MESSAGECOMING"), "0");
   EXPECT_FALSE(defaults().boolForKey("KEY_IS_TOURIST"));
+  EXPECT_TRUE(defaults().hasKey("RollCallMonthViewControllerPushed"));
+  EXPECT_FALSE(defaults().boolForKey("RollCallMonthViewControllerPushed"));
   EXPECT_EQ(tableCount(), 23);
   auto nav = std::dynamic_pointer_cast<ZQNavigationController>(delegate->window()->rootViewController());
   ASSERT_NE(nav, nullptr);

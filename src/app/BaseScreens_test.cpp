@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "account/InputCodeViewController.h"
+#include "account/LoginUserChildrenInfoDTO.h"
 #include "app/BaseViewController.h"
 #include "app/PushMoreViewController.h"
 #include "app/SideslipViewController.h"
@@ -365,6 +366,11 @@ TEST_F(BaseScreensTest, PopUpsOpenTheScreenOfTheRole) {
       {"2", "PopPAttendanceDetail", "PCheckIn"},
       {"3", "PopChat", "Chat"},
   };
+  // "88" is the parent's own child, so the attendance pop-up opens for a parent.
+  LoginUserChildrenInfoDTO own;
+  own.childrenId = "88";
+  own.parentId = "1001";
+  ASSERT_TRUE(sqliteADO::saveUserChildrenInfo(own));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.role + " " + c.notification);
     signIn(c.role);
@@ -403,16 +409,31 @@ TEST_F(BaseScreensTest, PopUpsOpenTheScreenOfTheRole) {
   }
 }
 
-TEST_F(BaseScreensTest, AttendancePopUpStoresTheChildForEveryRole) {
-  signIn("1");
-  kit::UserDefaults::standard().setString("KEY_CURRENT_CHILERENID", "-100");
-  auto screen = std::make_shared<BaseViewController>();
-  push(screen);
-  ADTChatMessage item;
-  item.m_chatId = "5005";
-  post("PopPAttendanceDetail", &item);
-  EXPECT_EQ(kit::UserDefaults::standard().stringForKey("KEY_CURRENT_CHILERENID"), "5005");
-  EXPECT_EQ(top(), screen);
+// The pop-up's id becomes the child of later parent requests: it is taken only by a
+// parent, and only when it is one of that parent's own stored children.
+TEST_F(BaseScreensTest, AttendancePopUpStoresOnlyAParentsOwnChild) {
+  LoginUserChildrenInfoDTO own;
+  own.childrenId = "5005";
+  own.parentId = "1001";
+  ASSERT_TRUE(sqliteADO::saveUserChildrenInfo(own));
+  struct Case {
+    std::string role, chatId, stored;
+    bool opens;
+  } cases[] = {{"1", "5005", "-100", false}, {"2", "6006", "-100", false}, {"2", "5005", "5005", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.role + " " + c.chatId);
+    signIn(c.role);
+    kit::UserDefaults::standard().setString("KEY_CURRENT_CHILERENID", "-100");
+    auto screen = std::make_shared<BaseViewController>();
+    push(screen);
+    ADTChatMessage item;
+    item.m_chatId = c.chatId;
+    post("PopPAttendanceDetail", &item);
+    EXPECT_EQ(kit::UserDefaults::standard().stringForKey("KEY_CURRENT_CHILERENID"), c.stored);
+    EXPECT_EQ(std::dynamic_pointer_cast<PCheckInViewController>(top()) != nullptr, c.opens);
+    navigation->popToRootViewController(false);
+    driver.settle();
+  }
 }
 
 TEST_F(BaseScreensTest, NewestMessageOpensTheNoticeOfTheRole) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "account/InputCodeViewController.h"
+#include "account/LoginUserChildrenInfoDTO.h"
 #include "account/LoginViewController.h"
 #include "account/RegisterSuccessCompletPerfectViewController.h"
 #include "app/SideslipViewController.h"
@@ -446,11 +447,16 @@ void BaseViewController::popNoticeDetail(const kit::Notification &notification) 
 
 void BaseViewController::PopPAttendanceDetail(const kit::Notification &notification) {
   const ADTChatMessage *item = announcedItem(notification);
-  if (!item) return;
-  // Stored for every role; only a parent gets the calendar.
-  kit::UserDefaults::standard().setObject(BASE_KEY_CURRENT_CHILERENID,
-                                          item->m_chatId ? kit::Json(*item->m_chatId) : kit::Json());
+  if (!item || !item->m_chatId) return;
+  // The pop-up's id becomes the current child that later parent requests send, so it
+  // is taken only for a parent and only when it names one of that parent's own
+  // stored children; anything else writes nothing and opens nothing.
   if (loginRole() != "2") return;
+  bool ownChild = false;
+  for (const LoginUserChildrenInfoDTO &child : sqliteADO::queryUserChildrenInfo(LoginUserUtil::remoteId()))
+    if (child.childrenId && *child.childrenId == *item->m_chatId && *child.childrenId != "-100") ownChild = true;
+  if (!ownChild) return;
+  kit::UserDefaults::standard().setString(BASE_KEY_CURRENT_CHILERENID, *item->m_chatId);
   if (auto navigation = navigationController()) {
     navigation->pushViewController(std::make_shared<PCheckInViewController>(), true);
   }

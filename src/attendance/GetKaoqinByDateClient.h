@@ -4,21 +4,15 @@
 //   GetKaoqinByDateClient::sharedClient().getKaoqin(classId, "20261215",
 //       [](const GetKaoqinByDateRet& ret) { ... ret.ret, ret.msg, ret.data ... }, failed);
 //
-// For now what the teacher's home-school page needs; the roll-call screens come with
-// the attendance subsystem's own work. Main thread only.
+// Asked by the teacher's home-school page (is today taken?) and the monthly roll call
+// (a chosen day). Main thread only.
 #include <functional>
 #include <string>
 
+#include "attendance/RollCallAnswers.h"
 #include "platform/RequestPair.h"
 
 namespace hl {
-
-// `ret` and `msg` as texts, `data` as the answer carried it (null when missing).
-struct GetKaoqinByDateRet : CommonRet {
-  kit::Json data;
-
-  static GetKaoqinByDateRet fromDict(const kit::Json& envelope);
-};
 
 class GetKaoqinByDateClient : public RequestClient<GetKaoqinByDateClient> {
  public:

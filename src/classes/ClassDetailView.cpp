@@ -109,8 +109,8 @@ void ClassDetailView::OnShowNewComment(int direction) {
   m_pageControl->setCurrentPage(page);
 }
 
-void ClassDetailView::OnShowCommentInfo(const kit::Json& evaluate) {
-  if (auto delegate = m_delegate.lock()) delegate->OnShowCommentInfo(evaluate);
+void ClassDetailView::OnShowCommentInfo(int tag) {
+  if (auto delegate = m_delegate.lock()) delegate->OnShowCommentInfo(tag);
 }
 
 // --- The switch ----------------------------------------------------------------------------------------

@@ -28,7 +28,8 @@ class ClassDetailViewDelegate {
   virtual void onSelectBtn(const std::string& title) { (void)title; }
   virtual void OnToModifyChildInfo(const ADTIMGroup& group) { (void)group; }
   virtual void OnShowNewComment(int direction) { (void)direction; }
-  virtual void OnShowCommentInfo(const kit::Json& evaluate) { (void)evaluate; }
+  // A touch on a ring of the evaluation strip: the ring's tag (its record's place).
+  virtual void OnShowCommentInfo(int tag) { (void)tag; }
 };
 
 class ClassDetailView : public kit::View, public EvaluateTotalViewDelegate {
@@ -44,7 +45,7 @@ class ClassDetailView : public kit::View, public EvaluateTotalViewDelegate {
   void showViewWithIndex(int index);
   void refreshEvaluate(kit::Json evaluate);
   void OnShowNewComment(int direction) override;
-  void OnShowCommentInfo(const kit::Json& evaluate) override;
+  void OnShowCommentInfo(int tag) override;
 
   const ADTIMGroup& m_group() const { return m_classGroup; }
   const std::shared_ptr<kit::Label>& nameLabel() const { return m_nameLabel; }

@@ -253,7 +253,7 @@ void ClassListTableViewCell::creatInterestFriendViewItem(const InterestFriendDTO
 }
 
 void ClassListTableViewCell::creatSearchFriendResultViewItem(const AddFriendListDTO& dto) {
-  InterestFriendDTO shown{dto.friendImage, dto.friendName, dto.friendUserId};
+  InterestFriendDTO shown{dto.friendImage, dto.friendName, dto.friendUserId, std::nullopt};
   creatInterestFriendViewItem(shown);
   classImage()->setImageForAllSDK(classCellText(dto.friendImage), kit::Image::named("defaultHeadImage7"));
 }

@@ -107,7 +107,7 @@ TEST_F(ClassListCellTest, EveryFillerLaysOutItsRowAndCarriesItsValue) {
                              {"classNumber", "40"},
                              {"memCount", "41"},
                              {"isAuto", "0"}});
-  InterestFriendDTO suggested{"", "李明家长", "1002"};
+  InterestFriendDTO suggested{"", "李明家长", "1002", std::nullopt};
   AddFriendListDTO found;
   found.friendName = "王老师";
   found.friendUserId = "1001";

@@ -3,7 +3,9 @@
 #include "classes/MyClassListDTO.h"
 #include "contacts/ADT_JoinedFriendInfo.h"
 #include "contacts/AddFriendListDTO.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/UserDefaults.h"
+#include "platform/DataBaseModel.h"
 #include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
 #include "store/sqliteADO.h"
@@ -38,15 +40,30 @@ void FriendClassDownloader::downloadFriends() {
       });
 }
 
-void FriendClassDownloader::storeFriendList(const kit::Json& list) {
-  if (!list.is_array() || list.empty()) return;
-  sqliteADO::deleteFriendTable();
+std::vector<ADT_JoinedFriendInfo> FriendClassDownloader::friendsOfList(const kit::Json& list) {
+  std::vector<ADT_JoinedFriendInfo> out;
+  if (!list.is_array()) return out;
+  out.reserve(list.size());
   for (const kit::Json& element : list) {
-    ADT_JoinedFriendInfo friendInfo;
+    // A chat id of "1062_" opens no chat and names no one to delete: such an entry
+    // cannot be listed, so it is not kept.
+    if (!element.is_object() || DictStringForKey(element, "userId").value_or("").empty()) {
+      kit::log::warning("friends: an entry of the friend list has no userId; skipped");
+      continue;
+    }
+    ADT_JoinedFriendInfo& friendInfo = out.emplace_back();
     friendInfo.encodeFromDictionary(element);
     friendInfo.m_isSearch = false;
-    sqliteADO::saveFriendInfoToDB(friendInfo);
   }
+  return out;
+}
+
+std::optional<std::vector<ADT_JoinedFriendInfo>> FriendClassDownloader::storeFriendList(const kit::Json& list) {
+  // No list at all says nothing about the friends; an empty one says there are none.
+  if (!list.is_array()) return std::nullopt;
+  std::vector<ADT_JoinedFriendInfo> friends = friendsOfList(list);
+  sqliteADO::replaceFriendTable(friends);
+  return friends;
 }
 
 // --- Classes -------------------------------------------------------------------------------------------
@@ -104,14 +121,17 @@ void FriendClassDownloader::downloadMembers(const std::string& classroomId) {
 }
 
 void FriendClassDownloader::parseWaitAuditReturnList(const kit::Json& answer, const std::string& classroomId) {
-  const kit::Json* members = listAt(answer, "data");
-  if (!members) return;
-  for (const kit::Json& element : *members) {
-    AddFriendListDTO member;
+  const kit::Json* list = listAt(answer, "data");
+  if (!list) return;
+  std::vector<AddFriendListDTO> members;
+  members.reserve(list->size());
+  for (const kit::Json& element : *list) {
+    AddFriendListDTO& member = members.emplace_back();
     member.encodeFromDictionary(element);
     member.classroomID = classroomId;
-    sqliteADO::saveClassMembers(member);
   }
+  // The answer is the class's whole member list: members who left go with it.
+  sqliteADO::replaceClassMembers(classroomId, members);
 }
 
 }  // namespace hl

@@ -8,9 +8,12 @@
 // Owned by the screen that uses it. Main thread only: requests go out through the
 // request manager and their answers arrive on the main run loop.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "contacts/ADT_JoinedFriendInfo.h"
 #include "kit/foundation/Json.h"
 
 namespace hl {
@@ -36,13 +39,19 @@ class FriendClassDownloader {
   void downloadFriends();
   void downloadClasses();
 
-  // Replaces every stored friend with `list`; a missing or empty list changes nothing.
-  static void storeFriendList(const kit::Json& list);
+  // The friends of a friend list answer's `data`, in answer order; entries without
+  // a "userId" are left out (logged).
+  static std::vector<ADT_JoinedFriendInfo> friendsOfList(const kit::Json& list);
+  // Replaces the signed-in user's stored friends with `list` and answers what was
+  // stored: an empty list empties the table; anything but a list (a missing `data`)
+  // changes nothing and answers nullopt.
+  static std::optional<std::vector<ADT_JoinedFriendInfo>> storeFriendList(const kit::Json& list);
   // Replaces the class tables with the answer's `data` (managed) and `data2`
   // (joined), starts the member download of each class and preselects the first
   // class of the user.
   static void parseJoinedClassroomListReturnData(const kit::Json& answer);
-  // Stores (adds or updates) the members of one class from a member answer.
+  // Replaces the stored members of one class with those of a member answer; an
+  // answer without a `data` list changes nothing.
   static void parseWaitAuditReturnList(const kit::Json& answer, const std::string& classroomId);
 
  private:

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "classes/ClassroomGroupDTO.h"
 #include "contacts/FriendGroup.h"
 #include "kit/ui/AffineTransform.h"
 #include "kit/ui/Control.h"
@@ -38,18 +39,62 @@ HeadView::HeadView() {
 
 void HeadView::setFriendGroup(std::shared_ptr<FriendGroup> group) {
   m_friendGroup = std::move(group);
+  m_classroomGroup.reset();
   m_nameLabel->setText(m_friendGroup ? m_friendGroup->group_name : std::string());
   turnArrow();
 }
 
+void HeadView::setClassroomGroup(std::shared_ptr<ClassroomGroupDTO> group) {
+  m_classroomGroup = std::move(group);
+  m_friendGroup.reset();
+  m_nameLabel->setText(m_classroomGroup ? m_classroomGroup->className.value_or("") : std::string());
+  turnArrow();
+}
+
+bool HeadView::isGroupOpened() const {
+  if (m_friendGroup) return m_friendGroup->isOpened();
+  return m_classroomGroup && m_classroomGroup->isOpened();
+}
+
 void HeadView::headBtnClick() {
   if (m_friendGroup) m_friendGroup->setOpened(!m_friendGroup->isOpened());
+  if (m_classroomGroup) m_classroomGroup->opened = !m_classroomGroup->isOpened();
   turnArrow();
+  if (m_accessoryArrow) {
+    const bool classOpen = m_classroomGroup && m_classroomGroup->isOpened();
+    m_accessoryArrow->setTransform(classOpen ? kit::AffineTransform::makeRotation(std::numbers::pi)
+                                             : kit::AffineTransform());
+  }
   if (auto d = m_delegate.lock()) d->clickHeadView();
 }
 
+const std::shared_ptr<kit::ImageView>& HeadView::accessoryArrowImageView() {
+  if (!m_accessoryArrow) {
+    m_accessoryArrow = std::make_shared<kit::ImageView>();
+    m_accessoryArrow->setImage(kit::Image::named("arrow_next_image"));
+    m_accessoryArrow->setBackgroundColor(kit::Color::clear());
+    m_accessoryArrow->setUserInteractionEnabled(false);
+    const bool classOpen = m_classroomGroup && m_classroomGroup->isOpened();
+    m_accessoryArrow->setTransform(classOpen ? kit::AffineTransform::makeRotation(std::numbers::pi / 2)
+                                             : kit::AffineTransform());
+    addSubview(m_accessoryArrow);
+  }
+  return m_accessoryArrow;
+}
+
+void HeadView::setAccessoryArrowImageView(std::shared_ptr<kit::ImageView> view) {
+  if (m_accessoryArrow) m_accessoryArrow->removeFromSuperview();
+  m_accessoryArrow = std::move(view);
+  if (m_accessoryArrow) addSubview(m_accessoryArrow);
+}
+
+void HeadView::didMoveToSuperview() {
+  kit::View::didMoveToSuperview();
+  turnArrow();
+}
+
 void HeadView::turnArrow() {
-  const bool open = m_friendGroup && m_friendGroup->isOpened();
+  const bool open = isGroupOpened();
   m_arrow->setTransform(open ? kit::AffineTransform::makeRotation(std::numbers::pi / 2) : kit::AffineTransform());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The collapsible header of a group in a list of groups: a full-width button with
 // the group background, an arrow that points down (a quarter turn) while the group
-// is open, and the group's name. A tap flips the group's open flag, turns the arrow
+// is open, and the group's name (a recipient group, or a class of the class address
+// book). A tap flips the group's open flag, turns the arrow
 // and tells the delegate, which reloads its table. Owned by its table; the delegate
 // is weak. Main thread.
 #include <memory>
@@ -17,6 +18,7 @@ class TableView;
 
 namespace hl {
 
+class ClassroomGroupDTO;
 class FriendGroup;
 
 class HeadViewDelegate {
@@ -44,8 +46,22 @@ class HeadView : public kit::View {
   std::weak_ptr<HeadViewDelegate> delegate() const { return m_delegate; }
   void setDelegate(std::weak_ptr<HeadViewDelegate> delegate) { m_delegate = std::move(delegate); }
 
-  // The header's tap.
+  // Binds a class of the class address book: shows its className.
+  const std::shared_ptr<ClassroomGroupDTO>& classroomGroup() const { return m_classroomGroup; }
+  void setClassroomGroup(std::shared_ptr<ClassroomGroupDTO> group);
+
+  // The header's tap: flips the bound group's open flag, turns the accessory arrow a
+  // half turn when a class group is now open (no turn otherwise) and tells the
+  // delegate.
   void headBtnClick();
+
+  // The class address book's arrow at the right, made on first use: "arrow_next_image",
+  // turned a quarter turn while the bound class group is open. The caller places it.
+  const std::shared_ptr<kit::ImageView>& accessoryArrowImageView();
+  void setAccessoryArrowImageView(std::shared_ptr<kit::ImageView> view);
+
+  // Put into its table: the arrow turns to the bound group's open flag.
+  void didMoveToSuperview() override;
 
   const std::shared_ptr<kit::Button>& bgButton() const { return m_bgButton; }
   const std::shared_ptr<kit::Label>& nameLabel() const { return m_nameLabel; }
@@ -59,7 +75,11 @@ class HeadView : public kit::View {
   std::shared_ptr<kit::Button> m_bgButton;
   std::shared_ptr<kit::ImageView> m_arrow;
   std::shared_ptr<kit::Label> m_nameLabel;
+  bool isGroupOpened() const;
+
   std::shared_ptr<FriendGroup> m_friendGroup;
+  std::shared_ptr<ClassroomGroupDTO> m_classroomGroup;
+  std::shared_ptr<kit::ImageView> m_accessoryArrow;
   std::weak_ptr<HeadViewDelegate> m_delegate;
 };
 

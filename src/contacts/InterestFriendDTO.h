@@ -4,12 +4,20 @@
 #include <optional>
 #include <string>
 
+#include "kit/foundation/Json.h"
+
 namespace hl {
 
 struct InterestFriendDTO {
+  // Unset (nullopt) while missing from the answer.
   std::optional<std::string> avatar;
   std::optional<std::string> nickName;
   std::optional<std::string> userId;
+  std::optional<std::string> school;  // kept, shown nowhere
+
+  // Fills the texts the answer has ("avatar", "nickName", "userId", "school");
+  // anything but a dictionary leaves the record unchanged.
+  void encodeFromDictionary(const kit::Json& dictionary);
 };
 
 }  // namespace hl

@@ -30,19 +30,28 @@ long long remarkIntegerOfText(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// A value read as an integer, the way the criteria and `ret` are read.
+long long remarkIntegerOf(const kit::Json& value) {
+  if (value.is_boolean()) return value.get<bool>() ? 1 : 0;
+  if (value.is_number_integer()) return value.get<long long>();
+  if (value.is_number_float()) {
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || std::fabs(number) > 1e15) return 0;
+    return static_cast<long long>(number);
+  }
+  if (value.is_string()) return remarkIntegerOfText(value.get<std::string>());
+  return 0;
+}
+
+}  // namespace
+
 long long criterionValue(const kit::Json& record, int index) {
   if (!record.is_object()) return 0;
   const auto it = record.find("t" + std::to_string(index));
   if (it == record.end()) return 0;
-  if (it->is_boolean()) return it->get<bool>() ? 1 : 0;
-  if (it->is_number_integer()) return it->get<long long>();
-  if (it->is_number_float()) {
-    const double value = it->get<double>();
-    if (!std::isfinite(value) || std::fabs(value) > 1e15) return 0;
-    return static_cast<long long>(value);
-  }
-  if (it->is_string()) return remarkIntegerOfText(it->get<std::string>());
-  return 0;
+  return remarkIntegerOf(*it);
 }
 
 int percentage(const kit::Json& record) {
@@ -84,6 +93,24 @@ Grade gradeFor(int p) {
     default:
       return {"优秀", false};
   }
+}
+
+Answer readAnswer(const kit::Json& answer) {
+  Answer out;
+  if (!answer.is_object()) return out;
+  if (auto it = answer.find("ret"); it != answer.end()) out.ret = remarkIntegerOf(*it);
+  if (auto it = answer.find("msg"); it != answer.end() && it->is_string()) out.msg = it->get<std::string>();
+  if (auto it = answer.find("data"); it != answer.end() && it->is_array()) out.data = *it;
+  return out;
+}
+
+int choicePercentage(const kit::Json& choices) {
+  if (!choices.is_object()) return 0;
+  int share = 0;
+  for (const auto& [key, value] : choices.items()) {
+    if (value.is_string() && value.get<std::string>() == "1") share += 25;
+  }
+  return share;
 }
 
 }  // namespace hl::remark

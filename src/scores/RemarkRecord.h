@@ -3,6 +3,7 @@
 // return it: the answer's map itself, with `date` and the four criteria `t1`-`t4`
 // (1 positive, 0 negative). These functions are the one place that reads it, so the
 // history rows, the review and the class page's rings agree. Pure functions.
+#include <optional>
 #include <string>
 
 #include "kit/foundation/Json.h"
@@ -37,5 +38,21 @@ struct Grade {
   bool red = false;
 };
 Grade gradeFor(int p);
+
+// --- The class server's remark answers ---------------------------------------------------
+// An answer of "clazz/addRemark" or "clazz/getRemark" as the evaluation screens read
+// it: `ret` as an integer (a number or a text; missing or anything else 0), `msg`
+// ("" when missing or no text) and `data` when it is a list (the history's records,
+// kept as they came). An answer that is no map reads as ret 0 without data.
+struct Answer {
+  long long ret = 0;
+  std::string msg;
+  std::optional<kit::Json> data;
+};
+Answer readAnswer(const kit::Json& answer);
+
+// The positive share of the evaluation screen's choice map ("0"-"3" to "1" or "0"):
+// 25 for every value "1".
+int choicePercentage(const kit::Json& choices);
 
 }  // namespace hl::remark

@@ -130,6 +130,9 @@ class sqliteADO {
   // --- Friends (friendTable) --------------------------------------------------------
   static bool saveFriendInfoToDB(const ADT_JoinedFriendInfo& info);
   static bool deleteFriendTable();  // the signed-in user's friends
+  // The signed-in user's friends become `friends`, in answer order, in one
+  // transaction (all or nothing).
+  static bool replaceFriendTable(const std::vector<ADT_JoinedFriendInfo>& friends);
   static bool deleteFriendInfoWithFriendId(const std::string& friendId);
   static bool deleteMyFriendInfoWithUseType(const std::string& userType);
   static std::vector<ADT_JoinedFriendInfo> queryFriendInfoFromFriendTable();
@@ -162,6 +165,9 @@ class sqliteADO {
 
   // --- Class members (classMembersTable) ---------------------------------------------
   static bool saveClassMembers(const AddFriendListDTO& member);
+  // The members of one class become `members`, in one transaction: the rows of
+  // members who left go, and a failure leaves the old rows as they were.
+  static bool replaceClassMembers(const std::string& classroomId, const std::vector<AddFriendListDTO>& members);
   static std::optional<std::string> getAvatarByClassMemberId(const std::string& userId);
   static std::optional<std::string> getNickNameByClassMemberId(const std::string& userId);
   static std::vector<AddFriendListDTO> getMemberInfoWith(const std::string& id);

@@ -206,9 +206,9 @@ TEST_P(InjectionStoreTest, AnIdLikeSqlTouchesOnlyItsOwnRow) {
 
 TEST_P(InjectionStoreTest, ASearchTextLikeSqlFindsOnlyWhatContainsIt) {
   const std::string hostile = GetParam();
-  // "%" is the search's own wildcard; a name with a quote is stored with the marker,
+  // "%" and "_" are taken literally; a name with a quote is stored with the marker,
   // which a search text holding the quote does not match.
-  std::size_t expected = hostile == "%" ? 3u : hostile.find('\'') != std::string::npos ? 0u : 1u;
+  std::size_t expected = hostile.find('\'') != std::string::npos ? 0u : 1u;
   std::size_t found = 0;
   for (const auto& group : sqliteADO::queryFriendWithNameOrFriendPhone(hostile, "42")) found += group.size();
   EXPECT_EQ(found, expected);

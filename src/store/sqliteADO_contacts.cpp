@@ -28,6 +28,18 @@ std::string valueText(const kit::Json& dictionary, const char* key) {
   return description::text(*it);
 }
 
+// A LIKE pattern that finds `text` anywhere, its own "%", "_" and "\\" taken as
+// plain characters (the statement names "\\" as its ESCAPE character).
+std::string containsPattern(const std::string& text) {
+  std::string pattern = "%";
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+    pattern += c;
+  }
+  pattern += "%";
+  return pattern;
+}
+
 // --- Row mappings, by column position ---------------------------------------------
 
 ADTIMGroup groupFrom(const SqlRow& r, bool withSelfCreated) {
@@ -149,20 +161,14 @@ std::vector<MyClassListDTO> searchClasses(const std::string& table, const sqlite
                                           const sqliteADO::Text& userId) {
   return store::run(std::vector<MyClassListDTO>(), [&](SqliteDataManager& db) {
     if (isBlank(text)) {
-      return classes(db, "SELECT * FROM " + table + " WHERE userId = ?", {store::loginIdText()}, false);
+      return classes(db, "SELECT * FROM " + table + " WHERE userId = ?", {store::loginIdText()}, true);
     }
-    // The text is matched as typed: its own % and _ are plain characters.
-    std::string pattern = "%";
-    for (char c : *text) {
-      if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-      pattern += c;
-    }
-    pattern += "%";
+    const std::string pattern = containsPattern(*text);
     return classes(db,
                    "SELECT * FROM " + table +
                        " WHERE (className LIKE ? ESCAPE '\\' OR schoolName LIKE ? ESCAPE '\\' OR classLevel LIKE ? "
                        "ESCAPE '\\') AND userId = ?",
-                   {pattern, pattern, pattern, orNull(userId)}, false);
+                   {pattern, pattern, pattern, orNull(userId)}, true);
   });
 }
 
@@ -370,6 +376,26 @@ bool sqliteADO::deleteFriendTable() {
   });
 }
 
+bool sqliteADO::replaceFriendTable(const std::vector<ADT_JoinedFriendInfo>& list) {
+  return store::run(false, [&](SqliteDataManager& db) {
+    store::OwnerPin owner;
+    const std::string me = store::loginIdText();
+    return db.transaction([&] {
+      if (!db.execute("DELETE FROM friendTable WHERE userId = ?", {me})) return false;
+      for (const ADT_JoinedFriendInfo& f : list) {
+        if (!db.execute("INSERT INTO friendTable (friendName, friendPhone, avatar, friendId, firstChar, userId, "
+                        "userType, userTureName) VALUES (?,?,?,?,?,?,?,?)",
+                        {storetext::markQuotes(orNull(f.m_strNickName)), orNull(f.m_strFriendPhone),
+                         orNull(f.m_strHeadUrl), orNull(f.m_strFriendId), orNull(f.m_strFirstChar), me,
+                         orNull(f.usertype), orNull(f.userTureName)})) {
+          return false;
+        }
+      }
+      return true;
+    });
+  });
+}
+
 bool sqliteADO::deleteFriendInfoWithFriendId(const std::string& friendId) {
   return store::run(false, [&](SqliteDataManager& db) {
     return db.execute("DELETE FROM friendTable WHERE userId = ? AND friendId = ?", {store::loginIdText(), friendId});
@@ -437,10 +463,10 @@ std::vector<std::vector<ADT_JoinedFriendInfo>> sqliteADO::queryFriendWithNameOrF
     if (isBlank(text)) {
       return friends(db, "SELECT * FROM friendTable WHERE userId = ? ORDER BY friendName", {store::loginIdText()});
     }
-    std::string pattern = "%" + *text + "%";
+    const std::string pattern = containsPattern(*text);
     return friends(db,
-                   "SELECT * FROM friendTable WHERE (friendName LIKE ? OR friendPhone LIKE ?) AND userId = ? "
-                   "ORDER BY friendName",
+                   "SELECT * FROM friendTable WHERE (friendName LIKE ? ESCAPE '\\' OR friendPhone LIKE ? ESCAPE '\\') "
+                   "AND userId = ? ORDER BY friendName",
                    {pattern, pattern, orNull(userId)});
   });
   // One group per index letter, each friend in the order read; the first friend of
@@ -586,6 +612,24 @@ bool sqliteADO::saveClassMembers(const AddFriendListDTO& m) {
         "areaCode_UserID, classroomID, onlyID) VALUES (?,?,?,?,?,?,?,?,?)",
         {orNull(m.friendImage), orNull(m.friendName), orNull(m.ruf_auditStatus), userId, orNull(m.friendRole),
          "1062" + userId, userId, orNull(m.classroomID), key});
+  });
+}
+
+bool sqliteADO::replaceClassMembers(const std::string& classroomId, const std::vector<AddFriendListDTO>& members) {
+  return store::run(false, [&](SqliteDataManager& db) {
+    return db.transaction([&] {
+      if (!db.execute("DELETE FROM classMembersTable WHERE classroomID = ?", {classroomId})) return false;
+      for (const AddFriendListDTO& m : members) {
+        const std::string userId = orNull(m.friendUserId);
+        if (!db.execute("INSERT INTO classMembersTable (avatar, nickName, ruf_auditStatus, userId, userRole, "
+                        "areaCodeAndUserID, areaCode_UserID, classroomID, onlyID) VALUES (?,?,?,?,?,?,?,?,?)",
+                        {orNull(m.friendImage), orNull(m.friendName), orNull(m.ruf_auditStatus), userId,
+                         orNull(m.friendRole), "1062" + userId, userId, classroomId, orNull(m.index)})) {
+          return false;
+        }
+      }
+      return true;
+    });
   });
 }
 

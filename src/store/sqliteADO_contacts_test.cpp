@@ -251,7 +251,8 @@ TEST_F(ContactStoreTest, ClassesAreFoundByNameSchoolOrLevelAndByTaskId) {
   std::vector<MyClassListDTO> joined = sqliteADO::queryMyjoinedClassWithNameSchoolNameOrClassLevel("'Owls'", "42");
   ASSERT_EQ(joined.size(), 1u);
   EXPECT_EQ(joined[0].classNameStr, "四(2)班 'Owls'");
-  EXPECT_EQ(joined[0].taskid, std::nullopt);
+  // The class tab opens a found class's chat by its group id: the search reads it.
+  EXPECT_EQ(joined[0].taskid, "t1");
   EXPECT_EQ(sqliteADO::queryMyjoinedClassWithNameSchoolNameOrClassLevel("三年级", "42").size(), 2u);
   EXPECT_EQ(sqliteADO::queryMyjoinedClassWithNameSchoolNameOrClassLevel("第一", "42").size(), 2u);
   EXPECT_TRUE(sqliteADO::queryMyjoinedClassWithNameSchoolNameOrClassLevel("六年级", "42").empty());
@@ -324,6 +325,43 @@ TEST_F(ContactStoreTest, ASecondSaveOfAClassMemberUpdatesOnlyAvatarAndNickname) 
 }
 
 // --- Composer recipients -------------------------------------------------------------------
+
+TEST_F(ContactStoreTest, AFriendSearchTakesPatternsLiterallyAndReadsOnlyTheSignedInUsersRows) {
+  // Ids without "_": the phone numbers the fixture makes from them hold no pattern
+  // character.
+  ASSERT_TRUE(sqliteADO::saveFriendInfoToDB(buddy("11", "100%_好")));
+  ASSERT_TRUE(sqliteADO::saveFriendInfoToDB(buddy("12", "张三")));
+  struct Case {
+    const char* text;
+    std::size_t found;
+  };
+  for (const Case& c : {Case{"%", 1}, Case{"_", 1}, Case{"0%_", 1}, Case{"\\", 0}, Case{"' OR '1'='1", 0},
+                        Case{"", 2}}) {
+    std::size_t found = 0;
+    for (const auto& group : sqliteADO::queryFriendWithNameOrFriendPhone(c.text, "42")) found += group.size();
+    EXPECT_EQ(found, c.found) << c.text;
+  }
+}
+
+TEST_F(ContactStoreTest, ReplacingAClassesMembersDropsThoseWhoLeftAndKeepsOtherClasses) {
+  const auto member = [](const char* id, const char* userId, const char* room) {
+    AddFriendListDTO m;
+    m.index = id;
+    m.friendUserId = userId;
+    m.friendName = std::string("人") + userId;
+    m.classroomID = room;
+    return m;
+  };
+  ASSERT_TRUE(sqliteADO::replaceClassMembers("1", {member("a", "501", "1"), member("b", "502", "1")}));
+  ASSERT_TRUE(sqliteADO::replaceClassMembers("2", {member("c", "503", "2")}));
+  ASSERT_TRUE(sqliteADO::replaceClassMembers("1", {member("a", "501", "1")}));
+  EXPECT_EQ(sqliteADO::getMemberInfoWith("501").size(), 1u);
+  EXPECT_TRUE(sqliteADO::getMemberInfoWith("502").empty());
+  EXPECT_EQ(sqliteADO::getMemberInfoWith("503").size(), 1u);
+  ASSERT_TRUE(sqliteADO::replaceClassMembers("1", {}));
+  EXPECT_TRUE(sqliteADO::getMemberInfoWith("501").empty());
+  EXPECT_EQ(sqliteADO::getMemberInfoWith("503").size(), 1u);
+}
 
 TEST_F(ContactStoreTest, TheComposerRowOfASendTypeIsTheLastOneSaved) {
   EXPECT_FALSE(sqliteADO::queryHomeAndSchoolSendInfo("ZY").sendType.has_value());

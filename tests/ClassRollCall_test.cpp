@@ -1,0 +1,318 @@
+// The class-platform roll call end to end over loopback: 王老师 takes a roll call of
+// 一年级一班 from the class page, reviews and sends it and finds it in the history with
+// who came; the demo parent sees the child's flags only; the history pages through
+// the stand-in's fourteen demo roll calls month by month; and what the stand-in
+// refuses (a forged detail, ids from outside the class, a parent's class history).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "attendance/HistoryRollcallViewController.h"
+#include "attendance/RollCallViewController.h"
+#include "attendance/RollcallReviewViewController.h"
+#include "classes/TeacherClassDetailViewController.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
+#include "standin/Directory.h"
+#include "tests/PlatformCommandsSupport.h"
+
+namespace hl::commands_test {
+namespace {
+
+class ClassRollCallTest : public PlatformCommandsTest {
+ protected:
+  void SetUp() override {
+    PlatformCommandsTest::SetUp();
+    auto& store = platform.store();
+    m_lastRollCall = maxRollCall();
+    // Five more families in 一年级一班, so that the grid has two rows.
+    for (int i = 0; i < 5; ++i) {
+      const std::string account = "1397770000" + std::to_string(i);
+      auto user = standin::directory::userByAccount(store, account);
+      std::string id = user ? user->value("userId", "") : std::string();
+      if (id.empty()) {
+        id = standin::directory::createUser(store, account, "X", standin::directory::kParentType,
+                                            "家长" + std::to_string(i))
+                 .value_or("");
+      }
+      store.execute(
+          "INSERT OR IGNORE INTO standin_class_members (classroomId, userId, state, type, childName) VALUES ('1', ?, "
+          "'joined', '3', ?)",
+          {id, "同学" + std::to_string(i)});
+      m_families.push_back(id);
+    }
+    kit::Application::shared().reset();
+    m_window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    m_window->makeKeyAndVisible();
+    m_home = std::make_shared<kit::ViewController>();
+    m_navigation = std::make_shared<kit::NavigationController>(m_home);
+    m_navigation->setNavigationBarHidden(true);
+    m_window->setRootViewController(m_navigation);
+    m_driver.settle();
+  }
+
+  void TearDown() override {
+    if (m_window) m_window->setRootViewController(nullptr);
+    m_navigation.reset();
+    m_home.reset();
+    kit::testing::finishRequestsInFlight();
+    kit::RunLoop::main().drain();
+    kit::Application::shared().reset();
+    m_window.reset();
+    auto& store = platform.store();
+    store.execute("DELETE FROM standin_roll_calls WHERE id > ?", {m_lastRollCall});
+    for (const std::string& id : m_families) {
+      store.execute("DELETE FROM standin_class_members WHERE classroomId = '1' AND userId = ?", {id});
+    }
+    PlatformCommandsTest::TearDown();
+  }
+
+  long long maxRollCall() {
+    auto rows = platform.store().query("SELECT COALESCE(MAX(id), 0) AS n FROM standin_roll_calls");
+    return rows.empty() ? 0 : rows.front().value("n", 0LL);
+  }
+
+  // 一年级一班 as the class list of the signed-in user names it, with its members
+  // stored as the teacher's class page stores them.
+  ADTIMGroup storedClassGroup() {
+    Calls classes = send([](auto& m, auto s, auto f) { m.getClassGroup(s, f); });
+    ADTIMGroup group;
+    for (const kit::Json& element : classes.answer.value("data", kit::Json::array())) {
+      if (!element.is_object() || element.value("clazzName", "") != "一年级一班") continue;
+      group.m_strGroupId = std::to_string(element.value("id", 0));
+      group.m_strGroupName = "一年级一班";
+      const kit::Json child = element.value("myChild", kit::Json::object());
+      group.m_strChildId = child.value("childid", "");
+      group.m_strChildName = child.value("childName", "");
+      sqliteADO::clearContactTableWithGroupId(1);
+      EXPECT_TRUE(sqliteADO::saveContactToDB(element["member"], 1));
+      EXPECT_TRUE(sqliteADO::saveGroupToDB(group));
+    }
+    EXPECT_EQ(group.m_strGroupId, "1");
+    return group;
+  }
+
+  template <class Screen>
+  std::shared_ptr<Screen> top() const {
+    return std::dynamic_pointer_cast<Screen>(m_navigation->topViewController());
+  }
+
+  bool tipShows(const std::string& text) {
+    return m_driver.waitFor([&] {
+      auto texts = m_driver.hudTexts();
+      return std::find(texts.begin(), texts.end(), text) != texts.end();
+    });
+  }
+
+  // The member buttons on screen that show a member.
+  std::vector<std::shared_ptr<ChildSelectView>> shownMembers() const {
+    std::vector<std::shared_ptr<ChildSelectView>> out;
+    for (const auto& button : m_driver.findAllOf<ChildSelectView>()) {
+      if (!button->isHidden() && button->m_contact) out.push_back(button);
+    }
+    return out;
+  }
+
+  std::shared_ptr<HistoryRollcallViewController> openHistory(const ADTIMGroup& group) {
+    auto history = std::make_shared<HistoryRollcallViewController>(group);
+    m_navigation->pushViewController(history, false);
+    m_driver.settle();
+    EXPECT_TRUE(m_driver.waitFor([&] { return history->page() > 0; }));
+    m_driver.advance(1.5);
+    return history;
+  }
+
+  std::shared_ptr<kit::Window> m_window;
+  std::shared_ptr<kit::ViewController> m_home;
+  std::shared_ptr<kit::NavigationController> m_navigation;
+  kit::UIDriver m_driver;
+  long long m_lastRollCall = 0;
+  std::vector<std::string> m_families;
+};
+
+TEST_F(ClassRollCallTest, TheTeacherTakesARollCallReviewsItSendsItAndOpensItFromTheHistory) {
+  const ADTIMGroup group = storedClassGroup();
+  auto page = std::make_shared<TeacherClassDetailViewController>(group);
+  m_navigation->pushViewController(page, false);
+  m_driver.settle();
+  page->onSelectBtn("点名学生");
+  m_driver.advance(0.5);
+  auto call = top<RollCallViewController>();
+  ASSERT_NE(call, nullptr);
+  // 王老师, 李明家长 and the five new families: a row of five and a row of two.
+  ASSERT_EQ(call->students().size(), 2u);
+  EXPECT_EQ(call->students()[0].size(), 5u);
+  EXPECT_EQ(call->students()[1].size(), 2u);
+  auto members = shownMembers();
+  ASSERT_EQ(members.size(), 7u);
+
+  // With none selected nothing is sent.
+  platform.clearReceived();
+  ASSERT_TRUE(m_driver.tap(call->tipView()->sendButton()));
+  EXPECT_TRUE(tipShows(RollCallViewController::kNoneSelected));
+  EXPECT_TRUE(platform.received().empty());
+  m_driver.advance(1.5);
+
+  // Three taps (the second member twice more: off, then on again).
+  ASSERT_TRUE(m_driver.tap(members[1]));
+  ASSERT_TRUE(m_driver.tap(members[3]));
+  ASSERT_TRUE(m_driver.tap(members[3]));
+  ASSERT_TRUE(m_driver.tap(members[3]));
+  ASSERT_TRUE(m_driver.tap(members[6]));
+  EXPECT_EQ(call->tipView()->m_num->text(), "3");
+  EXPECT_FALSE(call->tipView()->m_num->isHidden());
+  const std::string a = members[1]->m_contact->m_strId, b = members[3]->m_contact->m_strId,
+                    c = members[6]->m_contact->m_strId;
+
+  // The review: three avatars, the four others by name.
+  ASSERT_TRUE(m_driver.tap(call->tipView()->checkButton()));
+  m_driver.advance(0.5);
+  auto review = top<RollcallReviewViewController>();
+  ASSERT_NE(review, nullptr);
+  EXPECT_EQ(shownMembers().size(), 3u);
+  std::vector<std::string> absent;
+  for (int i : {0, 2, 4, 5}) absent.push_back(members[static_cast<std::size_t>(i)]->m_contact->m_strName);
+  EXPECT_EQ(review->absenceText(), absent[0] + "," + absent[1] + "," + absent[2] + "," + absent[3]);
+  EXPECT_EQ(review->absenceView()->namesView()->text(), review->absenceText());
+  ASSERT_TRUE(m_driver.tapText(RollcallReviewViewController::kConfirm));
+  m_driver.advance(0.5);
+  ASSERT_EQ(top<RollCallViewController>(), call);
+
+  // The send keeps the selection and stores the ids as sent.
+  ASSERT_TRUE(m_driver.tap(call->tipView()->sendButton()));
+  EXPECT_TRUE(tipShows(RollCallViewController::kSent));
+  auto stored = platform.store().query("SELECT id, childids FROM standin_roll_calls WHERE id > ? ORDER BY id",
+                                       {m_lastRollCall});
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].value("childids", ""), a + "," + b + "," + c + ",");
+  EXPECT_EQ(call->tipView()->m_num->text(), "3");
+  m_driver.advance(1.5);
+
+  // The history: this month first, with the new flag (not everyone came).
+  ASSERT_TRUE(m_driver.tap(call->tipView()->historyButton()));
+  m_driver.settle();
+  auto history = top<HistoryRollcallViewController>();
+  ASSERT_NE(history, nullptr);
+  ASSERT_TRUE(m_driver.waitFor([&] { return history->page() == 1; }));
+  m_driver.advance(1.5);
+  EXPECT_EQ(history->titleLabel()->text(), "历史点名");
+  ASSERT_FALSE(history->m_arrHistoryData.empty());
+  const std::string now = standin::directory::localNow();
+  EXPECT_EQ(history->m_arrHistoryData[0].m_month, now.substr(0, 4) + now.substr(5, 2));
+  std::shared_ptr<AbenseFlagView> flag;
+  for (const auto& f : m_driver.findAllOf<AbenseFlagView>()) {
+    if (!f->isHidden() && f->m_path.section == 0 && f->m_path.row == 0) flag = f;
+  }
+  ASSERT_NE(flag, nullptr);
+  const std::string date = history->m_arrHistoryData[0].m_arrComment[0].value("date", "");
+  EXPECT_EQ(flag->m_TimeLab->text(), std::to_string(std::stoi(date.substr(8, 2))) + "日 " + date.substr(11, 5));
+  EXPECT_EQ(flag->m_flagImage, "teac_nofull");
+  ASSERT_TRUE(m_driver.tap(flag->flagBgBtn));
+  ASSERT_TRUE(m_driver.waitFor([&] { return top<RollcallReviewViewController>() != nullptr; }));
+  auto detail = top<RollcallReviewViewController>();
+  std::vector<std::string> came;
+  for (const auto& row : detail->selectedRows()) {
+    for (const auto& member : row) came.push_back(member->m_strId);
+  }
+  EXPECT_EQ(came, (std::vector<std::string>{a, b, c}));
+  EXPECT_EQ(detail->m_title, history->m_arrHistoryData[0].m_month);
+}
+
+TEST_F(ClassRollCallTest, TheParentSeesTheChildsFlagsWhichIgnoreTapsAndCannotForgeADetail) {
+  signIn(kParentId, false);
+  const ADTIMGroup group = storedClassGroup();
+  ASSERT_EQ(group.m_strChildName, "李明");
+  // The stored group as the tab bar's "选择学员" hands it to the history (the frame's
+  // test covers that choice).
+  auto history = openHistory(group);
+  ASSERT_EQ(history->page(), 1);
+  EXPECT_EQ(history->titleLabel()->text(), "李明");
+  std::vector<std::shared_ptr<AbenseFlagView>> flags;
+  for (const auto& f : m_driver.findAllOf<AbenseFlagView>()) {
+    if (!f->isHidden()) flags.push_back(f);
+  }
+  ASSERT_FALSE(flags.empty());
+  for (const auto& f : flags) EXPECT_EQ(f->m_flagImage.rfind("parent_", 0), 0u) << f->m_flagImage;
+  platform.clearReceived();
+  ASSERT_TRUE(m_driver.tap(flags.front()->flagBgBtn));
+  m_driver.advance(0.5);
+  EXPECT_EQ(top<HistoryRollcallViewController>(), history);
+  EXPECT_TRUE(platform.received().empty());
+
+  // Through the command layer: no detail, no class history, no other child's history.
+  auto rows = platform.store().query("SELECT id FROM standin_roll_calls ORDER BY id LIMIT 1");
+  ASSERT_FALSE(rows.empty());
+  const std::string kqid = std::to_string(rows.front().value("id", 0LL));
+  EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.getAbenseWithKaoqinId(kqid, s, f); }).ret(), 1);
+  ASSERT_TRUE(LoginUserUtil::writeDictionaryToPlist(kit::Json{{"userId", kParentId}, {"type", 2}}));
+  EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.getAbenseWith(group, 1, 6, s, f); }).ret(), 1);
+  ASSERT_TRUE(LoginUserUtil::writeDictionaryToPlist(kit::Json{{"userId", kParentId}, {"type", 1}}));
+  ADTIMGroup other = group;
+  other.m_strChildId = "999";
+  EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.getAbenseWith(other, 1, 6, s, f); }).ret(), 1);
+}
+
+TEST_F(ClassRollCallTest, TheHistoryPagesThroughTheDemoRollCallsMonthByMonth) {
+  // Only the fourteen demo roll calls.
+  platform.store().execute("DELETE FROM standin_roll_calls WHERE id > 14");
+  ASSERT_EQ(platform.store().query("SELECT id FROM standin_roll_calls").size(), 14u);
+  ADTIMGroup group;
+  group.m_strGroupId = "1";
+  auto history = openHistory(group);
+  auto entries = [&] {
+    std::vector<std::size_t> out;
+    for (const auto& month : history->m_arrHistoryData) out.push_back(month.m_arrComment.size());
+    return out;
+  };
+  auto months = [&] {
+    std::vector<std::string> out;
+    for (const auto& month : history->m_arrHistoryData) out.push_back(month.m_month);
+    return out;
+  };
+  EXPECT_EQ(entries(), (std::vector<std::size_t>{5, 1}));
+  auto more = [&](int expectedPage) {
+    history->requestData(false);
+    EXPECT_TRUE(m_driver.waitFor([&] { return platform.received().size() > 0; }));
+    m_driver.advance(1.5);
+    EXPECT_EQ(history->page(), expectedPage);
+  };
+  platform.clearReceived();
+  more(2);
+  EXPECT_EQ(entries(), (std::vector<std::size_t>{5, 5, 2}));
+  auto sorted = months();
+  std::sort(sorted.rbegin(), sorted.rend());
+  EXPECT_EQ(months(), sorted);
+  platform.clearReceived();
+  more(3);
+  EXPECT_EQ(entries(), (std::vector<std::size_t>{5, 5, 4}));
+  // An empty page: the same page is asked again next time.
+  platform.clearReceived();
+  more(3);
+  EXPECT_EQ(platform.received().at(0).field("p"), std::optional<std::string>("4"));
+  platform.clearReceived();
+  more(3);
+  EXPECT_EQ(platform.received().at(0).field("p"), std::optional<std::string>("4"));
+  EXPECT_EQ(entries(), (std::vector<std::size_t>{5, 5, 4}));
+}
+
+TEST_F(ClassRollCallTest, TheStandInTakesRollCallsOfClassMembersFromTheClassTeachersOnly) {
+  EXPECT_EQ(send([](auto& m, auto s, auto f) { m.signinWith("1002,999999,", "1", s, f); }).msg(), "学员不在本班");
+  EXPECT_EQ(send([](auto& m, auto s, auto f) { m.signinWith(",", "1", s, f); }).msg(), "参数错误");
+  EXPECT_EQ(send([](auto& m, auto s, auto f) { m.signinWith("1002", "1", s, f); }).ret(), 0);
+  signIn(kParentId, true);
+  EXPECT_EQ(send([](auto& m, auto s, auto f) { m.signinWith("1002,", "1", s, f); }).msg(), "只有班级管理员可以操作");
+  // A roll-call id is one value of the detail's query.
+  signIn(kTeacherId, true);
+  platform.clearReceived();
+  EXPECT_EQ(send([](auto& m, auto s, auto f) { m.getAbenseWithKaoqinId("1&kqid=2", s, f); }).msg(), "参数错误");
+  EXPECT_EQ(platform.received().at(0).field("kqid"), std::optional<std::string>("1&kqid=2"));
+  EXPECT_EQ(send([](auto& m, auto s, auto f) { m.getAbenseWithKaoqinId("../1", s, f); }).msg(), "参数错误");
+}
+
+}  // namespace
+}  // namespace hl::commands_test

@@ -1,0 +1,483 @@
+// The teacher's roll call against the stand-in that keeps roll calls: from the
+// home-school tab's entry through the daily page (grid, marks, search, photo,
+// confirmation) to the monthly page and its class switches, the stale answers of a
+// quick class switch, and the daily page's load rules and failure paths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "attendance/RollCallDayGridViewCell.h"
+#include "attendance/RollCallDayPhotoViewController.h"
+#include "attendance/RollCallDayViewController.h"
+#include "attendance/RollCallMonthViewController.h"
+#include "attendance/RollCallSearchViewController.h"
+#include "kit/image/TestPictures.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/ImagePickerController.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
+#include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
+#include "messages/HomeAndeSchoolViewController.h"
+#include "standin/DemoSchool.h"
+#include "standin/Directory.h"
+#include "standin/RollCallStore.h"
+#include "store/LoginUserUtil.h"
+#include "tests/CommandTableSupport.h"
+
+namespace hl::catalogue_test {
+namespace {
+
+constexpr const char* kRollCallNetworkText = "通讯失败，请检查网络是否正常！";
+
+std::string rollCallToday() { return kit::DateFormatter("yyyyMMdd").format(kit::Date::now()); }
+
+class RollCallScreensTest : public CommandTableTest {
+ protected:
+  void SetUp() override {
+    CommandTableTest::SetUp();
+    standin::StandinStore& store = platform.store();
+    standin::demo::prepare(store);
+    standin::rollcall::prepare(store);
+    forgetToday();
+    auto third = store.query("SELECT id FROM standin_classrooms WHERE name = '一年级三班'");
+    ASSERT_FALSE(third.empty());
+    thirdClass = standin::directory::text(third.front(), "id");
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    defaults.setBool("KEY_IS_TOURIST", false);
+    defaults.removeObjectForKey("RollCallLastClassid1001");
+    defaults.setBool(RollCallDayViewController::kMonthPushedKey, false);
+    RollCallDayPhotoViewController::forgetStoredPhoto();
+    ASSERT_TRUE(LoginUserUtil::writeDictionaryToPlist(
+        kit::Json{{"userId", kUserId}, {"type", 2}, {"userName", "王老师"}, {"id", kUserId}}));
+    kit::Application::shared().reset();
+    kit::ImagePickerController::setCameraAvailableOverride(true);
+    window = std::make_shared<kit::Window>(kit::Screen::mainBounds());
+    window->makeKeyAndVisible();
+  }
+
+  void TearDown() override {
+    kit::ImagePickerController::setCameraAvailableOverride(std::nullopt);
+    if (window) window->setRootViewController(nullptr);
+    navigation.reset();
+    kit::testing::finishRequestsInFlight();
+    kit::RunLoop::main().drain();
+    kit::Application::shared().reset();
+    window.reset();
+    forgetToday();
+    kit::UserDefaults::standard().setBool(RollCallDayViewController::kMonthPushedKey, false);
+    RollCallDayPhotoViewController::forgetStoredPhoto();
+    CommandTableTest::TearDown();
+  }
+
+  // Today is not taken yet, for every class.
+  void forgetToday() {
+    standin::StandinStore& store = platform.store();
+    store.execute("DELETE FROM standin_rollcall_states WHERE rollcallId IN (SELECT id FROM standin_rollcalls WHERE "
+                  "day = ?)",
+                  {rollCallToday()});
+    store.execute("DELETE FROM standin_rollcalls WHERE day = ?", {rollCallToday()});
+  }
+
+  template <class Page>
+  std::shared_ptr<Page> top() {
+    return navigation ? std::dynamic_pointer_cast<Page>(navigation->topViewController()) : nullptr;
+  }
+
+  // The home-school tab on screen, its roll-call entry taken.
+  std::shared_ptr<HomeAndeSchoolViewController> enterRollCall() {
+    auto home = std::make_shared<HomeAndeSchoolViewController>();
+    navigation = std::make_shared<kit::NavigationController>(home);
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    home->maintabVc = home;
+    driver.settle();
+    driver.advance(1.0);
+    kit::Button entry;
+    entry.setTag(HomeAndeSchoolViewController::kRollCallTag);
+    home->sendHomeAndSchoolMessageBtnAction(entry);
+    return home;
+  }
+
+  // A daily page of (class 1, 一年级三班) pushed over a plain screen.
+  std::shared_ptr<RollCallDayViewController> openDay(std::size_t index) {
+    std::vector<MyClassListDTO> classes(2);
+    classes[0].classroomIdStr = "1";
+    classes[0].classNameStr = "一年级一班";
+    classes[1].classroomIdStr = thirdClass;
+    classes[1].classNameStr = "一年级三班";
+    auto home = std::make_shared<kit::ViewController>();
+    navigation = std::make_shared<kit::NavigationController>(home);
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    auto day = std::make_shared<RollCallDayViewController>(classes, index, home, false);
+    navigation->pushViewController(day, false);
+    driver.settle();
+    return day;
+  }
+
+  bool hudShows(const std::string& text) {
+    return driver.waitFor([&] {
+      for (const std::string& shown : driver.hudTexts()) {
+        if (shown.find(text) != std::string::npos) return true;
+      }
+      return false;
+    }, false);
+  }
+
+  // Taps child `index` of the page's grid and the sheet's button `title`.
+  void mark(kit::GridView& grid, int index, const std::string& title) {
+    SCOPED_TRACE(title);
+    driver.settle();
+    auto cell = grid.cellAtIndex(index);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver.tap(cell));
+    ASSERT_FALSE(driver.actionSheets().empty());
+    ASSERT_TRUE(driver.tapSheetButton(title));
+    driver.settle();
+  }
+
+  void takePicture(const kit::Rgba& colour) {
+    ASSERT_TRUE(driver.waitFor([&] { return std::dynamic_pointer_cast<kit::ImagePickerController>(
+                                                driver.topViewController()) != nullptr; }));
+    auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
+    kit::ImagePickerControllerDelegate::MediaInfo info;
+    info.mediaType = kit::kMediaTypeImage;
+    info.originalImage = kit::Image::fromData(kit::image::testing::jpegOf(64, 48, colour));
+    picker->finishPicking(info);
+  }
+
+  std::string thirdClass;
+  std::shared_ptr<kit::Window> window;
+  std::shared_ptr<kit::NavigationController> navigation;
+  kit::UIDriver driver;
+};
+
+// --- The whole road ----------------------------------------------------------------------------
+
+TEST_F(RollCallScreensTest, ATeacherTakesTheRollAndLandsOnTheMonth) {
+  enterRollCall();
+  ASSERT_TRUE(driver.waitFor([&] {
+    auto day = top<RollCallDayViewController>();
+    return day && day->studentInfos().size() == 20;
+  }));
+  auto day = top<RollCallDayViewController>();
+  driver.settle();
+  // 20 children: 7 rows of one sixth of the grid's first height; the grid grows and
+  // the page scrolls over chart and grid.
+  EXPECT_EQ(day->gridView->numberOfRowsPerPage(), 7);
+  EXPECT_EQ(day->gridView->cells().size(), 21u);
+  EXPECT_DOUBLE_EQ(day->gridView->frame().height(), 350);
+  EXPECT_DOUBLE_EQ(day->outerScrollView->contentSize().height, day->chartPanel->frame().height() + 350);
+  EXPECT_GT(day->outerScrollView->contentSize().height, day->outerScrollView->frame().height());
+  EXPECT_EQ(day->totalsLabel->attributedText().string(), "总人数20人\n0人请假\n0人缺勤");
+
+  mark(*day->gridView, 0, "请假");
+  mark(*day->gridView, 19, "缺勤");  // the child whose family left no number
+  EXPECT_EQ(day->leaveNum(), 1);
+  EXPECT_EQ(day->absenceNum(), 1);
+  mark(*day->gridView, 0, "缺勤");  // the leave becomes an absence
+  EXPECT_EQ(day->leaveNum(), 0);
+  EXPECT_EQ(day->absenceNum(), 2);
+  EXPECT_EQ(day->totalsLabel->attributedText().string(), "总人数20人\n0人请假\n2人缺勤");
+  ASSERT_EQ(day->ringView->percentageColorArray().size(), 3u);
+  EXPECT_FLOAT_EQ(day->ringView->percentageColorArray()[1].percentage, 0.1f);
+
+  // The search finds the children with "小"; a mark there moves the daily counts.
+  ASSERT_TRUE(driver.tap(day->searchPanel));
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallSearchViewController>() != nullptr; }));
+  auto search = top<RollCallSearchViewController>();
+  driver.settle();
+  ASSERT_TRUE(driver.typeText(search->searchField, "小"));
+  ASSERT_TRUE(driver.tap(search->searchButton));
+  driver.settle();
+  ASSERT_FALSE(search->searchResult.empty());
+  for (const auto& found : search->searchResult) EXPECT_NE(found->name.find("小"), std::string::npos);
+  const std::string foundName = search->searchResult.front()->name;
+  ASSERT_EQ(search->searchResult.front()->state, "1");
+  mark(*search->gridView, 0, "请假");
+  EXPECT_EQ(day->leaveNum(), 1);
+  EXPECT_EQ(day->absenceNum(), 2);
+  navigation->popViewController(false);
+  driver.settle();
+
+  // A photo, uploaded, then taken again on the photo page.
+  ASSERT_TRUE(driver.tapText("添加图片"));
+  takePicture({200, 80, 40, 255});
+  ASSERT_TRUE(driver.waitFor([&] { return !day->imageUrl().empty(); }));
+  EXPECT_TRUE(hudShows("上传图片成功"));
+  const std::string firstPhoto = day->imageUrl();
+  ASSERT_TRUE(driver.tapText("添加图片"));
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayPhotoViewController>() != nullptr; }));
+  driver.settle();
+  ASSERT_TRUE(driver.tap(top<RollCallDayPhotoViewController>()->retakePicBtn));
+  takePicture({40, 160, 90, 255});
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayViewController>() != nullptr && day->imageUrl() != firstPhoto; }));
+  EXPECT_FALSE(day->imageUrl().empty());
+  EXPECT_TRUE(RollCallDayPhotoViewController::storedPhoto());
+
+  // Confirming: the stand-in keeps exactly what the page shows.
+  ASSERT_TRUE(driver.tap(day->confirmButton));
+  ASSERT_TRUE(driver.topAlert());
+  EXPECT_EQ(driver.topAlert()->title(), "确认要提交?");
+  ASSERT_TRUE(driver.tapAlertButton("确认"));
+  ASSERT_TRUE(hudShows("上传成功"));
+  auto kept = standin::rollcall::rollCallOf(platform.store(), "1", rollCallToday());
+  ASSERT_TRUE(kept);
+  EXPECT_EQ((*kept)["displayKqCount"], "20");
+  EXPECT_EQ((*kept)["displayKqQj"], "1");
+  EXPECT_EQ((*kept)["displayKqQq"], "2");
+  EXPECT_EQ((*kept)["displayKqPhoto"], day->imageUrl());
+  ASSERT_EQ((*kept)["states"].size(), 20u);
+  for (std::size_t i = 0; i < 20; ++i) {
+    EXPECT_EQ((*kept)["states"][i]["id"], day->studentInfos()[i]->studentid);
+    EXPECT_EQ((*kept)["states"][i]["state"], day->studentInfos()[i]->state);
+  }
+
+  // 1.0 s later: the month, with today's totals, photo and the children away.
+  driver.advance(1.0);
+  ASSERT_TRUE(driver.waitFor([&] {
+    auto month = top<RollCallMonthViewController>();
+    return month && month->dayRollcallInfo().size() == 3;
+  }));
+  auto month = top<RollCallMonthViewController>();
+  driver.settle();
+  EXPECT_TRUE(month->fromRollCallDay());
+  EXPECT_TRUE(month->fromConfirmRecord());
+  EXPECT_EQ(month->rollCallInfoLabel->attributedText().string(), "总人数20人，1人请假，2人缺勤");
+  EXPECT_FALSE(month->imagePanel->isHidden());
+  EXPECT_EQ(month->imageUrl(), day->imageUrl());
+  std::vector<std::string> names;
+  for (const auto& child : month->dayRollcallInfo()) names.push_back(child->name);
+  EXPECT_NE(std::find(names.begin(), names.end(), foundName), names.end());
+  // The call buttons: a number opens "tel://", the unknown one says so.
+  auto table = month->checkInTableView();
+  bool called = false;
+  bool unknown = false;
+  for (std::size_t i = 0; i < month->dayRollcallInfo().size(); ++i) {
+    const auto& child = month->dayRollcallInfo()[i];
+    month->cellForRowAtIndexPath(*table, kit::IndexPath::forRow(static_cast<int>(i), 0));
+    ASSERT_GT(month->cells().size(), i);
+    month->cells()[i]->callButton->sendActions(kit::controlEvent::TouchUpInside);
+    if (child->phone == "null") {
+      auto alert = driver.topAlert();
+      ASSERT_TRUE(alert);
+      EXPECT_TRUE(alert->title().find("号码未知") != std::string::npos ||
+                  alert->message().find("号码未知") != std::string::npos);
+      driver.tapAlertButton(alert->buttonTitleAtIndex(0));
+      unknown = true;
+    } else {
+      const auto& opened = kit::Application::shared().openedURLs();
+      ASSERT_FALSE(opened.empty());
+      EXPECT_EQ(opened.back(), "tel://" + child->phone);
+      called = true;
+    }
+  }
+  EXPECT_TRUE(called);
+  EXPECT_TRUE(unknown);
+}
+
+TEST_F(RollCallScreensTest, ATakenDayOpensTheMonthWhoseClassSwitchLeadsToTheDailyPage) {
+  // Today of class 1 is taken.
+  auto pupils = standin::directory::classRoster(platform.store(), "1");
+  standin::StandinStore& store = platform.store();
+  store.execute("INSERT INTO standin_rollcalls (classroomId, day, takenBy, total, leave, absent, photo) VALUES ('1', ?, "
+                "'1001', 20, 0, 0, '')",
+                {rollCallToday()});
+  enterRollCall();
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallMonthViewController>() != nullptr; }));
+  auto month = top<RollCallMonthViewController>();
+  driver.settle();
+  EXPECT_FALSE(month->fromRollCallDay());
+  ASSERT_TRUE(driver.waitFor([&] { return month->totalNum() == "20"; }));
+
+  // From the home-school road: 一年级三班 (not taken) pushes a daily page.
+  month->switchClass();
+  driver.settle();
+  const auto& classes = month->classInfos();
+  auto third = std::find_if(classes.begin(), classes.end(),
+                            [&](const MyClassListDTO& c) { return c.classroomIdStr == thirdClass; });
+  ASSERT_NE(third, classes.end());
+  const int row = static_cast<int>(third - classes.begin());
+  month->chooseClass(static_cast<std::size_t>(row), true);
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayViewController>() != nullptr; }));
+  auto day = top<RollCallDayViewController>();
+  EXPECT_TRUE(day->fromRollCallMonth());
+  EXPECT_EQ(day->classInfos()[day->selectedClassIndex()].classroomIdStr, thirdClass);
+  EXPECT_FALSE(kit::UserDefaults::standard().boolForKey(RollCallDayViewController::kMonthPushedKey));
+
+  // From the daily road: its record button opens a month above it, whose switch pops back.
+  ASSERT_TRUE(driver.waitFor([&] { return day->studentInfos().size() == 20; }));
+  ASSERT_TRUE(driver.tap(day->recordButton));
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallMonthViewController>() != nullptr &&
+                                          top<RollCallMonthViewController>() != month; }));
+  auto upper = top<RollCallMonthViewController>();
+  EXPECT_TRUE(upper->fromRollCallDay());
+  driver.settle();
+  upper->chooseClass(static_cast<std::size_t>(row), true);
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayViewController>() == day; }));
+}
+
+// --- Stale answers -------------------------------------------------------------------------------
+
+TEST_F(RollCallScreensTest, AnAnswerForAClassNoLongerChosenIsDropped) {
+  platform.holdRequests([](const standin::ReceivedRequest& r) {
+    return r.field("commandtype") == "getAttendanceMembers" && r.field("classid") == "1";
+  });
+  auto day = openDay(0);
+  ASSERT_TRUE(platform.waitForHeld(1));
+  day->selectClass(1);
+  ASSERT_TRUE(driver.waitFor([&] { return day->studentInfos().size() == 20; }));
+  const auto third = standin::directory::classRoster(platform.store(), thirdClass);
+  EXPECT_EQ(day->studentInfos().front()->studentid, third.front().id);
+  platform.holdRequests({});
+  platform.releaseAllHeld();
+  kit::testing::finishRequestsInFlight();
+  driver.settle();
+  EXPECT_EQ(day->studentInfos().front()->studentid, third.front().id);
+  EXPECT_EQ(day->classLabel->text(), "一年级三班");
+
+  ASSERT_TRUE(driver.tap(day->confirmButton));
+  ASSERT_TRUE(driver.tapAlertButton("确认"));
+  ASSERT_TRUE(hudShows("上传成功"));
+  EXPECT_FALSE(standin::rollcall::rollCallOf(platform.store(), "1", rollCallToday()));
+  auto kept = standin::rollcall::rollCallOf(platform.store(), thirdClass, rollCallToday());
+  ASSERT_TRUE(kept);
+  ASSERT_EQ((*kept)["states"].size(), third.size());
+  EXPECT_EQ((*kept)["states"][0]["id"], third.front().id);
+}
+
+TEST_F(RollCallScreensTest, UntilTheChosenClassArrivesTheGridIsEmptyAndNothingIsSent) {
+  platform.holdRequests([](const standin::ReceivedRequest& r) {
+    return r.field("commandtype") == "getAttendanceMembers";
+  });
+  auto day = openDay(0);
+  ASSERT_TRUE(platform.waitForHeld(1));
+  EXPECT_TRUE(day->studentInfos().empty());
+  platform.clearReceived();
+  ASSERT_TRUE(driver.tap(day->confirmButton));
+  ASSERT_TRUE(driver.tapAlertButton("确认"));
+  EXPECT_TRUE(hudShows("列表为空"));
+  for (const auto& r : platform.received()) EXPECT_NE(r.field("commandtype"), "comfirmAttendance");
+  platform.holdRequests({});
+  platform.releaseAllHeld();
+}
+
+// --- Load rules ---------------------------------------------------------------------------------
+
+TEST_F(RollCallScreensTest, TheMembersAnswerDecidesWhatThePageShows) {
+  const kit::Json children = kit::Json::array({{{"id", "5"}, {"name", "甲"}, {"state", "2"}, {"phone", "1"}},
+                                               {{"id", "6"}, {"name", "乙"}, {"state", "3"}, {"phone", "2"}},
+                                               {{"id", "7"}, {"name", "丙"}, {"state", "1"}, {"phone", "3"}}});
+  struct Case {
+    const char* name;
+    kit::Json answer;  // null: a transport failure
+    bool monthPushed;
+    const char* expect;  // "month", "grid", or the text shown
+  };
+  const Case cases[] = {
+      {"no pupils", {{"ret", -1}, {"msg", "班级下无学生"}}, false, "班级下无学生"},
+      {"taken, flag false, ret 1", {{"ret", 1}, {"msg", "今天已考勤"}}, false, "month"},
+      {"taken, flag false, ret 0", {{"ret", 0}, {"msg", "今天已考勤"}, {"data", children}}, false, "month"},
+      {"taken, flag true, ret 1", {{"ret", 1}, {"msg", "今天已考勤了"}}, true, "今天已考勤了"},
+      {"taken, flag true, ret 0", {{"ret", 0}, {"msg", "今天已考勤"}, {"data", children}}, true, "grid"},
+      {"ret 0", {{"ret", 0}, {"msg", "成功"}, {"data", children}}, false, "grid"},
+      {"refused", {{"ret", 2}, {"msg", "班级不存在"}}, false, "班级不存在"},
+      {"transport failure", nullptr, false, kRollCallNetworkText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const kit::Json answer = c.answer;
+    platform.registerCommand(standin::Service::Terminal, "getAttendanceMembers",
+                             [answer](const standin::CommandRequest&) {
+                               if (answer.is_null()) return standin::Reply::raw("down", "text/plain", 500);
+                               return standin::Reply(answer);
+                             });
+    kit::UserDefaults::standard().setBool(RollCallDayViewController::kMonthPushedKey, c.monthPushed);
+    auto day = openDay(0);
+    const std::string expect = c.expect;
+    if (expect == "month") {
+      ASSERT_TRUE(driver.waitFor([&] { return top<RollCallMonthViewController>() != nullptr; }));
+      EXPECT_TRUE(kit::UserDefaults::standard().boolForKey(RollCallDayViewController::kMonthPushedKey));
+      EXPECT_TRUE(top<RollCallMonthViewController>()->fromConfirmRecord());
+    } else if (expect == "grid") {
+      ASSERT_TRUE(driver.waitFor([&] { return day->studentInfos().size() == 3; }));
+      EXPECT_EQ(day->leaveNum(), 1);
+      EXPECT_EQ(day->absenceNum(), 1);
+      EXPECT_EQ(day->totalNum(), "3");
+      driver.settle();
+      EXPECT_EQ(day->gridView->cells().size(), 3u);
+    } else {
+      EXPECT_TRUE(hudShows(expect));
+      EXPECT_TRUE(day->studentInfos().empty());
+      EXPECT_EQ(day->totalNum(), "0");
+      EXPECT_EQ(top<RollCallDayViewController>(), day);
+    }
+    // Every road ends the spinner.
+    driver.settle();
+    int spinners = 0;
+    for (const auto& hud : driver.findAllOf<kit::ProgressHUD>()) spinners += hud->isWaitingView() && !hud->isHiding();
+    EXPECT_EQ(spinners, 0);
+    window->setRootViewController(nullptr);
+    standin::installCommands(platform);
+  }
+}
+
+// --- Photo page --------------------------------------------------------------------------------------------
+
+TEST_F(RollCallScreensTest, ThePhotoPageDeletesItsPictureAndSaysWhenThereIsNoCamera) {
+  auto day = openDay(0);
+  ASSERT_TRUE(driver.waitFor([&] { return day->studentInfos().size() == 20; }));
+  kit::ImagePickerController::setCameraAvailableOverride(false);
+  ASSERT_TRUE(driver.tapText("添加图片"));
+  ASSERT_TRUE(driver.topAlert());
+  EXPECT_EQ(driver.topAlert()->message(), "该设备没有拍照功能");
+  ASSERT_TRUE(driver.tapAlertButton("知道了"));
+
+  kit::ImagePickerController::setCameraAvailableOverride(true);
+  ASSERT_TRUE(driver.tapText("添加图片"));
+  takePicture({10, 20, 30, 255});
+  ASSERT_TRUE(driver.waitFor([&] { return !day->imageUrl().empty(); }));
+  // A refused retake keeps the photo.
+  ASSERT_TRUE(driver.tapText("添加图片"));
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayPhotoViewController>() != nullptr; }));
+  auto photo = top<RollCallDayPhotoViewController>();
+  driver.settle();
+  platform.injectFault(standin::Service::Terminal, "sendMessageAttachment",
+                       standin::CommandFault::refuse(1, "图片太大"));
+  const std::string before = day->imageUrl();
+  ASSERT_TRUE(driver.tap(photo->retakePicBtn));
+  takePicture({90, 20, 30, 255});
+  EXPECT_TRUE(hudShows("图片太大"));
+  EXPECT_EQ(top<RollCallDayPhotoViewController>(), photo);
+  EXPECT_EQ(day->imageUrl(), before);
+  platform.injectFault(standin::Service::Terminal, "sendMessageAttachment", standin::CommandFault::fail());
+  ASSERT_TRUE(driver.tap(photo->retakePicBtn));
+  takePicture({90, 20, 30, 255});
+  EXPECT_TRUE(hudShows(kRollCallNetworkText));
+  platform.clearFaults();
+
+  // Deleting: the alert, "照片已删除", the page closes 1.0 s later, and the kept
+  // picture leaves the sandbox; the next confirmation sends no photo.
+  ASSERT_TRUE(driver.tap(photo->removePicBtn));
+  ASSERT_TRUE(driver.tapAlertButton("确认"));
+  EXPECT_TRUE(hudShows("照片已删除"));
+  EXPECT_EQ(day->imageUrl(), "");
+  EXPECT_FALSE(kit::UserDefaults::standard().hasKey("RollCallPhoto"));
+  EXPECT_EQ(top<RollCallDayPhotoViewController>(), photo);
+  driver.advance(1.0);
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayViewController>() == day; }));
+  ASSERT_TRUE(driver.tap(day->confirmButton));
+  ASSERT_TRUE(driver.tapAlertButton("确认"));
+  ASSERT_TRUE(hudShows("上传成功"));
+  auto kept = standin::rollcall::rollCallOf(platform.store(), "1", rollCallToday());
+  ASSERT_TRUE(kept);
+  EXPECT_EQ((*kept)["displayKqPhoto"], "");
+}
+
+}  // namespace
+}  // namespace hl::catalogue_test
