@@ -63,13 +63,14 @@ class EvaluationsTest : public PlatformCommandsTest {
     group.m_strGroupId = "1";
     group.m_strGroupName = "一年级一班";
     sqliteADO::clearContactTable();
+    // A group's members go with it: the old group first, then its members.
+    sqliteADO::deleteGroupWith("1");
+    EXPECT_TRUE(sqliteADO::saveGroupToDB(group));
     // 李明's family as the class list's members name it.
     sqliteADO::saveContactToDB(
         kit::Json::array({{{"id", kParentId}, {"type", "3"}, {"childid", kEvaluatedChild}, {"childName", "李明"},
                            {"childPicture", ""}}}),
         1);
-    sqliteADO::deleteGroupWith("1");
-    EXPECT_TRUE(sqliteADO::saveGroupToDB(group));
     return group;
   }
 
