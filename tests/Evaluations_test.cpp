@@ -189,7 +189,9 @@ TEST_F(EvaluationsTest, ATeacherEvaluatesAPupilAndFindsItInTheHistoryAndReview) 
     for (const std::string& line : logged) EXPECT_EQ(line.find(session.imToken), std::string::npos) << line;
   }
 
-  // The history: that day first, 75%, "良好" and a yellow bar 120 long.
+  // The history: that day first, 75%, "良好" and a yellow bar 120 long. The upload's tip
+  // covers the page and takes its taps while it shows, as on the platform.
+  driver.advance(1.5);
   ASSERT_TRUE(driver.tap(screen->rightBtn()));
   ASSERT_TRUE(historyShown(screen->m_historyTableView()));
   EXPECT_FALSE(screen->m_isToday);

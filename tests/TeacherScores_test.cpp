@@ -438,6 +438,8 @@ TEST_F(TeacherScoresTest, TheStatisticsPageWalksTheTeachersClassesSubjectsAndPag
   platform.holdRequests([](const standin::ReceivedRequest& r) {
     return r.field("commandtype") == std::optional<std::string>("getClassResultBySubject ");
   });
+  // The failed page's tip covers the page and takes its taps while it shows.
+  driver.advance(1.5);
   ASSERT_TRUE(driver.tapText("选班级"));
   ASSERT_TRUE(driver.waitFor([&] {
     return std::dynamic_pointer_cast<SelectClassroomViewController>(navigation->topViewController()) != nullptr;
