@@ -2228,6 +2228,22 @@ int main(int argc, char** argv) {
       cairo_stroke(c);
     });
   });
+  // The address book: a friend's head while its picture loads, and the bar's "+" that
+  // searches for new friends.
+  picture("default_ava_personal", 40, 40, [](cairo_t* cr) {
+    headDisc(cr, 40, rgb(0xD6DEE6), [](cairo_t* c) {
+      figure(c, 20, 15.5, 7, 37.5, 13, 12);
+      setColor(c, kWhite);
+      cairo_fill(c);
+    });
+  });
+  picture("mm_title_group_config_plus", 44, 44, [](cairo_t* cr) {
+    setColor(cr, kWhite);
+    cairo_set_line_width(cr, 2.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    plusPath(cr, 22, 22, 9);
+    cairo_stroke(cr);
+  });
   picture("ClassAddNewmenber", 30, 30, [](cairo_t* cr) {
     roundedRect(cr, 1, 1, 28, 28, 4);
     setColor(cr, kBorder);

@@ -8,6 +8,7 @@
 // content server, an empty share, a blank conversation); a screen listed without
 // one fails to compile. Main thread.
 #include <memory>
+#include <optional>
 #include <type_traits>
 
 #include "account/ApplyTeacherViewController.h"
@@ -191,11 +192,16 @@ inline ClassDetailListDTO developerManagedClass() {
 }
 
 // The first class group the signed-in user has stored, or an empty group.
+// The first class group that has members besides its teachers (a new class may have none
+// yet), else the first class group.
 inline ADTIMGroup developerClassGroup() {
+  std::optional<ADTIMGroup> first;
   for (const ADTIMGroup& group : sqliteADO::queryAllGroupFromDB()) {
-    if (!group.isSelfCreateGroup) return group;
+    if (group.isSelfCreateGroup) continue;
+    if (!group.m_arrMember.empty()) return group;
+    if (!first) first = group;
   }
-  return ADTIMGroup{};
+  return first.value_or(ADTIMGroup{});
 }
 
 inline void registerDeveloperScreens() {

@@ -319,7 +319,8 @@ TEST(PictureFiles, EveryPictureNameInTheSourcesHasAFile) {
                                              "RichTextImage", "UpdateUseImage", "public.image"};
   // Names made at run time, by their literal part, with every name they make.
   std::map<std::string, std::vector<std::string>> patterns = {
-      {"chat_out_voice_playing_f", {}}, {"morefun", {}}, {"record_animate_", {}}, {"@2x.jpg", {}}};
+      {"chat_out_voice_playing_f", {}}, {"morefun", {}}, {"record_animate_", {}}, {"@2x.jpg", {}},
+      {"_on", {}}, {"_un", {}}};
   for (const char* page : {"one", "two", "three", "four", "five"}) {
     for (const char* height : {"", "_568", "_667"}) {
       patterns["@2x.jpg"].push_back(std::string("guide_page_") + page + "_image" + height + "@2x.jpg");
@@ -329,6 +330,14 @@ TEST(PictureFiles, EveryPictureNameInTheSourcesHasAFile) {
   for (int i = 1; i <= 5; ++i) {
     patterns["morefun"].push_back("morefun" + std::to_string(i) + "_un");
     patterns["morefun"].push_back("morefun" + std::to_string(i) + "_on");
+  }
+  // The evaluation's choice buttons: "<criterion>_<side>_on" and "..._un".
+  for (int criterion = 1; criterion <= 4; ++criterion) {
+    for (const char* side : {"left", "right"}) {
+      const std::string stem = std::to_string(criterion) + "_" + side;
+      patterns["_on"].push_back(stem + "_on");
+      patterns["_un"].push_back(stem + "_un");
+    }
   }
   for (int i = 0; i <= 10; ++i) patterns["record_animate_"].push_back("record_animate_" + std::to_string(i));
 

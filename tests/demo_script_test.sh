@@ -69,7 +69,9 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "check-in-teacher-last-month", "check-in-teacher-picked-day", "check-in-widgets",
         "rollcall-day", "rollcall-day-marked", "rollcall-search", "rollcall-month",
         "appcentre-tab", "appcentre-detail", "appcentre-preview", "appcentre-purchase", "appcentre-manage",
-        "appcentre-new-application", "appcentre-courses", "appcentre-rights", "appcentre-service-purchase"]
+        "appcentre-new-application", "appcentre-courses", "appcentre-rights", "appcentre-service-purchase",
+        "scores-teacher-statistics", "scores-teacher-list", "evaluation-today", "evaluation-history",
+        "evaluation-review-pages", "evaluation-detail-button"]
 for name in want:
     path = os.path.join(folder, name + ".png")
     with open(path, "rb") as f:

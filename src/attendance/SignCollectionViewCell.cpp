@@ -25,7 +25,8 @@ std::string SignCollectionViewCell::iconForRecordType(const std::string& recordT
 }
 
 void SignCollectionViewCell::showRecord(const kit::Json& record) {
-  signImageView->setImage(kit::Image::named(iconForRecordType(DictStringForKey(record, "recordType").value_or(""))));
+  const std::string icon = iconForRecordType(DictStringForKey(record, "recordType").value_or(""));
+  signImageView->setImage(kit::Image::named(icon));
   signLabel->setText(DictStringForKey(record, "recordDate").value_or(""));
 }
 
