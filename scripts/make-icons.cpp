@@ -2244,6 +2244,43 @@ int main(int argc, char** argv) {
     plusPath(cr, 22, 22, 9);
     cairo_stroke(cr);
   });
+  // The friend tab's three entries: requests (a person with a tick), the school book
+  // (a school house) and the class book (two people), white on coloured rounded tiles.
+  const auto entryTile = [](cairo_t* cr, const Rgb& ground) {
+    roundedRect(cr, 0, 0, 40, 40, 6);
+    setColor(cr, ground);
+    cairo_fill(cr);
+    setColor(cr, kWhite);
+  };
+  picture("friendsConfirm", 40, 40, [entryTile](cairo_t* cr) {
+    entryTile(cr, rgb(0xF5A623));
+    figure(cr, 17, 14, 6, 33, 11, 10);
+    cairo_fill(cr);
+    cairo_set_line_width(cr, 2.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    checkPath(cr, 30, 26, 5);
+    cairo_stroke(cr);
+  });
+  picture("schoolContactcon", 40, 40, [entryTile](cairo_t* cr) {
+    entryTile(cr, rgb(0x4CD964));
+    cairo_move_to(cr, 7, 18);
+    cairo_line_to(cr, 20, 8);
+    cairo_line_to(cr, 33, 18);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 10, 18, 20, 14);
+    cairo_fill(cr);
+    roundedRect(cr, 17, 24, 6, 8, 1);
+    setColor(cr, rgb(0x4CD964));
+    cairo_fill(cr);
+  });
+  picture("classescontacticon", 40, 40, [entryTile](cairo_t* cr) {
+    entryTile(cr, kAppBlue);
+    figure(cr, 14, 15, 5, 32, 9, 9);
+    figure(cr, 26, 15, 5, 32, 9, 9);
+    cairo_fill(cr);
+  });
   picture("ClassAddNewmenber", 30, 30, [](cairo_t* cr) {
     roundedRect(cr, 1, 1, 28, 28, 4);
     setColor(cr, kBorder);

@@ -39,6 +39,8 @@ run rollcall "$source/scripts/rollcall.script"
 run appcentre "$source/scripts/appcentre.script"
 # The teacher's score statistics and evaluations from the developer menu.
 run evaluations "$source/scripts/evaluations.script"
+# The address book: the friend and class tabs, the class book and the friend requests.
+run address-book "$source/scripts/address-book.script"
 
 # The scan: the camera sees the demo class's QR code and the class-joining screen
 # opens with the demo class's id.
@@ -71,7 +73,8 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "appcentre-tab", "appcentre-detail", "appcentre-preview", "appcentre-purchase", "appcentre-manage",
         "appcentre-new-application", "appcentre-courses", "appcentre-rights", "appcentre-service-purchase",
         "scores-teacher-statistics", "scores-teacher-list", "evaluation-today", "evaluation-history",
-        "evaluation-review-pages", "evaluation-detail-button"]
+        "evaluation-review-pages", "evaluation-detail-button",
+        "contacts-friends", "contacts-classes", "contacts-class-book", "contacts-requests"]
 for name in want:
     path = os.path.join(folder, name + ".png")
     with open(path, "rb") as f:

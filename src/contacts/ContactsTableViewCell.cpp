@@ -37,13 +37,13 @@ void ContactsTableViewCell::creatContactsCellItem(const void* item, const kit::I
   (void)item;
   m_iconView->setFrame(kit::Rect(10, 13, 40, 40));
   m_nameLabel->setFrame(kit::Rect(60, 0, 200, kRowHeight));
-  const char* image = "classescontacticon";
+  const char* image = kClassBookImage;
   const char* name = kClassBook;
   if (indexPath.row == 0) {
-    image = "friendsConfirm";
+    image = kFriendConfirmImage;
     name = kFriendConfirm;
   } else if (indexPath.row == 1) {
-    image = "schoolContactcon";
+    image = kSchoolBookImage;
     name = kSchoolBook;
   }
   m_iconView->setImageForAllSDK(std::string(), kit::Image::named(image));

@@ -25,6 +25,10 @@ class ContactsTableViewCell : public kit::TableViewCell {
   static constexpr const char* kFriendConfirm = "好友确认";
   static constexpr const char* kSchoolBook = "校园通讯录";
   static constexpr const char* kClassBook = "班级通讯录";
+  // The entries' pictures.
+  static constexpr const char* kFriendConfirmImage = "friendsConfirm";
+  static constexpr const char* kSchoolBookImage = "schoolContactcon";
+  static constexpr const char* kClassBookImage = "classescontacticon";
 
   // What setCurrentData shows: nothing (the invitation entry), a school or a person.
   using Record = std::variant<std::monostate, ADT_JoinedClassInfo, ADT_JoinedFriendInfo>;
