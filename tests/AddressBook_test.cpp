@@ -241,9 +241,15 @@ TEST_F(AddressBookTest, ATeacherSeesTheEntriesThenHisFriendsUnderTheirLettersAnd
   ASSERT_NE(top<ChatMainViewController>(), nullptr);
   navigation->popToViewController(book, false);
   driver.settle();
-  auto cell = std::dynamic_pointer_cast<ClassListTableViewCell>(table->cellForRowAtIndexPath(*sunRow));
+  driver.settle();
+  std::shared_ptr<ClassListTableViewCell> cell;
+  for (const auto& shown : table->visibleCells()) {
+    auto candidate = std::dynamic_pointer_cast<ClassListTableViewCell>(shown);
+    if (candidate && table->indexPathForCell(*candidate) == *sunRow) cell = candidate;
+  }
   ASSERT_NE(cell, nullptr);
-  book->imageExViewDidOkClassListTableViewCellDelegate(*cell->classImage(), *sunRow);
+  driver.advance(1.0);  // coming back reloads the book: its waiting view goes first
+  ASSERT_TRUE(driver.tap(cell->classImage()));
   settleOn();
   auto profile = top<UserDetailViewController>();
   ASSERT_NE(profile, nullptr);
