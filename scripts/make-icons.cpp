@@ -1407,6 +1407,19 @@ void feedPictures() {
     cairo_close_path(cr);
     cairo_fill(cr);
   });
+  // The post detail's play mark over a video's thumbnail (60 points): a white triangle in
+  // a translucent disc, so the frame under it still shows.
+  picture("video_play", 60, 60, [](cairo_t* cr) {
+    circle(cr, 30, 30, 29);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
+    cairo_fill(cr);
+    cairo_move_to(cr, 23, 16);
+    cairo_line_to(cr, 45, 30);
+    cairo_line_to(cr, 23, 44);
+    cairo_close_path(cr);
+    setColor(cr, kWhite, 0.95);
+    cairo_fill(cr);
+  });
   // Stand-ins while a photo or an avatar loads.
   picture("classroom_plus_default_image", 80, 80, [](cairo_t* cr) {
     cairo_rectangle(cr, 0, 0, 80, 80);

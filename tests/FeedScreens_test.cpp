@@ -11,6 +11,7 @@
 #include "app/AppLaunchTestSupport.h"
 #include "app/BPushModel.h"
 #include "app/VORDataTool.h"
+#include "community/TopicDetailViewController.h"
 #include "feed/ClassPlayVideoViewController.h"
 #include "feed/DrelClassDynamicDetailViewController.h"
 #include "feed/DrelClassPlusHomePageViewController.h"
@@ -42,6 +43,7 @@
 #include "standin/CatalogueReplies.h"
 #include "standin/FeedCommands.h"
 #include "standin/LoginAccounts.h"
+#include "standin/TopicCommands.h"
 #include "tests/CommandTableSupport.h"
 
 namespace hl::catalogue_test {
@@ -1121,6 +1123,43 @@ TEST_F(FeedSendingTest, AnActivitySharedIntoTwoClassesShowsAsALinkCardThatOpensT
   ASSERT_TRUE(opened);
   EXPECT_TRUE(opened->shareDto().isFromClassroomPlus);
   EXPECT_EQ(opened->shareDto().shareId, "501");
+}
+
+TEST_F(FeedSendingTest, ATopicSharedIntoTheClassOpensFromItsPostWithoutAShareButton) {
+  // 王老师 shares the stand-in's topic into 一年级一班, as the topic page's "班级+" does.
+  const std::string url = standin::topics::detailUrl("801");
+  Calls shared;
+  HttpConnctionManager::sharedInstance().shareToClass("801", "0", "", "孩子的阅读习惯", "", "话题：孩子的阅读习惯", url,
+                                                      "1", "1", shared.success(), shared.failure());
+  ASSERT_TRUE(wait(shared));
+  ASSERT_EQ(shared.answer.value("ret", -1), 0) << shared.answer.dump();
+
+  // The post in the feed is a topic card; a tap on the card opens the topic page.
+  openPage();
+  ASSERT_TRUE(waitFor([&] {
+    return !page->classTalkListArr.empty() && page->classTalkListArr.front().value("share_url", "") == url;
+  }));
+  auto cell = cellAt(0);
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->shareType, 0) << "a topic";
+  driver.advance(1.5);  // the page's waiting view is gone
+  kit::ShareService::shared().reset();
+  ASSERT_TRUE(driver.tap(cell->infoView));
+  driver.advance(1.0);
+  auto topic = std::dynamic_pointer_cast<TopicDetailViewController>(nav->topViewController());
+  ASSERT_TRUE(topic);
+  EXPECT_EQ(topic->topic().topicId, "801");
+  EXPECT_EQ(topic->topic().topicDetailUrl, url);
+  EXPECT_EQ(topic->titleLabel()->text(), "正文");
+  ASSERT_TRUE(driver.runUntil([&] { return topic->topicConentView() && !topic->topicConentView()->isLoading(); }, 10.0));
+  // No share button on a page from the feed: the right button shows no "分享" and
+  // opens no share menu.
+  EXPECT_NE(topic->m_rightBtn->title(), "分享");
+  EXPECT_EQ(driver.findByText("分享"), nullptr);
+  driver.tap(topic->m_rightBtn);
+  driver.settle();
+  EXPECT_EQ(kit::ShareService::shared().menusShown(), 0u);
+  EXPECT_EQ(nav->topViewController(), topic);
 }
 
 TEST_F(FeedSendingTest, TheChatPictureModeLeavesOutTheChatsClassAndWaitsForItsNotices) {

@@ -12,11 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "app/MainTabBarViewController.h"
+#include "app/SideslipViewController.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
+#include "messages/PHomeAndeSchoolViewController.h"
+#include "platform/CatalogueForms.h"
 #include "scores/PScoreEmailDetailViewController.h"
 #include "scores/PScoreEmailListViewController.h"
 #include "scores/PScoreShowTableViewCell.h"
@@ -118,6 +122,24 @@ class ParentScoresTest : public CommandTableTest {
     return calls.answer;
   }
 
+  // The same form with a `pageSize` beside its `page`, signed and sent as the
+  // command layer sends its own.
+  kit::Json childResultsWithPageSize(const std::string& child, const std::string& subject, const std::string& type) {
+    Calls calls;
+    auto& manager = HttpConnctionManager::sharedInstance();
+    manager.startNormalPostWith(manager.newUrlWithCommandType("getChildResults"),
+                                catalogue::terminalForm("getChildResults", {{"studentid", child},
+                                                                            {"subjectid", subject},
+                                                                            {"type", type},
+                                                                            {"id", "0"},
+                                                                            {"page", "20"},
+                                                                            {"pageSize", "20"}}),
+                                calls.success(), calls.failure());
+    EXPECT_TRUE(wait(calls));
+    EXPECT_EQ(calls.successes, 1);
+    return calls.answer;
+  }
+
   // The page pushed over a plain home screen, which it returns to.
   std::shared_ptr<PScoreShowViewController> openScores() {
     home = std::make_shared<kit::ViewController>();
@@ -207,17 +229,20 @@ TEST_F(ParentScoresTest, TheStandInRefusesWhatTheUserMayNotRead) {
     std::string user;
     std::string child;
     std::string type;
+    bool pageSize = false;  // the form carries a `pageSize` the command does not take
   };
   const Case cases[] = {
       {"another family's child", kScoresParent, sunChildId, "0"},
       {"a child of a class the teacher does not teach", other, kScoresChild, "0"},
       {"a tourist", tourist, kScoresChild, "0"},
       {"type 2", kScoresParent, kScoresChild, "2"},
+      {"a form with pageSize", kScoresParent, kScoresChild, "0", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     signIn(c.user, false);
-    const kit::Json answer = childResults(c.child, kScoresMath, c.type, "0");
+    const kit::Json answer = c.pageSize ? childResultsWithPageSize(c.child, kScoresMath, c.type)
+                                        : childResults(c.child, kScoresMath, c.type, "0");
     EXPECT_NE(answer.value("ret", 0), 0);
     EXPECT_FALSE(answer.value("msg", "").empty());
     EXPECT_FALSE(answer.contains("examlist"));
@@ -247,6 +272,9 @@ TEST_F(ParentScoresTest, TheDemoParentReadsScoresPagesTestTypesAndTheMailbox) {
   auto table = page->tableView();
   ASSERT_EQ(table->numberOfSections(), 2);
   EXPECT_EQ(table->numberOfRowsInSection(1), 20);
+  // The trend row stands 220 points, each exam row 62.
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 0}).height(), 220);
+  for (int row : {0, 19}) EXPECT_EQ(table->rectForRowAtIndexPath({1, row}).height(), 62) << row;
   ASSERT_EQ(page->monthArr.size(), 20u);
   EXPECT_TRUE(std::is_sorted(page->monthArr.begin(), page->monthArr.end()));  // oldest on the left
   EXPECT_EQ(page->monthArr.back(), scoreTrendLabel(page->examListArr.front().date));
@@ -280,6 +308,7 @@ TEST_F(ParentScoresTest, TheDemoParentReadsScoresPagesTestTypesAndTheMailbox) {
   ASSERT_TRUE(driver.waitFor([&] { return page->examTypeNow == 1 && page->examListArr.size() == 3; }));
   EXPECT_EQ(table->numberOfSections(), 1);
   EXPECT_EQ(table->numberOfRowsInSection(0), 3);
+  for (int row : {0, 2}) EXPECT_EQ(table->rectForRowAtIndexPath({0, row}).height(), 62) << row;
   ASSERT_TRUE(driver.tapText("日常性测试"));
   ASSERT_TRUE(driver.waitFor([&] { return page->examTypeNow == 0 && page->examListArr.size() == 20; }));
   EXPECT_EQ(table->numberOfSections(), 2);
@@ -350,6 +379,65 @@ TEST_F(ParentScoresTest, TheDemoParentReadsScoresPagesTestTypesAndTheMailbox) {
   ASSERT_TRUE(driver.tap(page->backBtn()));
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   EXPECT_EQ(navigation->topViewController(), home);
+}
+
+TEST_F(ParentScoresTest, ScoresOpenFromTheHomeSchoolTabsRowAndBackReturnsToTheTab) {
+  // The frame as signing in builds it: the side menu's frame wraps the tab bar in a
+  // navigation of its own, which the tabs' screens are pushed on.
+  home = std::make_shared<kit::ViewController>();
+  auto outer = std::make_shared<kit::NavigationController>(home);
+  outer->setNavigationBarHidden(true);
+  window->setRootViewController(outer);
+  driver.settle();
+  auto tabs = std::make_shared<MainTabBarViewController>();
+  auto frame = std::make_shared<SideslipViewController>(nullptr, tabs, nullptr, nullptr, "parent-scores");
+  outer->pushViewController(frame, false);
+  driver.settle();
+  auto inner = frame->mainNavigationController();
+  ASSERT_TRUE(inner);
+  ASSERT_EQ(tabs->selectedIndex(), 1);
+  auto homeSchool = std::dynamic_pointer_cast<PHomeAndeSchoolViewController>(tabs->viewControllers().at(1));
+  ASSERT_TRUE(homeSchool);
+  ASSERT_TRUE(driver.waitFor([&] { return driver.findByText("成绩") != nullptr; }));
+  driver.advance(2.0);  // the tab's first waiting view is gone
+
+  ASSERT_TRUE(driver.tapRow(homeSchool->tableView(), {2, 0}));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto page = std::dynamic_pointer_cast<PScoreShowViewController>(inner->topViewController());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->parentVc(), tabs);
+  ASSERT_TRUE(driver.waitFor([&] { return page->isRequestData && !page->examListArr.empty(); }));
+
+  ASSERT_TRUE(driver.tap(page->backBtn()));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_EQ(inner->topViewController(), tabs);
+  EXPECT_EQ(inner->viewControllers().size(), 1u);
+  EXPECT_EQ(outer->topViewController(), frame);
+  EXPECT_EQ(tabs->selectedIndex(), 1);
+  EXPECT_TRUE(homeSchool->isViewLoaded() && homeSchool->view()->window());
+  outer.reset();
+}
+
+TEST_F(ParentScoresTest, APullDownBeforeTheSubjectsArriveOnlyEndsTheRefresh) {
+  platform.holdRequests([](const standin::ReceivedRequest& r) { return r.field("commandtype") == "getSubjectList"; });
+  auto page = openScores();
+  ASSERT_TRUE(platform.waitForHeld(1));
+  platform.clearReceived();
+  auto header = page->tableView()->_header();
+  ASSERT_TRUE(header);
+  header->beginRefreshing();
+  ASSERT_TRUE(driver.waitFor([&] { return !header->isRefreshing(); }));
+  // Whatever the refresh handed to the network has gone out: only the held subject
+  // request is in flight, and no score request reached the stand-in.
+  ASSERT_TRUE(kit::testing::runNetworkHandOffs(10.0));
+  EXPECT_EQ(kit::NetworkActivityIndicatorManager::sharedManager().activityCount(), 1);
+  EXPECT_FALSE(page->isRequestData);
+  EXPECT_TRUE(sentIds("getChildResults").empty());
+  // Once the subjects answer, the first subject's exams are asked for.
+  platform.holdRequests({});
+  platform.releaseAllHeld();
+  ASSERT_TRUE(driver.waitFor([&] { return page->isRequestData && !page->examListArr.empty(); }));
+  EXPECT_EQ(sentIds("getChildResults").size(), 1u);
 }
 
 // --- Request paths --------------------------------------------------------------------------------

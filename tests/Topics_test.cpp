@@ -283,6 +283,47 @@ TEST_F(TopicsTest, ThePlainBarSendsTheTopicCommentItself) {
   EXPECT_EQ(recorder->counts, std::vector<std::string>{std::to_string(before + 1)});
 }
 
+// --- The stand-in's comment refusals ------------------------------------------------------------
+
+TEST_F(TopicsTest, TheStandInRefusesAnEmptyCommentAnUnknownTopicAndATourist) {
+  auto tourist = platform.store().query("SELECT userId FROM standin_login_profiles WHERE orgin = '1' LIMIT 1");
+  ASSERT_FALSE(tourist.empty());
+  struct Case {
+    const char* name;
+    std::string user;
+    std::string topic;
+    std::string content;
+    const char* msg;
+  };
+  const Case cases[] = {
+      {"an empty comment", kTopicsParent, "801", "", standin::kTopicEmptyComment},
+      {"an unknown topic", kTopicsParent, "999999", "说得好", standin::kTopicUnknown},
+      {"a topic id that is no number", kTopicsParent, "801x", "说得好", standin::kTopicUnknown},
+      {"a tourist", tourist.front().value("userId", ""), "801", "说得好", standin::kTopicTouristRefused},
+  };
+  const std::size_t before = standin::topics::commentsOf(platform.store(), "801").size();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    signIn(c.user, "2");
+    Calls calls;
+    HttpConnctionManager::sharedInstance().sendTopicComment(c.topic, c.content, "-1", calls.success(),
+                                                            calls.failure());
+    ASSERT_TRUE(wait(calls));
+    ASSERT_EQ(calls.successes, 1);
+    EXPECT_NE(calls.answer.value("ret", 0), 0);
+    EXPECT_EQ(calls.answer.value("msg", ""), c.msg);
+    EXPECT_FALSE(calls.answer.contains("commentNum"));
+  }
+  EXPECT_EQ(standin::topics::commentsOf(platform.store(), "801").size(), before) << "nothing refused is stored";
+  // The same form from a member with a text is taken.
+  signIn(kTopicsParent, "2");
+  Calls taken;
+  HttpConnctionManager::sharedInstance().sendTopicComment("801", "说得好", "-1", taken.success(), taken.failure());
+  ASSERT_TRUE(wait(taken));
+  EXPECT_EQ(taken.answer.value("ret", -1), 0);
+  EXPECT_EQ(standin::topics::commentsOf(platform.store(), "801").size(), before + 1);
+}
+
 // --- The signed page request ------------------------------------------------------------------
 
 TEST_F(TopicsTest, TheSignedBodyEscapesEachValueAndGoesOnlyToPlatformHosts) {

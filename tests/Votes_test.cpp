@@ -18,8 +18,8 @@
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/SwipeGestureRecognizer.h"
 #include "kit/ui/Window.h"
-#include "messages/HomeworkListOutboxListDTO.h"
 #include "messages/NotificationDetailViewController.h"
+#include "messages/PHomeworkListViewController.h"
 #include "messages/PNotificationDetailViewController.h"
 #include "messages/SendNotificationViewController.h"
 #include "tests/CommandTableSupport.h"
@@ -32,16 +32,6 @@ namespace {
 
 constexpr const char* kVotesTeacher = "1001";  // 王老师, class 1
 constexpr const char* kVotesParent = "1002";   // 李明家长, child 1 in class 1
-
-// This month as the mailboxes ask for it ("yyyyMM").
-std::string votesMonth() {
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[8];
-  std::strftime(text, sizeof text, "%Y%m", &local);
-  return text;
-}
 
 class VotesTest : public CommandTableTest {
  protected:
@@ -503,30 +493,41 @@ TEST_F(VotesTest, ATeachersVoteIsAnsweredByTheParentAndShowsInTheVoterList) {
   ASSERT_TRUE(driver.tap(vote->doneBtn()));
   driver.advance(1.0);
   ASSERT_EQ(navigation->topViewController(), composer);
+  // To 王老师's class, through the composer's own send button and its confirmation.
   const std::string text = "周五春游，请投票 " + std::to_string(std::time(nullptr));
-  Calls sent;
-  HttpConnctionManager::sharedInstance().sendMessage("2", "1", "", "", text, "", "", "", "0", composer->voteJsonStr,
-                                                     sent.success(), sent.failure());
-  ASSERT_TRUE(wait(sent));
-  ASSERT_EQ(sent.answer.value("ret", -1), 0) << sent.answer.dump();
+  composer->classRoomIdsStr = "1";
+  composer->recipientPerson = "一年级一班";
+  composer->homeworkContentStr = text;
+  platform.clearReceived();
+  ASSERT_TRUE(driver.tap(composer->toolBar->sendButton()));
+  ASSERT_TRUE(driver.tapAlertButton("确认"));
+  ASSERT_TRUE(driver.runUntil([&] { return shows(HomeworkViewController::kSentTip); }, 20.0));
+  std::size_t sends = 0;
+  for (const auto& r : platform.received()) {
+    if (r.command != "sendMessage") continue;
+    ++sends;
+    EXPECT_EQ(r.field("voteJson").value_or(""), composer->voteJsonStr);
+  }
+  EXPECT_EQ(sends, 1u);
   popAll();
 
-  // 李明家长 finds it and opens the notice.
+  // 李明家长 finds it in the notice mailbox and opens it from its row.
   signIn(kVotesParent);
-  Calls list;
-  HttpConnctionManager::sharedInstance().getParentMessageList(votesMonth(), "1", "1", "", "2,10", "1", "20",
-                                                              list.success(), list.failure());
-  ASSERT_TRUE(wait(list));
-  std::string id;
-  for (const auto& row : list.answer.value("data", kit::Json::array())) {
-    HomeworkListOutboxListDTO item;
-    item.encodeFromDictionary(row);
-    if (item.messageContent == text) id = item.dataMarkId.value_or("");
-  }
-  ASSERT_FALSE(id.empty()) << list.answer.dump();
-  auto notice = std::make_shared<PNotificationDetailViewController>("2");
-  notice->setDataMarkId(id);
-  push(notice);
+  auto mailbox = push(std::make_shared<PNotificationListViewController>("2,10"));
+  int at = -1;
+  ASSERT_TRUE(driver.waitFor([&] {
+    for (std::size_t i = 0; i < mailbox->homeworkListArr.size(); ++i) {
+      if (mailbox->homeworkListArr[i].messageContent == text) at = static_cast<int>(i);
+    }
+    return at >= 0;
+  }));
+  const std::string id = mailbox->homeworkListArr[static_cast<std::size_t>(at)].dataMarkId.value_or("");
+  ASSERT_FALSE(id.empty());
+  driver.advance(1.5);  // the list's waiting view is gone
+  ASSERT_TRUE(driver.tapRow(mailbox->tableView(), kit::IndexPath::forRow(at, 0)));
+  driver.advance(1.0);
+  auto notice = std::dynamic_pointer_cast<PNotificationDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(notice);
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return notice->messageDetailHomeAndSchoolDto() != nullptr; }, 10.0));
   ASSERT_TRUE(notice->voteIsOpen());
   ASSERT_TRUE(driver.tap(notice->joinVoteView()->joinVoteBtn()));
@@ -572,7 +573,8 @@ TEST_F(VotesTest, ATeachersVoteIsAnsweredByTheParentAndShowsInTheVoterList) {
     if (detail->sectionKind(section) == TeacherMessageDetailViewController::Section::Vote) voteSection = section;
   }
   ASSERT_GE(voteSection, 0);
-  detail->didSelectRowAtIndexPath(*detail->tableView(), kit::IndexPath::forRow(sunny, voteSection));
+  driver.advance(1.5);  // the detail's waiting view is gone
+  ASSERT_TRUE(driver.tapRow(detail->tableView(), kit::IndexPath::forRow(sunny, voteSection)));
   driver.advance(1.0);
   auto voters = std::dynamic_pointer_cast<VoteDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(voters);

@@ -4,7 +4,8 @@
 # passes a homework from the teacher to the parent, the pickers' walk times a
 # homework on the date wheels and picks a photo from the library, the looks run
 # walks the screens whose drawing was fixed, the application-centre run walks the
-# parent's tab, a detail page and a purchase, and every
+# parent's tab, a detail page and a purchase, the topics-and-votes run answers the
+# demo vote and comments on a topic, and every
 # screenshot must be a PNG of the screen's size (320 × 568 points at 2×).
 #   demo_script_test.sh HEARTHLINE STANDIN SOURCE_DIR
 set -euo pipefail
@@ -22,11 +23,13 @@ run teacher "$source/scripts/demo-teacher.script"
 # The home-school tabs: parent, teacher (a homework to 一年级一班), parent again.
 run home-school "$source/scripts/demo-home-school.script"
 # The pickers and back buttons: a composer's back arrow, a timed homework set on the
-# date wheels, the class chooser's back button, a photo from the library's grid.
+# date wheels, the class chooser's back button, a photo from the library's grid; then
+# a text to 李明's family that the looks' run reads.
 run walk-pickers "$source/scripts/walk-pickers.script"
-# The screens' looks: the feed's buttons and counter, the call sheet, a composer's
-# template button, the message centre empty and with a row, the contacts page and the
-# contact picker's names.
+# The screens' looks: the feed's buttons and counter, the call sheet, a received
+# chat text and the chat's photo library, the cache tip, a composer's template
+# button, the message centre empty and with a row, the contacts page and the contact
+# picker's names.
 run looks "$source/scripts/walk-looks.script"
 # The parent's scores: the score page, its subjects and test types, the mailbox.
 run scores "$source/scripts/scores.script"
@@ -41,6 +44,9 @@ run appcentre "$source/scripts/appcentre.script"
 run evaluations "$source/scripts/evaluations.script"
 # The address book: the friend and class tabs, the class book and the friend requests.
 run address-book "$source/scripts/address-book.script"
+# The vote and the topic page: the demo notice's vote answered by the parent, the
+# topic page from the developer menu, a comment sent and the comments page.
+run topics-votes "$source/scripts/topics-votes.script"
 
 # The scan: the camera sees the demo class's QR code and the class-joining screen
 # opens with the demo class's id.
@@ -66,6 +72,7 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "walk-photo-picked", "walk-photo-cancelled",
         "looks-feed-buttons", "looks-feed-composer", "looks-call-sheet", "looks-composer-template",
         "looks-message-centre-empty", "looks-contacts", "looks-contact-picker", "looks-message-centre-rows",
+        "looks-cache-cleared", "looks-chat-received", "looks-chat-photo-library", "looks-chat-photo-sent",
         "scores-math-daily", "scores-math-phase", "scores-empty", "scores-mailbox", "scores-detail", "scores-empty-list",
         "check-in-parent-today", "check-in-parent-last-month", "check-in-parent-day", "check-in-teacher-day",
         "check-in-teacher-last-month", "check-in-teacher-picked-day", "check-in-widgets",
@@ -74,7 +81,9 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "appcentre-new-application", "appcentre-courses", "appcentre-rights", "appcentre-service-purchase",
         "scores-teacher-statistics", "scores-teacher-list", "evaluation-today", "evaluation-history",
         "evaluation-review-pages", "evaluation-detail-button",
-        "contacts-friends", "contacts-classes", "contacts-class-book", "contacts-requests"]
+        "contacts-friends", "contacts-classes", "contacts-class-book", "contacts-requests",
+        "votes-notice", "votes-parent-vote", "votes-thanks", "votes-notice-answered", "topics-page",
+        "topics-commented", "topics-comments"]
 for name in want:
     path = os.path.join(folder, name + ".png")
     with open(path, "rb") as f:

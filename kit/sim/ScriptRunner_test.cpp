@@ -167,6 +167,26 @@ TEST_F(ScriptRunnerTest, DragTurnsThePageOfAPagingScrollViewUnderTheFinger) {
   EXPECT_FALSE(runner.run("drag 160 300\n").ok);
 }
 
+TEST_F(ScriptRunnerTest, APagerNotAWholeNumberOfPagesWideReachesItsLastPage) {
+  // 420 points in a 320-point pager: the last page ends at the content's edge.
+  auto pager = std::make_shared<ScrollView>(Rect(0, 0, 320, 568));
+  pager->setPagingEnabled(true);
+  pager->setContentSize(Size{420, 568});
+  screen->view()->addSubview(pager);
+  ScriptRunner runner(shots);
+  for (bool bounces : {true, false}) {
+    SCOPED_TRACE(bounces);
+    pager->setBounces(bounces);
+    pager->setContentOffset({0, 0});
+    ASSERT_TRUE(runner.run("drag 160 300 -60 0\n").ok);
+    EXPECT_EQ(pager->contentOffset().x, 0);
+    ASSERT_TRUE(runner.run("drag 160 300 -200 0\n").ok);
+    EXPECT_EQ(pager->contentOffset().x, 100);
+    ASSERT_TRUE(runner.run("drag 160 300 200 0\n").ok);
+    EXPECT_EQ(pager->contentOffset().x, 0);
+  }
+}
+
 TEST_F(ScriptRunnerTest, BackgroundAndForegroundPlayTheUserLeavingAndComingBack) {
   struct Case {
     const char* script;

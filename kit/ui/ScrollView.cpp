@@ -73,14 +73,16 @@ void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
 }
 
 Point ScrollView::settleTarget(Point offset) const {
-  Point target = clamp(offset);
-  if (m_pagingEnabled) {
-    Size page = bounds().size;
-    if (page.width > 0) target.x = std::round(target.x / page.width) * page.width;
-    if (page.height > 0) target.y = std::round(target.y / page.height) * page.height;
-    target = clamp(target);
-  }
-  return target;
+  if (!m_pagingEnabled) return clamp(offset);
+  // The page is chosen from where the finger left the content, before the edges
+  // hold it: content that is not a whole number of pages wide has a last page that
+  // ends at the content's edge (less than a page after the one before), and a drag
+  // past half a page must still reach it.
+  Point target = offset;
+  Size page = bounds().size;
+  if (page.width > 0) target.x = std::round(target.x / page.width) * page.width;
+  if (page.height > 0) target.y = std::round(target.y / page.height) * page.height;
+  return clamp(target);
 }
 
 bool ScrollView::drag(Point distance, int steps) {
@@ -97,13 +99,13 @@ bool ScrollView::drag(Point distance, int steps) {
                   m_alwaysBounceVertical;
   bool horizontal = m_contentSize.width + m_contentInset.left + m_contentInset.right > size.width ||
                     m_alwaysBounceHorizontal;
+  Point reached = start;  // where the finger took the content, edges or not
   for (int i = 1; i <= steps; ++i) {
-    Point next{start.x - (horizontal ? distance.x * i / steps : 0), start.y - (vertical ? distance.y * i / steps : 0)};
-    if (!m_bounces) next = clamp(next);
-    moveTo(next);
+    reached = {start.x - (horizontal ? distance.x * i / steps : 0), start.y - (vertical ? distance.y * i / steps : 0)};
+    moveTo(m_bounces ? reached : clamp(reached));
   }
   m_dragging = false;
-  Point target = settleTarget(contentOffset());
+  Point target = settleTarget(reached);
   bool decelerate = target != contentOffset();
   if (auto d = m_delegate.lock()) d->scrollViewDidEndDragging(*this, decelerate);
   if (decelerate) {

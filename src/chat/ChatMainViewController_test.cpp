@@ -25,6 +25,8 @@
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/ImagePickerController.h"
+#include "kit/ui/PhotoGridView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/Window.h"
@@ -362,6 +364,53 @@ TEST_F(ChatScreenTest, ATapOnAFailedTextsIconSendsItAgainUnderItsOwnKey) {
   auto again = driver.findAllOf<ChatTextTableViewCell>();
   ASSERT_EQ(again.size(), 1u);
   EXPECT_TRUE(again.front()->m_sendFailedIcon()->isHidden());
+}
+
+TEST_F(ChatScreenTest, PhotosOpensTheLibraryGridWhosePickIsSentAndWhoseCancelLeavesTheChatUsable) {
+  logIn();
+  auto chat = open(peer());
+  auto& view = *chat->m_mainView();
+  // The picture button lifts the panel; its "照片" opens the library over the chat.
+  const auto openLibrary = [&]() -> std::shared_ptr<kit::ImagePickerController> {
+    if (view.m_selectFileView()->frame().y() >= 568) {
+      EXPECT_TRUE(driver.tap(view.m_input()->m_pic()));
+      driver.advance(0.5);
+    }
+    EXPECT_TRUE(driver.tap(view.m_selectFileView()->photosButton()->imageView()));
+    driver.advance(0.5);  // the panel's button acts 0.3 s after the tap
+    return std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
+  };
+  auto picker = openLibrary();
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker->sourceType(), kit::ImagePickerController::SourceType::PhotoLibrary);
+  ASSERT_TRUE(picker->photoGrid());
+  ASSERT_FALSE(picker->photoGrid()->pictures().empty()) << "the album's pictures in the grid";
+  EXPECT_TRUE(driver.findByText("照片"));
+
+  // Cancel: back on the chat, nothing sent, and the chat still sends a text.
+  ASSERT_TRUE(driver.tapText("取消"));
+  driver.advance(1.0);
+  EXPECT_FALSE(std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController()));
+  EXPECT_EQ(navigation->topViewController(), chat);
+  EXPECT_TRUE(view.m_arrMsg().empty());
+  typeAndSend(chat, "还在");
+  ASSERT_EQ(view.m_arrMsg().size(), 1u);
+  view.m_input()->hideKeyboard();
+  driver.settle();
+
+  // A tap on a picture picks it, leaves the library and sends it as a picture.
+  picker = openLibrary();
+  ASSERT_TRUE(picker);
+  ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("photo 1")));
+  driver.advance(1.0);
+  EXPECT_FALSE(std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController()));
+  EXPECT_EQ(navigation->topViewController(), chat);
+  ASSERT_EQ(view.m_arrMsg().size(), 2u);
+  EXPECT_EQ(view.m_arrMsg().back().m_contentType, ADTChatMessage::kContentPicture);
+  EXPECT_EQ(view.m_arrMsg().back().m_isFromSelf, 1);
+  int pictures = 0;
+  for (const ADTChatMessage& row : rows()) pictures += row.m_contentType == ADTChatMessage::kContentPicture;
+  EXPECT_EQ(pictures, 1) << "kept in the chat's table";
 }
 
 TEST_F(ChatScreenTest, TwoTextsOfOneMinuteShowOneTimeHeader) {

@@ -393,6 +393,9 @@ void CommentDetailTableViewCell::creatCommentDetailVoteDetailCell(const kit::Ind
   const double w = detailCellScreenWidth();
   sendPersonLabel()->setFrame(kit::Rect(20, 0, 200, 44));
   sendPersonLabel()->setText(std::to_string(indexPath.row + 1) + "," + option.voteContent);
+  // A tap on the option's text selects the row (it opens the option's voters): the
+  // text view, which takes touches for its text, must not keep it.
+  sendPersonLabel()->setUserInteractionEnabled(false);
   auto votes = sendTimeLabel();
   votes->setFrame(kit::Rect(220, 0, w - 240, 44));
   votes->setText(option.voteNum + "人");

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/testing/UIDriver.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TextMeasure.h"
+#include "kit/ui/Window.h"
 #include "scores/NoScoreDataView.h"
 #include "scores/PScoreEmailDetailViewController.h"
 #include "scores/PScoreShowTableViewCell.h"
@@ -142,6 +144,34 @@ TEST(ScoreViewsTest, TheTrendRowScalesItsChartAndScrollsItPageByPage) {
   auto wide = scoreViewTrendRow(8);
   wide->scoreShowScrollView()->setContentOffset({100, 0});
   EXPECT_EQ(wide->scoreShowScrollView()->contentOffset().x, 100);
+}
+
+TEST(ScoreViewsTest, APagedDragTakesEightExamsToTheirSecondPageAndBack) {
+  // The 420-point chart in its 320-point scroller: the second page is the chart's
+  // last 320 points (offset 100), reached by a drag past half a page.
+  auto window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+  window->makeKeyAndVisible();
+  auto cell = scoreViewTrendRow(8);
+  cell->setFrame(kit::Rect(0, 0, 320, PScoreShowViewController::kTrendRowHeight));
+  window->addSubview(cell);
+  kit::UIDriver driver(window);
+  auto scroller = cell->scoreShowScrollView();
+  struct Drag {
+    double dx;
+    double landsAt;
+  };
+  const Drag drags[] = {{-60, 0}, {-200, 100}, {-60, 100}, {120, 0}, {-170, 100}, {400, 0}};
+  for (const Drag& d : drags) {
+    SCOPED_TRACE(d.dx);
+    ASSERT_TRUE(driver.drag(scroller, {d.dx, 0}));
+    EXPECT_EQ(scroller->contentOffset(), kit::Point(d.landsAt, 0));
+  }
+  ASSERT_TRUE(driver.drag(scroller, {-200, 0}));
+  // The last exam's label stands whole inside the scroller's bounds.
+  const kit::Rect last = cell->graph()->labels().back()->frame();
+  EXPECT_GE(last.minX(), scroller->contentOffset().x);
+  EXPECT_LE(last.maxX(), scroller->contentOffset().x + 320);
+  window->setHidden(true);
 }
 
 TEST(ScoreViewsTest, ATrendWithoutLabelsLeavesTheRowAsItWas) {
