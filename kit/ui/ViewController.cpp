@@ -225,10 +225,14 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
   auto covered = context->view();
   runTransition(
       context, controller, animated,
-      [window, controller] {
+      [window, controller, animated] {
         auto v = controller->view();
         v->setFrame(window->bounds());
         window->addSubview(v);
+        if (controller->m_modalTransitionStyle == ModalTransitionStyle::CrossDissolve && animated) {
+          v->setAlpha(0);
+          View::animate(kTransitionDuration, [v] { v->setAlpha(1); });
+        }
       },
       [context, covered] {
         // The presented controller covers the window; the covered view leaves it.

@@ -121,6 +121,11 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   void setExtendedLayoutIncludesOpaqueBars(bool includes) { m_extendedLayoutIncludesOpaqueBars = includes; }
   bool automaticallyAdjustsScrollViewInsets() const { return m_adjustsScrollViewInsets; }
   void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { m_adjustsScrollViewInsets = adjusts; }
+  // How a presentation of this controller shows: sliding up (the default) or fading in
+  // over the presenting side (CrossDissolve). Both take kTransitionDuration.
+  enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
+  ModalTransitionStyle modalTransitionStyle() const { return m_modalTransitionStyle; }
+  void setModalTransitionStyle(ModalTransitionStyle style) { m_modalTransitionStyle = style; }
   bool modalPresentationCapturesStatusBarAppearance() const { return m_capturesStatusBar; }
   void setModalPresentationCapturesStatusBarAppearance(bool captures) { m_capturesStatusBar = captures; }
 
@@ -171,6 +176,7 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   bool m_extendedLayoutIncludesOpaqueBars = false;
   bool m_adjustsScrollViewInsets = true;
   bool m_capturesStatusBar = false;
+  ModalTransitionStyle m_modalTransitionStyle = ModalTransitionStyle::CoverVertical;
 };
 
 }  // namespace kit

@@ -179,6 +179,26 @@ TEST_F(ViewControllerTest, PushedControllerCanHideTheTabBar) {
   EXPECT_FALSE(tabs->tabBar()->isHidden());
 }
 
+TEST_F(ViewControllerTest, ACrossDissolvePresentationFadesInOverItsTransition) {
+  auto a = screen("A");
+  window->setRootViewController(a);
+  auto m = screen("M");
+  m->setModalTransitionStyle(ViewController::ModalTransitionStyle::CrossDissolve);
+  a->presentViewController(m, true);
+  EXPECT_EQ(m->view()->alpha(), 0);
+  RunLoop::main().advance(ViewController::kTransitionDuration / 2);
+  EXPECT_GT(m->view()->alpha(), 0);
+  EXPECT_LT(m->view()->alpha(), 1);
+  RunLoop::main().advance(ViewController::kTransitionDuration);
+  EXPECT_EQ(m->view()->alpha(), 1);
+  EXPECT_EQ(window->topViewController(), m);
+
+  // Without animation it shows at once, whole.
+  m->dismissViewController(false);
+  a->presentViewController(m, false);
+  EXPECT_EQ(m->view()->alpha(), 1);
+}
+
 TEST_F(ViewControllerTest, ModalPresentationCoversTheWholeContainerAndDismissesWithCompletion) {
   auto a = screen("A");
   auto nav = std::make_shared<NavigationController>(a);

@@ -31,6 +31,7 @@ void rollCallOpenCamera(kit::ViewController& screen, std::weak_ptr<kit::ImagePic
   }
   auto picker = std::make_shared<kit::ImagePickerController>();
   picker->setSourceType(kit::ImagePickerController::SourceType::Camera);
+  picker->setModalTransitionStyle(kit::ViewController::ModalTransitionStyle::CrossDissolve);
   picker->setDelegate(std::move(delegate));
   screen.presentViewController(picker, true);
 }
