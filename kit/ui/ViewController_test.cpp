@@ -184,19 +184,24 @@ TEST_F(ViewControllerTest, ACrossDissolvePresentationFadesInOverItsTransition) {
   window->setRootViewController(a);
   auto m = screen("M");
   m->setModalTransitionStyle(ViewController::ModalTransitionStyle::CrossDissolve);
+  View::resetAnimations();
   a->presentViewController(m, true);
-  EXPECT_EQ(m->view()->alpha(), 0);
-  RunLoop::main().advance(ViewController::kTransitionDuration / 2);
-  EXPECT_GT(m->view()->alpha(), 0);
-  EXPECT_LT(m->view()->alpha(), 1);
-  RunLoop::main().advance(ViewController::kTransitionDuration);
+  // The fade runs over the transition (an animation sets its final values at once).
+  EXPECT_EQ(View::runningAnimations(), 1);
   EXPECT_EQ(m->view()->alpha(), 1);
+  RunLoop::main().advance(ViewController::kTransitionDuration);
+  EXPECT_EQ(View::runningAnimations(), 0);
   EXPECT_EQ(window->topViewController(), m);
 
-  // Without animation it shows at once, whole.
+  // Without animation, or in the default style, nothing fades.
   m->dismissViewController(false);
   a->presentViewController(m, false);
-  EXPECT_EQ(m->view()->alpha(), 1);
+  EXPECT_EQ(View::runningAnimations(), 0);
+  m->dismissViewController(false);
+  auto plain = screen("P");
+  a->presentViewController(plain, true);
+  EXPECT_EQ(View::runningAnimations(), 0);
+  RunLoop::main().advance(ViewController::kTransitionDuration);
 }
 
 TEST_F(ViewControllerTest, ModalPresentationCoversTheWholeContainerAndDismissesWithCompletion) {
