@@ -11,7 +11,12 @@ namespace {
 
 kit::Color checkInCalendarHex(const char* hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::black()); }
 
-std::string checkInCalendarDayText(kit::Date date) { return kit::DateFormatter("yyyyMMdd").format(date); }
+// The formatters are made once: a month page asks for 42 days' texts, and making an
+// ICU formatter costs far more than formatting with one.
+std::string checkInCalendarDayText(kit::Date date) {
+  static const kit::DateFormatter formatter("yyyyMMdd");
+  return formatter.format(date);
+}
 
 }  // namespace
 
@@ -139,7 +144,8 @@ double CheckInCalendarView::setTitleFontByInfo(const kit::Json& records, kit::Da
 
 std::optional<std::string> CheckInCalendarView::getAttendanceStateImage(
     const std::map<std::string, KqListDataModelDTO>& records, kit::Date date) {
-  auto found = records.find(kit::DateFormatter("yyyy-MM-dd").format(date));
+  static const kit::DateFormatter dashed("yyyy-MM-dd");
+  auto found = records.find(dashed.format(date));
   if (found != records.end() && found->second.day.empty()) return std::nullopt;
   return std::string(kMarkImage);
 }

@@ -11,12 +11,9 @@ SimpleDate::SimpleDate(long year_, long month_, long day_) : year(year_), month(
 }
 
 SimpleDate::SimpleDate(kit::Date date) {
-  // The platform read the three parts as texts and then as integers.
-  const std::string y = kit::DateFormatter("yyyy").format(date);
-  const std::string m = kit::DateFormatter("MM").format(date);
-  const std::string d = kit::DateFormatter("dd").format(date);
-  *this = SimpleDate(std::strtol(y.c_str(), nullptr, 10), std::strtol(m.c_str(), nullptr, 10),
-                     std::strtol(d.c_str(), nullptr, 10));
+  // The day's parts in the local calendar (grids make one per cell: no formatter each).
+  const kit::calendar::Components c = kit::calendar::components(date);
+  *this = SimpleDate(c.year, c.month, c.day);
 }
 
 std::string SimpleDate::dayString() const {
