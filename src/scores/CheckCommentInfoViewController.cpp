@@ -85,20 +85,11 @@ void CheckCommentInfoViewController::initView() {
                                                    std::static_pointer_cast<kit::RefreshViewDelegate>(self));
   adopt(*m_history);
   m_pager->addSubview(m_history);
-  auto divider = std::make_shared<kit::View>(kit::Rect(W + 100, 3, 1, m_pager->frame().height()));
-  divider->setBackgroundColor(kit::Color::white(0.5));
-  m_pager->addSubview(divider);
+  CommentDetailViewController::addHistoryDivider(*m_pager, W);
 }
 
 void CheckCommentInfoViewController::reloadData() {
-  if (m_isToday) {
-    if (m_today) m_today->reloadData();
-    return;
-  }
-  if (!m_history) return;
-  if (m_history->_header()) m_history->_header()->endRefreshing();
-  if (m_history->_footer()) m_history->_footer()->endRefreshing();
-  m_history->reloadData();
+  CommentDetailViewController::reloadPageShown(m_isToday, m_today.get(), m_history.get());
 }
 
 void CheckCommentInfoViewController::reloadDataLater() {

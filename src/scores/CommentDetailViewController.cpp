@@ -112,22 +112,28 @@ void CommentDetailViewController::initView() {
   m_history->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   m_pager->addSubview(m_history);
 
-  // Between the dates and the bars of the history.
-  auto divider = std::make_shared<kit::View>(kit::Rect(W + 100, 3, 1, m_pager->frame().height()));
-  divider->setBackgroundColor(kit::Color::white(0.5));
-  m_pager->addSubview(divider);
+  addHistoryDivider(*m_pager, W);
 }
 
-void CommentDetailViewController::reloadData() {
-  if (m_isToday) {
-    if (m_today) m_today->reloadData();
+void CommentDetailViewController::addHistoryDivider(kit::ScrollView& pager, double width) {
+  // Between the dates and the bars of the history.
+  auto divider = std::make_shared<kit::View>(kit::Rect(width + 100, 3, 1, pager.frame().height()));
+  divider->setBackgroundColor(kit::Color::white(0.5));
+  pager.addSubview(divider);
+}
+
+void CommentDetailViewController::reloadPageShown(bool isToday, kit::TableView* today, SpeCommonTableView* history) {
+  if (isToday) {
+    if (today) today->reloadData();
     return;
   }
-  if (!m_history) return;
-  if (m_history->_header()) m_history->_header()->endRefreshing();
-  if (m_history->_footer()) m_history->_footer()->endRefreshing();
-  m_history->reloadData();
+  if (!history) return;
+  if (history->_header()) history->_header()->endRefreshing();
+  if (history->_footer()) history->_footer()->endRefreshing();
+  history->reloadData();
 }
+
+void CommentDetailViewController::reloadData() { reloadPageShown(m_isToday, m_today.get(), m_history.get()); }
 
 void CommentDetailViewController::reloadDataLater() {
   std::weak_ptr<CommentDetailViewController> weak =

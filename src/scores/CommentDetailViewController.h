@@ -45,6 +45,11 @@ class CommentDetailViewController : public TabbarBaseViewController,
   static constexpr double kReloadDelay = 1.0;
   static constexpr double kSwitchDuration = 0.3;
 
+  // What this screen and the review share: the rule between the history's dates and
+  // bars, and a reload of the page shown (the history's pull controls end first).
+  static void addHistoryDivider(kit::ScrollView& pager, double width);
+  static void reloadPageShown(bool isToday, kit::TableView* today, SpeCommonTableView* history);
+
   // --- Creation and loading ---------------------------------------------------------------------
   // initWithStudent:
   explicit CommentDetailViewController(ADTIMContacter student);
