@@ -11,6 +11,7 @@
 #include "classes/waitAuditListViewController.h"
 #include "contacts/AddNewFriendsViewController.h"
 #include "contacts/ClassroomAddressListViewController.h"
+#include "contacts/ContactsSearchStrip.h"
 #include "contacts/ContactsTableViewCell.h"
 #include "contacts/FriendClassDownloader.h"
 #include "contacts/SchoolAddressListViewController.h"
@@ -156,47 +157,16 @@ void ContactsViewController::buildFriendTab() {
   const double w = screen.width();
   auto self = shared_from(this);
   std::weak_ptr<ContactsViewController> weak = self;
-  m_searchBackgroundView = std::make_shared<kit::View>(kit::Rect(0, kBarHeight, w, kSearchStripHeight));
-  m_searchBackgroundView->setBackgroundColor(contactsColour("#EBECED"));
+  ContactsSearchStrip strip =
+      ContactsSearchStrip::make(kBarHeight, w, std::static_pointer_cast<kit::TextFieldDelegate>(self));
+  m_searchBackgroundView = strip.background;
+  m_searchTextField = strip.field;
+  m_searchBtn = strip.button;
   view()->addSubview(m_searchBackgroundView);
-
-  const std::string selectType = LoginUserUtil::userLoginSelectType().value_or("");
-  const bool hasButton = selectType == "1" || selectType == "2";
-  auto box = std::make_shared<kit::View>(kit::Rect(10, 7, hasButton ? w - 95 : w - 20, 31));
-  box->setBackgroundColor(kit::Color::whiteColor());
-  box->setCornerRadius(8);
-  m_searchBackgroundView->addSubview(box);
-
-  m_searchTextField = std::make_shared<kit::TextField>(kit::Rect(5, 0, box->frame().width() - 10, 31));
-  m_searchTextField->setPlaceholder("搜索");
-  m_searchTextField->setFont(kit::Font::system(14));
-  auto icon = std::make_shared<kit::ImageView>(kit::Rect(0, 5, 20, 20));
-  icon->setImage(kit::Image::named("search-class"));
-  m_searchTextField->setLeftView(icon);
-  m_searchTextField->setLeftViewMode(kit::TextFieldViewMode::Always);
-  m_searchTextField->setReturnKeyType(kit::ReturnKeyType::Search);
-  m_searchTextField->setClearsOnBeginEditing(true);
-  m_searchTextField->setClearButtonMode(kit::TextFieldViewMode::Always);
-  m_searchTextField->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
-  box->addSubview(m_searchTextField);
-
-  const kit::Rect buttonFrame(w - 78, 7, 68, 31);
-  if (selectType == "1") {
-    m_searchBtn = std::make_shared<kit::Button>(buttonFrame);
-    m_searchBtn->setBackgroundImage(kit::Image::named("search_class_image"));
-  } else if (selectType == "2") {
-    m_searchBtn = std::make_shared<kit::Button>(buttonFrame);
-    m_searchBtn->setBackgroundColor(contactsColour("#60CDF6"));
-    m_searchBtn->setImage(kit::Image::named("search@2x 16-34-30-141"));
-    m_searchBtn->setCornerRadius(8);
-    m_searchBtn->setBorderColor(kit::Color::whiteColor());
-    m_searchBtn->setBorderWidth(0.5);
-  }
   if (m_searchBtn) {
     m_searchBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
       if (auto screen = weak.lock()) screen->searchBtnAction();
     });
-    m_searchBackgroundView->addSubview(m_searchBtn);
   }
 
   const double top = kBarHeight + kSearchStripHeight;

@@ -2,6 +2,7 @@
 
 #include "chat/ADTChatMessage.h"
 #include "chat/ChatMainViewController.h"
+#include "contacts/ContactsSearchStrip.h"
 #include "contacts/UserDetailViewController.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/Image.h"
@@ -11,14 +12,11 @@
 #include "store/sqliteADO.h"
 #include "ui/PubllicMaskViewHelper.h"
 #include "ui/RemindUnDataView.h"
-#include "ui/UIColorExpanded.h"
 
 namespace hl {
 namespace {
 
 constexpr const char* kSchoolBookCell = "speCell";
-
-kit::Color schoolBookColour(const char* hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::clear()); }
 
 std::string schoolBookOwnerId() { return std::to_string(LoginUserUtil::loginUserId()); }
 
@@ -38,49 +36,19 @@ void SchoolAddressListViewController::viewDidLoad() {
 
   const kit::Rect screen = kit::Screen::mainBounds();
   const double w = screen.width();
-  m_searchBackgroundView = std::make_shared<kit::View>(kit::Rect(0, kBarHeight, w, 45));
-  m_searchBackgroundView->setBackgroundColor(schoolBookColour("#EBECED"));
+  ContactsSearchStrip strip =
+      ContactsSearchStrip::make(kBarHeight, w, std::static_pointer_cast<kit::TextFieldDelegate>(self));
+  m_searchBackgroundView = strip.background;
+  m_searchTextField = strip.field;
+  m_searchBtn = strip.button;
   view()->addSubview(m_searchBackgroundView);
-
-  const std::string selectType = LoginUserUtil::userLoginSelectType().value_or("");
-  const bool hasButton = selectType == "1" || selectType == "2";
-  auto box = std::make_shared<kit::View>(kit::Rect(10, 7, hasButton ? w - 95 : w - 20, 31));
-  box->setBackgroundColor(kit::Color::whiteColor());
-  box->setCornerRadius(8);
-  m_searchBackgroundView->addSubview(box);
-  m_searchTextField = std::make_shared<kit::TextField>(kit::Rect(5, 0, box->frame().width() - 10, 31));
-  m_searchTextField->setPlaceholder("搜索");
-  m_searchTextField->setFont(kit::Font::system(14));
-  auto icon = std::make_shared<kit::ImageView>(kit::Rect(0, 5, 20, 20));
-  icon->setImage(kit::Image::named("search-class"));
-  m_searchTextField->setLeftView(icon);
-  m_searchTextField->setLeftViewMode(kit::TextFieldViewMode::Always);
-  m_searchTextField->setReturnKeyType(kit::ReturnKeyType::Search);
-  m_searchTextField->setClearsOnBeginEditing(true);
-  m_searchTextField->setClearButtonMode(kit::TextFieldViewMode::Always);
-  m_searchTextField->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self));
-  box->addSubview(m_searchTextField);
-
-  const kit::Rect buttonFrame(w - 78, 7, 68, 31);
-  if (selectType == "1") {
-    m_searchBtn = std::make_shared<kit::Button>(buttonFrame);
-    m_searchBtn->setBackgroundImage(kit::Image::named("search_class_image"));
-  } else if (selectType == "2") {
-    m_searchBtn = std::make_shared<kit::Button>(buttonFrame);
-    m_searchBtn->setBackgroundColor(schoolBookColour("#60CDF6"));
-    m_searchBtn->setImage(kit::Image::named("search@2x 16-34-30-141"));
-    m_searchBtn->setCornerRadius(8);
-    m_searchBtn->setBorderColor(kit::Color::whiteColor());
-    m_searchBtn->setBorderWidth(0.5);
-  }
   if (m_searchBtn) {
     std::weak_ptr<SchoolAddressListViewController> weak = self;
     m_searchBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
       if (auto page = weak.lock()) page->searchBtnAction();
     });
-    m_searchBackgroundView->addSubview(m_searchBtn);
   }
-  const double top = kBarHeight + 45;
+  const double top = kBarHeight + ContactsSearchStrip::kHeight;
   tableView()->setFrame(kit::Rect(0, top, w, screen.height() - top));
 }
 
