@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <mutex>
 
 #include "kit/foundation/Log.h"
@@ -61,12 +63,24 @@ std::unique_ptr<icu::TimeZone> makeZone(const std::string& name) {
 UDate toUDate(Date date) { return date.sinceEpoch * 1000.0; }
 Date fromUDate(UDate ms) { return Date{ms / 1000.0}; }
 
-// A Gregorian calendar in `zone` set to `date`; nullptr when ICU refuses.
+// A Gregorian calendar in `zone` set to `date`; nullptr when ICU refuses. Making a
+// calendar looks up its zone and its locale's week data, which costs far more than the
+// date arithmetic a caller wants (a month page asks for dozens of days): each thread
+// keeps one made calendar per zone name and hands out copies of it.
 std::unique_ptr<icu::Calendar> calendarAt(Date date, const std::string& zone) {
   if (!std::isfinite(date.sinceEpoch)) return nullptr;
+  thread_local std::map<std::string, std::unique_ptr<icu::Calendar>> made;
+  const std::string resolved = resolvedZoneName(zone);
+  auto found = made.find(resolved);
+  if (found == made.end()) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto cal = std::make_unique<icu::GregorianCalendar>(makeZone(resolved).release(), status);
+    if (U_FAILURE(status)) return nullptr;
+    found = made.emplace(resolved, std::move(cal)).first;
+  }
+  std::unique_ptr<icu::Calendar> cal(found->second->clone());
+  if (!cal) return nullptr;
   UErrorCode status = U_ZERO_ERROR;
-  auto cal = std::make_unique<icu::GregorianCalendar>(makeZone(zone).release(), status);
-  if (U_FAILURE(status)) return nullptr;
   cal->setTime(toUDate(date), status);
   if (U_FAILURE(status)) return nullptr;
   return cal;
