@@ -290,6 +290,9 @@ TEST_F(CheckInTest, APickedDayShowsItsSwipesAndEveryFailureEndsTheSpinner) {
   EXPECT_EQ(page->heightForFooterInSection(*page->checkInTableView(), 0), 80);
   page->didSelectDate(*page->calendar(), kit::Date::now());
   EXPECT_EQ(page->heightForFooterInSection(*page->checkInTableView(), 0), 80 + 60 * 3);
+  // The day was picked by a call, not a finger: the reloaded table builds its
+  // header, month bar included, at the next display pass, before the next tap.
+  driver.settle();
 
   platform.injectFault(standin::Service::Terminal, "getRecordByStudent", standin::CommandFault::fail());
   ASSERT_TRUE(driver.tap(page->headView()->nextMonthBtn));
