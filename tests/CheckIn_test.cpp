@@ -78,9 +78,13 @@ class CheckInTest : public CommandTableTest {
   }
 
   // Another family's child at the stand-in.
-  std::string strangersChild() {
+  std::string strangersChild() { return childAtStandIn("424242", "外人"); }
+
+  // A child of `parentId` at the stand-in; its id.
+  std::string childAtStandIn(const std::string& parentId, const std::string& name) {
     auto& store = platform.store();
-    store.execute("INSERT INTO standin_children (parentId, name, school, ismale) VALUES ('424242', '外人', '1', '1')");
+    store.execute("INSERT INTO standin_children (parentId, name, school, ismale) VALUES (?, ?, '1', '0')",
+                  {parentId, name});
     return std::to_string(store.lastInsertRowId());
   }
 
@@ -353,7 +357,9 @@ TEST_F(CheckInTest, WithoutAChildOrAClassNothingIsSent) {
 
 TEST_F(CheckInTest, ThePopUpOpensTheParentsSecondChildOnlyAndBackPopsOne) {
   signIn(kCheckInParent, false, kCheckInChild);
-  for (const char* id : {kCheckInChild, "77"}) {
+  // The second child is the family's at the platform too, so its month is answered.
+  const std::string secondChild = childAtStandIn(kCheckInParent, "李华");
+  for (const std::string& id : {std::string(kCheckInChild), secondChild}) {
     LoginUserChildrenInfoDTO child;
     child.childrenId = id;
     child.parentId = kCheckInParent;
@@ -369,13 +375,14 @@ TEST_F(CheckInTest, ThePopUpOpensTheParentsSecondChildOnlyAndBackPopsOne) {
   EXPECT_EQ(kit::UserDefaults::standard().stringForKey("KEY_CURRENT_CHILERENID"), kCheckInChild);
 
   ADTChatMessage second;
-  second.m_chatId = "77";
+  second.m_chatId = secondChild;
   kit::NotificationCenter::defaultCenter().post("PopPAttendanceDetail", &second);
   driver.settle();
   auto page = std::dynamic_pointer_cast<PCheckInViewController>(navigation->topViewController());
   ASSERT_TRUE(page);
   ASSERT_TRUE(driver.waitFor([&] { return !received("getRecordByStudent").empty(); }));
-  EXPECT_EQ(received("getRecordByStudent").back().field("studentId").value_or(""), "77");
+  EXPECT_EQ(received("getRecordByStudent").back().field("studentId").value_or(""), secondChild);
+  ASSERT_TRUE(driver.waitFor([&] { return !page->firstCome(); })) << "the month answered";
   driver.advance(kit::ViewController::kTransitionDuration);  // the animated push
   driver.settle();
   ASSERT_TRUE(driver.tap(page->backBtn()));
