@@ -26,6 +26,7 @@
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
 #include "standin/Directory.h"
+#include "standin/LeaveStore.h"
 #include "standin/LoginAccounts.h"
 #include "store/LoginUserUtil.h"
 #include "tests/CommandTableSupport.h"
@@ -395,6 +396,9 @@ TEST_F(CheckInTest, ConfirmingTheLeaveCancelWithdrawsTheLeaveAndReloadsTheMonth)
   auto page = std::make_shared<PCheckInViewController>();
   open(page);
   ASSERT_TRUE(driver.waitFor([&] { return !page->firstCome(); }));
+  // The child is on leave on the chosen day: the platform keeps the leave to withdraw.
+  const std::string day = checkInDay(page->currentDate());
+  standin::leaves::add(platform.store(), kCheckInChild, day, day, "发烧");
   const std::size_t months = received("getRecordByStudent").size();
   kit::Button sender;
   page->cancelLeavePCheckInTableViewCellDelegate(sender);
@@ -412,9 +416,18 @@ TEST_F(CheckInTest, ConfirmingTheLeaveCancelWithdrawsTheLeaveAndReloadsTheMonth)
   const standin::ReceivedRequest withdrawal = received("delAttendance").back();
   EXPECT_EQ(withdrawal.field("studentid").value_or("?"), kCheckInChild);
   EXPECT_EQ(withdrawal.field("classid").value_or("?"), "");
-  EXPECT_EQ(withdrawal.field("date").value_or("?"), checkInDay(page->currentDate()));
+  EXPECT_EQ(withdrawal.field("date").value_or("?"), day);
   ASSERT_TRUE(driver.waitFor([&] { return received("getRecordByStudent").size() == months + 1; }));
   EXPECT_EQ(waitingViewsShown(), 0);
+  EXPECT_FALSE(standin::leaves::reasonOn(platform.store(), kCheckInChild, day)) << "the leave is withdrawn";
+
+  // Withdrawn once, the day has no leave left: the refusal shows and nothing reloads.
+  page->cancelLeavePCheckInTableViewCellDelegate(sender);
+  driver.settle();
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  ASSERT_TRUE(driver.waitFor([&] { return shows("没有该请假记录"); }));
+  EXPECT_EQ(waitingViewsShown(), 0);
+  EXPECT_EQ(received("getRecordByStudent").size(), months + 1);
 }
 
 // --- The teacher's page ------------------------------------------------------------------------------
