@@ -69,6 +69,9 @@ class CheckInTest : public CommandTableTest {
     defaults.setString("account", "check-in");
     defaults.setString("KEY_CURRENT_USER_TYPE_check-in", teacher ? "1" : "2");
     defaults.setString("KEY_CURRENT_CHILERENID", child);
+    // The app's store outlives each test: the user starts with only the classes the
+    // test stores, whatever earlier tests left for the same account.
+    ASSERT_TRUE(sqliteADO::deleteUserAllClassTable());
     LoginReturnInfoDTO login;
     login.userId = userId;
     login.token = session.token;
