@@ -26,6 +26,7 @@
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
 #include "standin/Directory.h"
+#include "standin/LeaveStore.h"
 #include "standin/LoginAccounts.h"
 #include "store/LoginUserUtil.h"
 #include "tests/CommandTableSupport.h"
@@ -68,6 +69,9 @@ class CheckInTest : public CommandTableTest {
     defaults.setString("account", "check-in");
     defaults.setString("KEY_CURRENT_USER_TYPE_check-in", teacher ? "1" : "2");
     defaults.setString("KEY_CURRENT_CHILERENID", child);
+    // The app's store outlives each test: the user starts with only the classes the
+    // test stores, whatever earlier tests left for the same account.
+    ASSERT_TRUE(sqliteADO::deleteUserAllClassTable());
     LoginReturnInfoDTO login;
     login.userId = userId;
     login.token = session.token;
@@ -78,9 +82,13 @@ class CheckInTest : public CommandTableTest {
   }
 
   // Another family's child at the stand-in.
-  std::string strangersChild() {
+  std::string strangersChild() { return childAtStandIn("424242", "外人"); }
+
+  // A child of `parentId` at the stand-in; its id.
+  std::string childAtStandIn(const std::string& parentId, const std::string& name) {
     auto& store = platform.store();
-    store.execute("INSERT INTO standin_children (parentId, name, school, ismale) VALUES ('424242', '外人', '1', '1')");
+    store.execute("INSERT INTO standin_children (parentId, name, school, ismale) VALUES (?, ?, '1', '0')",
+                  {parentId, name});
     return std::to_string(store.lastInsertRowId());
   }
 
@@ -290,6 +298,9 @@ TEST_F(CheckInTest, APickedDayShowsItsSwipesAndEveryFailureEndsTheSpinner) {
   EXPECT_EQ(page->heightForFooterInSection(*page->checkInTableView(), 0), 80);
   page->didSelectDate(*page->calendar(), kit::Date::now());
   EXPECT_EQ(page->heightForFooterInSection(*page->checkInTableView(), 0), 80 + 60 * 3);
+  // The day was picked by a call, not a finger: the reloaded table builds its
+  // header, month bar included, at the next display pass, before the next tap.
+  driver.settle();
 
   platform.injectFault(standin::Service::Terminal, "getRecordByStudent", standin::CommandFault::fail());
   ASSERT_TRUE(driver.tap(page->headView()->nextMonthBtn));
@@ -350,7 +361,9 @@ TEST_F(CheckInTest, WithoutAChildOrAClassNothingIsSent) {
 
 TEST_F(CheckInTest, ThePopUpOpensTheParentsSecondChildOnlyAndBackPopsOne) {
   signIn(kCheckInParent, false, kCheckInChild);
-  for (const char* id : {kCheckInChild, "77"}) {
+  // The second child is the family's at the platform too, so its month is answered.
+  const std::string secondChild = childAtStandIn(kCheckInParent, "李华");
+  for (const std::string& id : {std::string(kCheckInChild), secondChild}) {
     LoginUserChildrenInfoDTO child;
     child.childrenId = id;
     child.parentId = kCheckInParent;
@@ -366,13 +379,14 @@ TEST_F(CheckInTest, ThePopUpOpensTheParentsSecondChildOnlyAndBackPopsOne) {
   EXPECT_EQ(kit::UserDefaults::standard().stringForKey("KEY_CURRENT_CHILERENID"), kCheckInChild);
 
   ADTChatMessage second;
-  second.m_chatId = "77";
+  second.m_chatId = secondChild;
   kit::NotificationCenter::defaultCenter().post("PopPAttendanceDetail", &second);
   driver.settle();
   auto page = std::dynamic_pointer_cast<PCheckInViewController>(navigation->topViewController());
   ASSERT_TRUE(page);
   ASSERT_TRUE(driver.waitFor([&] { return !received("getRecordByStudent").empty(); }));
-  EXPECT_EQ(received("getRecordByStudent").back().field("studentId").value_or(""), "77");
+  EXPECT_EQ(received("getRecordByStudent").back().field("studentId").value_or(""), secondChild);
+  ASSERT_TRUE(driver.waitFor([&] { return !page->firstCome(); })) << "the month answered";
   driver.advance(kit::ViewController::kTransitionDuration);  // the animated push
   driver.settle();
   ASSERT_TRUE(driver.tap(page->backBtn()));
@@ -385,6 +399,9 @@ TEST_F(CheckInTest, ConfirmingTheLeaveCancelWithdrawsTheLeaveAndReloadsTheMonth)
   auto page = std::make_shared<PCheckInViewController>();
   open(page);
   ASSERT_TRUE(driver.waitFor([&] { return !page->firstCome(); }));
+  // The child is on leave on the chosen day: the platform keeps the leave to withdraw.
+  const std::string day = checkInDay(page->currentDate());
+  standin::leaves::add(platform.store(), kCheckInChild, day, day, "发烧");
   const std::size_t months = received("getRecordByStudent").size();
   kit::Button sender;
   page->cancelLeavePCheckInTableViewCellDelegate(sender);
@@ -402,9 +419,18 @@ TEST_F(CheckInTest, ConfirmingTheLeaveCancelWithdrawsTheLeaveAndReloadsTheMonth)
   const standin::ReceivedRequest withdrawal = received("delAttendance").back();
   EXPECT_EQ(withdrawal.field("studentid").value_or("?"), kCheckInChild);
   EXPECT_EQ(withdrawal.field("classid").value_or("?"), "");
-  EXPECT_EQ(withdrawal.field("date").value_or("?"), checkInDay(page->currentDate()));
+  EXPECT_EQ(withdrawal.field("date").value_or("?"), day);
   ASSERT_TRUE(driver.waitFor([&] { return received("getRecordByStudent").size() == months + 1; }));
   EXPECT_EQ(waitingViewsShown(), 0);
+  EXPECT_FALSE(standin::leaves::reasonOn(platform.store(), kCheckInChild, day)) << "the leave is withdrawn";
+
+  // Withdrawn once, the day has no leave left: the refusal shows and nothing reloads.
+  page->cancelLeavePCheckInTableViewCellDelegate(sender);
+  driver.settle();
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  ASSERT_TRUE(driver.waitFor([&] { return shows("没有该请假记录"); }));
+  EXPECT_EQ(waitingViewsShown(), 0);
+  EXPECT_EQ(received("getRecordByStudent").size(), months + 1);
 }
 
 // --- The teacher's page ------------------------------------------------------------------------------
