@@ -345,17 +345,23 @@ TEST_F(RollCallScreensTest, ATakenDayOpensTheMonthWhoseClassSwitchLeadsToTheDail
   EXPECT_EQ(day->classInfos()[day->selectedClassIndex()].classroomIdStr, thirdClass);
   EXPECT_FALSE(kit::UserDefaults::standard().boolForKey(RollCallDayViewController::kMonthPushedKey));
 
-  // From the daily road: its record button opens a month above it, whose switch pops back.
+  // A daily page opened by the month goes back to it from its record button.
   ASSERT_TRUE(driver.waitFor([&] { return day->studentInfos().size() == 20; }));
   ASSERT_TRUE(hudsGone());
   ASSERT_TRUE(driver.tap(day->recordButton));
-  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallMonthViewController>() != nullptr &&
-                                          top<RollCallMonthViewController>() != month; }));
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallMonthViewController>() == month; }));
+
+  // From the daily road: a daily page of 一年级一班 finds today taken and opens the
+  // month above itself; that month's switch to 一年级三班 pops back to it.
+  kit::UserDefaults::standard().setBool(RollCallDayViewController::kMonthPushedKey, false);
+  auto below = openDay(0);
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallMonthViewController>() != nullptr; }));
   auto upper = top<RollCallMonthViewController>();
   EXPECT_TRUE(upper->fromRollCallDay());
   driver.settle();
-  upper->chooseClass(static_cast<std::size_t>(row), true);
-  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayViewController>() == day; }));
+  upper->chooseClass(1, true);
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayViewController>() == below; }));
+  EXPECT_EQ(below->classInfos()[below->selectedClassIndex()].classroomIdStr, thirdClass);
 }
 
 // --- Stale answers -------------------------------------------------------------------------------
