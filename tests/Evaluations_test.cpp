@@ -16,6 +16,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/sim/ScreenRegistry.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
@@ -189,7 +190,14 @@ TEST_F(EvaluationsTest, ATeacherEvaluatesAPupilAndFindsItInTheHistoryAndReview) 
     for (const std::string& line : logged) EXPECT_EQ(line.find(session.imToken), std::string::npos) << line;
   }
 
-  // The history: that day first, 75%, "良好" and a yellow bar 120 long.
+  // The history: that day first, 75%, "良好" and a yellow bar 120 long. The tip takes
+  // the touches of the page it covers until it goes.
+  ASSERT_TRUE(driver.waitFor([&] {
+    for (const auto& hud : driver.findAllOf<kit::ProgressHUD>()) {
+      if (hud->isVisibleOnScreen()) return false;
+    }
+    return true;
+  }));
   ASSERT_TRUE(driver.tap(screen->rightBtn()));
   ASSERT_TRUE(historyShown(screen->m_historyTableView()));
   EXPECT_FALSE(screen->m_isToday);
