@@ -14,6 +14,7 @@
 #include "attendance/RollCallViewController.h"
 #include "attendance/RollcallReviewViewController.h"
 #include "classes/TeacherClassDetailViewController.h"
+#include "kit/testing/RequestsInFlight.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
@@ -109,12 +110,21 @@ class ClassRollCallTest : public PlatformCommandsTest {
     });
   }
 
-  // The member buttons on screen that show a member.
+  // The member buttons on screen that show a member, as the screen reads: row by
+  // row, left to right (the view tree keeps reused rows in no such order).
   std::vector<std::shared_ptr<ChildSelectView>> shownMembers() const {
     std::vector<std::shared_ptr<ChildSelectView>> out;
     for (const auto& button : m_driver.findAllOf<ChildSelectView>()) {
       if (!button->isHidden() && button->m_contact) out.push_back(button);
     }
+    auto place = [](const std::shared_ptr<ChildSelectView>& button) {
+      const kit::Rect b = button->bounds();
+      return button->convertToWindow({b.midX(), b.midY()});
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const auto& x, const auto& y) {
+      const kit::Point px = place(x), py = place(y);
+      return px.y != py.y ? px.y < py.y : px.x < py.x;
+    });
     return out;
   }
 
@@ -144,12 +154,21 @@ TEST_F(ClassRollCallTest, TheTeacherTakesARollCallReviewsItSendsItAndOpensItFrom
   m_driver.advance(0.5);
   auto call = top<RollCallViewController>();
   ASSERT_NE(call, nullptr);
-  // 王老师, 李明家长 and the five new families: a row of five and a row of two.
-  ASSERT_EQ(call->students().size(), 2u);
-  EXPECT_EQ(call->students()[0].size(), 5u);
-  EXPECT_EQ(call->students()[1].size(), 2u);
+  // The class list's members (王老师, 李明家长, the five new families, and the demo
+  // school's 赵老师 and 孙小明家长 once the demo data is in): rows of five, the last
+  // holding the rest.
+  const std::size_t count = sqliteADO::queryAllContactFromDBWith("1").size();
+  ASSERT_GE(count, 7u);
+  ASSERT_EQ(call->students().size(), (count + 4) / 5);
+  for (std::size_t row = 0; row < call->students().size(); ++row) {
+    EXPECT_EQ(call->students()[row].size(), row + 1 < call->students().size() ? 5u : count - 5 * row);
+  }
   auto members = shownMembers();
-  ASSERT_EQ(members.size(), 7u);
+  ASSERT_EQ(members.size(), count);
+  // In the order of the list.
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    EXPECT_EQ(members[i]->m_contact, call->students()[i / 5][i % 5]);
+  }
 
   // With none selected nothing is sent.
   platform.clearReceived();
@@ -169,15 +188,20 @@ TEST_F(ClassRollCallTest, TheTeacherTakesARollCallReviewsItSendsItAndOpensItFrom
   const std::string a = members[1]->m_contact->m_strId, b = members[3]->m_contact->m_strId,
                     c = members[6]->m_contact->m_strId;
 
-  // The review: three avatars, the four others by name.
+  // The review: three avatars, the others by name.
   ASSERT_TRUE(m_driver.tap(call->tipView()->checkButton()));
   m_driver.advance(0.5);
   auto review = top<RollcallReviewViewController>();
   ASSERT_NE(review, nullptr);
   EXPECT_EQ(shownMembers().size(), 3u);
-  std::vector<std::string> absent;
-  for (int i : {0, 2, 4, 5}) absent.push_back(members[static_cast<std::size_t>(i)]->m_contact->m_strName);
-  EXPECT_EQ(review->absenceText(), absent[0] + "," + absent[1] + "," + absent[2] + "," + absent[3]);
+  std::string absent;
+  bool first = true;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    if (i == 1 || i == 3 || i == 6) continue;
+    absent += (first ? "" : ",") + members[i]->m_contact->m_strName;
+    first = false;
+  }
+  EXPECT_EQ(review->absenceText(), absent);
   EXPECT_EQ(review->absenceView()->namesView()->text(), review->absenceText());
   ASSERT_TRUE(m_driver.tapText(RollcallReviewViewController::kConfirm));
   m_driver.advance(0.5);
@@ -277,7 +301,8 @@ TEST_F(ClassRollCallTest, TheHistoryPagesThroughTheDemoRollCallsMonthByMonth) {
   EXPECT_EQ(entries(), (std::vector<std::size_t>{5, 1}));
   auto more = [&](int expectedPage) {
     history->requestData(false);
-    EXPECT_TRUE(m_driver.waitFor([&] { return platform.received().size() > 0; }));
+    // On the app's own handling of the answer, not on the stand-in having it.
+    EXPECT_TRUE(kit::testing::finishRequestsInFlight());
     m_driver.advance(1.5);
     EXPECT_EQ(history->page(), expectedPage);
   };

@@ -16,6 +16,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/sim/ScreenRegistry.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"

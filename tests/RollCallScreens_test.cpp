@@ -129,12 +129,45 @@ class RollCallScreensTest : public CommandTableTest {
     }, false);
   }
 
-  // Taps child `index` of the page's grid and the sheet's button `title`.
+  // A tip or a spinner takes the touches of the page it covers until it is gone, as
+  // a finger finds it: the test waits for them to go before it taps the page.
+  bool hudsGone() {
+    return driver.waitFor([&] {
+      for (const auto& hud : driver.findAllOf<kit::ProgressHUD>()) {
+        if (hud->isVisibleOnScreen()) return false;
+      }
+      return true;
+    });
+  }
+
+  // A finger reaches only what the screen shows: every scrolling view around `view`
+  // is dragged until the view lies inside its visible part.
+  void scrollIntoView(const std::shared_ptr<kit::View>& view) {
+    for (kit::View* v = view->superviewPtr(); v; v = v->superviewPtr()) {
+      auto* scroll = dynamic_cast<kit::ScrollView*>(v);
+      if (!scroll || !scroll->isScrollEnabled()) continue;
+      const kit::Rect shown = scroll->bounds();
+      const kit::Rect wanted = view->convertRect(view->bounds(), scroll);
+      kit::Point offset = shown.origin;
+      if (wanted.maxY() > shown.maxY()) offset.y += wanted.maxY() - shown.maxY();
+      if (wanted.y() < offset.y) offset.y = wanted.y();
+      if (wanted.maxX() > shown.maxX()) offset.x += wanted.maxX() - shown.maxX();
+      if (wanted.x() < offset.x) offset.x = wanted.x();
+      if (offset.x != shown.x() || offset.y != shown.y()) {
+        ASSERT_TRUE(driver.scrollTo(std::static_pointer_cast<kit::ScrollView>(scroll->shared_from_this()), offset));
+      }
+    }
+  }
+
+  // Taps child `index` of the page's grid (scrolled into view) and the sheet's button
+  // `title`.
   void mark(kit::GridView& grid, int index, const std::string& title) {
     SCOPED_TRACE(title);
     driver.settle();
+    ASSERT_TRUE(hudsGone());
     auto cell = grid.cellAtIndex(index);
     ASSERT_TRUE(cell);
+    scrollIntoView(cell);
     ASSERT_TRUE(driver.tap(cell));
     ASSERT_FALSE(driver.actionSheets().empty());
     ASSERT_TRUE(driver.tapSheetButton(title));
@@ -211,6 +244,7 @@ TEST_F(RollCallScreensTest, ATeacherTakesTheRollAndLandsOnTheMonth) {
   ASSERT_TRUE(driver.waitFor([&] { return !day->imageUrl().empty(); }));
   EXPECT_TRUE(hudShows("上传图片成功"));
   const std::string firstPhoto = day->imageUrl();
+  ASSERT_TRUE(hudsGone());
   ASSERT_TRUE(driver.tapText("添加图片"));
   ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayPhotoViewController>() != nullptr; }));
   driver.settle();
@@ -221,6 +255,7 @@ TEST_F(RollCallScreensTest, ATeacherTakesTheRollAndLandsOnTheMonth) {
   EXPECT_TRUE(RollCallDayPhotoViewController::storedPhoto());
 
   // Confirming: the stand-in keeps exactly what the page shows.
+  ASSERT_TRUE(hudsGone());
   ASSERT_TRUE(driver.tap(day->confirmButton));
   ASSERT_TRUE(driver.topAlert());
   EXPECT_EQ(driver.topAlert()->title(), "确认要提交?");
@@ -310,16 +345,23 @@ TEST_F(RollCallScreensTest, ATakenDayOpensTheMonthWhoseClassSwitchLeadsToTheDail
   EXPECT_EQ(day->classInfos()[day->selectedClassIndex()].classroomIdStr, thirdClass);
   EXPECT_FALSE(kit::UserDefaults::standard().boolForKey(RollCallDayViewController::kMonthPushedKey));
 
-  // From the daily road: its record button opens a month above it, whose switch pops back.
+  // A daily page opened by the month goes back to it from its record button.
   ASSERT_TRUE(driver.waitFor([&] { return day->studentInfos().size() == 20; }));
+  ASSERT_TRUE(hudsGone());
   ASSERT_TRUE(driver.tap(day->recordButton));
-  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallMonthViewController>() != nullptr &&
-                                          top<RollCallMonthViewController>() != month; }));
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallMonthViewController>() == month; }));
+
+  // From the daily road: a daily page of 一年级一班 finds today taken and opens the
+  // month above itself; that month's switch to 一年级三班 pops back to it.
+  kit::UserDefaults::standard().setBool(RollCallDayViewController::kMonthPushedKey, false);
+  auto below = openDay(0);
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallMonthViewController>() != nullptr; }));
   auto upper = top<RollCallMonthViewController>();
   EXPECT_TRUE(upper->fromRollCallDay());
   driver.settle();
-  upper->chooseClass(static_cast<std::size_t>(row), true);
-  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayViewController>() == day; }));
+  upper->chooseClass(1, true);
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayViewController>() == below; }));
+  EXPECT_EQ(below->classInfos()[below->selectedClassIndex()].classroomIdStr, thirdClass);
 }
 
 // --- Stale answers -------------------------------------------------------------------------------
@@ -352,19 +394,32 @@ TEST_F(RollCallScreensTest, AnAnswerForAClassNoLongerChosenIsDropped) {
 }
 
 TEST_F(RollCallScreensTest, UntilTheChosenClassArrivesTheGridIsEmptyAndNothingIsSent) {
+  // While the pupils load, the spinner covers the page: "确认" is out of reach.
   platform.holdRequests([](const standin::ReceivedRequest& r) {
     return r.field("commandtype") == "getAttendanceMembers";
   });
   auto day = openDay(0);
   ASSERT_TRUE(platform.waitForHeld(1));
   EXPECT_TRUE(day->studentInfos().empty());
+  ASSERT_TRUE(driver.tap(day->confirmButton));
+  EXPECT_FALSE(driver.topAlert());
+  platform.holdRequests({});
+  platform.releaseAllHeld();
+  ASSERT_TRUE(driver.waitFor([&] { return day->studentInfos().size() == 20; }));
+  window->setRootViewController(nullptr);
+
+  // The pupils never arrive: the grid stays empty, and "确认" sends nothing.
+  platform.injectFault(standin::Service::Terminal, "getAttendanceMembers", standin::CommandFault::fail());
+  day = openDay(0);
+  EXPECT_TRUE(hudShows(kRollCallNetworkText));
+  platform.clearFaults();
+  EXPECT_TRUE(day->studentInfos().empty());
+  ASSERT_TRUE(hudsGone());
   platform.clearReceived();
   ASSERT_TRUE(driver.tap(day->confirmButton));
   ASSERT_TRUE(driver.tapAlertButton("确认"));
   EXPECT_TRUE(hudShows("列表为空"));
   for (const auto& r : platform.received()) EXPECT_NE(r.field("commandtype"), "comfirmAttendance");
-  platform.holdRequests({});
-  platform.releaseAllHeld();
 }
 
 // --- Load rules ---------------------------------------------------------------------------------
@@ -443,6 +498,7 @@ TEST_F(RollCallScreensTest, ThePhotoPageDeletesItsPictureAndSaysWhenThereIsNoCam
   takePicture({10, 20, 30, 255});
   ASSERT_TRUE(driver.waitFor([&] { return !day->imageUrl().empty(); }));
   // A refused retake keeps the photo.
+  ASSERT_TRUE(hudsGone());
   ASSERT_TRUE(driver.tapText("添加图片"));
   ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayPhotoViewController>() != nullptr; }));
   auto photo = top<RollCallDayPhotoViewController>();
@@ -456,10 +512,12 @@ TEST_F(RollCallScreensTest, ThePhotoPageDeletesItsPictureAndSaysWhenThereIsNoCam
   EXPECT_EQ(top<RollCallDayPhotoViewController>(), photo);
   EXPECT_EQ(day->imageUrl(), before);
   platform.injectFault(standin::Service::Terminal, "sendMessageAttachment", standin::CommandFault::fail());
+  ASSERT_TRUE(hudsGone());
   ASSERT_TRUE(driver.tap(photo->retakePicBtn));
   takePicture({90, 20, 30, 255});
   EXPECT_TRUE(hudShows(kRollCallNetworkText));
   platform.clearFaults();
+  ASSERT_TRUE(hudsGone());
 
   // Deleting: the alert, "照片已删除", the page closes 1.0 s later, and the kept
   // picture leaves the sandbox; the next confirmation sends no photo.
@@ -471,6 +529,7 @@ TEST_F(RollCallScreensTest, ThePhotoPageDeletesItsPictureAndSaysWhenThereIsNoCam
   EXPECT_EQ(top<RollCallDayPhotoViewController>(), photo);
   driver.advance(1.0);
   ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayViewController>() == day; }));
+  ASSERT_TRUE(hudsGone());
   ASSERT_TRUE(driver.tap(day->confirmButton));
   ASSERT_TRUE(driver.tapAlertButton("确认"));
   ASSERT_TRUE(hudShows("上传成功"));

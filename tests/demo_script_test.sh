@@ -35,6 +35,8 @@ run looks "$source/scripts/walk-looks.script"
 run scores "$source/scripts/scores.script"
 # Card check-in: the parent's month and days, the teacher's class day.
 run check-in "$source/scripts/check-in.script"
+# The class-platform roll call, its review and history; the leave screens.
+run roll-call "$source/scripts/roll-call.script"
 # The teacher's roll call: the daily page, marks, the search, "确认", the monthly page.
 run rollcall "$source/scripts/rollcall.script"
 # The parent's application centre: the tab, a detail page, its preview, the purchase
@@ -76,6 +78,7 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "scores-math-daily", "scores-math-phase", "scores-empty", "scores-mailbox", "scores-detail", "scores-empty-list",
         "check-in-parent-today", "check-in-parent-last-month", "check-in-parent-day", "check-in-teacher-day",
         "check-in-teacher-last-month", "check-in-teacher-picked-day", "check-in-widgets",
+        "roll-call-grid", "roll-call-review", "roll-call-history", "leave-approvals", "attendance-detail",
         "rollcall-day", "rollcall-day-marked", "rollcall-search", "rollcall-month",
         "appcentre-tab", "appcentre-detail", "appcentre-preview", "appcentre-purchase", "appcentre-manage",
         "appcentre-new-application", "appcentre-courses", "appcentre-rights", "appcentre-service-purchase",

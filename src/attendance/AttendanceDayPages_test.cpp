@@ -15,6 +15,7 @@
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
 
 namespace hl {
@@ -44,15 +45,26 @@ class AttendanceDayPagesTest : public ::testing::Test {
     return kit::DateFormatter("yyyy-MM-dd").format(kit::calendar::dateFrom(c).value_or(kit::Date::now()));
   }
 
+  // Taps `button` once the waiting view over the page has gone.
+  void tapWhenFree(const std::shared_ptr<kit::Button>& button) {
+    ASSERT_TRUE(m_driver.waitFor([&] {
+      for (const auto& hud : m_driver.findAllOf<kit::ProgressHUD>()) {
+        if (hud->isVisibleOnScreen()) return false;
+      }
+      return true;
+    }));
+    ASSERT_TRUE(m_driver.tap(button));
+  }
+
   std::shared_ptr<kit::Window> m_window;
   std::shared_ptr<kit::ViewController> m_home;
   std::shared_ptr<kit::NavigationController> m_navigation;
   kit::UIDriver m_driver;
 };
 
-// The month bar's taps do not reach its buttons under the test window yet (the page is
-// reached from the developer menu only); the stepping rule is left unproven until they do.
-TEST_F(AttendanceDayPagesTest, DISABLED_TheTeacherPageStepsDaysButNeverPastToday) {
+// Each day shown puts the waiting view over the page for half a second, and it takes
+// the touches it covers: every tap waits for it to go, as a finger would.
+TEST_F(AttendanceDayPagesTest, TheTeacherPageStepsDaysButNeverPastToday) {
   auto page = std::make_shared<AttendanceViewController>();
   std::vector<std::string> days;
   page->onChangedDate = [&](const std::string& day) { days.push_back(day); };
@@ -63,12 +75,12 @@ TEST_F(AttendanceDayPagesTest, DISABLED_TheTeacherPageStepsDaysButNeverPastToday
   EXPECT_EQ(page->tableView->numberOfSections(), 0);
   EXPECT_NE(m_driver.findByText(kit::DateFormatter("MM月dd日").format(kit::Date::now())), nullptr);
   EXPECT_TRUE(page->headView->nextMonthBtn->isHidden());
-  ASSERT_TRUE(m_driver.tap(page->headView->perviousMothBtn));
+  tapWhenFree(page->headView->perviousMothBtn);
   EXPECT_FALSE(page->headView->nextMonthBtn->isHidden());
-  ASSERT_TRUE(m_driver.tap(page->headView->perviousMothBtn));
-  ASSERT_TRUE(m_driver.tap(page->headView->nextMonthBtn));
+  tapWhenFree(page->headView->perviousMothBtn);
+  tapWhenFree(page->headView->nextMonthBtn);
   EXPECT_FALSE(page->headView->nextMonthBtn->isHidden());
-  ASSERT_TRUE(m_driver.tap(page->headView->nextMonthBtn));
+  tapWhenFree(page->headView->nextMonthBtn);
   EXPECT_TRUE(page->headView->nextMonthBtn->isHidden());
   EXPECT_EQ(days, (std::vector<std::string>{dayPagesDay(0), dayPagesDay(-1), dayPagesDay(-2), dayPagesDay(-1),
                                             dayPagesDay(0)}));

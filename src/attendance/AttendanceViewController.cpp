@@ -58,9 +58,14 @@ void AttendanceViewController::perviousMothBtnActionKJCalendarSelectorHeaderDele
 void AttendanceViewController::nextMothBtnActionKJCalendarSelectorHeaderDelegate(kit::Button&) { stepDay(1); }
 
 void AttendanceViewController::stepDay(int days) {
+  // Whole days by the calendar, the time of day kept to the fraction of a second that
+  // the components leave out: back to today, the day is again the one the page opened
+  // with, which lies after `todayDate`, so the next button hides there once more.
   kit::calendar::Components c = kit::calendar::components(currentDay);
+  const kit::Date whole = kit::calendar::dateFrom(c).value_or(currentDay);
   c.day += days;
-  const kit::Date day = kit::calendar::dateFrom(c).value_or(currentDay);
+  kit::Date day = kit::calendar::dateFrom(c).value_or(currentDay);
+  day.sinceEpoch += currentDay.sinceEpoch - whole.sinceEpoch;
   headView->nextMonthBtn->setHidden(setCurrentDateIsFutureDateOrNot(day));
   currentDay = day;
   calendar->setCurrentPage(day);
