@@ -14,6 +14,7 @@
 #include "appcentre/AuthorizationInfoViewController.h"
 #include "appcentre/InternalApplicationDetailViewController.h"
 #include "appcentre/InternalApplicationPurchaseViewController.h"
+#include "attendance/ParentLeaveViewController.h"
 #include "classes/CreateGroupViewController.h"
 #include "classes/GroupInfo.h"
 #include "classes/MyClassListDTO.h"
@@ -298,6 +299,21 @@ TEST_F(WaitingViewsTest, TheClassCodeEndsItsSpinnerOnEveryFailedLoad) {
         auto image = screen->imageView()->image();
         return image && image->name() == QRCodeViewController::kFailedImageName;
       });
+}
+
+// --- Leave request
+// ------------------------------------------------------------------------------
+
+TEST_F(WaitingViewsTest, TheLeaveFormEndsItsSpinnerOnEveryFailedSend) {
+  kit::UserDefaults::standard().setString("KEY_CURRENT_CHILERENID", "1");  // 李明
+  runCases<ParentLeaveViewController>(
+      waitCases(ParentLeaveViewController::kRequestFailed), "1002", false, "createAttendance",
+      [&] { return push(std::make_shared<ParentLeaveViewController>()); },
+      [&](const std::shared_ptr<ParentLeaveViewController> &form) {
+        form->leaveReasonTextView()->setText("看牙");
+        ASSERT_TRUE(driver.tap(form->m_rightBtn));
+      });
+  kit::UserDefaults::standard().removeObjectForKey("KEY_CURRENT_CHILERENID");
 }
 
 // --- Group screens
