@@ -3,6 +3,9 @@
 // stand-in's class card and joined lists.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "classes/AddFriendInClassViewController.h"
 #include "classes/NewClassDetailViewController.h"
 #include "classes/SearchClassViewController.h"
@@ -24,15 +27,31 @@ class ClassTablesTest : public CommandTableTest {
  protected:
   void SetUp() override {
     CommandTableTest::SetUp();
-    kit::UserDefaults::standard().setString("userType", "1");
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    savedUserType = defaults.stringForKey("userType");
+    defaults.setString("userType", "1");
   }
+
+  // The user type is the process's own setting: a later suite signs in afresh and must
+  // find it as it was.
+  void TearDown() override {
+    kit::UserDefaults& defaults = kit::UserDefaults::standard();
+    if (savedUserType) {
+      defaults.setString("userType", *savedUserType);
+    } else {
+      defaults.removeObjectForKey("userType");
+    }
+    CommandTableTest::TearDown();
+  }
+
+  std::optional<std::string> savedUserType;
 
   // `count` classes named after `prefix`, managed by a teacher of their own (the
   // sign-in of the other tests' accounts then fetches no more class lists); the
   // first one's id.
   std::string classesNamed(const std::string& prefix, int count) {
     auto& store = platform.store();
-    constexpr const char* kManagerAccount = "13900000078";
+    constexpr const char* kManagerAccount = "13900000471";  // an account no other suite uses
     if (!standin::directory::userByAccount(store, kManagerAccount)) {
       standin::directory::createUser(store, kManagerAccount, "-", standin::directory::kTeacherType, "表格老师");
     }
