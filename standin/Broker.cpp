@@ -108,6 +108,10 @@ bool Broker::writeConfiguration() const {
   out << "persistence true\n"
       << "persistence_location " << m_folder << "/\n"
       << "autosave_interval 60\n"
+      // A persistent session's queue holds every text that waits for an offline
+      // receiver: past the limit the broker drops what it already acknowledged to
+      // its sender (its default keeps 1 000).
+      << "max_queued_messages 100000\n"
       << "log_dest file " << m_folder << "/mosquitto.log\n"
       << "log_type error\nlog_type warning\nlog_type notice\nlog_type information\n";
   // Run as the user that started it: as root it would switch to its own user, who

@@ -40,6 +40,68 @@ bool frontWriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The bytes waiting for one side of a connection whose socket does not block: the
+// connection's loop never waits on a write, so a peer that is itself busy writing to
+// the front (and not reading meanwhile) cannot stall it, and it goes on reading the
+// other side while these wait.
+class FrontOutbox {
+ public:
+  explicit FrontOutbox(int fd) : m_fd(fd) {}
+  // Sends what it can now and keeps the rest; false when the peer is gone.
+  bool write(std::string_view bytes) {
+    if (m_sent == m_bytes.size()) {
+      m_bytes.clear();
+      m_sent = 0;
+      while (!bytes.empty()) {
+        ssize_t n = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+      }
+    }
+    m_bytes.append(bytes);
+    return true;
+  }
+  // Sends what waits, as far as the socket takes it; false when the peer is gone.
+  bool flush() {
+    while (m_sent < m_bytes.size()) {
+      ssize_t n = ::send(m_fd, m_bytes.data() + m_sent, m_bytes.size() - m_sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (n <= 0) return false;
+      m_sent += static_cast<std::size_t>(n);
+    }
+    if (m_sent == m_bytes.size()) {
+      m_bytes.clear();
+      m_sent = 0;
+    } else if (m_sent > (1u << 20) && m_sent * 2 > m_bytes.size()) {
+      m_bytes.erase(0, m_sent);
+      m_sent = 0;
+    }
+    return true;
+  }
+  std::size_t waiting() const { return m_bytes.size() - m_sent; }
+  // As the connection ends: what waits is still sent, for at most `millis` of a peer
+  // that takes nothing.
+  void drain(int millis) {
+    while (waiting() > 0) {
+      pollfd p{m_fd, POLLOUT, 0};
+      if (::poll(&p, 1, millis) <= 0 || (p.revents & (POLLERR | POLLHUP)) || !flush()) return;
+    }
+  }
+
+ private:
+  int m_fd;
+  std::string m_bytes;
+  std::size_t m_sent = 0;
+};
+
+// Past this many bytes waiting for one side, the front stops reading the other side
+// until they have gone: what it would read is kept by the sender (the broker's
+// queue, the client's socket) rather than in the front's memory.
+constexpr std::size_t kFrontOutboxHighWater = 4u << 20;
+
 int frontConnectLoopback(std::uint16_t port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -517,13 +579,28 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection) {
     return parts.size() == 4 && parts[3] == me;
   };
 
+  // From here on neither socket blocks: each side's bytes wait in its outbox.
+  FrontOutbox toClient(c.client), toBroker(broker);
   char buffer[65536];
   for (;;) {
-    pollfd fds[3] = {{c.wake, POLLIN, 0}, {broker, POLLIN, 0}, {awaited ? -1 : c.client, POLLIN, 0}};
+    const bool readBroker = toClient.waiting() < kFrontOutboxHighWater;
+    const bool readClient = !awaited && toBroker.waiting() < kFrontOutboxHighWater;
+    const short brokerEvents =
+        static_cast<short>((readBroker ? POLLIN : 0) | (toBroker.waiting() > 0 ? POLLOUT : 0));
+    const short clientEvents =
+        static_cast<short>((readClient ? POLLIN : 0) | (toClient.waiting() > 0 ? POLLOUT : 0));
+    pollfd fds[3] = {{c.wake, POLLIN, 0}, {broker, brokerEvents, 0}, {c.client, clientEvents, 0}};
     if (::poll(fds, 3, -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
+    // A side that hung up or failed while nothing is read from it ends the connection
+    // (while it is read, its last bytes are read first and then its end).
+    if (((fds[1].revents & (POLLHUP | POLLERR)) && !readBroker) ||
+        ((fds[2].revents & (POLLHUP | POLLERR)) && !readClient))
+      break;
+    if (((fds[1].revents & POLLOUT) && !toBroker.flush()) || ((fds[2].revents & POLLOUT) && !toClient.flush()))
+      break;
     if (fds[0].revents) {
       std::uint64_t count;
       (void)!::read(c.wake, &count, sizeof count);
@@ -548,15 +625,16 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection) {
           std::lock_guard lock(m_mutex);
           m_sessionTopics[me].insert(added.begin(), added.end());
         }
-        if (!added.empty() && !frontWriteAll(broker, mqtt::subscribe(nextId++, added, 1))) break;
-        if (!removed.empty() && !frontWriteAll(broker, mqtt::unsubscribe(nextId++, removed))) break;
+        if (!added.empty() && !toBroker.write(mqtt::subscribe(nextId++, added, 1))) break;
+        if (!removed.empty() && !toBroker.write(mqtt::unsubscribe(nextId++, removed))) break;
       }
     }
     bool closed = false;
-    if (fds[1].revents) {
-      ssize_t n = ::recv(broker, buffer, sizeof buffer, 0);
-      if (n <= 0) break;
-      fromBroker.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    if (readBroker && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+      ssize_t n = ::recv(broker, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) n = -2;
+      if (n == 0 || n == -1) break;
+      if (n > 0) fromBroker.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
       while (auto packet = fromBroker.next()) {
         std::uint8_t type = packet->type();
         if (type == mqtt::kSuback || type == mqtt::kUnsuback) {
@@ -574,21 +652,21 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection) {
             break;
           }
           if (isEcho(publish->topic)) {
-            if (publish->qos == 1 && !frontWriteAll(broker, mqtt::puback(publish->messageId))) closed = true;
+            if (publish->qos == 1 && !toBroker.write(mqtt::puback(publish->messageId))) closed = true;
             continue;
           }
           // Queued for the session while the user was still in the group.
           auto parts = frontSplitTopic(publish->topic);
           if (parts.size() == 4 && parts[0] == "g" && !groups.count(parts[2])) {
-            if (publish->qos == 1 && !frontWriteAll(broker, mqtt::puback(publish->messageId))) closed = true;
+            if (publish->qos == 1 && !toBroker.write(mqtt::puback(publish->messageId))) closed = true;
             if (leftGroups.insert(parts[2]).second &&
-                !frontWriteAll(broker, mqtt::unsubscribe(nextId++, {"g/m/" + parts[2] + "/+"})))
+                !toBroker.write(mqtt::unsubscribe(nextId++, {"g/m/" + parts[2] + "/+"})))
               closed = true;
             if (closed) break;
             continue;
           }
         }
-        if (!frontWriteAll(c.client, packet->bytes)) {
+        if (!toClient.write(packet->bytes)) {
           closed = true;
           break;
         }
@@ -596,11 +674,12 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection) {
       if (closed || fromBroker.failed()) break;
     }
     // The client's packets, held until the SUBACK (some may be buffered already).
-    if (!awaited && (fds[2].revents || fromClient.buffered() > 0)) {
-      if (fds[2].revents) {
-        ssize_t n = ::recv(c.client, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        fromClient.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    if (readClient && ((fds[2].revents & (POLLIN | POLLHUP | POLLERR)) || fromClient.buffered() > 0)) {
+      if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
+        ssize_t n = ::recv(c.client, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) n = -2;
+        if (n == 0 || n == -1) break;
+        if (n > 0) fromClient.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
       }
       while (auto packet = fromClient.next()) {
         std::uint8_t type = packet->type();
@@ -630,13 +709,24 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection) {
                           std::to_string(publish->qos), ", ", std::to_string(packet->bytes.size()), " bytes)");
           prepareReceivers(c, publish->topic, me);
         }
-        if (!frontWriteAll(broker, packet->bytes)) {
+        if (!toBroker.write(packet->bytes)) {
           closed = true;
           break;
         }
       }
       if (closed || fromClient.failed()) break;
     }
+  }
+  // What either side sent before the end still reaches the other (the client's last
+  // publishes and its DISCONNECT, say).
+  bool dropped;
+  {
+    std::lock_guard lock(m_mutex);
+    dropped = m_stopping || c.dropRequested;
+  }
+  if (!dropped) {
+    toBroker.drain(kFrontSessionMillis);
+    toClient.drain(kFrontSessionMillis);
   }
   finish();
 }

@@ -2,7 +2,11 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -747,6 +751,146 @@ TEST_F(ImFrontTest, EachImLoginIsLoggedWithThePlatformSessionOfItsUserAndNoSecre
 }
 
 // --- The client's own resources ----------------------------------------------------------------
+
+// --- Load ---------------------------------------------------------------------------------------
+
+// A publish of any size: QoS 0, or QoS 1 with `messageId`.
+std::string imFrontRawPublishOf(const std::string& topic, const std::string& payload, int qos,
+                                std::uint16_t messageId = 1) {
+  std::string body;
+  body.push_back(static_cast<char>(topic.size() >> 8));
+  body.push_back(static_cast<char>(topic.size() & 0xFF));
+  body += topic;
+  if (qos > 0) {
+    body.push_back(static_cast<char>(messageId >> 8));
+    body.push_back(static_cast<char>(messageId & 0xFF));
+  }
+  body += payload;
+  std::string packet(1, static_cast<char>(qos > 0 ? 0x32 : 0x30));
+  for (std::size_t length = body.size();;) {
+    const auto digit = static_cast<unsigned char>(length % 128);
+    length /= 128;
+    packet.push_back(static_cast<char>(length > 0 ? digit | 0x80 : digit));
+    if (length == 0) break;
+  }
+  return packet + body;
+}
+
+// A raw connection of `login` through the front, with the given socket buffers (0:
+// the system's) and a send that gives up after 30 s rather than hanging a test.
+int imFrontRawSession(ImFront& front, const ImLogin& login, int bufferBytes = 0) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (bufferBytes > 0) {
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes);
+  }
+  timeval timeout{30, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(front.port());
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      !hl::im::testing::netWriteAll(fd, imFrontRawConnect(login)) ||
+      hl::im::testing::netReadExactly(fd, 4) != std::string("\x20\x02\x00\x00", 4)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Reads publishes from a raw connection until `count` are in (each QoS 1 one
+// acknowledged, as a client does) or nothing comes for 30 s; their payloads.
+std::vector<std::string> imFrontReadPublishes(int fd, std::size_t count) {
+  std::vector<std::string> payloads;
+  mqtt::FrameReader reader(1 << 24);
+  char buffer[65536];
+  while (payloads.size() < count) {
+    if (auto packet = reader.next()) {
+      if (packet->type() != mqtt::kPublish) continue;
+      auto publish = mqtt::parsePublish(*packet);
+      if (!publish) break;
+      std::string_view body = packet->body();
+      const std::size_t head = 2 + publish->topic.size() + (publish->qos > 0 ? 2 : 0);
+      payloads.emplace_back(body.substr(head));
+      if (publish->qos == 1 && !hl::im::testing::netWriteAll(fd, mqtt::puback(publish->messageId))) break;
+      continue;
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 30000) <= 0) break;
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+  return payloads;
+}
+
+// More texts wait for an offline receiver than the broker's default queue holds (1 000):
+// every one the broker acknowledged to the sender arrives, in order, when it connects.
+TEST_F(ImFrontTest, AllOfALongBacklogForAnOfflineIdentityArrives) {
+  constexpr std::size_t kTexts = 1500;
+  ImLogin a = front.createLogin(userNamed("671"), "671");
+  const std::string userB = userNamed("672");
+  int fa = imFrontRawSession(front, a);
+  ASSERT_GE(fa, 0);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(a.identification) == 1; }));
+  const std::string toB = "u/m/" + front.identificationOf(userB) + "/" + a.identification;
+  std::vector<std::string> sent;
+  for (std::size_t i = 0; i < kTexts; ++i) {
+    sent.push_back("backlog " + std::to_string(i));
+    ASSERT_TRUE(hl::im::testing::netWriteAll(
+        fa, imFrontRawPublishOf(toB, sent.back(), 1, static_cast<std::uint16_t>(i % 60000 + 1))));
+  }
+  // Each acknowledged by the broker.
+  const std::string acks = hl::im::testing::netReadExactly(fa, 4 * kTexts, 60);
+  ASSERT_EQ(acks.size(), 4 * kTexts);
+  ::close(fa);
+
+  ImLogin b = front.createLogin(userB, kImAccountPrefix + userB);
+  int fb = imFrontRawSession(front, b);
+  ASSERT_GE(fb, 0);
+  EXPECT_EQ(imFrontReadPublishes(fb, kTexts), sent);
+  ::close(fb);
+}
+
+// Both sides of a connection busy at once: the client writes a long run of publishes
+// without reading (as a single-threaded relay does while its own write waits) while
+// the front has a long run of deliveries for it. A front that waited on its write to
+// the client would stop reading it, and the two would wait on each other for good.
+TEST_F(ImFrontTest, AClientWritingWithoutReadingStillGetsEverythingDeliveredToIt) {
+  constexpr int kEach = 800;
+  const std::string chunk(16 * 1024, 'x');
+  ImLogin a = front.createLogin(userNamed("673"), "673");
+  ImLogin b = front.createLogin(userNamed("674"), "674");
+  // A's own buffers small, so that the front's side of the connection fills.
+  int fa = imFrontRawSession(front, a, 4096);
+  int fb = imFrontRawSession(front, b);
+  ASSERT_GE(fa, 0);
+  ASSERT_GE(fb, 0);
+  ASSERT_TRUE(pumpUntil([&] {
+    return front.liveConnections(a.identification) == 1 && front.liveConnections(b.identification) == 1;
+  }));
+  const std::string toA = "u/m/" + a.identification + "/" + b.identification;
+  const std::string toB = "u/m/" + b.identification + "/" + a.identification;
+  // B sends its run to A (QoS 0: the broker hands it all on at once) and reads what A sends.
+  std::vector<std::string> atB;
+  std::thread bReads([&] { atB = imFrontReadPublishes(fb, kEach); });
+  bool bWroteAll = true;
+  for (int i = 0; i < kEach && bWroteAll; ++i)
+    bWroteAll = hl::im::testing::netWriteAll(fb, imFrontRawPublishOf(toA, chunk, 0));
+  EXPECT_TRUE(bWroteAll);
+  // A writes its whole run before it reads anything.
+  bool aWroteAll = true;
+  for (int i = 0; i < kEach && aWroteAll; ++i)
+    aWroteAll = hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(toB, chunk, 0));
+  EXPECT_TRUE(aWroteAll) << "the front stopped reading a client it was writing to";
+  const std::size_t atA = aWroteAll ? imFrontReadPublishes(fa, kEach).size() : 0;
+  bReads.join();
+  EXPECT_EQ(atA, static_cast<std::size_t>(kEach));
+  EXPECT_EQ(atB.size(), static_cast<std::size_t>(kEach));
+  ::close(fa);
+  ::close(fb);
+}
 
 std::size_t imFrontCountEntries(const char* folder) {
   std::size_t count = 0;

@@ -46,6 +46,7 @@ QuvConversationPtr QuvChatManager::getConversation(const std::string& conversati
 
 void QuvChatManager::getConversations(std::int32_t count, ConversationsBlock onCompleate) {
   if (!MTDatabase::instance()) return;
+  closeBatch();
   MTDatabase::dispatchOnDatabaseThread(
       [this, count, onCompleate = std::move(onCompleate)] {
         auto store = MTDatabase::instance();
@@ -59,35 +60,74 @@ void QuvChatManager::getConversations(std::int32_t count, ConversationsBlock onC
 
 void QuvChatManager::addMessage(const QuvMessagePtr& message, std::function<void()> onCompleate) {
   if (!message || !MTDatabase::instance()) return;
+  // On the database queue the add is written at once, as every operation called there is.
+  if (MTDatabase::isCurrentQueueDatabaseQueue()) {
+    storeMessages({{message, std::move(onCompleate)}});
+    return;
+  }
   // One hand-off to the database queue, where the conversation is also looked up: the
   // caller (the MQTT thread for a received message) does not wait for the queue, and
   // two messages of a conversation not yet listed find the same conversation, the
-  // second the one the first made.
+  // second the one the first made. While that hand-off waits its turn, later adds
+  // join it.
+  std::shared_ptr<PendingAdds> batch;
+  {
+    std::lock_guard lock(m_pendingMutex);
+    if (m_gathering && m_gathering->adds.size() < kQuvChatManagerBatchLimit) {
+      m_gathering->adds.emplace_back(message, std::move(onCompleate));
+      return;
+    }
+    batch = std::make_shared<PendingAdds>();
+    batch->adds.emplace_back(message, std::move(onCompleate));
+    m_gathering = batch;
+  }
   MTDatabase::dispatchOnDatabaseThread(
-      [this, message, onCompleate = std::move(onCompleate)] {
-        auto store = MTDatabase::instance();
-        if (!store) return;
-        QuvConversationPtr conversation = getConversation(message->conversationId().value_or(""), message->chatType);
-        m_conversations.erase(std::remove(m_conversations.begin(), m_conversations.end(), conversation),
-                              m_conversations.end());
-        m_conversations.insert(m_conversations.begin(), conversation);
-        // Every added message counts, sent or received (nothing shows this count).
-        conversation->unReadCount += 1;
-        conversation->lastMid = message->msgID;
-        conversation->date = static_cast<std::int32_t>(message->mTime);
-        conversation->message = message;
-        store->beginTransaction();
-        store->updateConversation(conversation);
-        store->updateMessage(*message);
-        store->commit();
-        if (onCompleate) onCompleate();
+      [this, batch] {
+        {
+          // No add joins once the batch is being written.
+          std::lock_guard lock(m_pendingMutex);
+          if (m_gathering == batch) m_gathering.reset();
+        }
+        storeMessages(batch->adds);
       },
       false);
+}
+
+void QuvChatManager::storeMessages(const std::vector<std::pair<QuvMessagePtr, std::function<void()>>>& adds) {
+  auto store = MTDatabase::instance();
+  if (!store) return;
+  // Each conversation is written once, as it stands after the batch's last message to it.
+  std::vector<QuvConversationPtr> touched;
+  store->beginTransaction();
+  for (const auto& [message, onCompleate] : adds) {
+    QuvConversationPtr conversation = getConversation(message->conversationId().value_or(""), message->chatType);
+    m_conversations.erase(std::remove(m_conversations.begin(), m_conversations.end(), conversation),
+                          m_conversations.end());
+    m_conversations.insert(m_conversations.begin(), conversation);
+    // Every added message counts, sent or received (nothing shows this count).
+    conversation->unReadCount += 1;
+    conversation->lastMid = message->msgID;
+    conversation->date = static_cast<std::int32_t>(message->mTime);
+    conversation->message = message;
+    if (std::find(touched.begin(), touched.end(), conversation) == touched.end()) touched.push_back(conversation);
+    store->updateMessage(*message);
+  }
+  for (const auto& conversation : touched) store->updateConversation(conversation);
+  store->commit();
+  // Nobody hears of a message before it is in the store.
+  for (const auto& [message, onCompleate] : adds)
+    if (onCompleate) onCompleate();
+}
+
+void QuvChatManager::closeBatch() {
+  std::lock_guard lock(m_pendingMutex);
+  m_gathering.reset();
 }
 
 void QuvChatManager::deleteConversation(const std::string& conversationId, std::int32_t ChatType,
                                         std::function<void()> onCompleate) {
   if (!MTDatabase::instance()) return;
+  closeBatch();
   const std::string key = QuvConversation::dbConversationId(ChatType, conversationId);
   MTDatabase::dispatchOnDatabaseThread(
       [this, key, onCompleate = std::move(onCompleate)] {
@@ -107,6 +147,7 @@ void QuvChatManager::deleteConversation(const std::string& conversationId, std::
 
 void QuvChatManager::updateConversation(const QuvConversationPtr& conversation, std::function<void()> onCompleate) {
   if (!conversation || !MTDatabase::instance()) return;
+  closeBatch();
   MTDatabase::dispatchOnDatabaseThread(
       [conversation, onCompleate = std::move(onCompleate)] {
         auto store = MTDatabase::instance();
@@ -123,6 +164,7 @@ QuvMessagePtr QuvChatManager::getMessageByMid(std::uint64_t mid) {
 }
 
 void QuvChatManager::forgetConversations() {
+  closeBatch();
   MTDatabase::dispatchOnDatabaseThread([this] { m_conversations.clear(); }, true);
 }
 

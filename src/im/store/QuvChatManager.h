@@ -4,20 +4,33 @@
 // which moves its conversation to the front and writes conversation and message in
 // one transaction.
 //
+// Adds that arrive faster than the database queue writes them (a backlog handed over
+// at once after the user was offline) share a transaction: the adds queued while
+// the queue is busy are written together, at most kQuvChatManagerBatchLimit in one
+// commit, in the order they were made, and their completions run only after that
+// commit. Any other operation closes the batch being gathered, so it still runs
+// after every add made before it and before every add made after it.
+//
 // One per process (QuvChatManagerInstance()). The list is confined to the store's
 // database queue: every operation reads and changes it there. Completions run on the
 // database queue. Until a store is open the operations do nothing (lookups give a
 // new conversation).
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "im/QuvMessage.h"
 #include "im/store/QuvConversation.h"
 
 namespace hl::im {
+
+// The most messages one commit of the manager holds.
+inline constexpr std::size_t kQuvChatManagerBatchLimit = 512;
 
 class QuvChatManager {
  public:
@@ -42,6 +55,17 @@ class QuvChatManager {
   void setCurrentConversationId(std::int32_t id) { m_currentConversationId = id; }
 
  private:
+  // Adds waiting for the database queue, written in one transaction.
+  struct PendingAdds {
+    std::vector<std::pair<QuvMessagePtr, std::function<void()>>> adds;
+  };
+  // On the database queue: the messages in one transaction, then their completions.
+  void storeMessages(const std::vector<std::pair<QuvMessagePtr, std::function<void()>>>& adds);
+  // The next add starts a batch of its own (called before any other operation is queued).
+  void closeBatch();
+
+  std::mutex m_pendingMutex;
+  std::shared_ptr<PendingAdds> m_gathering;  // the batch later adds join; under m_pendingMutex
   std::vector<QuvConversationPtr> m_conversations;
   std::int32_t m_currentConversationId = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <future>
+#include <map>
 #include <thread>
 
 #include "im/store/StoreTestSupport.h"
@@ -177,6 +178,82 @@ TEST_F(ChatManagerTest, AnAddDoesNotWaitForABusyDatabaseQueueAndItsConversationI
   // Both found the one conversation the first made.
   EXPECT_EQ(listedKeys(), std::vector<std::string>{"u47"});
   EXPECT_EQ(manager.getConversation("47", kQuvChatSingle)->unReadCount, 2);
+}
+
+// A backlog handed over at once: the adds gathered while the queue is busy share
+// commits of at most kQuvChatManagerBatchLimit messages, and each completion runs only
+// once its message is committed (readable from another connection).
+TEST_F(ChatManagerTest, ABurstOfAddsIsCommittedInBatchesBeforeAnyoneIsTold) {
+  open("RIZERU48");
+  auto& manager = QuvChatManagerInstance();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  MTDatabase::dispatchOnDatabaseThread([released] { released.wait(); }, false);
+  constexpr int kAdds = 1200;
+  std::vector<std::uint64_t> ids;
+  std::map<int, std::size_t> visibleAtCompletion;
+  std::vector<int> completionOrder;
+  for (int i = 0; i < kAdds; ++i) {
+    auto message = sent(std::to_string(480 + i % 7));
+    ids.push_back(message->msgID);
+    manager.addMessage(message, [&, i] {
+      completionOrder.push_back(i);
+      if (i == 0 || i == 511 || i == 512 || i == kAdds - 1)
+        visibleAtCompletion[i] = rowsOf(pathOf("RIZERU48"), "SELECT mid FROM message_v30").size();
+    });
+  }
+  release.set_value();
+  settle();
+  std::vector<int> inOrder(kAdds);
+  for (int i = 0; i < kAdds; ++i) inOrder[static_cast<std::size_t>(i)] = i;
+  EXPECT_EQ(completionOrder, inOrder);
+  const std::size_t limit = kQuvChatManagerBatchLimit;
+  EXPECT_EQ(visibleAtCompletion[0], limit);
+  EXPECT_EQ(visibleAtCompletion[511], limit);
+  EXPECT_EQ(visibleAtCompletion[512], 2 * limit);
+  EXPECT_EQ(visibleAtCompletion[kAdds - 1], static_cast<std::size_t>(kAdds));
+  // Every conversation holds all its messages and the newest as its last.
+  EXPECT_EQ(listedKeys(), (std::vector<std::string>{"u482", "u481", "u480", "u486", "u485", "u484", "u483"}));
+  for (int peer = 0; peer < 7; ++peer) {
+    auto conversation = manager.getConversation(std::to_string(480 + peer), kQuvChatSingle);
+    int newest = kAdds - 1;
+    while (newest % 7 != peer) --newest;
+    EXPECT_EQ(conversation->lastMid, ids[static_cast<std::size_t>(newest)]) << peer;
+    EXPECT_EQ(conversation->unReadCount, kAdds / 7 + (peer < kAdds % 7 ? 1 : 0)) << peer;
+  }
+  EXPECT_EQ(rowsOf(pathOf("RIZERU48"), "SELECT count(*) FROM converstion_v30"),
+            (std::vector<std::vector<std::string>>{{"7"}}));
+}
+
+// Gathering adds never moves one past another operation: what is added after a
+// conversation is deleted stays, what was added before goes with it.
+TEST_F(ChatManagerTest, AnOperationBetweenAddsKeepsItsPlaceInTheBatches) {
+  open("RIZERU49");
+  auto& manager = QuvChatManagerInstance();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  MTDatabase::dispatchOnDatabaseThread([released] { released.wait(); }, false);
+  for (int i = 0; i < 3; ++i) manager.addMessage(sent("49"), nullptr);
+  manager.deleteConversation("49", kQuvChatSingle, nullptr);
+  std::vector<std::uint64_t> after;
+  for (int i = 0; i < 2; ++i) {
+    auto message = sent("49");
+    after.push_back(message->msgID);
+    manager.addMessage(message, nullptr);
+  }
+  auto renamed = std::make_shared<QuvConversation>();
+  renamed->conversationId = "50";
+  renamed->unReadCount = 4;
+  manager.updateConversation(renamed, nullptr);
+  manager.addMessage(sent("50"), nullptr);
+  release.set_value();
+  settle();
+  EXPECT_EQ(rowsOf(pathOf("RIZERU49"), "SELECT mid FROM message_v30 WHERE uid = 'u49' ORDER BY mid"),
+            (std::vector<std::vector<std::string>>{{std::to_string(after[0])}, {std::to_string(after[1])}}));
+  EXPECT_EQ(manager.getConversation("49", kQuvChatSingle)->unReadCount, 2);
+  // The add after the update counts on from the updated row.
+  EXPECT_EQ(rowsOf(pathOf("RIZERU49"), "SELECT unreadcount FROM converstion_v30 WHERE conversationid = 'u50'"),
+            (std::vector<std::vector<std::string>>{{"5"}}));
 }
 
 TEST_F(ChatManagerTest, PagesAreAppendedFromAnOffsetOfTheListsLength) {
