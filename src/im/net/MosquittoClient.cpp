@@ -124,10 +124,7 @@ void MosquittoClient::startThread() {
   if (m_thread.joinable()) return;
   m_stopping = false;
   m_thread = std::thread([this] {
-    while (!m_stopping) {
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
-      loop();
-    }
+    while (!m_stopping) loop();
   });
 }
 
@@ -139,8 +136,9 @@ void MosquittoClient::stopThread() {
 void MosquittoClient::loop() {
   if (!m_mosq) return;
   int rc = mosquitto_loop(m_mosq, m_keepAlive, 1);
-  // Without a connection libmosquitto answers at once; wait as a socket would have.
-  if (rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // Without a connection (or after an error) libmosquitto answers at once: wait as a
+  // socket would have, rather than spin.
+  if (rc != MOSQ_ERR_SUCCESS) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 // --- Library ------------------------------------------------------------------------------

@@ -77,7 +77,9 @@ class MosquittoClient {
   void setLogPriorities(int priorities, int destinations);
 
   // --- The loop thread ------------------------------------------------------------------
-  // Starts the thread unless one runs: until stopping, sleep 100 µs, then loop().
+  // Starts the thread unless one runs: until stopping, loop(). The loop waits in
+  // libmosquitto's own wait for the socket (or its wake-up pipe), never on a timer, so
+  // a delivery is read as soon as it arrives.
   void startThread();
   // Sets the stop flag and joins the thread (the loop's 600 ms wait bounds that).
   void stopThread();
