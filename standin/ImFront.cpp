@@ -357,7 +357,15 @@ void ImFront::prepareReceivers(Connection& connection, const std::string& topic,
   auto parts = frontSplitTopic(topic);
   if (parts.size() != 4) return;
   if (parts[0] == "u") {
-    if (auto userId = userIdOf(parts[2])) ensureSession(connection, parts[2], *userId, "u/m/" + parts[2] + "/+");
+    // Most publishes go to someone whose session this run already made or resumed:
+    // known without asking the store who the receiver is.
+    const std::string receiverTopic = "u/m/" + parts[2] + "/+";
+    {
+      std::lock_guard lock(m_mutex);
+      auto known = m_sessionTopics.find(parts[2]);
+      if (known != m_sessionTopics.end() && known->second.count(receiverTopic)) return;
+    }
+    if (auto userId = userIdOf(parts[2])) ensureSession(connection, parts[2], *userId, receiverTopic);
     return;
   }
   for (const auto& member : membersOf(parts[2])) {
