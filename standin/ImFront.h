@@ -22,7 +22,12 @@
 // connected since the front started gets the session made before the first publish
 // to it goes on; a message on a group the user has left is acknowledged and dropped.
 //
-// One thread per connection. Every public method is thread-safe. The session ids it
+// One thread per connection. It never waits on a write once the connection is up:
+// what a side cannot take yet waits in that side's outbox while the thread goes on
+// reading the other side (a client busy writing to the front must still be read, or
+// the two would wait on each other); past a few megabytes waiting for a side, the
+// thread stops reading the side that feeds it until they have gone. Every public
+// method is thread-safe. The session ids it
 // hands out, and the broker's password, are never logged.
 #include <atomic>
 #include <cstdint>
