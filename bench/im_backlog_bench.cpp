@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,10 +49,16 @@ constexpr std::size_t kBacklogBatch = 512;
 constexpr double kBacklogBound = 0.8;
 using BacklogClock = std::chrono::steady_clock;
 
+// The texts announced, and when each conversation was last told of one. The four
+// senders' connections reach the broker side by side, so the backlog's order across
+// senders is the broker's (each sender's own texts keep theirs).
 class BacklogCounter : public hl::im::WexImKitDelegate {
  public:
-  void recevieMessage(const hl::im::QuvMessagePtr&) override { ++received; }
+  void recevieMessage(const hl::im::QuvMessagePtr& message) override {
+    lastAnnounced[message->conversationId().value_or("")] = received++;
+  }
   std::size_t received = 0;  // main run loop
+  std::map<std::string, std::size_t> lastAnnounced;
 };
 
 // A sender's device: connected through the front, counting its acknowledged publishes.
@@ -158,28 +165,43 @@ class BacklogBare {
   sqlite3_stmt* m_message = nullptr;
 };
 
-// Whether the kit's conversation list holds exactly the senders' conversations, the
-// one of the last text first, each with all its texts counted and its newest last.
-bool backlogListIsRight(const std::vector<std::string>& senderAccounts) {
-  bool right = false;
+// What is wrong with the kit's conversation list, or nothing when it holds exactly the
+// senders' conversations, each with all its texts counted and its sender's newest
+// text as its last, the one told of a text last first (as the texts were announced).
+std::string backlogListFault(const std::vector<std::string>& senderAccounts, const BacklogCounter& counter) {
+  std::vector<std::size_t> order(senderAccounts.size());
+  for (std::size_t s = 0; s < order.size(); ++s) order[s] = s;
+  auto lastOf = [&](std::size_t s) {
+    auto found = counter.lastAnnounced.find(senderAccounts[s]);
+    return found == counter.lastAnnounced.end() ? 0 : found->second;
+  };
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lastOf(a) > lastOf(b); });
+  std::string fault;
   hl::im::MTDatabase::dispatchOnDatabaseThread(
       [&] {
         const auto& list = hl::im::QuvChatManagerInstance().conversations();
-        if (list.size() != senderAccounts.size()) return;
-        for (std::size_t k = 0; k < list.size(); ++k) {
-          // The newest text came from the last sender, the one before from the one before it.
-          const std::size_t n = kBacklogTexts - 1 - k;
-          const std::string& account = senderAccounts[n % senderAccounts.size()];
-          auto text = std::dynamic_pointer_cast<hl::im::QuvMessageText>(list[k]->message);
-          if (list[k]->conversationId != account ||
-              list[k]->unReadCount != static_cast<std::int32_t>(kBacklogTexts / senderAccounts.size()) || !text ||
-              text->messageText != backlogText(n))
-            return;
+        if (list.size() != senderAccounts.size()) {
+          fault = std::to_string(list.size()) + " conversations listed";
+          return;
         }
-        right = true;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+          const std::size_t s = order[k];
+          // Sender s sent the texts n with n % senders == s.
+          const std::size_t newest = kBacklogTexts - senderAccounts.size() + s;
+          auto text = std::dynamic_pointer_cast<hl::im::QuvMessageText>(list[k]->message);
+          if (list[k]->conversationId != senderAccounts[s] ||
+              list[k]->unReadCount != static_cast<std::int32_t>(kBacklogTexts / senderAccounts.size()) || !text ||
+              text->messageText != backlogText(newest)) {
+            fault = "row " + std::to_string(k) + ": " + list[k]->conversationId + " (expected " + senderAccounts[s] +
+                    "), " + std::to_string(list[k]->unReadCount) + " unread, last \"" +
+                    (text ? text->messageText.value_or("") : std::string("?")) + "\" (expected \"" +
+                    backlogText(newest) + "\")";
+            return;
+          }
+        }
       },
       true);
-  return right;
+  return fault;
 }
 
 void BM_ImOfflineBacklog(benchmark::State& state) {
@@ -258,7 +280,8 @@ void BM_ImOfflineBacklog(benchmark::State& state) {
       return state.SkipWithError("the receiver did not log in");
     if (!kit::RunLoop::main().runUntil([&] { return counter->received >= kBacklogTexts; }, 300))
       return state.SkipWithError("the backlog did not arrive");
-    if (!backlogListIsRight(senderAccounts)) return state.SkipWithError("the conversation list is wrong");
+    if (const std::string fault = backlogListFault(senderAccounts, *counter); !fault.empty())
+      return state.SkipWithError(("the conversation list is wrong: " + fault).c_str());
     ours = std::chrono::duration<double>(BacklogClock::now() - start).count();
     state.SetIterationTime(ours);
 
