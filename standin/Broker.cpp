@@ -112,6 +112,9 @@ bool Broker::writeConfiguration() const {
       // receiver: past the limit the broker drops what it already acknowledged to
       // its sender (its default keeps 1 000).
       << "max_queued_messages 100000\n"
+      // What a receiver's session holds goes out with up to this many unacknowledged
+      // at once (the broker's default of 20 makes a backlog a round trip per 20 texts).
+      << "max_inflight_messages 1000\n"
       << "log_dest file " << m_folder << "/mosquitto.log\n"
       << "log_type error\nlog_type warning\nlog_type notice\nlog_type information\n";
   // Run as the user that started it: as root it would switch to its own user, who

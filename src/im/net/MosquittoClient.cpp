@@ -1,7 +1,11 @@
 #include "im/net/MosquittoClient.h"
 
 #include <mosquitto.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 
 #include "im/net/ImqConnectRelay.h"
@@ -25,6 +29,7 @@ MosquittoClient* mosquittoClientOf(void* self) { return static_cast<MosquittoCli
 
 MosquittoClient::MosquittoClient(const std::string& clientId) {
   mosquittoLibraryInit();
+  m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   m_mosq = mosquitto_new(clientId.c_str(), m_cleanSession, this);
   if (!m_mosq) return;  // every operation then answers an error
   mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V31);
@@ -42,6 +47,12 @@ MosquittoClient::~MosquittoClient() {
   stopThread();
   if (m_relay) m_relay->stop();
   if (m_mosq) mosquitto_destroy(m_mosq);
+  if (m_wake >= 0) ::close(m_wake);
+}
+
+void MosquittoClient::wakeLoop() {
+  std::uint64_t one = 1;
+  if (m_wake >= 0) (void)!::write(m_wake, &one, sizeof one);
 }
 
 void MosquittoClient::setDelegate(std::weak_ptr<MosquittoClientDelegate> delegate) {
@@ -70,6 +81,7 @@ int MosquittoClient::connect() {
   rc = mosquitto_connect(m_mosq, "127.0.0.1", m_relay->port(), m_keepAlive);
   if (rc != MOSQ_ERR_SUCCESS) return rc;
   startThread();
+  wakeLoop();  // a thread already running waits on the socket of before
   return MOSQ_ERR_SUCCESS;
 }
 
@@ -80,11 +92,14 @@ int MosquittoClient::connectToHost(const std::string& host) {
 
 int MosquittoClient::reconnect() {
   if (!m_mosq) return MOSQ_ERR_INVAL;
-  return mosquitto_reconnect(m_mosq);
+  const int rc = mosquitto_reconnect(m_mosq);
+  wakeLoop();
+  return rc;
 }
 
 void MosquittoClient::disconnect() {
   if (m_mosq) mosquitto_disconnect(m_mosq);
+  wakeLoop();
   stopThread();
 }
 
@@ -96,6 +111,9 @@ std::uint32_t MosquittoClient::publishData(std::string_view payload, const std::
   int messageId = 0;
   int rc = mosquitto_publish(m_mosq, &messageId, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
                              static_cast<int>(qos), retain);
+  // libmosquitto writes at once unless the loop thread is inside a callback or the
+  // socket is full; either way the loop sends the rest when woken.
+  wakeLoop();
   return rc == MOSQ_ERR_SUCCESS ? static_cast<std::uint32_t>(messageId) : 0;
 }
 
@@ -103,10 +121,12 @@ void MosquittoClient::subscribe(const std::string& topic) { subscribe(topic, 1);
 
 void MosquittoClient::subscribe(const std::string& topic, int qos) {
   if (m_mosq) mosquitto_subscribe(m_mosq, nullptr, topic.c_str(), qos);
+  wakeLoop();
 }
 
 void MosquittoClient::unsubscribe(const std::string& topic) {
   if (m_mosq) mosquitto_unsubscribe(m_mosq, nullptr, topic.c_str());
+  wakeLoop();
 }
 
 void MosquittoClient::setMessageRetry(unsigned seconds) {
@@ -130,15 +150,36 @@ void MosquittoClient::startThread() {
 
 void MosquittoClient::stopThread() {
   m_stopping = true;
+  wakeLoop();
   if (m_thread.joinable()) m_thread.join();
 }
 
 void MosquittoClient::loop() {
   if (!m_mosq) return;
-  int rc = mosquitto_loop(m_mosq, m_keepAlive, 1);
-  // Without a connection (or after an error) libmosquitto answers at once: wait as a
-  // socket would have, rather than spin.
-  if (rc != MOSQ_ERR_SUCCESS) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const int socket = mosquitto_socket(m_mosq);
+  pollfd fds[2] = {{m_wake, POLLIN, 0}, {socket, POLLIN, 0}};
+  if (socket >= 0 && mosquitto_want_write(m_mosq)) fds[1].events |= POLLOUT;
+  // Without a connection only a connect, a reconnect or the stop wakes the loop.
+  const int ready = ::poll(fds, socket >= 0 ? 2 : 1, 1000);
+  if (ready < 0 && errno != EINTR) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // no wait possible: do not spin
+    return;
+  }
+  if (fds[0].revents & POLLIN) {
+    std::uint64_t count;
+    (void)!::read(m_wake, &count, sizeof count);
+  }
+  if (socket < 0 || m_stopping) return;
+  // A socket replaced meanwhile (a reconnect) is left to the next pass.
+  if (mosquitto_socket(m_mosq) != socket) return;
+  if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+    // A lost connection is closed and reported (didDisconnect) inside.
+    if (mosquitto_loop_read(m_mosq, 1) != MOSQ_ERR_SUCCESS) return;
+  }
+  if (mosquitto_socket(m_mosq) >= 0 && mosquitto_want_write(m_mosq) &&
+      mosquitto_loop_write(m_mosq, 1) != MOSQ_ERR_SUCCESS)
+    return;
+  mosquitto_loop_misc(m_mosq);
 }
 
 // --- Library ------------------------------------------------------------------------------

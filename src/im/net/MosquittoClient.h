@@ -77,13 +77,17 @@ class MosquittoClient {
   void setLogPriorities(int priorities, int destinations);
 
   // --- The loop thread ------------------------------------------------------------------
-  // Starts the thread unless one runs: until stopping, loop(). The loop waits in
-  // libmosquitto's own wait for the socket (or its wake-up pipe), never on a timer, so
-  // a delivery is read as soon as it arrives.
+  // Starts the thread unless one runs: until stopping, loop(). The loop waits with
+  // poll() on the handle's socket and on a wake-up of its own (written by every call
+  // that gives libmosquitto something to send, and by stopThread), never on a timer,
+  // so a delivery is read as soon as it arrives and a publish goes out at once. poll,
+  // unlike libmosquitto's select-based wait, takes sockets numbered past 1 023 (a
+  // process with many connections open).
   void startThread();
-  // Sets the stop flag and joins the thread (the loop's 600 ms wait bounds that).
+  // Sets the stop flag, wakes the loop and joins the thread.
   void stopThread();
-  // One pass of libmosquitto's network loop: wait keepAlive ms, at most one packet.
+  // One pass of the network loop: waits for the socket (at most 1 s, for the
+  // keep-alive), reads what came, writes what waits, then libmosquitto's upkeep.
   void loop();
   bool isThreadRunning() const { return m_thread.joinable(); }
 
@@ -120,10 +124,13 @@ class MosquittoClient {
   static void onSubscribe(mosquitto* mosq, void* self, int messageId, int count, const int* granted);
   static void onUnsubscribe(mosquitto* mosq, void* self, int messageId);
   static void onLog(mosquitto* mosq, void* self, int level, const char* text);
+  // Wakes the loop thread out of its wait (it then writes what libmosquitto queued).
+  void wakeLoop();
 
   mosquitto* m_mosq = nullptr;
   std::thread m_thread;
   std::atomic<bool> m_stopping{false};
+  int m_wake = -1;  // eventfd: the loop thread's wake-up
   bool m_cleanSession = true;
   std::uint16_t m_port = 1883;
   std::uint16_t m_keepAlive = 600;
