@@ -258,6 +258,11 @@ void ImqConnectRelay::relay(const std::shared_ptr<Connection>& connection) {
   closeBoth();
 }
 
+int ImqConnectRelay::openTarget(const std::string& host, std::uint16_t port) {
+  const std::atomic<bool> never{false};
+  return relayOpenTarget(host, port, never);
+}
+
 long ImqConnectRelay::missingForFirstPacket(std::string_view bytes) {
   if (bytes.empty()) return 1;
   if (static_cast<unsigned char>(bytes[0]) != 0x10) return -1;

@@ -49,6 +49,9 @@ class ImqConnectRelay {
   // The "IMQ" form of one whole MQTT 3.1 CONNECT packet; nullopt when the packet is
   // not one (other type, other protocol name or level, lengths that disagree).
   static std::optional<std::string> rewriteConnect(std::string_view packet);
+  // A blocking TCP connection to host:port with TCP_NODELAY, given up after 10 s; -1
+  // when it cannot be opened.
+  static int openTarget(const std::string& host, std::uint16_t port);
 
  private:
   struct Connection;

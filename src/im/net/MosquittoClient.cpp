@@ -1,8 +1,12 @@
 #include "im/net/MosquittoClient.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <mosquitto.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +29,31 @@ void mosquittoLibraryInit() {
 
 MosquittoClient* mosquittoClientOf(void* self) { return static_cast<MosquittoClient*>(self); }
 
+// How long libmosquitto's CONNECT may take to reach the accepting end (it is written
+// by the connect call itself, so this is never waited out in practice).
+constexpr int kMosquittoConnectReadMillis = 10000;
+
+// Whether `accepted`'s peer is the socket `own` (the same loopback address and port).
+bool mosquittoIsPeer(int accepted, int own) {
+  sockaddr_in peer{}, mine{};
+  socklen_t peerLength = sizeof peer, mineLength = sizeof mine;
+  if (::getpeername(accepted, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
+      ::getsockname(own, reinterpret_cast<sockaddr*>(&mine), &mineLength) != 0)
+    return false;
+  return peer.sin_family == mine.sin_family && peer.sin_port == mine.sin_port &&
+         peer.sin_addr.s_addr == mine.sin_addr.s_addr;
+}
+
+bool mosquittoWriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 }  // namespace
 
 MosquittoClient::MosquittoClient(const std::string& clientId) {
@@ -45,7 +74,6 @@ MosquittoClient::MosquittoClient(const std::string& clientId) {
 
 MosquittoClient::~MosquittoClient() {
   stopThread();
-  if (m_relay) m_relay->stop();
   if (m_mosq) mosquitto_destroy(m_mosq);
   if (m_wake >= 0) ::close(m_wake);
 }
@@ -65,8 +93,6 @@ std::shared_ptr<MosquittoClientDelegate> MosquittoClient::delegate() const {
   return m_delegate.lock();
 }
 
-std::uint16_t MosquittoClient::relayPort() const { return m_relay ? m_relay->port() : 0; }
-
 // --- Connection ---------------------------------------------------------------------------
 
 int MosquittoClient::connect() {
@@ -75,13 +101,87 @@ int MosquittoClient::connect() {
   int rc = mosquitto_username_pw_set(m_mosq, m_username ? m_username->c_str() : nullptr,
                                      m_username && m_password ? m_password->c_str() : nullptr);
   if (rc != MOSQ_ERR_SUCCESS) return rc;
-  if (!m_relay) m_relay = std::make_unique<ImqConnectRelay>();
-  if (!m_relay->start()) return MOSQ_ERR_ERRNO;
-  m_relay->setTarget(*m_host, m_port);
-  rc = mosquitto_connect(m_mosq, "127.0.0.1", m_relay->port(), m_keepAlive);
-  if (rc != MOSQ_ERR_SUCCESS) return rc;
-  startThread();
-  wakeLoop();  // a thread already running waits on the socket of before
+  const bool wasRunning = isThreadRunning();
+  stopThread();
+  rc = connectRewritten();
+  if (rc == MOSQ_ERR_SUCCESS || wasRunning) startThread();
+  return rc;
+}
+
+int MosquittoClient::connectRewritten() {
+  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener < 0) return MOSQ_ERR_ERRNO;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 4) != 0 ||
+      ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(listener);
+    return MOSQ_ERR_ERRNO;
+  }
+  int rc = mosquitto_connect(m_mosq, "127.0.0.1", ntohs(address.sin_port), m_keepAlive);
+  if (rc != MOSQ_ERR_SUCCESS) {
+    ::close(listener);
+    return rc;
+  }
+  const int own = mosquitto_socket(m_mosq);
+  // The accepting end of libmosquitto's connection (anything else that connected to
+  // the listener meanwhile is turned away).
+  int accepted = -1;
+  for (int tries = 0; tries < 8 && accepted < 0; ++tries) {
+    pollfd p{listener, POLLIN, 0};
+    if (::poll(&p, 1, kMosquittoConnectReadMillis) <= 0) break;
+    int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0 && mosquittoIsPeer(fd, own)) {
+      accepted = fd;
+    } else if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  ::close(listener);
+  if (accepted < 0) return MOSQ_ERR_CONN_REFUSED;
+  // libmosquitto's CONNECT, however it is split (written out here should the connect
+  // call have left it queued).
+  std::string first;
+  char buffer[4096];
+  long missing;
+  while ((missing = ImqConnectRelay::missingForFirstPacket(first)) > 0) {
+    if (mosquitto_want_write(m_mosq)) mosquitto_loop_write(m_mosq, 1);
+    pollfd p{accepted, POLLIN, 0};
+    if (::poll(&p, 1, kMosquittoConnectReadMillis) <= 0) break;
+    ssize_t n = ::recv(accepted, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    first.append(buffer, static_cast<std::size_t>(n));
+  }
+  std::optional<std::string> rewritten;
+  std::size_t packetSize = 0;
+  if (missing == 0) {
+    // The first packet's size: each prefix tells how many bytes it lacks at least.
+    long lacking;
+    for (packetSize = 1; (lacking = ImqConnectRelay::missingForFirstPacket(std::string_view(first).substr(0, packetSize))) > 0;)
+      packetSize += static_cast<std::size_t>(lacking);
+    rewritten = ImqConnectRelay::rewriteConnect(std::string_view(first).substr(0, packetSize));
+  }
+  int remote = rewritten ? ImqConnectRelay::openTarget(*m_host, m_port) : -1;
+  if (remote >= 0 && (!mosquittoWriteAll(remote, *rewritten) ||
+                      !mosquittoWriteAll(remote, std::string_view(first).substr(packetSize)))) {
+    ::close(remote);
+    remote = -1;
+  }
+  // libmosquitto's socket becomes the broker connection; without one, its peer closes
+  // and the loop reports the connection lost.
+  if (remote >= 0) {
+    ::fcntl(remote, F_SETFL, ::fcntl(remote, F_GETFL) | O_NONBLOCK);
+    if (::dup3(remote, own, O_CLOEXEC) < 0) {
+      ::close(remote);
+      ::close(accepted);
+      return MOSQ_ERR_ERRNO;
+    }
+    ::close(remote);
+  }
+  ::close(accepted);
   return MOSQ_ERR_SUCCESS;
 }
 
@@ -91,10 +191,9 @@ int MosquittoClient::connectToHost(const std::string& host) {
 }
 
 int MosquittoClient::reconnect() {
-  if (!m_mosq) return MOSQ_ERR_INVAL;
-  const int rc = mosquitto_reconnect(m_mosq);
-  wakeLoop();
-  return rc;
+  // libmosquitto's own reconnect would go back to the connecting call's listener,
+  // long closed.
+  return connect();
 }
 
 void MosquittoClient::disconnect() {

@@ -2,9 +2,12 @@
 // The library's MQTT client: one libmosquitto handle and one loop thread, the
 // handle's callbacks turned into calls of the delegate (on the loop thread), and
 // QoS 1 publishes of byte payloads. It speaks MQTT 3.1 as libmosquitto writes it,
-// except for the CONNECT packet: libmosquitto connects to an in-process relay
-// (ImqConnectRelay) that turns its CONNECT into the service's "IMQ" form and
-// otherwise copies bytes to and from the broker untouched.
+// except for the CONNECT packet: libmosquitto connects to a loopback listener of the
+// connecting call's own, whose accepted end reads that CONNECT; the call turns it
+// into the service's "IMQ" form (ImqConnectRelay::rewriteConnect), sends it on a
+// connection of its own to the broker, and then puts that connection in place of
+// libmosquitto's socket (the same descriptor number), so that every later byte goes
+// straight between libmosquitto and the broker, with no thread copying it.
 //
 // Owned by the MQTT session, which calls connect, reconnect, publish and disconnect
 // from its network queue while the loop thread runs (libmosquitto's locks make that
@@ -55,12 +58,14 @@ class MosquittoClient {
   MosquittoClient& operator=(const MosquittoClient&) = delete;
 
   // --- Connection -----------------------------------------------------------------------
-  // Connects to host:port (through the relay) and starts the loop thread; 0 means the
-  // TCP connection is open and the CONNECT queued, otherwise libmosquitto's code. A
-  // broker that cannot be reached shows later as a lost connection (didDisconnect).
+  // Connects to host:port (the CONNECT rewritten on the way) and starts the loop
+  // thread; 0 means the CONNECT is sent, otherwise libmosquitto's code. A broker that
+  // cannot be reached shows as a lost connection (didDisconnect). The loop thread is
+  // stopped meanwhile: libmosquitto's socket is the calling thread's alone while it
+  // is replaced.
   virtual int connect();
   virtual int connectToHost(const std::string& host);
-  // Reconnects the handle to the same broker (blocking).
+  // Connects the handle again to the same broker, as connect() does (blocking).
   virtual int reconnect();
   // Sends DISCONNECT and stops the loop thread.
   virtual void disconnect();
@@ -113,9 +118,6 @@ class MosquittoClient {
   void setDelegate(std::weak_ptr<MosquittoClientDelegate> delegate);
   std::shared_ptr<MosquittoClientDelegate> delegate() const;
 
-  // The relay's loopback port (0 before the first connect; tests).
-  std::uint16_t relayPort() const;
-
  private:
   static void onConnect(mosquitto* mosq, void* self, int code);
   static void onDisconnect(mosquitto* mosq, void* self, int code);
@@ -124,6 +126,8 @@ class MosquittoClient {
   static void onSubscribe(mosquitto* mosq, void* self, int messageId, int count, const int* granted);
   static void onUnsubscribe(mosquitto* mosq, void* self, int messageId);
   static void onLog(mosquitto* mosq, void* self, int level, const char* text);
+  // Opens libmosquitto's connection as connect() describes (loop thread stopped).
+  int connectRewritten();
   // Wakes the loop thread out of its wait (it then writes what libmosquitto queued).
   void wakeLoop();
 
@@ -139,7 +143,6 @@ class MosquittoClient {
   std::optional<std::string> m_password;
   mutable std::mutex m_delegateMutex;
   std::weak_ptr<MosquittoClientDelegate> m_delegate;
-  std::unique_ptr<ImqConnectRelay> m_relay;
 };
 
 }  // namespace hl::im
