@@ -598,7 +598,10 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection) {
     const short clientEvents =
         static_cast<short>((readClient ? POLLIN : 0) | (toClient.waiting() > 0 ? POLLOUT : 0));
     pollfd fds[3] = {{c.wake, POLLIN, 0}, {broker, brokerEvents, 0}, {c.client, clientEvents, 0}};
-    if (::poll(fds, 3, -1) < 0) {
+    // Client packets read before the SUBACK (with the CONNECT, say) wait in the reader,
+    // not on the socket: once they may go on, the loop must not wait for more bytes.
+    const int waitMillis = readClient && fromClient.buffered() > 0 ? 0 : -1;
+    if (::poll(fds, 3, waitMillis) < 0) {
       if (errno == EINTR) continue;
       break;
     }
