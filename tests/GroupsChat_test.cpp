@@ -211,6 +211,9 @@ class GroupsChatTest : public PlatformCommandsTest {
         }
       }
     }
+    // The class lists' spinners cover the picker until they are gone: a tap on its
+    // button meanwhile would reach the spinner.
+    ASSERT_TRUE(tipsGone(picker));
   }
 
   // A group screen as the chat screen's settings button opens it: the settings over

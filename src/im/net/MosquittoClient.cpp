@@ -170,19 +170,18 @@ int MosquittoClient::connectRewritten() {
     ::close(remote);
     remote = -1;
   }
-  // libmosquitto's socket becomes the broker connection; without one, its peer closes
-  // and the loop reports the connection lost.
-  if (remote >= 0) {
-    ::fcntl(remote, F_SETFL, ::fcntl(remote, F_GETFL) | O_NONBLOCK);
-    if (::dup3(remote, own, O_CLOEXEC) < 0) {
-      ::close(remote);
-      ::close(accepted);
-      return MOSQ_ERR_ERRNO;
-    }
-    ::close(remote);
+  // libmosquitto's socket becomes the broker connection. Without one the connect
+  // fails: its peer closes and the loop reports the connection lost, but a publish
+  // meanwhile must not be written into a connection that is already gone.
+  if (remote < 0) {
+    ::close(accepted);
+    return MOSQ_ERR_NO_CONN;
   }
+  ::fcntl(remote, F_SETFL, ::fcntl(remote, F_GETFL) | O_NONBLOCK);
+  const bool replaced = ::dup3(remote, own, O_CLOEXEC) >= 0;
+  ::close(remote);
   ::close(accepted);
-  return MOSQ_ERR_SUCCESS;
+  return replaced ? MOSQ_ERR_SUCCESS : MOSQ_ERR_ERRNO;
 }
 
 int MosquittoClient::connectToHost(const std::string& host) {
@@ -213,7 +212,12 @@ std::uint32_t MosquittoClient::publishData(std::string_view payload, const std::
   // libmosquitto writes at once unless the loop thread is inside a callback or the
   // socket is full; either way the loop sends the rest when woken.
   wakeLoop();
-  return rc == MOSQ_ERR_SUCCESS ? static_cast<std::uint32_t>(messageId) : 0;
+  if (rc == MOSQ_ERR_SUCCESS) return static_cast<std::uint32_t>(messageId);
+  // A QoS 1 or 2 publish that could not be written because the connection is gone
+  // (lost a moment ago, its loss not yet reported) stays in libmosquitto's outgoing
+  // queue and goes out on the next connection: it is under way, not refused.
+  const bool heldForNextConnection = rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST || rc == MOSQ_ERR_ERRNO;
+  return qos > 0 && heldForNextConnection ? static_cast<std::uint32_t>(messageId) : 0;
 }
 
 void MosquittoClient::subscribe(const std::string& topic) { subscribe(topic, 1); }

@@ -60,7 +60,7 @@ class MosquittoClient {
   // --- Connection -----------------------------------------------------------------------
   // Connects to host:port (the CONNECT rewritten on the way) and starts the loop
   // thread; 0 means the CONNECT is sent, otherwise libmosquitto's code. A broker that
-  // cannot be reached shows as a lost connection (didDisconnect). The loop thread is
+  // cannot be reached answers MOSQ_ERR_NO_CONN and shows as a lost connection. The loop thread is
   // stopped meanwhile: libmosquitto's socket is the calling thread's alone while it
   // is replaced.
   virtual int connect();
