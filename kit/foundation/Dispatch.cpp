@@ -113,10 +113,12 @@ struct SerialQueue::State {
     std::mutex mutex;
     std::condition_variable work;
     std::deque<std::function<void()>> jobs;
-    bool busy = false;  // a job is running
+    bool busy = false;  // a job is running (on the queue's thread or inline)
     std::condition_variable idle;
     bool stopping = false;
     std::thread::id thread;
+    // The thread running a sync job inline, if one is.
+    std::thread::id inlineThread;
 
     // Queues a job; false (and the job dropped) once the queue is shutting down.
     bool post(std::function<void()> fn) {
@@ -134,7 +136,8 @@ struct SerialQueue::State {
     nameThread(core->label);
     std::unique_lock lock(core->mutex);
     for (;;) {
-      core->work.wait(lock, [&] { return core->stopping || !core->jobs.empty(); });
+      // Never beside a sync job running inline: the queue runs one job at a time.
+      core->work.wait(lock, [&] { return !core->busy && (core->stopping || !core->jobs.empty()); });
       if (core->jobs.empty()) return;
       auto fn = std::move(core->jobs.front());
       core->jobs.pop_front();
@@ -184,6 +187,37 @@ void SerialQueue::sync(const std::function<void()>& fn) {
     fn();
     return;
   }
+  // An idle queue runs the job on the calling thread, which waits for it anyway: the
+  // queue is held (busy) meanwhile and counts the caller as its own thread, so the
+  // job sees the same serial queue, without two thread switches for each call.
+  // Held here: a job may destroy its own queue.
+  const std::shared_ptr<State::Core> held = m_state->core;
+  State::Core& core = *held;
+  {
+    std::unique_lock lock(core.mutex);
+    if (!core.busy && core.jobs.empty()) {
+      core.busy = true;
+      core.inlineThread = std::this_thread::get_id();
+      lock.unlock();
+      std::exception_ptr failure;
+      try {
+        fn();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      core.busy = false;
+      core.inlineThread = std::thread::id();
+      if (core.jobs.empty()) {
+        core.idle.notify_all();
+      } else {
+        core.work.notify_one();
+      }
+      lock.unlock();
+      if (failure) std::rethrow_exception(failure);
+      return;
+    }
+  }
   std::mutex doneMutex;
   std::condition_variable doneSignal;
   bool done = false;
@@ -223,7 +257,8 @@ const std::string& SerialQueue::label() const { return m_state->core->label; }
 
 bool SerialQueue::isCurrent() const {
   std::lock_guard lock(m_state->core->mutex);
-  return std::this_thread::get_id() == m_state->core->thread;
+  const std::thread::id self = std::this_thread::get_id();
+  return self == m_state->core->thread || self == m_state->core->inlineThread;
 }
 
 }  // namespace kit::dispatch

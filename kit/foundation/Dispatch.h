@@ -26,7 +26,8 @@ class SerialQueue {
 
   void async(std::function<void()> fn);
   // Runs `fn` on the queue and waits for it (deadlock-free when called on the queue
-  // itself: it then runs inline).
+  // itself: it then runs inline). An idle queue runs it on the calling thread, held
+  // for it as for a job of its own (isCurrent() is true there meanwhile).
   void sync(const std::function<void()>& fn);
   // Runs `fn` on the queue `seconds` from now on the run loop's clock (see TimerSource).
   void after(double seconds, std::function<void()> fn);

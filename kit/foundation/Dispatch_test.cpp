@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -108,6 +110,37 @@ TEST(SerialQueueTest, SyncWaitsForEarlierJobsAndRunsInlineOnItsOwnQueue) {
     queue.sync([&] { steps.push_back("nested"); });  // would deadlock if queued
   });
   EXPECT_EQ(steps, (std::vector<std::string>{"async", "sync", "nested"}));
+}
+
+// An idle queue runs a sync job on the caller's thread and is held meanwhile: a job
+// posted from it waits until it ends, and the queue's own thread never runs beside it.
+TEST(SerialQueueTest, SyncOnAnIdleQueueRunsOnTheCallerHoldingTheQueue) {
+  SerialQueue queue("hl.test.inline");
+  queue.waitIdle();
+  std::atomic<int> running{0};
+  bool overlapped = false;
+  std::vector<std::string> steps;
+  std::thread::id ranOn;
+  bool currentInside = false;
+  queue.sync([&] {
+    ++running;
+    ranOn = std::this_thread::get_id();
+    currentInside = queue.isCurrent();
+    queue.async([&] {
+      if (++running > 1) overlapped = true;
+      steps.push_back("posted");
+      --running;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    steps.push_back("inline");
+    --running;
+  });
+  queue.waitIdle();
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+  EXPECT_TRUE(currentInside);
+  EXPECT_FALSE(queue.isCurrent());
+  EXPECT_FALSE(overlapped);
+  EXPECT_EQ(steps, (std::vector<std::string>{"inline", "posted"}));
 }
 
 TEST(SerialQueueTest, SyncHandsTheJobsExceptionToTheCaller) {
