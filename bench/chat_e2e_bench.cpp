@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ImBenchWorld.h"
 #include "Pair.h"
 #include "chat/IMServerManager.h"
 #include "im/net/MosquittoClient.h"
@@ -82,17 +83,12 @@ double chatE2ePercentile(std::vector<double> values, double p) {
 }
 
 void BM_ChatEndToEnd(benchmark::State& state) {
-  const std::string root = (std::filesystem::temp_directory_path() / "hl-chat-e2e-XXXXXX").string();
-  std::string home = root;
-  if (!mkdtemp(home.data())) std::abort();
-  kit::paths::setHome(home);
-  kit::log::setSink([](const std::string&) {});
-  standin::Platform& platform = standin::testPlatform();
-  standin::ImFront& front = *standin::testImFront();
-  kit::net::Reachability::setForcedStatus(kit::net::Reachability::Status::ReachableViaWiFi);
+  const bench::ImBenchWorld world("hl-chat-e2e");
+  standin::Platform& platform = *world.platform;
+  standin::ImFront& front = *world.front;
 
   // The sender: the app signed in as a new parent, its bridge logged in to the chat.
-  const std::string tag = std::to_string(::getpid() % 100000);
+  const std::string& tag = world.tag;
   auto sender = standin::directory::createUser(platform.store(), "1397" + tag + "01", "secret",
                                                standin::directory::kParentType, "P");
   auto receiverUser = standin::directory::createUser(platform.store(), "1397" + tag + "02", "secret",
@@ -205,9 +201,6 @@ void BM_ChatEndToEnd(benchmark::State& state) {
   kit::RunLoop::main().runUntil([] { return false; }, 0.5);
   bridge.reset();
   hl::SqliteDataManager::resetSharedInstance();
-  kit::net::Reachability::setForcedStatus(std::nullopt);
-  kit::log::setSink({});
-  std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_ChatEndToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kChatE2eTexts);
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "ImBenchWorld.h"
 #include "Pair.h"
 #include "im/QuvMessage.h"
 #include "im/net/MosquittoClient.h"
@@ -214,15 +215,11 @@ std::string backlogListFault(const std::vector<std::string>& senderAccounts, con
 }
 
 void BM_ImOfflineBacklog(benchmark::State& state) {
-  std::string home = (std::filesystem::temp_directory_path() / "hl-backlog-XXXXXX").string();
-  if (!mkdtemp(home.data())) std::abort();
-  kit::paths::setHome(home);
-  kit::log::setSink([](const std::string&) {});
-  standin::Platform& platform = standin::testPlatform();
-  standin::ImFront& front = *standin::testImFront();
-  kit::net::Reachability::setForcedStatus(kit::net::Reachability::Status::ReachableViaWiFi);
-
-  const std::string tag = std::to_string(::getpid() % 100000);
+  const bench::ImBenchWorld world("hl-backlog");
+  standin::Platform& platform = *world.platform;
+  standin::ImFront& front = *world.front;
+  const std::string& home = world.home;
+  const std::string& tag = world.tag;
   auto receiver = standin::directory::createUser(platform.store(), "1398" + tag + "00", "secret",
                                                  standin::directory::kParentType, "R");
   if (!receiver) return state.SkipWithError("no receiver");
@@ -325,9 +322,6 @@ void BM_ImOfflineBacklog(benchmark::State& state) {
   hl::im::quvimkit_testing::reset();
   hl::im::MTDatabase::destroy();
   hl::im::QuvChatManagerInstance().forgetConversations();
-  kit::net::Reachability::setForcedStatus(std::nullopt);
-  kit::log::setSink({});
-  std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_ImOfflineBacklog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

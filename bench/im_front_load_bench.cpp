@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "ImBenchWorld.h"
 #include "Pair.h"
 #include "im/net/MosquittoClient.h"
 #include "kit/foundation/Log.h"
@@ -133,14 +134,10 @@ void frontLoadBareMessage(mosquitto*, void* arrivals, const mosquitto_message* m
 }
 
 void BM_ImFrontLoad(benchmark::State& state) {
-  std::string home = (std::filesystem::temp_directory_path() / "hl-front-load-XXXXXX").string();
-  if (!mkdtemp(home.data())) std::abort();
-  kit::paths::setHome(home);
-  kit::log::setSink([](const std::string&) {});
-  standin::Platform& platform = standin::testPlatform();
-  standin::ImFront& front = *standin::testImFront();
-  kit::net::Reachability::setForcedStatus(kit::net::Reachability::Status::ReachableViaWiFi);
-  const std::string tag = std::to_string(::getpid() % 100000);
+  const bench::ImBenchWorld world("hl-front-load");
+  standin::Platform& platform = *world.platform;
+  standin::ImFront& front = *world.front;
+  const std::string& tag = world.tag;
 
   for (auto _ : state) {
     // Ours: the identities connected through the front.
@@ -252,9 +249,6 @@ void BM_ImFrontLoad(benchmark::State& state) {
     state.counters["texts_per_second"] = texts / ours;
     state.counters["bare_texts_per_second"] = texts / bareSeconds;
   }
-  kit::net::Reachability::setForcedStatus(std::nullopt);
-  kit::log::setSink({});
-  std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_ImFrontLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
