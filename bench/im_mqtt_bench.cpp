@@ -1,6 +1,6 @@
 // QoS 1 publishes acknowledged per second on loopback, three ways, with the same
 // topic and 100-byte payloads:
-//   ours — the library's MosquittoClient through its CONNECT relay and the
+//   ours — the library's MosquittoClient (its CONNECT rewritten) through the
 //          stand-in's IM front to the stand-in's mosquitto (connected once);
 //   bare — a plain libmosquitto client (its own loop thread) straight to that
 //          mosquitto (connected once);

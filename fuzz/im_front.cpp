@@ -1,13 +1,13 @@
 // Fuzzes what the stand-in's IM front reads from a connection: the packet reader
 // cutting a byte stream (fed in two pieces), the service's CONNECT with its round
 // trip to the plain 3.1 form, the PUBLISH header and acknowledgment ids; and the
-// client relay's reading and rewriting of the first packet.
+// MQTT client's reading and rewriting of its first packet.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "im/net/ImqConnectRelay.h"
+#include "im/net/ImqConnect.h"
 #include "standin/MqttFrames.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (auto packet = reader.next()) {
       if (auto connect = standin::mqtt::parseImqConnect(*packet)) {
         std::string plain = standin::mqtt::mqisdpConnect(*connect);
-        // The relay's rewrite of the plain form gives the same IMQ packet back.
-        auto again = hl::im::ImqConnectRelay::rewriteConnect(plain);
+        // The client's rewrite of the plain form gives the same IMQ packet back.
+        auto again = hl::im::imq_connect::rewriteConnect(plain);
         if (!again || *again != packet->bytes) __builtin_trap();
       }
       (void)standin::mqtt::parsePublish(*packet);
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader.feed(bytes.substr(cut));
   }
 
-  (void)hl::im::ImqConnectRelay::missingForFirstPacket(bytes);
-  (void)hl::im::ImqConnectRelay::rewriteConnect(bytes);
+  (void)hl::im::imq_connect::missingForFirstPacket(bytes);
+  (void)hl::im::imq_connect::rewriteConnect(bytes);
   return 0;
 }

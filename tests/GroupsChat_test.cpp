@@ -200,7 +200,10 @@ class GroupsChatTest : public PlatformCommandsTest {
     for (std::size_t c = 0; c < picker->classArr().size(); ++c) {
       picker->toggleClassExpansion(static_cast<int>(c));
       // A class whose only member is the user (the demo's 一年级三班) lists nobody.
+      // Its members are in once the picker's spinner for them is gone (the network
+      // going idle can come before the answer's block has run).
       ASSERT_TRUE(idle());
+      ASSERT_TRUE(tipsGone(picker));
       const auto& people = picker->classArr()[c].m_arrMember;
       for (std::size_t i = 0; i < people.size(); ++i) {
         const std::string& id = people[i].m_strId;

@@ -24,6 +24,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
+#include "kit/testing/RequestsInFlight.h"
 #include "kit/testing/UIDriver.h"
 
 namespace hl::testing {
@@ -76,6 +77,9 @@ inline bool waitForAppIdle(kit::UIDriver& driver) {
   auto& activity = kit::NetworkActivityIndicatorManager::sharedManager();
   for (int round = 0; round < 50; ++round) {
     if (!driver.waitFor([&] { return activity.activityCount() == 0; })) return false;
+    // A request stops counting just before its callbacks are posted: they are on the
+    // main run loop once the network thread's hand-offs have reached it.
+    if (!kit::testing::runNetworkHandOffs(10)) return false;
     kit::RunLoop::main().drain();
     driver.settle();
     if (activity.activityCount() == 0) return true;

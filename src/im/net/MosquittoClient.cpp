@@ -12,7 +12,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "im/net/ImqConnectRelay.h"
+#include "im/net/ImqConnect.h"
 
 namespace hl::im {
 namespace {
@@ -146,7 +146,7 @@ int MosquittoClient::connectRewritten() {
   std::string first;
   char buffer[4096];
   long missing;
-  while ((missing = ImqConnectRelay::missingForFirstPacket(first)) > 0) {
+  while ((missing = imq_connect::missingForFirstPacket(first)) > 0) {
     if (mosquitto_want_write(m_mosq)) mosquitto_loop_write(m_mosq, 1);
     pollfd p{accepted, POLLIN, 0};
     if (::poll(&p, 1, kMosquittoConnectReadMillis) <= 0) break;
@@ -160,11 +160,11 @@ int MosquittoClient::connectRewritten() {
   if (missing == 0) {
     // The first packet's size: each prefix tells how many bytes it lacks at least.
     long lacking;
-    for (packetSize = 1; (lacking = ImqConnectRelay::missingForFirstPacket(std::string_view(first).substr(0, packetSize))) > 0;)
+    for (packetSize = 1; (lacking = imq_connect::missingForFirstPacket(std::string_view(first).substr(0, packetSize))) > 0;)
       packetSize += static_cast<std::size_t>(lacking);
-    rewritten = ImqConnectRelay::rewriteConnect(std::string_view(first).substr(0, packetSize));
+    rewritten = imq_connect::rewriteConnect(std::string_view(first).substr(0, packetSize));
   }
-  int remote = rewritten ? ImqConnectRelay::openTarget(*m_host, m_port) : -1;
+  int remote = rewritten ? imq_connect::openTarget(*m_host, m_port) : -1;
   if (remote >= 0 && (!mosquittoWriteAll(remote, *rewritten) ||
                       !mosquittoWriteAll(remote, std::string_view(first).substr(packetSize)))) {
     ::close(remote);

@@ -4,7 +4,7 @@
 // QoS 1 publishes of byte payloads. It speaks MQTT 3.1 as libmosquitto writes it,
 // except for the CONNECT packet: libmosquitto connects to a loopback listener of the
 // connecting call's own, whose accepted end reads that CONNECT; the call turns it
-// into the service's "IMQ" form (ImqConnectRelay::rewriteConnect), sends it on a
+// into the service's "IMQ" form (imq_connect::rewriteConnect), sends it on a
 // connection of its own to the broker, and then puts that connection in place of
 // libmosquitto's socket (the same descriptor number), so that every later byte goes
 // straight between libmosquitto and the broker, with no thread copying it.
@@ -27,8 +27,6 @@ struct mosquitto;
 struct mosquitto_message;
 
 namespace hl::im {
-
-class ImqConnectRelay;
 
 class MosquittoClientDelegate {
  public:
@@ -53,7 +51,7 @@ class MosquittoClient {
   // initWithClientId: — initialises libmosquitto once per process; port 1883,
   // keep-alive 600, clean session; reconnect delay 1 s, at most 1 s, no back-off.
   explicit MosquittoClient(const std::string& clientId);
-  virtual ~MosquittoClient();  // stops the loop thread, destroys the handle and the relay
+  virtual ~MosquittoClient();  // stops the loop thread and destroys the handle
   MosquittoClient(const MosquittoClient&) = delete;
   MosquittoClient& operator=(const MosquittoClient&) = delete;
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "im/ImTestSupport.h"
-#include "im/net/ImqConnectRelay.h"
+#include "im/net/ImqConnect.h"
 #include "im/net/NetTestSupport.h"
 
 namespace hl::im {
@@ -15,7 +15,7 @@ using testing::bytesOf;
 using testing::hexOf;
 using testing::LoopbackListener;
 
-// What the client puts on the wire: libmosquitto's CONNECT after the relay, read by
+// What the client puts on the wire: libmosquitto's CONNECT as the client rewrites it, read by
 // a listener standing where the broker would be.
 std::string connectBytesOf(MosquittoClient& client, LoopbackListener& broker, std::size_t expected) {
   client.setPort(broker.port());
@@ -48,9 +48,9 @@ TEST(MosquittoClientConnect, WithoutUserNameNoPasswordIsWritten) {
 
 TEST(MosquittoClientConnect, LongClientIdTakesTwoLengthBytes) {
   const std::string id(127, 'a');
-  // The 3.1 packet libmosquitto would write for this id, rewritten by the relay.
+  // The 3.1 packet libmosquitto would write for this id, rewritten.
   std::string mqisdp = bytesOf("10 8d 01 00 06 4d 51 49 73 64 70 03 02 02 58 00 7f") + id;
-  auto rewritten = ImqConnectRelay::rewriteConnect(mqisdp);
+  auto rewritten = imq_connect::rewriteConnect(mqisdp);
   ASSERT_TRUE(rewritten);
   EXPECT_EQ(rewritten->size(), 144u);
   EXPECT_EQ(hexOf(rewritten->substr(0, 14)), "10 8d 01 00 03 49 4d 51 03 02 02 58 00 7f");
@@ -81,84 +81,46 @@ TEST(MosquittoClientLibrary, VersionIsTheLinkedLibrarys) {
   EXPECT_EQ(MosquittoClient::version().rfind("2.", 0), 0u);
 }
 
-// --- The relay on its own ---------------------------------------------------------------
+// --- The rewrite on its own ---------------------------------------------------------------
 
-class ImqConnectRelayTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(relay.start());
-    relay.setTarget("127.0.0.1", broker.port());
-    client = testing::netConnectLoopback(relay.port());
-    ASSERT_GE(client, 0);
+const std::string kImqConnect31 = bytesOf("10 11 00 06 4d 51 49 73 64 70 03 02 02 58 00 03 74 31 32");
+const std::string kImqConnectImq = bytesOf("10 11 00 03 49 4d 51 03 02 02 58 00 03 74 31 32 00 00 00");
+
+TEST(ImqConnectRewrite, AFirstPacketReadByteByByteIsWaitedForThenRewritten) {
+  for (std::size_t n = 0; n < kImqConnect31.size(); ++n) {
+    EXPECT_GT(imq_connect::missingForFirstPacket(std::string_view(kImqConnect31).substr(0, n)), 0) << n;
   }
-  void TearDown() override {
-    if (client >= 0) ::close(client);
-    relay.stop();
-  }
-
-  const std::string connect31 = bytesOf("10 11 00 06 4d 51 49 73 64 70 03 02 02 58 00 03 74 31 32");
-  const std::string connectImq = bytesOf("10 11 00 03 49 4d 51 03 02 02 58 00 03 74 31 32 00 00 00");
-  LoopbackListener broker;
-  ImqConnectRelay relay;
-  int client = -1;
-};
-
-TEST_F(ImqConnectRelayTest, FirstPacketArrivingByteByByteIsRewritten) {
-  for (char byte : connect31) ASSERT_TRUE(testing::netWriteAll(client, std::string(1, byte)));
-  int upstream = broker.accept();
-  ASSERT_GE(upstream, 0);
-  EXPECT_EQ(hexOf(testing::netReadExactly(upstream, connectImq.size())), hexOf(connectImq));
+  ASSERT_EQ(imq_connect::missingForFirstPacket(kImqConnect31), 0);
+  auto rewritten = imq_connect::rewriteConnect(kImqConnect31);
+  ASSERT_TRUE(rewritten);
+  EXPECT_EQ(hexOf(*rewritten), hexOf(kImqConnectImq));
 }
 
-TEST_F(ImqConnectRelayTest, AnythingButA31ConnectClosesTheConnection) {
+TEST(ImqConnectRewrite, AnythingButA31ConnectIsRefused) {
   struct Case {
     const char* name;
     std::string first;
   };
-  // Each case on a connection of its own.
   const Case cases[] = {
       {"3.1.1 CONNECT", bytesOf("10 0f 00 04 4d 51 54 54 04 02 02 58 00 03 74 31 32")},
       {"PUBLISH first", bytesOf("30 05 00 01 61 68 69")},
       {"five length bytes", bytesOf("10 ff ff ff ff 01")},
       {"name too short", bytesOf("10 03 00 06 4d")},
+      {"longer than its length", kImqConnect31 + "x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    int fd = testing::netConnectLoopback(relay.port());
-    ASSERT_GE(fd, 0);
-    testing::netWriteAll(fd, c.first);
-    EXPECT_TRUE(testing::netClosedByPeer(fd));
-    ::close(fd);
+    EXPECT_FALSE(imq_connect::rewriteConnect(c.first));
   }
-  EXPECT_EQ(broker.accept(0), -1);  // nothing reached the broker
 }
 
-TEST_F(ImqConnectRelayTest, LaterBytesPassUntouchedBothWays) {
-  ASSERT_TRUE(testing::netWriteAll(client, connect31));
-  int upstream = broker.accept();
-  ASSERT_GE(upstream, 0);
-  ASSERT_EQ(testing::netReadExactly(upstream, connectImq.size()), connectImq);
-
-  // A 70 000-byte QoS 1 PUBLISH: remaining length 70 000 = f0 a2 04.
-  std::string publish = bytesOf("32 f0 a2 04 00 05 75 2f 6d 2f 61 00 01");
-  for (std::size_t i = 0; publish.size() < 70004; ++i) publish.push_back(static_cast<char>(i * 7));
-  ASSERT_TRUE(testing::netWriteAll(client, publish));
-  EXPECT_TRUE(testing::netReadExactly(upstream, publish.size()) == publish);
-  ASSERT_TRUE(testing::netWriteAll(upstream, publish));
-  EXPECT_TRUE(testing::netReadExactly(client, publish.size()) == publish);
-
-  // Either side closing closes the other.
-  broker.closeAccepted();
-  EXPECT_TRUE(testing::netClosedByPeer(client));
-}
-
-TEST(ImqConnectRelayRewrite, MissingBytesCountFromTheLength) {
-  EXPECT_EQ(ImqConnectRelay::missingForFirstPacket(""), 1);
-  EXPECT_EQ(ImqConnectRelay::missingForFirstPacket(bytesOf("10")), 1);
-  EXPECT_EQ(ImqConnectRelay::missingForFirstPacket(bytesOf("10 8d")), 1);
-  EXPECT_EQ(ImqConnectRelay::missingForFirstPacket(bytesOf("10 8d 01 00")), 140);
-  EXPECT_EQ(ImqConnectRelay::missingForFirstPacket(bytesOf("20 02")), -1);
-  EXPECT_EQ(ImqConnectRelay::missingForFirstPacket(bytesOf("10 ff ff ff 7f")), -1);  // beyond the cap
+TEST(ImqConnectRewrite, MissingBytesCountFromTheLength) {
+  EXPECT_EQ(imq_connect::missingForFirstPacket(""), 1);
+  EXPECT_EQ(imq_connect::missingForFirstPacket(bytesOf("10")), 1);
+  EXPECT_EQ(imq_connect::missingForFirstPacket(bytesOf("10 8d")), 1);
+  EXPECT_EQ(imq_connect::missingForFirstPacket(bytesOf("10 8d 01 00")), 140);
+  EXPECT_EQ(imq_connect::missingForFirstPacket(bytesOf("20 02")), -1);
+  EXPECT_EQ(imq_connect::missingForFirstPacket(bytesOf("10 ff ff ff 7f")), -1);  // beyond the cap
 }
 
 }  // namespace
