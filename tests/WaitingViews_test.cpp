@@ -15,6 +15,7 @@
 #include "appcentre/InternalApplicationDetailViewController.h"
 #include "appcentre/InternalApplicationPurchaseViewController.h"
 #include "attendance/ParentLeaveViewController.h"
+#include "attendance/RollCallDayPhotoViewController.h"
 #include "classes/CreateGroupViewController.h"
 #include "classes/GroupInfo.h"
 #include "classes/MyClassListDTO.h"
@@ -22,9 +23,11 @@
 #include "classes/QRCodeViewController.h"
 #include "feed/DrelClassDynamicDetailViewController.h"
 #include "feed/DrelClassPlusHomePageViewController.h"
+#include "kit/image/TestPictures.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/ImagePickerController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
@@ -314,6 +317,32 @@ TEST_F(WaitingViewsTest, TheLeaveFormEndsItsSpinnerOnEveryFailedSend) {
         ASSERT_TRUE(driver.tap(form->m_rightBtn));
       });
   kit::UserDefaults::standard().removeObjectForKey("KEY_CURRENT_CHILERENID");
+}
+
+// --- Roll-call photo
+// ------------------------------------------------------------------------------
+
+// A retaken class photo whose upload is let down: the page keeps its picture and
+// stays, usable.
+TEST_F(WaitingViewsTest, TheRollCallPhotoEndsItsSpinnerOnEveryFailedUpload) {
+  kit::ImagePickerController::setCameraAvailableOverride(true);
+  const kit::ImagePtr kept = kit::Image::fromData(kit::image::testing::jpegOf(64, 48, {10, 20, 30, 255}));
+  runCases<RollCallDayPhotoViewController>(
+      waitCases(BaseViewController::kConnectionErrorText), "1001", true, "sendMessageAttachment",
+      [&] { return push(std::make_shared<RollCallDayPhotoViewController>(kept)); },
+      [&](const std::shared_ptr<RollCallDayPhotoViewController> &photo) {
+        ASSERT_TRUE(driver.tap(photo->retakePicBtn));
+        ASSERT_TRUE(driver.waitFor([&] {
+          return std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController()) != nullptr;
+        }));
+        auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
+        kit::ImagePickerControllerDelegate::MediaInfo info;
+        info.mediaType = kit::kMediaTypeImage;
+        info.originalImage = kit::Image::fromData(kit::image::testing::jpegOf(64, 48, {90, 20, 30, 255}));
+        picker->finishPicking(info);
+      });
+  kit::ImagePickerController::setCameraAvailableOverride(std::nullopt);
+  RollCallDayPhotoViewController::forgetStoredPhoto();
 }
 
 // --- Group screens
