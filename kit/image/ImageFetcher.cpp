@@ -27,23 +27,25 @@ ImageFetcher& ImageFetcher::shared() {
 
 ImageFetcher::ImageFetcher() = default;
 
-ImageFetcher::Ticket ImageFetcher::fetch(const std::string& url, Done done) {
-  Ticket ticket = m_nextTicket++;
-  m_ticketURL[ticket] = url;
-  auto found = m_jobs.find(url);
-  if (found != m_jobs.end()) {
-    found->second.waiters.emplace_back(ticket, std::move(done));
+ImageFetcher::Ticket ImageFetcher::fetch(const std::string& url, Done done, bool joinable) {
+  const Ticket ticket = m_nextTicket++;
+  auto running = joinable ? m_joinable.find(url) : m_joinable.end();
+  if (running != m_joinable.end()) {
+    m_ticketJob[ticket] = running->second;
+    m_jobs[running->second].waiters.emplace_back(ticket, std::move(done));
     return ticket;
   }
-  Job& job = m_jobs[url];
-  job.id = m_nextJob++;
+  const JobId jobId = m_nextJob++;
+  Job& job = m_jobs[jobId];
+  job.url = url;
   job.waiters.emplace_back(ticket, std::move(done));
-  const std::uint64_t jobId = job.id;
+  if (joinable) m_joinable[url] = jobId;
+  m_ticketJob[ticket] = jobId;
 
   if (!isFetchableURL(url)) {
     // Failed on the next turn, like any other failure, so callers see one order.
-    RunLoop::main().post([this, url, jobId] {
-      finish(url, jobId, {nullptr, {}, net::Error::make(net::kURLErrorDomain, net::kErrorUnsupportedURL, "unsupported URL")});
+    RunLoop::main().post([this, jobId] {
+      finish(jobId, {nullptr, {}, net::Error::make(net::kURLErrorDomain, net::kErrorUnsupportedURL, "unsupported URL")});
     });
     return ticket;
   }
@@ -52,12 +54,12 @@ ImageFetcher::Ticket ImageFetcher::fetch(const std::string& url, Done done) {
   request.url = url;
   auto operation = net::RequestOperation::create(std::move(request), net::ResponseSerializer::http());
   operation->setCompletionBlock(
-      [this, url, jobId](const std::shared_ptr<net::RequestOperation>& op, const std::optional<Json>&) {
+      [this, jobId](const std::shared_ptr<net::RequestOperation>& op, const std::optional<Json>&) {
         std::string body = op->response() ? op->response()->body : std::string();
-        decodeAndFinish(url, jobId, std::move(body));
+        decodeAndFinish(jobId, std::move(body));
       },
-      [this, url, jobId](const std::shared_ptr<net::RequestOperation>&, const net::Error& error) {
-        finish(url, jobId, {nullptr, {}, error});
+      [this, jobId](const std::shared_ptr<net::RequestOperation>&, const net::Error& error) {
+        finish(jobId, {nullptr, {}, error});
       });
   job.operation = operation;
   ++m_transfersStarted;
@@ -65,10 +67,9 @@ ImageFetcher::Ticket ImageFetcher::fetch(const std::string& url, Done done) {
   return ticket;
 }
 
-void ImageFetcher::decodeAndFinish(const std::string& url, std::uint64_t jobId, std::string bytes) {
-  auto found = m_jobs.find(url);
-  if (found == m_jobs.end() || found->second.id != jobId) return;  // cancelled meanwhile
-  dispatch::global([this, url, jobId, bytes = std::move(bytes)]() mutable {
+void ImageFetcher::decodeAndFinish(JobId jobId, std::string bytes) {
+  if (!m_jobs.count(jobId)) return;  // cancelled meanwhile
+  dispatch::global([this, jobId, bytes = std::move(bytes)]() mutable {
     Result result;
     DecodeResult decoded = decode(bytes);
     if (decoded) {
@@ -78,44 +79,54 @@ void ImageFetcher::decodeAndFinish(const std::string& url, std::uint64_t jobId, 
       result.error = net::Error::make(net::kURLErrorDomain, net::kErrorCannotDecodeContentData,
                                       "the data is not a picture", decoded.error);
     }
-    dispatch::main([this, url, jobId, result = std::move(result)] { finish(url, jobId, result); });
+    dispatch::main([this, jobId, result = std::move(result)] { finish(jobId, result); });
   });
 }
 
-void ImageFetcher::finish(const std::string& url, std::uint64_t jobId, const Result& result) {
-  auto found = m_jobs.find(url);
-  if (found == m_jobs.end() || found->second.id != jobId) return;
-  std::vector<std::pair<Ticket, Done>> waiters = std::move(found->second.waiters);
+void ImageFetcher::leave(JobId jobId, const std::string& url) {
+  auto joinable = m_joinable.find(url);
+  if (joinable != m_joinable.end() && joinable->second == jobId) m_joinable.erase(joinable);
+}
+
+void ImageFetcher::finish(JobId jobId, const Result& result) {
+  auto found = m_jobs.find(jobId);
+  if (found == m_jobs.end()) return;
+  Job job = std::move(found->second);
   m_jobs.erase(found);
-  for (auto& [ticket, done] : waiters) m_ticketURL.erase(ticket);
-  for (auto& [ticket, done] : waiters) {
+  leave(jobId, job.url);
+  for (auto& waiter : job.waiters) m_ticketJob.erase(waiter.first);
+  for (auto& [ticket, done] : job.waiters) {
     if (done) done(result);
   }
 }
 
 void ImageFetcher::cancel(Ticket ticket) {
-  auto t = m_ticketURL.find(ticket);
-  if (t == m_ticketURL.end()) return;
-  std::string url = t->second;
-  m_ticketURL.erase(t);
-  auto found = m_jobs.find(url);
+  auto t = m_ticketJob.find(ticket);
+  if (t == m_ticketJob.end()) return;
+  const JobId jobId = t->second;
+  m_ticketJob.erase(t);
+  auto found = m_jobs.find(jobId);
   if (found == m_jobs.end()) return;
   auto& waiters = found->second.waiters;
   waiters.erase(std::remove_if(waiters.begin(), waiters.end(), [&](const auto& w) { return w.first == ticket; }),
                 waiters.end());
   if (waiters.empty()) {
     auto operation = std::move(found->second.operation);
+    leave(jobId, found->second.url);
     m_jobs.erase(found);
     if (operation) operation->cancel();
   }
 }
 
+void ImageFetcher::forget(const std::string& url) { m_joinable.erase(url); }
+
 void ImageFetcher::reset() {
-  std::unordered_map<std::string, Job> jobs = std::move(m_jobs);
+  std::unordered_map<JobId, Job> jobs = std::move(m_jobs);
   m_jobs.clear();
-  m_ticketURL.clear();
+  m_joinable.clear();
+  m_ticketJob.clear();
   const Result cancelled{nullptr, {}, net::Error::make(net::kURLErrorDomain, net::kErrorCancelled, "cancelled")};
-  for (auto& [url, job] : jobs) {
+  for (auto& [jobId, job] : jobs) {
     if (job.operation) job.operation->cancel();
     for (auto& [ticket, done] : job.waiters) {
       if (done) done(cancelled);

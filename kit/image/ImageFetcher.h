@@ -37,11 +37,16 @@ class ImageFetcher {
   static ImageFetcher& shared();
 
   // Starts (or joins) the download of `url`; `done` runs once on the main run loop
-  // unless the ticket is cancelled first.
-  Ticket fetch(const std::string& url, Done done);
+  // unless the ticket is cancelled first. A download that is not `joinable` neither
+  // joins another nor is joined (a picture forgotten meanwhile).
+  Ticket fetch(const std::string& url, Done done, bool joinable = true);
   void cancel(Ticket ticket);
 
-  bool isFetching(const std::string& url) const { return m_jobs.count(url) != 0; }
+  // Later fetches of `url` start a transfer of their own instead of joining the one
+  // under way (the picture there has changed); that one still answers its callers.
+  void forget(const std::string& url);
+
+  bool isFetching(const std::string& url) const { return m_joinable.count(url) != 0; }
   // Downloads started and not yet finished or cancelled (tests).
   std::size_t fetchCount() const { return m_jobs.size(); }
   // Ends every download now: its transfer is cancelled and each waiter hears a
@@ -57,17 +62,21 @@ class ImageFetcher {
   ImageFetcher& operator=(const ImageFetcher&) = delete;
 
  private:
+  using JobId = std::uint64_t;
   struct Job {
-    std::uint64_t id = 0;
+    std::string url;
     std::shared_ptr<net::RequestOperation> operation;
     std::vector<std::pair<Ticket, Done>> waiters;
   };
-  void finish(const std::string& url, std::uint64_t jobId, const Result& result);
-  void decodeAndFinish(const std::string& url, std::uint64_t jobId, std::string bytes);
+  void finish(JobId jobId, const Result& result);
+  void decodeAndFinish(JobId jobId, std::string bytes);
+  // Forgets the job's place for joining, when it still holds it.
+  void leave(JobId jobId, const std::string& url);
 
   net::OperationQueue m_queue{kMaxConcurrentDownloads};
-  std::unordered_map<std::string, Job> m_jobs;
-  std::unordered_map<Ticket, std::string> m_ticketURL;
+  std::unordered_map<JobId, Job> m_jobs;
+  std::unordered_map<std::string, JobId> m_joinable;  // the transfer a new fetch of the URL joins
+  std::unordered_map<Ticket, JobId> m_ticketJob;
   Ticket m_nextTicket = 1;
   std::uint64_t m_nextJob = 1;
   std::uint64_t m_transfersStarted = 0;

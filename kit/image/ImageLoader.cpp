@@ -43,20 +43,28 @@ ImagePtr ImageLoader::imageForURL(const std::string& url, const std::weak_ptr<Im
                            [&](const Observation& o) { return o.identity == identity; });
   if (identity && !known) job.observers.push_back({identity, observer});
   if (!job.ticket) {
+    job.id = m_nextJob++;
     job.ticket = ImagePipeline::shared().request(
-        url, policy, [this, key](const ImagePtr& image, const std::optional<net::Error>& error, ImageSource source) {
-          deliver(key, image, error, source);
+        url, policy,
+        [this, key, jobId = job.id](const ImagePtr& image, const std::optional<net::Error>& error, ImageSource source) {
+          deliver(key, jobId, image, error, source);
         });
   }
   return nullptr;
 }
 
-void ImageLoader::deliver(const Key& key, const ImagePtr& image, const std::optional<net::Error>& error,
-                          ImageSource source) {
-  auto found = m_jobs.find(key);
-  if (found == m_jobs.end()) return;
-  std::vector<Observation> observers = std::move(found->second.observers);
-  m_jobs.erase(found);
+void ImageLoader::deliver(const Key& key, std::uint64_t jobId, const ImagePtr& image,
+                          const std::optional<net::Error>& error, ImageSource source) {
+  std::vector<Observation> observers;
+  if (auto found = m_jobs.find(key); found != m_jobs.end() && found->second.id == jobId) {
+    observers = std::move(found->second.observers);
+    m_jobs.erase(found);
+  } else if (auto forgotten = m_forgotten.find(jobId); forgotten != m_forgotten.end()) {
+    observers = std::move(forgotten->second.observers);
+    m_forgotten.erase(forgotten);
+  } else {
+    return;
+  }
   ImageLoaderNotification notification{key.first, image, error};
   for (const Observation& observation : observers) {
     auto observer = observation.observer.lock();
@@ -81,11 +89,26 @@ void ImageLoader::removeObserver(const ImageLoaderObserver* observer, const std:
 }
 
 void ImageLoader::removeObserver(const ImageLoaderObserver* observer) {
-  for (auto& [key, job] : m_jobs) {
+  auto drop = [observer](Job& job) {
     auto& list = job.observers;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const Observation& o) { return o.identity == observer; }),
                list.end());
+  };
+  for (auto& [key, job] : m_jobs) drop(job);
+  for (auto& [id, job] : m_forgotten) drop(job);
+}
+
+void ImageLoader::forget(const std::string& url, const std::string& nameSpace) {
+  const std::string space = nameSpace.empty() ? std::string(kDefaultNameSpace) : nameSpace;
+  for (auto it = m_jobs.begin(); it != m_jobs.end();) {
+    if (it->first.first == url && it->first.second.nameSpace == space) {
+      m_forgotten[it->second.id] = std::move(it->second);
+      it = m_jobs.erase(it);
+    } else {
+      ++it;
+    }
   }
+  ImagePipeline::shared().forget(url, space);
 }
 
 void ImageLoader::cancelLoadForURL(const std::string& url) {

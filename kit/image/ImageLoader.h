@@ -61,6 +61,11 @@ class ImageLoader {
   // the next turn of the run loop, after the caller has removed its observation).
   void cancelLoadForURL(const std::string& url);
 
+  // The picture at `url` has changed under `nameSpace` (empty: the loader's own): it
+  // leaves the caches, and loads of it under way tell their observers but keep
+  // nothing; later requests load it afresh.
+  void forget(const std::string& url, const std::string& nameSpace);
+
   bool isLoadingURL(const std::string& url) const;
   // Empties the loader's cache, memory and disk: the default namespace and every
   // namespace it has loaded into. The download cache's pictures on disk stay.
@@ -81,12 +86,16 @@ class ImageLoader {
     std::weak_ptr<ImageLoaderObserver> observer;
   };
   struct Job {
+    std::uint64_t id = 0;
     ImagePipeline::Ticket ticket = 0;
     std::vector<Observation> observers;
   };
-  void deliver(const Key& key, const ImagePtr& image, const std::optional<net::Error>& error, ImageSource source);
+  void deliver(const Key& key, std::uint64_t jobId, const ImagePtr& image, const std::optional<net::Error>& error,
+               ImageSource source);
 
   std::map<Key, Job> m_jobs;
+  std::map<std::uint64_t, Job> m_forgotten;  // loads begun before their picture changed
+  std::uint64_t m_nextJob = 1;
   std::set<std::string> m_nameSpaces{kDefaultNameSpace};
 };
 

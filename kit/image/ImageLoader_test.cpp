@@ -234,6 +234,47 @@ TEST_F(ImageLoaderTest, MoreUrlsThanDownloadSlotsAllArrive) {
   EXPECT_EQ(observers.back()->loaded[0].image->size().width, 8 + 2 * ImageFetcher::kMaxConcurrentDownloads);
 }
 
+// A picture replaced at the same address (a new head image): once forgotten, what
+// was loaded or was still loading of the old one comes back from nowhere.
+TEST_F(ImageLoaderTest, AForgottenPictureIsLoadedAfreshAndTheOldLoadsKeepNothing) {
+  const std::string url = server.url("/a.jpg");
+  // Loaded and kept: its disk write may still be queued when it is forgotten.
+  auto first = std::make_shared<RecordingObserver>();
+  loader.imageForURL(url, first, attributes(2));
+  ASSERT_TRUE(waitFor({first.get()}));
+  server.serve("/a.jpg", jpegOf(64, 48));
+  loader.forget(url, "LumoImage");
+  ImageCache::shared().clearMemory();  // as the head-image road does; the disk is the point here
+  auto second = std::make_shared<RecordingObserver>();
+  EXPECT_FALSE(loader.imageForURL(url, second, attributes(2)));
+  ASSERT_TRUE(waitFor({second.get()}));
+  ASSERT_EQ(second->loaded.size(), 1u);  // from the network, not the old file
+  EXPECT_EQ(second->loaded[0].image->size(), (Size{64, 48}));
+  EXPECT_EQ(server.hits("/a.jpg"), 2);
+
+  // Forgotten while loading: the next request does not join the old transfer, and
+  // whichever ends last, the cache holds the new load's picture.
+  server.serve("/a.jpg", jpegOf(20, 10));
+  loader.forget(url, "LumoImage");
+  auto old = std::make_shared<RecordingObserver>();
+  EXPECT_FALSE(loader.imageForURL(url, old, attributes(2)));
+  loader.forget(url, "LumoImage");
+  auto fresh = std::make_shared<RecordingObserver>();
+  EXPECT_FALSE(loader.imageForURL(url, fresh, attributes(2)));
+  ASSERT_TRUE(waitFor({old.get(), fresh.get()}));
+  EXPECT_EQ(server.hits("/a.jpg"), 4);
+  ASSERT_EQ(old->loaded.size(), 1u);  // the old load still answers its observer
+  ASSERT_EQ(fresh->loaded.size(), 1u);
+  ImagePipeline::shared().waitForDisk();
+  auto later = std::make_shared<RecordingObserver>();
+  EXPECT_EQ(loader.imageForURL(url, later, attributes(2)), fresh->loaded[0].image);
+  ImageCache::shared().clearMemory();
+  EXPECT_FALSE(loader.imageForURL(url, later, attributes(2)));
+  ASSERT_TRUE(waitFor({later.get()}));
+  EXPECT_EQ(server.hits("/a.jpg"), 4);  // from the disk
+  EXPECT_EQ(later->cached.size(), 1u);
+}
+
 TEST_F(ImageLoaderTest, AttributesWithoutANamespaceUseTheLoadersOwn) {
   CachePolicy policy = ImageLoader::policyOf(Json{{"cacheType", 2u}, {"nameSpace", ""}, {"cacheAge", 10.0}});
   EXPECT_EQ(policy.nameSpace, ImageLoader::kDefaultNameSpace);

@@ -21,21 +21,23 @@ void ImagePipeline::waitForDisk() {
 }
 
 ImagePipeline::Ticket ImagePipeline::request(const std::string& url, const CachePolicy& policy, Done done) {
-  Ticket ticket = m_nextTicket++;
+  const Ticket ticket = m_nextTicket++;
   Key key{url, policy};
-  m_ticketKey[ticket] = key;
-  auto found = m_jobs.find(key);
-  if (found != m_jobs.end()) {
-    found->second.waiters.emplace_back(ticket, std::move(done));
+  auto joinable = m_joinable.find(key);
+  if (joinable != m_joinable.end()) {
+    m_ticketJob[ticket] = joinable->second;
+    m_jobs[joinable->second].waiters.emplace_back(ticket, std::move(done));
     return ticket;
   }
-  Job& job = m_jobs[key];
-  job.id = m_nextJob++;
+  const JobId jobId = m_nextJob++;
+  Job& job = m_jobs[jobId];
+  job.key = key;
   job.waiters.emplace_back(ticket, std::move(done));
-  const std::uint64_t jobId = job.id;
+  m_joinable[key] = jobId;
+  m_ticketJob[ticket] = jobId;
 
   if (!policy.usesDisk()) {
-    startNetwork(key, jobId);
+    startNetwork(jobId);
     return ticket;
   }
   m_disk->async([this, key, jobId] {
@@ -45,61 +47,78 @@ ImagePipeline::Ticket ImagePipeline::request(const std::string& url, const Cache
       // A file that no longer decodes is dropped so the network can replace it.
       if (!image) ImageCache::shared().removeImage(key.second.nameSpace, key.first);
     }
-    dispatch::main([this, key, jobId, image] {
-      auto job = m_jobs.find(key);
-      if (job == m_jobs.end() || job->second.id != jobId) return;
+    dispatch::main([this, jobId, image] {
+      if (!m_jobs.count(jobId)) return;
       if (image) {
-        finish(key, jobId, image, std::nullopt, ImageSource::Disk);
+        finish(jobId, image, std::nullopt, ImageSource::Disk);
       } else {
-        startNetwork(key, jobId);
+        startNetwork(jobId);
       }
     });
   });
   return ticket;
 }
 
-void ImagePipeline::startNetwork(const Key& key, std::uint64_t jobId) {
-  auto job = m_jobs.find(key);
-  if (job == m_jobs.end() || job->second.id != jobId) return;
-  job->second.fetch = ImageFetcher::shared().fetch(key.first, [this, key, jobId](const ImageFetcher::Result& result) {
-    auto current = m_jobs.find(key);
-    if (current == m_jobs.end() || current->second.id != jobId) return;
+void ImagePipeline::startNetwork(JobId jobId) {
+  auto job = m_jobs.find(jobId);
+  if (job == m_jobs.end()) return;
+  auto done = [this, jobId](const ImageFetcher::Result& result) {
+    auto current = m_jobs.find(jobId);
+    if (current == m_jobs.end()) return;
     current->second.fetch = 0;
-    if (result.image && key.second.usesDisk()) {
+    const Key& key = current->second.key;
+    if (result.image && key.second.usesDisk() && !current->second.forgotten) {
       m_disk->async([key, bytes = result.bytes] { ImageCache::shared().storeOnDisk(key.second.nameSpace, key.first, bytes); });
     }
-    finish(key, jobId, result.image, result.error, ImageSource::Network);
-  });
+    finish(jobId, result.image, result.error, ImageSource::Network);
+  };
+  job->second.fetch = ImageFetcher::shared().fetch(job->second.key.first, std::move(done), !job->second.forgotten);
 }
 
-void ImagePipeline::finish(const Key& key, std::uint64_t jobId, const ImagePtr& image,
-                           const std::optional<net::Error>& error, ImageSource source) {
-  auto found = m_jobs.find(key);
-  if (found == m_jobs.end() || found->second.id != jobId) return;
-  if (image && key.second.usesMemory()) ImageCache::shared().storeInMemory(key.second.nameSpace, key.first, image);
-  std::vector<std::pair<Ticket, Done>> waiters = std::move(found->second.waiters);
+void ImagePipeline::finish(JobId jobId, const ImagePtr& image, const std::optional<net::Error>& error,
+                           ImageSource source) {
+  auto found = m_jobs.find(jobId);
+  if (found == m_jobs.end()) return;
+  Job job = std::move(found->second);
   m_jobs.erase(found);
-  for (auto& waiter : waiters) m_ticketKey.erase(waiter.first);
-  for (auto& [ticket, done] : waiters) {
+  if (!job.forgotten) m_joinable.erase(job.key);
+  if (image && job.key.second.usesMemory() && !job.forgotten) {
+    ImageCache::shared().storeInMemory(job.key.second.nameSpace, job.key.first, image);
+  }
+  for (auto& waiter : job.waiters) m_ticketJob.erase(waiter.first);
+  for (auto& [ticket, done] : job.waiters) {
     if (done) done(image, error, source);
   }
 }
 
 void ImagePipeline::cancel(Ticket ticket) {
-  auto t = m_ticketKey.find(ticket);
-  if (t == m_ticketKey.end()) return;
-  Key key = t->second;
-  m_ticketKey.erase(t);
-  auto found = m_jobs.find(key);
+  auto t = m_ticketJob.find(ticket);
+  if (t == m_ticketJob.end()) return;
+  const JobId jobId = t->second;
+  m_ticketJob.erase(t);
+  auto found = m_jobs.find(jobId);
   if (found == m_jobs.end()) return;
   auto& waiters = found->second.waiters;
   waiters.erase(std::remove_if(waiters.begin(), waiters.end(), [&](const auto& w) { return w.first == ticket; }),
                 waiters.end());
   if (waiters.empty()) {
-    ImageFetcher::Ticket fetch = found->second.fetch;
+    const ImageFetcher::Ticket fetch = found->second.fetch;
+    if (!found->second.forgotten) m_joinable.erase(found->second.key);
     m_jobs.erase(found);
     if (fetch) ImageFetcher::shared().cancel(fetch);
   }
+}
+
+void ImagePipeline::forget(const std::string& url, const std::string& nameSpace) {
+  for (auto& [jobId, job] : m_jobs) {
+    if (job.key.first != url || job.key.second.nameSpace != nameSpace || job.forgotten) continue;
+    job.forgotten = true;
+    m_joinable.erase(job.key);
+  }
+  ImageFetcher::shared().forget(url);
+  ImageCache::shared().removeImage(nameSpace, url);
+  // Again behind what the disk queue holds: a write queued earlier must not bring it back.
+  m_disk->async([url, nameSpace] { ImageCache::shared().removeImage(nameSpace, url); });
 }
 
 }  // namespace kit::image

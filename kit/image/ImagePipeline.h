@@ -54,6 +54,12 @@ class ImagePipeline {
   Ticket request(const std::string& url, const CachePolicy& policy, Done done);
   void cancel(Ticket ticket);
 
+  // The picture at `url` has changed under `nameSpace`: it leaves the memory cache
+  // now and the disk after any write queued before. Lookups of it under way still
+  // answer their callers but keep nothing, and later requests start afresh (not
+  // joining a transfer begun before).
+  void forget(const std::string& url, const std::string& nameSpace);
+
   // Runs until the disk queue has finished what was queued so far (tests).
   void waitForDisk();
 
@@ -64,17 +70,19 @@ class ImagePipeline {
 
  private:
   using Key = std::pair<std::string, CachePolicy>;
+  using JobId = std::uint64_t;
   struct Job {
-    std::uint64_t id = 0;
+    Key key;
+    bool forgotten = false;          // its result is kept nowhere
     ImageFetcher::Ticket fetch = 0;  // 0 while reading the disk
     std::vector<std::pair<Ticket, Done>> waiters;
   };
-  void startNetwork(const Key& key, std::uint64_t jobId);
-  void finish(const Key& key, std::uint64_t jobId, const ImagePtr& image, const std::optional<net::Error>& error,
-              ImageSource source);
+  void startNetwork(JobId jobId);
+  void finish(JobId jobId, const ImagePtr& image, const std::optional<net::Error>& error, ImageSource source);
 
-  std::map<Key, Job> m_jobs;
-  std::map<Ticket, Key> m_ticketKey;
+  std::map<JobId, Job> m_jobs;
+  std::map<Key, JobId> m_joinable;  // the job a new request for the key joins
+  std::map<Ticket, JobId> m_ticketJob;
   Ticket m_nextTicket = 1;
   std::uint64_t m_nextJob = 1;
   std::unique_ptr<dispatch::SerialQueue> m_disk;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <regex>
 
+#include "contacts/ProfilePageViewController.h"
 #include "contacts/sortByFirstChat.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Paths.h"
@@ -226,7 +227,7 @@ void EditUserDetailViewController::didSave(const kit::Json& answer, const std::o
   if (data != answer.end() && data->is_string()) {
     const std::string url = data->get<std::string>();
     const std::string msg = envelope::msg(answer);
-    kit::image::ImageCache::shared().removeImage(LumoImageView::kDefaultNameSpace, url);
+    ProfilePageViewController::forgetHeadPicture(url);
     auto self = shared_from(this);
     kit::dispatch::main([self, url, msg] {
       kit::image::ImageCache::shared().clearMemory();

@@ -4,6 +4,8 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/image/ImageCache.h"
 #include "kit/image/ImageDownloadCache.h"
+#include "kit/image/ImageLoader.h"
+#include "kit/image/ImagePipeline.h"
 #include "kit/image/Images.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/ImageView.h"
@@ -100,13 +102,13 @@ void ProfilePageViewController::tip(const std::string& text, double seconds) {
 }
 
 void ProfilePageViewController::forgetHeadPicture(const std::string& url) {
-  kit::image::ImageCache& cache = kit::image::ImageCache::shared();
   if (!url.empty()) {
     // Both loaders keep pictures: the remote image view's and the download cache's.
-    cache.removeImage(LumoImageView::kDefaultNameSpace, url);
-    cache.removeImage(kit::image::ImageDownloadCache::kNameSpace, url);
+    // Loads of the old picture still under way keep nothing.
+    kit::image::ImageLoader::sharedImageLoader().forget(url, LumoImageView::kDefaultNameSpace);
+    kit::image::ImagePipeline::shared().forget(url, kit::image::ImageDownloadCache::kNameSpace);
   }
-  cache.clearMemory();
+  kit::image::ImageCache::shared().clearMemory();
 }
 
 std::string ProfilePageViewController::headNickName() const {

@@ -28,6 +28,9 @@ class ProfilePageViewController : public BaseViewController,
                                   public UserDetailTableViewCellDelegate,
                                   public kit::ImagePickerControllerDelegate {
  public:
+  // Drops the picture cached under `url` (none for "") and the memory cache, so the
+  // next view of it fetches it again; loads of it under way keep nothing.
+  static void forgetHeadPicture(const std::string& url);
   static constexpr const char* kChildrenFooter = "孩子信息";
   static constexpr const char* kSourceSheetTitle = "选择来源";
   static constexpr const char* kLibraryEntry = "图库";
@@ -74,9 +77,6 @@ class ProfilePageViewController : public BaseViewController,
   // page as its delegate, tinted "#F6FCFE" in the child sections or on every row.
   std::shared_ptr<UserDetailTableViewCell> profileCell(kit::TableView& table, const kit::IndexPath& indexPath,
                                                        bool tintEveryRow);
-  // Drops the picture cached under `url` (none for "") and the memory cache, so the
-  // next view of it fetches it again.
-  static void forgetHeadPicture(const std::string& url);
   // A tip in the page's view for `seconds`.
   void tip(const std::string& text, double seconds = 1);
   // The nick name the upload sends: the request needs one and the page has no field for it.
