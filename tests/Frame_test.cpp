@@ -383,6 +383,9 @@ TEST_F(FrameChatConnectTest, ReportsOfALoggedOutConnectionChangeNothing) {
   bridge.logoutFromIMServer();
   im::QuvImKit& kit = im::QuvImKitInstance();
   for (std::int32_t code : {4, -1, 0}) kit.actionMessage(im::ActionMessage_DidConnect, code);
+  // The old session's refusal once the logout is over logs nobody in again.
+  ASSERT_TRUE(pump([&] { return kit.userid() == 0; }));
+  kit.actionMessage(im::ActionMessage_DidConnect, 5);
   int forced = 0;
   kit::NotificationCenter::defaultCenter().addObserver(this, "KEY_FORCE_LOGOUT",
                                                        [&forced](const kit::Notification&) { ++forced; });
@@ -400,6 +403,7 @@ TEST_F(FrameChatConnectTest, ReportsOfALoggedOutConnectionChangeNothing) {
   // A new login's reports count again.
   bridge.loginIM();
   EXPECT_TRUE(pump([&] { return bridge.isLogined() && standin::testImFront()->liveConnections(identification()) == 1; }));
+  EXPECT_EQ(imLogins(), logins + 1);  // that login alone: the late refusal sent none before it
 }
 
 // The class feed tab lives as long as its tab bar: once a logout has taken the

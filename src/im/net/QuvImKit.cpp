@@ -227,8 +227,9 @@ void QuvImKit::repeatLogin() {
   std::uint64_t generation;
   {
     std::lock_guard lock(m_mutex);
-    // Nothing before a login, and nothing while a logout ends the login.
-    if (!m_account || !m_password || m_logoutsInFlight > 0) return;
+    // Nothing before a login, nothing while a logout ends the login, and nothing
+    // after it: a refusal of the old connection can arrive once the logout is over.
+    if (!m_account || !m_password || m_logoutsInFlight > 0 || m_userid == 0) return;
     generation = m_loginGeneration;
     fields = kit::Json{{"account", *m_account},
                        {"userpwd", *m_password},
