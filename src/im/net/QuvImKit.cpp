@@ -227,9 +227,8 @@ void QuvImKit::repeatLogin() {
   std::uint64_t generation;
   {
     std::lock_guard lock(m_mutex);
-    // Nothing before a login, nothing while a logout ends the login, and nothing
-    // after it: a refusal of the old connection can arrive once the logout is over.
-    if (!m_account || !m_password || m_logoutsInFlight > 0 || m_userid == 0) return;
+    // Nothing before a login, and nothing while a logout ends the login.
+    if (!m_account || !m_password || m_logoutsInFlight > 0) return;
     generation = m_loginGeneration;
     fields = kit::Json{{"account", *m_account},
                        {"userpwd", *m_password},
@@ -296,6 +295,10 @@ void QuvImKit::logout(ResultBlock complition) {
     std::lock_guard lock(m_mutex);
     userid = m_userid;
     ++m_loginGeneration;  // a login whose answer is still to come starts nothing
+    // Nor is it made again: a refusal of the old connection can arrive once the
+    // logout is over, and the digest has no business staying in memory.
+    m_account.reset();
+    m_password.reset();
     // A login waiting for an earlier logout is cancelled by this one.
     if (m_deferredLogin) {
       dropped = std::move(m_deferredLogin->complition);
