@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -20,7 +21,15 @@ struct LogState {
   std::string path;
   std::uintmax_t maxBytes = 0;
   std::uintmax_t written = 0;  // bytes in the file so far
+  // The lowest level that goes anywhere: any with a sink or a file, else the console's.
+  std::atomic<int> lowest{static_cast<int>(Level::Notice)};
 };
+
+// Called with the mutex held, after the sink, the file or the console level changed.
+void refreshLowest(LogState& state) {
+  const Level lowest = state.sink || state.file ? Level::Debug : state.console;
+  state.lowest.store(static_cast<int>(lowest), std::memory_order_relaxed);
+}
 
 LogState& logState() {
   static LogState* state = new LogState();  // lives for the process: threads may log at exit
@@ -95,6 +104,10 @@ std::string_view levelName(Level level) {
   return "notice";
 }
 
+bool wants(Level level) {
+  return static_cast<int>(level) >= logState().lowest.load(std::memory_order_relaxed);
+}
+
 void write(Level level, std::string_view text) {
   LogState& state = logState();
   std::lock_guard lock(state.mutex);
@@ -126,6 +139,7 @@ void setConsoleLevel(Level level) {
   LogState& state = logState();
   std::lock_guard lock(state.mutex);
   state.console = level;
+  refreshLowest(state);
 }
 
 bool openFile(const std::string& path, std::uintmax_t maxBytes) {
@@ -137,6 +151,7 @@ bool openFile(const std::string& path, std::uintmax_t maxBytes) {
     state.path.clear();
     rotateLogFile(path, maxBytes);
     state.file = openLogFile(path);
+    refreshLowest(state);
     if (state.file) {
       std::error_code ec;
       auto size = std::filesystem::file_size(path, ec);
@@ -156,6 +171,7 @@ void closeFile() {
   if (state.file) std::fclose(state.file);
   state.file = nullptr;
   state.path.clear();
+  refreshLowest(state);
 }
 
 std::string filePath() {
@@ -168,6 +184,7 @@ void setSink(Sink sink) {
   LogState& state = logState();
   std::lock_guard lock(state.mutex);
   state.sink = std::move(sink);
+  refreshLowest(state);
 }
 
 }  // namespace kit::log

@@ -25,6 +25,9 @@ std::string_view levelName(Level level);
 
 // Writes one line at `level`.
 void write(Level level, std::string_view text);
+// Whether a line at `level` would go anywhere (a sink, the log file, the console):
+// the conveniences below make no text for a line nobody takes.
+bool wants(Level level);
 // A notice (see above).
 void line(std::string_view text);
 
@@ -40,23 +43,23 @@ std::string joined(const Args&... args) {
 // printf-free conveniences: each concatenates its arguments into one line.
 template <typename... Args>
 void print(const Args&... args) {
-  write(Level::Notice, detail::joined(args...));
+  if (wants(Level::Notice)) write(Level::Notice, detail::joined(args...));
 }
 template <typename... Args>
 void debug(const Args&... args) {
-  write(Level::Debug, detail::joined(args...));
+  if (wants(Level::Debug)) write(Level::Debug, detail::joined(args...));
 }
 template <typename... Args>
 void info(const Args&... args) {
-  write(Level::Info, detail::joined(args...));
+  if (wants(Level::Info)) write(Level::Info, detail::joined(args...));
 }
 template <typename... Args>
 void warning(const Args&... args) {
-  write(Level::Warning, detail::joined(args...));
+  if (wants(Level::Warning)) write(Level::Warning, detail::joined(args...));
 }
 template <typename... Args>
 void error(const Args&... args) {
-  write(Level::Error, detail::joined(args...));
+  if (wants(Level::Error)) write(Level::Error, detail::joined(args...));
 }
 
 // The lowest level the console shows (Notice unless changed).

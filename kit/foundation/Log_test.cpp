@@ -122,5 +122,36 @@ TEST_F(LogTest, ASinkTakesEveryLevel) {
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c"}));
 }
 
+// A line nobody would take (below the console's level, no file, no sink) is not
+// even put together; once a file, a sink or the console takes it, it is.
+TEST_F(LogTest, ALineNobodyTakesIsNotMade) {
+  struct Counted {
+    int* made;
+    operator std::string_view() const {
+      ++*made;
+      return "x";
+    }
+  };
+  int made = 0;
+  const Counted part{&made};
+  log::setConsoleLevel(log::Level::Warning);
+  log::debug(part);
+  log::info(part);
+  EXPECT_EQ(made, 0);
+  ASSERT_TRUE(log::openFile(path));
+  log::debug(part);
+  log::closeFile();
+  log::setSink([](const std::string&) {});
+  log::info(part);
+  log::setSink({});
+  log::debug(part);
+  EXPECT_EQ(made, 2);
+  ::testing::internal::CaptureStderr();
+  log::setConsoleLevel(log::Level::Debug);
+  log::debug(part);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "debug: x\n");
+  EXPECT_EQ(made, 3);
+}
+
 }  // namespace
 }  // namespace kit

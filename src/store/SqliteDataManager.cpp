@@ -105,18 +105,31 @@ bool SqliteDataManager::execSql(const std::string& sql) {
   return true;
 }
 
+namespace {
+constexpr std::size_t kMaxStatementAddresses = 4096;
+}  // namespace
+
 SqliteDataManager::Statement SqliteDataManager::prepared(std::string_view sql) {
-  auto it = m_statements.find(std::string(sql));
+  // Texts built at run time land at ever new addresses: the address map is only a
+  // shortcut, so it starts over rather than grow without end.
+  if (m_byAddress.size() > kMaxStatementAddresses) m_byAddress.clear();
+  Statements::value_type* cached = nullptr;
+  if (auto seen = m_byAddress.find(sql.data()); seen != m_byAddress.end() && seen->second->first == sql) {
+    cached = seen->second;
+  } else if (auto it = m_statements.find(std::string(sql)); it != m_statements.end()) {
+    cached = &*it;
+    m_byAddress[sql.data()] = cached;
+  }
   // A cached statement still stepping (a query run from inside another's rows) is
   // left alone; the inner call gets a statement of its own.
-  if (it != m_statements.end() && !sqlite3_stmt_busy(it->second)) return Statement(it->second, false);
+  if (cached && !sqlite3_stmt_busy(cached->second)) return Statement(cached->second, false);
   sqlite3_stmt* statement = nullptr;
   if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
     sqlite3_finalize(statement);
     return Statement(nullptr, false);
   }
-  if (it != m_statements.end()) return Statement(statement, true);
-  m_statements.emplace(std::string(sql), statement);
+  if (cached) return Statement(statement, true);
+  m_byAddress[sql.data()] = &*m_statements.emplace(std::string(sql), statement).first;
   return Statement(statement, false);
 }
 

@@ -124,7 +124,12 @@ class SqliteDataManager {
 
   sqlite3* m_db;
   std::recursive_mutex m_mutex;
-  std::unordered_map<std::string, sqlite3_stmt*> m_statements;
+  using Statements = std::unordered_map<std::string, sqlite3_stmt*>;
+  Statements m_statements;
+  // Where a statement's text was last seen (the callers' texts are mostly literals,
+  // asked for again and again from the same address): a hit is still checked against
+  // the text itself.
+  std::unordered_map<const char*, Statements::value_type*> m_byAddress;
 };
 
 }  // namespace hl
