@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "QuietLog.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 #include "kit/net/Reachability.h"
@@ -24,14 +25,14 @@ class ImBenchWorld {
       : home((std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string()) {
     if (!mkdtemp(home.data())) std::abort();
     kit::paths::setHome(home);
-    kit::log::setSink([](const std::string&) {});
+    bench::quietLog();
     platform = &standin::testPlatform();
     front = standin::testImFront();
     kit::net::Reachability::setForcedStatus(kit::net::Reachability::Status::ReachableViaWiFi);
   }
   ~ImBenchWorld() {
     kit::net::Reachability::setForcedStatus(std::nullopt);
-    kit::log::setSink({});
+    bench::restoreLog();
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
   }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "QuietLog.h"
 #include "Pair.h"
 #include "contacts/ADT_JoinedFriendInfo.h"
 #include "contacts/ContactsViewController.h"
@@ -51,7 +52,7 @@ struct ContactsSandbox {
     root = (std::filesystem::temp_directory_path() / "hl-contacts-bench-XXXXXX").string();
     if (!mkdtemp(root.data())) std::abort();
     kit::paths::setHome(root);
-    kit::log::setSink([](const std::string&) {});
+    bench::quietLog();
     hl::SqliteDataManager::resetSharedInstance();
     hl::sqliteADO::initDatabase();
     hl::LoginUserUtil::writeDictionaryToPlist(kit::Json{{"userId", kContactsOwner}, {"type", 2}});
@@ -59,7 +60,7 @@ struct ContactsSandbox {
   }
   ~ContactsSandbox() {
     hl::SqliteDataManager::resetSharedInstance();
-    kit::log::setSink({});
+    bench::restoreLog();
     std::filesystem::remove_all(root);
   }
   std::string root;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "QuietLog.h"
 #include "Pair.h"
 #include "im/QuvMessage.h"
 #include "im/net/QuvImKit.h"
@@ -87,7 +88,7 @@ void BM_ImReceiveMessage(benchmark::State& state) {
   std::string root = (std::filesystem::temp_directory_path() / "hl-im-receive-bench-XXXXXX").string();
   if (!mkdtemp(root.data())) std::abort();
   kit::paths::setHome(root);
-  kit::log::setSink([](const std::string&) {});
+  bench::quietLog();
   hl::im::MTDatabase::destroy();
   hl::im::QuvChatManagerInstance().forgetConversations();
   hl::im::MTDatabase::initDatabaseWithName("RIZERUreceive");
@@ -132,7 +133,7 @@ void BM_ImReceiveMessage(benchmark::State& state) {
   hl::im::quvimkit_testing::reset();
   hl::im::MTDatabase::destroy();
   hl::im::QuvChatManagerInstance().forgetConversations();
-  kit::log::setSink({});
+  bench::restoreLog();
   std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_ImReceiveMessage)->UseManualTime()->Unit(benchmark::kMicrosecond);

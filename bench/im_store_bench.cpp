@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "QuietLog.h"
 #include "Pair.h"
 #include "im/QuvMessage.h"
 #include "im/store/MTDatabase.h"
@@ -105,7 +106,7 @@ void BM_ImStoreReceivedMessage(benchmark::State& state) {
   std::string root = (std::filesystem::temp_directory_path() / "hl-im-store-bench-XXXXXX").string();
   if (!mkdtemp(root.data())) std::abort();
   kit::paths::setHome(root);
-  kit::log::setSink([](const std::string&) {});
+  bench::quietLog();
   hl::im::MTDatabase::destroy();
   hl::im::QuvChatManagerInstance().forgetConversations();
   hl::im::MTDatabase::initDatabaseWithName("RIZERUbench");
@@ -144,7 +145,7 @@ void BM_ImStoreReceivedMessage(benchmark::State& state) {
   }
   hl::im::MTDatabase::destroy();
   hl::im::QuvChatManagerInstance().forgetConversations();
-  kit::log::setSink({});
+  bench::restoreLog();
   std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_ImStoreReceivedMessage)->UseManualTime()->Unit(benchmark::kMicrosecond);

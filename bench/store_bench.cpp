@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "QuietLog.h"
 #include "BareMessageStore.h"
 #include "Pair.h"
 #include "kit/foundation/Log.h"
@@ -46,7 +47,7 @@ struct Sandbox {
     root = (std::filesystem::temp_directory_path() / "hl-store-bench-XXXXXX").string();
     if (!mkdtemp(root.data())) std::abort();
     kit::paths::setHome(root);
-    kit::log::setSink([](const std::string&) {});
+    bench::quietLog();
     hl::SqliteDataManager::resetSharedInstance();
     hl::sqliteADO::initDatabase();
     hl::LoginUserUtil::writeDictionaryToPlist(kit::Json{{"userId", std::to_string(kOwner)}, {"type", 1}});
@@ -54,7 +55,7 @@ struct Sandbox {
   }
   ~Sandbox() {
     hl::SqliteDataManager::resetSharedInstance();
-    kit::log::setSink({});
+    bench::restoreLog();
     std::filesystem::remove_all(root);
   }
   std::string root;

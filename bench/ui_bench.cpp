@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "QuietLog.h"
 #include "Pair.h"
 #include "account/LoginViewController.h"
 #include "app/AppLaunchTestSupport.h"
@@ -49,11 +50,11 @@ class UiBenchApp {
     m_previousHome = kit::paths::home();
     m_home = (std::filesystem::temp_directory_path() / "hl-ui-bench-XXXXXX").string();
     if (!mkdtemp(m_home.data())) std::abort();
-    kit::log::setSink([](const std::string&) {});
+    bench::quietLog();
   }
   ~UiBenchApp() {
     quit();
-    kit::log::setSink({});
+    bench::restoreLog();
     kit::paths::setHome(m_previousHome);
     std::error_code ec;
     std::filesystem::remove_all(m_home, ec);

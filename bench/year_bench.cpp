@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "QuietLog.h"
 #include "BareMessageStore.h"
 #include "Pair.h"
 #include "im/QuvMessage.h"
@@ -138,7 +139,7 @@ struct YearSandbox {
     root = (std::filesystem::temp_directory_path() / "hl-year-bench-XXXXXX").string();
     if (!mkdtemp(root.data())) std::abort();
     kit::paths::setHome(root);
-    kit::log::setSink([](const std::string&) {});
+    bench::quietLog();
     hl::LoginUserUtil::writeDictionaryToPlist(kit::Json{{"userId", std::to_string(kYearOwner)}, {"type", 1}});
     kit::UserDefaults::standard().setString("KEY_REMOTEID", std::to_string(kYearOwner));
     // The app store's message table, filled bare, then opened by the store (which
@@ -164,7 +165,7 @@ struct YearSandbox {
     app.reset();
     sqlite3_close(im);
     closeYearStores();
-    kit::log::setSink({});
+    bench::restoreLog();
     std::filesystem::remove_all(root);
   }
 

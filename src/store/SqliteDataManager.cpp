@@ -155,7 +155,9 @@ bool SqliteDataManager::bind(sqlite3_stmt* statement, const SqlValues& values) {
           } else if constexpr (std::is_same_v<T, std::int64_t>) {
             return sqlite3_bind_int64(statement, index, value);
           } else {
-            return sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+            // Not copied: the values outlive the statement's use, which ends (reset,
+            // bindings cleared) before execute() or query() returns.
+            return sqlite3_bind_text(statement, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
           }
         },
         values[i]);

@@ -119,6 +119,7 @@ class SqliteDataManager {
 
   static std::unique_ptr<SqliteDataManager> open();
   Statement prepared(std::string_view sql);  // null statement when preparing fails
+  // Binds `values` in place, without copies: they must outlive the statement's use.
   bool bind(sqlite3_stmt* statement, const SqlValues& values);
   void logFailure(std::string_view sql);
 
