@@ -147,10 +147,16 @@ void demoHomeSchoolMessages(StandinStore& store, const std::string& wang, const 
   const int day = std::min(std::stoi(now.substr(8, 2)), 28);
   char lastMonth[32];
   std::snprintf(lastMonth, sizeof lastMonth, "%04d-%02d-%02d 16:00:00", year, month, day);
+  // This month's are sent today, and never later than now: a send time still to come
+  // would make them timed sends, held back until then.
+  const bool morningOver = now.substr(11) >= "08:30:00";
+  const auto sentToday = [&](const char* morning, const char* midnight) {
+    return today + (morningOver ? morning : midnight);
+  };
   const std::pair<const char*, std::string> scoreMessages[] = {
-      {"李明本月数学第一次测验92分，进步明显，继续加油。", today + " 08:10:00"},
-      {"李明本周语文测验88分，阅读理解部分还需多练习。", today + " 08:20:00"},
-      {"李明数学期中考试95分，班级第三名，请家长鼓励。", today + " 08:30:00"},
+      {"李明本月数学第一次测验92分，进步明显，继续加油。", sentToday(" 08:10:00", " 00:00:01")},
+      {"李明本周语文测验88分，阅读理解部分还需多练习。", sentToday(" 08:20:00", " 00:00:02")},
+      {"李明数学期中考试95分，班级第三名，请家长鼓励。", sentToday(" 08:30:00", " 00:00:03")},
       {"李明上月数学测验85分，计算题要更加细心。", lastMonth},
   };
   const std::string firstChild = "1";  // 李明, the directory's first child
