@@ -4,8 +4,16 @@
 // second device would be, has it. One text at a time, each waited for; p50 and p99.
 // Baseline: two bare libmosquitto clients, one subscribed with QoS 1, the other
 // publishing a payload of the same size with QoS 1, straight to the same broker.
+// Printed beside it: another such pair through a bare relay of the front's shape,
+// what the front's two extra hand-overs cost before anything of ours.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <mosquitto.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +23,9 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ImBenchWorld.h"
@@ -76,6 +86,143 @@ class ChatE2eReceiver : public hl::im::MosquittoClientDelegate {
   ChatE2eArrivals arrivals;
 };
 
+// A bare relay between the bare clients and the broker, of the front's shape: one
+// thread per connection, each waiting on both of its sockets and passing on whatever
+// either side sent. Nothing is read into packets or checked: it shows what the two
+// extra hand-overs of a relay cost the bare pair.
+class ChatE2eRelay {
+ public:
+  explicit ChatE2eRelay(int brokerPort) : m_brokerPort(brokerPort) {
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listener, 8) != 0 ||
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    m_port = ntohs(address.sin_port);
+    m_accepting = std::thread([this] { acceptLoop(); });
+  }
+  ~ChatE2eRelay() {
+    if (m_listener >= 0) ::shutdown(m_listener, SHUT_RDWR);
+    if (m_accepting.joinable()) m_accepting.join();
+    if (m_listener >= 0) ::close(m_listener);
+    std::lock_guard lock(m_mutex);
+    for (int fd : m_sockets) ::shutdown(fd, SHUT_RDWR);
+    for (auto& thread : m_threads) thread.join();
+    for (int fd : m_sockets) ::close(fd);
+  }
+  ChatE2eRelay(const ChatE2eRelay&) = delete;
+  ChatE2eRelay& operator=(const ChatE2eRelay&) = delete;
+  int port() const { return m_port; }
+
+ private:
+  void acceptLoop() {
+    for (;;) {
+      const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) return;
+      const int broker = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(static_cast<std::uint16_t>(m_brokerPort));
+      const int one = 1;
+      for (int fd : {client, broker}) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      std::lock_guard lock(m_mutex);
+      m_sockets.push_back(client);
+      m_sockets.push_back(broker);
+      if (broker < 0 || ::connect(broker, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::shutdown(client, SHUT_RDWR);
+        continue;
+      }
+      m_threads.emplace_back([client, broker] { relay(client, broker); });
+    }
+  }
+  static void relay(int client, int broker) {
+    char buffer[65536];
+    pollfd fds[2] = {{client, POLLIN, 0}, {broker, POLLIN, 0}};
+    while (::poll(fds, 2, -1) > 0) {
+      for (int side = 0; side < 2; ++side) {
+        if (!fds[side].revents) continue;
+        const ssize_t n = ::recv(fds[side].fd, buffer, sizeof buffer, 0);
+        if (n <= 0) return;
+        for (ssize_t sent = 0; sent < n;) {
+          const ssize_t m = ::send(fds[1 - side].fd, buffer + sent, static_cast<std::size_t>(n - sent), MSG_NOSIGNAL);
+          if (m <= 0) return;
+          sent += m;
+        }
+      }
+    }
+  }
+
+  const int m_brokerPort;
+  int m_listener = -1;
+  int m_port = 0;
+  std::thread m_accepting;
+  std::mutex m_mutex;
+  std::vector<int> m_sockets;
+  std::vector<std::thread> m_threads;
+};
+
+// A bare publisher and a bare subscriber (QoS 1) on `port`, the subscriber's arrivals
+// timed; each text sent one at a time and waited for.
+class ChatE2eBarePair {
+ public:
+  ChatE2eBarePair(int port, const std::string& name, const std::string& topic) : m_topic(topic) {
+    m_in = mosquitto_new((name + "-in").c_str(), true, &m_arrivals);
+    m_out = mosquitto_new((name + "-out").c_str(), true, nullptr);
+    mosquitto_message_callback_set(m_in, [](mosquitto*, void* self, const mosquitto_message*) {
+      static_cast<ChatE2eArrivals*>(self)->arrived();
+    });
+    m_ready = mosquitto_connect(m_in, "127.0.0.1", port, 600) == MOSQ_ERR_SUCCESS &&
+              mosquitto_subscribe(m_in, nullptr, m_topic.c_str(), 1) == MOSQ_ERR_SUCCESS &&
+              mosquitto_loop_start(m_in) == MOSQ_ERR_SUCCESS &&
+              mosquitto_connect(m_out, "127.0.0.1", port, 600) == MOSQ_ERR_SUCCESS &&
+              mosquitto_loop_start(m_out) == MOSQ_ERR_SUCCESS;
+    // The subscription is in place once a first publish comes back.
+    ChatE2eClock::time_point ignored;
+    for (int i = 0; m_ready && i < 50 && m_arrivals.count() == 0; ++i) {
+      publish();
+      m_arrivals.waitFor(0, ignored);
+    }
+    m_seen = m_arrivals.count();
+    m_ready = m_ready && m_seen > 0;
+  }
+  ~ChatE2eBarePair() {
+    for (mosquitto* client : {m_out, m_in}) {
+      mosquitto_disconnect(client);
+      mosquitto_loop_stop(client, false);
+      mosquitto_destroy(client);
+    }
+  }
+  ChatE2eBarePair(const ChatE2eBarePair&) = delete;
+  ChatE2eBarePair& operator=(const ChatE2eBarePair&) = delete;
+  bool ready() const { return m_ready; }
+  // One text through; its seconds, or nullopt when it did not arrive.
+  std::optional<double> oneText() {
+    const auto published = ChatE2eClock::now();
+    publish();
+    ChatE2eClock::time_point arrived;
+    if (!m_arrivals.waitFor(m_seen, arrived)) return std::nullopt;
+    ++m_seen;
+    return std::chrono::duration<double>(arrived - published).count();
+  }
+
+ private:
+  void publish() {
+    mosquitto_publish(m_out, nullptr, m_topic.c_str(), static_cast<int>(m_payload.size()), m_payload.data(), 1, false);
+  }
+  const std::string m_topic;
+  const std::string m_payload = std::string(60, 'x');
+  mosquitto* m_in = nullptr;
+  mosquitto* m_out = nullptr;
+  ChatE2eArrivals m_arrivals;
+  std::size_t m_seen = 0;
+  bool m_ready = false;
+};
+
 double chatE2ePercentile(std::vector<double> values, double p) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
@@ -121,34 +268,14 @@ void BM_ChatEndToEnd(benchmark::State& state) {
       !kit::RunLoop::main().runUntil([&] { return receiver->connected != 0; }, 30) || receiver->connected != 1)
     return state.SkipWithError("the receiving device did not connect");
 
-  // The bare pair on the same broker.
-  ChatE2eArrivals bareArrivals;
-  mosquitto* bareIn = mosquitto_new("hl-e2e-bare-in", true, &bareArrivals);
-  mosquitto* bareOut = mosquitto_new("hl-e2e-bare-out", true, nullptr);
-  const std::string bareTopic = "bench/e2e/" + tag;
-  mosquitto_message_callback_set(bareIn, [](mosquitto*, void* self, const mosquitto_message*) {
-    static_cast<ChatE2eArrivals*>(self)->arrived();
-  });
+  // The bare pair on the same broker, straight and through a bare relay.
   const int brokerPort = standin::sharedTestBroker().port();
-  bool bareReady = mosquitto_connect(bareIn, "127.0.0.1", brokerPort, 600) == MOSQ_ERR_SUCCESS &&
-                   mosquitto_subscribe(bareIn, nullptr, bareTopic.c_str(), 1) == MOSQ_ERR_SUCCESS &&
-                   mosquitto_loop_start(bareIn) == MOSQ_ERR_SUCCESS &&
-                   mosquitto_connect(bareOut, "127.0.0.1", brokerPort, 600) == MOSQ_ERR_SUCCESS &&
-                   mosquitto_loop_start(bareOut) == MOSQ_ERR_SUCCESS;
-  // The subscription is in place once a first publish comes back.
-  const std::string payload(60, 'x');
-  ChatE2eClock::time_point ignored;
-  if (bareReady) {
-    for (int i = 0; i < 50 && bareArrivals.count() == 0; ++i) {
-      mosquitto_publish(bareOut, nullptr, bareTopic.c_str(), static_cast<int>(payload.size()), payload.data(), 1,
-                        false);
-      bareArrivals.waitFor(0, ignored);
-    }
-  }
-  if (!bareReady || bareArrivals.count() == 0) return state.SkipWithError("the bare clients did not connect");
-  std::size_t bareSeen = bareArrivals.count();
+  ChatE2eBarePair direct(brokerPort, "hl-e2e-bare-" + tag, "bench/e2e/" + tag);
+  ChatE2eRelay relay(brokerPort);
+  ChatE2eBarePair relayed(relay.port(), "hl-e2e-relayed-" + tag, "bench/e2e/relayed/" + tag);
+  if (!direct.ready() || !relayed.ready()) return state.SkipWithError("the bare clients did not connect");
 
-  std::vector<double> ours, bare;
+  std::vector<double> ours, bare, bareRelayed;
   int n = 0;
   for (auto _ : state) {
     // Ours: a text handed to the bridge as the chat screen hands it.
@@ -168,34 +295,34 @@ void BM_ChatEndToEnd(benchmark::State& state) {
         !receiver->arrivals.waitFor(static_cast<std::size_t>(n), arrived))
       return state.SkipWithError("a text did not arrive");
     ours.push_back(std::chrono::duration<double>(arrived - sent).count());
-    // Bare.
-    const auto published = ChatE2eClock::now();
-    mosquitto_publish(bareOut, nullptr, bareTopic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, false);
-    if (!bareArrivals.waitFor(bareSeen, arrived)) return state.SkipWithError("a bare publish did not arrive");
-    ++bareSeen;
-    bare.push_back(std::chrono::duration<double>(arrived - published).count());
+    // Bare, straight and through the relay.
+    const std::optional<double> straight = direct.oneText();
+    const std::optional<double> throughRelay = relayed.oneText();
+    if (!straight || !throughRelay) return state.SkipWithError("a bare publish did not arrive");
+    bare.push_back(*straight);
+    bareRelayed.push_back(*throughRelay);
     state.SetIterationTime(ours.back());
     ++n;
   }
 
   const double p50 = chatE2ePercentile(ours, 0.5), p99 = chatE2ePercentile(ours, 0.99);
   const double b50 = chatE2ePercentile(bare, 0.5), b99 = chatE2ePercentile(bare, 0.99);
-  char text[200];
-  std::snprintf(text, sizeof text, "p50 %.2f ms (bare %.2f ms, %.2fx), p99 %.2f ms (bare %.2f ms, %.2fx), %d texts",
-                p50 * 1e3, b50 * 1e3, b50 > 0 ? p50 / b50 : 0, p99 * 1e3, b99 * 1e3, b99 > 0 ? p99 / b99 : 0, n);
+  const double r50 = chatE2ePercentile(bareRelayed, 0.5), r99 = chatE2ePercentile(bareRelayed, 0.99);
+  auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+  char text[400];
+  std::snprintf(text, sizeof text,
+                "p50 %.2f ms (bare %.2f ms, %.2fx), p99 %.2f ms (bare %.2f ms, %.2fx), %d texts; the bare pair "
+                "through a bare relay of the front's shape: p50 %.2f ms (ours %.2fx), p99 %.2f ms (ours %.2fx)",
+                p50 * 1e3, b50 * 1e3, ratio(p50, b50), p99 * 1e3, b99 * 1e3, ratio(p99, b99), n, r50 * 1e3,
+                ratio(p50, r50), r99 * 1e3, ratio(p99, r99));
   bench::recordFigure("chat end to end", text);
   bench::recordBound("chat end to end", "<= 1.3x at p50 and p99");
   state.counters["p50_ms"] = p50 * 1e3;
   state.counters["p99_ms"] = p99 * 1e3;
   state.counters["bare_p50_ms"] = b50 * 1e3;
   state.counters["bare_p99_ms"] = b99 * 1e3;
+  state.counters["relayed_p50_ms"] = r50 * 1e3;
 
-  mosquitto_disconnect(bareOut);
-  mosquitto_disconnect(bareIn);
-  mosquitto_loop_stop(bareOut, false);
-  mosquitto_loop_stop(bareIn, false);
-  mosquitto_destroy(bareOut);
-  mosquitto_destroy(bareIn);
   device.disconnect();
   bridge.logoutFromIMServer();
   kit::RunLoop::main().runUntil([] { return false; }, 0.5);

@@ -5,8 +5,11 @@
 // right (each sender's conversation first by its newest text, with all its texts
 // counted). Baseline: bare SQLite storing the same message rows and conversations in
 // batches (BEGIN ... COMMIT of 512 rows, the store's pragmas). Bound: ours at least
-// 0.8 of the bare rate.
+// 0.8 of the bare rate. Printed beside it: a bare libmosquitto client taking the same
+// backlog straight from the broker and storing it the same way, what the broker's
+// delivery alone allows.
 #include <benchmark/benchmark.h>
+#include <mosquitto.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -38,6 +41,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/Reachability.h"
 #include "platform/DES3Util.h"
+#include "standin/Broker.h"
 #include "standin/Directory.h"
 #include "standin/ImFront.h"
 #include "standin/Platform.h"
@@ -130,49 +134,171 @@ class BacklogBare {
   }
   // Rows as (conversation key, message bytes); conversations written once a batch.
   void store(const std::vector<std::pair<std::string, std::string>>& rows) {
-    std::vector<std::string> keys;
-    std::vector<std::int64_t> counts, lastMids;
-    for (std::size_t start = 0; start < rows.size(); start += kBacklogBatch) {
-      sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
-      std::vector<std::size_t> touched;
-      for (std::size_t i = start; i < std::min(rows.size(), start + kBacklogBatch); ++i) {
-        const auto& [key, data] = rows[i];
-        std::size_t k = 0;
-        while (k < keys.size() && keys[k] != key) ++k;
-        if (k == keys.size()) {
-          keys.push_back(key);
-          counts.push_back(0);
-          lastMids.push_back(0);
-        }
-        ++counts[k];
-        lastMids[k] = static_cast<std::int64_t>(i + 1);
-        if (std::find(touched.begin(), touched.end(), k) == touched.end()) touched.push_back(k);
-        sqlite3_bind_int64(m_message, 1, static_cast<sqlite3_int64>(i + 1));
-        sqlite3_bind_text(m_message, 2, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(m_message, 3, 1);
-        sqlite3_bind_int(m_message, 4, 0);
-        sqlite3_bind_int64(m_message, 5, 1'700'000'000);
-        sqlite3_bind_blob(m_message, 6, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int(m_message, 7, 0);
-        sqlite3_step(m_message);
-        sqlite3_reset(m_message);
+    for (std::size_t start = 0; start < rows.size(); start += kBacklogBatch)
+      writeBatch(rows, start, std::min(rows.size(), start + kBacklogBatch));
+  }
+  // Rows [start, end) in one transaction, row i as message i + 1; the conversations'
+  // counts carry on from the batches before.
+  void writeBatch(const std::vector<std::pair<std::string, std::string>>& rows, std::size_t start, std::size_t end) {
+    sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
+    std::vector<std::size_t> touched;
+    for (std::size_t i = start; i < end; ++i) {
+      const auto& [key, data] = rows[i];
+      std::size_t k = 0;
+      while (k < m_keys.size() && m_keys[k] != key) ++k;
+      if (k == m_keys.size()) {
+        m_keys.push_back(key);
+        m_counts.push_back(0);
+        m_lastMids.push_back(0);
       }
-      for (std::size_t k : touched) {
-        sqlite3_bind_text(m_conversation, 1, keys[k].data(), static_cast<int>(keys[k].size()), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(m_conversation, 2, 1'700'000'000);
-        sqlite3_bind_int64(m_conversation, 3, lastMids[k]);
-        sqlite3_bind_int64(m_conversation, 4, counts[k]);
-        sqlite3_step(m_conversation);
-        sqlite3_reset(m_conversation);
-      }
-      sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+      ++m_counts[k];
+      m_lastMids[k] = static_cast<std::int64_t>(i + 1);
+      if (std::find(touched.begin(), touched.end(), k) == touched.end()) touched.push_back(k);
+      sqlite3_bind_int64(m_message, 1, static_cast<sqlite3_int64>(i + 1));
+      sqlite3_bind_text(m_message, 2, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int(m_message, 3, 1);
+      sqlite3_bind_int(m_message, 4, 0);
+      sqlite3_bind_int64(m_message, 5, 1'700'000'000);
+      sqlite3_bind_blob(m_message, 6, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int(m_message, 7, 0);
+      sqlite3_step(m_message);
+      sqlite3_reset(m_message);
     }
+    for (std::size_t k : touched) {
+      sqlite3_bind_text(m_conversation, 1, m_keys[k].data(), static_cast<int>(m_keys[k].size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(m_conversation, 2, 1'700'000'000);
+      sqlite3_bind_int64(m_conversation, 3, m_lastMids[k]);
+      sqlite3_bind_int64(m_conversation, 4, m_counts[k]);
+      sqlite3_step(m_conversation);
+      sqlite3_reset(m_conversation);
+    }
+    sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
   }
 
  private:
   sqlite3* m_db = nullptr;
   sqlite3_stmt* m_conversation = nullptr;
   sqlite3_stmt* m_message = nullptr;
+  std::vector<std::string> m_keys;
+  std::vector<std::int64_t> m_counts, m_lastMids;
+};
+
+// The same backlog taken by a bare libmosquitto client straight from the same broker
+// (no front, a persistent session of its own, QoS 1), each text kept as it arrives
+// and written by BacklogBare in batches of kBacklogBatch: what taking a backlog in
+// costs with the broker's delivery and without the app's layers.
+class BacklogBareDelivery {
+ public:
+  BacklogBareDelivery(int port, const std::string& tag) : m_port(port), m_prefix("bench/backlog/" + tag + "/") {
+    m_in = mosquitto_new(("hl-backlog-bare-in-" + tag).c_str(), false, this);
+    m_out = mosquitto_new(("hl-backlog-bare-out-" + tag).c_str(), true, this);
+    mosquitto_connect_callback_set(m_in, [](mosquitto*, void* self, int rc) {
+      auto& me = *static_cast<BacklogBareDelivery*>(self);
+      std::lock_guard lock(me.m_mutex);
+      if (rc == 0 && !me.m_connected) me.m_connected = BacklogClock::now();
+      me.m_changed.notify_all();
+    });
+    mosquitto_subscribe_callback_set(m_in, [](mosquitto*, void* self, int, int, const int*) {
+      auto& me = *static_cast<BacklogBareDelivery*>(self);
+      std::lock_guard lock(me.m_mutex);
+      me.m_subscribed = true;
+      me.m_changed.notify_all();
+    });
+    mosquitto_message_callback_set(m_in, [](mosquitto*, void* self, const mosquitto_message* message) {
+      static_cast<BacklogBareDelivery*>(self)->arrived(*message);
+    });
+    mosquitto_publish_callback_set(m_out, [](mosquitto*, void* self, int) {
+      auto& me = *static_cast<BacklogBareDelivery*>(self);
+      std::lock_guard lock(me.m_mutex);
+      ++me.m_acknowledged;
+      me.m_changed.notify_all();
+    });
+  }
+  ~BacklogBareDelivery() {
+    for (mosquitto* client : {m_in, m_out}) {
+      mosquitto_disconnect(client);
+      mosquitto_loop_stop(client, false);
+      mosquitto_destroy(client);
+    }
+  }
+  BacklogBareDelivery(const BacklogBareDelivery&) = delete;
+  BacklogBareDelivery& operator=(const BacklogBareDelivery&) = delete;
+
+  // The session made, then every row (conversation key, bytes) published to it while
+  // it is away and acknowledged by the broker; false when any step fails.
+  bool prepare(const std::vector<std::pair<std::string, std::string>>& rows) {
+    std::unique_lock lock(m_mutex);
+    if (!start(m_in) || mosquitto_subscribe(m_in, nullptr, (m_prefix + "+").c_str(), 1) != MOSQ_ERR_SUCCESS ||
+        !m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_subscribed; }))
+      return false;
+    lock.unlock();
+    mosquitto_disconnect(m_in);
+    mosquitto_loop_stop(m_in, false);
+    if (mosquitto_connect(m_out, "127.0.0.1", m_port, 600) != MOSQ_ERR_SUCCESS ||
+        mosquitto_loop_start(m_out) != MOSQ_ERR_SUCCESS)
+      return false;
+    for (const auto& [key, data] : rows) {
+      if (mosquitto_publish(m_out, nullptr, (m_prefix + key).c_str(), static_cast<int>(data.size()), data.data(), 1,
+                            false) != MOSQ_ERR_SUCCESS)
+        return false;
+    }
+    lock.lock();
+    m_expected = rows.size();
+    m_received.reserve(rows.size());
+    m_connected.reset();
+    return m_changed.wait_for(lock, std::chrono::seconds(300), [&] { return m_acknowledged == rows.size(); });
+  }
+  // Connects again and takes the backlog in: the seconds from the broker's
+  // acknowledgment of the connection to the last batch written; nullopt on failure.
+  std::optional<double> receive(BacklogBare& store) {
+    m_store = &store;
+    std::unique_lock lock(m_mutex);
+    if (!start(m_in) ||
+        !m_changed.wait_for(lock, std::chrono::seconds(300), [&] { return m_done.has_value() && m_connected; }))
+      return std::nullopt;
+    return std::chrono::duration<double>(*m_done - *m_connected).count();
+  }
+
+ private:
+  // Connects `client` and starts its loop thread (m_mutex held).
+  bool start(mosquitto* client) {
+    return mosquitto_connect(client, "127.0.0.1", m_port, 600) == MOSQ_ERR_SUCCESS &&
+           mosquitto_loop_start(client) == MOSQ_ERR_SUCCESS;
+  }
+  // On the client's loop thread.
+  void arrived(const mosquitto_message& message) {
+    if (!m_store || m_received.size() >= m_expected) return;
+    const std::string topic = message.topic ? message.topic : "";
+    m_received.emplace_back(topic.substr(std::min(topic.size(), m_prefix.size())),
+                            std::string(static_cast<const char*>(message.payload),
+                                        static_cast<std::size_t>(message.payloadlen)));
+    const bool last = m_received.size() == m_expected;
+    if (last || m_received.size() - m_written == kBacklogBatch) {
+      m_store->writeBatch(m_received, m_written, m_received.size());
+      m_written = m_received.size();
+    }
+    if (last) {
+      std::lock_guard lock(m_mutex);
+      m_done = BacklogClock::now();
+      m_changed.notify_all();
+    }
+  }
+
+  const int m_port;
+  const std::string m_prefix;
+  mosquitto* m_in = nullptr;
+  mosquitto* m_out = nullptr;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  bool m_subscribed = false;
+  std::size_t m_acknowledged = 0;
+  std::size_t m_expected = 0;
+  std::optional<BacklogClock::time_point> m_connected;
+  std::optional<BacklogClock::time_point> m_done;
+  // The loop thread's alone once receive() has begun.
+  BacklogBare* m_store = nullptr;
+  std::vector<std::pair<std::string, std::string>> m_received;
+  std::size_t m_written = 0;
 };
 
 // What is wrong with the kit's conversation list, or nothing when it holds exactly the
@@ -276,7 +402,7 @@ void BM_ImOfflineBacklog(benchmark::State& state) {
   kit.connectHost(config.string("servers.imBroker.host", "127.0.0.1"),
                   static_cast<std::int32_t>(config.integer("servers.imBroker.port", 0)), connection);
 
-  double ours = 0, bare = 0, fromLogin = 0;
+  double ours = 0, bare = 0, bareDelivered = 0, fromLogin = 0;
   for (auto _ : state) {
     // Ours: log in, connect, take the backlog in.
     // The session connects at its connect beat after the login; the backlog follows
@@ -300,20 +426,33 @@ void BM_ImOfflineBacklog(benchmark::State& state) {
     // Bare.
     BacklogBare store(kit::paths::join(home, "bare-backlog.db"));
     bare = bench::timed([&] { store.store(bareRows); });
+
+    // Bare, with the broker's delivery: the same backlog straight from the broker.
+    BacklogBare deliveredStore(kit::paths::join(home, "bare-delivered-backlog.db"));
+    BacklogBareDelivery delivery(standin::sharedTestBroker().port(), tag);
+    if (!delivery.prepare(bareRows)) return state.SkipWithError("the bare backlog was not queued");
+    std::optional<double> seconds = delivery.receive(deliveredStore);
+    if (!seconds) return state.SkipWithError("the bare backlog did not arrive");
+    bareDelivered = *seconds;
   }
 
   const double oursRate = static_cast<double>(kBacklogTexts) / ours;
   const double bareRate = static_cast<double>(kBacklogTexts) / bare;
-  char text[260];
+  const double deliveredRate = static_cast<double>(kBacklogTexts) / bareDelivered;
+  char text[400];
   std::snprintf(text, sizeof text,
                 "%zu texts in %.0f ms from the connection: %.0f a second (bare batched: %.0f a second, %.0f ms), "
-                "%.2fx: %s; %.0f ms from the login",
+                "%.2fx: %s; %.0f ms from the login; bare libmosquitto taking the same backlog straight from the "
+                "broker and storing it in batches: %.0f a second (%.0f ms), %.2fx the bare batched rate, ours %.2fx "
+                "its rate",
                 kBacklogTexts, ours * 1e3, oursRate, bareRate, bare * 1e3, oursRate / bareRate,
-                oursRate >= kBacklogBound * bareRate ? "met" : "BELOW", fromLogin * 1e3);
+                oursRate >= kBacklogBound * bareRate ? "met" : "BELOW", fromLogin * 1e3, deliveredRate,
+                bareDelivered * 1e3, deliveredRate / bareRate, oursRate / deliveredRate);
   bench::recordFigure("IM offline backlog", text);
   bench::recordBound("IM offline backlog", ">= 0.8x the bare batched rate");
   state.counters["texts_per_second"] = oursRate;
   state.counters["bare_texts_per_second"] = bareRate;
+  state.counters["bare_delivered_texts_per_second"] = deliveredRate;
 
   kit.removeMessageListener(counter);
   kit.logout(nullptr);

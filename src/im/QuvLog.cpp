@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
@@ -23,6 +24,7 @@ constexpr int kQuvLogKeptRuns = 30;  // application-1 … application-30
 // A run's file that passes this size is set aside as its ".1" file (one, replacing the
 // one before) and begun again, so a run keeps at most twice this much.
 constexpr std::size_t kQuvLogMaxFileBytes = 1024 * 1024;
+constexpr double kQuvLogWriteDelay = 0.1;  // seconds
 
 kit::dispatch::SerialQueue& QuvLogQueue() {
   // Never destroyed: lines may be queued from any thread until the process ends.
@@ -108,10 +110,12 @@ std::string QuvLogPrefix(std::chrono::system_clock::time_point when) {
 
 namespace {
 
-// Lines waiting for the logging queue, with the time each was logged. A burst of lines
-// (a received message logs two) wakes the queue once and reaches the file in one
-// write: each write to the file costs the disk, and the message store's commit, which
-// syncs the same file system, pays for it.
+// Lines waiting for the logging queue, with the time each was logged. The first line
+// of a quiet spell schedules one write of everything pending kQuvLogWriteDelay later,
+// so the lines of a burst (a message sent or received logs two or three) reach the
+// file in one write, and the thread that logs never wakes the queue itself: a wake-up
+// costs the waking thread more than the line (and a message on its way waits for it).
+// What is still pending when the process ends is written at its exit.
 struct QuvLogPendingLines {
   std::mutex mutex;
   std::vector<std::pair<std::chrono::system_clock::time_point, std::string>> lines;
@@ -168,7 +172,9 @@ void QuvLogLine(std::string message) {
     if (pending.scheduled) return;
     pending.scheduled = true;
   }
-  QuvLogQueue().async(quvLogWritePending);
+  static std::once_flag atExit;
+  std::call_once(atExit, [] { std::atexit([] { QuvLogQueue().sync(quvLogWritePending); }); });
+  QuvLogQueue().after(kQuvLogWriteDelay, quvLogWritePending);
 }
 
 void QuvLog(const char* format, ...) {
@@ -192,7 +198,7 @@ std::string QuvMD5Hex(std::string_view text) { return kit::text::md5Hex(text); }
 
 namespace quvlog_testing {
 
-void flush() { QuvLogQueue().sync([] {}); }
+void flush() { QuvLogQueue().sync(quvLogWritePending); }
 
 void setMaxFileBytes(std::size_t bytes) {
   QuvLogQueue().sync([bytes] { g_quvLogMaxFileBytes = bytes ? bytes : kQuvLogMaxFileBytes; });
@@ -200,6 +206,9 @@ void setMaxFileBytes(std::size_t bytes) {
 
 void startNewRun() {
   QuvLogQueue().sync([] {
+    // What the ending run logged goes to its file (and a write scheduled on a clock
+    // that a test has since switched is not waited for).
+    quvLogWritePending();
     if (g_quvLogFile >= 0) ::close(g_quvLogFile);
     g_quvLogFile = -1;
     g_quvLogOpened = false;

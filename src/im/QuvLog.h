@@ -5,7 +5,9 @@
 // runs (application-0 … 29 become 1 … 30, the oldest is dropped); a run that logs
 // nothing touches no file. A run's file that reaches 1 MiB is renamed
 // application-0.log.1 (replacing an earlier one) and begun again, so no run keeps more
-// than about 2 MiB. Callable from any thread; callers never wait for the file.
+// than about 2 MiB. Lines reach the file in batches, a tenth of a second after the
+// first of each, and at the process's exit. Callable from any thread; callers never
+// wait for the file.
 //
 // Lines carry kinds, ids and sizes, never message texts, payload bytes, passwords,
 // digests, session ids or device tokens.

@@ -7,8 +7,10 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "im/ImTestSupport.h"
+#include "kit/foundation/RunLoop.h"
 
 namespace hl::im {
 namespace {
@@ -52,6 +54,23 @@ TEST_F(QuvLogTest, LinesKeepTheirOrderAndChineseIsUtf8) {
   ASSERT_NE(first, std::string::npos);
   ASSERT_NE(second, std::string::npos);
   EXPECT_LT(first, second);
+}
+
+TEST_F(QuvLogTest, LinesReachTheFileOnTheirOwnSoonAfter) {
+  kit::RunLoop& loop = kit::RunLoop::main();
+  const bool manual = loop.manualClock();
+  loop.setManualClock(false);
+  QuvLog("first of a burst");
+  QuvLog("second of a burst");
+  // No flush: the write comes by itself.
+  std::string current;
+  for (int i = 0; i < 400 && current.find(" second of a burst\n") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    current = testing::readFile(logPath(0));
+  }
+  loop.setManualClock(manual);
+  EXPECT_LT(current.find(" first of a burst\n"), current.find(" second of a burst\n")) << current;
+  EXPECT_NE(current.find(" second of a burst\n"), std::string::npos) << current;
 }
 
 TEST_F(QuvLogTest, ARunThatLogsNothingTouchesNoFile) {

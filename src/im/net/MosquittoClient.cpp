@@ -210,8 +210,10 @@ std::uint32_t MosquittoClient::publishData(std::string_view payload, const std::
   int rc = mosquitto_publish(m_mosq, &messageId, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
                              static_cast<int>(qos), retain);
   // libmosquitto writes at once unless the loop thread is inside a callback or the
-  // socket is full; either way the loop sends the rest when woken.
-  wakeLoop();
+  // socket is full; either way the loop sends the rest when woken. A publish written
+  // whole leaves the loop asleep: waking it would cost this thread a wake-up for
+  // nothing.
+  if (mosquitto_want_write(m_mosq)) wakeLoop();
   if (rc == MOSQ_ERR_SUCCESS) return static_cast<std::uint32_t>(messageId);
   // A QoS 1 or 2 publish that could not be written because the connection is gone
   // (lost a moment ago, its loss not yet reported) stays in libmosquitto's outgoing
