@@ -318,6 +318,20 @@ TEST_F(ImMessagesTest, ATextSentWhileTheBrokerIsDownGoesOutOnceItIsBack) {
   EXPECT_EQ(storedMessages(), 1u);
 }
 
+// The publish is refused by the MQTT library itself (a wildcard in its topic), on an
+// idle network queue: it fails while the send is still under way, and the kit must
+// still count it done.
+TEST_F(ImMessagesTest, ATextWhosePublishIsRefusedAtOnceFailsOnceAndLeavesNothingPending) {
+  loginKit("13900000235");
+  auto text = std::make_shared<im::QuvMessageText>(im::kQuvChatSingle, "1062_#", "refused");
+  kit().sendeMessage(text);
+  ASSERT_TRUE(pump([&] { return listener->completed.size() == 1; }));
+  beats();
+  EXPECT_EQ(listener->states, std::vector<std::int32_t>{2});
+  EXPECT_EQ(text->mStatus, 2);
+  EXPECT_EQ(kit().pendingPublishes(), 0u);
+}
+
 TEST_F(ImMessagesTest, APictureWhoseUploadFailsIsNeitherStoredNorPublished) {
   loginKit("13900000205");
   startPeer("13900000206");

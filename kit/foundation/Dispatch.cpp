@@ -182,42 +182,55 @@ void SerialQueue::async(std::function<void()> fn) {
   m_state->core->work.notify_one();
 }
 
+bool SerialQueue::runHereIfIdle(const std::function<void()>& fn, bool rethrow) {
+  // The queue is held (busy) meanwhile and counts the caller as its own thread, so the
+  // job sees the same serial queue. Held here: a job may destroy its own queue.
+  const std::shared_ptr<State::Core> held = m_state->core;
+  State::Core& core = *held;
+  std::unique_lock lock(core.mutex);
+  if (core.busy || !core.jobs.empty()) return false;
+  core.busy = true;
+  core.inlineThread = std::this_thread::get_id();
+  lock.unlock();
+  std::exception_ptr failure;
+  if (rethrow) {
+    try {
+      fn();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  } else {
+    runJob(fn, core.label);
+  }
+  lock.lock();
+  core.busy = false;
+  core.inlineThread = std::thread::id();
+  if (core.jobs.empty()) {
+    core.idle.notify_all();
+  } else {
+    core.work.notify_one();
+  }
+  lock.unlock();
+  if (failure) std::rethrow_exception(failure);
+  return true;
+}
+
+void SerialQueue::asyncOrHere(std::function<void()> fn) {
+  if (isCurrent()) {
+    async(std::move(fn));
+    return;
+  }
+  if (!runHereIfIdle(fn, false)) async(std::move(fn));
+}
+
 void SerialQueue::sync(const std::function<void()>& fn) {
   if (isCurrent()) {
     fn();
     return;
   }
-  // An idle queue runs the job on the calling thread, which waits for it anyway: the
-  // queue is held (busy) meanwhile and counts the caller as its own thread, so the
-  // job sees the same serial queue, without two thread switches for each call.
-  // Held here: a job may destroy its own queue.
-  const std::shared_ptr<State::Core> held = m_state->core;
-  State::Core& core = *held;
-  {
-    std::unique_lock lock(core.mutex);
-    if (!core.busy && core.jobs.empty()) {
-      core.busy = true;
-      core.inlineThread = std::this_thread::get_id();
-      lock.unlock();
-      std::exception_ptr failure;
-      try {
-        fn();
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      lock.lock();
-      core.busy = false;
-      core.inlineThread = std::thread::id();
-      if (core.jobs.empty()) {
-        core.idle.notify_all();
-      } else {
-        core.work.notify_one();
-      }
-      lock.unlock();
-      if (failure) std::rethrow_exception(failure);
-      return;
-    }
-  }
+  // An idle queue runs the job on the calling thread, which waits for it anyway:
+  // without two thread switches for each call.
+  if (runHereIfIdle(fn, true)) return;
   std::mutex doneMutex;
   std::condition_variable doneSignal;
   bool done = false;

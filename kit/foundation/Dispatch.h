@@ -29,6 +29,11 @@ class SerialQueue {
   // itself: it then runs inline). An idle queue runs it on the calling thread, held
   // for it as for a job of its own (isCurrent() is true there meanwhile).
   void sync(const std::function<void()>& fn);
+  // Runs `fn` at once on the calling thread when the queue is idle, held for it as for
+  // a sync job; otherwise (or when called on the queue) queues it as async() does.
+  // Never waits. For short jobs that must not wait for a thread switch: handing a job
+  // to a sleeping queue costs the caller a wake-up and the job the queue's.
+  void asyncOrHere(std::function<void()> fn);
   // Runs `fn` on the queue `seconds` from now on the run loop's clock (see TimerSource).
   void after(double seconds, std::function<void()> fn);
   const std::string& label() const;
@@ -40,6 +45,10 @@ class SerialQueue {
 
  private:
   friend class TimerSource;
+  // Runs `fn` inline when the queue is idle; false (nothing run) when it is not. A
+  // job's exception reaches the caller when `rethrow`, else it is logged as the
+  // queue's thread logs it.
+  bool runHereIfIdle(const std::function<void()>& fn, bool rethrow);
   struct State;
   std::unique_ptr<State> m_state;
 };

@@ -151,6 +151,41 @@ TEST(SerialQueueTest, SyncHandsTheJobsExceptionToTheCaller) {
   EXPECT_TRUE(ran);
 }
 
+// asyncOrHere never waits: an idle queue runs the job at once on the caller (held as
+// for a sync job, a throw logged as the queue's thread logs it); a busy queue, or a
+// call from the queue itself, gets it queued behind what it already has.
+TEST(SerialQueueTest, AsyncOrHereRunsAtOnceOnlyOnAnIdleQueue) {
+  std::vector<std::string> logged;
+  log::setSink([&](const std::string& line) { logged.push_back(line); });
+  SerialQueue queue("hl.test.here");
+  queue.waitIdle();
+  std::thread::id ranOn;
+  bool currentInside = false;
+  queue.asyncOrHere([&] {
+    ranOn = std::this_thread::get_id();
+    currentInside = queue.isCurrent();
+  });
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+  EXPECT_TRUE(currentInside);
+  EXPECT_NO_THROW(queue.asyncOrHere([] { throw std::runtime_error("bad"); }));
+  EXPECT_EQ(logged.size(), 1u);
+
+  std::vector<std::string> steps;  // the queue's alone while it is busy
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  queue.async([&, released] {
+    released.wait();
+    steps.push_back("busy");
+    queue.asyncOrHere([&] { steps.push_back("from the queue"); });
+    steps.push_back("busy done");
+  });
+  queue.asyncOrHere([&] { steps.push_back("queued"); });  // returns while the queue is busy
+  release.set_value();
+  queue.waitIdle();
+  log::setSink(nullptr);
+  EXPECT_EQ(steps, (std::vector<std::string>{"busy", "busy done", "queued", "from the queue"}));
+}
+
 TEST(SerialQueueTest, SyncFromManyThreadsSerialises) {
   SerialQueue queue("hl.test.many");
   int counter = 0;  // guarded by the queue alone

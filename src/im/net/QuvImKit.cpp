@@ -510,7 +510,9 @@ void QuvImKit::sendRealMessage(const QuvMessagePtr& message) {
   const std::int32_t token = m_session->performRpc(
       std::move(request), [this, message](std::int32_t done, std::int64_t, const std::optional<TGRPCError>& error) {
         const bool failed = error.has_value();
-        dispatchOnSendFileQueue([this, done, message, failed] { completeSend(done, message, failed); });
+        // Always queued: a publish refused at once completes inside performRpc, before
+        // its token is kept below.
+        sendFileDispatchQueue()->async([this, done, message, failed] { completeSend(done, message, failed); });
       });
   m_sendMessage[token] = message;
   m_pendingPublishes = m_sendMessage.size();

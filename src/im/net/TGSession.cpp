@@ -445,13 +445,21 @@ std::int32_t TGSession::performRpc(HOZRequest request, TGRPCCompletion completio
   rpc->setQuickAckBlock(std::move(quickAck));
   rpc->setRequiresCompletion(requiresCompletion);
   auto self = shared_from_this();
-  dispatchOnNetworkQueue([self, rpc] {
+  auto queue = [self, rpc] {
     rpc->setDeadline(TGTimer::currentTime() + kSessionRequestBound);
     self->m_requestQueue.push_back(rpc);
     // Published now while the send beat runs (connected, in the foreground): a text
     // waits for no beat. What is queued meanwhile goes out at the beat after.
     if (self->m_runTimer && self->m_runTimer->isScheduled()) self->sendIfAny();
-  });
+  };
+  // An idle network queue is held for the request on the calling thread: the publish
+  // (a write that never blocks) waits for no thread switch. The completion may then
+  // run before this returns (a publish refused at once).
+  if (isCurrentQueueNetworkQueue()) {
+    queue();
+  } else {
+    networkDispatchQueue()->asyncOrHere(std::move(queue));
+  }
   return token;
 }
 

@@ -93,6 +93,9 @@ class TGSession : public MosquittoClientDelegate,
   void willEnterForeground();
 
   // --- The publish queue ----------------------------------------------------------------
+  // Queues a publish on the network queue and returns its token. On an idle queue the
+  // request is taken (and, while the send beat runs, published) before this returns,
+  // so its completion can come first when the publish is refused at once.
   std::int32_t performRpc(HOZRequest request, TGRPCCompletion completion);
   std::int32_t performRpc(HOZRequest request, TGRPCCompletion completion, std::function<void()> quickAck,
                           bool requiresCompletion, std::int32_t requestClass);
