@@ -1,8 +1,8 @@
 // The kit's receive road beside the bare libraries as a fair pair: a delivered text
 // publish checked (size, payload, sender against topic), unpacked into its message,
 // stored through the conversation manager and announced on the main run loop, against
-// bare msgpack-cxx unpacking the same payload and bare SQLite writing a message row
-// and its conversation in one transaction.
+// bare msgpack-cxx unpacking the same payload and bare SQLite writing the same rows
+// (conversation, message and media) in one transaction.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -13,8 +13,10 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "ImStoreBare.h"
 #include "QuietLog.h"
 #include "Pair.h"
 #include "im/QuvMessage.h"
@@ -41,47 +43,24 @@ std::string imReceivePayload(int n) {
   return text.pickerToMutableArray(array).value_or("");
 }
 
+// A careful hand-written receiver: msgpack-cxx unpacks the payload, the sender names
+// the conversation, and bare SQLite writes the same rows as the store (its
+// conversation with the unread count, the message and its media row, the payload as
+// their bytes) in one exclusive transaction.
 class ImReceiveBare {
  public:
-  explicit ImReceiveBare(const std::string& path) {
-    sqlite3_open(path.c_str(), &m_db);
-    for (const char* sql : {"PRAGMA synchronous=NORMAL", "PRAGMA journal_mode=MEMORY",
-                            "CREATE TABLE c (id TEXT PRIMARY KEY, date INTEGER, last_mid INTEGER, unread INTEGER)",
-                            "CREATE TABLE m (mid INTEGER PRIMARY KEY, uid TEXT, date INTEGER, data BLOB)"})
-      sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
-    sqlite3_prepare_v2(m_db, "REPLACE INTO c VALUES (?,?,?,?)", -1, &m_conversation, nullptr);
-    sqlite3_prepare_v2(m_db, "REPLACE INTO m VALUES (?,?,?,?)", -1, &m_message, nullptr);
-  }
-  ~ImReceiveBare() {
-    sqlite3_finalize(m_conversation);
-    sqlite3_finalize(m_message);
-    sqlite3_close(m_db);
-  }
+  explicit ImReceiveBare(const std::string& path) : m_store(path) {}
   void receive(const std::string& payload, sqlite3_int64 mid) {
     msgpack::object_handle handle = msgpack::unpack(payload.data(), payload.size());
     const msgpack::object& array = handle.get();
     const std::string from(array.via.array.ptr[3].via.str.ptr, array.via.array.ptr[3].via.str.size);
     const std::string key = "u" + from;
-    sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_bind_text(m_conversation, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(m_conversation, 2, 1'700'000'000);
-    sqlite3_bind_int64(m_conversation, 3, mid);
-    sqlite3_bind_int64(m_conversation, 4, 1);
-    sqlite3_step(m_conversation);
-    sqlite3_reset(m_conversation);
-    sqlite3_bind_int64(m_message, 1, mid);
-    sqlite3_bind_text(m_message, 2, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(m_message, 3, 1'700'000'000);
-    sqlite3_bind_blob(m_message, 4, payload.data(), static_cast<int>(payload.size()), SQLITE_TRANSIENT);
-    sqlite3_step(m_message);
-    sqlite3_reset(m_message);
-    sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    m_store.store(key, mid, 1'700'000'000, 1, 0, payload, ++m_unread[key]);
   }
 
  private:
-  sqlite3* m_db = nullptr;
-  sqlite3_stmt* m_conversation = nullptr;
-  sqlite3_stmt* m_message = nullptr;
+  bench::ImStoreBare m_store;
+  std::unordered_map<std::string, int> m_unread;
 };
 
 void BM_ImReceiveMessage(benchmark::State& state) {
@@ -103,7 +82,7 @@ void BM_ImReceiveMessage(benchmark::State& state) {
     std::vector<double> oursSeconds, bareSeconds;
     bench::runPair(
         state, "IM receive: a text checked, unpacked, stored and announced",
-        "bare msgpack-cxx unpack and SQLite row, one transaction each",
+        "bare msgpack-cxx unpack and SQLite, same rows, one transaction each",
         [&]() -> double {
           const std::string payload = imReceivePayload(n);
           const std::string topic = "u/m/t1062_34/t1062_" + std::to_string(1000 + n % 50);

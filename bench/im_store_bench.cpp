@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ImStoreBare.h"
 #include "QuietLog.h"
 #include "Pair.h"
 #include "im/QuvMessage.h"
@@ -36,72 +37,6 @@ std::shared_ptr<hl::im::QuvMessageText> imStoreReceived(int n) {
   return message;
 }
 
-class ImStoreBare {
- public:
-  explicit ImStoreBare(const std::string& path) {
-    sqlite3_open(path.c_str(), &m_db);
-    for (const char* sql : {"PRAGMA encoding=\"UTF-8\"", "PRAGMA synchronous=NORMAL", "PRAGMA journal_mode=MEMORY",
-                            "PRAGMA temp_store=MEMORY",
-                            "CREATE TABLE IF NOT EXISTS converstion_v30 (conversationid TEXT PRIMARY KEY NOT NULL, date "
-                            "INTEGER, last_mid BIGINTEGER,unreadcount INTEGER)",
-                            "CREATE TABLE IF NOT EXISTS message_v30 (mid BIGINTEGER PRIMARY KEY NOT NULL,uid TEXT,"
-                            "read_state INTEGER,send_state INTEGER,date INTEGER,data BLOB,out INTEGER)",
-                            "CREATE INDEX IF NOT EXISTS uid ON message_v30 (uid)",
-                            "CREATE TABLE IF NOT EXISTS media_v30 (mid BIGINTEGER PRIMARY KEY NOT NULL,uid TEXT, date "
-                            "INTEGER, data BLOB)",
-                            "CREATE INDEX IF NOT EXISTS media_uid ON media_v30 (uid)"})
-      sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
-    sqlite3_prepare_v2(m_db, "REPLACE INTO converstion_v30 (conversationid, date, last_mid, unreadcount) VALUES (?,?,?,?)",
-                       -1, &m_conversation, nullptr);
-    sqlite3_prepare_v2(m_db,
-                       "REPLACE INTO message_v30 (mid ,uid ,read_state,send_state,date,data,out) VALUES (?,?,?,?,?,?,?)",
-                       -1, &m_message, nullptr);
-    sqlite3_prepare_v2(m_db, "REPLACE INTO media_v30 (mid, uid, date, data ) VALUES (?,?,?,?)", -1, &m_media, nullptr);
-  }
-  ~ImStoreBare() {
-    sqlite3_finalize(m_conversation);
-    sqlite3_finalize(m_message);
-    sqlite3_finalize(m_media);
-    sqlite3_close(m_db);
-  }
-
-  void store(const hl::im::QuvMessage& message, const std::string& archive, int unread) {
-    const std::string key = message.dbConversationId();
-    const auto mid = static_cast<sqlite3_int64>(message.msgID);
-    sqlite3_exec(m_db, "BEGIN EXCLUSIVE TRANSACTION", nullptr, nullptr, nullptr);
-    sqlite3_bind_text(m_conversation, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(m_conversation, 2, message.mTime);
-    sqlite3_bind_int64(m_conversation, 3, mid);
-    sqlite3_bind_int64(m_conversation, 4, unread);
-    step(m_conversation);
-    sqlite3_bind_int64(m_message, 1, mid);
-    sqlite3_bind_text(m_message, 2, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(m_message, 3, 1);
-    sqlite3_bind_int64(m_message, 4, message.mStatus);
-    sqlite3_bind_int64(m_message, 5, message.mTime);
-    sqlite3_bind_blob(m_message, 6, archive.data(), static_cast<int>(archive.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(m_message, 7, message.mDirect);
-    step(m_message);
-    sqlite3_bind_int64(m_media, 1, mid);
-    sqlite3_bind_text(m_media, 2, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(m_media, 3, message.mTime);
-    sqlite3_bind_blob(m_media, 4, archive.data(), static_cast<int>(archive.size()), SQLITE_TRANSIENT);
-    step(m_media);
-    sqlite3_exec(m_db, "COMMIT TRANSACTION", nullptr, nullptr, nullptr);
-  }
-
- private:
-  static void step(sqlite3_stmt* statement) {
-    sqlite3_step(statement);
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
-  }
-  sqlite3* m_db = nullptr;
-  sqlite3_stmt* m_conversation = nullptr;
-  sqlite3_stmt* m_message = nullptr;
-  sqlite3_stmt* m_media = nullptr;
-};
-
 void BM_ImStoreReceivedMessage(benchmark::State& state) {
   std::string root = (std::filesystem::temp_directory_path() / "hl-im-store-bench-XXXXXX").string();
   if (!mkdtemp(root.data())) std::abort();
@@ -112,7 +47,7 @@ void BM_ImStoreReceivedMessage(benchmark::State& state) {
   hl::im::MTDatabase::initDatabaseWithName("RIZERUbench");
   hl::im::MTDatabase::databaseQueue()->waitIdle();
   {
-    ImStoreBare bare(kit::paths::join(kit::paths::documents(), "bare.db"));
+    bench::ImStoreBare bare(kit::paths::join(kit::paths::documents(), "bare.db"));
     int n = 0;
     std::vector<double> oursSeconds, bareSeconds;
     auto& manager = hl::im::QuvChatManagerInstance();
