@@ -27,3 +27,14 @@ if(HL_BENCH)
 endif()
 # msgpack-cxx (header-only): the instant-messaging payload and message archive.
 find_path(MSGPACK_INCLUDE_DIR msgpack.hpp REQUIRED)
+# litehtml: the web view's HTML and CSS layout engine (kit_web only). Debian ships no
+# pkg-config file for it, and its CMake package names no headers for the shared
+# library, so it is found by its files.
+find_path(LITEHTML_INCLUDE_DIR litehtml/litehtml.h REQUIRED)
+find_library(LITEHTML_LIBRARY litehtml REQUIRED)
+find_library(GUMBO_LIBRARY gumbo REQUIRED)
+add_library(litehtml::litehtml UNKNOWN IMPORTED)
+set_target_properties(litehtml::litehtml PROPERTIES
+  IMPORTED_LOCATION ${LITEHTML_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${LITEHTML_INCLUDE_DIR}
+  INTERFACE_LINK_LIBRARIES ${GUMBO_LIBRARY})

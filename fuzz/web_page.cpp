@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "kit/ui/WebView.h"
+#include "kit/web/WebView.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   hl::fuzz::FuzzInput input(data, size);

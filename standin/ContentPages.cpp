@@ -1,6 +1,11 @@
 #include "standin/ContentPages.h"
 
+#include <mutex>
+#include <optional>
 #include <string>
+
+#include "kit/image/Canvas.h"
+#include "kit/image/ImageCodec.h"
 
 #include "standin/Platform.h"
 
@@ -54,6 +59,29 @@ void installContentPages(Platform& platform) {
         for (char c : aid) shown += (c >= '0' && c <= '9') ? std::string(1, c) : std::string("?");
         return Reply::raw(page("详情", "<h1>文章 " + shown + "</h1><p>本周学校举行了运动会。</p>"),
                           "text/html; charset=utf-8");
+      },
+      publicCommand());
+  platform.registerCommand(
+      content, kOpenDayPagePath,
+      html(page("校园开放日",
+                std::string("<h1>") + kOpenDayHeading +
+                    "</h1>\n<p>本周六上午九点，学校邀请各位家长走进课堂，和孩子一起上一节课，"
+                    "再参观图书馆和科学实验室。请在校门口出示班级通知。</p>\n<p><a href=\"../activity/demo.html\">" +
+                    kOpenDayLinkText + "</a></p>\n<p><img src=\"openday.png\" alt=\"开放日\"></p>\n")),
+      publicCommand());
+  platform.registerCommand(
+      content, kOpenDayPicturePath,
+      [](const CommandRequest&) {
+        static std::once_flag drawn;
+        static std::optional<std::string> png;
+        std::call_once(drawn, [] {
+          kit::image::Canvas canvas(kOpenDayPictureWidth, kOpenDayPictureHeight);
+          canvas.fill(kit::Color::rgb255((kOpenDayPictureColour >> 16) & 0xFF, (kOpenDayPictureColour >> 8) & 0xFF,
+                                         kOpenDayPictureColour & 0xFF));
+          if (auto bitmap = canvas.makeBitmap(true)) png = kit::image::encodePNG(*bitmap);
+        });
+        if (!png) return Reply::raw("not found", "text/plain", 404);
+        return Reply::raw(*png, "image/png");
       },
       publicCommand());
   platform.registerCommand(content, kParentsSitePath,

@@ -481,6 +481,24 @@ TEST_F(TopicsTest, TheBarRisesWithTheKeyboardAndComesBack) {
   EXPECT_TRUE(page->hiddenKeyboardBtn()->isHidden());
 }
 
+TEST_F(TopicsTest, DraggingThePageEndsTheCommentInputsEditing) {
+  auto [topic, share] = standinTopic("801");
+  auto page = openTopic(TopicDetailViewController::initWithParameter(topic, share));
+  auto bar = page->commentView();
+  auto scroll = page->topicConentView()->scrollView();
+  ASSERT_TRUE(scroll);
+  EXPECT_GT(scroll->contentSize().height, 0) << "the page is laid out in the scroll view";
+
+  // Typing goes on while nothing scrolls; a drag of the page puts the keyboard down.
+  ASSERT_TRUE(driver.tap(bar->inputTextView()));
+  driver.advance(0.5);
+  ASSERT_TRUE(bar->inputTextView()->isFirstResponder());
+  ASSERT_TRUE(driver.drag(scroll, kit::Point{0, -40}));
+  driver.advance(0.5);
+  EXPECT_FALSE(bar->inputTextView()->isFirstResponder());
+  EXPECT_EQ(bar->frame().minY(), 568 - 60) << "the bar is back at the bottom";
+}
+
 TEST_F(TopicsTest, ATouristGetsTheTouristTipOnAllComments) {
   kit::UserDefaults::standard().setBool("KEY_IS_TOURIST", true);
   auto [topic, share] = standinTopic("801");

@@ -635,6 +635,11 @@ struct Renderer::Impl {
     void setShadow(const Shadow& shadow) override { m_shadow = shadow; }
     void clearShadow() override { m_shadow.reset(); }
 
+    void* cairoContext() override {
+      begin();
+      return m_cr;
+    }
+
     void strokeLine(Point from, Point to, const Color& color, double width) override {
       if (width <= 0) return;
       begin();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "kit/foundation/RunLoop.h"
@@ -42,12 +43,13 @@ Point centreInWindow(const View& view) {
   return view.convertToWindow({b.midX(), b.midY()});
 }
 
-// Where a finger on the centre of `view` lands: the window in front at that spot
-// (an alert's or a sheet's over the app's, as the window's clicks go) and the point
-// in it. A window that is not on screen (a test's own tree) keeps its touches.
-std::pair<std::shared_ptr<Window>, Point> fingerOn(const View& view) {
+// Where a finger on `spot` of `view` (its own coordinates; its centre when none)
+// lands: the window in front at that spot (an alert's or a sheet's over the app's,
+// as the window's clicks go) and the point in it. A window that is not on screen (a
+// test's own tree) keeps its touches.
+std::pair<std::shared_ptr<Window>, Point> fingerOn(const View& view, std::optional<Point> spot = std::nullopt) {
   auto own = view.window();
-  Point point = centreInWindow(view);
+  Point point = spot ? view.convertToWindow(*spot) : centreInWindow(view);
   if (!own || !own->isShown()) return {own, point};
   auto front = Application::shared().inputWindow();
   if (!front || front == own) return {own, point};
@@ -160,6 +162,16 @@ bool UIDriver::tap(const std::shared_ptr<View>& view, int tapCount) {
 }
 
 bool UIDriver::tapText(const std::string& text) { return tap(findByText(text)); }
+
+bool UIDriver::tapAt(const std::shared_ptr<View>& view, Point point) {
+  if (!view || !view->isVisibleOnScreen()) return false;
+  if (auto own = view->window()) own->layoutPass();
+  auto [w, at] = fingerOn(*view, point);
+  if (!w) return false;
+  bool ok = w->sendTap(at, 1);
+  settle();
+  return ok;
+}
 
 bool UIDriver::pickRow(const std::shared_ptr<PickerView>& picker, int row, int component) {
   if (!picker || !picker->isVisibleOnScreen()) return false;

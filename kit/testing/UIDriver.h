@@ -76,6 +76,8 @@ class UIDriver {
   bool tap(const std::shared_ptr<View>& view, int tapCount = 1);
   // Taps the (front-most) view showing `text`; false when there is none.
   bool tapText(const std::string& text);
+  // Taps `point` of `view` (in its own coordinates): a link's box on a web page.
+  bool tapAt(const std::shared_ptr<View>& view, Point point);
   bool longPress(const std::shared_ptr<View>& view, double seconds = 1.0);
   bool swipe(const std::shared_ptr<View>& view, unsigned direction);
   bool pan(const std::shared_ptr<View>& view, Point translation, int steps = 1);

@@ -105,6 +105,13 @@ class GraphicsContext {
   // clearShadow().
   virtual void setShadow(const Shadow& shadow) = 0;
   virtual void clearShadow() = 0;
+
+  // --- Pixels ------------------------------------------------------------------------
+  // The Cairo context (a cairo_t*) the operations go to, already clipped and moved to
+  // the view's coordinates, for views that draw with Cairo and Pango themselves (a web
+  // page); what they draw there takes part in the clip and alpha like the operations
+  // above. Null where there are no pixels (a recorder).
+  virtual void* cairoContext() { return nullptr; }
 };
 
 // Keeps every operation in the order it was asked for.

@@ -21,7 +21,7 @@
 #include "chat/IMServerManager.h"
 #include "contacts/FriendClassDownloader.h"
 #include "kit/foundation/Json.h"
-#include "kit/ui/WebView.h"
+#include "kit/web/WebView.h"
 #include "ui/LumoImageViewEx.h"
 
 namespace hl {

@@ -24,7 +24,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
-#include "kit/ui/WebView.h"
+#include "kit/web/WebView.h"
 #include "kit/ui/Window.h"
 #include "store/LoginUserUtil.h"
 #include "store/SqliteDataManager.h"

@@ -11,7 +11,7 @@
 #include "app/BaseViewController.h"
 #include "kit/net/Http.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/WebView.h"
+#include "kit/web/WebView.h"
 
 namespace hl {
 

@@ -13,7 +13,7 @@
 #include "app/BaseViewController.h"
 #include "kit/net/Http.h"
 #include "kit/ui/IndexPath.h"
-#include "kit/ui/WebView.h"
+#include "kit/web/WebView.h"
 
 namespace hl {
 

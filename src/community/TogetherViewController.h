@@ -16,7 +16,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
-#include "kit/ui/WebView.h"
+#include "kit/web/WebView.h"
 #include "ui/LumoImageView.h"
 
 namespace hl {

@@ -94,6 +94,9 @@ std::shared_ptr<kit::WebView> TopicDetailViewController::topicConentView() {
     m_webView = std::make_shared<kit::WebView>();
     m_webView->setBackgroundColor(kit::Color::clear());
     m_webView->setDelegate(std::static_pointer_cast<kit::WebViewDelegate>(kit::shared_from(this)));
+    // Scrolling the page closes the keyboard (scrollViewDidScroll).
+    m_webView->scrollView()->setDelegate(std::static_pointer_cast<kit::ScrollViewDelegate>(
+        std::static_pointer_cast<kit::TableViewDelegate>(kit::shared_from(this))));
     view()->addSubview(m_webView);
   }
   return m_webView;

@@ -18,7 +18,7 @@
 #include "community/WriteCommentView.h"
 #include "community/topicListDTO.h"
 #include "feed/ShareInformationDTO.h"
-#include "kit/ui/WebView.h"
+#include "kit/web/WebView.h"
 #include "ui/ShareMenu.h"
 
 namespace hl {

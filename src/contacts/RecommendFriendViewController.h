@@ -14,7 +14,7 @@
 #include "app/TabbarBaseViewController.h"
 #include "feed/ShareInformationDTO.h"
 #include "kit/ui/MessageComposeViewController.h"
-#include "kit/ui/WebView.h"
+#include "kit/web/WebView.h"
 #include "ui/ShareMenu.h"
 
 namespace hl {

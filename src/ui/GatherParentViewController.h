@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/BaseViewController.h"
-#include "kit/ui/WebView.h"
+#include "kit/web/WebView.h"
 
 namespace hl {
 

@@ -10,7 +10,7 @@
 
 #include "app/BaseViewController.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/WebView.h"
+#include "kit/web/WebView.h"
 
 namespace hl {
 

@@ -17,7 +17,7 @@
 #include "feed/ShareInformationDTO.h"
 #include "kit/net/Http.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/WebView.h"
+#include "kit/web/WebView.h"
 
 namespace hl {
 

@@ -7,6 +7,11 @@
 // kept in a history that back and forward go through without loading them
 // again, so a form page is never sent twice by going back.
 //
+// The page is laid out and drawn by the layout engine (WebDocument) as wide as
+// the view, in a scroll view that a drag moves and whose delegate a screen may
+// be; its pictures load through the image loader and take their room when they
+// arrive. A tap on a link's drawn box follows the link, as followLink() does.
+//
 // It runs no script: the contents of <script> (and <style>) elements are
 // neither run nor shown, whatever the page's origin.
 //
@@ -20,6 +25,8 @@
 #include <vector>
 
 #include "kit/net/Http.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/View.h"
 
 namespace kit {
@@ -28,6 +35,8 @@ namespace net {
 class RequestOperation;
 }
 
+class WebDocument;
+class WebPageView;
 class WebView;
 
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -113,15 +122,34 @@ class WebView : public View {
   // The page's lines of text.
   std::vector<std::string> displayedTexts() const override;
 
+  // --- The drawn page
+  // -------------------------------------------------------------------------
+  // The scroll view that holds the page (its content size is the laid-out page's).
+  const std::shared_ptr<ScrollView> &scrollView() const { return m_scrollView; }
+  // The laid-out page, when one is shown.
+  WebDocument *document() const;
+
+
   // The page an HTML text makes: title, visible text and links (resolved
   // against `url`). Pure; used by the loads and by tests.
   static WebPage parsePage(const std::string &html, const std::string &url);
+
+ protected:
+  // A new size lays the page out again.
+  void frameSizeDidChange(Size oldSize) override;
 
  private:
   bool shouldStart(const net::HttpRequest &request, WebViewNavigationType type);
   void start(net::HttpRequest request, WebViewNavigationType type, bool ask = true);
   void show(WebPage page, bool addToHistory);
   void showFromHistory(std::size_t index);
+  // Lays the shown page out again at the view's width (keeping the scroll offset).
+  void layoutPage();
+  void loadPictures();
+  void pictureArrived(const std::string &url, ImagePtr image);
+  void linkTapped(const std::string &url);
+
+  class PictureLoad;
 
   std::weak_ptr<WebViewDelegate> m_delegate;
   net::HttpRequest m_request;
@@ -131,6 +159,11 @@ class WebView : public View {
   std::optional<WebPage> m_page;
   std::vector<WebPage> m_history;
   std::size_t m_index = 0;
+
+  std::shared_ptr<ScrollView> m_scrollView;
+  std::shared_ptr<WebPageView> m_pageView;
+  Size m_laidOutFor;  // the viewport of the last layout
+  std::vector<std::shared_ptr<PictureLoad>> m_pictureLoads;
 };
 
 }  // namespace kit

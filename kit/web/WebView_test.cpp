@@ -1,13 +1,16 @@
 // The web view against a loopback server: what is sent (method, body), what the
 // delegate hears and in which order, what a page keeps, failures, history without
-// new requests, links, and that scripts are neither run nor shown.
+// new requests, links, and that scripts are neither run nor shown; the page drawn
+// in its scroll view, its pictures loaded from the page's address, and a tap on a
+// link's drawn box following it.
 #include "kit/net/ListenSocket.h"
-#include "kit/ui/WebView.h"
+#include "kit/web/WebView.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +19,14 @@
 #include <vector>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/image/Canvas.h"
+#include "kit/image/ImageCodec.h"
+#include "kit/image/ImageLoader.h"
+#include "kit/render/Renderer.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/Window.h"
+#include "kit/web/WebDocument.h"
 
 namespace kit {
 namespace {
@@ -39,7 +50,7 @@ class PageServer {
         response.set_content("<html><head><title>没有找到</title></head><body>404</body></html>", "text/html");
         return;
       }
-      response.set_content(found->second, "text/html; charset=utf-8");
+      response.set_content(found->second.first, found->second.second);
     };
     m_server.Get(".*", handle);
     m_server.Post(".*", handle);
@@ -56,9 +67,9 @@ class PageServer {
     if (m_thread.joinable()) m_thread.join();
   }
 
-  void serve(const std::string& path, std::string html) {
+  void serve(const std::string& path, std::string body, std::string type = "text/html; charset=utf-8") {
     std::lock_guard lock(m_lock);
-    m_pages[path] = std::move(html);
+    m_pages[path] = {std::move(body), std::move(type)};
   }
   std::vector<Received> received() const {
     std::lock_guard lock(m_lock);
@@ -71,7 +82,7 @@ class PageServer {
   int m_port = 0;
   std::thread m_thread;
   mutable std::mutex m_lock;
-  std::map<std::string, std::string> m_pages;
+  std::map<std::string, std::pair<std::string, std::string>> m_pages;  // body, content type
   std::vector<Received> m_received;
 };
 
@@ -268,6 +279,116 @@ TEST_F(WebViewTest, ANewerLoadAbandonsTheOlderOne) {
   int finishes = 0;
   for (const auto& e : recorder->events) finishes += e == "finish";
   EXPECT_EQ(finishes, 1);
+}
+
+
+// --- The drawn page ----------------------------------------------------------------------------
+
+render::Options atOnePixel() {
+  render::Options options;
+  options.scale = 1;
+  options.drawStatusBar = false;
+  options.drawKeyboard = false;
+  return options;
+}
+
+bool near(Rgba pixel, int r, int g, int b) {
+  return std::abs(pixel.r - r) <= 8 && std::abs(pixel.g - g) <= 8 && std::abs(pixel.b - b) <= 8 && pixel.a == 255;
+}
+
+TEST_F(WebViewTest, ThePageIsDrawnInAScrollViewAsTallAsItsLayout) {
+  web->loadHTMLString(
+      "<body style='margin:0'><div style='height:300px;background:#ff0000'></div>"
+      "<div style='height:600px;background:#00ff00'></div><p style='margin:0;height:40px'>末尾</p></body>",
+      server.url("/long.html"));
+  ASSERT_TRUE(waitIdle());
+  ASSERT_NE(web->document(), nullptr);
+  auto scroll = web->scrollView();
+  EXPECT_EQ(scroll->frame(), Rect(0, 0, 320, 504));
+  EXPECT_EQ(scroll->contentSize(), Size(320, 940));
+  EXPECT_EQ(scroll->contentOffset(), Point(0, 0));
+
+  render::Renderer renderer;
+  render::Picture top = renderer.drawView(*web, atOnePixel());
+  EXPECT_TRUE(near(top.pixel(10, 10), 255, 0, 0));
+  EXPECT_TRUE(near(top.pixel(10, 310), 0, 255, 0));
+
+  // Scrolled by 250 points, the boxes are drawn 250 points higher.
+  scroll->setContentOffset({0, 250});
+  render::Picture scrolled = renderer.drawView(*web, atOnePixel());
+  EXPECT_TRUE(near(scrolled.pixel(10, 10), 255, 0, 0));
+  EXPECT_TRUE(near(scrolled.pixel(10, 60), 0, 255, 0));
+  EXPECT_TRUE(near(scrolled.pixel(10, 500), 0, 255, 0));
+
+  // A new page starts at its top.
+  web->loadHTMLString("<p>短</p>", server.url("/short.html"));
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(scroll->contentOffset(), Point(0, 0));
+  EXPECT_LT(scroll->contentSize().height, 504);
+}
+
+TEST_F(WebViewTest, PicturesComeFromThePagesAddressAndTakeTheirRoom) {
+  image::Canvas canvas(40, 30);
+  canvas.fill(Color::rgb255(0x20, 0x40, 0xC0));
+  auto bitmap = canvas.makeBitmap(true);
+  ASSERT_TRUE(bitmap);
+  auto png = image::encodePNG(*bitmap);
+  ASSERT_TRUE(png);
+  server.serve("/pics/p.png", *png, "image/png");
+  server.serve("/pics/page.html",
+               "<body style='margin:0'><img src='p.png'><img src='file:///etc/hostname'>"
+               "<p style='margin:0'>图后</p></body>");
+  web->loadRequest(get(server.url("/pics/page.html")));
+  ASSERT_TRUE(waitIdle());
+  ASSERT_TRUE(RunLoop::main().runUntil([&] { return web->document()->pendingImages().empty(); }, 10.0));
+  auto picture = web->document()->elementBox("img");
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->size, Size(40, 30));
+  auto paragraph = web->document()->elementBox("p");
+  ASSERT_TRUE(paragraph);
+  EXPECT_GE(paragraph->y(), 30) << "the text moved below the picture when it arrived";
+  bool askedForPicture = false;
+  for (const auto& r : server.received()) askedForPicture |= r.path == "/pics/p.png";
+  EXPECT_TRUE(askedForPicture);
+
+  render::Renderer renderer;
+  render::Picture shown = renderer.drawView(*web, atOnePixel());
+  EXPECT_TRUE(near(shown.pixel(20, 15), 0x20, 0x40, 0xC0));
+  image::ImageLoader::sharedImageLoader().clearCache();
+}
+
+TEST_F(WebViewTest, ATapOnALinksDrawnBoxFollowsItAndATapBesideItDoesNothing) {
+  Application::shared().reset();
+  auto window = std::make_shared<Window>(Rect(0, 0, 320, 568));
+  window->makeKeyAndVisible();
+  window->addSubview(web);
+  server.serve("/links.html",
+               "<body style='margin:0'><p style='margin:0'>不是链接的一行字</p>"
+               "<p style='margin:0'>去 <a href='b.html'>下一页</a></p></body>");
+  web->loadRequest(get(server.url("/links.html")));
+  ASSERT_TRUE(waitIdle());
+  auto links = web->document()->links();
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].text, "下一页");
+  EXPECT_EQ(links[0].url, server.url("/b.html"));
+  ASSERT_EQ(links[0].boxes.size(), 1u);
+  const Rect box = links[0].boxes[0];
+  EXPECT_GT(box.x(), 0) << "after the word before it";
+  EXPECT_GE(box.y(), 16) << "on the second line";
+
+  UIDriver driver;
+  auto plain = web->document()->elementBox("p");
+  ASSERT_TRUE(plain);
+  ASSERT_TRUE(driver.tapAt(web->scrollView(), {plain->midX(), plain->midY()}));
+  EXPECT_FALSE(web->isLoading());
+  EXPECT_EQ(server.received().size(), 1u);
+
+  ASSERT_TRUE(driver.tapAt(web->scrollView(), {box.midX(), box.midY()}));
+  EXPECT_EQ(recorder->types.back(), WebViewNavigationType::LinkClicked);
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(web->pageTitle(), "第二页");
+  web->removeFromSuperview();
+  Application::shared().reset();
 }
 
 }  // namespace

@@ -1,14 +1,17 @@
-#include "kit/ui/WebView.h"
+#include "kit/web/WebView.h"
 
-#include <curl/curl.h>
-
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
+#include "kit/image/ImageLoader.h"
 #include "kit/net/RequestOperation.h"
 #include "kit/net/Serializers.h"
+#include "kit/web/WebDocument.h"
+#include "kit/web/WebPageView.h"
+#include "kit/web/WebURL.h"
 
 namespace kit {
 
@@ -20,22 +23,6 @@ net::ResponseSerializer pageSerializer() {
   serializer.minimumStatusCode = 100;
   serializer.maximumStatusCode = 599;
   return serializer;
-}
-
-// `href` resolved against `base`; "" when it cannot be read.
-std::string resolveLink(const std::string &base, const std::string &href) {
-  CURLU *url = curl_url();
-  if (!url) return {};
-  std::string resolved;
-  bool ok = true;
-  if (!base.empty()) ok = curl_url_set(url, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK;
-  if (ok && curl_url_set(url, CURLUPART_URL, href.c_str(), 0) == CURLUE_OK) {
-    char *text = nullptr;
-    if (curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK && text) resolved = text;
-    curl_free(text);
-  }
-  curl_url_cleanup(url);
-  return resolved;
 }
 
 void appendCodePoint(std::string &out, unsigned long cp) {
@@ -272,7 +259,7 @@ WebPage WebView::parsePage(const std::string &html, const std::string &url) {
         linkHref = attribute(tag, "href");
         linkText.clear();
       } else if (linkHref) {
-        std::string resolved = resolveLink(url, *linkHref);
+        std::string resolved = weburl::resolve(url, *linkHref);
         std::string text = tidyText(linkText);
         if (!resolved.empty()) page.links.push_back({text, resolved});
         linkHref.reset();
@@ -286,12 +273,92 @@ WebPage WebView::parsePage(const std::string &html, const std::string &url) {
   return page;
 }
 
-WebView::WebView() = default;
+// Waits for one picture of the shown page; told on the main run loop.
+class WebView::PictureLoad final : public image::ImageLoaderObserver {
+ public:
+  PictureLoad(std::weak_ptr<WebView> view, std::string url) : m_view(std::move(view)), m_url(std::move(url)) {}
+  const std::string &url() const { return m_url; }
 
-WebView::WebView(const Rect &frame) : View(frame) {}
+  void imageLoaderDidLoad(const image::ImageLoaderNotification &notification) override {
+    arrived(notification.image);
+  }
+  void imageLoaderDidFailToLoad(const image::ImageLoaderNotification &) override { arrived(nullptr); }
+  void getCachedImage(const ImagePtr &image) override { arrived(image); }
+
+ private:
+  void arrived(const ImagePtr &image) {
+    if (auto view = m_view.lock()) view->pictureArrived(m_url, image);
+  }
+  std::weak_ptr<WebView> m_view;
+  std::string m_url;
+};
+
+namespace {
+// Pictures of pages are kept in memory only: they are the pages', not the app's.
+const Json kPictureAttributes = {{"cacheType", 1}, {"nameSpace", ""}, {"cacheAge", 0}};
+}  // namespace
+
+WebView::WebView() : WebView(Rect()) {}
+
+WebView::WebView(const Rect &frame) : View(frame) {
+  m_scrollView = std::make_shared<ScrollView>(Rect(0, 0, frame.width(), frame.height()));
+  m_scrollView->setAutoresizingMask(autoresizing::FlexibleWidth | autoresizing::FlexibleHeight);
+  // A page bounces however short it is, as the platform's did.
+  m_scrollView->setAlwaysBounceVertical(true);
+  m_pageView = std::make_shared<WebPageView>();
+  m_scrollView->addSubview(m_pageView);
+  addSubview(m_scrollView);
+}
 
 WebView::~WebView() {
   if (m_operation) m_operation->cancel();
+  for (const auto &load : m_pictureLoads) image::ImageLoader::sharedImageLoader().removeObserver(load.get());
+}
+
+WebDocument *WebView::document() const { return m_pageView->document(); }
+
+void WebView::frameSizeDidChange(Size oldSize) {
+  View::frameSizeDidChange(oldSize);
+  if (document() && bounds().size != m_laidOutFor) layoutPage();
+}
+
+void WebView::layoutPage() {
+  WebDocument *page = document();
+  if (!page) return;
+  m_laidOutFor = bounds().size;
+  page->layout(m_laidOutFor);
+  const Size size = page->size();
+  m_pageView->setFrame(Rect(0, 0, size.width, size.height));
+  m_scrollView->setContentSize(size);
+  m_pageView->setNeedsDisplay();
+}
+
+void WebView::loadPictures() {
+  WebDocument *page = document();
+  if (!page) return;
+  std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+  for (const std::string &url : page->pendingImages()) {
+    auto load = std::make_shared<PictureLoad>(weak, url);
+    m_pictureLoads.push_back(load);
+    if (ImagePtr image = image::ImageLoader::sharedImageLoader().imageForURL(url, load, kPictureAttributes))
+      page->setImage(url, image);
+  }
+  layoutPage();
+}
+
+void WebView::pictureArrived(const std::string &url, ImagePtr image) {
+  WebDocument *page = document();
+  if (!page) return;
+  auto pending = page->pendingImages();
+  if (std::find(pending.begin(), pending.end(), url) == pending.end()) return;
+  page->setImage(url, std::move(image));
+  layoutPage();
+}
+
+void WebView::linkTapped(const std::string &url) {
+  net::HttpRequest request;
+  request.url = url;
+  start(std::move(request), WebViewNavigationType::LinkClicked);
 }
 
 bool WebView::shouldStart(const net::HttpRequest &request, WebViewNavigationType type) {
@@ -399,6 +466,19 @@ void WebView::show(WebPage page, bool addToHistory) {
   m_request = page.request;
   m_page = std::move(page);
   setNeedsDisplay();
+
+  // The new page, laid out from its top; the old page's pictures are no longer
+  // waited for.
+  for (const auto &load : m_pictureLoads) image::ImageLoader::sharedImageLoader().removeObserver(load.get());
+  m_pictureLoads.clear();
+  m_pageView->setDocument(std::make_unique<WebDocument>(m_page->html, m_page->url));
+  std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+  m_pageView->setLinkTapHandler([weak](const std::string &url) {
+    if (auto self = weak.lock()) self->linkTapped(url);
+  });
+  layoutPage();
+  m_scrollView->setContentOffset(m_scrollView->minimumContentOffset());
+  loadPictures();
 }
 
 void WebView::showFromHistory(std::size_t index) {

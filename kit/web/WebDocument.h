@@ -1,0 +1,79 @@
+#pragma once
+// One web page laid out and drawn: litehtml reads the HTML and its style sheets
+// (the page's own <style> and style attributes over the kit's default style sheet),
+// lays the boxes out for a width and draws them through the kit's document
+// container (WebDocumentContainer: Pango text in the kit's fonts, Cairo boxes and
+// borders, pictures through the view's graphics context). Nothing is ever run: a
+// page's scripts are left out, and style sheets and pictures at other addresses
+// come only as the owner fetches them (pictures: pendingImages()/setImage()).
+//
+// Coordinates are the page's own, in points (a CSS pixel is a point), its top left
+// at (0, 0). Owned by one web view; main thread only.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kit/ui/Geometry.h"
+#include "kit/ui/Image.h"
+
+namespace kit {
+
+class GraphicsContext;
+class WebDocumentContainer;
+
+class WebDocument {
+ public:
+  // A link as it is drawn: its text, its address (absolute) and the box of each
+  // line it spans.
+  struct Link {
+    std::string text;
+    std::string url;
+    std::vector<Rect> boxes;
+  };
+
+  // Reads `html`; relative addresses resolve against `url`.
+  WebDocument(const std::string& html, const std::string& url);
+  ~WebDocument();
+  WebDocument(const WebDocument&) = delete;
+  WebDocument& operator=(const WebDocument&) = delete;
+
+  // --- Layout ------------------------------------------------------------------------
+  // Lays the page out in a viewport of `viewport` (its width is the page's width;
+  // its height is what percentages of the viewport's height read). Again after a
+  // picture arrived, since pictures take room.
+  void layout(Size viewport);
+  // The laid-out page: at least the viewport's width, as tall as its content.
+  Size size() const;
+
+  // --- Drawing -----------------------------------------------------------------------
+  // Draws what of the page falls in `clip` onto `context`'s Cairo context, which
+  // must be set to the page's coordinates. Nothing without a Cairo context.
+  void draw(GraphicsContext& context, const Rect& clip) const;
+
+  // The box of the first element that the CSS `selector` picks ("h1", "img",
+  // "p.note"): its content box (an inline element: around its words); none when
+  // nothing matches or it is not laid out.
+  std::optional<Rect> elementBox(const std::string& selector) const;
+
+  // --- Links -------------------------------------------------------------------------
+  // The address a tap at `point` follows: the link whose drawn box holds it; none
+  // for links that go nowhere a page can go (scripts, the page's own anchors).
+  std::optional<std::string> linkAt(Point point);
+  std::vector<Link> links() const;
+
+  // --- Pictures ----------------------------------------------------------------------
+  // Addresses (absolute, http and https only) of the pictures the page shows and has
+  // not been given yet, in the order it asked for them.
+  std::vector<std::string> pendingImages() const;
+  // The picture at `url`; null when it cannot be had (it then takes only the room
+  // its width and height attributes give). Lay out again afterwards.
+  void setImage(const std::string& url, ImagePtr image);
+
+ private:
+  std::unique_ptr<WebDocumentContainer> m_container;
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace kit

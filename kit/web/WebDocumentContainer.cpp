@@ -1,0 +1,482 @@
+#include "kit/web/WebDocumentContainer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kit/ui/GraphicsContext.h"
+#include "kit/ui/PangoFonts.h"
+#include "kit/web/WebURL.h"
+
+namespace kit {
+
+namespace {
+
+// One font set-up for every page (main thread only), made on first use and kept:
+// a font map is costly to make and its caches serve every page after the first.
+PangoContext* fontContext() {
+  static const pango::Context context = pango::makeContext();
+  return context.context;
+}
+
+void setColor(cairo_t* cr, const litehtml::web_color& c) {
+  cairo_set_source_rgba(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0);
+}
+
+// A box with each corner rounded by its own radii (none: a plain rectangle).
+void roundedBox(cairo_t* cr, const litehtml::position& box, const litehtml::border_radiuses& r) {
+  cairo_new_path(cr);
+  const double x = box.x, y = box.y, w = box.width, h = box.height;
+  if (!r.top_left_x && !r.top_right_x && !r.bottom_right_x && !r.bottom_left_x) {
+    cairo_rectangle(cr, x, y, w, h);
+    return;
+  }
+  // A corner is an ellipse quarter; its radii never exceed half the box.
+  auto corner = [cr](double cx, double cy, double rx, double ry, double from) {
+    if (rx <= 0 || ry <= 0) {
+      cairo_line_to(cr, cx, cy);
+      return;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, from, from + M_PI / 2);
+    cairo_restore(cr);
+  };
+  auto fit = [](int v, double room) { return std::clamp(static_cast<double>(v), 0.0, room / 2); };
+  const double tlx = fit(r.top_left_x, w), tly = fit(r.top_left_y, h);
+  const double trx = fit(r.top_right_x, w), try_ = fit(r.top_right_y, h);
+  const double brx = fit(r.bottom_right_x, w), bry = fit(r.bottom_right_y, h);
+  const double blx = fit(r.bottom_left_x, w), bly = fit(r.bottom_left_y, h);
+  cairo_new_sub_path(cr);
+  corner(x + w - trx, y + try_, trx, try_, -M_PI / 2);
+  corner(x + w - brx, y + h - bry, brx, bry, 0);
+  corner(x + blx, y + h - bly, blx, bly, M_PI / 2);
+  corner(x + tlx, y + tly, tlx, tly, M_PI);
+  cairo_close_path(cr);
+}
+
+std::string unquoted(std::string family) {
+  family.erase(std::remove(family.begin(), family.end(), '"'), family.end());
+  family.erase(std::remove(family.begin(), family.end(), '\''), family.end());
+  return family;
+}
+
+}  // namespace
+
+WebDocumentContainer::WebDocumentContainer(std::string baseURL) : m_baseURL(std::move(baseURL)) {}
+
+WebDocumentContainer::~WebDocumentContainer() {
+  for (auto& font : m_fonts) {
+    for (auto& [text, w] : font->words) g_object_unref(w.layout);
+    pango_font_description_free(font->description);
+  }
+}
+
+// --- For the document --------------------------------------------------------------------------
+
+std::string WebDocumentContainer::resolve(const std::string& href, const char* base) const {
+  return weburl::resolve(base && *base ? std::string(base) : m_baseURL, href);
+}
+
+std::vector<std::string> WebDocumentContainer::pendingImages() const {
+  std::vector<std::string> pending;
+  for (const std::string& url : m_pictureOrder)
+    if (!m_pictures.at(url).given) pending.push_back(url);
+  return pending;
+}
+
+void WebDocumentContainer::setImage(const std::string& url, ImagePtr image) {
+  auto found = m_pictures.find(url);
+  if (found == m_pictures.end()) return;
+  found->second.image = std::move(image);
+  found->second.given = true;
+}
+
+std::optional<std::string> WebDocumentContainer::takeClickedLink() {
+  std::optional<std::string> link = std::move(m_clickedLink);
+  m_clickedLink.reset();
+  return link;
+}
+
+const WebDocumentContainer::Picture* WebDocumentContainer::pictureFor(const litehtml::tchar_t* src,
+                                                                      const litehtml::tchar_t* baseurl) const {
+  if (!src || !*src) return nullptr;
+  auto found = m_pictures.find(resolve(src, baseurl));
+  return found == m_pictures.end() ? nullptr : &found->second;
+}
+
+// --- Fonts and text ------------------------------------------------------------------------------
+
+litehtml::uint_ptr WebDocumentContainer::create_font(const litehtml::tchar_t* faceName, int size, int weight,
+                                                     litehtml::font_style italic, unsigned int decoration,
+                                                     litehtml::font_metrics* fm) {
+  auto font = std::make_unique<Font>();
+  // The page's families first, then the kit's, which has every Chinese character.
+  std::string families = unquoted(faceName ? faceName : "");
+  families += families.empty() ? pango::kSystemFamily : std::string(",") + pango::kSystemFamily;
+  font->description = pango_font_description_from_string(families.c_str());
+  pango_font_description_set_family(font->description, families.c_str());
+  pango_font_description_set_absolute_size(font->description, std::max(1, size) * PANGO_SCALE);
+  pango_font_description_set_style(font->description,
+                                   italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_weight(font->description, static_cast<PangoWeight>(std::clamp(weight, 100, 1000)));
+  font->underline = (decoration & litehtml::font_decoration_underline) != 0;
+  font->lineThrough = (decoration & litehtml::font_decoration_linethrough) != 0;
+  font->overline = (decoration & litehtml::font_decoration_overline) != 0;
+
+  PangoFontMetrics* metrics =
+      pango_context_get_metrics(fontContext(), font->description, pango_context_get_language(fontContext()));
+  font->ascent = static_cast<int>(std::ceil(pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE)));
+  font->descent = static_cast<int>(std::ceil(pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE)));
+  font->lineThickness = std::max(1.0, pango_font_metrics_get_underline_thickness(metrics) / double(PANGO_SCALE));
+  pango_font_metrics_unref(metrics);
+  if (fm) {
+    fm->ascent = font->ascent;
+    fm->descent = font->descent;
+    fm->height = font->ascent + font->descent;
+    PangoRectangle ink;
+    pango_layout_get_extents(word(*font, "x").layout, &ink, nullptr);
+    fm->x_height = std::max(1, static_cast<int>(std::lround(ink.height / double(PANGO_SCALE))));
+    // Spaces are drawn only where a line runs through them.
+    fm->draw_spaces = decoration != litehtml::font_decoration_none;
+  }
+  m_fonts.push_back(std::move(font));
+  return reinterpret_cast<litehtml::uint_ptr>(m_fonts.back().get());
+}
+
+void WebDocumentContainer::delete_font(litehtml::uint_ptr hFont) {
+  auto* font = reinterpret_cast<Font*>(hFont);
+  auto found = std::find_if(m_fonts.begin(), m_fonts.end(), [font](const auto& f) { return f.get() == font; });
+  if (found == m_fonts.end()) return;
+  for (auto& [text, w] : font->words) g_object_unref(w.layout);
+  pango_font_description_free(font->description);
+  m_fonts.erase(found);
+}
+
+const WebDocumentContainer::Word& WebDocumentContainer::word(Font& font, const char* text) {
+  auto found = font.words.find(text);
+  if (found != font.words.end()) return found->second;
+  Word w;
+  w.layout = pango_layout_new(fontContext());
+  pango_layout_set_font_description(w.layout, font.description);
+  pango_layout_set_text(w.layout, text, -1);
+  PangoRectangle logical;
+  pango_layout_get_extents(w.layout, nullptr, &logical);
+  w.width = static_cast<int>(std::lround(logical.width / double(PANGO_SCALE)));
+  w.baseline = pango_layout_get_baseline(w.layout) / double(PANGO_SCALE);
+  return font.words.emplace(text, w).first->second;
+}
+
+int WebDocumentContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
+  auto* font = reinterpret_cast<Font*>(hFont);
+  if (!font || !text) return 0;
+  return word(*font, text).width;
+}
+
+void WebDocumentContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
+                                     litehtml::web_color color, const litehtml::position& pos) {
+  auto* canvas = reinterpret_cast<WebCanvas*>(hdc);
+  auto* font = reinterpret_cast<Font*>(hFont);
+  if (!canvas || !canvas->cr || !font || !text || !*text) return;
+  cairo_t* cr = canvas->cr;
+  const Word& w = word(*font, text);
+  const double baseline = pos.bottom() - font->descent;
+  if (!m_clips.empty()) {
+    cairo_save(cr);
+    applyClips(cr);
+  }
+  setColor(cr, color);
+  cairo_move_to(cr, pos.x, baseline - w.baseline);
+  pango_cairo_show_layout(cr, w.layout);
+  // Lines through the word: under the baseline, through the middle of the small
+  // letters, over the capitals.
+  const double t = font->lineThickness;
+  if (font->underline) cairo_rectangle(cr, pos.x, baseline + t, w.width, t);
+  if (font->lineThrough) cairo_rectangle(cr, pos.x, baseline - font->ascent * 0.3 - t / 2, w.width, t);
+  if (font->overline) cairo_rectangle(cr, pos.x, baseline - font->ascent, w.width, t);
+  if (font->underline || font->lineThrough || font->overline) cairo_fill(cr);
+  if (!m_clips.empty()) cairo_restore(cr);
+}
+
+void WebDocumentContainer::transform_text(litehtml::tstring& text, litehtml::text_transform tt) {
+  gchar* changed = nullptr;
+  switch (tt) {
+    case litehtml::text_transform_uppercase:
+      changed = g_utf8_strup(text.c_str(), -1);
+      break;
+    case litehtml::text_transform_lowercase:
+      changed = g_utf8_strdown(text.c_str(), -1);
+      break;
+    case litehtml::text_transform_capitalize:
+      if (!text.empty()) {
+        const gchar* rest = g_utf8_next_char(text.c_str());
+        gchar* first = g_utf8_strup(text.c_str(), rest - text.c_str());
+        text = std::string(first) + rest;
+        g_free(first);
+      }
+      return;
+    default:
+      return;
+  }
+  if (changed) text = changed;
+  g_free(changed);
+}
+
+// CSS sizes: a point is 4/3 of a CSS pixel, and a CSS pixel is a point of the screen.
+int WebDocumentContainer::pt_to_px(int pt) const { return static_cast<int>(std::lround(pt * 4.0 / 3.0)); }
+int WebDocumentContainer::get_default_font_size() const { return 16; }
+const litehtml::tchar_t* WebDocumentContainer::get_default_font_name() const { return pango::kSystemFamily; }
+
+// --- Boxes ------------------------------------------------------------------------------------
+
+void WebDocumentContainer::applyClips(cairo_t* cr) const {
+  for (const Clip& clip : m_clips) {
+    roundedBox(cr, clip.box, clip.radius);
+    cairo_clip(cr);
+  }
+}
+
+void WebDocumentContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
+  auto* canvas = reinterpret_cast<WebCanvas*>(hdc);
+  if (!canvas || !canvas->cr) return;
+  cairo_t* cr = canvas->cr;
+  const litehtml::position& p = marker.pos;
+  cairo_save(cr);
+  applyClips(cr);
+  if (!marker.image.empty()) {
+    if (const Picture* picture = pictureFor(marker.image.c_str(), marker.baseurl);
+        picture && picture->image && canvas->context)
+      canvas->context->drawImage(picture->image, Rect(p.x, p.y, p.width, p.height));
+    cairo_restore(cr);
+    return;
+  }
+  setColor(cr, marker.color);
+  cairo_new_path(cr);
+  switch (marker.marker_type) {
+    case litehtml::list_style_type_circle:
+      cairo_arc(cr, p.x + p.width / 2.0, p.y + p.height / 2.0, std::max(0.5, p.width / 2.0 - 0.5), 0, 2 * M_PI);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+      break;
+    case litehtml::list_style_type_square:
+      cairo_rectangle(cr, p.x, p.y, p.width, p.height);
+      cairo_fill(cr);
+      break;
+    default:
+      cairo_arc(cr, p.x + p.width / 2.0, p.y + p.height / 2.0, p.width / 2.0, 0, 2 * M_PI);
+      cairo_fill(cr);
+      break;
+  }
+  cairo_restore(cr);
+}
+
+void WebDocumentContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
+  auto* canvas = reinterpret_cast<WebCanvas*>(hdc);
+  if (!canvas || !canvas->cr) return;
+  const Picture* picture = bg.image.empty() ? nullptr : pictureFor(bg.image.c_str(), bg.baseurl.c_str());
+  const bool hasImage =
+      picture && picture->image && canvas->context && bg.image_size.width > 0 && bg.image_size.height > 0;
+  if (!bg.color.alpha && !hasImage) return;
+  cairo_t* cr = canvas->cr;
+  cairo_save(cr);
+  applyClips(cr);
+  roundedBox(cr, bg.border_box, bg.border_radius);
+  cairo_clip(cr);
+  cairo_rectangle(cr, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height);
+  cairo_clip(cr);
+  if (bg.color.alpha) {
+    setColor(cr, bg.color);
+    cairo_paint(cr);
+  }
+  if (hasImage) {
+    // Tiles from the picture's place, as far as the box reaches along the axes it
+    // repeats on.
+    const double w = bg.image_size.width, h = bg.image_size.height;
+    const bool repeatX =
+        bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
+    const bool repeatY =
+        bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
+    const litehtml::position& box = bg.clip_box;
+    double x0 = bg.position_x, y0 = bg.position_y;
+    if (repeatX) x0 -= std::ceil((x0 - box.x) / w) * w;
+    if (repeatY) y0 -= std::ceil((y0 - box.y) / h) * h;
+    const double x1 = repeatX ? box.right() : x0 + 1, y1 = repeatY ? box.bottom() : y0 + 1;
+    for (double y = y0; y < y1; y += h)
+      for (double x = x0; x < x1; x += w) canvas->context->drawImage(picture->image, Rect(x, y, w, h));
+  }
+  cairo_restore(cr);
+}
+
+void WebDocumentContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+                                        const litehtml::position& draw_pos, bool root) {
+  (void)root;
+  auto* canvas = reinterpret_cast<WebCanvas*>(hdc);
+  if (!canvas || !canvas->cr) return;
+  auto shown = [](const litehtml::border& b) { return b.width > 0 && b.style > litehtml::border_style_hidden; };
+  if (!shown(borders.left) && !shown(borders.top) && !shown(borders.right) && !shown(borders.bottom)) return;
+  cairo_t* cr = canvas->cr;
+  cairo_save(cr);
+  applyClips(cr);
+  const double x = draw_pos.x, y = draw_pos.y, w = draw_pos.width, h = draw_pos.height;
+  const double l = shown(borders.left) ? borders.left.width : 0, t = shown(borders.top) ? borders.top.width : 0;
+  const double r = shown(borders.right) ? borders.right.width : 0,
+               b = shown(borders.bottom) ? borders.bottom.width : 0;
+  const bool rounded = borders.radius.top_left_x || borders.radius.top_right_x || borders.radius.bottom_left_x ||
+                       borders.radius.bottom_right_x;
+  auto same = [](const litehtml::web_color& a, const litehtml::web_color& b) {
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+  };
+  const bool oneColour = same(borders.left.color, borders.top.color) && same(borders.top.color, borders.right.color) &&
+                         same(borders.right.color, borders.bottom.color);
+  if (rounded && oneColour) {
+    // The ring between the outer edge and the inner one (the radii less the widths).
+    litehtml::border_radiuses inner = borders.radius;
+    inner.top_left_x = std::max(0, inner.top_left_x - static_cast<int>(l));
+    inner.top_left_y = std::max(0, inner.top_left_y - static_cast<int>(t));
+    inner.top_right_x = std::max(0, inner.top_right_x - static_cast<int>(r));
+    inner.top_right_y = std::max(0, inner.top_right_y - static_cast<int>(t));
+    inner.bottom_right_x = std::max(0, inner.bottom_right_x - static_cast<int>(r));
+    inner.bottom_right_y = std::max(0, inner.bottom_right_y - static_cast<int>(b));
+    inner.bottom_left_x = std::max(0, inner.bottom_left_x - static_cast<int>(l));
+    inner.bottom_left_y = std::max(0, inner.bottom_left_y - static_cast<int>(b));
+    roundedBox(cr, draw_pos, borders.radius);
+    cairo_path_t* outer = cairo_copy_path(cr);
+    roundedBox(cr,
+               litehtml::position(static_cast<int>(x + l), static_cast<int>(y + t), static_cast<int>(w - l - r),
+                                  static_cast<int>(h - t - b)),
+               inner);
+    cairo_path_t* hole = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    cairo_append_path(cr, outer);
+    cairo_append_path(cr, hole);
+    cairo_path_destroy(outer);
+    cairo_path_destroy(hole);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    setColor(cr, borders.top.color);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return;
+  }
+  // Each side a trapezoid, mitred into its neighbours at the corners.
+  auto side = [cr](const litehtml::web_color& colour, std::initializer_list<std::pair<double, double>> points) {
+    cairo_new_path(cr);
+    bool first = true;
+    for (auto [px, py] : points) {
+      if (first)
+        cairo_move_to(cr, px, py);
+      else
+        cairo_line_to(cr, px, py);
+      first = false;
+    }
+    cairo_close_path(cr);
+    setColor(cr, colour);
+    cairo_fill(cr);
+  };
+  if (t > 0) side(borders.top.color, {{x, y}, {x + w, y}, {x + w - r, y + t}, {x + l, y + t}});
+  if (r > 0) side(borders.right.color, {{x + w, y}, {x + w, y + h}, {x + w - r, y + h - b}, {x + w - r, y + t}});
+  if (b > 0) side(borders.bottom.color, {{x, y + h}, {x + w, y + h}, {x + w - r, y + h - b}, {x + l, y + h - b}});
+  if (l > 0) side(borders.left.color, {{x, y}, {x, y + h}, {x + l, y + h - b}, {x + l, y + t}});
+  cairo_restore(cr);
+}
+
+void WebDocumentContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius,
+                                    bool valid_x, bool valid_y) {
+  litehtml::position box = pos;
+  // An axis that does not clip reaches as far as anything could be drawn.
+  constexpr int kFar = 1 << 28;
+  if (!valid_x) box.x = -kFar, box.width = 2 * kFar;
+  if (!valid_y) box.y = -kFar, box.height = 2 * kFar;
+  m_clips.push_back({box, bdr_radius});
+}
+
+void WebDocumentContainer::del_clip() {
+  if (!m_clips.empty()) m_clips.pop_back();
+}
+
+void WebDocumentContainer::get_client_rect(litehtml::position& client) const {
+  client = litehtml::position(0, 0, static_cast<int>(m_viewport.width), static_cast<int>(m_viewport.height));
+}
+
+// --- Pictures ---------------------------------------------------------------------------------
+
+void WebDocumentContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
+                                      bool redraw_on_ready) {
+  (void)redraw_on_ready;
+  if (!src || !*src) return;
+  const std::string url = resolve(src, baseurl);
+  // Only pictures a page may load: no files, no other schemes.
+  if (!weburl::isWebAddress(url) || m_pictures.count(url)) return;
+  m_pictures.emplace(url, Picture{});
+  m_pictureOrder.push_back(url);
+}
+
+void WebDocumentContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl,
+                                          litehtml::size& sz) {
+  sz.width = sz.height = 0;
+  const Picture* picture = pictureFor(src, baseurl);
+  if (!picture || !picture->image) return;
+  const Size size = picture->image->size();
+  sz.width = static_cast<int>(std::lround(size.width));
+  sz.height = static_cast<int>(std::lround(size.height));
+}
+
+// --- The page around ---------------------------------------------------------------------------
+
+void WebDocumentContainer::set_caption(const litehtml::tchar_t* caption) {
+  // The title is read from the page's text by the web view.
+  (void)caption;
+}
+
+void WebDocumentContainer::set_base_url(const litehtml::tchar_t* base_url) {
+  if (!base_url || !*base_url) return;
+  std::string resolved = resolve(base_url);
+  if (!resolved.empty()) m_baseURL = std::move(resolved);
+}
+
+void WebDocumentContainer::link(const std::shared_ptr<litehtml::document>& doc, const litehtml::element::ptr& el) {
+  (void)doc;
+  (void)el;
+}
+
+void WebDocumentContainer::on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr& el) {
+  (void)el;
+  if (!url || !*url) return;
+  m_clickedLink = resolve(url);
+}
+
+void WebDocumentContainer::set_cursor(const litehtml::tchar_t* cursor) { (void)cursor; }
+
+void WebDocumentContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url,
+                                      litehtml::tstring& baseurl) {
+  // Style sheets at other addresses are not fetched: a page is laid out from what
+  // it carries, with the kit's default style sheet under it.
+  (void)url;
+  (void)baseurl;
+  text.clear();
+}
+
+std::shared_ptr<litehtml::element> WebDocumentContainer::create_element(const litehtml::tchar_t* tag_name,
+                                                                        const litehtml::string_map& attributes,
+                                                                        const std::shared_ptr<litehtml::document>& doc) {
+  (void)tag_name;
+  (void)attributes;
+  (void)doc;
+  return nullptr;
+}
+
+void WebDocumentContainer::get_media_features(litehtml::media_features& media) const {
+  media.type = litehtml::media_type_screen;
+  media.width = media.device_width = static_cast<int>(m_viewport.width);
+  media.height = media.device_height = static_cast<int>(m_viewport.height);
+  media.color = 8;
+  media.monochrome = 0;
+  media.color_index = 256;
+  media.resolution = 96;
+}
+
+void WebDocumentContainer::get_language(litehtml::tstring& language, litehtml::tstring& culture) const {
+  language = "zh";
+  culture = "zh-CN";
+}
+
+}  // namespace kit

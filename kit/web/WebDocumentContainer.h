@@ -1,0 +1,122 @@
+#pragma once
+// The kit's document container for litehtml: what the layout engine asks of the
+// platform. Fonts are Pango fonts of the kit's font set-up (the kit's Chinese family
+// behind every family a page names), measured and drawn from one Pango layout per
+// word and font, kept for the page's life so that a scroll frame only draws glyphs.
+// Boxes, borders and list markers are Cairo paths; pictures go through the view's
+// graphics context, which keeps their decoded pixels between frames.
+//
+// Internal to kit_web (it carries litehtml's headers). Owned by a WebDocument;
+// main thread only.
+#include <litehtml/litehtml.h>
+#include <pango/pangocairo.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "kit/ui/Geometry.h"
+#include "kit/ui/Image.h"
+
+namespace kit {
+
+class GraphicsContext;
+
+// What litehtml draws on (its "hdc"): the view's graphics context and its Cairo
+// context, set to the page's coordinates.
+struct WebCanvas {
+  GraphicsContext* context = nullptr;
+  cairo_t* cr = nullptr;
+};
+
+class WebDocumentContainer final : public litehtml::document_container {
+ public:
+  explicit WebDocumentContainer(std::string baseURL);
+  ~WebDocumentContainer();
+  WebDocumentContainer(const WebDocumentContainer&) = delete;
+  WebDocumentContainer& operator=(const WebDocumentContainer&) = delete;
+
+  // --- For the document ----------------------------------------------------------------
+  void setViewport(Size viewport) { m_viewport = viewport; }
+  // `href` made absolute against `base` (else the page's base address); "" when it
+  // cannot be read.
+  std::string resolve(const std::string& href, const char* base = nullptr) const;
+  std::vector<std::string> pendingImages() const;
+  void setImage(const std::string& url, ImagePtr image);
+  // The address of the link the last click went to, once.
+  std::optional<std::string> takeClickedLink();
+
+  // --- litehtml::document_container --------------------------------------------------------
+  litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
+                                 unsigned int decoration, litehtml::font_metrics* fm) override;
+  void delete_font(litehtml::uint_ptr hFont) override;
+  int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) override;
+  void draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr hFont,
+                 litehtml::web_color color, const litehtml::position& pos) override;
+  int pt_to_px(int pt) const override;
+  int get_default_font_size() const override;
+  const litehtml::tchar_t* get_default_font_name() const override;
+  void draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) override;
+  void load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, bool redraw_on_ready) override;
+  void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl, litehtml::size& sz) override;
+  void draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) override;
+  void draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders, const litehtml::position& draw_pos,
+                    bool root) override;
+  void set_caption(const litehtml::tchar_t* caption) override;
+  void set_base_url(const litehtml::tchar_t* base_url) override;
+  void link(const std::shared_ptr<litehtml::document>& doc, const litehtml::element::ptr& el) override;
+  void on_anchor_click(const litehtml::tchar_t* url, const litehtml::element::ptr& el) override;
+  void set_cursor(const litehtml::tchar_t* cursor) override;
+  void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override;
+  void import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseurl) override;
+  void set_clip(const litehtml::position& pos, const litehtml::border_radiuses& bdr_radius, bool valid_x,
+                bool valid_y) override;
+  void del_clip() override;
+  void get_client_rect(litehtml::position& client) const override;
+  std::shared_ptr<litehtml::element> create_element(const litehtml::tchar_t* tag_name,
+                                                    const litehtml::string_map& attributes,
+                                                    const std::shared_ptr<litehtml::document>& doc) override;
+  void get_media_features(litehtml::media_features& media) const override;
+  void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
+
+ private:
+  // One word set in one font: shaped once, measured and drawn from then on.
+  struct Word {
+    PangoLayout* layout = nullptr;
+    int width = 0;
+    double baseline = 0;  // from the layout's top, points
+  };
+  struct Font {
+    PangoFontDescription* description = nullptr;
+    int ascent = 0, descent = 0;
+    bool underline = false, lineThrough = false, overline = false;
+    double lineThickness = 1;
+    std::unordered_map<std::string, Word> words;
+  };
+  struct Clip {
+    litehtml::position box;
+    litehtml::border_radiuses radius;
+  };
+  struct Picture {
+    ImagePtr image;  // null until given, and when it cannot be had
+    bool given = false;
+  };
+
+  const Word& word(Font& font, const char* text);
+  // Sets the clips litehtml asked for on `cr` (inside a cairo_save()).
+  void applyClips(cairo_t* cr) const;
+  const Picture* pictureFor(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl) const;
+
+  std::string m_baseURL;
+  Size m_viewport;
+  std::vector<std::unique_ptr<Font>> m_fonts;
+  std::vector<Clip> m_clips;
+  std::map<std::string, Picture> m_pictures;
+  std::vector<std::string> m_pictureOrder;
+  std::optional<std::string> m_clickedLink;
+};
+
+}  // namespace kit
