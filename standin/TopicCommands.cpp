@@ -52,6 +52,24 @@ std::string topicHtmlEscape(const std::string& text) {
   return out;
 }
 
+constexpr const char* kTopicArticleStyle =
+    "<style>body{margin:0;padding:12px 15px;color:#333333;background:#ffffff}"
+    "h1{font-size:20px;margin:4px 0 6px}h2{font-size:16px;color:#4a90d9;margin:18px 0 8px}"
+    "p{font-size:15px;line-height:24px;margin:0 0 12px}.meta{color:#999999;font-size:13px;margin:0 0 4px}"
+    ".signed{color:#5aa05a;font-size:13px;margin:0 0 12px}"
+    ".summary{background:#f2f6fa;border-left:3px solid #4a90d9;padding:8px 10px}"
+    "a{color:#4a90d9}</style>";
+
+constexpr const char* kTopicArticleBody =
+    "<p>每天的小话题，都是家长之间交流经验的好机会。欢迎在下方写下您的看法，也可以看看其他家长是怎么做的。</p>"
+    "<h2>说说您的做法</h2>"
+    "<p>孩子的成长离不开日常的点滴坚持。不妨从一件小事开始：每天固定一个时间，和孩子一起读一本书、"
+    "聊一聊学校里的事，或者一起完成一项家务。</p>"
+    "<p>坚持一段时间后，您会发现孩子更愿意表达自己，也更懂得安排时间。把您的经验分享出来，让更多家庭受益。</p>"
+    "<h2>讨论须知</h2>"
+    "<p>请文明发言，尊重每一位家长和老师。评论内容会在审核后显示，涉及孩子个人信息的内容请谨慎填写。</p>"
+    "<p>如果您对话题有新的想法，也欢迎通过班级群告诉老师，我们会在下一期话题中选用。</p>";
+
 std::string topicPage(const std::string& title, const std::string& body) {
   return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + topicHtmlEscape(title) +
          "</title></head>\n<body>" + body + "</body></html>\n";
@@ -157,7 +175,12 @@ Reply topicPages(const CommandRequest& r) {
   const std::string name = topicRowText(*row, "name");
   std::string body = "<h1>" + topicHtmlEscape(name) + "</h1><p>" + kTopicSignedText + "</p>";
   if (which == "detail.html") {
-    body += "<p>" + topicHtmlEscape(topicRowText(*row, "summary")) + "</p>";
+    // A topic's article: its time and views, its summary set apart, and the
+    // discussion's guidance, styled as the content server's pages are.
+    body = std::string(kTopicArticleStyle) + "<h1>" + topicHtmlEscape(name) + "</h1><p class=\"meta\">" +
+           topicHtmlEscape(topicRowText(*row, "time")) + " · 浏览 " + topicHtmlEscape(topicRowText(*row, "clickNum")) +
+           "</p><p class=\"signed\">" + kTopicSignedText + "</p><p class=\"summary\">" +
+           topicHtmlEscape(topicRowText(*row, "summary")) + "</p>" + kTopicArticleBody;
     return Reply::raw(topicPage(name, body), "text/html; charset=utf-8");
   }
   body += "<p>评论 " + topicRowText(*row, "commentNum") + "</p><ul>";

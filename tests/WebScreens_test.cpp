@@ -18,6 +18,8 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/image/Bitmap.h"
+#include "kit/render/Renderer.h"
 #include "kit/services/ShareService.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/AlertView.h"
@@ -25,6 +27,7 @@
 #include "kit/ui/MessageComposeViewController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
+#include "kit/web/WebDocument.h"
 #include "platform/CipherSettings.h"
 #include "platform/DES3Util.h"
 #include "platform/HttpConnctionManager.h"
@@ -207,6 +210,73 @@ TEST_F(WebScreensTest, AdvertPageWithAnotherMonitorIsAPlainGet) {
     EXPECT_TRUE(r->form.empty());
     EXPECT_TRUE(r->query.empty());
   }
+}
+
+// --- Drawn pages -------------------------------------------------------------------------------
+
+// Pixels of a drawn screen (1 point a pixel) inside `r`, in window coordinates.
+int countPixels(const kit::render::Picture& shot, const kit::Rect& r, bool (*wanted)(kit::Rgba)) {
+  int n = 0;
+  for (int y = static_cast<int>(r.y()); y < static_cast<int>(r.maxY()); ++y)
+    for (int x = static_cast<int>(r.x()); x < static_cast<int>(r.maxX()); ++x) n += wanted(shot.pixel(x, y));
+  return n;
+}
+bool isInk(kit::Rgba p) { return p.r < 110 && p.g < 110 && p.b < 110; }
+bool isLinkBlue(kit::Rgba p) { return p.b > 150 && p.r < 110 && p.g < 110; }
+
+TEST_F(WebScreensTest, AStandinPageIsDrawnWhereItsLayoutPutsItAndItsLinkFollowsATap) {
+  auto screen = std::make_shared<WebViewViewController>(contentURL(standin::kOpenDayPagePath), "0", true);
+  show(screen);
+  auto web = screen->currentWebView();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] { return web->document() && web->document()->pendingImages().empty(); }, 10.0));
+  window->layoutPass();
+  kit::WebDocument& page = *web->document();
+  auto heading = page.elementBox("h1"), paragraph = page.elementBox("p"), picture = page.elementBox("img");
+  ASSERT_TRUE(heading && paragraph && picture);
+  const auto links = page.links();
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].text, standin::kOpenDayLinkText);
+  ASSERT_EQ(links[0].boxes.size(), 1u);
+  EXPECT_EQ(picture->size, kit::Size(standin::kOpenDayPictureWidth, standin::kOpenDayPictureHeight))
+      << "the picture takes its own size once it arrived";
+  EXPECT_GT(paragraph->height(), 40) << "the Chinese paragraph wraps onto several lines";
+
+  // The page's boxes in the window: the scroll view's coordinates are the page's.
+  auto onScreen = [&](const kit::Rect& r) {
+    return kit::Rect(web->scrollView()->convertToWindow(r.origin), r.size);
+  };
+  kit::render::Renderer renderer;
+  kit::render::Options options;
+  options.scale = 1;
+  options.drawStatusBar = false;
+  const kit::render::Picture shot = renderer.drawScreen(options);
+  // Text where the heading and the paragraph are, and nothing in the margin between.
+  EXPECT_GT(countPixels(shot, onScreen(*heading), isInk), 100);
+  EXPECT_GT(countPixels(shot, onScreen(*paragraph), isInk), 300);
+  const double gapTop = heading->maxY() + 1, gapBottom = paragraph->y() - 1;
+  ASSERT_GT(gapBottom, gapTop);
+  EXPECT_EQ(countPixels(shot, onScreen(kit::Rect(0, gapTop, 320, gapBottom - gapTop)), isInk), 0);
+  // The link in its colour, and the picture's colour where <img> is.
+  EXPECT_GT(countPixels(shot, onScreen(links[0].boxes[0]), isLinkBlue), 20);
+  const kit::Rect pictureOnScreen = onScreen(*picture);
+  const kit::Rgba centre = shot.pixel(static_cast<int>(pictureOnScreen.midX()), static_cast<int>(pictureOnScreen.midY()));
+  const unsigned colour = standin::kOpenDayPictureColour;
+  EXPECT_EQ(centre, (kit::Rgba{static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                               static_cast<std::uint8_t>(colour), 255}));
+
+  // A tap on the paragraph loads nothing; a tap on the link's box follows it.
+  platform.clearReceived();
+  ASSERT_TRUE(driver.tapAt(web->scrollView(), {paragraph->midX(), paragraph->midY()}));
+  EXPECT_FALSE(web->isLoading());
+  const kit::Rect box = links[0].boxes[0];
+  ASSERT_TRUE(driver.tapAt(web->scrollView(), {box.midX(), box.midY()}));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 10.0));
+  EXPECT_EQ(web->pageTitle(), "亲子阅读月");
+  auto r = received(standin::kActivityPagePath);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->method, "GET");
+  EXPECT_FALSE(received(standin::kOpenDayPagePath)) << "the paragraph's tap sent nothing";
 }
 
 TEST_F(WebScreensTest, PagesOutsideThePlatformHostsGetNoTokenNorIdentity) {

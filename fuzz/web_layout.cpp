@@ -1,0 +1,21 @@
+// The web view's layout engine over a page: read and styled by litehtml, laid out at
+// two widths, its links and pictures listed and a tap tried at each link's box.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "FuzzInput.h"
+#include "kit/web/WebDocument.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  hl::fuzz::FuzzInput input(data, size);
+  const std::uint8_t mode = input.selector();
+  const std::string html(input.rest());
+  kit::WebDocument page(html, "http://127.0.0.1:8080/pages/a.html");
+  page.layout({mode % 2 ? 120.0 : 320.0, 480});
+  page.layout({320, 480});
+  (void)page.pendingImages();
+  for (const auto& link : page.links())
+    for (const auto& box : link.boxes) (void)page.linkAt({box.midX(), box.midY()});
+  return 0;
+}
