@@ -265,6 +265,68 @@ TEST_F(AddressBookTest, AParentSeesOnlyTheFriendRequestEntryAboveHisFriends) {
   EXPECT_EQ(names(book->friendListArr()), std::vector<std::string>{"王老师"});
 }
 
+// The push that a friend ended the friendship reaches the book while it is on screen
+// (however it came there): the list is fetched again without that friend and the
+// push's text shows. Behind another screen the book no longer hears it.
+TEST_F(AddressBookTest, AFriendWhoEndsTheFriendshipLeavesTheBookOnScreenWithItsText) {
+  signIn(wang, true, "王老师");
+  auto book = openBook();
+  ASSERT_TRUE(rowOf(*book, "孙家长"));
+  for (const auto& [a, b] : {std::pair{wang, sun}, std::pair{sun, wang}}) {
+    platform.store().execute("DELETE FROM standin_friends WHERE userId = ? AND friendId = ?", {a, b});
+  }
+  kit::NotificationCenter::defaultCenter().post("keydissolvefriend", nullptr, "孙家长已与您解除好友关系");
+  EXPECT_TRUE(shows("孙家长已与您解除好友关系"));
+  ASSERT_TRUE(driver.waitFor([&] { return idle() && !rowOf(*book, "孙家长"); }));
+  EXPECT_EQ(names(book->friendListArr()), (std::vector<std::string>{"李明家长", "赵老师"}));
+  driver.advance(2.1);
+  const auto texts = driver.hudTexts();
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "孙家长已与您解除好友关系"), texts.end()) << "it shows for 2 s";
+
+  // Back on screen after another screen covered it, the book hears it again.
+  auto cover = std::make_shared<kit::ViewController>();
+  navigation->pushViewController(cover, false);
+  driver.settle();
+  const int covered = sentCount("getJoinedFriendList");
+  kit::NotificationCenter::defaultCenter().post("keydissolvefriend", nullptr, "李明家长已与您解除好友关系");
+  driver.settle();
+  EXPECT_EQ(sentCount("getJoinedFriendList"), covered) << "the book is not on screen";
+  navigation->popViewController(false);
+  driver.settle();
+  settleOn();
+  driver.advance(1.1);
+  const int back = sentCount("getJoinedFriendList");
+  kit::NotificationCenter::defaultCenter().post("keydissolvefriend", nullptr, "赵老师已与您解除好友关系");
+  EXPECT_TRUE(shows("赵老师已与您解除好友关系"));
+  EXPECT_TRUE(driver.waitFor([&] { return sentCount("getJoinedFriendList") > back && idle(); }));
+}
+
+// The tab switch is one view in the middle of the bar: "班级" on the left, "好友" on
+// the right, each switching the tab at a tap.
+TEST_F(AddressBookTest, TheTabSwitchSitsInTheMiddleOfTheBarAndSwitchesAtATap) {
+  signIn(wang, true, "王老师");
+  auto book = openBook();
+  const auto& segmented = book->segmentedView();
+  ASSERT_NE(segmented, nullptr);
+  EXPECT_EQ(segmented->frame().size, kit::Size(110, 25));
+  EXPECT_DOUBLE_EQ(segmented->frame().midX(), 160);
+  EXPECT_EQ(book->classBtn()->superview(), segmented);
+  EXPECT_EQ(book->friendBtn()->superview(), segmented);
+  EXPECT_EQ(book->classBtn()->frame(), kit::Rect(0, 0, 55, 25));
+  EXPECT_EQ(book->friendBtn()->frame(), kit::Rect(55, 0, 55, 25));
+  EXPECT_TRUE(book->friendBtn()->isSelected());
+  ASSERT_TRUE(driver.tap(book->classBtn()));
+  EXPECT_TRUE(book->isClassTabShowing());
+  EXPECT_TRUE(book->classBtn()->isSelected());
+  EXPECT_FALSE(book->friendBtn()->isSelected());
+  settleOn();
+  driver.advance(1.1);
+  ASSERT_TRUE(driver.tap(book->friendBtn()));
+  EXPECT_FALSE(book->isClassTabShowing());
+  EXPECT_TRUE(book->friendBtn()->isSelected());
+  settleOn();
+}
+
 TEST_F(AddressBookTest, ASwipeDeleteEndsTheFriendshipThereAndHereWithTheStoredMessagesAndPostsTheBareIdOnce) {
   signIn(wang, true, "王老师");
   ADTChatMessage stored;

@@ -96,7 +96,7 @@ TEST_F(AppCentreCommandsTest, EachCommandSendsItsFormToItsAddress) {
        {{"uid", "1001"},
         {"ostype", "ios"},
         {"osversion", "8.0"},
-        {"devicemodel", "phone"},
+        {"devicemodel", "iPhone"},
         {"deviceno", "device 1"},
         {"appversion", "1.0"},
         {"act", "login"},

@@ -14,6 +14,7 @@
 #include "chat/ChatMainViewController.h"
 #include "classes/AddFriendInClassViewController.h"
 #include "classes/ClassDetailListDTO.h"
+#include "classes/SearchSchoolViewController.h"
 #include "contacts/ContactsViewController.h"
 #include "contacts/EditUserDetailViewController.h"
 #include "contacts/PersonalDetailViewController.h"
@@ -450,6 +451,75 @@ TEST_F(ProfilesTest, TheOwnProfileIsEditedFieldByFieldAndTellsTheMenuItsName) {
   EXPECT_NE(driver.findByText("李明 家长"), nullptr);
 }
 
+// Saves and edits cross: a refusal, from the checks or from the platform, takes back
+// only the value it refused; a save in flight and a change queued behind it keep
+// theirs, so nothing the platform took is sent back later.
+TEST_F(ProfilesTest, ARefusalTakesBackOnlyWhatItRefusedWhileSavesAreUnderWay) {
+  signIn(li, false, "李明家长");
+  auto menu = openSideMenu("李明家长");
+  auto profile = openOwnProfile(menu);
+  ASSERT_NE(profile, nullptr);
+  auto editor = openEditor(profile);
+  ASSERT_NE(editor, nullptr);
+  platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "updateUserInfo"; });
+  struct Release {
+    standin::Platform& platform;
+    ~Release() {
+      platform.holdRequests({});
+      platform.releaseAllHeld();
+    }
+  } release{platform};
+  auto answerHeldSave = [&] {
+    ASSERT_TRUE(platform.waitForHeld(1));
+    platform.releaseHeld(1);
+    ASSERT_TRUE(driver.waitFor([&] { return !editor->isSaving(); }));
+  };
+
+  // The checks refuse an address while a new nick name is on its way: only the
+  // address goes back.
+  retype(editor, 0, "李 家长");
+  ASSERT_TRUE(platform.waitForHeld(1));
+  ASSERT_TRUE(editor->isSaving());
+  retype(editor, 3, "no address");
+  EXPECT_TRUE(shows("输入正确邮箱"));
+  EXPECT_EQ(editor->nickName(), "李 家长");
+  EXPECT_EQ(editRow(editor, 0)->cellContentField()->text(), "李 家长");
+  EXPECT_EQ(editor->email(), "");
+  EXPECT_EQ(editRow(editor, 3)->cellContentField()->text(), "");
+  answerHeldSave();
+  // The next change carries the nick name the platform now holds.
+  retype(editor, 3, "li@example.cn");
+  answerHeldSave();
+  ASSERT_EQ(sent("updateUserInfo").size(), 2u);
+  EXPECT_EQ(sent("updateUserInfo").back().field("nickName"), "李 家长");
+  EXPECT_EQ(sent("updateUserInfo").back().field("mail"), "li@example.cn");
+  EXPECT_EQ(storedNickName(), "李 家长");
+
+  // The platform refuses a nick name while an address waits behind it: the nick
+  // name goes back, the address still goes out.
+  retype(editor, 0, "李家长甲");
+  ASSERT_TRUE(platform.waitForHeld(1));
+  retype(editor, 3, "li@example.org");
+  EXPECT_TRUE(editor->isSaving());
+  EXPECT_EQ(sent("updateUserInfo").size(), 3u) << "the address waits for the answer";
+  platform.injectFault(standin::Service::Terminal, "updateUserInfo", standin::CommandFault::refuse(5, "昵称不可用"));
+  platform.releaseHeld(1);
+  EXPECT_TRUE(shows("昵称不可用"));
+  ASSERT_TRUE(platform.waitForHeld(1));
+  platform.clearFaults();
+  EXPECT_EQ(editor->nickName(), "李 家长");
+  EXPECT_EQ(editRow(editor, 0)->cellContentField()->text(), "李 家长");
+  EXPECT_EQ(editor->email(), "li@example.org");
+  answerHeldSave();
+  const auto saves = sent("updateUserInfo");
+  ASSERT_EQ(saves.size(), 4u);
+  EXPECT_EQ(saves.back().field("nickName"), "李 家长");
+  EXPECT_EQ(saves.back().field("mail"), "li@example.org");
+  EXPECT_EQ(storedNickName(), "李 家长");
+  EXPECT_EQ(profiles_dir::userById(platform.store(), li).value_or(kit::Json::object()).value("mail", ""),
+            "li@example.org");
+}
+
 TEST_F(ProfilesTest, LeftBeforeItsAnswerTheOwnProfileTellsTheMenuNothing) {
   signIn(li, false, "李明家长");
   platform.injectFault(standin::Service::Terminal, "findUserMassge", standin::CommandFault::fail());
@@ -805,14 +875,45 @@ TEST_F(ProfilesTest, TheHiddenRoadsWorkWhenCalled) {
   field->setText("不在表中");
   editor->setParamValue(*field);
   EXPECT_EQ(editor->educationSystem(), "");
-  editor->confirmSelectSchool("2");
-  EXPECT_EQ(editor->schoolId(), "2");
 
-  // The own profile's head-image upload sends the stored nick name and keeps the picture.
+  // Its school row opens the school search, whose choice the page keeps.
   signIn(li, false, "李明家长");
+  push(editor);
+  editor->didSelectRowAtIndexPath(*editor->editDetailTableView(), kit::IndexPath::forRow(1, 2));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto chooser = std::dynamic_pointer_cast<SearchSchoolViewController>(navigation->topViewController());
+  ASSERT_NE(chooser, nullptr);
+  chooser->processReturnData(kit::Json{{"ret", 0}, {"data", {{{"schoolId", "2"}, {"schoolName", "实验中学"}}}}});
+  chooser->tableView()->reloadData();
+  driver.settle();
+  ASSERT_TRUE(driver.tapRow(chooser->tableView(), kit::IndexPath::forRow(0, 0)));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_EQ(editor->schoolId(), "2");
+  EXPECT_EQ(navigation->topViewController(), editor);
+  EXPECT_EQ(editor->numberOfSectionsInTableView(*editor->editDetailTableView()), 2) << "the row itself stays hidden";
+  navigation->popToRootViewController(false);
+  driver.settle();
+
+  // The own profile keeps its sample rows and its rank button's target, which
+  // change nothing.
   auto profile = push(std::make_shared<PersonalDetailViewController>());
+  ASSERT_EQ(profile->personalDetailDataSource().size(), 6u);
+  EXPECT_EQ(profile->personalDetailDataSource()[0].value("userImageUrl", "none"), "");
+  for (const kit::Json& row : profile->personalDetailDataSource()) {
+    EXPECT_TRUE(row.contains("cellName") && row.contains("content")) << row.dump();
+  }
+  EXPECT_EQ(profile->m_input, nullptr);
   ASSERT_TRUE(driver.waitFor([&] { return profile->personDto().has_value(); }));
   driver.advance(1.1);
+  auto rankRow = std::dynamic_pointer_cast<UserDetailTableViewCell>(
+      profile->userDetailTableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(1, 0)));
+  ASSERT_NE(rankRow, nullptr);
+  ASSERT_TRUE(rankRow->rankName()->hasActions(kit::controlEvent::TouchUpInside));
+  rankRow->rankName()->sendActions(kit::controlEvent::TouchUpInside);
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), profile);
+
+  // Its head-image upload sends the stored nick name and keeps the picture.
   const std::string jpeg =
       *kit::image::encodeJPEG(*kit::Bitmap::filled(100, 100, kit::Rgba{200, 40, 40, 255}), 1.0);
   profile->uploadHead(jpeg);
@@ -825,6 +926,20 @@ TEST_F(ProfilesTest, TheHiddenRoadsWorkWhenCalled) {
   ASSERT_EQ(heads.size(), 1u);
   EXPECT_EQ(heads[0].field("nickName"), "李明家长");
   EXPECT_EQ(profiles_dir::avatarJpeg(platform.store(), li), jpeg);
+  // With a nick name field, the upload sends what it holds.
+  profile->m_input = std::make_shared<kit::TextField>();
+  profile->m_input->setText("李明");
+  profile->uploadHead(jpeg);
+  ASSERT_EQ(waitingViews(), 1);
+  ASSERT_TRUE(driver.waitFor([&] { return waitingViews() == 0; }));
+  heads.clear();
+  for (auto& r : platform.received()) {
+    if (r.path == "/userApi/updateUserInfo") heads.push_back(r);
+  }
+  ASSERT_EQ(heads.size(), 2u);
+  EXPECT_EQ(heads[1].field("nickName"), "李明");
+  profile->m_input.reset();
+  driver.advance(1.5);
   // A refusal is shown as one.
   profile->uploadHead("not a picture");
   EXPECT_TRUE(shows("头像格式错误"));

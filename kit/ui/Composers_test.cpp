@@ -53,13 +53,24 @@ TEST(ComposersTest, AnOpenMadeToFailRecordsNothingUntilTheApplicationIsReset) {
   EXPECT_FALSE(app.openURLFails());
 }
 
-TEST(ComposersTest, TheModelIsTheSettingsNameElseTheIdiom) {
-  EXPECT_EQ(Device::model(), "phone");
-  Config::shared().set("device.idiom", "pad");
-  EXPECT_EQ(Device::model(), "pad");
-  Config::shared().set("device.model", "iPod touch");
-  EXPECT_EQ(Device::model(), "iPod touch");
-  Config::shared().reset();
+TEST(ComposersTest, TheModelIsTheSettingsNameElseTheIdiomsModel) {
+  struct Case {
+    const char* idiom;
+    const char* setting;
+    const char* model;
+    bool cannotCall;
+  };
+  for (const Case& c : {Case{"phone", "", "iPhone", false}, Case{"pad", "", "iPad", true},
+                        Case{"phone", "iPod touch", "iPod touch", true}, Case{"phone", "iPhone Simulator",
+                                                                               "iPhone Simulator", true},
+                        Case{"pad", "iPhone", "iPhone", false}}) {
+    SCOPED_TRACE(std::string(c.idiom) + " " + c.setting);
+    Config::shared().set("device.idiom", c.idiom);
+    if (*c.setting) Config::shared().set("device.model", c.setting);
+    EXPECT_EQ(Device::model(), c.model);
+    EXPECT_EQ(Device::modelCannotCall(), c.cannotCall);
+    Config::shared().reset();
+  }
 }
 
 }  // namespace

@@ -49,7 +49,12 @@ bool Device::isPad() { return Config::shared().string("device.idiom", "phone") =
 std::string Device::model() {
   std::string named = Config::shared().string("device.model");
   if (!named.empty()) return named;
-  return isPad() ? "pad" : "phone";
+  return isPad() ? "iPad" : "iPhone";
+}
+
+bool Device::modelCannotCall() {
+  const std::string name = model();
+  return name == "iPod touch" || name == "iPad" || name == "iPhone Simulator";
 }
 
 namespace {

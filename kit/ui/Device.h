@@ -15,8 +15,12 @@ class Device {
   static int compareVersions(const std::string& a, const std::string& b);
   static bool isPad();
   // The model name: the setting "device.model" when set (tests name a model such as
-  // a tablet or a simulator), else "pad" or "phone" after the idiom.
+  // a music player or a simulator), else the tablet's or the phone's model name after
+  // the idiom ("iPad" or "iPhone").
   static std::string model();
+  // Whether the model places no calls and sends no texts: "iPod touch", "iPad" or
+  // "iPhone Simulator".
+  static bool modelCannotCall();
   // The vendor identifier: a random UUID (36 characters, upper-case hexadecimal
   // digits) made the first time it is asked for and kept in the sandbox
   // (Library/DeviceIdentifier), so it stays the same for this app's sandbox.

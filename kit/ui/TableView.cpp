@@ -217,8 +217,8 @@ void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
 void TableView::dropAllCells() {
   for (auto& [ip, cell] : m_visible) enqueue(cell);
   m_visible.clear();
-  for (auto& [s, v] : m_headers) v->removeFromSuperview();
-  for (auto& [s, v] : m_footers) v->removeFromSuperview();
+  for (auto& [s, v] : m_headers) enqueueSectionView(v);
+  for (auto& [s, v] : m_footers) enqueueSectionView(v);
   m_headers.clear();
   m_footers.clear();
 }
@@ -239,6 +239,33 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string&
     if (auto cell = it->second()) return cell;
   }
   return std::make_shared<TableViewCell>(TableViewCellStyle::Default, identifier);
+}
+
+void TableView::enqueueSectionView(const std::shared_ptr<View>& view) {
+  view->removeFromSuperview();
+  auto pooled = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view);
+  if (!pooled || !m_sectionViewFactories.count(pooled->reuseIdentifier())) return;
+  auto& pool = m_sectionViewPool[pooled->reuseIdentifier()];
+  if (pool.size() < kTableCellPoolLimit && std::find(pool.begin(), pool.end(), pooled) == pool.end()) {
+    pool.push_back(pooled);
+  }
+}
+
+void TableView::registerHeaderFooterView(const std::string& identifier,
+                                         std::function<std::shared_ptr<TableViewHeaderFooterView>()> factory) {
+  m_sectionViewFactories[identifier] = std::move(factory);
+}
+
+std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterView(const std::string& identifier) {
+  auto pool = m_sectionViewPool.find(identifier);
+  if (pool != m_sectionViewPool.end() && !pool->second.empty()) {
+    auto view = pool->second.back();
+    pool->second.pop_back();
+    view->prepareForReuse();
+    return view;
+  }
+  auto factory = m_sectionViewFactories.find(identifier);
+  return factory != m_sectionViewFactories.end() && factory->second ? factory->second() : nullptr;
 }
 
 void TableView::registerCell(const std::string& identifier, std::function<std::shared_ptr<TableViewCell>()> factory) {
@@ -335,7 +362,7 @@ void TableView::tile() {
         ++it;
         continue;
       }
-      it->second->removeFromSuperview();
+      enqueueSectionView(it->second);
       it = views.erase(it);
     }
     for (int s : shown) {

@@ -16,6 +16,7 @@
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableViewCell.h"
+#include "kit/ui/TableViewHeaderFooterView.h"
 
 namespace kit {
 
@@ -198,6 +199,12 @@ class TableView : public ScrollView {
   std::optional<IndexPath> indexPathForCell(const TableViewCell& cell);
   std::optional<IndexPath> indexPathForRowAtPoint(Point point);
   std::shared_ptr<View> headerViewForSection(int section);
+  // Section headers and footers by reuse identifier: a registered identifier's views
+  // are pooled when they leave the table; dequeuing gives a pooled one, else one made
+  // by the factory, and null for an identifier never registered.
+  void registerHeaderFooterView(const std::string& identifier,
+                                std::function<std::shared_ptr<TableViewHeaderFooterView>()> factory);
+  std::shared_ptr<TableViewHeaderFooterView> dequeueReusableHeaderFooterView(const std::string& identifier);
   std::shared_ptr<View> footerViewForSection(int section);
 
   // --- Geometry (content coordinates) ---------------------------------------------------------
@@ -241,6 +248,8 @@ class TableView : public ScrollView {
   void computeGeometry();
   void tile();
   void enqueue(const std::shared_ptr<TableViewCell>& cell);
+  // Takes a section view off the table, into its pool when its identifier is registered.
+  void enqueueSectionView(const std::shared_ptr<View>& view);
   void dropAllCells();
   bool validRow(const IndexPath& indexPath);
   double defaultHeaderHeight(int section, bool footer);
@@ -273,6 +282,8 @@ class TableView : public ScrollView {
   std::map<int, std::shared_ptr<View>> m_footers;
   std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> m_pool;
   std::map<std::string, std::function<std::shared_ptr<TableViewCell>()>> m_factories;
+  std::map<std::string, std::vector<std::shared_ptr<TableViewHeaderFooterView>>> m_sectionViewPool;
+  std::map<std::string, std::function<std::shared_ptr<TableViewHeaderFooterView>()>> m_sectionViewFactories;
   std::vector<IndexPath> m_selected;
 };
 

@@ -163,6 +163,57 @@ TEST_F(TableViewTest, SectionsWithTitlesGetHeaders) {
   EXPECT_EQ(table->rectForRowAtIndexPath({1, 0}).y(), 22 + 2 * 44 + 22);
 }
 
+// Headers dequeued by a registered identifier come back from the pool after a
+// reload; an identifier never registered gives nothing and pools nothing.
+TEST_F(TableViewTest, RegisteredHeadersArePooledAndHandedOutAgain) {
+  struct Headed : Rows {
+    Headed() : Rows({2, 2, 2}) {}
+    double heightForHeaderInSection(TableView&, int) override { return 30; }
+    std::shared_ptr<View> viewForHeaderInSection(TableView& table, int section) override {
+      auto header = table.dequeueReusableHeaderFooterView(identifier);
+      if (!header) header = std::make_shared<TableViewHeaderFooterView>(identifier);
+      shown.push_back(header.get());
+      auto label = std::make_shared<Label>(Rect(0, 0, 100, 30));
+      label->setText("H" + std::to_string(section));
+      for (const auto& old : header->subviews()) old->removeFromSuperview();
+      header->addSubview(label);
+      return header;
+    }
+    std::string identifier = "header";
+    std::vector<View*> shown;
+  };
+  auto headed = std::make_shared<Headed>();
+  int made = 0;
+  table->registerHeaderFooterView("header", [&made] {
+    ++made;
+    return std::make_shared<TableViewHeaderFooterView>("header");
+  });
+  table->setDataSource(headed);
+  table->setDelegate(headed);
+  driver.settle();
+  EXPECT_EQ(made, 3);
+  EXPECT_NE(driver.findByText("H2"), nullptr);
+  const std::set<View*> first(headed->shown.begin(), headed->shown.end());
+  ASSERT_EQ(first.size(), 3u);
+
+  headed->shown.clear();
+  table->reloadData();
+  driver.settle();
+  EXPECT_EQ(made, 3) << "the reload takes its headers from the pool";
+  EXPECT_EQ(std::set<View*>(headed->shown.begin(), headed->shown.end()), first);
+  EXPECT_EQ(dynamic_cast<TableViewHeaderFooterView*>(headed->shown.front())->reuseIdentifier(), "header");
+
+  EXPECT_EQ(table->dequeueReusableHeaderFooterView("other"), nullptr);
+  headed->identifier = "other";
+  table->reloadData();
+  driver.settle();
+  headed->shown.clear();
+  table->reloadData();
+  driver.settle();
+  EXPECT_EQ(table->dequeueReusableHeaderFooterView("other"), nullptr) << "unregistered views are not pooled";
+  EXPECT_NE(driver.findByText("H1"), nullptr);
+}
+
 }  // namespace
 }  // namespace kit
 

@@ -58,8 +58,7 @@ void CommunicationActionProcessor::actionType(int type) {
     url += *telnum;
   }
   const bool opened = kit::Application::shared().openURL(url);
-  const std::string model = kit::Device::model();
-  if (!opened || model == "iPod touch" || model == "iPad" || model == "iPhone Simulator")
+  if (!opened || kit::Device::modelCannotCall())
     communicationActionAlert(actionInfos[static_cast<std::size_t>(type)].alertMsg, "此设备不支持", "确定");
 }
 

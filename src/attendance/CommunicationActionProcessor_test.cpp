@@ -86,12 +86,18 @@ TEST_F(CommunicationActionTest, ADeviceThatCannotCallOrTextSaysSoAfterTheAttempt
   driver->settle();
   EXPECT_EQ(alertTitles(), std::vector<std::string>{"拨打电话功能|此设备不支持"});
   kit::Application::shared().setOpenURLFails(false);
-  for (const char* model : {"iPod touch", "iPad", "iPhone Simulator"}) {
+  for (const char* model : {"iPod touch", "iPad", "iPhone Simulator", "(a tablet)"}) {
     kit::Application::shared().reset();
     window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
     window->makeKeyAndVisible();
     driver = std::make_unique<kit::UIDriver>(window);
-    kit::Config::shared().set("device.model", model);
+    // A tablet without a model setting is known by its idiom.
+    if (std::string(model) == "(a tablet)") {
+      kit::Config::shared().reset();
+      kit::Config::shared().set("device.idiom", "pad");
+    } else {
+      kit::Config::shared().set("device.model", model);
+    }
     processor->textMessage();
     driver->settle();
     EXPECT_EQ(kit::Application::shared().openedURLs(), std::vector<std::string>{"sms://13900000001"}) << model;

@@ -1,5 +1,7 @@
 #include "chat/ChatMainViewController.h"
 
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "app/MainTabBarViewController.h"
@@ -326,6 +328,27 @@ void ChatMainViewController::levelMeterChanged(float level) {
   kit::dispatch::main([weak, level] {
     if (auto view = weak.lock()) view->setVolumeIndex(static_cast<long>(level) + 1);
   });
+}
+
+// --- The shared voice recorder and the request manager's upload ------------------------------
+
+void ChatMainViewController::recordingFinishedWithFileName(const std::string& fileName, double time) {
+  (void)fileName;
+  // Whole seconds; a length that is no number or out of range counts as none.
+  const bool usable = std::isfinite(time) && time >= 0 && time <= std::numeric_limits<std::int32_t>::max();
+  m_duration = usable ? static_cast<std::int32_t>(time) : 0;
+}
+
+void ChatMainViewController::recordingTimeout(const std::string& fileName) { (void)fileName; }
+
+void ChatMainViewController::uploadAudioSucceed(const std::string& filePath, const kit::Json& returnedDic) {
+  (void)filePath;
+  (void)returnedDic;
+}
+
+void ChatMainViewController::uploadAudioFailed(const std::string& filePath, const PlatformError& error) {
+  (void)filePath;
+  (void)error;
 }
 
 // --- Send states and received messages --------------------------------------------------------

@@ -25,6 +25,7 @@
 #include "chat/IMServerManager.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/ImagePickerController.h"
+#include "platform/HttpConnctionManagerDelegate.h"
 #include "ui/MyPhoto.h"
 #include "ui/MyPhotoBrowser.h"
 
@@ -35,7 +36,8 @@ class ChatMainViewController : public BaseViewController,
                                public IMServerManagerDelegate,
                                public kit::ImagePickerControllerDelegate,
                                public kit::ActionSheetDelegate,
-                               public MyPhotoBrowserDelegate {
+                               public MyPhotoBrowserDelegate,
+                               public HttpConnctionManagerDelegate {
  public:
   static constexpr const char* kEmptyChatHint = "您可以通过文字、图片、语音与班级成员聊天";
   static constexpr const char* kSheetTitle = "选择操作";
@@ -103,6 +105,16 @@ class ChatMainViewController : public BaseViewController,
   void msgSendStatus(const std::string& msgId, std::int32_t status, float progress) override;
   void msgPictureSent(const std::string& msgId, const std::string& remoteUrl) override;
   void levelMeterChanged(float level) override;
+
+  // --- The shared voice recorder and the request manager's upload ---------------------------------
+  // Nothing reaches these: the screen starts neither that recorder nor an upload (its
+  // voice notes go through the chat kit). A finished recording's length becomes
+  // m_duration, whole seconds; the others do nothing.
+  void recordingFinishedWithFileName(const std::string& fileName, double time);
+  void recordingTimeout(const std::string& fileName);
+  void uploadAudioSucceed(const std::string& filePath, const kit::Json& returnedDic) override;
+  void uploadAudioFailed(const std::string& filePath, const PlatformError& error) override;
+  std::int32_t duration() const { return m_duration; }
 
   // --- Pickers, sheets, the photo browser ----------------------------------------------------------
   void didFinishPickingMediaWithInfo(kit::ImagePickerController& picker, const MediaInfo& info) override;

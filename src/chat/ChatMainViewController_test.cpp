@@ -3,6 +3,8 @@
 // dissolution notices, coming back from another chat and hold-to-talk.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -616,6 +618,31 @@ TEST_F(ChatScreenTest, ACancelledHoldToTalkStopsTheInputAndTheNextPressSendsOnly
   EXPECT_EQ(chat->m_mainView()->m_arrMsg().size(), 1u);
   EXPECT_EQ(rows().size(), 1u);
   EXPECT_EQ(chatScreenOpenInputs.load(), 0);
+}
+
+// The shared recorder's and the upload's reports, which nothing in the app sends
+// here: a finished recording's whole seconds are kept, the rest changes nothing.
+TEST_F(ChatScreenTest, TheSharedRecordersAndTheUploadsReportsKeepOnlyTheLength) {
+  auto chat = open(peer());
+  EXPECT_EQ(chat->duration(), 0);
+  struct Case {
+    double time;
+    std::int32_t kept;
+  };
+  for (const Case& c : {Case{3.7, 3}, Case{0.4, 0}, Case{std::nan(""), 0}, Case{-2, 0}, Case{1e12, 0}}) {
+    chat->recordingFinishedWithFileName("voice.spx", c.time);
+    EXPECT_EQ(chat->duration(), c.kept) << c.time;
+  }
+  chat->recordingFinishedWithFileName("voice.spx", 5);
+  HttpConnctionManagerDelegate& asUploadDelegate = *chat;
+  asUploadDelegate.uploadAudioSucceed("voice.spx", kit::Json{{"ret", 0}});
+  asUploadDelegate.uploadAudioFailed("voice.spx", PlatformError{});
+  chat->recordingTimeout("voice.spx");
+  driver.settle();
+  EXPECT_EQ(chat->duration(), 5);
+  EXPECT_TRUE(chat->m_mainView()->m_arrMsg().empty());
+  EXPECT_TRUE(rows().empty());
+  EXPECT_EQ(navigation->topViewController(), chat);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/TableView.h"
 
 namespace hl {
@@ -116,6 +117,31 @@ TEST_F(ContactsHeaderTest, TheArrowAnglesFollowTheGroupOpenClosedAndForClassGrou
                 1e-9);
     header->removeFromSuperview();
   }
+}
+
+// The class address book puts its accessory arrow at the right edge; the header's
+// own arrow stays at the left, so the two never lie on one spot.
+TEST_F(ContactsHeaderTest, TheOwnArrowSitsAtTheLeftApartFromTheAccessoryArrow) {
+  kit::TableView table;
+  auto header = HeadView::headViewWithTableView(table);
+  header->setFrame(kit::Rect(0, 100, 320, 40));
+  auto room = std::make_shared<ClassroomGroupDTO>();
+  room->className = "一年级一班";
+  room->opened = true;
+  header->setClassroomGroup(room);
+  header->accessoryArrowImageView()->setFrame(kit::Rect(320 - 30, 10, 20, 20));
+  window->addSubview(header);
+  header->layoutSubviews();
+  const kit::Rect own = header->arrowView()->frame();
+  EXPECT_NEAR(own.midX(), 10 + own.width() / 2, 1e-9) << "turned about its centre, 10 points from the left";
+  EXPECT_LT(own.maxX(), header->nameLabel()->frame().x());
+  EXPECT_LT(own.maxX(), header->accessoryArrowImageView()->frame().minX());
+  EXPECT_NEAR(contactsCellAngle(header->arrowView()->transform()), std::numbers::pi / 2, 1e-9);
+  int arrows = 0;
+  for (const auto& view : kit::UIDriver(header).findAllOf<kit::ImageView>()) {
+    arrows += view->image() == kit::Image::named("buddy_header_arrow") ? 1 : 0;
+  }
+  EXPECT_EQ(arrows, 1);
 }
 
 TEST_F(ContactsHeaderTest, AHeaderWithoutANameStillFlipsAndTellsItsDelegate) {

@@ -120,10 +120,13 @@ void ContactsViewController::viewDidLoad() {
   if (m_backBtn) m_backBtn->setHidden(true);
   loadHeadImage();
 
+  // The tab switch: two 55 by 25 point buttons side by side in the middle of the bar.
   const double w = kit::Screen::mainBounds().width();
-  m_classBtn = contactsTabButton(kit::Rect(w / 2 - 55, 32, 55, 25), "班级", "navigationBG_left_image",
+  m_segmentedView = std::make_shared<kit::View>(kit::Rect(w / 2 - 55, 32, 110, 25));
+  m_segmentedView->setBackgroundColor(kit::Color::clear());
+  m_classBtn = contactsTabButton(kit::Rect(0, 0, 55, 25), "班级", "navigationBG_left_image",
                                  "navigationBG_left_image_press");
-  m_friendBtn = contactsTabButton(kit::Rect(w / 2, 32, 55, 25), "好友", "navigationBG_right_image",
+  m_friendBtn = contactsTabButton(kit::Rect(55, 0, 55, 25), "好友", "navigationBG_right_image",
                                   "navigationBG_right_image_press");
   m_friendBtn->setSelected(true);
   m_friendBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
@@ -132,8 +135,9 @@ void ContactsViewController::viewDidLoad() {
   m_classBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
     if (auto screen = weak.lock()) screen->classBtnAction();
   });
-  navigationBG->addSubview(m_classBtn);
-  navigationBG->addSubview(m_friendBtn);
+  m_segmentedView->addSubview(m_classBtn);
+  m_segmentedView->addSubview(m_friendBtn);
+  navigationBG->addSubview(m_segmentedView);
   m_titleLabel->setHidden(true);
 
   // The right of the bar: "+" on the friend tab, the class settings on the class tab.
@@ -181,8 +185,14 @@ void ContactsViewController::loadHeadImage() {
 void ContactsViewController::viewWillAppear(bool animated) {
   SpeRefreshAndLoadViewController::viewWillAppear(animated);
   initData();
-  // For the time on screen (the base stops it on disappearing): a friend who ended
-  // the friendship is gone from the list and the tip says so.
+}
+
+void ContactsViewController::viewDidAppear(bool animated) {
+  // After the base has started the observations of the time on screen (it first
+  // drops every earlier one of this screen): observed with `this`, this one ends
+  // with them when the screen begins to disappear. A friend who ended the
+  // friendship is gone from the list and the tip says so.
+  SpeRefreshAndLoadViewController::viewDidAppear(animated);
   std::weak_ptr<ContactsViewController> weak = shared_from(this);
   kit::NotificationCenter::defaultCenter().addObserver(this, keydissolvefriend, [weak](const kit::Notification& n) {
     auto screen = weak.lock();

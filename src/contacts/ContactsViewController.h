@@ -62,6 +62,7 @@ class ContactsViewController : public SpeRefreshAndLoadViewController,
   // --- Life cycle ---------------------------------------------------------------------------------
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
 
   // --- Loading --------------------------------------------------------------------------------------
   // The chosen tab's data; the pull-down of the friend list comes here too.
@@ -81,6 +82,8 @@ class ContactsViewController : public SpeRefreshAndLoadViewController,
   bool isClassTabShowing() const { return m_isClassTab; }
   const std::shared_ptr<kit::Button>& classBtn() const { return m_classBtn; }
   const std::shared_ptr<kit::Button>& friendBtn() const { return m_friendBtn; }
+  // The tab switch in the middle of the bar: "班级" on the left, "好友" on the right.
+  const std::shared_ptr<kit::View>& segmentedView() const { return m_segmentedView; }
 
   // --- The friend tab --------------------------------------------------------------------------------
   void searchBtnAction();
@@ -163,6 +166,7 @@ class ContactsViewController : public SpeRefreshAndLoadViewController,
   bool m_searching = false;
   std::shared_ptr<kit::Button> m_friendBtn;
   std::shared_ptr<kit::Button> m_classBtn;
+  std::shared_ptr<kit::View> m_segmentedView;
   std::shared_ptr<kit::Button> m_searchFrinedBtn;
   std::shared_ptr<kit::View> m_searchBackgroundView;
   std::shared_ptr<kit::TextField> m_searchTextField;

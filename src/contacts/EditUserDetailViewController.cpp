@@ -17,6 +17,7 @@
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/TextView.h"
@@ -71,7 +72,8 @@ void EditUserDetailViewController::viewDidLoad() {
   m_personSex = m_personDto.sex;
   m_email = m_personDto.email;
   m_role = m_personDto.userType;
-  m_saved = {m_nickName, m_personSex, m_birthday, m_email};
+  m_confirmed = currentTexts();
+  m_checked = m_confirmed;
 
   // A tap outside the rows ends editing.
   std::weak_ptr<EditUserDetailViewController> weak = self;
@@ -169,21 +171,34 @@ void EditUserDetailViewController::setParamValue(kit::TextField& field) {
   rightBtnAction();
 }
 
+EditUserDetailViewController::ProfileTexts EditUserDetailViewController::currentTexts() const {
+  return {m_nickName, m_personSex, m_birthday, m_email};
+}
+
+bool EditUserDetailViewController::hasUnsentChange() const {
+  if (currentTexts() != expectedTexts()) return true;
+  return m_imageData && !(m_inFlight && m_inFlightImage == m_imageData);
+}
+
 void EditUserDetailViewController::rightBtnAction() {
   m_resigning = true;
   resignKeyBoardInView(view());
   m_resigning = false;
-  if (auto refusal = nickNameRefusal(m_nickName)) {
-    tip(*refusal);
-    restoreSavedValues();
-    return;
+  // A refused value goes back to its last good one; the others stay as they are.
+  std::optional<std::string> refusal = nickNameRefusal(m_nickName);
+  if (refusal) m_nickName = m_checked.nickName;
+  if (auto emailRefused = emailRefusal(m_email)) {
+    if (!refusal) refusal = emailRefused;
+    m_email = m_checked.email;
   }
-  if (auto refusal = emailRefusal(m_email)) {
+  if (refusal) {
     tip(*refusal);
-    restoreSavedValues();
-    return;
+    reloadRows();
+    // A change that passed, folded into this save, still goes out.
+    if (!hasUnsentChange()) return;
   }
-  if (m_saving) {
+  m_checked = currentTexts();
+  if (m_inFlight) {
     // Goes out with every current value once the save in flight has its answer.
     m_savePending = true;
     return;
@@ -192,57 +207,75 @@ void EditUserDetailViewController::rightBtnAction() {
 }
 
 void EditUserDetailViewController::sendSave() {
-  m_saving = true;
   m_savePending = false;
-  const SavedProfileValues sent{m_nickName, m_personSex, m_birthday, m_email};
-  const std::optional<std::string> sentImage = m_imageData;
-  const std::string sexCode = m_personSex == "男" ? "1" : "2";
+  const ProfileTexts sent = currentTexts();
+  m_inFlight = sent;
+  m_inFlightImage = m_imageData;
+  const std::string sexCode = sent.personSex == "男" ? "1" : "2";
   auto self = shared_from(this);
   HttpConnctionManager::sharedInstance().updateUserInfo(
-      sentImage, sent.nickName, sexCode, sent.birthday, sent.email,
-      [self, sent, sentImage](const kit::Json& answer) { self->didSave(answer, sentImage, sent); },
-      [self](const RequestOperationPtr&, const PlatformError&) {
-        self->m_saving = false;
-        self->tip(kSaveFailed);
-        if (self->m_savePending) self->sendSave();
-      });
+      m_inFlightImage, sent.nickName, sexCode, sent.birthday, sent.email,
+      [self](const kit::Json& answer) { self->didSave(answer); },
+      [self](const RequestOperationPtr&, const PlatformError&) { self->didFailSave(); });
 }
 
-void EditUserDetailViewController::didSave(const kit::Json& answer, const std::optional<std::string>& sentImage,
-                                           const SavedProfileValues& sent) {
-  m_saving = false;
+void EditUserDetailViewController::didSave(const kit::Json& answer) {
+  const ProfileTexts sent = m_inFlight.value_or(currentTexts());
+  const std::optional<std::string> sentImage = m_inFlightImage;
+  m_inFlight.reset();
+  m_inFlightImage.reset();
   if (!envelope::retSucceeded(answer)) {
     tip(envelope::msg(answer));
-    // What was refused is not kept: the rows return to the last saved values, and a
-    // change made meanwhile is dropped with them.
+    takeBackRefused(sent);
+  } else {
+    m_confirmed = sent;
+    // The picture went out with this save: later saves need not send it again.
+    if (sentImage && m_imageData == sentImage) m_imageData.reset();
+    kit::NotificationCenter::defaultCenter().post("UpdateUseImage");
+    const auto data = answer.find("data");
+    if (data != answer.end() && data->is_string()) {
+      const std::string url = data->get<std::string>();
+      const std::string msg = envelope::msg(answer);
+      ProfilePageViewController::forgetHeadPicture(url);
+      auto self = shared_from(this);
+      kit::dispatch::main([self, url, msg] {
+        kit::image::ImageCache::shared().clearMemory();
+        if (!url.empty()) kit::UserDefaults::standard().setString("userHeadImageUrl", url);
+        self->tip(msg);
+      });
+    }
+  }
+  if (!m_savePending) return;
+  if (hasUnsentChange()) {
+    sendSave();
+  } else {
     m_savePending = false;
-    restoreSavedValues();
-    return;
   }
-  m_saved = sent;
-  // The picture went out with this save: later saves need not send it again.
-  if (sentImage && m_imageData == sentImage) m_imageData.reset();
-  kit::NotificationCenter::defaultCenter().post("UpdateUseImage");
-  const auto data = answer.find("data");
-  if (data != answer.end() && data->is_string()) {
-    const std::string url = data->get<std::string>();
-    const std::string msg = envelope::msg(answer);
-    ProfilePageViewController::forgetHeadPicture(url);
-    auto self = shared_from(this);
-    kit::dispatch::main([self, url, msg] {
-      kit::image::ImageCache::shared().clearMemory();
-      if (!url.empty()) kit::UserDefaults::standard().setString("userHeadImageUrl", url);
-      self->tip(msg);
-    });
-  }
+}
+
+void EditUserDetailViewController::didFailSave() {
+  // Nothing is known to have changed: the values stay as typed for the next save.
+  m_inFlight.reset();
+  m_inFlightImage.reset();
+  tip(kSaveFailed);
   if (m_savePending) sendSave();
 }
 
-void EditUserDetailViewController::restoreSavedValues() {
-  m_nickName = m_saved.nickName;
-  m_personSex = m_saved.personSex;
-  m_birthday = m_saved.birthday;
-  m_email = m_saved.email;
+void EditUserDetailViewController::takeBackRefused(const ProfileTexts& refused) {
+  const auto takeBack = [](std::string& value, std::string& checked, const std::string& sent,
+                           const std::string& confirmed) {
+    if (value != sent || sent == confirmed) return;
+    value = confirmed;
+    checked = confirmed;
+  };
+  takeBack(m_nickName, m_checked.nickName, refused.nickName, m_confirmed.nickName);
+  takeBack(m_personSex, m_checked.personSex, refused.personSex, m_confirmed.personSex);
+  takeBack(m_birthday, m_checked.birthday, refused.birthday, m_confirmed.birthday);
+  takeBack(m_email, m_checked.email, refused.email, m_confirmed.email);
+  reloadRows();
+}
+
+void EditUserDetailViewController::reloadRows() {
   if (m_editDetailTableView) m_editDetailTableView->reloadData();
 }
 
@@ -356,9 +389,20 @@ std::string EditUserDetailViewController::parseDic(const std::string& text, cons
   return {};
 }
 
-void EditUserDetailViewController::confirmSelectSchool(const std::string& schoolId) {
-  m_schoolId = schoolId;
-  if (m_editDetailTableView) m_editDetailTableView->reloadData();
+void EditUserDetailViewController::didSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath) {
+  if (indexPath.section != 2 || indexPath.row != 1) return;
+  auto chooser = std::make_shared<SearchSchoolViewController>();
+  chooser->setDelegate(std::static_pointer_cast<SearchSchoolViewDelegate>(shared_from(this)));
+  if (auto navigation = navigationController()) navigation->pushViewController(chooser, true);
+}
+
+void EditUserDetailViewController::confirmSelectSchoolDelegate(const SchoolListDTO& school) {
+  m_schoolId = school.schoolId.value_or("");
+  // The school row shows again where the table has it.
+  if (m_editDetailTableView && m_editDetailTableView->numberOfSections() > 2 &&
+      m_editDetailTableView->numberOfRowsInSection(2) > 1) {
+    m_editDetailTableView->reloadRowsAtIndexPaths({kit::IndexPath::forRow(1, 2)}, kit::TableViewRowAnimation::None);
+  }
 }
 
 // --- Cell callbacks ------------------------------------------------------------------------------------------

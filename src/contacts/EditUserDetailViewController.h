@@ -4,9 +4,12 @@
 // texts (and a newly picked head image) with "updateUserInfo".
 //
 // One save is in flight at a time: a change made meanwhile goes out after it, with
-// every current value. A value the checks or the platform refuse returns to the
-// last value saved. A picked head image goes with the saves until one of them
-// succeeds.
+// every current value. A refusal returns only what it refused: a nick name or
+// e-mail the checks refuse goes back to its last value that passed them (the
+// other fields, and a save in flight, keep theirs), and a save the platform
+// refuses takes back only the values it changed that were not typed again since;
+// a change queued behind it still goes out. A picked head image goes with the
+// saves until one of them succeeds.
 //
 // Opened by the own profile page with the fetched record. Owned by the navigation
 // controller. Main thread only.
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "app/BaseViewController.h"
+#include "classes/SearchSchoolViewController.h"
 #include "contacts/PersonalDetailModel.h"
 #include "contacts/UserDetailTableViewCell.h"
 #include "kit/ui/GestureRecognizer.h"
@@ -26,6 +30,7 @@ namespace hl {
 
 class EditUserDetailViewController : public BaseViewController,
                                      public UserDetailTableViewCellDelegate,
+                                     public SearchSchoolViewDelegate,
                                      public kit::ImagePickerControllerDelegate,
                                      public kit::GestureRecognizerDelegate {
  public:
@@ -70,7 +75,7 @@ class EditUserDetailViewController : public BaseViewController,
   const std::string& role() const { return m_role; }
   const std::string& schoolId() const { return m_schoolId; }
   const std::optional<std::string>& imageData() const { return m_imageData; }
-  bool isSaving() const { return m_saving; }
+  bool isSaving() const { return m_inFlight.has_value(); }
 
   // --- Head image --------------------------------------------------------------------------------
   void changeImageBtnAction();
@@ -84,8 +89,11 @@ class EditUserDetailViewController : public BaseViewController,
   // --- The third section (not shown) ---------------------------------------------------------------
   // The position of `text` in the property list's list under `title`, as decimal text.
   std::string parseDic(const std::string& text, const std::string& title);
+  // The school row (section 2, row 1; the table does not show that section): the
+  // school search, with the page as its delegate.
+  void didSelectRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override;
   // Stores the school the school search chose.
-  void confirmSelectSchool(const std::string& schoolId);
+  void confirmSelectSchoolDelegate(const SchoolListDTO& school) override;
   // The picker lists of the property list EditUserDetail, read once.
   const kit::Json& editUserDetailDic();
 
@@ -118,25 +126,36 @@ class EditUserDetailViewController : public BaseViewController,
   std::shared_ptr<kit::View> viewForHeaderInSection(kit::TableView& table, int section) override;
 
  private:
-  struct SavedProfileValues {
+  // The four texts a save sends.
+  struct ProfileTexts {
     std::string nickName, personSex, birthday, email;
+    friend bool operator==(const ProfileTexts&, const ProfileTexts&) = default;
   };
+  ProfileTexts currentTexts() const;
+  // What the platform will hold once the save in flight is through.
+  const ProfileTexts& expectedTexts() const { return m_inFlight ? *m_inFlight : m_confirmed; }
+  // A text or a picture that no save has carried yet.
+  bool hasUnsentChange() const;
   void sendSave();
-  void didSave(const kit::Json& answer, const std::optional<std::string>& sentImage,
-               const SavedProfileValues& sent);
-  // The values return to the last saved ones and the rows show them.
-  void restoreSavedValues();
+  void didSave(const kit::Json& answer);
+  void didFailSave();
+  // After a refusal from the platform: each value the refused save changed returns
+  // to the platform's, unless it was typed again since.
+  void takeBackRefused(const ProfileTexts& refused);
+  void reloadRows();
   void saveDetail();
   void tip(const std::string& text);
 
   PersonalDetailModel m_personDto;
   std::string m_nickName, m_birthday, m_personSex, m_email;
   std::string m_educationSystem, m_classroom, m_role, m_schoolId;
-  SavedProfileValues m_saved;
+  ProfileTexts m_confirmed;                // as the platform last took them
+  std::optional<ProfileTexts> m_inFlight;  // as the save under way sent them
+  ProfileTexts m_checked;                  // as they last passed the checks
   kit::ImagePtr m_userImage;
   std::optional<std::string> m_imageData;
-  bool m_saving = false;        // a save is in flight
-  bool m_savePending = false;   // a change waits for it
+  std::optional<std::string> m_inFlightImage;  // the picture the save under way carries
+  bool m_savePending = false;   // a change waits for the save in flight
   bool m_resigning = false;     // ending all editing: the fields' own saves are folded into this one
   std::vector<std::vector<kit::Json>> m_userDataArr;
   std::vector<std::string> m_numberArr;

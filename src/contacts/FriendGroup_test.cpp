@@ -74,8 +74,13 @@ TEST_F(HeadViewTest, ATapFlipsTheGroupTurnsTheArrowAndTellsTheDelegate) {
   EXPECT_EQ(header->nameLabel()->text(), "三年级一班");
   header->layoutSubviews();
   EXPECT_EQ(header->nameLabel()->frame().x(), 55);
-  EXPECT_EQ(header->nameLabel()->frame().width(), 320 - 150 - 55);
+  EXPECT_EQ(header->nameLabel()->frame().width(), 320 - 150);
   EXPECT_TRUE(header->arrowView()->transform().isIdentity());
+  // The arrow is the button's own image, 10 points from the left.
+  EXPECT_EQ(header->arrowView(), header->bgButton()->imageView());
+  EXPECT_EQ(header->bgButton()->currentImage(), kit::Image::named("buddy_header_arrow"));
+  EXPECT_EQ(header->arrowView()->frame().x(), 10);
+  EXPECT_EQ(header->reuseIdentifier(), "header");
 
   auto stub = std::make_shared<HeadViewDelegateStub>();
   header->setDelegate(stub);

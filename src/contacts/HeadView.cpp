@@ -1,11 +1,13 @@
 #include "contacts/HeadView.h"
 
 #include <numbers>
+#include <utility>
 
 #include "classes/ClassroomGroupDTO.h"
 #include "contacts/FriendGroup.h"
 #include "kit/ui/AffineTransform.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/Device.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Screen.h"
@@ -15,23 +17,29 @@ namespace hl {
 
 std::shared_ptr<HeadView> HeadView::headViewWithTableView(kit::TableView& tableView) {
   (void)tableView;
-  return std::make_shared<HeadView>();
+  return std::make_shared<HeadView>(kReuseIdentifier);
 }
 
-HeadView::HeadView() {
-  m_bgButton = std::make_shared<kit::Button>();
+HeadView::HeadView(std::string reuseIdentifier) : kit::TableViewHeaderFooterView(std::move(reuseIdentifier)) {
+  m_bgButton = std::make_shared<kit::Button>(kit::ButtonType::Custom);
   m_bgButton->setBackgroundImage(kit::Image::named("buddy_header_bg"));
   m_bgButton->setBackgroundImage(kit::Image::named("buddy_header_bg_highlighted"), kit::controlState::Highlighted);
+  if (kit::Device::systemVersionNumber() < 7.0) m_bgButton->setBackgroundColor(kit::Color::whiteColor());
+  // The arrow is the button's own image, centred in its view and not clipped, so
+  // that it can turn.
+  m_bgButton->setImage(kit::Image::named("buddy_header_arrow"));
+  m_bgButton->imageView()->setContentMode(kit::ContentMode::Center);
+  m_bgButton->imageView()->setClipsToBounds(false);
+  m_bgButton->setTitleColor(kit::Color::black());
+  m_bgButton->setContentHorizontalAlignment(kit::ContentHorizontalAlignment::Left);
+  m_bgButton->setContentEdgeInsets(kit::EdgeInsets{0, kArrowLeft, 0, 0});
+  m_bgButton->setTitleEdgeInsets(kit::EdgeInsets{0, kArrowLeft, 0, 0});
   m_bgButton->addAction(kit::controlEvent::TouchUpInside, [this](kit::Control&) { headBtnClick(); });
   addSubview(m_bgButton);
 
-  m_arrow = std::make_shared<kit::ImageView>();
-  m_arrow->setImage(kit::Image::named("buddy_header_arrow"));
-  m_arrow->setContentMode(kit::ContentMode::Center);
-  m_arrow->setUserInteractionEnabled(false);
-  addSubview(m_arrow);
-
   m_nameLabel = std::make_shared<kit::Label>();
+  m_nameLabel->setTextAlignment(kit::TextAlignment::Left);
+  m_nameLabel->setBackgroundColor(kit::Color::clear());
   m_nameLabel->setFont(kit::Font::system(15));
   m_nameLabel->setUserInteractionEnabled(false);
   addSubview(m_nameLabel);
@@ -95,17 +103,18 @@ void HeadView::didMoveToSuperview() {
 
 void HeadView::turnArrow() {
   const bool open = isGroupOpened();
-  m_arrow->setTransform(open ? kit::AffineTransform::makeRotation(std::numbers::pi / 2) : kit::AffineTransform());
+  arrowView()->setTransform(open ? kit::AffineTransform::makeRotation(std::numbers::pi / 2) : kit::AffineTransform());
 }
 
 void HeadView::layoutSubviews() {
   kit::View::layoutSubviews();
   const kit::Rect b = bounds();
+  // The button places its arrow unturned; then the arrow turns about its centre.
+  arrowView()->setTransform(kit::AffineTransform());
   m_bgButton->setFrame(b);
-  m_arrow->setTransform(kit::AffineTransform());
-  m_arrow->setFrame(kit::Rect(b.width() - 30, (b.height() - 20) / 2, 20, 20));
+  m_bgButton->layoutSubviews();
   turnArrow();
-  const double width = kit::Screen::mainBounds().width() - kNameRightMargin - kNameLeft;
+  const double width = kit::Screen::mainBounds().width() - kNameWidthMargin;
   m_nameLabel->setFrame(kit::Rect(kNameLeft, 0, width > 0 ? width : 0, b.height()));
 }
 

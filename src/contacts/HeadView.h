@@ -1,16 +1,17 @@
 #pragma once
 // The collapsible header of a group in a list of groups: a full-width button with
-// the group background, an arrow that points down (a quarter turn) while the group
-// is open, and the group's name (a recipient group, or a class of the class address
-// book). A tap flips the group's open flag, turns the arrow
-// and tells the delegate, which reloads its table. Owned by its table; the delegate
-// is weak. Main thread.
+// the group background whose own image, 10 points from the left, is the arrow that
+// points down (a quarter turn) while the group is open, and the group's name (a
+// recipient group, or a class of the class address book). A tap flips the group's
+// open flag, turns the arrow and tells the delegate, which reloads its table. The
+// class address book adds its own arrow at the right (accessoryArrowImageView).
+// Owned by its table; the delegate is weak. Main thread.
 #include <memory>
 
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
-#include "kit/ui/View.h"
+#include "kit/ui/TableViewHeaderFooterView.h"
 
 namespace kit {
 class TableView;
@@ -28,17 +29,20 @@ class HeadViewDelegate {
   virtual void clickHeadView() {}
 };
 
-class HeadView : public kit::View {
+class HeadView : public kit::TableViewHeaderFooterView {
  public:
   static constexpr const char* kReuseIdentifier = "header";
+  static constexpr double kArrowLeft = 10;
   static constexpr double kNameLeft = 55;
-  static constexpr double kNameRightMargin = 150;
+  static constexpr double kNameWidthMargin = 150;  // the name is the screen's width less this
 
-  // A header for `tableView`'s sections. The kit's tables do not pool section views,
-  // so every call makes a new one.
+  // A new header for `tableView`'s sections, with the reuse identifier "header". It
+  // is never taken from the table's pool: each header keeps the state of the one
+  // group it was made for.
   static std::shared_ptr<HeadView> headViewWithTableView(kit::TableView& tableView);
 
-  HeadView();
+  // initWithReuseIdentifier:
+  explicit HeadView(std::string reuseIdentifier = kReuseIdentifier);
 
   const std::shared_ptr<FriendGroup>& friendGroup() const { return m_friendGroup; }
   // Shows the group's name and turns the arrow to its open flag.
@@ -65,7 +69,8 @@ class HeadView : public kit::View {
 
   const std::shared_ptr<kit::Button>& bgButton() const { return m_bgButton; }
   const std::shared_ptr<kit::Label>& nameLabel() const { return m_nameLabel; }
-  const std::shared_ptr<kit::ImageView>& arrowView() const { return m_arrow; }
+  // The arrow: the button's own image view.
+  std::shared_ptr<kit::ImageView> arrowView() const { return m_bgButton->imageView(); }
 
   void layoutSubviews() override;
 
@@ -73,7 +78,6 @@ class HeadView : public kit::View {
   void turnArrow();
 
   std::shared_ptr<kit::Button> m_bgButton;
-  std::shared_ptr<kit::ImageView> m_arrow;
   std::shared_ptr<kit::Label> m_nameLabel;
   bool isGroupOpened() const;
 

@@ -20,7 +20,15 @@ kit::Color ownProfileColour(const char* hex) {
 
 }  // namespace
 
-PersonalDetailViewController::PersonalDetailViewController() = default;
+PersonalDetailViewController::PersonalDetailViewController()
+    : m_personalDetailDataSource{
+          {{"cellName", "王小明"}, {"content", "家长"}, {"userImageUrl", ""}},
+          {{"cellName", "账号"}, {"content", "13800000000"}},
+          {{"cellName", "邮箱"}, {"content", "wangxiaoming@example.com"}},
+          {{"cellName", "性别"}, {"content", "男"}},
+          {{"cellName", "手机号"}, {"content", "13800000000"}},
+          {{"cellName", "孩子信息"}, {"content", "王小红"}},
+      } {}
 
 PersonalDetailViewController::~PersonalDetailViewController() = default;
 
@@ -123,6 +131,7 @@ void PersonalDetailViewController::applyTeacherActionUserDetailCellDelegate(kit:
 // --- Head-image road -------------------------------------------------------------------------------------------
 
 std::string PersonalDetailViewController::headNickName() const {
+  if (m_input) return m_input->text();
   return m_personDto ? m_personDto->name : ProfilePageViewController::headNickName();
 }
 
@@ -143,6 +152,12 @@ std::shared_ptr<kit::TableViewCell> PersonalDetailViewController::cellForRowAtIn
     kit::TableView& table, const kit::IndexPath& indexPath) {
   auto cell = profileCell(table, indexPath, false);
   if (indexPath.section > 0) return cell;
+  if (!cell->rankName()->hasActions(kit::controlEvent::TouchUpInside)) {
+    std::weak_ptr<PersonalDetailViewController> weak = shared_from(this);
+    cell->rankName()->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
+      if (auto page = weak.lock()) page->userEquityClick();
+    });
+  }
   const PersonalDetailModel empty;
   const PersonalDetailModel& record = m_personDto ? *m_personDto : empty;
   if (indexPath.row == 0) {

@@ -13,9 +13,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "contacts/PersonalDetailModel.h"
 #include "contacts/ProfilePageViewController.h"
+#include "kit/foundation/Json.h"
+#include "kit/ui/TextField.h"
 #include "ui/LumoImageViewEx.h"
 
 namespace hl {
@@ -62,6 +65,16 @@ class PersonalDetailViewController : public ProfilePageViewController, public Lu
   void editPersonInfoBtnAction();
   void imageExViewDidOk(LumoImageViewEx& view) override;
   void applyTeacherActionUserDetailCellDelegate(kit::Button& sender) override;
+  // The target of the section-0 rows' rank button, which no row shows: does nothing.
+  void userEquityClick() {}
+
+  // --- Fields the page keeps without using -----------------------------------------------------
+  // Six built-in sample rows ({"cellName", "content"}; the first with an empty
+  // "userImageUrl"), stored at creation; nothing reads them.
+  const std::vector<kit::Json>& personalDetailDataSource() const { return m_personalDetailDataSource; }
+  // The nick name field the head-image upload reads when there is one; the page
+  // never makes it, so the upload sends the shown name.
+  std::shared_ptr<kit::TextField> m_input;
 
   // --- Table -------------------------------------------------------------------------------------
   int numberOfRowsInSection(kit::TableView& table, int section) override;
@@ -79,6 +92,7 @@ class PersonalDetailViewController : public ProfilePageViewController, public Lu
   // The banner's picture is fetched again with the profile.
   void headSaved() override;
 
+  std::vector<kit::Json> m_personalDetailDataSource;
   std::string m_showEditBtnStr;
   std::string m_userid;
   std::shared_ptr<kit::View> m_header;

@@ -3,6 +3,7 @@
 // build on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,7 +15,10 @@
 #include "kit/foundation/Date.h"
 #include "kit/image/ImageCodec.h"
 #include "kit/image/Images.h"
+#include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/Window.h"
 
 namespace hl {
 namespace {
@@ -201,6 +205,107 @@ TEST(UserDetailTableViewCell, AHeadImageTapReachesNoScreen) {
   EXPECT_EQ(recorder->headTaps, 0);
   // The return key answers YES for a delegate that does not say otherwise.
   EXPECT_TRUE(cell->textFieldShouldReturn(*cell->cellContentField()));
+}
+
+// A screen that hears everything the delegate interface declares.
+struct ProfileCellQuestionRecorder : UserDetailTableViewCellDelegate {
+  void imageExViewDidOkFromUserDetailCell(UserDetailTableViewCell&) override { heard.push_back("headImage"); }
+  bool textFieldShouldBeginEditingForUserDetail(kit::TextField&, const kit::IndexPath&) override {
+    heard.push_back("shouldBegin");
+    return true;
+  }
+  void textFieldDidBeginEditingForUserDetail(kit::TextField&, const kit::IndexPath&) override {
+    heard.push_back("didBegin");
+  }
+  bool textFieldShouldEndEditingForUserDetail(kit::TextField&, const kit::IndexPath&) override {
+    heard.push_back("shouldEnd");
+    return true;
+  }
+  void textFieldDidEndEditingForUserDetail(kit::TextField&, const kit::IndexPath&) override { heard.push_back("didEnd"); }
+  bool textFieldForUserDetail(kit::TextField&, kit::TextRange, const std::string&, const kit::IndexPath&) override {
+    heard.push_back("shouldChange");
+    return true;
+  }
+  bool textFieldShouldClearForUserDetail(kit::TextField&, const kit::IndexPath&) override {
+    heard.push_back("shouldClear");
+    return true;
+  }
+  bool textFieldShouldReturnForUserDetail(kit::TextField&, const kit::IndexPath&) override {
+    heard.push_back("shouldReturn");
+    return true;
+  }
+  int numberOfComponentsInPickerViewForUserDetail(kit::PickerView&) override {
+    heard.push_back("components");
+    return 7;  // not used: the cell answers from its own list
+  }
+  int pickerViewForUserDetailNumberOfRowsInComponent(kit::PickerView&, int) override {
+    heard.push_back("rows");
+    return 7;
+  }
+  double pickerViewForUserDetailWidthForComponent(kit::PickerView&, int) override {
+    heard.push_back("width");
+    return 7;
+  }
+  double pickerViewForUserDetailRowHeightForComponent(kit::PickerView&, int) override {
+    heard.push_back("rowHeight");
+    return 7;
+  }
+  std::string pickerViewForUserDetailTitleForRow(kit::PickerView&, int, int) override {
+    heard.push_back("title");
+    return "七";
+  }
+  void pickerViewForUserDetailDidSelectRow(kit::PickerView&, int row, int component) override {
+    heard.push_back("didSelect " + std::to_string(row) + " " + std::to_string(component));
+  }
+  bool heardOf(const std::string& what) const { return std::find(heard.begin(), heard.end(), what) != heard.end(); }
+  std::vector<std::string> heard;
+};
+
+class UserDetailCellOnScreen : public kit::KeyWindowTest {};
+
+// Edited with the keyboard and with the list picker, the cell sends the picker's five
+// questions and its turns, and never the four text-field questions.
+TEST_F(UserDetailCellOnScreen, TheCellAsksThePickerQuestionsButNoneOfTheFourFieldQuestions) {
+  const kit::Json lists{{"性别", {"男", "女"}}};
+  auto recorder = std::make_shared<ProfileCellQuestionRecorder>();
+  auto nick = std::make_shared<UserDetailTableViewCell>("userDetailCell");
+  nick->delegate = recorder;
+  nick->setEditUserViewItem(profileCellRecord(), kit::IndexPath::forRow(0, 1), lists, kit::Json{{"cellName", "昵称"}});
+  nick->setFrame(kit::Rect(0, 100, 320, 45));
+  window->addSubview(nick);
+  auto sex = std::make_shared<UserDetailTableViewCell>("userDetailCell");
+  sex->delegate = recorder;
+  sex->setEditUserViewItem(profileCellRecord(), kit::IndexPath::forRow(1, 1), lists, kit::Json{{"cellName", "性别"}});
+  sex->setFrame(kit::Rect(0, 145, 320, 45));
+  window->addSubview(sex);
+  kit::UIDriver driver(window);
+  driver.settle();
+
+  auto field = nick->cellContentField();
+  field->setClearButtonMode(kit::TextFieldViewMode::Always);
+  ASSERT_TRUE(driver.typeText(field, "李"));
+  EXPECT_EQ(field->text(), "李明家长李");
+  EXPECT_TRUE(field->clearText());
+  EXPECT_EQ(field->text(), "");
+  ASSERT_TRUE(driver.pressReturn(field));
+  driver.dismissKeyboard();
+
+  ASSERT_TRUE(driver.tap(sex->cellContentField()));
+  ASSERT_TRUE(sex->cellContentField()->isFirstResponder());
+  driver.settle();
+  ASSERT_TRUE(driver.pickRow(sex->cellPickView(), 1));
+  EXPECT_EQ(sex->cellPickView()->numberOfComponents(), 1);
+  EXPECT_EQ(sex->cellPickView()->numberOfRowsInComponent(0), 2);
+  EXPECT_EQ(sex->cellPickView()->titleForRow(1, 0), "女");
+  driver.dismissKeyboard();
+
+  for (const char* sent : {"didBegin", "didEnd", "shouldReturn", "components", "rows", "width", "rowHeight", "title",
+                           "didSelect 1 0"}) {
+    EXPECT_TRUE(recorder->heardOf(sent)) << sent;
+  }
+  for (const char* neverSent : {"shouldBegin", "shouldEnd", "shouldChange", "shouldClear", "headImage"}) {
+    EXPECT_FALSE(recorder->heardOf(neverSent)) << neverSent;
+  }
 }
 
 // --- Rules of the screens ------------------------------------------------------------------------------------

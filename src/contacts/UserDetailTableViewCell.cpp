@@ -463,17 +463,30 @@ bool UserDetailTableViewCell::textFieldShouldReturn(kit::TextField& field) {
   return true;
 }
 
-int UserDetailTableViewCell::numberOfComponentsInPickerView(kit::PickerView&) { return 1; }
+// The picker's questions go to the delegate first, as the screens may want to hear
+// them; the answers come from the cell's own list.
+int UserDetailTableViewCell::numberOfComponentsInPickerView(kit::PickerView& picker) {
+  if (auto target = delegate.lock()) (void)target->numberOfComponentsInPickerViewForUserDetail(picker);
+  return 1;
+}
 
-int UserDetailTableViewCell::numberOfRowsInComponent(kit::PickerView&, int) {
+int UserDetailTableViewCell::numberOfRowsInComponent(kit::PickerView& picker, int component) {
+  if (auto target = delegate.lock()) (void)target->pickerViewForUserDetailNumberOfRowsInComponent(picker, component);
   return static_cast<int>(pickerViewDateArr.size());
 }
 
-double UserDetailTableViewCell::widthForComponent(kit::PickerView&, int) { return profileCellWidth(); }
+double UserDetailTableViewCell::widthForComponent(kit::PickerView& picker, int component) {
+  if (auto target = delegate.lock()) (void)target->pickerViewForUserDetailWidthForComponent(picker, component);
+  return profileCellWidth();
+}
 
-double UserDetailTableViewCell::rowHeightForComponent(kit::PickerView&, int) { return kPickerRowHeight; }
+double UserDetailTableViewCell::rowHeightForComponent(kit::PickerView& picker, int component) {
+  if (auto target = delegate.lock()) (void)target->pickerViewForUserDetailRowHeightForComponent(picker, component);
+  return kPickerRowHeight;
+}
 
-std::string UserDetailTableViewCell::titleForRow(kit::PickerView&, int row, int) {
+std::string UserDetailTableViewCell::titleForRow(kit::PickerView& picker, int row, int component) {
+  if (auto target = delegate.lock()) (void)target->pickerViewForUserDetailTitleForRow(picker, row, component);
   const std::string* entry = row < 0 ? nullptr : sortByFirstChat::safeObjectAtIndex(pickerViewDateArr, static_cast<std::size_t>(row));
   return entry ? *entry : std::string();
 }

@@ -30,19 +30,48 @@ namespace hl {
 
 class UserDetailTableViewCell;
 
-// What the cell tells its screen. Only the operations the cell sends are here.
+// What the cell tells or asks its screen; every operation but the head image's is
+// optional (an empty default). The cell sends the editing reports, the return key,
+// the pickers' questions and changes, "完成" and the apply-teacher tap; the four
+// text-field questions (should begin, should end, should change, should clear) are
+// declared for the screens but never sent, and the picker questions' answers are not
+// used: the cell answers its picker from its own list.
 class UserDetailTableViewCellDelegate {
  public:
   virtual ~UserDetailTableViewCellDelegate() = default;
   // Declared for the screens; the cell swallows its head image's taps and never sends it.
   virtual void imageExViewDidOkFromUserDetailCell(UserDetailTableViewCell& cell) = 0;
+  virtual bool textFieldShouldBeginEditingForUserDetail(kit::TextField& field, const kit::IndexPath& indexPath) {
+    (void)field;
+    (void)indexPath;
+    return true;
+  }
   virtual void textFieldDidBeginEditingForUserDetail(kit::TextField& field, const kit::IndexPath& indexPath) {
     (void)field;
     (void)indexPath;
   }
+  virtual bool textFieldShouldEndEditingForUserDetail(kit::TextField& field, const kit::IndexPath& indexPath) {
+    (void)field;
+    (void)indexPath;
+    return true;
+  }
   virtual void textFieldDidEndEditingForUserDetail(kit::TextField& field, const kit::IndexPath& indexPath) {
     (void)field;
     (void)indexPath;
+  }
+  // textFieldForUserDetail:shouldChangeCharactersInRange:replacementString:indexPath:
+  virtual bool textFieldForUserDetail(kit::TextField& field, kit::TextRange shouldChangeCharactersInRange,
+                                      const std::string& replacementString, const kit::IndexPath& indexPath) {
+    (void)field;
+    (void)shouldChangeCharactersInRange;
+    (void)replacementString;
+    (void)indexPath;
+    return true;
+  }
+  virtual bool textFieldShouldClearForUserDetail(kit::TextField& field, const kit::IndexPath& indexPath) {
+    (void)field;
+    (void)indexPath;
+    return true;
   }
   // The return key's answer; YES unless a screen says otherwise.
   virtual bool textFieldShouldReturnForUserDetail(kit::TextField& field, const kit::IndexPath& indexPath) {
@@ -54,6 +83,37 @@ class UserDetailTableViewCellDelegate {
     (void)picker;
     (void)currentContent;
   }
+  // --- The list picker's questions (sent as the picker asks; the answers are not used)
+  virtual int numberOfComponentsInPickerViewForUserDetail(kit::PickerView& picker) {
+    (void)picker;
+    return 0;
+  }
+  // pickerViewForUserDetail:numberOfRowsInComponent:
+  virtual int pickerViewForUserDetailNumberOfRowsInComponent(kit::PickerView& picker, int component) {
+    (void)picker;
+    (void)component;
+    return 0;
+  }
+  // pickerViewForUserDetail:widthForComponent:
+  virtual double pickerViewForUserDetailWidthForComponent(kit::PickerView& picker, int component) {
+    (void)picker;
+    (void)component;
+    return 0;
+  }
+  // pickerViewForUserDetail:rowHeightForComponent:
+  virtual double pickerViewForUserDetailRowHeightForComponent(kit::PickerView& picker, int component) {
+    (void)picker;
+    (void)component;
+    return 0;
+  }
+  // pickerViewForUserDetail:titleForRow:forComponent:
+  virtual std::string pickerViewForUserDetailTitleForRow(kit::PickerView& picker, int row, int component) {
+    (void)picker;
+    (void)row;
+    (void)component;
+    return {};
+  }
+  // pickerViewForUserDetail:didSelectRow:inComponent:
   virtual void pickerViewForUserDetailDidSelectRow(kit::PickerView& picker, int row, int component) {
     (void)picker;
     (void)row;

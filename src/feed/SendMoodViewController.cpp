@@ -20,6 +20,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/TapGestureRecognizer.h"
 #include "platform/DataBaseModel.h"
 #include "platform/HttpConnctionManager.h"
 #include "store/LoginUserUtil.h"
@@ -182,6 +183,10 @@ void SendMoodViewController::buildLayout() {
   const double width = kit::Screen::mainBounds().width();
   textViewBGV = std::make_shared<kit::View>(kit::Rect(0, 64, width, 150));
   textViewBGV->setBackgroundColor(kit::Color::whiteColor());
+  std::weak_ptr<kit::ViewController> weakComposer = weak_from_this();
+  textViewBGV->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([weakComposer](kit::GestureRecognizer&) {
+    if (auto self = composerFrom(weakComposer)) self->backTap();
+  }));
   view()->addSubview(textViewBGV);
   writePad = std::make_shared<kit::TextView>(kit::Rect(10, 74, width - 20, 110));
   writePad->setDelegate(std::dynamic_pointer_cast<kit::TextViewDelegate>(kit::shared_from(this)));
@@ -252,6 +257,10 @@ void SendMoodViewController::selectBtnActionSelectClassroomTableViewCellDelegate
 }
 
 // --- Text ------------------------------------------------------------------------------------------
+
+void SendMoodViewController::touchesBegan(const kit::Touch&) { view()->endEditing(true); }
+
+void SendMoodViewController::backTap() { view()->endEditing(true); }
 
 void SendMoodViewController::textViewDidChange(kit::TextView& pad) {
   const std::string& text = pad.text();

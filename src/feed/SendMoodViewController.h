@@ -97,6 +97,10 @@ class SendMoodViewController : public BaseViewController,
   void selectBtnActionSelectClassroomTableViewCellDelegateToSendMoodView(const SharedClassList& classroomList) override;
 
   // --- Text ------------------------------------------------------------------------------------
+  // A touch on the composer's background, and a tap on the white strip behind the
+  // text input (backTap), end editing.
+  void touchesBegan(const kit::Touch& touch) override;
+  void backTap();
   void textViewDidChange(kit::TextView& view) override;
   void textViewDidBeginEditing(kit::TextView& view) override;
   void textViewDidEndEditing(kit::TextView& view) override;

@@ -307,6 +307,25 @@ TEST_F(SendMoodPanelTest, TilesFourToARowAndThePicturePageRemovesOne) {
   EXPECT_EQ(composer->getPics().size(), 4u);
 }
 
+// A touch on the composer's background, or on the white strip beside the text input,
+// ends the editing of the text.
+TEST_F(SendMoodPanelTest, ATouchOnTheBackgroundOrBesideTheTextEndsEditing) {
+  struct Case {
+    const char* name;
+    kit::Point point;
+    std::shared_ptr<kit::View> reached;
+  };
+  for (const Case& c : {Case{"background", {160, 460}, composer->view()}, Case{"strip", {5, 100}, composer->textViewBGV}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(driver.tap(composer->writePad));
+    ASSERT_TRUE(composer->writePad->isFirstResponder());
+    ASSERT_EQ(window->hitTest(c.point), c.reached) << "the touch lands where it is meant to";
+    ASSERT_TRUE(window->sendTap(c.point));
+    driver.settle();
+    EXPECT_FALSE(composer->writePad->isFirstResponder());
+  }
+}
+
 TEST(SendMoodSelectCellTest, TheAllClassesRowGivesItsStateToTheOthers) {
   SendMoodSelectCell all(std::nullopt, "");
   all.isSelectAllCell = true;

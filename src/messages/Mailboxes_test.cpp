@@ -231,7 +231,8 @@ TEST_F(MailboxScreensTest, DetailTablesBeforeAndAfterTheAnswer) {
   EXPECT_EQ(office->heightForRowAtIndexPath(*office->tableView(), kit::IndexPath::forRow(0, 0)), 60);
 }
 
-// The office detail calls only a plain phone number, and never from the tablet.
+// The office detail calls only a plain phone number, and never from a music player,
+// a tablet or the simulator.
 TEST_F(MailboxScreensTest, TheOfficeCallTakesOnlyPlainNumbersOnAPhone) {
   auto office = std::make_shared<OfficeMessageDetailViewController>("9", true, "1");
   show(office);
@@ -242,12 +243,16 @@ TEST_F(MailboxScreensTest, TheOfficeCallTakesOnlyPlainNumbersOnAPhone) {
     const char* idiom;
     bool calls;
     bool alert;
+    const char* model = "";
   };
   for (const Case& c : {Case{"13800000001", "phone", true, false}, Case{"+8613800000001", "phone", true, false},
                         Case{"12a", "phone", false, false}, Case{"1;reboot", "phone", false, false},
-                        Case{"13800000001", "pad", false, true}}) {
-    SCOPED_TRACE(c.phone + std::string(" ") + c.idiom);
+                        Case{"13800000001", "pad", false, true}, Case{"13800000001", "phone", false, true, "iPod touch"},
+                        Case{"13800000001", "phone", false, true, "iPhone Simulator"},
+                        Case{"13800000001", "phone", true, false, "iPhone"}}) {
+    SCOPED_TRACE(c.phone + std::string(" ") + c.idiom + " " + c.model);
     kit::Config::shared().set("device.idiom", std::string(c.idiom));
+    kit::Config::shared().set("device.model", std::string(c.model));
     const kit::Json answer = {{"ret", 0}, {"data", {{"sendPhone", c.phone}, {"sendName", "赵老师"}}}};
     office->parseHomeworkDetailData(&answer);
     const std::size_t opened = app.openedURLs().size();
@@ -269,6 +274,7 @@ TEST_F(MailboxScreensTest, TheOfficeCallTakesOnlyPlainNumbersOnAPhone) {
     kit::AlertView::removeAll();
   }
   kit::Config::shared().set("device.idiom", std::string("phone"));
+  kit::Config::shared().set("device.model", std::string());
 }
 
 // The score mailbox's way of refining the parent's homework mailbox.
@@ -414,12 +420,16 @@ TEST_F(MailboxScreensTest, TheParentDetailsBarsRowsAndActions) {
     const char* idiom;
     bool calls;
     bool alert;
+    const char* model = "";
   };
   for (const Call& c : {Call{"13800000001", "phone", true, false}, Call{"+8613800000001", "phone", true, false},
                         Call{"12a", "phone", false, false}, Call{"1;reboot", "phone", false, false},
-                        Call{"", "phone", false, false}, Call{"13800000001", "pad", false, true}}) {
-    SCOPED_TRACE(c.phone + std::string(" ") + c.idiom);
+                        Call{"", "phone", false, false}, Call{"13800000001", "pad", false, true},
+                        Call{"13800000001", "phone", false, true, "iPod touch"},
+                        Call{"13800000001", "phone", false, true, "iPhone Simulator"}}) {
+    SCOPED_TRACE(c.phone + std::string(" ") + c.idiom + " " + c.model);
     kit::Config::shared().set("device.idiom", std::string(c.idiom));
+    kit::Config::shared().set("device.model", std::string(c.model));
     const kit::Json answer = {{"ret", 0}, {"data", {{"sendPhone", c.phone}, {"sendUserId", "7"}}}};
     homework->parseDetailData(answer);
     const std::size_t before = app.openedURLs().size();
@@ -441,6 +451,7 @@ TEST_F(MailboxScreensTest, TheParentDetailsBarsRowsAndActions) {
     kit::AlertView::removeAll();
   }
   kit::Config::shared().set("device.idiom", std::string("phone"));
+  kit::Config::shared().set("device.model", std::string());
 }
 
 }  // namespace

@@ -67,8 +67,8 @@ void OfficeMessageDetailViewController::replyBtnActionDelegate(kit::Button&) {
 }
 
 void OfficeMessageDetailViewController::callPhoneBtnActionDelegate(kit::Button&) {
-  // The platform's tablet has no phone.
-  if (kit::Device::isPad()) {
+  // A music player, a tablet or the simulator places no calls.
+  if (kit::Device::modelCannotCall()) {
     auto alert = std::make_shared<kit::AlertView>(kCannotCall, "本机器不支持拨打电话!",
                                                   std::weak_ptr<kit::AlertViewDelegate>(), "确定");
     alert->show();

@@ -206,7 +206,8 @@ void ParentMessageDetailViewController::replyBtnActionDelegate(kit::Button&) {
 
 void ParentMessageDetailViewController::callPhoneBtnActionDelegate(kit::Button&) {
   if (!m_detail) return;  // no number before the detail arrived
-  if (kit::Device::isPad()) {
+  // A music player, a tablet or the simulator places no calls.
+  if (kit::Device::modelCannotCall()) {
     auto alert =
         std::make_shared<kit::AlertView>(kCannotCall, kNoPhone, std::weak_ptr<kit::AlertViewDelegate>(), "确定");
     alert->show();
