@@ -39,6 +39,8 @@
 #include "appcentre/NewApplicationViewController.h"
 #include "attendance/AttendanceDemoDay.h"
 #include "attendance/AttendanceDetailViewController.h"
+#include "attendance/AttendanceParentViewController.h"
+#include "attendance/AttendanceViewController.h"
 #include "attendance/AttendanceWidgetsViewController.h"
 #include "attendance/HistoryRollcallViewController.h"
 #include "attendance/LeaveManageViewController.h"
@@ -532,6 +534,9 @@ inline void registerDeveloperScreens() {
     return std::make_shared<AttendanceDetailViewController>(
         attendanceDemoStudents(), AttendanceListModel::initWithData(attendanceDemoSummary()), kit::Date::now());
   });
+  // The day-by-day attendance pages, which nothing opens and no request fills.
+  addDeveloperScreen<AttendanceViewController>("AttendanceViewController");
+  addDeveloperScreen<AttendanceParentViewController>("AttendanceParentViewController");
   // The application centre's pages that nothing opens, with a demo application (the
   // stand-in's monthly one), and its detail page, which the tab's rows open.
   addDeveloperScreen<InternalApplicationDetailViewController>("InternalApplicationDetailViewController", [] {

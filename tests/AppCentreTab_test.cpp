@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "appcentre/GroupApplicationAuthorizationViewController.h"
 #include "appcentre/HomeSchoolPurchaseWebViewController.h"
 #include "appcentre/InternalApplicationDetailViewController.h"
 #include "appcentre/InternalApplicationManageViewController.h"
@@ -17,6 +18,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/image/ImageFetcher.h"
 #include "kit/image/TestPictures.h"
+#include "kit/services/AnalyticsService.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
@@ -24,6 +26,7 @@
 #include "kit/ui/Window.h"
 #include "messages/PHomeworkListViewController.h"
 #include "platform/Envelope.h"
+#include "standin/AppCentreCommands.h"
 #include "standin/Directory.h"
 #include "ui/FontSizeUtil.h"
 #include "store/LoginUserUtil.h"
@@ -355,13 +358,16 @@ TEST_F(AppCentreTabTest, AnExpiredSessionEndsTheSpinner) {
   kit::UserDefaults::standard().removeObjectForKey("KEY_IS_OUTDEATE_TOKEN");
 }
 
-// The management page deletes the user's real rows of the installed table, which the
-// tab wrote after its walk; the page's list is a copy and the tab keeps its own.
+// "管理" opens the management page, which deletes the user's real rows of the
+// installed table, which the tab wrote after its walk; the page's list is a copy and
+// the tab keeps its own.
 TEST_F(AppCentreTabTest, ManagementDeletesTheTappedRowsAndLeavesTheMiddleOne) {
   signInAs(true);
   openTab();
   ASSERT_EQ(tab->installedAppArr.size(), 3u);
-  tab->manageBtnAction();
+  // "管理" sits at the right end of the tab's bar.
+  EXPECT_EQ(tab->manageBtn->frame(), kit::Rect(320 - 60, 30, 60, 23.5));
+  ASSERT_TRUE(driver.tap(tab->manageBtn));
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   auto manage = std::dynamic_pointer_cast<InternalApplicationManageViewController>(navigation->topViewController());
   ASSERT_TRUE(manage);
@@ -382,6 +388,101 @@ TEST_F(AppCentreTabTest, ManagementDeletesTheTappedRowsAndLeavesTheMiddleOne) {
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].lastDataId, "106");
   EXPECT_EQ(tab->installedAppArr.size(), 3u) << "the tab's own list changed";
+}
+
+// --- The installed strip's tiles ------------------------------------------------------------------
+
+// A tile opens its application by the tiles' road: no title, the points for an
+// opening and never the usage event.
+class AppCentreTileTest : public AppCentreTabTest {
+ protected:
+  void SetUp() override {
+    AppCentreTabTest::SetUp();
+    kit::AnalyticsService::shared().reset();
+  }
+
+  // The tile of the installed application `id`, as the strip shows it.
+  std::shared_ptr<kit::View> tileOf(const std::string& id) {
+    for (std::size_t i = 0; i < tab->installedAppArr.size(); ++i) {
+      if (tab->installedAppArr[i]->lastDataId != id) continue;
+      for (const auto& tile : tab->topScrollView->subviews())
+        if (tile->tag() == static_cast<int>(i)) return tile;
+    }
+    return nullptr;
+  }
+
+  int openEvents() const {
+    int n = 0;
+    for (const auto& e : kit::AnalyticsService::shared().events()) n += e.eventId == "openAppClick";
+    return n;
+  }
+
+  int points(const std::string& id) {
+    kit::testing::finishRequestsInFlight();
+    return standin::appCentreScoresOf(platform.store(), kUserId, id);
+  }
+};
+
+TEST_F(AppCentreTileTest, DeviceAppTilesLaunchWithTheTokenOrOpenTheDownloadPage) {
+  signInAs(false);
+  openTab();
+  auto& application = kit::Application::shared();
+  // 班级书架 (106): its launcher is allowed and installed; it asks for its token.
+  ASSERT_TRUE(driver.tap(tileOf("106")));
+  ASSERT_EQ(application.openedURLs().size(), 1u);
+  EXPECT_EQ(application.openedURLs().back(), std::string("hlclassbook://open?appToken=open-106-") + kUserId);
+  EXPECT_EQ(points("106"), 1);
+  // 作业本 (107) is not installed: its download page, without the token or points.
+  ASSERT_TRUE(driver.tap(tileOf("107")));
+  ASSERT_EQ(application.openedURLs().size(), 2u);
+  EXPECT_EQ(application.openedURLs().back(), tab->installedAppArr[2]->appUrl.value_or("?"));
+  EXPECT_NE(application.openedURLs().back().find("/apps/107/download"), std::string::npos);
+  EXPECT_EQ(points("107"), 0);
+  EXPECT_EQ(navigation->topViewController(), tab);
+  EXPECT_EQ(openEvents(), 0) << "a tile logged the usage event";
+}
+
+TEST_F(AppCentreTileTest, AWebAppTileOpensItsPageWithTheToken) {
+  signInAs(true);
+  openTab();
+  ASSERT_TRUE(driver.tap(tileOf("101")));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto page = topAs<WebViewViewController>();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->pageRequest().body, std::string("appToken=open-101-") + kUserId);
+  EXPECT_EQ(points("101"), 1);
+  EXPECT_EQ(openEvents(), 0);
+  settleRequests();
+}
+
+// A company application's tile asks for a grant every time; a refused grant opens
+// nothing, shows nothing and counts nothing, and the same tile opens once granted.
+TEST_F(AppCentreTileTest, ACompanyTileOpensOnlyAfterItsGrant) {
+  platform.store().execute("INSERT INTO standin_app_grants (userId, appId, accesstoken) VALUES (?, ?, ?)",
+                           {std::string(kUserId), 105, std::string("")});
+  signInAs(false);
+  openTab();
+  ASSERT_TRUE(tileOf("105"));
+  platform.injectFault(standin::Service::Terminal, "companyAppGrant", standin::CommandFault::refuse(1, "暂停服务"));
+  platform.clearReceived();
+  ASSERT_TRUE(driver.tap(tileOf("105")));
+  kit::testing::finishRequestsInFlight();
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_EQ(commands("companyAppGrant").size(), 1u);
+  EXPECT_EQ(navigation->topViewController(), tab) << "a refused grant opened a page";
+  EXPECT_FALSE(driver.findByText("暂停服务"));
+  EXPECT_EQ(points("105"), 0);
+
+  platform.clearFaults();
+  ASSERT_TRUE(driver.tap(tileOf("105")));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] { return topAs<GroupApplicationAuthorizationViewController>() != nullptr; }, 10.0));
+  auto page = topAs<GroupApplicationAuthorizationViewController>();
+  EXPECT_EQ(page->actionUrl(), tab->installedAppArr[1]->appLauncherUrl.value_or("?"));
+  EXPECT_EQ(points("105"), 1);
+  EXPECT_EQ(openEvents(), 0) << "a tile logged the usage event";
+  driver.settle();
+  settleRequests();
 }
 
 // --- The detail page ------------------------------------------------------------------------------

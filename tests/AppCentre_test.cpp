@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "appcentre/AuthorizationInfoDTO.h"
 #include "appcentre/AuthorizationInfoViewController.h"
+#include "appcentre/InstalledInternalApplicationTableCell.h"
 #include "appcentre/GroupApplicationAuthorizationViewController.h"
 #include "appcentre/InternalApplicationDetail.h"
 #include "appcentre/InternalApplicationDetailViewController.h"
@@ -16,11 +18,15 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 #include "standin/AppCentreCommands.h"
 #include "standin/Directory.h"
+#include "store/SqliteDataManager.h"
+#include "store/StoreAccess.h"
+#include "store/sqliteADO.h"
 #include "tests/CommandTableSupport.h"
 #include "ui/WebViewViewController.h"
 
@@ -486,6 +492,265 @@ TEST_F(AppCentreTest, LeftPurchaseScreenIsFreedAndStopsItsCountdown) {
   driver.settle();
   EXPECT_TRUE(weak.expired()) << "the countdown kept the screen alive";
   EXPECT_EQ(kit::RunLoop::main().pendingTimers(), timers) << "the countdown outlived its screen";
+}
+
+// --- The purchase screen's other roads -------------------------------------------------------------
+
+class AppCentrePurchaseRoadsTest : public AppCentreTest {
+ protected:
+  std::shared_ptr<InternalApplicationPurchaseViewController> openPurchase(const std::shared_ptr<InternalApplicationDTO>& dto) {
+    auto purchase = std::make_shared<InternalApplicationPurchaseViewController>(dto);
+    purchase->setParentVc(home);
+    navigation->pushViewController(purchase, false);
+    driver.settle();
+    return purchase;
+  }
+
+  int waitingViews() const {
+    int count = 0;
+    for (const auto& hud : driver.findAllOf<kit::ProgressHUD>()) count += hud->isWaitingView() && !hud->isHiding();
+    return count;
+  }
+
+  // Fills the code and ticks the disclaimer, then taps "确认".
+  void pay(const std::shared_ptr<InternalApplicationPurchaseViewController>& purchase) {
+    purchase->codeField->setText("123456");
+    if (!purchase->immuneSelected()) ASSERT_TRUE(driver.tap(purchase->immuneBtn));
+    ASSERT_TRUE(driver.tap(purchase->confirmBtn));
+  }
+
+  // The platform takes every payment and answers `openid`.
+  void acceptPayments(const std::string& openid) {
+    platform.registerCommand(standin::Service::Terminal, "appPay", [openid](const standin::CommandRequest&) {
+      return standin::Reply(kit::Json{{"ret", "0"}, {"msg", ""}, {"openid", openid}});
+    });
+  }
+};
+
+// A refused and a failed code request each end the spinner, say why and give the
+// code button back, so that the next tap asks again.
+TEST_F(AppCentrePurchaseRoadsTest, AFailedCodeRequestSaysWhyAndFreesTheButton) {
+  struct Case {
+    const char* name;
+    standin::CommandFault fault;
+    const char* tip;
+  };
+  const std::vector<Case> cases = {
+      {"refused", standin::CommandFault::refuse(2, "短信通道繁忙"), "短信通道繁忙"},
+      {"transport failure", standin::CommandFault::fail(), "发送失败"},
+  };
+  auto purchase = openPurchase(appFromStandin("102"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.injectFault(standin::Service::Terminal, "sendPayCode", c.fault);
+    ASSERT_TRUE(driver.tap(purchase->getCodeBtn));
+    ASSERT_TRUE(driver.waitFor([&] { return driver.findByText(c.tip) != nullptr; })) << "no tip " << c.tip;
+    kit::testing::finishRequestsInFlight();
+    EXPECT_EQ(waitingViews(), 0);
+    EXPECT_FALSE(purchase->isCountingDown());
+    EXPECT_TRUE(purchase->getCodeBtn->isUserInteractionEnabled()) << "the code button stayed blocked";
+    EXPECT_EQ(purchase->getCodeLabel->text(), "获取验证码");
+    EXPECT_TRUE(driver.alerts().empty());
+    platform.clearFaults();
+    driver.advance(1.1);  // the tip's second
+  }
+  // The freed button asks again, and this time the code is sent.
+  ASSERT_TRUE(driver.tap(purchase->getCodeBtn));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return purchase->isCountingDown(); }, 10.0));
+  EXPECT_TRUE(driver.tapAlertButton("好"));
+}
+
+TEST_F(AppCentrePurchaseRoadsTest, AFailedPaymentSaysSoAndBuysNothing) {
+  auto dto = appFromStandin("102");
+  auto purchase = openPurchase(dto);
+  platform.injectFault(standin::Service::Terminal, "appPay", standin::CommandFault::fail());
+  pay(purchase);
+  ASSERT_TRUE(driver.waitFor([&] { return driver.findByText("支付失败") != nullptr; }));
+  kit::testing::finishRequestsInFlight();
+  EXPECT_EQ(waitingViews(), 0);
+  EXPECT_EQ(navigation->topViewController(), purchase);
+  EXPECT_EQ(dto->openid.value_or(""), "");
+  EXPECT_EQ(posted, 0);
+}
+
+// A paid app for the device: its download page opens where it is allowed, the tab
+// is told, "购买成功" shows and the screen goes back a second later.
+TEST_F(AppCentrePurchaseRoadsTest, APaidDeviceAppOpensItsAllowedDownloadPageAndGoesBack) {
+  struct Case {
+    const char* name;
+    const char* appUrl;  // nullptr: the stand-in's own, on the platform's host
+    bool opened;
+  };
+  const std::vector<Case> cases = {
+      {"download page on the platform", nullptr, true},
+      {"download page elsewhere", "http://downloads.example.org/app", false},
+  };
+  acceptPayments("open-paid");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dto = appFromStandin("107");
+    dto->appType = "1";
+    dto->openid = "";
+    if (c.appUrl) dto->appUrl = c.appUrl;
+    const std::size_t opened = kit::Application::shared().openedURLs().size();
+    const int before = posted;
+    auto purchase = openPurchase(dto);
+    pay(purchase);
+    ASSERT_TRUE(driver.waitFor([&] { return driver.findByText("购买成功") != nullptr; }));
+    EXPECT_EQ(posted, before + 1);
+    EXPECT_EQ(dto->openid, "open-paid");
+    EXPECT_EQ(dto->appToken, "open-paid");
+    const auto& urls = kit::Application::shared().openedURLs();
+    ASSERT_EQ(urls.size(), opened + (c.opened ? 1 : 0));
+    if (c.opened) EXPECT_EQ(urls.back(), dto->appUrl.value_or("?"));
+    EXPECT_EQ(navigation->topViewController(), purchase) << "gone back before its second";
+    driver.advance(1.0 + kit::ViewController::kTransitionDuration);
+    EXPECT_EQ(navigation->topViewController(), home);
+  }
+}
+
+TEST_F(AppCentrePurchaseRoadsTest, APaidWebAppOpensWithTheNewTokenAndSaysSo) {
+  acceptPayments("open-web-paid");
+  auto dto = appFromStandin("102");
+  auto purchase = openPurchase(dto);
+  pay(purchase);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] { return topAs<InternalApplicationPurchaseWebViewController>() != nullptr; }, 10.0));
+  EXPECT_TRUE(driver.waitFor([&] { return driver.findByText("购买成功") != nullptr; }));
+  EXPECT_EQ(posted, 1);
+  EXPECT_EQ(topAs<InternalApplicationPurchaseWebViewController>()->pageRequest().body, "appToken=open-web-paid");
+}
+
+// A tap beside the inputs ends editing; a tap on an input keeps it.
+TEST_F(AppCentrePurchaseRoadsTest, ATapOutsideTheInputsPutsTheKeyboardDown) {
+  auto purchase = openPurchase(appFromStandin("102"));
+  // Right of the disclaimer's link: nothing there but the page.
+  const kit::Point beside(purchase->immuneLinkBtn->frame().maxX() + 40, purchase->immuneLinkBtn->frame().midY());
+  ASSERT_EQ(window->hitTest(beside), purchase->backTapBtn);
+  for (const auto& field : {purchase->telNumField, purchase->codeField}) {
+    ASSERT_TRUE(driver.tap(field));
+    ASSERT_TRUE(field->isFirstResponder());
+    ASSERT_TRUE(window->sendTap(beside));
+    driver.settle();
+    EXPECT_FALSE(field->isFirstResponder()) << field->placeholder();
+  }
+  ASSERT_TRUE(driver.tap(purchase->codeField));
+  EXPECT_TRUE(purchase->codeField->isFirstResponder());
+}
+
+// --- Authorisation ---------------------------------------------------------------------------------
+
+// Each tick writes or removes the login user's row of the right; the rows of another
+// user of the device stay.
+TEST_F(AppCentreTest, TickingARightLeavesOneRowOfTheLoginUser) {
+  const std::string me = store::loginIdText();
+  const std::string other = me + "7";
+  auto rows = [](const std::string& user, const std::string& apiId) {
+    int n = 0;
+    SqliteDataManager::sharedInstance()->query(
+        "SELECT COUNT(*) FROM authorizationInfoTable WHERE userId = ? AND api_id = ?", {user, apiId},
+        [&n](const SqlRow& r) { n = r.int32(0); });
+    return n;
+  };
+  SqliteDataManager::sharedInstance()->execute("DELETE FROM authorizationInfoTable WHERE api_id IN ('r-photo', 'r-name')");
+  // Another user of the device ticked the same right.
+  ASSERT_TRUE(SqliteDataManager::sharedInstance()->execute(
+      "INSERT INTO authorizationInfoTable (api_desc, api_id, api_name, api_type, app_id, is_default, userId) "
+      "VALUES ('头像', 'r-photo', '头像', '', '104', '', ?)",
+      {other}));
+
+  auto page = std::make_shared<AuthorizationInfoViewController>();
+  page->setDto(appFromStandin("104"));
+  for (const auto& [id, desc] : {std::pair{"r-photo", "使用你的头像"}, std::pair{"r-name", "使用你的昵称"}}) {
+    AuthorizationInfoDTO right;
+    right.encodeFromDictionary(kit::Json{{"api_id", id}, {"api_desc", desc}, {"api_name", desc}, {"app_id", "104"}});
+    page->authorizationInfoArr.push_back(right);
+  }
+  navigation->pushViewController(page, false);
+  driver.settle();
+  auto tick = [&](int row) {
+    auto cell = std::dynamic_pointer_cast<InstalledInternalApplicationTableCell>(
+        page->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(row, 0)));
+    return cell && driver.tap(cell->selecterBtn);
+  };
+  // A right starts ticked without a row: untick, tick, untick, tick.
+  const int expected[] = {0, 1, 0, 1};
+  for (int step = 0; step < 4; ++step) {
+    SCOPED_TRACE(step);
+    ASSERT_TRUE(tick(0));
+    EXPECT_EQ(rows(me, "r-photo"), expected[step]);
+    EXPECT_EQ(rows(other, "r-photo"), 1) << "another user's row changed";
+  }
+  EXPECT_EQ(rows(me, "r-name"), 0) << "the other right was written";
+  ASSERT_TRUE(tick(1));
+  ASSERT_TRUE(tick(1));
+  EXPECT_EQ(rows(me, "r-name"), 1);
+  EXPECT_EQ(rows(me, "r-photo"), 1);
+  SqliteDataManager::sharedInstance()->execute("DELETE FROM authorizationInfoTable WHERE api_id IN ('r-photo', 'r-name')");
+}
+
+// A grant that answers an empty token still hands it over: the page posts the
+// empty value. A page given no token posts nothing.
+TEST_F(AppCentreTest, AnEmptyGrantedTokenIsPostedEmpty) {
+  platform.registerCommand(standin::Service::Terminal, "companyAppGrant", [](const standin::CommandRequest&) {
+    const std::string base = "http://127.0.0.1:" + std::to_string(standin::testPlatform().ports().content);
+    return standin::Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"callbackurl", base + "/apps/105/page"}, {"extend", ""}});
+  });
+  auto dto = appFromStandin("105");
+  dto->appAuth = "1";
+  tapAction(dto);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] { return topAs<GroupApplicationAuthorizationViewController>() != nullptr; }, 10.0));
+  auto page = topAs<GroupApplicationAuthorizationViewController>();
+  EXPECT_EQ(dto->appToken, "");
+  EXPECT_EQ(page->pageRequest().body, "accesstoken=");
+  driver.settle();
+
+  GroupApplicationAuthorizationViewController untokened(page->actionUrl(), "", false);
+  EXPECT_EQ(untokened.pageRequest().body, "");
+  GroupApplicationAuthorizationViewController tokened(page->actionUrl(), "", false);
+  tokened.setAppToken("a b");
+  EXPECT_EQ(tokened.pageRequest().body, "accesstoken=a%20b");
+  kit::testing::finishRequestsInFlight();
+}
+
+// The company page's back button walks back through the pages opened inside it
+// before it leaves.
+TEST_F(AppCentreTest, TheCompanyPagesBackWalksItsWebHistoryFirst) {
+  standin::CommandOptions open;
+  open.access = standin::Access::Public;
+  platform.registerCommand(
+      standin::Service::Content, "/company-walk/",
+      [](const standin::CommandRequest& r) {
+        const std::string next = r.path.find("first") != std::string::npos ? "second" : "third";
+        return standin::Reply::raw("<html><body><p>" + r.path + "</p><a href=\"/company-walk/" + next +
+                                       "\">下一页</a></body></html>",
+                                   "text/html");
+      },
+      open);
+  const std::string base = "http://127.0.0.1:" + std::to_string(standin::testPlatform().ports().content);
+  auto page = std::make_shared<GroupApplicationAuthorizationViewController>(base + "/company-walk/first", "", false);
+  page->setAppName("校车通");
+  navigation->pushViewController(page, false);
+  driver.settle();
+  auto web = page->currentWebView();
+  auto shows = [&](const char* path) {
+    return kit::RunLoop::main().runUntil([&] { return web->pageText().find(path) != std::string::npos; }, 10.0);
+  };
+  ASSERT_TRUE(shows("/company-walk/first"));
+  for (const char* next : {"/company-walk/second", "/company-walk/third"}) {
+    ASSERT_TRUE(web->followLink("下一页"));
+    ASSERT_TRUE(shows(next)) << web->pageText();
+  }
+  for (const char* back : {"/company-walk/second", "/company-walk/first"}) {
+    ASSERT_TRUE(driver.tap(page->returnBtn()));
+    ASSERT_TRUE(shows(back)) << web->pageText();
+    EXPECT_EQ(navigation->topViewController(), page) << "left before the first page";
+  }
+  ASSERT_TRUE(driver.tap(page->returnBtn()));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_EQ(navigation->topViewController(), home);
+  kit::testing::finishRequestsInFlight();
 }
 
 }  // namespace

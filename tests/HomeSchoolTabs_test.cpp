@@ -38,6 +38,7 @@
 #include "messages/SendNotificationViewController.h"
 #include "messages/SendOfficeMessageViewController.h"
 #include "scores/PScoreShowViewController.h"
+#include "scores/ScoreShowViewController.h"
 #include "standin/ContentPages.h"
 #include "store/LoginUserUtil.h"
 #include "tests/CommandTableSupport.h"
@@ -180,7 +181,8 @@ TEST_F(HomeSchoolTabsTest, TheTeachersGridOnNarrowAndWideScreens) {
   struct Case {
     double width, height, side, margin;
   };
-  const char* const labels[6] = {"发作业", "发通知", "发点评", "发办公短信", "模板管理", "查考勤"};
+  // The six of the page and, seventh, the score statistics.
+  const char* const labels[7] = {"发作业", "发通知", "发点评", "发办公短信", "模板管理", "查考勤", "成绩"};
   for (const Case& c : {Case{320, 568, 92.5, 21.25}, Case{375, 667, 120, 7.5}}) {
     SCOPED_TRACE(c.width);
     kit::Config::shared().set("device.screenWidth", c.width);
@@ -191,10 +193,10 @@ TEST_F(HomeSchoolTabsTest, TheTeachersGridOnNarrowAndWideScreens) {
     EXPECT_EQ(2 * c.margin + 3 * c.side, c.width);
     auto grid = page->homeAndSchoolCellView();
     EXPECT_EQ(grid->frame(), kit::Rect(0, 0, c.width, c.height - 208));
-    ASSERT_EQ(grid->subviews().size(), 6u);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(grid->subviews().size(), 7u);
+    for (int i = 0; i < 7; ++i) {
       const auto& button = grid->subviews()[static_cast<std::size_t>(i)];
-      EXPECT_EQ(button->tag(), 10000 + i);
+      EXPECT_EQ(button->tag(), i < 6 ? 10000 + i : HomeAndeSchoolViewController::kScoreTag);
       EXPECT_EQ(button->frame(),
                 kit::Rect(c.margin + (i % 3) * c.side, 15 + (i / 3) * (c.side + 15), c.side, c.side)) << i;
       // The icon and the label, after the button's own views.
@@ -214,10 +216,10 @@ TEST_F(HomeSchoolTabsTest, TheTeachersGridOnNarrowAndWideScreens) {
   kit::Config::shared().set("device.screenHeight", 568);
 }
 
-TEST_F(HomeSchoolTabsTest, TheTeachersGridOpensTheComposersTemplatesAndAttendance) {
+TEST_F(HomeSchoolTabsTest, TheTeachersGridOpensTheComposersTemplatesAttendanceAndScores) {
   auto page = teacherPage();
   auto grid = page->homeAndSchoolCellView();
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
     ASSERT_TRUE(driver.tap(grid->subviews()[static_cast<std::size_t>(i)]));
     driver.advance(kit::ViewController::kTransitionDuration);
@@ -243,8 +245,11 @@ TEST_F(HomeSchoolTabsTest, TheTeachersGridOpensTheComposersTemplatesAndAttendanc
       case 4:
         EXPECT_TRUE(std::dynamic_pointer_cast<ManageModeViewController>(top));
         break;
-      default:
+      case 5:
         EXPECT_TRUE(std::dynamic_pointer_cast<TCheckInViewController>(top));
+        break;
+      default:
+        EXPECT_TRUE(std::dynamic_pointer_cast<ScoreShowViewController>(top));
     }
     navigation->popToRootViewController(false);
     // The page appears again and asks for its ads under a waiting view.
@@ -252,7 +257,7 @@ TEST_F(HomeSchoolTabsTest, TheTeachersGridOpensTheComposersTemplatesAndAttendanc
   }
   // A tag outside the grid's does nothing.
   kit::Button stray;
-  stray.setTag(10008);
+  stray.setTag(10009);
   page->sendHomeAndSchoolMessageBtnAction(stray);
   EXPECT_EQ(navigation->topViewController(), page);
 }

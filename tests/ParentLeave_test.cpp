@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "attendance/PCheckInViewController.h"
 #include "attendance/ParentLeaveViewController.h"
 #include "kit/foundation/Date.h"
 #include "kit/testing/UIDriver.h"
@@ -150,6 +151,24 @@ TEST_F(ParentLeaveTest, RefusalsKeepTheFormAndBlanksSendNothing) {
             }).ret(),
             1);
   EXPECT_EQ(leaves(), 0u);
+}
+
+// The parent reaches the form by "请假" on the card check-in page; back returns there.
+TEST_F(ParentLeaveTest, TheCheckInPagesLeaveButtonOpensTheForm) {
+  auto checkIn = std::make_shared<PCheckInViewController>();
+  m_navigation->pushViewController(checkIn, false);
+  m_driver.settle();
+  ASSERT_TRUE(checkIn->m_rightBtn);
+  EXPECT_EQ(checkIn->m_rightBtn->title(), PCheckInViewController::kLeaveTitle);
+  ASSERT_TRUE(m_driver.tap(checkIn->m_rightBtn));
+  m_driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto form = std::dynamic_pointer_cast<ParentLeaveViewController>(m_navigation->topViewController());
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->titleLabel()->text(), ParentLeaveViewController::kTitle);
+  ASSERT_TRUE(m_driver.tap(form->backBtn()));
+  m_driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_EQ(m_navigation->topViewController(), checkIn);
+  kit::testing::finishRequestsInFlight();
 }
 
 }  // namespace

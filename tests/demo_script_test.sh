@@ -44,6 +44,9 @@ run rollcall "$source/scripts/rollcall.script"
 run appcentre "$source/scripts/appcentre.script"
 # The teacher's score statistics and evaluations from the developer menu.
 run evaluations "$source/scripts/evaluations.script"
+# The screens opened from places of the app's navigation: the parent's "请假" and
+# "管理", the teacher's "成绩" and a test's class score list.
+run openers "$source/scripts/openers.script"
 # The address book: the friend and class tabs, the class book and the friend requests.
 run address-book "$source/scripts/address-book.script"
 # The vote and the topic page: the demo notice's vote answered by the parent, the
@@ -84,6 +87,7 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "appcentre-new-application", "appcentre-courses", "appcentre-rights", "appcentre-service-purchase",
         "scores-teacher-statistics", "scores-teacher-list", "evaluation-today", "evaluation-history",
         "evaluation-review-pages", "evaluation-detail-button",
+        "openers-leave-form", "openers-manage", "openers-teacher-home-school", "openers-teacher-scores", "openers-teacher-score-list",
         "contacts-friends", "contacts-classes", "contacts-class-book", "contacts-requests",
         "votes-notice", "votes-parent-vote", "votes-thanks", "votes-notice-answered", "topics-page",
         "topics-commented", "topics-comments"]

@@ -10,6 +10,7 @@
 #include "appcentre/HomeSchoolPurchaseWebViewController.h"
 #include "appcentre/InstalledInternalApplicationTableCell.h"
 #include "appcentre/InternalAppDetailViewController.h"
+#include "appcentre/InternalApplicationDetailViewController.h"
 #include "appcentre/NewApplicationViewController.h"
 #include "kit/foundation/Config.h"
 #include "kit/testing/KeyWindowTest.h"
@@ -68,14 +69,16 @@ TEST_F(AppCentrePagesTest, NewApplicationShowsItsSectionsAndLinksToTheStoreByApp
   EXPECT_EQ(NewApplicationTableViewCell::storeLink("a&b"),
             "itms-apps://apps.store.invalid/WebObjects/MZStore.woa/wa/viewSoftware?id=a%26b");
 
-  // Off the allow-list the store is not opened, even with the store on the device.
-  kit::Application::shared().setInstalledURLSchemes({"itms-apps"});
+  // With the shipped settings "下载应用" opens the store, whose scheme the device's
+  // store answers; the launchers' allow-list does not take it in.
   ASSERT_TRUE(driver.tap(cell->downloadBtn));
-  EXPECT_TRUE(kit::Application::shared().openedURLs().empty());
-  kit::Config::shared().set("appcentre.launchSchemes", kit::Json::array({"itms-apps"}));
+  EXPECT_EQ(kit::Application::shared().openedURLs(), std::vector<std::string>{link});
+  EXPECT_FALSE(InternalApplicationDetailViewController::canLaunch("itms-apps://apps.store.invalid/open?"))
+      << "the store's scheme let a launcher through";
+  // A device without the store opens nothing.
+  kit::Application::shared().setInstalledURLSchemes({"hlclassbook"});
   ASSERT_TRUE(driver.tap(cell->downloadBtn));
-  EXPECT_EQ(kit::Application::shared().openedURLs(),
-            std::vector<std::string>{"itms-apps://apps.store.invalid/WebObjects/MZStore.woa/wa/viewSoftware?id=9876"});
+  EXPECT_EQ(kit::Application::shared().openedURLs().size(), 1u);
 }
 
 TEST_F(AppCentrePagesTest, CoursesShowTheSameThreeRowsInBothSectionsWithTheirColour) {

@@ -51,9 +51,11 @@ kit::net::HttpRequest GroupApplicationAuthorizationViewController::pageRequest()
   kit::net::HttpRequest request;
   request.method = "POST";
   request.url = m_actionUrl;
-  // The access token stays home when the page is not the platform's.
-  const std::string token = HttpConnctionManager::isPlatformURL(m_actionUrl) ? m_appToken : std::string();
-  request.body = token.empty() ? std::string() : "accesstoken=" + InternalApplicationDetailViewController::encodeAppToken(token);
+  // The access token stays home when the page is not the platform's. A token given
+  // empty is still posted, with its empty value.
+  if (m_appToken && HttpConnctionManager::isPlatformURL(m_actionUrl)) {
+    request.body = "accesstoken=" + InternalApplicationDetailViewController::encodeAppToken(*m_appToken);
+  }
   return request;
 }
 

@@ -408,41 +408,56 @@ void InternalApplicationDetailViewController::downloadBtnAction(const std::share
                                                                 const std::string& launchTitle) {
   if (!dto) return;
   if (launchTitle != kOpenTitle && launchTitle != kDownloadTitle) return purchaseApp(dto, vc);
-  if (dto->appType.value_or("") == "2") {
-    // The event and the points follow the page: a company page opens only after its
-    // grant, so they wait for it there.
-    openH5App(dto, vc);
-    if (dto->sourceId.value_or("") != "4") openingEventAndPoints(*dto);
-    return;
-  }
+  // The event and the points follow the page: a company page opens only after its
+  // grant, so they wait for it.
+  if (dto->appType.value_or("") == "2") return openWebApplication(dto, vc, [dto] { openingEventAndPoints(*dto); });
   if (launchTitle == kDownloadTitle) {
     openDownloadPage(dto->appUrl.value_or(""));
     return;
   }
-  const std::string launcher = dto->appLauncherUrl.value_or("");
+  if (launchOrDownload(*dto)) openingEventAndPoints(*dto);
+}
+
+void InternalApplicationDetailViewController::openInstalledApp(const std::shared_ptr<InternalApplicationDTO>& dto,
+                                                               const std::shared_ptr<kit::ViewController>& vc) {
+  if (!dto) return;
+  // A tile counts the opening with the points only; it logs no usage event.
+  auto points = [dto] { requestIntegralInApplication(dto->lastDataId.value_or("")); };
+  if (dto->appType.value_or("") == "2") return openWebApplication(dto, vc, points);
+  if (launchOrDownload(*dto)) points();
+}
+
+bool InternalApplicationDetailViewController::launchOrDownload(const InternalApplicationDTO& dto) {
+  const std::string launcher = dto.appLauncherUrl.value_or("");
   if (!canLaunch(launcher)) {
-    openDownloadPage(dto->appUrl.value_or(""));
-    return;
+    openDownloadPage(dto.appUrl.value_or(""));
+    return false;
   }
   // The launcher brings its own "?" or "&".
   const std::string url =
-      dto->appAuth.value_or("") == "1" ? launcher + "appToken=" + encodeAppToken(dto->appToken.value_or("")) : launcher;
+      dto.appAuth.value_or("") == "1" ? launcher + "appToken=" + encodeAppToken(dto.appToken.value_or("")) : launcher;
   kit::Application::shared().openURL(url);
-  openingEventAndPoints(*dto);
+  return true;
 }
 
 // --- Roads --------------------------------------------------------------------------------------
 
 void InternalApplicationDetailViewController::openH5App(const std::shared_ptr<InternalApplicationDTO>& dto,
                                                         const std::shared_ptr<kit::ViewController>& vc) {
+  openWebApplication(dto, vc, nullptr);
+}
+
+void InternalApplicationDetailViewController::openWebApplication(const std::shared_ptr<InternalApplicationDTO>& dto,
+                                                                 const std::shared_ptr<kit::ViewController>& vc,
+                                                                 std::function<void()> opened) {
   if (dto->sourceId.value_or("") == "4") {
-    companyGrant(dto, vc, [dto, vc] {
+    companyGrant(dto, vc, [dto, vc, opened = std::move(opened)] {
       auto page = std::make_shared<GroupApplicationAuthorizationViewController>(dto->appLauncherUrl.value_or(""), "",
                                                                                 false);
       if (dto->appAuth.value_or("") == "1") page->setAppToken(dto->appToken.value_or(""));
       page->setAppName(dto->appName.value_or(""));
       push(vc, page);
-      openingEventAndPoints(*dto);
+      if (opened) opened();
     });
     return;
   }
@@ -450,6 +465,7 @@ void InternalApplicationDetailViewController::openH5App(const std::shared_ptr<In
   if (dto->appAuth.value_or("") == "1") page->setAppToken(dto->appToken);
   page->setAppName(dto->appName);
   push(vc, page);
+  if (opened) opened();
 }
 
 void InternalApplicationDetailViewController::purchaseApp(const std::shared_ptr<InternalApplicationDTO>& dto,

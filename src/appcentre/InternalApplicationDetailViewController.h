@@ -120,6 +120,12 @@ class InternalApplicationDetailViewController : public BaseViewController, publi
   // The dispatcher (downloadBtnAction:internalApplicationDto:vc:launchTitle:).
   static void downloadBtnAction(const std::shared_ptr<InternalApplicationDTO>& dto,
                                 const std::shared_ptr<kit::ViewController>& vc, const std::string& launchTitle);
+  // The road of an installed application's tile, which has no title: a web
+  // application opens as on the web road, an app on the device launches with its
+  // token or, when it cannot, opens its download page. An opening is reported for
+  // points, without the usage event; a download page or a refused grant is not.
+  static void openInstalledApp(const std::shared_ptr<InternalApplicationDTO>& dto,
+                               const std::shared_ptr<kit::ViewController>& vc);
   // The web road: a company grant first for `sourceId` "4", else the in-app web page.
   static void openH5App(const std::shared_ptr<InternalApplicationDTO>& dto,
                         const std::shared_ptr<kit::ViewController>& vc);
@@ -150,6 +156,13 @@ class InternalApplicationDetailViewController : public BaseViewController, publi
   static void companyGrant(const std::shared_ptr<InternalApplicationDTO>& dto,
                            const std::shared_ptr<kit::ViewController>& vc, std::function<void()> granted);
   static void push(const std::shared_ptr<kit::ViewController>& vc, const std::shared_ptr<kit::ViewController>& page);
+  // The web road; `opened` runs once the page is pushed (after the grant for a
+  // company application, never when the grant fails).
+  static void openWebApplication(const std::shared_ptr<InternalApplicationDTO>& dto,
+                                 const std::shared_ptr<kit::ViewController>& vc, std::function<void()> opened);
+  // Launches an app on the device (with its token when it asks for it) and answers
+  // true; opens its download page instead and answers false when it cannot launch.
+  static bool launchOrDownload(const InternalApplicationDTO& dto);
 
   std::shared_ptr<InternalApplicationDetailViewController> self();
   void makeCells();

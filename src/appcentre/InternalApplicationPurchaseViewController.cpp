@@ -67,6 +67,13 @@ void InternalApplicationPurchaseViewController::viewDidLoad() {
   std::weak_ptr<kit::ViewController> weak = weak_from_this();
   auto self = [weak] { return std::dynamic_pointer_cast<InternalApplicationPurchaseViewController>(weak.lock()); };
   view()->setBackgroundColor(purchaseColor("#F0EFF4"));
+  // Under everything else: a tap beside the inputs and buttons ends editing.
+  backTapBtn = std::make_shared<kit::Button>(kit::Rect(0, kBarHeight, w, screen.height() - kBarHeight));
+  backTapBtn->setBackgroundColor(kit::Color::clear());
+  backTapBtn->addAction(kit::controlEvent::TouchUpInside, [self](kit::Control&) {
+    if (auto screen = self()) screen->backTapped();
+  });
+  view()->addSubview(backTapBtn);
 
   double y = kBarHeight + 15;
   appNameLabel = purchaseLabel(kit::Rect(15, y, w - 30, 22), 17, "#000000");

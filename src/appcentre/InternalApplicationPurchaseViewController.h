@@ -48,6 +48,7 @@ class InternalApplicationPurchaseViewController : public BaseViewController {
   void confirm();
   void confirmImmune();
   void gotoImmunePage();
+  // A tap outside the inputs (on backTapBtn): both inputs give up the keyboard.
   void backTapped();
   // Counts 59 … 01 on the code button, then frees it.
   void startTime();
@@ -68,6 +69,8 @@ class InternalApplicationPurchaseViewController : public BaseViewController {
   std::shared_ptr<kit::Label> confirmLabel;
   std::shared_ptr<kit::Button> immuneBtn;
   std::shared_ptr<kit::Button> immuneLinkBtn;
+  // Clear, behind the inputs and buttons, over the page below the bar.
+  std::shared_ptr<kit::Button> backTapBtn;
 
  private:
   void didReceivePayment(const kit::Json& answer);

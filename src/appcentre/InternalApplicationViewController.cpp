@@ -95,6 +95,8 @@ void InternalApplicationViewController::viewDidLoad() {
   manageBtn->addAction(kit::controlEvent::TouchUpInside, [weakTab](kit::Control&) {
     if (auto tab = weakTab.lock()) tab->manageBtnAction();
   });
+  // At the right end of the bar, in front of the base's right button.
+  if (navigationBG) navigationBG->addSubview(manageBtn);
   // For the tab's whole life, not only while it is on screen: a purchase made on a
   // page pushed over it must reload it.
   std::weak_ptr<InternalApplicationViewController> weak = me;
@@ -272,26 +274,7 @@ std::shared_ptr<kit::View> InternalApplicationViewController::installedStrip() {
 void InternalApplicationViewController::appBtnAction(kit::Button& button) {
   const int tag = button.tag();
   if (tag < 0 || static_cast<std::size_t>(tag) >= installedAppArr.size()) return;
-  const auto dto = installedAppArr[static_cast<std::size_t>(tag)];
-  const std::shared_ptr<kit::ViewController> host = self();
-  if (dto->appType.value_or("") == "2") {
-    // A company application reports its points once its grant has opened it.
-    InternalApplicationDetailViewController::openH5App(dto, host);
-    if (dto->sourceId.value_or("") != "4") {
-      InternalApplicationDetailViewController::requestIntegralInApplication(dto->lastDataId.value_or(""));
-    }
-    return;
-  }
-  const std::string launcher = dto->appLauncherUrl.value_or("");
-  if (InternalApplicationDetailViewController::canLaunch(launcher)) {
-    kit::Application::shared().openURL(
-        dto->appAuth.value_or("") == "1"
-            ? launcher + "appToken=" + InternalApplicationDetailViewController::encodeAppToken(dto->appToken.value_or(""))
-            : launcher);
-    InternalApplicationDetailViewController::requestIntegralInApplication(dto->lastDataId.value_or(""));
-    return;
-  }
-  InternalApplicationDetailViewController::openDownloadPage(dto->appUrl.value_or(""));
+  InternalApplicationDetailViewController::openInstalledApp(installedAppArr[static_cast<std::size_t>(tag)], self());
 }
 
 // --- Taps ----------------------------------------------------------------------------------------

@@ -3,8 +3,8 @@
 // the user's installed applications (section 0's header, pages of eight tiles in two
 // rows of four, paged sideways), a banner row of two advertisements, and the
 // recommended applications under "新的学习", ten a page. A tile opens its
-// application; a row's button goes through the opening rules; a row opens the
-// detail page.
+// application by the tiles' road of the opening rules; a row's button goes through
+// the opening rules; a row opens the detail page; "管理" opens the management page.
 //
 // Every recommended page (first or later) is followed by a walk of the installed
 // list, whose successful answer also replaces the user's rows of the installed
@@ -101,8 +101,8 @@ class InternalApplicationViewController : public SpeRefreshAndLoadViewController
   bool recommendAppNoMore = false;
   bool isRefreshUp = false;
   std::shared_ptr<kit::ScrollView> topScrollView;
-  // "管理": made with the page but placed nowhere. A deletion there is local only and
-  // the next walk brings the application back, so the page is not offered to users.
+  // "管理" at the right end of the bar: opens the management page. Its deletions are
+  // local only; the next walk of the installed list brings an application back.
   std::shared_ptr<kit::Button> manageBtn;
 
   std::weak_ptr<BaseViewControllerDelegate> mDelegate;

@@ -114,20 +114,14 @@ std::string NewApplicationTableViewCell::storeLink(const std::string& appId) {
 }
 
 void NewApplicationTableViewCell::downloadBtnAction() {
+  // The store has a scheme of its own ("appcentre.storeScheme"), kept apart from the
+  // launchers' allow-list: the link is built from the settings alone, so opening it
+  // lets no launcher address through.
   const std::string link = storeLink(internalAppDto ? internalAppDto->appId.value_or("") : "");
-  const std::string scheme = kit::Config::shared().string("appcentre.storeScheme");
-  bool listed = false;
-  const kit::Json schemes = kit::Config::shared().value("appcentre.launchSchemes");
-  if (schemes.is_array()) {
-    for (const kit::Json& s : schemes) {
-      listed = listed || (s.is_string() && kit::text::toLowerAscii(s.get<std::string>()) == kit::text::toLowerAscii(scheme));
-    }
+  if (link.empty() || !kit::Application::shared().openURL(link)) {
+    kit::log::warning("appcentre: the store link is not opened: ",
+                      link.empty() ? std::string("no store is set") : kit::Config::shared().string("appcentre.storeScheme"));
   }
-  if (link.empty() || !listed) {
-    kit::log::warning("appcentre: the store link is not opened, its scheme is not on the allow-list: ", scheme);
-    return;
-  }
-  kit::Application::shared().openURL(link);
 }
 
 // --- The new application's page -----------------------------------------------------------------

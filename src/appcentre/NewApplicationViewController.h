@@ -6,8 +6,9 @@
 //
 // The store link is built from the settings "appcentre.storeScheme",
 // "appcentre.storeHost" and "appcentre.storePath" (a "%@" taking the application's
-// `appId`) and opens only when its scheme is on the launcher allow-list
-// ("appcentre.launchSchemes"); otherwise it is logged and not opened.
+// `appId`, escaped) and handed to the device, whose store answers that scheme. The
+// store's scheme is not one of the launchers' ("appcentre.launchSchemes"), so no
+// launcher address opens through it; a link the device does not open is logged.
 //
 // Owned by their navigation controllers. Main thread only.
 #include <map>

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "attendance/CheckInAnswers.h"
+#include "attendance/ParentLeaveViewController.h"
 #include "attendance/SignCollectionViewCell.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
@@ -69,6 +70,20 @@ void PCheckInViewController::viewDidLoad() {
   m_checkInTableView->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));
   view()->addSubview(m_checkInTableView);
   m_firstCome = true;
+
+  // "请假" on the bar's right opens the leave form for the current child.
+  if (m_rightBtn) {
+    m_rightBtn->setFrame(kit::Rect(W - 60, BaseViewController::kBarHeight - 44, 50, 44));
+    m_rightBtn->setBackgroundImage(nullptr);
+    m_rightBtn->setTitle(kLeaveTitle);
+    m_rightBtn->setHidden(false);
+  }
+}
+
+void PCheckInViewController::settingBtnClicked() {
+  if (auto navigation = navigationController()) {
+    navigation->pushViewController(std::make_shared<ParentLeaveViewController>(), true);
+  }
 }
 
 void PCheckInViewController::backBtnToClicked() {

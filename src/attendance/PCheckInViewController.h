@@ -5,6 +5,8 @@
 // marks the days with swipes, and under it the chosen day's swipes stand two a row,
 // each with its entry or exit icon and time. The first answer chooses today.
 //
+// "请假" at the bar's right opens the leave form (the monthly roll call hides it).
+//
 // Opened with init from the parent's home-school row (with `parentVc`, the tab-bar
 // screen the back button returns to), from the home-school page's attendance button
 // and from the "PopPAttendanceDetail" pop-up (without: back pops one screen).
@@ -46,6 +48,7 @@ class PCheckInViewController : public BaseViewController,
   static constexpr const char* kTitle = "刷卡考勤";
   static constexpr const char* kNote = "  温馨提示：考勤记录只支持近两个月的信息";
   static constexpr const char* kNoChild = "-100";
+  static constexpr const char* kLeaveTitle = "请假";
   static constexpr double kBarHeight = 40;
   static constexpr double kFooterTop = 80;
   static constexpr double kRecordRowHeight = 60;
@@ -62,6 +65,8 @@ class PCheckInViewController : public BaseViewController,
   void viewDidLoad() override;
   // Back to `parentVc` when there is one, else one screen back.
   void backBtnToClicked() override;
+  // "请假": pushes the leave form.
+  void settingBtnClicked() override;
 
   // --- The month's records
   // Shows the waiting view, asks for the month of `currentDate` when `send` is set

@@ -39,6 +39,7 @@ std::shared_ptr<RollCallMonthViewController> RollCallMonthViewController::self()
 void RollCallMonthViewController::viewDidLoad() {
   PCheckInViewController::viewDidLoad();
   setTitle("");
+  // No leave form here: the class's month has no "请假".
   m_rightBtn->setHidden(true);
   const kit::Rect bar = navigationBG->frame();
   classLabel = std::make_shared<kit::Label>(kit::Rect(90, 8, bar.width() - 180, bar.height()));

@@ -21,6 +21,7 @@
 #include "messages/SendOfficeMessageViewController.h"
 #include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
+#include "scores/ScoreShowViewController.h"
 #include "store/LoginUserUtil.h"
 #include "store/sqliteADO.h"
 #include "ui/PubllicMaskViewHelper.h"
@@ -40,6 +41,9 @@ const HomeSchoolGridItem kHomeSchoolGrid[6] = {
     {"发点评", "HomeSchool_Commnt_Image"},            {"发办公短信", "Add_Send_Ofiice_Message_Image"},
     {"模板管理", "HomeSchool_Model_Manage_Image"},    {"查考勤", "chakaoqing@2x.png"},
 };
+
+// After the six: the teacher's score statistics, the twin of the parent's "成绩" row.
+const HomeSchoolGridItem kHomeSchoolScoreItem = {"成绩", "phomeschool_grade"};
 
 const HomeSchoolGridItem kHomeSchoolCellGrid[6] = {
     {"发作业", "HomeSchool_Homework_Image"},       {"发通知", "HomeSchool_Notification_Image"},
@@ -238,8 +242,10 @@ void HomeAndeSchoolViewController::setHomeAndSchoolCellItemView() {
   auto grid = homeAndSchoolCellView();
   grid->setFrame(kit::Rect(0, 0, screen.width(), screen.height() - 208));
   std::weak_ptr<HomeAndeSchoolViewController> weak = self();
-  for (int i = 0; i < 6; ++i) {
-    auto button = homeSchoolGridButton(i, screen.width(), kHomeSchoolGrid[i]);
+  for (int i = 0; i < 7; ++i) {
+    auto button = homeSchoolGridButton(i, screen.width(), i < 6 ? kHomeSchoolGrid[i] : kHomeSchoolScoreItem);
+    // Tags 10006 and 10007 stand for the roll call and the invitation.
+    if (i == 6) button->setTag(kScoreTag);
     button->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control& control) {
       auto page = weak.lock();
       auto* pressed = dynamic_cast<kit::Button*>(&control);
@@ -293,6 +299,9 @@ void HomeAndeSchoolViewController::sendHomeAndSchoolMessageBtnAction(kit::Button
       break;
     case kInvitationTag:
       push(std::make_shared<SendInvitationViewController>());
+      break;
+    case kScoreTag:
+      push(std::make_shared<ScoreShowViewController>());
       break;
     default:
       break;

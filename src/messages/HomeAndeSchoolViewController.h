@@ -1,8 +1,9 @@
 #pragma once
 // The teacher's home-school tab, "家校互动": under the bar an advertisement carousel
-// that turns every 5 s, and below it a grid of six buttons that open the four
-// composers, the template manager and the teacher's attendance. A tourist is told
-// what they are missing instead. The avatar opens the side menu.
+// that turns every 5 s, and below it a grid of buttons that open the four
+// composers, the template manager, the teacher's attendance and, seventh, the
+// teacher's score statistics ("成绩", tag 10008). A tourist is told what they are
+// missing instead. The avatar opens the side menu.
 //
 // The page also keeps the teacher's managed classes and follows the class chosen on
 // the roll-call screens ("RollCallDaySelectClass"); it carries a roll-call entry
@@ -55,6 +56,7 @@ class HomeAndeSchoolViewController : public SpeRefreshAndLoadViewController,
   static constexpr int kFirstGridTag = 10000;
   static constexpr int kRollCallTag = 10006;
   static constexpr int kInvitationTag = 10007;
+  static constexpr int kScoreTag = 10008;
   static constexpr int kAvatarTag = 1000;
 
   // --- Creation and life cycle ---------------------------------------------------------------
