@@ -47,9 +47,9 @@ namespace kit::sim {
 
 struct ScriptResult {
   bool ok = true;
-  bool stopped = false;            // a stop request ended the run (not ok)
   std::string failure;             // "line N: step: why", empty when ok
   std::vector<std::string> shots;  // the PNGs written, in order
+  bool stopped = false;            // a stop request ended the run (not ok)
 };
 
 class ScriptRunner {
