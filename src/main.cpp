@@ -1,7 +1,9 @@
 // hearthline: reads its command line (see appCommandLine), loads the settings,
 // prepares the sandbox and its log file, starts the application with its delegate
 // (the launch sequence ends on the login screen) and runs the main run loop until
-// SIGINT or SIGTERM, or runs a script of steps without a display.
+// SIGINT or SIGTERM, or runs a script of steps without a display. In every mode
+// SIGINT and SIGTERM stop it promptly (a script in the middle of a step too), by the
+// same way out as the end of a run: the application terminates, then main returns.
 #include <sys/stat.h>
 
 #include <csignal>
@@ -91,7 +93,12 @@ int main(int argc, char** argv) {
   std::shared_ptr<hl::AppDelegate> delegate = hl::startApplication();
   auto runScript = [&script, &shots] {
     kit::sim::ScriptRunner runner(shots);
+    runner.setStopRequested([] { return g_stopRequested != 0; });
     kit::sim::ScriptResult result = runner.runFile(script);
+    if (result.stopped) {
+      kit::log::print("hearthline: script stopped by a signal (", result.failure, ")");
+      return 1;
+    }
     if (!result.ok) {
       kit::log::error("hearthline: script failed: ", result.failure);
       return 1;

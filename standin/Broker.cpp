@@ -5,16 +5,21 @@
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "kit/foundation/Log.h"
@@ -77,12 +82,34 @@ std::string brokerPasswordLine(const std::string& user, const std::string& passw
   return user + ":$7$" + std::to_string(kIterations) + "$" + brokerBase64(salt) + "$" + brokerBase64(digest) + "\n";
 }
 
+// Writes `text` as the whole of the file at `path`, readable by its owner alone (an
+// older file of a wider mode is narrowed first).
+bool brokerWritePrivateFile(const std::string& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return ::close(fd) == 0 && ok;
+}
+
 }  // namespace
 
 Broker::Broker(std::string folder, BrokerAccess access)
     : m_folder(std::move(folder)), m_access(access), m_frontPassword(kit::text::hexEncode(brokerRandomBytes(24))) {}
 
-Broker::~Broker() { stop(); }
+Broker::~Broker() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_unwatch = true;
+  }
+  m_changed.notify_all();
+  if (m_watchWake >= 0) {
+    std::uint64_t one = 1;
+    (void)!::write(m_watchWake, &one, sizeof one);
+  }
+  if (m_watcher.joinable()) m_watcher.join();
+  if (m_watchWake >= 0) ::close(m_watchWake);
+  stop();
+}
 
 bool Broker::writeConfiguration() const {
   // The folder is the broker's alone: it holds the queued chats of offline users
@@ -95,7 +122,7 @@ bool Broker::writeConfiguration() const {
     kit::log::error("standin: cannot keep the broker's folder " + m_folder + " to its owner: " + error.message());
     return false;
   }
-  std::ofstream out(m_folder + "/mosquitto.conf", std::ios::trunc);
+  std::ostringstream out;
   out << "# Written by the stand-in; one loopback listener for its IM front.\n"
       << "listener " << m_port << " 127.0.0.1\n";
   if (m_access == BrokerAccess::FrontOnly)
@@ -120,17 +147,18 @@ bool Broker::writeConfiguration() const {
   // Run as the user that started it: as root it would switch to its own user, who
   // cannot write the log here.
   if (::geteuid() == 0) out << "user root\n";
-  return static_cast<bool>(out);
+  // Private like the rest of the folder (it names the password file and the log).
+  if (!brokerWritePrivateFile(m_folder + "/mosquitto.conf", out.str())) {
+    kit::log::error("standin: cannot write the broker's configuration in " + m_folder);
+    return false;
+  }
+  return true;
 }
 
 bool Broker::writePasswordFile() const {
   const std::string line = brokerPasswordLine(m_frontUser, m_frontPassword);
   if (m_frontPassword.empty() || line.empty()) return false;
-  const std::string path = m_folder + "/passwords";
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0600) == 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-  return ::close(fd) == 0 && ok;
+  return brokerWritePrivateFile(m_folder + "/passwords", line);
 }
 
 bool Broker::waitUntilAccepting() const {
@@ -146,6 +174,37 @@ bool Broker::waitUntilAccepting() const {
 }
 
 bool Broker::start() {
+  std::lock_guard lock(m_mutex);
+  return startLocked();
+}
+
+void Broker::stop() {
+  std::lock_guard lock(m_mutex);
+  stopLocked();
+}
+
+bool Broker::restart() {
+  std::lock_guard lock(m_mutex);
+  stopLocked();
+  return startLocked();
+}
+
+bool Broker::isRunning() const {
+  std::lock_guard lock(m_mutex);
+  return m_pid > 0;
+}
+
+pid_t Broker::pid() const {
+  std::lock_guard lock(m_mutex);
+  return m_pid;
+}
+
+int Broker::restarts() const {
+  std::lock_guard lock(m_mutex);
+  return m_restarts;
+}
+
+bool Broker::startLocked() {
   if (m_pid > 0) return true;
   if (m_port == 0) m_port = brokerFreePort();
   if (m_port == 0 || !writeConfiguration()) return false;
@@ -172,13 +231,14 @@ bool Broker::start() {
   m_pid = pid;
   if (!waitUntilAccepting()) {
     kit::log::line("standin: the broker did not start; see " + m_folder + "/mosquitto.log");
-    stop();
+    stopLocked();
     return false;
   }
+  m_changed.notify_all();
   return true;
 }
 
-void Broker::stop() {
+void Broker::stopLocked() {
   if (m_pid <= 0) return;
   ::kill(m_pid, SIGTERM);
   int status = 0;
@@ -194,9 +254,71 @@ void Broker::stop() {
   m_pid = -1;
 }
 
-bool Broker::restart() {
-  stop();
-  return start();
+// --- Supervision ------------------------------------------------------------------------
+
+void Broker::watch(std::function<void()> restarted) {
+  std::lock_guard lock(m_mutex);
+  if (m_watcher.joinable()) return;
+  m_restarted = std::move(restarted);
+  m_watchWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  m_watcher = std::thread([this] { watchLoop(); });
+}
+
+namespace {
+
+std::string brokerEnding(int status) {
+  if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+  return "with status " + std::to_string(WEXITSTATUS(status));
+}
+
+}  // namespace
+
+// The watcher's thread: waits on the child's process descriptor (or, without one,
+// looks twice a second) and on its wake descriptor. Only the owner's stop() and
+// start() change m_pid besides it, under the same lock; a child that is gone while
+// m_pid still names it ended by itself.
+void Broker::watchLoop() {
+  for (;;) {
+    pid_t watched;
+    {
+      std::unique_lock lock(m_mutex);
+      m_changed.wait(lock, [this] { return m_unwatch || m_pid > 0; });
+      if (m_unwatch) return;
+      watched = m_pid;
+    }
+    const int child = static_cast<int>(::syscall(SYS_pidfd_open, watched, 0));
+    pollfd fds[2] = {{m_watchWake, POLLIN, 0}, {child, POLLIN, 0}};
+    if (::poll(fds, child >= 0 ? 2 : 1, child >= 0 ? -1 : 500) < 0 && errno != EINTR) {
+      if (child >= 0) ::close(child);
+      kit::log::error("standin: the broker's watcher cannot wait; it stops watching");
+      return;
+    }
+    if (child >= 0) ::close(child);
+
+    std::function<void()> restarted;
+    {
+      std::unique_lock lock(m_mutex);
+      if (m_unwatch) return;
+      int status = 0;
+      if (m_pid != watched || ::waitpid(watched, &status, WNOHANG) != watched) continue;
+      m_pid = -1;
+      kit::log::warning("standin: the broker (process ", std::to_string(watched), ") ended ", brokerEnding(status),
+                        "; starting it again on port ", std::to_string(m_port));
+      // A start that fails (the port taken meanwhile, say) is tried again after a
+      // pause that doubles up to half a minute.
+      for (auto pause = std::chrono::milliseconds(500); !startLocked();
+           pause = std::min<std::chrono::milliseconds>(pause * 2, std::chrono::seconds(30))) {
+        kit::log::error("standin: the broker did not start again; next try in ", std::to_string(pause.count()),
+                        " ms");
+        if (m_changed.wait_for(lock, pause, [this] { return m_unwatch; })) return;
+      }
+      ++m_restarts;
+      kit::log::print("standin: the broker is back on port ", std::to_string(m_port), " (process ",
+                      std::to_string(m_pid), ")");
+      restarted = m_restarted;
+    }
+    if (restarted) restarted();
+  }
 }
 
 namespace {

@@ -10,10 +10,19 @@
 // made afresh for each Broker object from a cryptographic random source, kept in
 // memory and written to the broker's password file only as a salted PBKDF2 digest
 // (the form mosquitto_passwd writes). A test broker may take anyone instead.
+//
+// Supervised (watch()), a broker that ends by itself — killed, crashed — is reaped
+// and started again on the same port and folder, so what its persistence file holds
+// is taken up again; the stand-in's log says so. The owner's own stop() and
+// restart() are not mistaken for a death.
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace standin {
 
@@ -28,7 +37,7 @@ class Broker {
   // persistence file (made when missing, and set to 0700 at every start: the
   // persistence file holds the chats queued for offline users).
   explicit Broker(std::string folder, BrokerAccess access = BrokerAccess::FrontOnly);
-  ~Broker();  // stop()
+  ~Broker();  // stops watching, then stop()
   Broker(const Broker&) = delete;
   Broker& operator=(const Broker&) = delete;
 
@@ -37,10 +46,17 @@ class Broker {
   bool start();
   void stop();
   bool restart();
-  bool isRunning() const { return m_pid > 0; }
+  bool isRunning() const;
+
+  // From now on a broker that ends without stop() is started again (retried with a
+  // growing pause while it fails); `restarted` is then called on the watcher's own
+  // thread. Once per Broker.
+  void watch(std::function<void()> restarted = {});
+  // Times the watcher brought the broker back.
+  int restarts() const;
 
   std::uint16_t port() const { return m_port; }
-  pid_t pid() const { return m_pid; }
+  pid_t pid() const;
   const std::string& folder() const { return m_folder; }
   // The login the front connects with (never logged).
   const std::string& frontUser() const { return m_frontUser; }
@@ -52,13 +68,25 @@ class Broker {
   bool writeConfiguration() const;
   bool writePasswordFile() const;
   bool waitUntilAccepting() const;
+  // start() and stop() with m_mutex held.
+  bool startLocked();
+  void stopLocked();
+  void watchLoop();
 
   std::string m_folder;
   BrokerAccess m_access;
   std::string m_frontUser = "front";
   std::string m_frontPassword;
   std::uint16_t m_port = 0;
+  // The child's process id and the watcher's state, under m_mutex.
+  mutable std::mutex m_mutex;
+  std::condition_variable m_changed;
   pid_t m_pid = -1;
+  int m_restarts = 0;
+  bool m_unwatch = false;
+  int m_watchWake = -1;  // an eventfd that ends the watcher's wait on the child
+  std::function<void()> m_restarted;
+  std::thread m_watcher;
 };
 
 // The broker of a test executable: started on first use in a folder of its own

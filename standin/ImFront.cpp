@@ -5,12 +5,16 @@
 #include <netinet/tcp.h>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <chrono>
+#include <deque>
 
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
@@ -24,6 +28,9 @@ namespace {
 
 // How long a new connection may take to send its CONNECT, and the broker its CONNACK.
 constexpr int kFrontFirstPacketMillis = 30000;
+// The most a connection may send before its CONNECT is whole (the service's CONNECT
+// takes a few hundred bytes).
+constexpr std::size_t kFrontConnectBytesLimit = 16u << 10;
 // How long the broker may take to answer while a receiver's session is made.
 constexpr int kFrontSessionMillis = 10000;
 // The largest packet the broker hands on (its own limit is larger than any payload
@@ -199,12 +206,17 @@ bool ImFront::start(std::uint16_t port, std::uint16_t brokerPort) {
   socklen_t len = sizeof address;
   // A front started again at once finds its port in TIME_WAIT from the last run.
   if (fd >= 0) kit::net::exclusiveListenSocket(fd);
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &len) != 0) {
+  // A full backlog drops new clients' handshakes: the system's largest, taken off at once.
+  int wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (fd < 0 || wakeFd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd, SOMAXCONN) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &len) != 0 ||
+      ::fcntl(fd, F_SETFL, O_NONBLOCK) != 0) {
     if (fd >= 0) ::close(fd);
+    if (wakeFd >= 0) ::close(wakeFd);
     return false;
   }
   m_listener = fd;
+  m_acceptWake = wakeFd;
   m_port = ntohs(address.sin_port);
   m_stopping = false;
   m_acceptThread = std::thread([this] { acceptLoop(); });
@@ -215,7 +227,10 @@ void ImFront::stop() {
   {
     std::lock_guard lock(m_mutex);
     m_stopping = true;
-    if (m_listener >= 0) ::shutdown(m_listener, SHUT_RDWR);
+    if (m_acceptWake >= 0) {
+      std::uint64_t one = 1;
+      (void)!::write(m_acceptWake, &one, sizeof one);
+    }
     // Wakes the loops, and the reads of a CONNECT or CONNACK still awaited.
     for (auto& connection : m_connections) {
       wake(*connection);
@@ -230,7 +245,8 @@ void ImFront::stop() {
     std::lock_guard lock(m_mutex);
     connections.swap(m_connections);
     if (m_listener >= 0) ::close(m_listener);
-    m_listener = -1;
+    if (m_acceptWake >= 0) ::close(m_acceptWake);
+    m_listener = m_acceptWake = -1;
   }
   for (auto& connection : connections)
     if (connection->thread.joinable()) connection->thread.join();
@@ -239,6 +255,11 @@ void ImFront::stop() {
 void ImFront::setBrokerPort(std::uint16_t port) {
   std::lock_guard lock(m_mutex);
   m_brokerPort = port;
+}
+
+void ImFront::brokerRestarted() {
+  std::lock_guard lock(m_mutex);
+  m_sessionTopics.clear();
 }
 
 void ImFront::setBrokerLogin(std::string user, std::string password) {
@@ -460,38 +481,132 @@ std::size_t ImFront::liveConnections(const std::string& identification) const {
 
 // --- Connections --------------------------------------------------------------------------
 
+// A connection accepted and not yet admitted: what it sent so far.
+struct ImFront::Awaiting {
+  int fd = -1;
+  mqtt::FrameReader reader;
+  std::chrono::steady_clock::time_point deadline;
+};
+
+// The accepting thread: takes every connection the listener holds at once and keeps
+// those whose CONNECT is not whole yet, without a thread of their own, until it is
+// (admit()), they fail, their time is up or newer ones push them out.
 void ImFront::acceptLoop() {
+  using Clock = std::chrono::steady_clock;
+  std::deque<Awaiting> awaiting;  // oldest first: all wait the same time, so deadlines ascend
+  std::vector<pollfd> fds;
+  bool flooded = false;
+  std::size_t closedInFlood = 0;
+  char buffer[4096];
   while (!m_stopping) {
-    int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR || errno == ECONNABORTED) continue;
+    fds.assign({{m_acceptWake, POLLIN, 0}, {m_listener, POLLIN, 0}});
+    for (const auto& waiting : awaiting) fds.push_back({waiting.fd, POLLIN, 0});
+    int timeout = -1;
+    if (!awaiting.empty()) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(awaiting.front().deadline - Clock::now());
+      timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+    }
+    if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) {
+      kit::log::error("standin: IM front: cannot wait for connections; the front stops accepting");
       break;
     }
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    std::list<std::shared_ptr<Connection>> done;
-    std::lock_guard lock(m_mutex);
-    for (auto it = m_connections.begin(); it != m_connections.end();) {
-      if ((*it)->finished) {
-        (*it)->thread.join();
-        it = m_connections.erase(it);
-      } else {
-        ++it;
+    if (m_stopping) break;
+
+    // What the waiting ones sent: a whole first packet goes on with its connection.
+    const auto now = Clock::now();
+    std::deque<Awaiting> kept;
+    for (std::size_t i = 0; i < awaiting.size(); ++i) {
+      Awaiting& waiting = awaiting[i];
+      if (fds[i + 2].revents) {
+        ssize_t n = ::recv(waiting.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) waiting.reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+        const bool gone = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+        if (auto first = waiting.reader.next()) {
+          admit(waiting.fd, std::move(*first), std::move(waiting.reader));
+          continue;
+        }
+        if (waiting.reader.failed() || waiting.reader.buffered() > kFrontConnectBytesLimit) {
+          kit::log::line("standin: IM front: not the service's CONNECT; closing");
+          ::close(waiting.fd);
+          continue;
+        }
+        if (gone) {
+          ::close(waiting.fd);
+          continue;
+        }
+      }
+      if (waiting.deadline <= now) {
+        kit::log::debug("standin: IM front: a connection sent no CONNECT in time; closing");
+        if (flooded) ++closedInFlood;
+        ::close(waiting.fd);
+        continue;
+      }
+      kept.push_back(std::move(waiting));
+    }
+    awaiting.swap(kept);
+
+    // Every connection waiting in the listener's backlog, at once.
+    if (fds[1].revents) {
+      for (;;) {
+        int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+          if (errno == EINTR || errno == ECONNABORTED) continue;
+          if (errno != EAGAIN && errno != EWOULDBLOCK)
+            kit::log::warning("standin: IM front: accept failed: ", std::strerror(errno));
+          break;
+        }
+        if (awaiting.size() >= kAwaitingConnectLimit) {
+          if (!flooded)
+            kit::log::warning("standin: IM front: more than ", std::to_string(kAwaitingConnectLimit),
+                              " connections wait for their CONNECT; closing the longest waiting as new ones come");
+          flooded = true;
+          ++closedInFlood;
+          ::close(awaiting.front().fd);
+          awaiting.pop_front();
+        }
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        awaiting.push_back({fd, mqtt::FrameReader(), Clock::now() + std::chrono::milliseconds(kFrontFirstPacketMillis)});
       }
     }
-    if (m_stopping) {
-      ::close(fd);
-      break;
+    if (flooded && awaiting.empty()) {
+      kit::log::print("standin: IM front: the flood is over; ", std::to_string(closedInFlood),
+                      " connections were closed before their CONNECT");
+      flooded = false;
+      closedInFlood = 0;
     }
-    auto connection = std::make_shared<Connection>();
-    connection->client = fd;
-    connection->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    m_connections.push_back(connection);
-    connection->thread = std::thread([this, connection] { serve(connection); });
   }
+  for (const auto& waiting : awaiting) ::close(waiting.fd);
 }
 
-void ImFront::serve(const std::shared_ptr<Connection>& connection) {
+void ImFront::admit(int fd, mqtt::Packet first, mqtt::FrameReader fromClient) {
+  // The connection's own thread waits on its socket as it likes.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::lock_guard lock(m_mutex);
+  for (auto it = m_connections.begin(); it != m_connections.end();) {
+    if ((*it)->finished) {
+      (*it)->thread.join();
+      it = m_connections.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (m_stopping) {
+    ::close(fd);
+    return;
+  }
+  auto connection = std::make_shared<Connection>();
+  connection->client = fd;
+  connection->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  m_connections.push_back(connection);
+  connection->thread = std::thread(
+      [this, connection, first = std::move(first), fromClient = std::move(fromClient)]() mutable {
+        serve(connection, first, fromClient);
+      });
+}
+
+void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::Packet& first,
+                    mqtt::FrameReader& fromClient) {
   Connection& c = *connection;
   auto finish = [&] {
     std::lock_guard lock(m_mutex);
@@ -503,9 +618,7 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection) {
     c.finished = true;
   };
 
-  mqtt::FrameReader fromClient;
-  auto first = frontReadPacket(c.client, fromClient, kFrontFirstPacketMillis);
-  auto connect = first ? mqtt::parseImqConnect(*first) : std::nullopt;
+  auto connect = mqtt::parseImqConnect(first);
   if (!connect) {
     kit::log::line("standin: IM front: not the service's CONNECT; closing");
     return finish();

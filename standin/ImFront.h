@@ -22,6 +22,13 @@
 // connected since the front started gets the session made before the first publish
 // to it goes on; a message on a group the user has left is acknowledged and dropped.
 //
+// A new connection is held by the accepting thread until its CONNECT is whole; only
+// then does it get a thread of its own. At most kAwaitingConnectLimit connections
+// wait so: one more closes the one that has waited longest (a flood of idle sockets
+// costs no thread and leaves room for a client that speaks), and one that sends
+// nothing is closed after a while. A flood is logged when it begins and ends, not
+// per socket.
+//
 // One thread per connection. It never waits on a write once the connection is up:
 // what a side cannot take yet waits in that side's outbox while the thread goes on
 // reading the other side (a client busy writing to the front must still be read, or
@@ -41,6 +48,7 @@
 #include <thread>
 #include <vector>
 
+#include "standin/MqttFrames.h"
 #include "standin/StandinStore.h"
 
 namespace standin {
@@ -68,6 +76,10 @@ class ImFront {
   void stop();
   std::uint16_t port() const { return m_port; }
   void setBrokerPort(std::uint16_t port);
+  // The broker was started again after it ended by itself: what it holds of the
+  // persistent sessions is what it last saved, so each receiver's session is made
+  // again before a publish goes to it.
+  void brokerRestarted();
   // The user and password the front logs in to the broker with (none: anonymous).
   void setBrokerLogin(std::string user, std::string password);
 
@@ -104,10 +116,17 @@ class ImFront {
   // Connections closed for a publish the user may not make.
   std::size_t refusedPublishes() const { return m_refusedPublishes; }
 
+  // Connections that may wait for their CONNECT at once.
+  static constexpr std::size_t kAwaitingConnectLimit = 256;
+
  private:
   struct Connection;
+  struct Awaiting;
   void acceptLoop();
-  void serve(const std::shared_ptr<Connection>& connection);
+  // Gives a connection whose CONNECT (`first`) has come a thread of its own.
+  // `fromClient` holds what came after it.
+  void admit(int fd, mqtt::Packet first, mqtt::FrameReader fromClient);
+  void serve(const std::shared_ptr<Connection>& connection, const mqtt::Packet& first, mqtt::FrameReader& fromClient);
   std::uint8_t checkCredentials(const std::string& clientId, const std::optional<std::string>& username,
                                 const std::optional<std::string>& password, std::string& userId);
   void wake(Connection& connection);
@@ -123,6 +142,7 @@ class ImFront {
   std::string m_prefix;
   mutable std::mutex m_mutex;
   int m_listener = -1;
+  int m_acceptWake = -1;  // an eventfd that ends the accepting thread's wait
   std::uint16_t m_port = 0;
   std::uint16_t m_brokerPort = 0;
   std::string m_brokerUser;

@@ -7,8 +7,10 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -633,12 +635,17 @@ TEST_F(ImFrontTest, OnlyTheFrontConnectsToTheStandinsBroker) {
   namespace fs = std::filesystem;
   const std::string folder = (fs::temp_directory_path() / ("hl-front-only-" + std::to_string(::getpid()))).string();
   // A folder left open to everyone by an earlier run is closed again.
+  // So is a configuration file left readable to everyone.
   fs::create_directories(folder);
   fs::permissions(folder, fs::perms::all, fs::perm_options::replace);
+  std::ofstream(folder + "/mosquitto.conf") << "# an earlier run's\n";
+  fs::permissions(folder + "/mosquitto.conf", fs::perms::all, fs::perm_options::replace);
   {
     Broker broker(folder);
     ASSERT_TRUE(broker.start());
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    for (const char* name : {"/mosquitto.conf", "/passwords"})
+      EXPECT_EQ(fs::status(folder + name).permissions(), fs::perms::owner_read | fs::perms::owner_write) << name;
     auto pub = [&](const std::string& login) {
       const std::string command = "timeout 30 mosquitto_pub -h 127.0.0.1 -p " + std::to_string(broker.port()) + login +
                                   " -q 1 -t probe -m raw >/dev/null 2>&1";
@@ -652,8 +659,6 @@ TEST_F(ImFrontTest, OnlyTheFrontConnectsToTheStandinsBroker) {
     std::getline(passwords, line);
     EXPECT_EQ(line.rfind(broker.frontUser() + ":$7$101$", 0), 0u) << line;
     EXPECT_EQ(line.find(broker.frontPassword()), std::string::npos);
-    EXPECT_EQ(std::filesystem::status(folder + "/passwords").permissions(),
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     // A raw MQTT CONNECT without a login is refused too.
     int raw = hl::im::testing::netConnectLoopback(broker.port());
     ASSERT_GE(raw, 0);
@@ -698,6 +703,79 @@ TEST_F(ImFrontTest, OnlyTheFrontConnectsToTheStandinsBroker) {
   }
   std::error_code error;
   std::filesystem::remove_all(folder, error);
+}
+
+// A broker that dies (SIGKILL) is reaped and started again by its watcher on the same
+// port and folder, the log says so, and the chat goes on: both sessions come back by
+// themselves and a message reaches its receiver.
+TEST_F(ImFrontTest, AKilledBrokerIsStartedAgainAndTheChatGoesOn) {
+  namespace fs = std::filesystem;
+  const std::string folder = (fs::temp_directory_path() / ("hl-broker-killed-" + std::to_string(::getpid()))).string();
+  std::mutex logMutex;
+  std::string log;
+  kit::log::setSink([&](const std::string& line) {
+    std::lock_guard lock(logMutex);
+    log += line + "\n";
+  });
+  {
+    Broker broker(folder);
+    ASSERT_TRUE(broker.start());
+    std::atomic<int> told{0};
+    broker.watch([&] {
+      front.brokerRestarted();
+      ++told;
+    });
+    front.setBrokerPort(broker.port());
+    front.setBrokerLogin(broker.frontUser(), broker.frontPassword());
+    ImLogin a = front.createLogin(userNamed("691"), "691");
+    ImLogin b = front.createLogin(userNamed("692"), "692");
+    SessionRecord& ra = newRecord();
+    SessionRecord& rb = newRecord();
+    auto sa = startSession(a.identification, a.sessionId, ra);
+    auto sb = startSession(b.identification, b.sessionId, rb);
+    auto bothLive = [&] {
+      return front.liveConnections(a.identification) == 1 && front.liveConnections(b.identification) == 1;
+    };
+    ASSERT_TRUE(pumpUntil(bothLive));
+    publish(*sa, ra, "u/m/" + b.identification + "/" + a.identification, "before");
+    ASSERT_TRUE(pumpUntil([&] { return rb.receivedCount() == 1; }));
+
+    // The owner's own restart is no death: the watcher leaves it alone.
+    ASSERT_TRUE(broker.restart());
+    const pid_t killed = broker.pid();
+    const std::uint16_t port = broker.port();
+    ASSERT_EQ(::kill(killed, SIGKILL), 0);
+    ASSERT_TRUE(pumpUntil([&] { return told == 1; }));
+    EXPECT_EQ(broker.restarts(), 1);
+    EXPECT_TRUE(broker.isRunning());
+    EXPECT_NE(broker.pid(), killed);
+    EXPECT_EQ(broker.port(), port);
+    // Reaped: no zombie of it is left to this process.
+    int status = 0;
+    EXPECT_EQ(::waitpid(killed, &status, WNOHANG), -1);
+    {
+      std::lock_guard lock(logMutex);
+      EXPECT_NE(log.find("the broker (process " + std::to_string(killed) + ") ended killed by signal 9"),
+                std::string::npos) << log;
+      EXPECT_NE(log.find("the broker is back on port " + std::to_string(port)), std::string::npos) << log;
+    }
+
+    ASSERT_TRUE(pumpUntil(bothLive));
+    publish(*sa, ra, "u/m/" + b.identification + "/" + a.identification, "after");
+    EXPECT_TRUE(pumpUntil([&] {
+      auto received = rb.receivedCopy();
+      return std::find(received.begin(), received.end(), "after") != received.end();
+    }));
+    for (auto& session : sessions) session->clear();
+    TGSession::networkDispatchQueue()->waitIdle();
+    sessions.clear();
+    front.stop();
+    front.setBrokerPort(test_support::testBroker().port());
+    front.setBrokerLogin("", "");
+  }
+  kit::log::setSink(nullptr);
+  std::error_code error;
+  fs::remove_all(folder, error);
 }
 
 // --- What the log shows of IM logins --------------------------------------------------------------
@@ -950,6 +1028,51 @@ TEST_F(ImFrontTest, TwoHundredConnectionsLeaveNoThreadOrSocketBehind) {
   // may end meanwhile, while a leak would add one per cycle.
   EXPECT_LE(imFrontCountEntries("/proc/self/task"), threads);
   EXPECT_LE(imFrontCountEntries("/proc/self/fd"), files);
+}
+
+// Idle sockets cost the front no thread and are bounded: past the limit the longest
+// waiting is closed, so a client that speaks is still served; the flood is logged
+// once, not per socket.
+TEST_F(ImFrontTest, AFloodOfIdleSocketsIsBoundedAndAClientStillGetsIn) {
+  std::mutex logMutex;
+  std::vector<std::string> lines;
+  kit::log::setSink([&](const std::string& line) {
+    std::lock_guard lock(logMutex);
+    lines.push_back(line);
+  });
+  ImLogin login = front.createLogin(userNamed("645"), "645");
+  const std::size_t threads = imFrontCountEntries("/proc/self/task");
+  constexpr std::size_t kBeyond = 40;
+  std::vector<int> idle;
+  for (std::size_t i = 0; i < ImFront::kAwaitingConnectLimit + kBeyond; ++i) {
+    int fd = hl::im::testing::netConnectLoopback(front.port());
+    ASSERT_GE(fd, 0) << "socket " << i;
+    idle.push_back(fd);
+  }
+  // Connected after all of them, the client is served.
+  SessionRecord& record = newRecord();
+  auto session = startSession(login.identification, login.sessionId, record);
+  EXPECT_EQ(firstConnectAnswer(*session, record), std::string(hl::im::ActionMessage_DidConnect) + " 0");
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(login.identification) == 1; }));
+  // The idle ones took no thread (the client's connection takes one).
+  EXPECT_LT(imFrontCountEntries("/proc/self/task"), threads + 10);
+  // The longest waiting, beyond the limit, were closed; the newest still waits.
+  for (std::size_t i = 0; i < kBeyond; ++i) EXPECT_TRUE(hl::im::testing::netClosedByPeer(idle[i])) << "socket " << i;
+  char byte;
+  EXPECT_EQ(::recv(idle.back(), &byte, 1, MSG_DONTWAIT), -1);
+  EXPECT_EQ(errno, EAGAIN);
+  for (int fd : idle) ::close(fd);
+  kit::log::setSink(nullptr);
+  std::lock_guard lock(logMutex);
+  const auto floods = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("wait for their CONNECT") != std::string::npos;
+  });
+  EXPECT_EQ(floods, 1);
+  const auto perSocket = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("IM front") != std::string::npos && line.find("closing") != std::string::npos &&
+           line.find("longest waiting") == std::string::npos;
+  });
+  EXPECT_EQ(perSocket, 0);
 }
 
 // --- Packets --------------------------------------------------------------------------------------

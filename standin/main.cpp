@@ -5,6 +5,7 @@
 // With the servers it starts the IM broker: a mosquitto child on a free loopback
 // port (its configuration and log beside the database, or in a scratch folder) and
 // the IM front on the port of "servers.imBroker"; stopping the stand-in stops both.
+// A broker that ends by itself is started again (the log says so).
 #include <unistd.h>
 
 #include <csignal>
@@ -107,6 +108,13 @@ int main(int argc, char** argv) {
                    " (servers.imBroker.port)");
     return 1;
   }
+  // A broker that dies is started again on its port and folder, and the front makes
+  // the receivers' sessions again. Stopped before the front goes (on any return).
+  broker.watch([&front] { front.brokerRestarted(); });
+  struct BrokerStopper {
+    standin::Broker& broker;
+    ~BrokerStopper() { broker.stop(); }
+  } brokerStopper{broker};
   // A changed group membership reaches the member's live IM connections.
   standin::setGroupMembershipListener([&front](const std::string& userId) { front.refreshSubscriptions(userId); });
   struct MembershipListenerReset {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -228,6 +229,49 @@ TEST_F(FriendClassDownloaderTest, AGoneDelegateIsNotToldButTheTablesAreStillWrit
   outcomes.reset();
   ASSERT_TRUE(gone.expired());
   ASSERT_TRUE(settled([&] { return storedFriendNames() == std::vector<std::string>{"李四"}; }));
+}
+
+// A broken class list that names one class 20 000 times stores it once and asks for
+// its members once; one that names more classes than an answer may load asks for
+// the first kMemberLoadsPerAnswer of them and no more.
+TEST_F(FriendClassDownloaderTest, ADuplicatedClassListAsksForEachClassOnceAndNoMoreThanTheBound) {
+  kit::Json copies = kit::Json::array();
+  for (int i = 0; i < 20000; ++i) copies.push_back({{"classroomId", "31"}, {"className", "一班"}});
+  kit::Json many = kit::Json::array();
+  const std::size_t distinct = FriendClassDownloader::kMemberLoadsPerAnswer + 30;
+  for (std::size_t i = 0; i < 2 * distinct; ++i)
+    many.push_back({{"classroomId", std::to_string(500 + i % distinct)}, {"className", "班" + std::to_string(i)}});
+  struct Case {
+    const char* name;
+    kit::Json answer;
+    std::size_t stored;  // rows of the managed table
+    std::set<std::string> loaded;
+  };
+  std::set<std::string> firstOfMany;
+  for (std::size_t i = 0; i < FriendClassDownloader::kMemberLoadsPerAnswer; ++i)
+    firstOfMany.insert(std::to_string(500 + i));
+  const Case cases[] = {
+      {"one class 20 000 times in each list", {{"ret", 0}, {"data", copies}, {"data2", copies}}, 1, {"31"}},
+      {"more classes than one answer loads", {{"ret", 0}, {"data", many}}, distinct, firstOfMany},
+  };
+  answer("getClassroomRemListByCId", {{"ret", 0}, {"data", kit::Json::array()}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answer("getJoinedClassroomList", c.answer);
+    ASSERT_TRUE(kit::testing::finishRequestsInFlight());
+    platform.clearReceived();
+    const std::size_t told = outcomes->classes.size();
+    downloader->downloadClasses();
+    ASSERT_TRUE(settled([&] { return outcomes->classes.size() == told + 1; }));
+    EXPECT_TRUE(outcomes->classes.back());
+    ASSERT_TRUE(kit::testing::finishRequestsInFlight());
+    std::multiset<std::string> asked;
+    for (const auto& r : platform.received())
+      if (r.command == "getClassroomRemListByCId") asked.insert(r.field("classroomId").value_or(""));
+    EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()), c.loaded);
+    EXPECT_EQ(asked.size(), c.loaded.size());
+    EXPECT_EQ(sqliteADO::queryMyManageClassWithNameSchoolNameOrClassLevel("", kUserId).size(), c.stored);
+  }
 }
 
 }  // namespace

@@ -38,17 +38,6 @@ bool parseSeconds(const std::string& text, double& out) {
   return end && *end == '\0' && out >= 0 && out < 3600;
 }
 
-// Lets the run loop work for `seconds` of real time (or moves a manual clock).
-void letRun(double seconds) {
-  RunLoop& loop = RunLoop::main();
-  if (loop.manualClock()) {
-    loop.advance(seconds);
-    return;
-  }
-  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  loop.runUntil([until] { return std::chrono::steady_clock::now() >= until; }, seconds + 1);
-}
-
 std::string joined(const std::vector<std::string>& texts) {
   std::string out;
   for (const auto& t : texts) {
@@ -159,6 +148,16 @@ The first step that fails stops the run, which exits 1 naming it.
 )";
 }
 
+void ScriptRunner::letRun(double seconds) {
+  RunLoop& loop = RunLoop::main();
+  if (loop.manualClock()) {
+    loop.advance(seconds);
+    return;
+  }
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  loop.runUntil([this, until] { return std::chrono::steady_clock::now() >= until || stopRequested(); }, seconds + 1);
+}
+
 ScriptRunner::ScriptRunner(std::string shotsDir, render::Options options)
     : m_shotsDir(std::move(shotsDir)), m_options(std::move(options)) {}
 
@@ -186,6 +185,12 @@ ScriptResult ScriptRunner::run(const std::string& script) {
     ++number;
     line = trim(line);
     if (line.empty() || line[0] == '#') continue;
+    if (stopRequested()) {
+      result.ok = false;
+      result.stopped = true;
+      result.failure = "line " + std::to_string(number) + ": stopped before this step";
+      break;
+    }
     std::size_t space = line.find_first_of(" \t");
     std::string verb = line.substr(0, space);
     std::string argument = space == std::string::npos ? std::string() : trim(line.substr(space));
@@ -193,6 +198,13 @@ ScriptResult ScriptRunner::run(const std::string& script) {
     const std::string shown = verb == "type" && typesIntoSecureField() ? verb + " ******" : line;
     log::print("script: ", std::to_string(number), ": ", shown);
     std::string why = step(verb, argument);
+    if (stopRequested()) {
+      // A wait cut short is no failure of the step.
+      result.ok = false;
+      result.stopped = true;
+      result.failure = "line " + std::to_string(number) + ": " + shown + ": stopped";
+      break;
+    }
     if (!why.empty()) {
       result.ok = false;
       result.failure = "line " + std::to_string(number) + ": " + shown + ": " + why;
@@ -338,19 +350,20 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
     }
     if (text.empty()) return "nothing to expect";
     auto shown = [&] { return driver.findByText(text) != nullptr || driver.findByTextContaining(text) != nullptr; };
+    auto shownOrStopped = [&] { return shown() || stopRequested(); };
     bool ok = false;
     if (RunLoop::main().manualClock()) {
       // The clock moves in steps; between them answers from outside (servers,
       // worker threads) get a moment of real time to arrive.
       ok = shown();
-      for (double t = 0; !ok && t < timeout; t += 0.1) {
+      for (double t = 0; !ok && t < timeout && !stopRequested(); t += 0.1) {
         ok = driver.runUntil(shown, 0.02);
         if (ok) break;
         driver.advance(0.1);
         ok = shown();
       }
     } else {
-      ok = driver.runUntil(shown, timeout);
+      ok = driver.runUntil(shownOrStopped, timeout) && shown();
     }
     if (!ok) return "not on screen (shown: " + joined(driver.visibleTexts()) + ")";
     return {};

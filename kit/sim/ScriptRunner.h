@@ -34,7 +34,9 @@
 //
 // Steps find and tap views through the same driver the UI tests use, so a hidden,
 // covered or disabled view is not reached. The first step that fails stops the run
-// and names itself. Main thread only.
+// and names itself. A stop request (setStopRequested) ends the run at once, in the
+// middle of a wait too. Main thread only.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +49,7 @@ struct ScriptResult {
   bool ok = true;
   std::string failure;             // "line N: step: why", empty when ok
   std::vector<std::string> shots;  // the PNGs written, in order
+  bool stopped = false;            // a stop request ended the run (not ok)
 };
 
 class ScriptRunner {
@@ -64,6 +67,8 @@ class ScriptRunner {
 
   // Seconds an `expect` waits unless its line says.
   void setDefaultTimeout(double seconds) { m_defaultTimeout = seconds; }
+  // Asked before each step and throughout its waits; true ends the run.
+  void setStopRequested(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
 
  private:
   // Runs one step; an empty result on success, else why it failed.
@@ -71,11 +76,16 @@ class ScriptRunner {
   // The focused text input is a secure field (its typing is echoed masked).
   bool typesIntoSecureField() const;
   std::string shoot(const std::string& name);
+  bool stopRequested() const { return m_stopRequested && m_stopRequested(); }
+  // Lets the run loop work for `seconds` of real time (or moves a manual clock),
+  // less when a stop is requested.
+  void letRun(double seconds);
 
   std::string m_shotsDir;
   render::Options m_options;
   render::Renderer m_renderer;
   double m_defaultTimeout = 10;
+  std::function<bool()> m_stopRequested;
   std::vector<std::string> m_shots;
 };
 

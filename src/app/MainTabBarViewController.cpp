@@ -15,6 +15,7 @@
 #include "chat/IMServerManager.h"
 #include "classes/GroupInfo.h"
 #include "contacts/ADT_JoinedFriendInfo.h"
+#include "contacts/FriendClassDownloader.h"
 #include "feed/DrelClassPlusHomePageViewController.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
@@ -288,35 +289,26 @@ void MainTabBarViewController::initRequestData() {
   manager.getJoinedClassroomList(
       [self, failed](const kit::Json& answer) {
         if (!answer.is_object() || !envelope::retSucceeded(answer)) return;
-        for (const char* key : {"data", "data2"}) {
-          const kit::Json classes = answer.value(key, kit::Json());
-          if (!classes.is_array()) continue;
-          for (const kit::Json& room : classes) {
-            if (!room.is_object()) continue;
-            const kit::Json id = room.value("classroomId", kit::Json());
-            const std::string classroomId = id.is_string()           ? id.get<std::string>()
-                                            : id.is_number_integer() ? std::to_string(id.get<long long>())
-                                                                     : "";
-            if (classroomId.empty()) continue;
-            HttpConnctionManager::sharedInstance().getClassroomMemberListAll(
-                classroomId,
-                [self, classroomId](const kit::Json& members) {
-                  if (!members.is_object() || !envelope::retSucceeded(members)) {
-                    self->showTip(envelope::msg(members));
-                    return;
-                  }
-                  const kit::Json list = members.value("data", kit::Json());
-                  if (!list.is_array()) return;
-                  for (const kit::Json& member : list) {
-                    if (!member.is_object()) continue;
-                    ADT_JoinedFriendInfo info;
-                    info.encodeFromDictionary(member);
-                    info.usertype = classroomId;
-                    sqliteADO::saveFriendInfoToDB(info);
-                  }
-                },
-                failed);
-          }
+        // Each class once, and no more than one answer may start.
+        for (const std::string& classroomId : FriendClassDownloader::classroomsToLoad(answer)) {
+          HttpConnctionManager::sharedInstance().getClassroomMemberListAll(
+              classroomId,
+              [self, classroomId](const kit::Json& members) {
+                if (!members.is_object() || !envelope::retSucceeded(members)) {
+                  self->showTip(envelope::msg(members));
+                  return;
+                }
+                const kit::Json list = members.value("data", kit::Json());
+                if (!list.is_array()) return;
+                for (const kit::Json& member : list) {
+                  if (!member.is_object()) continue;
+                  ADT_JoinedFriendInfo info;
+                  info.encodeFromDictionary(member);
+                  info.usertype = classroomId;
+                  sqliteADO::saveFriendInfoToDB(info);
+                }
+              },
+              failed);
         }
       },
       nullptr);

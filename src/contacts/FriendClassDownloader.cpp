@@ -1,5 +1,7 @@
 #include "contacts/FriendClassDownloader.h"
 
+#include <unordered_set>
+
 #include "classes/MyClassListDTO.h"
 #include "contacts/ADT_JoinedFriendInfo.h"
 #include "contacts/AddFriendListDTO.h"
@@ -89,16 +91,19 @@ void FriendClassDownloader::parseJoinedClassroomListReturnData(const kit::Json& 
   const auto store = [&answer](const char* key, bool (*saveToOwnTable)(const MyClassListDTO&)) {
     const kit::Json* classes = listAt(answer, key);
     if (!classes) return;
+    std::unordered_set<std::string> stored;
     for (const kit::Json& element : *classes) {
       MyClassListDTO room;
       room.encodeFromDictionary(element);
+      const std::string id = room.classroomIdStr.value_or("");
+      if (!id.empty() && !stored.insert(id).second) continue;
       saveToOwnTable(room);
       sqliteADO::saveUserAllClassInfoToDB(room);
-      downloadMembers(room.classroomIdStr.value_or(""));
     }
   };
   store("data", &sqliteADO::saveMyManageClassInfoToDB);
   store("data2", &sqliteADO::saveMyJoinedClassInfoToDB);
+  for (const std::string& classroomId : classroomsToLoad(answer)) downloadMembers(classroomId);
 
   kit::UserDefaults& defaults = kit::UserDefaults::standard();
   const std::string userId = defaults.stringForKey("KEY_REMOTEID").value_or("");
@@ -108,6 +113,29 @@ void FriendClassDownloader::parseJoinedClassroomListReturnData(const kit::Json& 
   } else {
     defaults.setString(kSelectedClassroomKey, classes.front().classroomIdStr.value_or(""));
   }
+}
+
+std::vector<std::string> FriendClassDownloader::classroomsToLoad(const kit::Json& answer) {
+  std::vector<std::string> out;
+  std::unordered_set<std::string> seen;
+  std::size_t beyond = 0;
+  for (const char* key : {"data", "data2"}) {
+    const kit::Json* classes = listAt(answer, key);
+    if (!classes) continue;
+    for (const kit::Json& element : *classes) {
+      if (!element.is_object()) continue;
+      const std::string id = DictStringForKey(element, "classroomId").value_or("");
+      if (id.empty() || !seen.insert(id).second) continue;
+      if (out.size() < kMemberLoadsPerAnswer)
+        out.push_back(id);
+      else
+        ++beyond;
+    }
+  }
+  if (beyond > 0)
+    kit::log::warning("classes: the class list names ", std::to_string(out.size() + beyond), " classes; the members of the first ",
+                      std::to_string(out.size()), " are loaded");
+  return out;
 }
 
 void FriendClassDownloader::downloadMembers(const std::string& classroomId) {

@@ -47,9 +47,16 @@ class FriendClassDownloader {
   // changes nothing and answers nullopt.
   static std::optional<std::vector<ADT_JoinedFriendInfo>> storeFriendList(const kit::Json& list);
   // Replaces the class tables with the answer's `data` (managed) and `data2`
-  // (joined), starts the member download of each class and preselects the first
-  // class of the user.
+  // (joined), a class listed twice in one list stored once, starts the member
+  // download of each class (classroomsToLoad) and preselects the first class of
+  // the user.
   static void parseJoinedClassroomListReturnData(const kit::Json& answer);
+  // The classes whose members a class list answer loads: each distinct non-empty
+  // `classroomId` of `data` then `data2` once, in answer order, and no more than
+  // kMemberLoadsPerAnswer (a broken answer listing thousands starts no more; the
+  // rest are logged once).
+  static std::vector<std::string> classroomsToLoad(const kit::Json& answer);
+  static constexpr std::size_t kMemberLoadsPerAnswer = 100;
   // Replaces the stored members of one class with those of a member answer; an
   // answer without a `data` list changes nothing.
   static void parseWaitAuditReturnList(const kit::Json& answer, const std::string& classroomId);
