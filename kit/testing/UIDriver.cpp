@@ -11,6 +11,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
+#include "kit/ui/Control.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PickerView.h"
 #include "kit/ui/ProgressHUD.h"
@@ -38,24 +39,37 @@ std::vector<std::string> characters(const std::string& text) {
   return out;
 }
 
-Point centreInWindow(const View& view) {
-  Rect b = view.bounds();
-  return view.convertToWindow({b.midX(), b.midY()});
-}
-
-// Where a finger on `spot` of `view` (its own coordinates; its centre when none)
-// lands: the window in front at that spot (an alert's or a sheet's over the app's,
-// as the window's clicks go) and the point in it. A window that is not on screen (a
-// test's own tree) keeps its touches.
-std::pair<std::shared_ptr<Window>, Point> fingerOn(const View& view, std::optional<Point> spot = std::nullopt) {
+// Where a finger on `point` of `view` (its centre when none) lands: the window in
+// front at that spot (an alert's or a sheet's over the app's, as the window's clicks
+// go) and the point in it, laid out as the touch will find it. A window that is not
+// on screen (a test's own tree) keeps its touches.
+std::pair<std::shared_ptr<Window>, Point> fingerOn(const View& view, std::optional<Point> point = std::nullopt) {
   auto own = view.window();
-  Point point = spot ? view.convertToWindow(*spot) : centreInWindow(view);
-  if (!own || !own->isShown()) return {own, point};
+  if (own) own->layoutPass();
+  const Rect b = view.bounds();
+  const Point inWindow = view.convertToWindow(point.value_or(Point{b.midX(), b.midY()}));
+  if (!own || !own->isShown()) return {own, inWindow};
   auto front = Application::shared().inputWindow();
-  if (!front || front == own) return {own, point};
-  Point onScreen{point.x + own->frame().x(), point.y + own->frame().y()};
+  if (!front || front == own) return {own, inWindow};
+  Point onScreen{inWindow.x + own->frame().x(), inWindow.y + own->frame().y()};
   front->layoutPass();
   return {front, Point{onScreen.x - front->frame().x(), onScreen.y - front->frame().y()}};
+}
+
+// Whether a touch that the hit-test gives to `target` reached `view`: the target is
+// the view or lies inside it; or it holds the view, and nothing from the view up to
+// it means to take touches (a label or picture passes them to the cell or card it
+// sits in), so the touch went through it and not past it. A control, or a view with
+// a gesture recogniser, that let the touch through was not reached: it is disabled,
+// covered by its own container's settings, or takes no touches while it should.
+bool reached(const View* target, const View& view) {
+  if (!target) return false;
+  if (target == &view || target->isDescendantOf(&view)) return true;
+  if (!view.isDescendantOf(target)) return false;
+  for (const View* v = &view; v && v != target; v = v->superviewPtr()) {
+    if (dynamic_cast<const Control*>(v) || !v->gestureRecognizers().empty()) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -151,27 +165,26 @@ std::vector<std::string> UIDriver::visibleTexts() const {
 
 // --- Acting ---------------------------------------------------------------------------------------
 
-bool UIDriver::tap(const std::shared_ptr<View>& view, int tapCount) {
+bool UIDriver::touch(const std::shared_ptr<View>& view, bool mustReach, std::optional<Point> point,
+                     const std::function<bool(Window&, Point)>& send) {
   if (!view || !view->isVisibleOnScreen()) return false;
-  if (auto own = view->window()) own->layoutPass();
-  auto [w, point] = fingerOn(*view);
+  auto [w, at] = fingerOn(*view, point);
   if (!w) return false;
-  bool ok = w->sendTap(point, tapCount);
+  const bool reachedView = !mustReach || reached(w->hitTest(at).get(), *view);
+  const bool taken = send(*w, at);
   settle();
-  return ok;
+  return taken && reachedView;
+}
+
+bool UIDriver::tap(const std::shared_ptr<View>& view, int tapCount) {
+  return touch(view, true, std::nullopt, [&](Window& w, Point at) { return w.sendTap(at, tapCount); });
+}
+
+bool UIDriver::tapAt(const std::shared_ptr<View>& view, std::optional<Point> point, int tapCount) {
+  return touch(view, false, point, [&](Window& w, Point at) { return w.sendTap(at, tapCount); });
 }
 
 bool UIDriver::tapText(const std::string& text) { return tap(findByText(text)); }
-
-bool UIDriver::tapAt(const std::shared_ptr<View>& view, Point point) {
-  if (!view || !view->isVisibleOnScreen()) return false;
-  if (auto own = view->window()) own->layoutPass();
-  auto [w, at] = fingerOn(*view, point);
-  if (!w) return false;
-  bool ok = w->sendTap(at, 1);
-  settle();
-  return ok;
-}
 
 bool UIDriver::pickRow(const std::shared_ptr<PickerView>& picker, int row, int component) {
   if (!picker || !picker->isVisibleOnScreen()) return false;
@@ -189,45 +202,23 @@ bool UIDriver::tapToolbarItem(const std::shared_ptr<Toolbar>& toolbar, const std
 }
 
 bool UIDriver::longPress(const std::shared_ptr<View>& view, double seconds) {
-  if (!view || !view->isVisibleOnScreen()) return false;
-  if (auto own = view->window()) own->layoutPass();
-  auto [w, point] = fingerOn(*view);
-  if (!w) return false;
-  bool ok = w->sendLongPress(point, seconds);
-  settle();
-  return ok;
+  return touch(view, true, std::nullopt, [&](Window& w, Point at) { return w.sendLongPress(at, seconds); });
 }
 
 bool UIDriver::swipe(const std::shared_ptr<View>& view, unsigned direction) {
-  if (!view || !view->isVisibleOnScreen()) return false;
-  if (auto own = view->window()) own->layoutPass();
-  auto [w, point] = fingerOn(*view);
-  if (!w) return false;
-  bool ok = w->sendSwipe(point, direction);
-  settle();
-  return ok;
+  return touch(view, true, std::nullopt, [&](Window& w, Point at) { return w.sendSwipe(at, direction); });
 }
 
 bool UIDriver::pan(const std::shared_ptr<View>& view, Point translation, int steps) {
-  if (!view || !view->isVisibleOnScreen()) return false;
-  if (auto own = view->window()) own->layoutPass();
-  auto [w, point] = fingerOn(*view);
-  if (!w) return false;
-  bool ok = w->sendPan(point, translation, steps);
-  settle();
-  return ok;
+  return touch(view, true, std::nullopt, [&](Window& w, Point at) { return w.sendPan(at, translation, steps); });
 }
 
 bool UIDriver::press(const std::shared_ptr<View>& view, const std::vector<Point>& offsets) {
-  if (!view || !view->isVisibleOnScreen()) return false;
-  if (auto own = view->window()) own->layoutPass();
-  auto [w, point] = fingerOn(*view);
-  if (!w) return false;
-  std::vector<Point> path;
-  for (const Point& by : offsets) path.push_back({point.x + by.x, point.y + by.y});
-  bool ok = w->sendTouchPath(point, path);
-  settle();
-  return ok;
+  return touch(view, true, std::nullopt, [&](Window& w, Point at) {
+    std::vector<Point> path;
+    for (const Point& by : offsets) path.push_back({at.x + by.x, at.y + by.y});
+    return w.sendTouchPath(at, path);
+  });
 }
 
 bool UIDriver::tapRow(const std::shared_ptr<TableView>& table, const IndexPath& indexPath) {

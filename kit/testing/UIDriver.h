@@ -5,10 +5,13 @@
 // scrolls, and reads the visible alerts, action sheets, HUD texts and the
 // navigation stack. Taps go through the hit-testing of the window in front, as the
 // simulator window's clicks do, so a hidden, covered or disabled control is not
-// reached and an open alert takes what falls on its dimming. Time moves only when the test advances the
-// main run loop's manual clock. Main thread only.
+// reached and an open alert takes what falls on its dimming; a tap on a control is
+// reported done only when it reached that control (tapAt taps a spot instead).
+// Time moves only when the test advances the main run loop's manual clock. Main
+// thread only.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,13 +74,18 @@ class UIDriver {
   // --- Acting ----------------------------------------------------------------------------------
   // Taps the centre of `view` as a finger would: through the window in front at that
   // spot (an open alert's or sheet's dimming takes it from the app's window), and the
-  // view or whatever covers that point gets it. False when the view is not shown or
-  // nothing takes the touch. The long press, swipe and pan go the same way.
+  // view or whatever covers that point gets it. True only when the touch reached
+  // `view`: the hit-test ended on it or inside it (or, for a label or picture that
+  // takes no touches itself, on the view holding it). False when the view is not
+  // shown, or something in front of it, or its container, took the touch, or it is
+  // a disabled control. The long press, swipe, pan and press go the same way.
   bool tap(const std::shared_ptr<View>& view, int tapCount = 1);
+  // Taps a spot, whatever takes it there: `point` in `view`'s coordinates (its
+  // centre when none). For a test that means the place, not a control (the dimming
+  // around a pop-up, the cover over a list). False when nothing takes the touch.
+  bool tapAt(const std::shared_ptr<View>& view, std::optional<Point> point = std::nullopt, int tapCount = 1);
   // Taps the (front-most) view showing `text`; false when there is none.
   bool tapText(const std::string& text);
-  // Taps `point` of `view` (in its own coordinates): a link's box on a web page.
-  bool tapAt(const std::shared_ptr<View>& view, Point point);
   bool longPress(const std::shared_ptr<View>& view, double seconds = 1.0);
   bool swipe(const std::shared_ptr<View>& view, unsigned direction);
   bool pan(const std::shared_ptr<View>& view, Point translation, int steps = 1);
@@ -150,6 +158,11 @@ class UIDriver {
  private:
   void collect(View& view, const std::function<bool(View&)>& match, std::vector<std::shared_ptr<View>>& out) const;
   std::vector<std::shared_ptr<View>> roots() const;
+  // Lays the windows out, puts a finger on `point` of `view` (its centre when none)
+  // through the window in front and lets `send` deliver it. True when something took
+  // the touch and, if `mustReach`, the hit-test reached `view`.
+  bool touch(const std::shared_ptr<View>& view, bool mustReach, std::optional<Point> point,
+             const std::function<bool(Window&, Point)>& send);
 
   std::shared_ptr<View> m_root;
 };

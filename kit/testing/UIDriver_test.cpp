@@ -108,14 +108,49 @@ TEST_F(UIDriverTest, HiddenOrNonInteractiveButtonsDoNotFire) {
   EXPECT_FALSE(driver.tap(home->next));
   home->next->setHidden(false);
   home->next->setUserInteractionEnabled(false);
-  driver.tap(home->next);
+  EXPECT_FALSE(driver.tap(home->next));
   EXPECT_EQ(driver.navigationStack().size(), 1u);
   home->next->setUserInteractionEnabled(true);
-  // Covered by another view: the cover takes the tap.
-  auto cover = std::make_shared<View>(Rect(0, 0, 320, 568));
-  home->view()->addSubview(cover);
-  driver.tap(home->next);
+  home->next->setEnabled(false);
+  EXPECT_FALSE(driver.tap(home->next));
+  EXPECT_FALSE(driver.tapText("下一页")) << "the title label of a disabled button reaches nothing either";
   EXPECT_EQ(driver.navigationStack().size(), 1u);
+  home->next->setEnabled(true);
+  // Covered by another view: the cover takes the tap, and the tap is not reported
+  // as the button's.
+  int coverTaps = 0;
+  auto cover = std::make_shared<View>(Rect(0, 0, 320, 568));
+  cover->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++coverTaps; }));
+  home->view()->addSubview(cover);
+  EXPECT_FALSE(driver.tap(home->next));
+  EXPECT_FALSE(driver.tapText("下一页"));
+  EXPECT_EQ(driver.navigationStack().size(), 1u);
+  EXPECT_EQ(coverTaps, 2);
+  // The spot itself can be tapped: the cover takes it.
+  EXPECT_TRUE(driver.tapAt(home->next));
+  EXPECT_EQ(coverTaps, 3);
+  // A cover that takes no touches lets them through to the button.
+  cover->setUserInteractionEnabled(false);
+  EXPECT_TRUE(driver.tap(home->next));
+  EXPECT_EQ(driver.navigationStack().size(), 2u);
+}
+
+// A label that takes no touches passes them to the view holding it, and the tap
+// counts as the label's; a control in between that let them through does not.
+TEST_F(UIDriverTest, ALabelsTapGoesToTheViewHoldingIt) {
+  int cardTaps = 0;
+  auto card = std::make_shared<View>(Rect(0, 400, 320, 80));
+  card->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([&](GestureRecognizer&) { ++cardTaps; }));
+  auto caption = std::make_shared<Label>(Rect(10, 10, 200, 20));
+  caption->setText("卡片");
+  card->addSubview(caption);
+  home->view()->addSubview(card);
+  EXPECT_TRUE(driver.tap(caption));
+  EXPECT_EQ(cardTaps, 1);
+  // A point given in the view's own coordinates.
+  EXPECT_TRUE(driver.tapAt(card, Point{300, 70}));
+  EXPECT_EQ(cardTaps, 2);
+  EXPECT_FALSE(driver.tapAt(card, Point{300, 200})) << "off the screen: nothing takes it";
 }
 
 // A finger on a button behind an open alert lands on the alert's dimming, and so do
@@ -125,7 +160,7 @@ TEST_F(UIDriverTest, AnOpenAlertTakesTheTapsMeantForTheScreenBelow) {
   auto alert = std::make_shared<AlertView>("提示", "网络不可用", std::weak_ptr<AlertViewDelegate>(), "好");
   alert->setCompletion([&](AlertView&, int index) { clicked = index; });
   alert->show();
-  driver.tap(home->next);
+  EXPECT_FALSE(driver.tap(home->next));
   EXPECT_EQ(driver.navigationStack().size(), 1u);
   EXPECT_TRUE(alert->isVisible());
   EXPECT_TRUE(driver.tapAlertButton("好"));
