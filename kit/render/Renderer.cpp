@@ -315,28 +315,41 @@ struct Renderer::Impl {
       blit(cr, s, 0, 0, iw, ih, dst);
       return;
     }
-    // Caps that do not fit (40-point caps on a 35-point button, or on a smaller picture)
-    // are cut to half of the room from their outer edge: the picture's edges keep their
-    // shape and nothing is drawn outside `dst`.
+    // Caps that do not fit (40-point caps on a 44-point button, or on a 35-point picture)
+    // shrink in proportion until they do, in the picture and in `dst` alike: the
+    // picture's edges keep their shape, nothing is drawn outside `dst` and no gap opens
+    // between the caps.
     const Size size = image->size();
-    auto fit = [](double first, double second, double room, double picture) {
-      if (first + second <= room && first + second <= picture) return std::pair{first, second};
-      const double half = std::min(room, picture) / 2;
-      return std::pair{std::min(first, half), std::min(second, half)};
+    auto fit = [](double first, double second, double room) {
+      first = std::max(first, 0.0), second = std::max(second, 0.0);
+      if (first + second <= room || first + second <= 0) return std::pair{first, second};
+      const double k = std::max(room, 0.0) / (first + second);
+      return std::pair{first * k, second * k};
     };
-    const auto [left, right] = fit(caps.left, caps.right, dst.width(), size.width);
-    const auto [top, bottom] = fit(caps.top, caps.bottom, dst.height(), size.height);
+    const auto [left, right] = fit(caps.left, caps.right, dst.width());
+    const auto [top, bottom] = fit(caps.top, caps.bottom, dst.height());
+    const auto [pictureLeft, pictureRight] = fit(caps.left, caps.right, size.width);
+    const auto [pictureTop, pictureBottom] = fit(caps.top, caps.bottom, size.height);
     // Cap sizes in points and in pixels.
     const double px = size.width > 0 ? iw / size.width : 1;
     const double py = size.height > 0 ? ih / size.height : 1;
-    const double xs[4] = {0, left * px, iw - right * px, iw};
-    const double ys[4] = {0, top * py, ih - bottom * py, ih};
+    const double xs[4] = {0, pictureLeft * px, iw - pictureRight * px, iw};
+    const double ys[4] = {0, pictureTop * py, ih - pictureBottom * py, ih};
     const double xd[4] = {dst.x(), dst.x() + left, dst.maxX() - right, dst.maxX()};
     const double yd[4] = {dst.y(), dst.y() + top, dst.maxY() - bottom, dst.maxY()};
-    for (int row = 0; row < 3; ++row)
-      for (int col = 0; col < 3; ++col)
-        blit(cr, s, xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row],
-             Rect(xd[col], yd[row], xd[col + 1] - xd[col], yd[row + 1] - yd[row]));
+    // A middle that the picture's caps leave no pixel for, where `dst` has room for
+    // one, stretches the pixel on the line between the caps.
+    auto slice = [](const double* s, int i, double total) {
+      if (s[i + 1] - s[i] >= 1 || i != 1) return std::pair{s[i], s[i + 1] - s[i]};
+      return std::pair{std::clamp(s[i] - 0.5, 0.0, std::max(total - 1, 0.0)), std::min(1.0, total)};
+    };
+    for (int row = 0; row < 3; ++row) {
+      const auto [sy, sh] = slice(ys, row, ih);
+      for (int col = 0; col < 3; ++col) {
+        const auto [sx, sw] = slice(xs, col, iw);
+        blit(cr, s, sx, sy, sw, sh, Rect(xd[col], yd[row], xd[col + 1] - xd[col], yd[row + 1] - yd[row]));
+      }
+    }
   }
 
   // An image placed in `bounds` as the content mode says.
@@ -546,14 +559,19 @@ struct Renderer::Impl {
 
   // --- Views -----------------------------------------------------------------------
 
-  // What a view draws itself goes through this onto the surface. The clip and the
+  // What a view draws itself goes through this onto the surface. It draws into a layer
+  // of its own, laid over what is below when it is done, so that clearing erases only
+  // the view's own drawing, never its superviews' pixels. The clip, the layer and the
   // shift to the bounds' coordinates are set up on the first operation only, since
   // most views draw nothing of their own.
   class ViewContext final : public GraphicsContext {
    public:
     ViewContext(Impl& impl, cairo_t* cr, const View& view) : m_impl(impl), m_cr(cr), m_view(view) {}
     ~ViewContext() override {
-      if (m_begun) cairo_restore(m_cr);
+      if (!m_begun) return;
+      cairo_pop_group_to_source(m_cr);
+      cairo_paint(m_cr);
+      cairo_restore(m_cr);
     }
     ViewContext(const ViewContext&) = delete;
     ViewContext& operator=(const ViewContext&) = delete;
@@ -667,6 +685,8 @@ struct Renderer::Impl {
       const Size size = m_view.bounds().size;
       roundedRect(m_cr, 0, 0, size.width, size.height, m_view.clipsToBounds() ? m_view.cornerRadius() : 0);
       cairo_clip(m_cr);
+      // As large as the clip leaves of the view.
+      cairo_push_group(m_cr);
       const Point origin = m_view.bounds().origin;
       cairo_translate(m_cr, -origin.x, -origin.y);
     }

@@ -448,6 +448,8 @@ TEST(RendererImageTest, PicturesFitByContentModeAndClipOnlyWhenAsked) {
   EXPECT_TRUE(near(clipped.pixel(12, 20), red));
 }
 
+constexpr Rgba kWhiteForCaps{255, 255, 255, 255};
+
 // A stretchable picture whose caps are larger than the place it fills (a 35-point button
 // with 40-point caps) keeps its edges and stays inside the place.
 TEST(RendererImageTest, CapsLargerThanThePlaceAreCutToHalfOfIt) {
@@ -472,6 +474,41 @@ TEST(RendererImageTest, CapsLargerThanThePlaceAreCutToHalfOfIt) {
   EXPECT_TRUE(near(p.pixel(30, 30), Rgba{0, 255, 0, 255}));
   EXPECT_TRUE(near(p.pixel(30, 17), white));  // nothing above the place
   EXPECT_TRUE(near(p.pixel(30, 42), white));  // nor below it
+}
+
+// The purchase screen's "确认": a 44-point button's background, a 35-point picture whose
+// caps ({40, 26, 40, 26}) are larger than both. The caps shrink to fit and meet: no row of
+// the button is left undrawn.
+TEST(RendererImageTest, CapsLargerThanPictureAndPlaceMeetWithoutAGap) {
+  // 60 × 35: red at the top, blue at the bottom, green between.
+  std::vector<std::uint8_t> bytes;
+  for (int y = 0; y < 35; ++y)
+    for (int x = 0; x < 60; ++x) {
+      const Rgba c = y < 3 ? Rgba{255, 0, 0, 255} : y >= 32 ? Rgba{0, 0, 255, 255} : Rgba{0, 255, 0, 255};
+      bytes.insert(bytes.end(), {c.r, c.g, c.b, c.a});
+    }
+  auto picture = Image::withBitmap(Bitmap::make(60, 35, bytes), Size{60, 35})->resizable(EdgeInsets{40, 26, 40, 26});
+  struct Case {
+    double width, height;
+  };
+  for (const Case c : {Case{200, 44}, Case{200, 35}, Case{200, 30}, Case{40, 44}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    auto root = std::make_shared<View>(Rect(0, 0, c.width + 20, c.height + 20));
+    root->setBackgroundColor(Color::whiteColor());
+    auto background = std::make_shared<ImageView>(Rect(10, 10, c.width, c.height));
+    background->setImage(picture);
+    root->addSubview(background);
+    Renderer renderer;
+    Picture p = renderer.drawView(*root, atOnePixel());
+    const int last = 10 + static_cast<int>(c.height) - 1;
+    for (int x : {12, 10 + static_cast<int>(c.width) / 2, 10 + static_cast<int>(c.width) - 3}) {
+      for (int y = 10; y <= last; ++y) EXPECT_FALSE(near(p.pixel(x, y), kWhiteForCaps, 40)) << x << "," << y;
+      EXPECT_TRUE(near(p.pixel(x, 10), Rgba{255, 0, 0, 255}, 40)) << x;     // the top edge
+      EXPECT_TRUE(near(p.pixel(x, last), Rgba{0, 0, 255, 255}, 40)) << x;  // the bottom edge
+      EXPECT_TRUE(near(p.pixel(x, 8), kWhiteForCaps)) << x;                // nothing above
+      EXPECT_TRUE(near(p.pixel(x, last + 2), kWhiteForCaps)) << x;         // nor below
+    }
+  }
 }
 
 // --- What views draw themselves ---------------------------------------------------------
@@ -637,6 +674,32 @@ TEST(RendererCustomDrawingTest, ArcsEllipsesShadowsAndCentredTextLandWhereAsked)
   EXPECT_EQ(darkLeft, 0);
   EXPECT_GT(darkMiddle, 10);
   EXPECT_EQ(darkRight, 0);
+}
+
+// A ring that clears its rectangle before it draws (the roll call's chart, the
+// evaluation circle) clears its own drawing only: the panel under it shows through
+// the corners and its hole.
+TEST(RendererCustomDrawingTest, ClearingErasesOnlyTheViewsOwnDrawing) {
+  auto root = std::make_shared<View>(Rect(0, 0, 60, 60));
+  root->setBackgroundColor(Color::whiteColor());
+  auto panel = std::make_shared<View>(Rect(5, 5, 50, 50));
+  panel->setBackgroundColor(Color::rgba(1, 0, 0));
+  root->addSubview(panel);
+  auto ring = std::make_shared<DrawingView>(Rect(5, 5, 40, 40));
+  ring->setBackgroundColor(Color::clear());
+  ring->drawing = [](GraphicsContext& context, const Rect& rect) {
+    context.fillRect(rect, Color::rgba(0, 1, 0));  // drawn, then cleared
+    context.clearRect(rect);
+    context.fillEllipse(rect, Color::rgba(0, 0, 1));
+    context.clearRect(Rect(rect.midX() - 2, rect.midY() - 2, 4, 4));  // a hole in its own disc
+  };
+  panel->addSubview(ring);
+  Renderer renderer;
+  Picture p = renderer.drawView(*root, atOnePixel());
+  EXPECT_TRUE(near(p.pixel(12, 12), kRed));   // a corner of the ring: the panel
+  EXPECT_TRUE(near(p.pixel(30, 18), kBlue));  // the disc
+  EXPECT_TRUE(near(p.pixel(30, 30), kRed));   // the disc's hole shows the panel too
+  EXPECT_TRUE(near(p.pixel(2, 2), kWhite));
 }
 
 TEST(RendererCustomDrawingTest, TheRecorderKeepsShapesShadowAndTextWithTheirParameters) {
