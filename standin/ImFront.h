@@ -21,6 +21,8 @@
 // arrives, in order, when the receiver next connects. A receiver who has not
 // connected since the front started gets the session made before the first publish
 // to it goes on; a message on a group the user has left is acknowledged and dropped.
+// Each connection that resumes a session is logged with whether its user also holds
+// a platform session (whoever signs in to the chat as a user drains his queue).
 //
 // One thread per connection. It never waits on a write once the connection is up:
 // what a side cannot take yet waits in that side's outbox while the thread goes on
