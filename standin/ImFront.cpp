@@ -671,6 +671,12 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
     return finish();
   }
   frontWriteAll(c.client, connack->bytes);
+  // The chat password is made from the user id, so whoever signs in to the chat as a
+  // user takes what waited for him: the log says whether the user also holds a
+  // platform session, so that a queue drained by someone else shows.
+  kit::log::print("standin: IM front: ", connect->clientId,
+                  " resumes its persistent session, what waited for it goes to this connection; ",
+                  m_store.hasLiveSession(userId) ? "signed in on the platform" : "no platform session");
 
   // Subscribed to its own topic and its groups before the client's packets go on.
   const std::string& me = c.identification;

@@ -21,6 +21,8 @@
 // arrives, in order, when the receiver next connects. A receiver who has not
 // connected since the front started gets the session made before the first publish
 // to it goes on; a message on a group the user has left is acknowledged and dropped.
+// Each connection that resumes a session is logged with whether its user also holds
+// a platform session (whoever signs in to the chat as a user drains his queue).
 //
 // A new connection is held by the accepting thread until its CONNECT is whole; only
 // then does it get a thread of its own. At most kAwaitingConnectLimit connections

@@ -828,6 +828,57 @@ TEST_F(ImFrontTest, EachImLoginIsLoggedWithThePlatformSessionOfItsUserAndNoSecre
     EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 
+// Whoever signs in to the chat as a user takes the messages that waited for him: each
+// connection that resumes a persistent session is logged with whether the user also
+// holds a platform session, so that a queue drained by an intruder shows.
+TEST_F(ImFrontTest, EachResumedSessionIsLoggedWithThePlatformSessionOfItsUser) {
+  std::mutex logMutex;
+  std::string log;
+  kit::log::setSink([&](const std::string& line) {
+    std::lock_guard lock(logMutex);
+    log += line + "\n";
+  });
+  auto logged = [&] {
+    std::lock_guard lock(logMutex);
+    return log;
+  };
+  ImLogin a = front.createLogin(userNamed("691"), "691");
+  SessionRecord& ra = newRecord();
+  auto sa = startSession(a.identification, a.sessionId, ra);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(a.identification) == 1; }));
+  // B, never signed in on the platform, has texts waiting.
+  const std::string userB = userNamed("692");
+  const std::string b = front.identificationOf(userB);
+  for (const char* text : {"waiting 1", "waiting 2"}) publish(*sa, ra, "u/m/" + b + "/" + a.identification, text);
+  ASSERT_TRUE(pumpUntil([&] {
+    std::lock_guard lock(ra.mutex);
+    return ra.reports.size() == 2;
+  }));
+
+  // Someone signs in to the chat as B: the texts go to that connection, and the log says so.
+  ImLogin intruder = front.createLogin(userB, kImAccountPrefix + userB);
+  SessionRecord& ri = newRecord();
+  auto si = startSession(intruder.identification, intruder.sessionId, ri);
+  ASSERT_TRUE(pumpUntil([&] { return ri.receivedCount() == 2; }));
+  const std::string resumed = "standin: IM front: " + b + " resumes its persistent session";
+  EXPECT_NE(logged().find(resumed + ", what waited for it goes to this connection; no platform session\n"),
+            std::string::npos)
+      << logged();
+  si->clear();
+  sessions.erase(std::find(sessions.begin(), sessions.end(), si));
+
+  // B signed in on the platform, connecting again: the same line says so.
+  store.createSession(userB);
+  SessionRecord& rb = newRecord();
+  startSession(intruder.identification, intruder.sessionId, rb);
+  EXPECT_TRUE(pumpUntil([&] {
+    return logged().find(resumed + ", what waited for it goes to this connection; signed in on the platform\n") !=
+           std::string::npos;
+  })) << logged();
+  kit::log::setSink(nullptr);
+  for (const std::string& secret : {a.sessionId, intruder.sessionId}) EXPECT_EQ(log.find(secret), std::string::npos);
+}
+
 // --- The client's own resources ----------------------------------------------------------------
 
 // --- Load ---------------------------------------------------------------------------------------

@@ -318,6 +318,64 @@ TEST_F(ImMessagesTest, ATextSentWhileTheBrokerIsDownGoesOutOnceItIsBack) {
   EXPECT_EQ(storedMessages(), 1u);
 }
 
+// The stand-in's front goes down mid-chat and comes back refusing the kit's first
+// connection ("server unavailable"), as a stand-in that restarts does until its broker
+// is up: texts written meanwhile, and one written after that refusal, reach the peer
+// once each, in the order written.
+TEST_F(ImMessagesTest, TextsWrittenWhileTheFrontIsDownReachThePeerInTheOrderWritten) {
+  loginKit("13900000240");
+  startPeer("13900000241");
+  std::vector<std::shared_ptr<im::QuvMessageText>> texts;
+  auto write = [&](int n) {
+    texts.push_back(std::make_shared<im::QuvMessageText>(im::kQuvChatSingle, peer.userIdf, "text " + std::to_string(n)));
+    kit().sendeMessage(texts.back());
+  };
+  for (int n = 1; n <= 10; ++n) write(n);
+  ASSERT_TRUE(pump([&] { return peer.receivedCount() == 10 && listener->completed.size() == 10; }));
+
+  const std::uint16_t port = front.port();
+  front.stop();
+  auto session = TGSession::instance();
+  auto connecting = [&] {
+    bool is = false;
+    TGSession::networkDispatchQueue()->sync([&] { is = session->isConnecting(); });
+    return is;
+  };
+  ASSERT_TRUE(pump(connecting));
+  write(11);
+  write(12);
+  beats();
+  EXPECT_EQ(texts[10]->mStatus, 0);  // kept as sending
+  EXPECT_EQ(texts[11]->mStatus, 0);
+  const std::string me = kit().prefix() + kit().userIdf();
+  front.forceConnack(me, 3);
+  ASSERT_TRUE(front.start(port, standin::test_support::testBroker().port()));
+  // The refusal seen and its connection gone: a text written now waits for the next one.
+  ASSERT_TRUE(pump([&] {
+    im::quvlog_testing::flush();
+    std::lock_guard lock(m_logMutex);
+    return m_log.find("didConnect 3") != std::string::npos;
+  }));
+  ASSERT_TRUE(pump(connecting));
+  write(13);
+
+  ASSERT_TRUE(pump([&] { return listener->completed.size() == 13 && peer.receivedCount() >= 13; }, 90));
+  beats();
+  std::vector<std::string> expected;
+  for (const auto& text : texts) {
+    im::PayloadArray array{im::PayloadElement::unsignedInteger(1)};
+    expected.push_back(text->pickerToMutableArray(array).value_or(""));
+  }
+  std::vector<std::string> received;
+  {
+    std::lock_guard lock(peer.mutex);
+    for (const auto& [topic, payload] : peer.received) received.push_back(payload);
+  }
+  EXPECT_EQ(received, expected);
+  for (const auto& text : texts) EXPECT_EQ(text->mStatus, 1);
+  EXPECT_EQ(kit().pendingPublishes(), 0u);
+}
+
 // The publish is refused by the MQTT library itself (a wildcard in its topic), on an
 // idle network queue: it fails while the send is still under way, and the kit must
 // still count it done.

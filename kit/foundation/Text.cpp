@@ -165,6 +165,19 @@ std::string substringFrom(std::string_view utf8, std::size_t from) {
 
 std::string substringTo(std::string_view utf8, std::size_t to) { return substring(utf8, 0, to); }
 
+std::size_t prefixBytesWithin(std::string_view utf8, std::size_t maxUnits) {
+  std::size_t units = 0;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    std::size_t next = i;
+    const std::size_t width = decodeUtf8(utf8, next) >= 0x10000 ? 2 : 1;
+    if (units + width > maxUnits) break;
+    units += width;
+    i = next;
+  }
+  return i;
+}
+
 std::string trim(std::string_view text) {
   constexpr std::string_view kSpace = " \t\r\n\v\f";
   std::size_t b = text.find_first_not_of(kSpace);

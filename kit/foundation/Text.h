@@ -23,6 +23,10 @@ std::size_t length(std::string_view utf8);
 std::string substring(std::string_view utf8, std::size_t from, std::size_t count);
 std::string substringFrom(std::string_view utf8, std::size_t from);
 std::string substringTo(std::string_view utf8, std::size_t to);
+// The byte length of the longest start of the text that is at most `maxUnits` UTF-16
+// units long and ends between two characters (a surrogate pair or a multi-byte
+// sequence is never cut). Reads no further than that start, whatever the text's size.
+std::size_t prefixBytesWithin(std::string_view utf8, std::size_t maxUnits);
 
 // --- Cleaning and escaping ----------------------------------------------------------
 // Removes leading and trailing spaces, tabs and line breaks.

@@ -57,6 +57,26 @@ TEST(TextTest, SubstringsCountUtf16UnitsAndClamp) {
   EXPECT_EQ(substringFrom("😀x", 3), "");
 }
 
+TEST(TextTest, APrefixWithinALengthEndsBetweenCharacters) {
+  const std::string t = "a😀中文b";  // units: a, hi, lo, 中, 文, b
+  struct Case {
+    std::size_t maxUnits;
+    std::string expected;
+  } cases[] = {
+      {0, ""},
+      {1, "a"},
+      {2, "a"},  // the pair is not cut in half
+      {3, "a😀"},
+      {4, "a😀中"},
+      {6, t},
+      {100, t},
+  };
+  for (const auto& c : cases) EXPECT_EQ(t.substr(0, prefixBytesWithin(t, c.maxUnits)), c.expected) << c.maxUnits;
+  // A broken byte counts one unit, as length() counts it, and stays as it is.
+  EXPECT_EQ(prefixBytesWithin("\xff\xfex", 2), 2u);
+  EXPECT_EQ(length(std::string("\xff\xfex").substr(0, 2)), 2u);
+}
+
 TEST(TextTest, Utf16RoundTripAndBrokenInput) {
   const std::string mixed = "Hi 你好 😀 é";
   EXPECT_EQ(fromUtf16(toUtf16(mixed)), mixed);

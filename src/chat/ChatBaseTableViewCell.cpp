@@ -42,16 +42,6 @@ void ChatBaseTableViewCell::build() {
   m_avatar->addSubview(m_avatarButton);
   addSubview(m_avatar);
 
-  m_failedIcon = std::make_shared<kit::ImageView>(kit::Image::named(kFailedIconName));
-  m_failedIcon->setHidden(true);
-  m_failedIcon->setUserInteractionEnabled(true);
-  m_failedIcon->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([self](kit::GestureRecognizer&) {
-    if (auto cell = self()) cell->clickFailedIcon();
-  }));
-  addSubview(m_failedIcon);
-  m_spinner = std::make_shared<kit::ActivityIndicator>(kit::ActivityIndicatorStyle::Gray);
-  m_spinner->setHidden(true);
-  addSubview(m_spinner);
   m_timeHeader = std::make_shared<TimeHeaderView>(kit::Rect{0, 10, kit::Screen::mainBounds().width(), 15});
   addSubview(m_timeHeader);
   m_nameLabel = std::make_shared<kit::Label>();
@@ -60,6 +50,18 @@ void ChatBaseTableViewCell::build() {
   m_nameLabel->setTextColor(kit::Color::black());
   m_nameLabel->setFont(kit::Font::system(11));
   addSubview(m_nameLabel);
+  m_failedIcon = std::make_shared<kit::ImageView>(kit::Image::named(kFailedIconName));
+  m_failedIcon->setHidden(true);
+  m_failedIcon->setUserInteractionEnabled(true);
+  m_failedIcon->addGestureRecognizer(std::make_shared<kit::TapGestureRecognizer>([self](kit::GestureRecognizer&) {
+    if (auto cell = self()) cell->clickFailedIcon();
+  }));
+  // In front of the full-width time header and the name label: on a row without a
+  // shown time the icon lies under the header's band, which would take its taps.
+  addSubview(m_failedIcon);
+  m_spinner = std::make_shared<kit::ActivityIndicator>(kit::ActivityIndicatorStyle::Gray);
+  m_spinner->setHidden(true);
+  addSubview(m_spinner);
 
   addGestureRecognizer(std::make_shared<kit::LongPressGestureRecognizer>([self](kit::GestureRecognizer& recognizer) {
     if (auto cell = self()) cell->handleLongPress(recognizer);

@@ -8,6 +8,7 @@
 #include "chat/InputContentInChatViewManger.h"
 #include "contacts/ADT_JoinedFriendInfo.h"
 #include "contacts/AddFriendListDTO.h"
+#include "im/net/QuvImKit.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Paths.h"
@@ -259,8 +260,14 @@ bool ChatMainView::isNeedShowHeaderView(const ADTChatMessage& message) const {
 // --- Rows ----------------------------------------------------------------------------------------
 
 std::string ChatMainView::returnAnalyzedString(const std::string& text) {
+  // Shown up to the longest text the chat keeps from a peer (a row stored before that
+  // bound may hold more): measuring and drawing a row then costs no more than that,
+  // whatever one message holds. A cut text ends with an ellipsis.
+  const std::string_view shown(text.data(), kit::text::prefixBytesWithin(text, im::kQuvMaxReceivedTextUnits));
   const auto& table = InputContentInChatViewManger::sharedInstance().Global_TopicEmoji();
-  return table ? emoji::replaceCodes(text, *table) : text;
+  std::string analyzed = table ? emoji::replaceCodes(shown, *table) : std::string(shown);
+  if (shown.size() < text.size()) analyzed += "…";
+  return analyzed;
 }
 
 double ChatMainView::hightOfCell(ADTChatMessage& message) const {

@@ -116,7 +116,8 @@ class ChatMainView : public kit::View,
   void keyboardWillHidden();
   // The height of a message's row; fills its displayed text.
   double hightOfCell(ADTChatMessage& message) const;
-  // Emoji codes the table knows replaced by their display names.
+  // Emoji codes the table knows replaced by their display names, in the start of the
+  // text that is shown (at most the longest text kept from a peer).
   static std::string returnAnalyzedString(const std::string& text);
 
   // --- Parts -------------------------------------------------------------------------------------

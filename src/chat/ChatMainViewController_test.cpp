@@ -368,6 +368,44 @@ TEST_F(ChatScreenTest, ATapOnAFailedTextsIconSendsItAgainUnderItsOwnKey) {
   EXPECT_TRUE(again.front()->m_sendFailedIcon()->isHidden());
 }
 
+// Rows after the first of a minute show no time: their failed icon lies in the band of
+// the row's full-width time header. A finger on each icon, through the window's
+// hit-testing, sends that text again, once, in the order tapped; also after the chat
+// was opened again from the store, as after a relaunch.
+TEST_F(ChatScreenTest, EveryFailedIconTakesAFingersTapAndSendsItsTextOnce) {
+  const std::vector<std::string> texts{"一", "二", "三"};
+  auto first = open(peer());
+  for (const std::string& text : texts) typeAndSend(first, text);
+  ASSERT_EQ(rows().size(), texts.size());
+  for (const ADTChatMessage& row : rows()) ASSERT_EQ(row.m_messageStatus, ADTChatMessage::kStatusFailed);
+  navigation->popViewController(false);
+  driver.settle();
+
+  logIn();
+  auto chat = open(peer());
+  auto cells = driver.findAllOf<ChatTextTableViewCell>();
+  ASSERT_EQ(cells.size(), texts.size());
+  const std::size_t before = im::QuvImKitInstance().pendingPublishes();
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    SCOPED_TRACE(texts[i]);
+    const auto& icon = cells[i]->m_sendFailedIcon();
+    ASSERT_FALSE(icon->isHidden());
+    // The finger lands on the icon itself, not on a view in front of it.
+    const kit::Point centre = icon->convertToWindow({icon->bounds().midX(), icon->bounds().midY()});
+    EXPECT_EQ(window->hitTest(centre), icon);
+    ASSERT_TRUE(driver.tap(icon));
+    EXPECT_EQ(chat->m_mainView()->m_arrMsg()[i].m_messageStatus, ADTChatMessage::kStatusSending);
+    EXPECT_EQ(im::QuvImKitInstance().pendingPublishes(), before + i + 1);
+    // Hidden now: a second tap sends nothing more.
+    EXPECT_FALSE(driver.tap(icon));
+    EXPECT_EQ(im::QuvImKitInstance().pendingPublishes(), before + i + 1);
+  }
+  std::vector<std::string> sending;
+  for (const ADTChatMessage& row : rows())
+    if (row.m_messageStatus == ADTChatMessage::kStatusSending) sending.push_back(row.m_strMessageBody);
+  EXPECT_EQ(sending, texts);
+}
+
 TEST_F(ChatScreenTest, PhotosOpensTheLibraryGridWhosePickIsSentAndWhoseCancelLeavesTheChatUsable) {
   logIn();
   auto chat = open(peer());

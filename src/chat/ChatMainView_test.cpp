@@ -7,6 +7,7 @@
 
 #include "chat/ChatMainView.h"
 #include "chat/InputContentInChatViewManger.h"
+#include "im/net/QuvImKit.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/image/TestPictures.h"
 #include "kit/render/Renderer.h"
@@ -140,6 +141,37 @@ TEST_F(ChatMainViewTest, RowsHeightsAndTheOldestMessagesHeader) {
   EXPECT_TRUE(std::dynamic_pointer_cast<ChatAudioTableViewCell>(cells[2]));
   auto textCell = std::dynamic_pointer_cast<ChatTextTableViewCell>(cells[0]);
   EXPECT_FALSE(textCell->m_content()->pictureNames().empty());  // the code drawn as its picture
+}
+
+// A row may hold more than the chat keeps of a received text today (stored by an older
+// version): it shows the first 3 000 units and an ellipsis, so that measuring and
+// drawing it cost what the longest kept text costs, and its bubble holds every line.
+TEST_F(ChatMainViewTest, AHugeStoredTextShowsItsStartInABubbleThatHoldsIt) {
+  openPeer();
+  const std::size_t bound = im::kQuvMaxReceivedTextUnits;
+  auto huge = row(ADTChatMessage::kContentText, false, "1");
+  huge.m_strMessageBody = std::string(bound, 'x') + std::string(1 << 20, 'y');
+  auto kept = row(ADTChatMessage::kContentText, true, "2");
+  kept.m_strMessageBody = std::string(bound - 1, 'z') + "中";
+  view->setSourceDataAndRefreshView({huge, kept});
+  window->layoutIfNeeded();
+  auto& list = view->m_arrMsg();
+  EXPECT_EQ(list[0].m_strShiftedMsg, std::string(bound, 'x') + "…");
+  EXPECT_EQ(list[1].m_strShiftedMsg, kept.m_strMessageBody);  // at the bound: whole
+  // Nothing stored is touched.
+  EXPECT_EQ(list[0].m_strMessageBody.size(), bound + (1u << 20));
+  const double shownHeight = FontSizeUtil::sizeOfString(list[0].m_strShiftedMsg, kit::Font::system(16), 180).height;
+  EXPECT_EQ(view->hightOfCell(list[0]), shownHeight + 43 + 20);
+
+  auto cells = view->m_table()->visibleCells();
+  ASSERT_FALSE(cells.empty());
+  auto cell = std::dynamic_pointer_cast<ChatTextTableViewCell>(cells[0]);
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->m_content()->text(), list[0].m_strShiftedMsg);
+  const kit::Rect text = cell->m_content()->frame();
+  const kit::Rect bubble = cell->m_bubbleBackGroundView()->bounds();
+  EXPECT_GE(text.height(), shownHeight);
+  EXPECT_LE(text.maxY(), bubble.maxY());
 }
 
 TEST_F(ChatMainViewTest, StatusUpdatesReachTheFirstVisibleRowOfTheMessageTextsIncluded) {

@@ -103,6 +103,7 @@ int MosquittoClient::connect() {
   if (rc != MOSQ_ERR_SUCCESS) return rc;
   const bool wasRunning = isThreadRunning();
   stopThread();
+  m_acceptedUnreported = false;
   rc = connectRewritten();
   if (rc == MOSQ_ERR_SUCCESS || wasRunning) startThread();
   return rc;
@@ -279,7 +280,9 @@ void MosquittoClient::loop() {
   if (mosquitto_socket(m_mosq) != socket) return;
   if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
     // A lost connection is closed and reported (didDisconnect) inside.
-    if (mosquitto_loop_read(m_mosq, 1) != MOSQ_ERR_SUCCESS) return;
+    const int read = mosquitto_loop_read(m_mosq, 1);
+    reportAcceptedConnection();
+    if (read != MOSQ_ERR_SUCCESS) return;
   }
   if (mosquitto_socket(m_mosq) >= 0 && mosquitto_want_write(m_mosq) &&
       mosquitto_loop_write(m_mosq, 1) != MOSQ_ERR_SUCCESS)
@@ -305,11 +308,27 @@ std::string MosquittoClient::version() {
 // --- Callbacks (loop thread) --------------------------------------------------------------
 
 void MosquittoClient::onConnect(mosquitto*, void* self, int code) {
-  if (auto delegate = mosquittoClientOf(self)->delegate()) delegate->didConnect(code);
+  MosquittoClient* client = mosquittoClientOf(self);
+  // libmosquitto calls this before it sends again the publishes still under way from
+  // the last connection; an acceptance is reported once that is done (loop()), so that
+  // nothing published on the report can go before them.
+  if (code == 0) {
+    client->m_acceptedUnreported = true;
+    return;
+  }
+  if (auto delegate = client->delegate()) delegate->didConnect(code);
+}
+
+void MosquittoClient::reportAcceptedConnection() {
+  if (!m_acceptedUnreported.exchange(false)) return;
+  if (auto delegate = this->delegate()) delegate->didConnect(0);
 }
 
 void MosquittoClient::onDisconnect(mosquitto*, void* self, int code) {
-  if (auto delegate = mosquittoClientOf(self)->delegate()) delegate->didDisconnect(code);
+  MosquittoClient* client = mosquittoClientOf(self);
+  // An acceptance read in the same pass is told first: the events keep their order.
+  client->reportAcceptedConnection();
+  if (auto delegate = client->delegate()) delegate->didDisconnect(code);
 }
 
 void MosquittoClient::onPublish(mosquitto*, void* self, int messageId) {

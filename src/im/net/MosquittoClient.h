@@ -31,6 +31,8 @@ namespace hl::im {
 class MosquittoClientDelegate {
  public:
   virtual ~MosquittoClientDelegate() = default;
+  // An acceptance (0) is reported after the client has sent again the QoS 1 publishes
+  // still unacknowledged from the last connection; a refusal at once.
   virtual void didConnect(std::int32_t code) = 0;
   // 0 when the client asked to disconnect, otherwise the connection was lost.
   virtual void didDisconnect(std::int32_t code) = 0;
@@ -128,10 +130,14 @@ class MosquittoClient {
   int connectRewritten();
   // Wakes the loop thread out of its wait (it then writes what libmosquitto queued).
   void wakeLoop();
+  // didConnect(0) for an acceptance that libmosquitto has finished handling, once.
+  void reportAcceptedConnection();
 
   mosquitto* m_mosq = nullptr;
   std::thread m_thread;
   std::atomic<bool> m_stopping{false};
+  // The broker accepted the connection and the delegate has not been told yet.
+  std::atomic<bool> m_acceptedUnreported{false};
   int m_wake = -1;  // eventfd: the loop thread's wake-up
   bool m_cleanSession = true;
   std::uint16_t m_port = 1883;

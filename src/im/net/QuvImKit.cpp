@@ -12,6 +12,7 @@
 #include "im/store/QuvChatManager.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Paths.h"
+#include "kit/foundation/Text.h"
 #include "kit/ui/Device.h"
 
 namespace hl::im {
@@ -586,6 +587,15 @@ void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload) 
     QuvLog("MQTT msg from %s dropped: a repeat of one already taken in",
            describeIdForLog(message->fromid).c_str());
     return;
+  }
+  if (auto text = std::dynamic_pointer_cast<QuvMessageText>(message); text && text->messageText) {
+    const std::size_t kept = kit::text::prefixBytesWithin(*text->messageText, kQuvMaxReceivedTextUnits);
+    if (kept < text->messageText->size()) {
+      QuvLog("MQTT msg text from %s of %zu bytes kept to its first %zu bytes (%zu units)",
+             describeIdForLog(message->fromid).c_str(), text->messageText->size(), kept, kQuvMaxReceivedTextUnits);
+      text->messageText->resize(kept);
+      text->messageText->shrink_to_fit();
+    }
   }
   storeAndAnnounce(message, true);
 }

@@ -37,6 +37,11 @@ void setLoggedInUser(const std::string& prefix, const std::string& userIdf);
 
 // The largest payload a received publish may have, unless "im.maxPayloadBytes" says.
 inline constexpr std::int64_t kQuvDefaultMaxPayloadBytes = 4 * 1024 * 1024;
+// The longest received text kept, in UTF-16 units: ten times what the chat's composer
+// lets a user write (300), so that texts of other clients pass whole while a text made
+// to be huge (anything up to the payload limit) costs no more than this to keep and
+// show. A longer text is kept up to this length.
+inline constexpr std::size_t kQuvMaxReceivedTextUnits = 3000;
 // How many of the latest deliveries and sends a repeat is recognised against.
 inline constexpr std::size_t kQuvRecentDeliveries = 1024;
 

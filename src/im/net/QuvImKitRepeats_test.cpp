@@ -1,22 +1,29 @@
 // The kit's receive road takes each message in once: a QoS 1 delivery made again and
 // the echo of one's own send are dropped; messages that differ in sender, time or
-// body are all taken in.
+// body are all taken in. A received text is kept to the longest the chat keeps.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "im/QuvLog.h"
 #include "im/net/QuvImKit.h"
 #include "im/net/QuvTopics.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Text.h"
 
 namespace hl::im {
 namespace {
 
 class ImKitRepeatsCounter : public WexImKitDelegate {
  public:
-  void recevieMessage(const QuvMessagePtr& message) override { bodies.push_back(message->mTime); }
+  void recevieMessage(const QuvMessagePtr& message) override {
+    bodies.push_back(message->mTime);
+    if (auto text = std::dynamic_pointer_cast<QuvMessageText>(message)) texts.push_back(text->messageText.value_or(""));
+  }
   std::vector<std::int64_t> bodies;
+  std::vector<std::string> texts;
 };
 
 class QuvImKitRepeatsTest : public ::testing::Test {
@@ -83,6 +90,39 @@ TEST_F(QuvImKitRepeatsTest, OnlyTheLatestDeliveriesAreRemembered) {
   EXPECT_EQ(deliver(first), 1);
   for (std::size_t i = 1; i <= kQuvRecentDeliveries; ++i) deliver(text("1062_8", 1600000000 + i, "x"));
   EXPECT_EQ(static_cast<std::size_t>(deliver(first)), kQuvRecentDeliveries + 2);
+}
+
+// Anyone may send a text as large as a payload may be (4 MiB): the kit keeps its first
+// 3 000 UTF-16 units, cut between characters, and says so in its log without the text.
+TEST_F(QuvImKitRepeatsTest, AReceivedTextIsKeptToTheLongestTheChatKeeps) {
+  std::mutex mutex;
+  std::vector<std::string> log;
+  kit::log::setSink([&](const std::string& line) {
+    std::lock_guard lock(mutex);
+    log.push_back(line);
+  });
+  const std::size_t bound = kQuvMaxReceivedTextUnits;
+  const std::string atBound = std::string(bound - 1, 'a') + "中";
+  // The emoji's pair would straddle the bound: it goes whole.
+  const std::string straddling = std::string(bound - 1, 'b') + "😀" + std::string(100, 'c') + "SECRETTAIL";
+  const std::string huge = std::string(bound, 'd') + std::string(1 << 20, 'e') + "SECRETTAIL";
+  std::int64_t time = 1700000100;
+  for (const std::string& body : {atBound, straddling, huge}) deliver(text("1062_8", ++time, body));
+  quvlog_testing::flush();
+  kit::log::setSink(nullptr);
+
+  ASSERT_EQ(counter->texts.size(), 3u);
+  EXPECT_EQ(counter->texts[0], atBound);
+  EXPECT_EQ(counter->texts[1], std::string(bound - 1, 'b'));
+  EXPECT_EQ(counter->texts[2], std::string(bound, 'd'));
+  for (const std::string& kept : counter->texts) EXPECT_LE(kit::text::length(kept), bound);
+  std::size_t cuts = 0;
+  for (const std::string& line : log) {
+    EXPECT_EQ(line.find("SECRETTAIL"), std::string::npos) << line;
+    EXPECT_EQ(line.find("bbbbbbbb"), std::string::npos) << line;
+    if (line.find("kept to its first") != std::string::npos) ++cuts;
+  }
+  EXPECT_EQ(cuts, 2u);
 }
 
 }  // namespace

@@ -396,6 +396,9 @@ void TGSession::didConnect(std::int32_t code) {
       self->m_isWaitingForFirstData = false;
       self->m_isConnecting = false;
       self->dispatchConnectingState();
+      // What was queued while the connection was down goes out now, behind what the
+      // client sent again, not at the next beat.
+      if (self->m_runTimer && self->m_runTimer->isScheduled()) self->sendIfAny();
     } else if (code != kSessionServerUnavailable) {
       // A refusal of this login: nothing more is tried until the next go().
       self->m_needsConnection = false;
@@ -465,7 +468,11 @@ std::int32_t TGSession::performRpc(HOZRequest request, TGRPCCompletion completio
 
 void TGSession::sendIfAny() {
   failOverdueRequests();
-  if (m_isOffline || m_isConnecting || !m_mqttClient || !m_needsConnection) return;
+  // Nothing new goes out before the broker has accepted the connection: the client
+  // sends the publishes still under way from the last connection again on the
+  // acknowledgment, and a publish made earlier would overtake them (the receiver would
+  // see a later text first). The client reports the acknowledgment after that resend.
+  if (m_isOffline || m_isConnecting || m_isWaitingForFirstData || !m_mqttClient || !m_needsConnection) return;
   // Taken out first: a completion block may queue a new request (for the next beat).
   auto queue = std::move(m_requestQueue);
   m_requestQueue.clear();

@@ -3,10 +3,12 @@
 // alive while a user is logged in, retries it on a fixed beat (1 s, 5 s in the
 // background; after the broker's "server unavailable" it waits 1 s, then twice as long
 // after each further refusal up to 60 s, until a connection is accepted), follows reachability and the application's background and
-// foreground, publishes the queued requests with QoS 1 on a 0.5 s beat and matches
-// their PUBACKs (a request unacknowledged 60 s after it was queued or published
-// fails, on the run loop's clock), hands every received payload to the action block,
-// and keeps the difference between the server's clock and the device's.
+// foreground, publishes the queued requests with QoS 1 on a 0.5 s beat (never before
+// the broker has accepted the connection, so that they go out behind what the client
+// sends again from the last one) and matches their PUBACKs (a request unacknowledged
+// 60 s after it was queued or published fails, on the run loop's clock), hands every
+// received payload to the action block, and keeps the difference between the
+// server's clock and the device's.
 //
 // State lives on the process-wide network queue; the client's callbacks arrive on
 // its loop thread. Received payloads are handed over on that thread and never wait
