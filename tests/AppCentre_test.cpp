@@ -515,7 +515,9 @@ class AppCentrePurchaseRoadsTest : public AppCentreTest {
   // Fills the code and ticks the disclaimer, then taps "确认".
   void pay(const std::shared_ptr<InternalApplicationPurchaseViewController>& purchase) {
     purchase->codeField->setText("123456");
-    if (!purchase->immuneSelected()) ASSERT_TRUE(driver.tap(purchase->immuneBtn));
+    if (!purchase->immuneSelected()) {
+      ASSERT_TRUE(driver.tap(purchase->immuneBtn));
+    }
     ASSERT_TRUE(driver.tap(purchase->confirmBtn));
   }
 
@@ -602,7 +604,9 @@ TEST_F(AppCentrePurchaseRoadsTest, APaidDeviceAppOpensItsAllowedDownloadPageAndG
     EXPECT_EQ(dto->appToken, "open-paid");
     const auto& urls = kit::Application::shared().openedURLs();
     ASSERT_EQ(urls.size(), opened + (c.opened ? 1 : 0));
-    if (c.opened) EXPECT_EQ(urls.back(), dto->appUrl.value_or("?"));
+    if (c.opened) {
+      EXPECT_EQ(urls.back(), dto->appUrl.value_or("?"));
+    }
     EXPECT_EQ(navigation->topViewController(), purchase) << "gone back before its second";
     driver.advance(1.0 + kit::ViewController::kTransitionDuration);
     EXPECT_EQ(navigation->topViewController(), home);

@@ -114,7 +114,7 @@ litehtml::uint_ptr WebDocumentContainer::create_font(const litehtml::tchar_t* fa
   // The page's families first, then the kit's, which has every Chinese character.
   std::string families = unquoted(faceName ? faceName : "");
   families += families.empty() ? pango::kSystemFamily : std::string(",") + pango::kSystemFamily;
-  font->description = pango_font_description_from_string(families.c_str());
+  font->description = pango_font_description_new();
   pango_font_description_set_family(font->description, families.c_str());
   pango_font_description_set_absolute_size(font->description, std::max(1, size) * PANGO_SCALE);
   pango_font_description_set_style(font->description,

@@ -151,13 +151,13 @@ TEST_F(ChatMainViewTest, AHugeStoredTextShowsItsStartInABubbleThatHoldsIt) {
   const std::size_t bound = im::kQuvMaxReceivedTextUnits;
   auto huge = row(ADTChatMessage::kContentText, false, "1");
   huge.m_strMessageBody = std::string(bound, 'x') + std::string(1 << 20, 'y');
-  auto kept = row(ADTChatMessage::kContentText, true, "2");
-  kept.m_strMessageBody = std::string(bound - 1, 'z') + "中";
-  view->setSourceDataAndRefreshView({huge, kept});
+  view->setSourceDataAndRefreshView({huge});
   window->layoutIfNeeded();
   auto& list = view->m_arrMsg();
-  EXPECT_EQ(list[0].m_strShiftedMsg, std::string(bound, 'x') + "…");
-  EXPECT_EQ(list[1].m_strShiftedMsg, kept.m_strMessageBody);  // at the bound: whole
+  // Compared whole but reported by size: a failure must not print a megabyte.
+  EXPECT_TRUE(list[0].m_strShiftedMsg == std::string(bound, 'x') + "…") << list[0].m_strShiftedMsg.size();
+  const std::string atBound = std::string(bound - 1, 'z') + "中";
+  EXPECT_TRUE(ChatMainView::returnAnalyzedString(atBound) == atBound);  // whole
   // Nothing stored is touched.
   EXPECT_EQ(list[0].m_strMessageBody.size(), bound + (1u << 20));
   const double shownHeight = FontSizeUtil::sizeOfString(list[0].m_strShiftedMsg, kit::Font::system(16), 180).height;
@@ -167,7 +167,7 @@ TEST_F(ChatMainViewTest, AHugeStoredTextShowsItsStartInABubbleThatHoldsIt) {
   ASSERT_FALSE(cells.empty());
   auto cell = std::dynamic_pointer_cast<ChatTextTableViewCell>(cells[0]);
   ASSERT_TRUE(cell);
-  EXPECT_EQ(cell->m_content()->text(), list[0].m_strShiftedMsg);
+  EXPECT_TRUE(cell->m_content()->text() == list[0].m_strShiftedMsg) << cell->m_content()->text().size();
   const kit::Rect text = cell->m_content()->frame();
   const kit::Rect bubble = cell->m_bubbleBackGroundView()->bounds();
   EXPECT_GE(text.height(), shownHeight);

@@ -111,11 +111,13 @@ TEST_F(QuvImKitRepeatsTest, AReceivedTextIsKeptToTheLongestTheChatKeeps) {
   quvlog_testing::flush();
   kit::log::setSink(nullptr);
 
+  // Compared whole but reported by size: a failure must not print a megabyte.
   ASSERT_EQ(counter->texts.size(), 3u);
-  EXPECT_EQ(counter->texts[0], atBound);
-  EXPECT_EQ(counter->texts[1], std::string(bound - 1, 'b'));
-  EXPECT_EQ(counter->texts[2], std::string(bound, 'd'));
-  for (const std::string& kept : counter->texts) EXPECT_LE(kit::text::length(kept), bound);
+  const std::string expected[] = {atBound, std::string(bound - 1, 'b'), std::string(bound, 'd')};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(counter->texts[i] == expected[i]) << i << ": " << counter->texts[i].size() << " bytes";
+    EXPECT_LE(kit::text::length(counter->texts[i]), bound) << i;
+  }
   std::size_t cuts = 0;
   for (const std::string& line : log) {
     EXPECT_EQ(line.find("SECRETTAIL"), std::string::npos) << line;
