@@ -267,10 +267,10 @@ TEST_F(WebScreensTest, AStandinPageIsDrawnWhereItsLayoutPutsItAndItsLinkFollowsA
 
   // A tap on the paragraph loads nothing; a tap on the link's box follows it.
   platform.clearReceived();
-  ASSERT_TRUE(driver.tapAt(web->scrollView(), {paragraph->midX(), paragraph->midY()}));
+  ASSERT_TRUE(driver.tapAt(web->scrollView(), kit::Point{paragraph->midX(), paragraph->midY()}));
   EXPECT_FALSE(web->isLoading());
   const kit::Rect box = links[0].boxes[0];
-  ASSERT_TRUE(driver.tapAt(web->scrollView(), {box.midX(), box.midY()}));
+  ASSERT_TRUE(driver.tapAt(web->scrollView(), kit::Point{box.midX(), box.midY()}));
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 10.0));
   EXPECT_EQ(web->pageTitle(), "亲子阅读月");
   auto r = received(standin::kActivityPagePath);

@@ -379,11 +379,11 @@ TEST_F(WebViewTest, ATapOnALinksDrawnBoxFollowsItAndATapBesideItDoesNothing) {
   UIDriver driver;
   auto plain = web->document()->elementBox("p");
   ASSERT_TRUE(plain);
-  ASSERT_TRUE(driver.tapAt(web->scrollView(), {plain->midX(), plain->midY()}));
+  ASSERT_TRUE(driver.tapAt(web->scrollView(), Point{plain->midX(), plain->midY()}));
   EXPECT_FALSE(web->isLoading());
   EXPECT_EQ(server.received().size(), 1u);
 
-  ASSERT_TRUE(driver.tapAt(web->scrollView(), {box.midX(), box.midY()}));
+  ASSERT_TRUE(driver.tapAt(web->scrollView(), Point{box.midX(), box.midY()}));
   EXPECT_EQ(recorder->types.back(), WebViewNavigationType::LinkClicked);
   ASSERT_TRUE(waitIdle());
   EXPECT_EQ(web->pageTitle(), "第二页");
