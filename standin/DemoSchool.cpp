@@ -153,19 +153,25 @@ void demoHomeSchoolMessages(StandinStore& store, const std::string& wang, const 
   const auto sentToday = [&](const char* morning, const char* midnight) {
     return today + (morningOver ? morning : midnight);
   };
-  const std::pair<const char*, std::string> scoreMessages[] = {
-      {"李明本月数学第一次测验92分，进步明显，继续加油。", sentToday(" 08:10:00", " 00:00:01")},
-      {"李明本周语文测验88分，阅读理解部分还需多练习。", sentToday(" 08:20:00", " 00:00:02")},
-      {"李明数学期中考试95分，班级第三名，请家长鼓励。", sentToday(" 08:30:00", " 00:00:03")},
-      {"李明上月数学测验85分，计算题要更加细心。", lastMonth},
+  // Each under the subject it speaks of (1 语文, 2 数学).
+  struct ScoreMessage {
+    const char* subjectId;
+    const char* content;
+    std::string sendTime;
+  };
+  const ScoreMessage scoreMessages[] = {
+      {"2", "李明本月数学第一次测验92分，进步明显，继续加油。", sentToday(" 08:10:00", " 00:00:01")},
+      {"1", "李明本周语文测验88分，阅读理解部分还需多练习。", sentToday(" 08:20:00", " 00:00:02")},
+      {"2", "李明数学期中考试95分，班级第三名，请家长鼓励。", sentToday(" 08:30:00", " 00:00:03")},
+      {"2", "李明上月数学测验85分，计算题要更加细心。", lastMonth},
   };
   const std::string firstChild = "1";  // 李明, the directory's first child
-  for (const auto& [content, sendTime] : scoreMessages) {
+  for (const auto& [subjectId, content, sendTime] : scoreMessages) {
     messages::Outgoing score;
     score.kind = "4";
     score.senderId = wang;
     score.userIds = {li};
-    score.subjectId = "2";
+    score.subjectId = subjectId;
     score.content = content;
     score.sendTime = sendTime;
     const std::string id = messages::deliver(store, score);

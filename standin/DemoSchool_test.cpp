@@ -49,6 +49,17 @@ TEST(DemoSchoolTest, BuildsTheSchoolOnceOverTheDirectorysRows) {
   std::vector<std::string> kinds;
   for (auto& m : store.query("SELECT kind FROM standin_hs_messages ORDER BY id")) kinds.push_back(m.value("kind", ""));
   EXPECT_EQ(kinds, (std::vector<std::string>{"14", "2", "3", "4", "4", "4", "4", "1"}));
+  // Each score message is filed under the subject it speaks of: the mailbox titles a
+  // row with it.
+  auto scores = store.query("SELECT subjectName, content FROM standin_hs_messages WHERE kind = '4' ORDER BY id");
+  std::vector<std::string> subjects;
+  for (auto& m : scores) {
+    const std::string content = m.value("content", "");
+    const std::string named = content.find("语文") != std::string::npos ? "语文" : "数学";
+    EXPECT_EQ(m.value("subjectName", ""), named) << content;
+    subjects.push_back(m.value("subjectName", ""));
+  }
+  EXPECT_EQ(subjects, (std::vector<std::string>{"数学", "语文", "数学", "数学"}));
   auto attachments = store.query("SELECT type, url FROM standin_hs_attachments ORDER BY id");
   ASSERT_EQ(attachments.size(), 3u);
   EXPECT_EQ(attachments[2].value("type", ""), "1");

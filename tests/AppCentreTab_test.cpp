@@ -16,9 +16,11 @@
 #include "appcentre/InternalApplicationPurchaseViewController.h"
 #include "appcentre/InternalApplicationViewController.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/Paths.h"
 #include "kit/image/ImageFetcher.h"
 #include "kit/image/TestPictures.h"
 #include "kit/services/AnalyticsService.h"
+#include "kit/sim/ScriptRunner.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
@@ -547,6 +549,36 @@ TEST_F(AppCentreTabTest, ARowOpensItsDetailWithThreeScreenshotsAndAScreenshotOpe
   EXPECT_EQ(navigation->topViewController(), detail);
   settleRequests();
   EXPECT_EQ(commands("getAppDetail").size(), 1u);
+}
+
+// The screenshot strip turns under a finger dragged across it, as the window's mouse
+// and the scripted "drag" move it, and back again.
+TEST_F(AppCentreTabTest, ADragAcrossTheScreenshotsTurnsTheStrip) {
+  signInAs(false);
+  openTab();
+  auto detail = openDetail(1);
+  ASSERT_TRUE(detail);
+  auto strip = detail->previewTabelView;
+  ASSERT_EQ(strip->pageViews().size(), 3u);
+  const kit::Rect b = strip->bounds();
+  const kit::Point centre = strip->convertToWindow({b.midX(), b.midY()});
+  const double tableOffset = detail->tableview->contentOffset().y;
+  kit::sim::ScriptRunner runner(kit::paths::join(kit::paths::tmp(), "shots"));
+  auto drag = [&](double dx) {
+    return runner.run("drag " + std::to_string(centre.x) + " " + std::to_string(centre.y) + " " + std::to_string(dx) +
+                      " 0\n");
+  };
+  ASSERT_TRUE(drag(-220).ok);
+  driver.settle();
+  EXPECT_EQ(strip->scrollView()->contentOffset().x, 220);
+  EXPECT_EQ(strip->currentPageIndex(), 1u);
+  EXPECT_EQ(detail->tableview->contentOffset().y, tableOffset) << "the page itself stays";
+  ASSERT_TRUE(drag(-220).ok);
+  driver.settle();
+  EXPECT_EQ(strip->scrollView()->contentOffset().x, 340) << "the last screenshot ends at the right edge";
+  ASSERT_TRUE(drag(440).ok);
+  driver.settle();
+  EXPECT_EQ(strip->scrollView()->contentOffset().x, 0);
 }
 
 TEST_F(AppCentreTabTest, BuyingFromTheDetailPageShowsOpenThereAndTheApplicationInTheStrip) {

@@ -69,9 +69,8 @@ const std::vector<std::string>& SideslipView::rowTitles() {
 }
 
 std::vector<std::string> SideslipView::rowIconsFor(const std::string& selectType) {
-  if (selectType == "1")
-    return {"wallet", "left_menu_mygroup", "myBeans", "myConsume", "settings", "tuijiangeipengyou"};
-  if (selectType == "2") return {"wallet", "left_menu_mygroup", "myConsume", "settings", "tuijiangeipengyou"};
+  // One icon a row, the row's own: address book, groups, settings, recommend.
+  if (selectType == "1" || selectType == "2") return {"wallet", "left_menu_mygroup", "settings", "tuijiangeipengyou"};
   return {};
 }
 

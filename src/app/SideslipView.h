@@ -68,7 +68,7 @@ class SideslipView : public kit::View,
     std::string text;
   };
   static Medal medalFor(const std::string& selectType, const kit::Json& userLevel);
-  // The row icons of a select type (entries past 3 are not shown).
+  // The row icons of a select type, one a row (none for another select type).
   static std::vector<std::string> rowIconsFor(const std::string& selectType);
   static const std::vector<std::string>& rowTitles();
 

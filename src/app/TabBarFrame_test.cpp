@@ -200,11 +200,25 @@ TEST_F(TabBarFrameTest, TheMedalFollowsRoleAndLevel) {
 }
 
 TEST_F(TabBarFrameTest, TheMenuRowsAndIconsFollowTheRole) {
+  // Each row shows its own icon, for both roles: the settings row the gear, the
+  // recommend row the recommendation.
+  const std::vector<std::string> icons = {"wallet", "left_menu_mygroup", "settings", "tuijiangeipengyou"};
+  for (const char* type : {"1", "2"}) {
+    SCOPED_TRACE(type);
+    setSelectType(type);
+    auto menu = SideslipView::make(kit::Rect(0, 0, 320, 568), "赵老师");
+    EXPECT_EQ(menu->cellName, SideslipView::rowTitles());
+    ASSERT_EQ(menu->numberOfRowsInSection(*menu->tableView, 0), 4);
+    for (int row = 0; row < 4; ++row) {
+      auto cell = std::dynamic_pointer_cast<SideslipTableViewCell>(
+          menu->cellForRowAtIndexPath(*menu->tableView, kit::IndexPath::forRow(row, 0)));
+      ASSERT_TRUE(cell);
+      EXPECT_EQ(cell->cellName()->text(), SideslipView::rowTitles()[static_cast<std::size_t>(row)]);
+      EXPECT_EQ(cell->cellImage()->image(), kit::Image::named(icons[static_cast<std::size_t>(row)])) << row;
+    }
+  }
   setSelectType("1");
   auto teacher = SideslipView::make(kit::Rect(0, 0, 320, 568), "赵老师");
-  EXPECT_EQ(teacher->cellName, SideslipView::rowTitles());
-  EXPECT_EQ(teacher->cellNameImage[2], "myBeans");
-  EXPECT_EQ(teacher->cellNameImage[3], "myConsume");
   EXPECT_EQ(teacher->tableView->frame(), kit::Rect(0, 0, 320, 528));
 
   setSelectType("9");
