@@ -14,7 +14,9 @@
 
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/net/ListenSocket.h"
+#include "kit/testing/RequestsInFlight.h"
 #include "platform/CipherSettings.h"
 #include "platform/DES3Util.h"
 #include "platform/valueCheck.h"
@@ -116,6 +118,7 @@ struct Platform::State {
   std::size_t held = 0;
   std::size_t releases = 0;
   bool stopping = false;
+  std::function<void()> beforeClearingReceived;
 
   struct Server {
     Service service;
@@ -473,8 +476,21 @@ std::vector<ReceivedRequest> Platform::received() const {
 }
 
 void Platform::clearReceived() {
+  std::function<void()> wait;
+  {
+    std::lock_guard lock(m_state->mutex);
+    // A test that holds requests keeps them in flight until it releases them: no
+    // wait then.
+    if (m_state->held == 0 && !m_state->holdWhich) wait = m_state->beforeClearingReceived;
+  }
+  if (wait) wait();
   std::lock_guard lock(m_state->mutex);
   m_state->received.clear();
+}
+
+void Platform::setBeforeClearingReceived(std::function<void()> wait) {
+  std::lock_guard lock(m_state->mutex);
+  m_state->beforeClearingReceived = std::move(wait);
 }
 
 bool Platform::waitForReceived(std::size_t count, double seconds) const {
@@ -583,6 +599,11 @@ Platform& testPlatform() {
       config.set(key, 0);
     }
     installCommands(platform);
+    // The app runs in the test's process: what it sent before a test clears the
+    // received requests reaches the platform before the clearing.
+    platform.setBeforeClearingReceived([] {
+      if (kit::RunLoop::main().isLoopThread()) kit::testing::settleRequestsInFlight();
+    });
     if (!platform.start()) kit::log::error("standin: the test platform did not start");
     testPlatformStartIm(platform);
   });

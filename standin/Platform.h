@@ -187,7 +187,13 @@ class Platform {
 
   // --- Inspection (tests) ------------------------------------------------------------------
   std::vector<ReceivedRequest> received() const;
+  // Forgets what was received. While no request is held, first runs the wait set by
+  // setBeforeClearingReceived (on the calling thread).
   void clearReceived();
+  // What clearReceived waits for first: the test platform waits until the app in the
+  // same process has no request in flight, so that a request the app sent earlier
+  // (a page's own load) cannot arrive after the clearing and count as a new one.
+  void setBeforeClearingReceived(std::function<void()> wait);
   // Waits (real time) until at least `count` requests have arrived.
   bool waitForReceived(std::size_t count, double seconds = 5.0) const;
 

@@ -35,11 +35,13 @@ inline bool runNetworkHandOffs(double realSeconds) {
   return loop.runUntil([&] { return reached->load(); }, realSeconds);
 }
 
-// True when no request was left in flight within `realSeconds` of wall time (a
-// bound for a stuck request, not a wait). Pictures on their way get up to five
-// seconds: an earlier reset of the run loop may have dropped the answer one
-// waits for.
-inline bool finishRequestsInFlight(double realSeconds = 30.0) {
+// True when the app has no request in flight and what their answers posted has
+// run, within `realSeconds` of wall time (a bound for a stuck request, not a
+// wait). Pictures on their way are waited for up to five seconds and are left
+// alone: a test in the middle of its screens calls this before it clears what a
+// stand-in received, so that no earlier request of the app (a page's own load)
+// arrives after the clearing and is taken for the one the test then makes.
+inline bool settleRequestsInFlight(double realSeconds = 30.0) {
   auto &activity = NetworkActivityIndicatorManager::sharedManager();
   RunLoop &loop = RunLoop::main();
   image::ImageFetcher &pictures = image::ImageFetcher::shared();
@@ -61,9 +63,14 @@ inline bool finishRequestsInFlight(double realSeconds = 30.0) {
     loop.drain(); // what the answers' callbacks posted; they may have sent more
     rested = requestsIdle();
   }
-  // What is left are pictures whose answers an earlier reset of the run loop
-  // dropped.
-  pictures.reset();
+  return rested;
+}
+
+// As settleRequestsInFlight, at the end of a test: then drops the pictures still
+// on their way, whose answers an earlier reset of the run loop dropped.
+inline bool finishRequestsInFlight(double realSeconds = 30.0) {
+  const bool rested = settleRequestsInFlight(realSeconds);
+  image::ImageFetcher::shared().reset();
   return rested;
 }
 
