@@ -2,11 +2,12 @@
 // (or one topic dictionary), the activities of a "getActivityList" answer, the
 // content server's article list, the comment answer's printed values, and a notice's vote
 // options with their voters as the vote pages read them. Any JSON gives records,
-// never a crash; a field whose key is missing is "", and choosing an option marks
-// at most one.
+// never a crash; a field whose key is missing is "", and the vote page's choosing
+// marks exactly the options with the chosen text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "community/ActivityInfo.h"
 #include "community/TogetherModel.h"
@@ -14,6 +15,7 @@
 #include "community/topicListDTO.h"
 #include "kit/foundation/Json.h"
 #include "messages/MessageDetailHomeAndSchoolDTO.h"
+#include "votes/ParentVoteViewController.h"
 
 namespace {
 
@@ -58,18 +60,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (article.timeStr.find(' ') != std::string::npos) __builtin_trap();
   }
 
-  // The vote options as the notice detail hands them to the vote pages.
+  // The vote options as the notice detail hands them to the vote page, chosen as the
+  // page chooses: the first option, then the last, then a text none of them has.
+  // Exactly the options with the chosen text are marked, whatever the answer held.
   hl::MessageDetailHomeAndSchoolDTO detail;
   detail.encodeFromDictionary(list.is_object() ? list : answer);
-  if (!detail.voteJson.empty()) {
-    const std::string chosen = detail.voteJson.front().voteOption;
-    int selected = 0;
-    for (auto& option : detail.voteJson) {
-      option.setIsSelected(option.voteOption == chosen && selected == 0);
-      selected += option.isSelected() ? 1 : 0;
-      for (const auto& voter : option.userList) (void)voter.userName.size();
+  std::vector<hl::MessageDetailVoteJsonHomeAndSchoolDTO> options = detail.voteJson;
+  for (const auto& option : options) {
+    for (const auto& voter : option.userList) (void)voter.userName.size();
+  }
+  if (!options.empty()) {
+    for (const std::string& chosen : {options.front().voteOption, options.back().voteOption}) {
+      hl::ParentVoteViewController::markChosen(options, chosen);
+      std::size_t marked = 0, withText = 0;
+      for (const auto& option : options) {
+        marked += option.isSelected() ? 1 : 0;
+        withText += option.voteOption == chosen ? 1 : 0;
+        if (option.isSelected() != (option.voteOption == chosen)) __builtin_trap();
+      }
+      if (marked == 0 || marked != withText) __builtin_trap();
     }
-    if (selected != 1) __builtin_trap();
+    std::string absent = "\x01";
+    for (const auto& option : options) absent += option.voteOption;
+    hl::ParentVoteViewController::markChosen(options, absent);
+    for (const auto& option : options) {
+      if (option.isSelected()) __builtin_trap();
+    }
   }
   return 0;
 }

@@ -2257,6 +2257,37 @@ int main(int argc, char** argv) {
     plusPath(cr, 22, 22, 9);
     cairo_stroke(cr);
   });
+  // The address book's "班级" / "好友" switch on the blue bar: two halves of 55 × 25 that
+  // meet on one line, each with its outer corners rounded; outlined in white at rest and
+  // filled white when chosen (the chosen title is then blue on it).
+  const auto switchHalf = [](bool left, bool chosen) {
+    return [left, chosen](cairo_t* cr) {
+      constexpr double w = 55, h = 25, r = 5, in = 0.5;
+      cairo_save(cr);
+      cairo_rectangle(cr, 0, 0, w, h);
+      cairo_clip(cr);
+      // The rounded box runs on past the inner edge, where the clip cuts it square.
+      if (left) {
+        roundedRect(cr, in, in, w + r, h - 2 * in, r);
+      } else {
+        roundedRect(cr, -r, in, w + r - in, h - 2 * in, r);
+      }
+      setColor(cr, kWhite);
+      if (chosen) cairo_fill_preserve(cr);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+      if (left) {  // the line the halves share
+        cairo_move_to(cr, w - in, 0);
+        cairo_line_to(cr, w - in, h);
+        cairo_stroke(cr);
+      }
+      cairo_restore(cr);
+    };
+  };
+  picture("navigationBG_left_image", 55, 25, switchHalf(true, false));
+  picture("navigationBG_left_image_press", 55, 25, switchHalf(true, true));
+  picture("navigationBG_right_image", 55, 25, switchHalf(false, false));
+  picture("navigationBG_right_image_press", 55, 25, switchHalf(false, true));
   // The friend tab's three entries: requests (a person with a tick), the school book
   // (a school house) and the class book (two people), white on coloured rounded tiles.
   const auto entryTile = [](cairo_t* cr, const Rgb& ground) {

@@ -302,9 +302,12 @@ TEST_F(AppCentreTest, DeviceAppsLaunchWithTheirTokenOnlyFromTheAllowList) {
   // Not installed: its loopback download page, no token, no event.
   auto missing = appFromStandin("107");
   ASSERT_EQ(InternalApplicationDetailViewController::actionTitle(*missing), "下载");
+  const std::size_t openedBefore = kit::Application::shared().openedURLs().size();
   tapAction(missing);
-  EXPECT_EQ(kit::Application::shared().openedURLs().back(), missing->appUrl.value_or(""));
-  EXPECT_EQ(missing->appUrl.value_or("").find("appToken"), std::string::npos);
+  ASSERT_EQ(kit::Application::shared().openedURLs().size(), openedBefore + 1) << "the download page alone";
+  const std::string downloadPage = kit::Application::shared().openedURLs().back();
+  EXPECT_EQ(downloadPage, missing->appUrl.value_or(""));
+  EXPECT_EQ(downloadPage.find("appToken"), std::string::npos);
   EXPECT_EQ(openEvents(), 1);
 
   // Off the allow-list: an installed scheme that is not listed, and a download page

@@ -12,6 +12,7 @@
 
 #include "account/LoginUserChildrenInfoDTO.h"
 #include "app/BaseViewController.h"
+#include "attendance/CheckInAnswers.h"
 #include "attendance/PCheckInViewController.h"
 #include "attendance/SignCollectionViewCell.h"
 #include "attendance/StudentKaiqinViewController.h"
@@ -19,6 +20,8 @@
 #include "chat/ADTChatMessage.h"
 #include "classes/MyClassListDTO.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/services/NetworkActivityIndicatorManager.h"
+#include "kit/testing/RequestsInFlight.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
@@ -512,6 +515,52 @@ TEST_F(CheckInTest, ADayTapEmptiesTheListsAndLoadsThatDay) {
   platform.releaseAllHeld();
   ASSERT_TRUE(driver.waitFor([&] { return !page->signList().empty(); }));
   EXPECT_EQ(received("getAttendanceRecord").back().field("recordDate").value_or(""), checkInDay(yesterday));
+}
+
+// A class switch while the first class's day is still on its way: that answer, coming
+// late, leaves the lists of the class now shown.
+TEST_F(CheckInTest, ALateAnswerOfTheClassSwitchedFromLeavesTheNewClassShown) {
+  signIn(kCheckInTeacher, true);
+  const std::string other =
+      standin::directory::createClassroom(platform.store(), kCheckInTeacher, "一年级三班", "1", "测试班");
+  storeClass("1", "一年级一班");
+  storeClass(other, "一年级三班");
+  const std::string today = checkInDay(kit::Date::now());
+  // Class 1's day has names to show, so a stale answer would be seen.
+  const checkin::ClassDay classOne = checkin::readClassDay(answer([&](HttpConnctionManager& m, auto ok, auto fail) {
+    m.teacherGetKaoqinDataByDay(today, "1", ok, fail);
+  }));
+  ASSERT_FALSE(classOne.unsignList.empty() && classOne.signList.empty());
+
+  platform.holdRequests([](const standin::ReceivedRequest& r) {
+    return r.field("commandtype") == "getAttendanceRecord" && r.field("classId") == "1";
+  });
+  auto page = std::make_shared<TCheckInViewController>();
+  open(page);
+  ASSERT_TRUE(platform.waitForHeld(1));
+  driver.advance(1.0);  // the waiting view hides itself
+  page->settingBtnClicked();
+  driver.settle();
+  ASSERT_TRUE(driver.tapRow(page->classroomListView()->selectTableView(), kit::IndexPath::forRow(1, 0)));
+  ASSERT_TRUE(driver.tap(page->classroomListView()->confirmButton()));
+  // The other class's answer is in (only class 1's request is still out).
+  auto& activity = kit::NetworkActivityIndicatorManager::sharedManager();
+  ASSERT_TRUE(driver.waitFor([&] {
+    return received("getAttendanceRecord").back().field("classId").value_or("") == other &&
+           activity.activityCount() == 1;
+  }));
+  ASSERT_TRUE(kit::testing::runNetworkHandOffs(10.0));
+  const std::vector<std::string> unsign = page->unsignList(), sign = page->signList();
+  EXPECT_EQ(page->titleLabel()->text(), "一年级三班");
+
+  platform.holdRequests({});
+  platform.releaseAllHeld();
+  ASSERT_TRUE(kit::testing::finishRequestsInFlight());
+  driver.settle();
+  EXPECT_EQ(page->titleLabel()->text(), "一年级三班");
+  EXPECT_EQ(page->unsignList(), unsign);
+  EXPECT_EQ(page->signList(), sign);
+  EXPECT_EQ(waitingViewsShown(), 0);
 }
 
 }  // namespace

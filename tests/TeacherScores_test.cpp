@@ -311,7 +311,8 @@ TEST_F(TeacherScoresTest, TheScoreListShowsTheServersOrderAndTheButtonReversesIt
   EXPECT_EQ(sent, 1);
 }
 
-TEST_F(TeacherScoresTest, AnOrderTapBeforeTheAnswerOnlyChangesTheTitle) {
+// The title names the order the rows arrive in: a tap before the answer turns them.
+TEST_F(TeacherScoresTest, AnOrderTapBeforeTheAnswerHoldsForTheRowsThatArrive) {
   signIn(kTeacherScoresTeacher, true);
   const std::string exam = addTestWithResults("1", {"95", 100, "缺考", 8, ""});
   platform.holdRequests([](const standin::ReceivedRequest& r) {
@@ -323,10 +324,11 @@ TEST_F(TeacherScoresTest, AnOrderTapBeforeTheAnswerOnlyChangesTheTitle) {
   EXPECT_EQ(list->orderButton()->title(), "由低到高");
   platform.releaseAllHeld();
   ASSERT_TRUE(driver.waitFor([&] { return !list->scoreDetailListArr.empty(); }));
-  EXPECT_EQ(resultsShown(*list), (std::vector<std::string>{"100", "95", "8", "缺考", ""}));
+  EXPECT_EQ(list->orderButton()->title(), "由低到高");
+  EXPECT_EQ(resultsShown(*list), (std::vector<std::string>{"", "缺考", "8", "95", "100"}));
   list->scoreSortenAction();
   EXPECT_EQ(list->orderButton()->title(), "由高到低");
-  EXPECT_EQ(resultsShown(*list), (std::vector<std::string>{"", "缺考", "8", "95", "100"}));
+  EXPECT_EQ(resultsShown(*list), (std::vector<std::string>{"100", "95", "8", "缺考", ""}));
 }
 
 TEST_F(TeacherScoresTest, TheScoreListEndsEveryRequestPathUsable) {

@@ -561,9 +561,9 @@ TEST_F(TopicsTest, ClassesPlusSharesIntoTheClassAndTheSuccessShowsOnce) {
   ASSERT_TRUE(driver.tap(page->m_rightBtn));
   ASSERT_TRUE(sdk.chooseEntry(2));
   driver.settle();
-  if (auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(page->presentedViewController())) {
-    EXPECT_EQ(composer->body(), std::string(ShareMenu::kSmsBodyPrefix) + share.url);
-  }
+  auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(page->presentedViewController());
+  ASSERT_TRUE(composer) << "the SMS composer is presented";
+  EXPECT_EQ(composer->body(), std::string(ShareMenu::kSmsBodyPrefix) + share.url);
 }
 
 TEST_F(TopicsTest, TheShareWaysSheetActsOnItsFirstChoiceOnly) {

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 #include "kit/ui/MissingImages.h"
 
@@ -30,7 +31,10 @@ MissingNames& missing() {
   return names;
 }
 void noteMissing(const std::string& name) {
-  if (missing().seen.insert(name).second) missing().order.push_back(name);
+  if (!missing().seen.insert(name).second) return;
+  missing().order.push_back(name);
+  // Once a name: the screen shows a grey panel where the picture belongs.
+  log::warning("image: no picture named \"", name, "\" in the resources");
 }
 
 unsigned byteAt(const std::string& b, std::size_t i) { return static_cast<unsigned char>(b[i]); }

@@ -15,6 +15,8 @@ namespace {
 
 // -1: follow the setting; 0 or 1: a test's override.
 std::atomic<int> g_cameraOverride{-1};
+// A test's starting camera settings (main thread, like the pickers).
+std::optional<ImagePickerController::CameraSettings> g_initialCameraSettings;
 
 }  // namespace
 
@@ -37,6 +39,19 @@ std::vector<std::string> ImagePickerController::availableMediaTypesForSourceType
 
 void ImagePickerController::setCameraAvailableOverride(std::optional<bool> available) {
   g_cameraOverride.store(available ? (*available ? 1 : 0) : -1);
+}
+
+void ImagePickerController::setInitialCameraSettingsOverride(std::optional<CameraSettings> settings) {
+  g_initialCameraSettings = settings;
+}
+
+ImagePickerController::ImagePickerController() {
+  const CameraSettings initial = g_initialCameraSettings.value_or(CameraSettings{});
+  m_allowsEditing = initial.allowsEditing;
+  m_cameraCaptureMode = initial.cameraCaptureMode;
+  m_cameraDevice = initial.cameraDevice;
+  m_showsCameraControls = initial.showsCameraControls;
+  m_navigationBarHidden = initial.navigationBarHidden;
 }
 
 void ImagePickerController::finishPicking(const ImagePickerControllerDelegate::MediaInfo& info) {

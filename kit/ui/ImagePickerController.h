@@ -70,6 +70,19 @@ class ImagePickerController : public ViewController {
   // Tests: pretend the device has (or has not) a camera; nullopt goes back to the setting.
   static void setCameraAvailableOverride(std::optional<bool> available);
 
+  // The camera settings a new picker starts with. Tests hand other starting values
+  // (nullopt goes back to the platform's), so that a caller is seen to set each one.
+  struct CameraSettings {
+    bool allowsEditing = false;
+    CameraCaptureMode cameraCaptureMode = CameraCaptureMode::Photo;
+    CameraDevice cameraDevice = CameraDevice::Rear;
+    bool showsCameraControls = true;
+    bool navigationBarHidden = false;
+  };
+  static void setInitialCameraSettingsOverride(std::optional<CameraSettings> settings);
+
+  ImagePickerController();
+
   SourceType sourceType() const { return m_sourceType; }
   void setSourceType(SourceType type) { m_sourceType = type; }
   const std::vector<std::string>& mediaTypes() const { return m_mediaTypes; }

@@ -16,6 +16,7 @@
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
 
 namespace hl {
 namespace {
@@ -112,7 +113,8 @@ TEST_F(AppCentrePagesTest, CoursesShowTheSameThreeRowsInBothSectionsWithTheirCol
 TEST_F(AppCentrePagesTest, AuthorisationDetailsShowFourFixedRowsThatStartNothing) {
   auto page = std::make_shared<InternalAppDetailViewController>();
   page->setDto(appCentrePagesApp("家校日历", ""));
-  show(page);
+  // On a navigation stack, so that a screen it pushed would show.
+  auto navigation = show(std::make_shared<kit::NavigationController>(page));
   EXPECT_EQ(page->title(), "学习");
   auto table = page->InternalAppDetailTableView;
   ASSERT_EQ(table->numberOfRowsInSection(0), 4);
@@ -131,10 +133,18 @@ TEST_F(AppCentrePagesTest, AuthorisationDetailsShowFourFixedRowsThatStartNothing
   ASSERT_TRUE(second);
   EXPECT_TRUE(second->acceptMessage()->isOn());
   ASSERT_TRUE(driver.tap(second->acceptMessage()));
+  // "解除授权" is a plain label: its row takes the tap, and nothing follows (no screen
+  // pushed or presented, no alert or sheet, nothing opened).
   auto release = driver.findByText("解除授权");
   ASSERT_TRUE(release);
-  driver.tap(release);  // the row under it takes the tap, and nothing follows
-  EXPECT_EQ(window->rootViewController(), page);
+  ASSERT_TRUE(release->isDescendantOf(table->cellForRowAtIndexPath(kit::IndexPath::forRow(3, 0)).get()));
+  ASSERT_TRUE(driver.tapRow(table, kit::IndexPath::forRow(3, 0)));
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+  EXPECT_EQ(navigation->topViewController(), page);
+  EXPECT_FALSE(page->presentedViewController());
+  EXPECT_FALSE(navigation->presentedViewController());
+  EXPECT_TRUE(driver.alerts().empty());
+  EXPECT_TRUE(driver.actionSheets().empty());
   EXPECT_TRUE(kit::Application::shared().openedURLs().empty());
   page->change();
   EXPECT_EQ(table->numberOfRowsInSection(0), 4);

@@ -253,7 +253,7 @@ void RollCallDayViewController::selectMenu(DropDownMenu&, const kit::IndexPath& 
 
 void RollCallDayViewController::selectClass(std::size_t row) {
   if (row >= m_classInfos.size()) return;
-  const bool switched = row != m_selectedClassIndex || m_selection == 0;
+  const bool switched = row != m_selectedClassIndex || m_selection.newest() == 0;
   m_selectedClassIndex = row;
   classLabel->setText(m_classInfos[row].classNameStr.value_or(""));
   // The earlier class's children, counts and photo go at once: nothing of them may
@@ -286,7 +286,7 @@ void RollCallDayViewController::clearRollCall() {
 }
 
 void RollCallDayViewController::loadRollCall() {
-  const std::uint64_t selection = ++m_selection;
+  const std::uint64_t selection = m_selection.next();
   const std::string classId = selectedClassId();
   showWaitNotHideView();
   auto me = self();
@@ -294,7 +294,7 @@ void RollCallDayViewController::loadRollCall() {
       classId, m_date.dayString(),
       [me, selection, classId](const GetKaoqinMembersRet& ret) {
         me->removeWaitingView();
-        if (selection != me->m_selection) return;  // a later choice owns the page
+        if (!me->m_selection.isNewest(selection)) return;  // a later choice owns the page
         me->didReceiveMembers(classId, ret);
       },
       [me](const PlatformError&) { me->showError(); });
@@ -496,7 +496,7 @@ void RollCallDayViewController::uploadPicture(const kit::ImagePtr& picture) {
   m_uploadedImage = picture;
   showWaitNotHideView();
   auto me = self();
-  const std::uint64_t selection = m_selection;
+  const std::uint64_t selection = m_selection.newest();
   SendRollCallPicClient::sharedClient().sendPic(
       picture,
       [me, selection](const SendPicRet& ret) {
@@ -506,7 +506,7 @@ void RollCallDayViewController::uploadPicture(const kit::ImagePtr& picture) {
           return;
         }
         // Taken for a class the teacher has since left: it is not this class's photo.
-        if (selection != me->m_selection) return;
+        if (!me->m_selection.isNewest(selection)) return;
         me->m_imageUrl = ret.path;
         me->showMsg(kPhotoUploadedText);
       },

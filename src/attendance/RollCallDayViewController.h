@@ -28,6 +28,7 @@
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/ScrollView.h"
 #include "ui/DropDownMenu.h"
+#include "ui/NewestRequest.h"
 
 namespace hl {
 
@@ -165,7 +166,7 @@ class RollCallDayViewController : public BaseViewController,
   std::shared_ptr<DropDownMenu> m_classMenu;
   std::weak_ptr<kit::AlertView> m_confirmAlert;
   // Counts class choices: an answer that belongs to an earlier one is dropped.
-  std::uint64_t m_selection = 0;
+  NewestRequest m_selection;
   char m_observer = 0;
 };
 

@@ -108,6 +108,9 @@ void RollCallMonthViewController::chooseClass(std::size_t row, bool fromMenu) {
   if (row >= m_classInfos.size()) return;
   m_classId = m_classInfos[row].classroomIdStr.value_or("");
   classLabel->setText(m_classInfos[row].classNameStr.value_or(""));
+  // What was asked for the class shown until now belongs to it, not to this one.
+  m_monthRequest.dropEarlier();
+  m_dayRequest.dropEarlier();
   if (fromMenu) {
     m_isRequestForClassSwitch = true;
     const kit::Date today = kit::Date::now();
@@ -140,10 +143,14 @@ void RollCallMonthViewController::requestThisMonthKaoQinData(bool) {
   if (!m_classId || !m_calendar) return;
   clearCheckInTableView();
   const std::string month = rollCallMonthText(m_currrentMonth);
+  // A new month (or class) clears the day shown: earlier day answers are stale too.
+  const std::uint64_t request = m_monthRequest.next();
+  m_dayRequest.dropEarlier();
   auto me = self();
   GetKaoqinByMonthClient::sharedClient().getKaoqin(
       *m_classId, month,
-      [me, month](const GetKaoqinByMonthRet& ret) {
+      [me, request](const GetKaoqinByMonthRet& ret) {
+        if (!me->m_monthRequest.isNewest(request)) return;
         if (ret.ret != "0" && ret.ret != "-1") return;
         std::map<std::string, KqListDataModelDTO> days;
         for (const auto& [day, state] : RollCallMarks::dayStates(ret.data.kqList)) {
@@ -159,7 +166,9 @@ void RollCallMonthViewController::requestThisMonthKaoQinData(bool) {
           me->requestDay(today);
         }
       },
-      [me](const PlatformError&) { me->showError(); });
+      [me, request](const PlatformError&) {
+        if (me->m_monthRequest.isNewest(request)) me->showError();
+      });
 }
 
 // --- Day ------------------------------------------------------------------------------------------------
@@ -170,10 +179,13 @@ void RollCallMonthViewController::requestDay(kit::Date date) {
   if (!m_classId) return;
   const std::string day = kit::DateFormatter("yyyyMMdd").format(date);
   m_imageUrl.clear();
+  const std::uint64_t request = m_dayRequest.next();
   auto me = self();
   GetKaoqinByDateClient::sharedClient().getKaoqin(
       *m_classId, day,
-      [me](const GetKaoqinByDateRet& ret) {
+      [me, request](const GetKaoqinByDateRet& ret) {
+        // Only the answer for the class and day asked last is the page's.
+        if (!me->m_dayRequest.isNewest(request)) return;
         const bool notTaken = ret.msg.find(kNotTakenText) != std::string::npos;
         if (me->m_isRequestForClassSwitch && notTaken) {
           me->m_isRequestForClassSwitch = false;
@@ -211,7 +223,8 @@ void RollCallMonthViewController::requestDay(kit::Date date) {
         }
         me->m_checkInTableView->reloadData();
       },
-      [me](const PlatformError&) {
+      [me, request](const PlatformError&) {
+        if (!me->m_dayRequest.isNewest(request)) return;
         me->m_isRequestForClassSwitch = false;
         me->showError();
       });

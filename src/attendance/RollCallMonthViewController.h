@@ -7,7 +7,9 @@
 // page lies below, else a new one).
 //
 // The chosen class stays when the page comes on screen again (from the photo
-// viewer, say), and the info view under the calendar is built once.
+// viewer, say), and the info view under the calendar is built once. Only the answers
+// to the month and day asked last are taken: a late answer of a class switched away
+// from neither fills the page nor ends the switch.
 //
 // Pushed by the teacher's home-school tab and by the daily roll call; owned by the
 // navigation controller. Main thread only.
@@ -22,6 +24,7 @@
 #include "attendance/RollCallRecords.h"
 #include "classes/MyClassListDTO.h"
 #include "ui/DropDownMenu.h"
+#include "ui/NewestRequest.h"
 
 namespace hl {
 
@@ -101,6 +104,10 @@ class RollCallMonthViewController : public PCheckInViewController, public DropDo
   std::string m_imageUrl;
   RollCallStudentList m_dayRollcallInfo;
   std::vector<std::shared_ptr<RollCallMonthCell>> m_cells;
+  // The month and day asked last: an answer to an earlier request (another class or
+  // day) is dropped.
+  NewestRequest m_monthRequest;
+  NewestRequest m_dayRequest;
 };
 
 }  // namespace hl

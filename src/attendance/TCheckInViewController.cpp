@@ -83,16 +83,20 @@ void TCheckInViewController::getKaiqinList() {
   m_signList.clear();
   m_studentDetailArr = kit::Json::array();
   m_recordCountList = kit::Json::array();
+  // Whatever was asked before is for another class or day now.
+  const std::uint64_t request = m_dayRequest.next();
   // A teacher without classes has nothing to ask for.
   if (m_classID.empty()) {
     removeAllWaitingView();
     return;
   }
   auto self = std::static_pointer_cast<TCheckInViewController>(shared_from_this());
-  const std::string asked = m_classID;
   HttpConnctionManager::sharedInstance().teacherGetKaoqinDataByDay(
       tCheckInFormat("yyyyMMdd", m_currentDate), m_classID,
-      [self](const kit::Json& answer) {
+      [self, request](const kit::Json& answer) {
+        // A late answer for a class or day asked before: the newer request's answer
+        // fills the page and ends the waiting views.
+        if (!self->m_dayRequest.isNewest(request)) return;
         self->removeAllWaitingView();
         if (checkin::readRet(answer) != 0) {
           PubllicMaskViewHelper::showTipViewWith(DictStringForKey(answer, "desc"), self->view(), 1);
@@ -100,7 +104,8 @@ void TCheckInViewController::getKaiqinList() {
         }
         self->parseCheckInData(answer);
       },
-      [self](auto&&...) {
+      [self, request](auto&&...) {
+        if (!self->m_dayRequest.isNewest(request)) return;
         self->removeAllWaitingView();
         PubllicMaskViewHelper::showTipViewWith(std::string("请求失败"), self->view(), 1);
       });

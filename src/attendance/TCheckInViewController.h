@@ -8,7 +8,8 @@
 //
 // The class switch stores the class under KEY_CURRENT_CLASSROOM_PLUS_SELECTED_CLASSROOMID,
 // which is also the class feed's current class: a switch here moves the feed too.
-// A teacher without classes gets empty lists and no request.
+// A teacher without classes gets empty lists and no request. Only the answer for
+// the class and day asked last fills the lists.
 //
 // Pushed by the teacher's home-school menu "查考勤", made with init. Owned by the
 // navigation controller. Main thread only.
@@ -26,6 +27,7 @@
 #include "kit/foundation/Json.h"
 #include "kit/ui/CalendarView.h"
 #include "kit/ui/TableView.h"
+#include "ui/NewestRequest.h"
 #include "ui/SelectClassroomView.h"
 
 namespace hl {
@@ -113,6 +115,8 @@ class TCheckInViewController : public BaseViewController,
   std::shared_ptr<kit::TableView> m_checkInTableView;
   std::shared_ptr<SelectClassroomView> m_classroomListView;
   std::shared_ptr<TCheckInDetailView> m_footerView;
+  // The class and day asked last: an answer to an earlier request is dropped.
+  NewestRequest m_dayRequest;
 };
 
 }  // namespace hl

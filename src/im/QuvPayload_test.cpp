@@ -6,11 +6,14 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "im/HOZUtil.h"
 #include "im/ImTestSupport.h"
 #include "im/QuvMessage.h"
 #include "kit/foundation/Config.h"
+#include "kit/foundation/Text.h"
 
 namespace hl::im {
 namespace {
@@ -457,25 +460,105 @@ TEST_F(PayloadTest, EveryTruncationOfTheWorkedExampleIsRefused) {
   }
 }
 
-// Every prefix and every single-byte change of each kind's payload is read or refused
-// without a fault (the sanitizers of the test build watch).
+// The message header an independent reader (msgpack-cxx) finds in a payload: kind, chat
+// type, sender, receiver and time, as the payload's reader must read them. Nothing when
+// that reader finds no array of seven or more with such a header.
+struct PayloadHeader {
+  std::int32_t kind = 0;
+  std::int32_t chatType = 0;
+  std::string from, to;
+  std::optional<std::int64_t> time;  // nothing for a float no 64-bit integer holds
+};
+
+std::optional<PayloadHeader> referencePayloadHeader(const std::string& bytes) {
+  const auto integer = [](const msgpack::object& o) -> std::int64_t {
+    if (o.type == msgpack::type::POSITIVE_INTEGER) return static_cast<std::int64_t>(o.via.u64);
+    if (o.type == msgpack::type::NEGATIVE_INTEGER) return o.via.i64;
+    throw msgpack::type_error();
+  };
+  const auto text = [](const msgpack::object& o) {
+    if (o.type != msgpack::type::STR && o.type != msgpack::type::BIN) throw msgpack::type_error();
+    return std::string(o.via.str.ptr, o.via.str.size);
+  };
+  try {
+    std::size_t offset = 0;
+    msgpack::object_handle handle = msgpack::unpack(bytes.data(), bytes.size(), offset);
+    const msgpack::object& array = handle.get();
+    if (array.type != msgpack::type::ARRAY || array.via.array.size < 7) return std::nullopt;
+    const msgpack::object* e = array.via.array.ptr;
+    PayloadHeader header;
+    header.kind = static_cast<std::int32_t>(integer(e[1]));
+    header.chatType = static_cast<std::int32_t>(integer(e[2]));
+    header.from = text(e[3]);
+    header.to = text(e[4]);
+    if (e[6].type == msgpack::type::FLOAT64 || e[6].type == msgpack::type::FLOAT32) {
+      const double t = e[6].via.f64;
+      if (t > -9.2e18 && t < 9.2e18) header.time = static_cast<std::int64_t>(t);
+    } else {
+      header.time = integer(e[6]);
+    }
+    return header;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// Every prefix and every single-byte change of each kind's payload gives what it must,
+// under the sanitizers' watch: a payload cut short is refused and the whole one read;
+// a changed byte is refused, or read as an independent reader reads the same bytes
+// (the same kind, chat type, parties and time), and the byte changed to itself reads
+// as the payload did.
 TEST_F(PayloadTest, EveryPrefixAndSingleByteChangeIsHandledCleanly) {
   kit::log::setSink([](const std::string&) {});
   auto filesBefore = testing::uploadFiles();
   const std::vector<std::string> payloads = {bytesOf(kWorkedExample), voicePayload("OggS"),
                                              picturePayload("\xff\xd8jpeg"), filePayload(), commandPayload()};
-  int read = 0;
+  const auto readAsTheReferenceDoes = [](const QuvMessage& message, const std::string& bytes) {
+    const std::optional<PayloadHeader> reference = referencePayloadHeader(bytes);
+    if (!reference) return ::testing::AssertionFailure() << "read, though no array of a message header is there";
+    const auto partyIs = [](const std::optional<std::string>& read, const std::string& raw) {
+      return kit::text::isValidUtf8(raw) ? read == raw : !read.has_value();
+    };
+    if (message.mType != reference->kind || message.chatType != reference->chatType ||
+        !partyIs(message.fromid, reference->from) || !partyIs(message.toid, reference->to) ||
+        !reference->time || message.mTime != *reference->time) {
+      return ::testing::AssertionFailure() << "read otherwise than the bytes say";
+    }
+    return ::testing::AssertionSuccess();
+  };
+  std::size_t read = 0, refused = 0;
   for (const std::string& payload : payloads) {
-    for (std::size_t n = 0; n <= payload.size(); ++n) read += QuvMessageFromPayload(payload.substr(0, n)) ? 1 : 0;
+    SCOPED_TRACE(hexOf(payload.substr(0, 12)));
+    const QuvMessagePtr whole = QuvMessageFromPayload(payload);
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(readAsTheReferenceDoes(*whole, payload));
+    for (std::size_t n = 0; n < payload.size(); ++n) {
+      EXPECT_FALSE(QuvMessageFromPayload(payload.substr(0, n))) << "cut to " << n << " bytes";
+    }
     for (std::size_t i = 0; i < payload.size(); ++i) {
       std::string changed = payload;
       for (int b = 0; b < 256; ++b) {
         changed[i] = static_cast<char>(b);
-        read += QuvMessageFromPayload(changed) ? 1 : 0;
+        const QuvMessagePtr message = QuvMessageFromPayload(changed);
+        if (!message) {
+          ++refused;
+          EXPECT_NE(changed, payload) << "the payload itself was refused";
+          continue;
+        }
+        ++read;
+        EXPECT_TRUE(readAsTheReferenceDoes(*message, changed)) << "byte " << i << " as " << b;
+        if (changed == payload) {
+          EXPECT_EQ(message->mType, whole->mType);
+          EXPECT_EQ(message->fromid, whole->fromid);
+          EXPECT_EQ(message->toid, whole->toid);
+          EXPECT_EQ(message->mTime, whole->mTime);
+        }
       }
     }
   }
-  EXPECT_GT(read, 0);
+  // Both roads were taken many times.
+  EXPECT_GT(read, 1000u);
+  EXPECT_GT(refused, 1000u);
   // The media of the thousands of messages read go again.
   for (const std::string& name : testing::uploadFiles()) {
     if (!std::binary_search(filesBefore.begin(), filesBefore.end(), name)) {

@@ -196,12 +196,24 @@ TEST_F(EvaluateTotalViewTest, ASwipeOnARingIsReportedOnlyToADelegate) {
   EXPECT_TRUE(driver.tap(strip->charts()[0]));
   EXPECT_EQ(recorder->taps, std::vector<int>{0});
 
-  // A ring on its own, without a delegate, ignores both.
+  // A ring on its own tells its own delegate; once that is taken away it ignores both.
   auto ring = std::make_shared<EvaluateCircleView>(kit::Rect(0, 320, 80, 80), "", 0, 100, false);
+  ring->setTag(7);
   window->addSubview(ring);
+  auto own = std::make_shared<EvaluateGestureRecorder>();
+  ring->setM_delegate(own);
   EXPECT_TRUE(driver.swipe(ring, kit::swipe::Right));
   EXPECT_TRUE(driver.tap(ring));
+  EXPECT_EQ(own->swipes, std::vector<int>{static_cast<int>(kit::swipe::Right)});
+  EXPECT_EQ(own->taps, std::vector<int>{7});
+  ring->setM_delegate({});
+  EXPECT_TRUE(driver.swipe(ring, kit::swipe::Right));
+  EXPECT_TRUE(driver.tap(ring));
+  EXPECT_EQ(own->swipes.size(), 1u);
+  EXPECT_EQ(own->taps.size(), 1u);
+  // The strip's delegate hears nothing of a ring that is not the strip's.
   EXPECT_EQ(recorder->swipes.size(), 2u);
+  EXPECT_EQ(recorder->taps.size(), 1u);
 }
 
 // The class page's header passes the strip's gestures on, and moves its page control.

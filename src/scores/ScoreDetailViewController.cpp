@@ -85,6 +85,8 @@ void ScoreDetailViewController::parseMessageReadStatus(const kit::Json* answer) 
       scoreDetailListArr.push_back(std::move(row));
     }
   }
+  // The order the button shows holds for rows that arrive after a tap.
+  if (sorteTpye) std::reverse(scoreDetailListArr.begin(), scoreDetailListArr.end());
   tableView()->reloadData();
 }
 

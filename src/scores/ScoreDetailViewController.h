@@ -1,8 +1,9 @@
 #pragma once
 // The class score list, "成绩详情": every pupil's result in one test of a class, under
 // a fixed "姓名" / "分数" header, in the order the server gives (highest first). The
-// order button reverses the rows shown and flips its title; the screen never sorts
-// by score itself. It fetches once, when it loads.
+// order button reverses the rows shown and flips its title; rows that arrive after a
+// tap come in the order the title names. The screen never sorts by score itself. It
+// fetches once, when it loads.
 //
 // Owned by the navigation controller that shows it. Main thread only.
 #include <memory>

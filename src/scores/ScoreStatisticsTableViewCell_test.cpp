@@ -6,6 +6,8 @@
 #include <string>
 
 #include "kit/foundation/Config.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/Window.h"
 
 namespace hl {
 namespace {
@@ -106,11 +108,22 @@ TEST_F(ScoreStatisticsRowTest, ScoreTableLinkIsDisabledOnEveryFill) {
   cell->creatScoreStatisticeTableViewCellItem(statisticsRowRecord("测验", "80"));
   EXPECT_FALSE(cell->checkAllPersonScoreBtn()->isEnabled());
   EXPECT_EQ(cell->checkAllPersonScoreBtn()->title(), "分数表 >");
-  // The action itself tells a delegate that is there, and nothing without one.
-  cell->checkAllPersonScoreBtn()->sendActions(kit::controlEvent::TouchUpInside);
+  // A finger on the disabled button reaches no action (the touch falls through to the
+  // row); enabled, the same tap tells the delegate.
+  auto window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+  window->makeKeyAndVisible();
+  cell->setFrame(kit::Rect(0, 0, 320, 568 * 5 / 24.0));
+  window->addSubview(cell);
+  kit::UIDriver driver(window);
+  driver.tap(cell->checkAllPersonScoreBtn());
+  EXPECT_EQ(delegate->calls, 0);
+  cell->checkAllPersonScoreBtn()->setEnabled(true);
+  ASSERT_TRUE(driver.tap(cell->checkAllPersonScoreBtn()));
   EXPECT_EQ(delegate->calls, 1);
+  // The action itself tells a delegate that is there, and nothing without one.
   delegate.reset();
   cell->checkAllPersonScoreBtnAction(*cell->checkAllPersonScoreBtn());
+  window->setHidden(true);
 }
 
 }  // namespace

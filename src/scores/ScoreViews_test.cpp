@@ -140,10 +140,17 @@ TEST(ScoreViewsTest, TheTrendRowScalesItsChartAndScrollsItPageByPage) {
     EXPECT_EQ(cell->animationDurationForLineAtIndex(2), 2.2);
     EXPECT_FALSE(cell->animationDurationForLineAtIndex(4));
   }
-  // Eight exams are wider than the screen: the chart has a second page, 100 points on.
+  // Eight exams are wider than the screen: the last exam's label lies past the first
+  // page and inside the second, 100 points on (the drag test below goes there).
   auto wide = scoreViewTrendRow(8);
-  wide->scoreShowScrollView()->setContentOffset({100, 0});
-  EXPECT_EQ(wide->scoreShowScrollView()->contentOffset().x, 100);
+  const kit::Rect lastLabel = wide->graph()->labels().back()->frame();
+  const double pageWidth = wide->scoreShowScrollView()->frame().width();
+  EXPECT_GT(lastLabel.maxX(), pageWidth);
+  EXPECT_LE(lastLabel.maxX(), wide->scoreShowScrollView()->contentSize().width);
+  EXPECT_EQ(wide->scoreShowScrollView()->contentSize().width - pageWidth, 100);
+  // One exam fits the first page: nothing to scroll to.
+  auto narrow = scoreViewTrendRow(1);
+  EXPECT_LE(narrow->graph()->labels().back()->frame().maxX(), pageWidth);
 }
 
 TEST(ScoreViewsTest, APagedDragTakesEightExamsToTheirSecondPageAndBack) {

@@ -95,7 +95,7 @@ std::shared_ptr<kit::Button> ParentVoteViewController::submitBrn() {
 
 void ParentVoteViewController::joinBtnActionParentVoteTableViewCellDelegate(const std::string& voteOption) {
   m_voteOptionStr = voteOption;
-  for (auto& option : m_options) option.setIsSelected(option.voteOption == voteOption);
+  markChosen(m_options, voteOption);
   tableView()->reloadData();
 }
 

@@ -66,7 +66,14 @@ class ParentVoteViewController : public SpeRefreshAndLoadViewController, public 
   const std::optional<std::string>& voteOptionStr() const { return m_voteOptionStr; }
 
   // --- Choosing and sending ---------------------------------------------------------------
+  // A tap on an option's row: that option is chosen (every row with its text shows
+  // selected, every other one not) and the list redrawn.
   void joinBtnActionParentVoteTableViewCellDelegate(const std::string& voteOption) override;
+  // The marking of a choice, on its own: the options whose text is `voteOption` are
+  // selected, all others not.
+  static void markChosen(std::vector<MessageDetailVoteJsonHomeAndSchoolDTO>& options, const std::string& voteOption) {
+    for (auto& option : options) option.setIsSelected(option.voteOption == voteOption);
+  }
   // Sends the choice, or says to choose one first.
   void submitBrnAction();
   std::shared_ptr<kit::Button> submitBrn();
