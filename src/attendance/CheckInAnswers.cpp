@@ -2,17 +2,32 @@
 
 #include <cstdlib>
 
+#include "kit/foundation/Log.h"
 #include "platform/DataBaseModel.h"
 
 namespace hl::checkin {
+namespace {
+
+// The first `limit` entries of `list` (logged when there were more).
+kit::Json checkInFirst(const kit::Json& list, std::size_t limit, const char* what) {
+  if (list.size() <= limit) return list;
+  kit::log::warning("check-in: an answer lists ", std::to_string(list.size()), " ", what, "; the page takes the first ",
+                    std::to_string(limit));
+  return kit::Json(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(limit));
+}
+
+}  // namespace
 
 MonthSwipes readMonth(const kit::Json& answer) {
   MonthSwipes month;
   const kit::Json* list = DictArrayForKey(answer, "recordList");
   if (!list) return month;
-  month.days = *list;
-  for (const kit::Json& day : month.days)
-    if (day.is_array() && !day.empty()) month.firsts.push_back(day.front());
+  month.days = checkInFirst(*list, kDayListsPerMonth, "day lists for a month");
+  for (kit::Json& day : month.days) {
+    if (!day.is_array() || day.empty()) continue;
+    if (day.size() > kSwipesPerDay) day = checkInFirst(day, kSwipesPerDay, "swipes for a day");
+    month.firsts.push_back(day.front());
+  }
   return month;
 }
 
@@ -29,10 +44,11 @@ kit::Json swipesOfDay(const kit::Json& days, const std::string& day) {
 ClassDay readClassDay(const kit::Json& answer) {
   ClassDay day;
   if (const kit::Json* missing = DictArrayForKey(answer, "noRecordList"))
-    for (const kit::Json& child : *missing) day.unsignList.push_back(DictStringForKey(child, "studentName").value_or(""));
+    for (const kit::Json& child : checkInFirst(*missing, kChildrenPerClass, "children without a swipe"))
+      day.unsignList.push_back(DictStringForKey(child, "studentName").value_or(""));
   if (const kit::Json* swiped = DictArrayForKey(answer, "recordList")) {
-    day.studentDetailArr = *swiped;
-    for (const kit::Json& child : *swiped)
+    day.studentDetailArr = checkInFirst(*swiped, kChildrenPerClass, "children with swipes");
+    for (const kit::Json& child : day.studentDetailArr)
       day.signList.push_back(DictStringForKey(child, "studentName").value_or("") + "(" +
                              DictStringForKey(child, "recordCount").value_or("") + ")");
   }
@@ -41,7 +57,7 @@ ClassDay readClassDay(const kit::Json& answer) {
 
 kit::Json readSwipes(const kit::Json& answer) {
   const kit::Json* list = DictArrayForKey(answer, "recordList");
-  return list ? *list : kit::Json::array();
+  return list ? checkInFirst(*list, kSwipesPerDay, "swipes for a day") : kit::Json::array();
 }
 
 long readRet(const kit::Json& answer) {

@@ -4,7 +4,11 @@
 // the swipes of one day among them, the teacher's class day (the names without a
 // swipe, "name(count)" of those with swipes, and the child records) and one child's
 // swipes. Outside bytes: anything that is not the expected shape reads as empty.
-// Plain functions; any thread.
+// A page takes no more rows from one answer than it can ever have to show (a month's
+// days, a day's swipes, a class's children): a broken answer of thousands of rows
+// would otherwise hold the main thread while the page builds a view for each. What
+// is left out is logged. Plain functions; any thread.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,8 +16,13 @@
 
 namespace hl::checkin {
 
+// The most rows a page takes from one answer.
+inline constexpr std::size_t kDayListsPerMonth = 31;
+inline constexpr std::size_t kSwipesPerDay = 100;
+inline constexpr std::size_t kChildrenPerClass = 300;
+
 struct MonthSwipes {
-  kit::Json days = kit::Json::array();    // the answer's "recordList" as it came
+  kit::Json days = kit::Json::array();    // the answer's "recordList" as it came (bounded)
   kit::Json firsts = kit::Json::array();  // the first record of each non-empty day list
 };
 MonthSwipes readMonth(const kit::Json& answer);
@@ -25,7 +34,7 @@ kit::Json swipesOfDay(const kit::Json& days, const std::string& day);
 struct ClassDay {
   std::vector<std::string> unsignList;  // "studentName" of "noRecordList"
   std::vector<std::string> signList;    // "%@(%@)" of name and count
-  kit::Json studentDetailArr = kit::Json::array();  // "recordList" as it came
+  kit::Json studentDetailArr = kit::Json::array();  // "recordList" as it came (bounded)
 };
 ClassDay readClassDay(const kit::Json& answer);
 
