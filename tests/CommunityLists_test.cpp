@@ -760,7 +760,13 @@ TEST_F(TopicListsTest, TheArticlePagesShowTheNewestArticlesTilesAndTheArticle) {
   ASSERT_TRUE(promotion);
   EXPECT_EQ(promotion->titleImageName(), TogetherViewController::tilePictures(8).first);
   EXPECT_NE(promotion->titleImageName().find("class_circle"), std::string::npos);
+  // "注册" takes the tap and leads nowhere; the login button beside it opens the
+  // login screen.
+  int registerTaps = 0;
+  promotion->registerButton()->addAction(kit::controlEvent::TouchUpInside, [&](kit::Control&) { ++registerTaps; });
   ASSERT_TRUE(driver.tap(promotion->registerButton()));
+  EXPECT_EQ(registerTaps, 1);
+  driver.advance(1.0);
   EXPECT_EQ(navigation->topViewController(), promotion);
   ASSERT_TRUE(driver.tap(promotion->loginButton()));
   driver.advance(1.0);

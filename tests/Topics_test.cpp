@@ -595,6 +595,14 @@ TEST_F(TopicsTest, AFeedTopicHasNoShareButtonAndIgnoresShareSuccess) {
   kit::NotificationCenter::defaultCenter().post(ShareToClassZoneViewController::kSendShareSuccess);
   driver.settle();
   EXPECT_FALSE(shows("分享成功"));
+
+  // The same button of the same topic opened from the topic list shares it.
+  navigation->popToRootViewController(false);
+  driver.settle();
+  auto shared = openTopic(TopicDetailViewController::initWithParameter(topic, share));
+  EXPECT_EQ(shared->m_rightBtn->title(), "分享");
+  ASSERT_TRUE(driver.tap(shared->m_rightBtn));
+  EXPECT_EQ(kit::ShareService::shared().menusShown(), 1u);
 }
 
 TEST_F(TopicsTest, ATopicOnAnotherHostLoadsWithoutTheSignedBody) {

@@ -432,6 +432,23 @@ TEST_F(VotesTest, TheThankYouPageLeadsBackOnlyToANoticeDetail) {
   ASSERT_TRUE(driver.tap(thanks->backBtn()));
   driver.advance(1.0);
   EXPECT_EQ(navigation->topViewController(), thanks);
+  popAll();
+
+  // With a notice detail below, each of the two buttons leads back to it.
+  signIn(kVotesParent);
+  for (bool thankButton : {true, false}) {
+    SCOPED_TRACE(thankButton ? "the thank-you button" : "the back button");
+    auto notice = std::make_shared<PNotificationDetailViewController>("2");
+    auto again = std::make_shared<ParentVoteResultViewController>();
+    navigation->setViewControllers({home, notice, again}, false);
+    driver.settle();
+    ASSERT_EQ(navigation->topViewController(), again);
+    ASSERT_TRUE(driver.tap(thankButton ? again->thankBackBtn : again->backBtn()));
+    driver.advance(1.0);
+    EXPECT_EQ(navigation->topViewController(), notice);
+    kit::testing::finishRequestsInFlight();  // the notice's own load
+    popAll();
+  }
 }
 
 // --- The voter lists -------------------------------------------------------------------------
