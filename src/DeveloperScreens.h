@@ -530,6 +530,28 @@ inline void registerDeveloperScreens() {
   });
   addDeveloperScreen<ParentLeaveViewController>("ParentLeaveViewController");
   addDeveloperScreen<LeaveManageViewController>("LeaveManageViewController");
+  // The day-by-day attendance pages nothing opens: the teacher's, whose cards of a
+  // day come from no command of the platform, shows the demo school's two first-grade
+  // classes on every day it steps to; the parent's shows its day selector.
+  addDeveloperScreen<AttendanceViewController>("AttendanceViewController", [] {
+    auto page = std::make_shared<AttendanceViewController>();
+    std::weak_ptr<AttendanceViewController> weak = page;
+    page->onChangedDate = [weak](const std::string&) {
+      auto shown = weak.lock();
+      if (!shown) return;
+      kit::Json second = attendanceDemoSummary();
+      second["className"] = "一年级二班";
+      second["classId"] = "2";
+      second["displayKqCount"] = "2";
+      second["displayKqDx"] = "2";
+      second["displayKqCD"] = "0";
+      second["displayKqWDx"] = "0";
+      shown->arr = kit::Json::array({attendanceDemoSummary(), second});
+      if (shown->tableView) shown->tableView->reloadData();
+    };
+    return page;
+  });
+  addDeveloperScreen<AttendanceParentViewController>("AttendanceParentViewController");
   addDeveloperScreen<AttendanceDetailViewController>("AttendanceDetailViewController", [] {
     return std::make_shared<AttendanceDetailViewController>(
         attendanceDemoStudents(), AttendanceListModel::initWithData(attendanceDemoSummary()), kit::Date::now());

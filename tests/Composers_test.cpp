@@ -11,6 +11,7 @@
 #include <functional>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -709,6 +710,18 @@ TEST_F(ComposerTest, AlbumPicksAndTheCameraKeepToEightPhotos) {
 // The camera is asked for photos from the rear camera with its controls and bar; every
 // picker callback, picked or cancelled, gives the status bar back its light style.
 TEST_F(ComposerTest, ThePickersOpenAsAskedAndLeaveTheStatusBarLight) {
+  // A new picker starts with other camera settings than the composer's, so each one
+  // the camera shows is one the composer set.
+  using Picker = kit::ImagePickerController;
+  Picker::setInitialCameraSettingsOverride(Picker::CameraSettings{.allowsEditing = false,
+                                                                  .cameraCaptureMode = Picker::CameraCaptureMode::Video,
+                                                                  .cameraDevice = Picker::CameraDevice::Front,
+                                                                  .showsCameraControls = false,
+                                                                  .navigationBarHidden = true});
+  struct InitialSettingsReset {
+    ~InitialSettingsReset() { kit::ImagePickerController::setInitialCameraSettingsOverride(std::nullopt); }
+  } reset;
+  ASSERT_EQ(std::make_shared<Picker>()->cameraDevice(), Picker::CameraDevice::Front);
   auto composer = open<HomeworkViewController>();
   auto& app = kit::Application::shared();
   struct Case {

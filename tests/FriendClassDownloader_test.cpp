@@ -223,12 +223,37 @@ TEST_F(FriendClassDownloaderTest, ClassListsFillTheirTablesMembersAndThePreselec
 }
 
 TEST_F(FriendClassDownloaderTest, AGoneDelegateIsNotToldButTheTablesAreStillWritten) {
-  answer("getJoinedFriendList", {{"ret", 0}, {"data", kit::Json::array({{{"userId", 8}, {"friendName", "李四"}}})}});
+  // What a delegate is told goes to a log that outlives it.
+  struct Logging : FriendClassDownloaderDelegate {
+    explicit Logging(std::shared_ptr<std::vector<bool>> log) : told(std::move(log)) {}
+    void downloadFriendsFinish(bool succeeded) override { told->push_back(succeeded); }
+    void downloadClassesFinish(bool succeeded) override { told->push_back(succeeded); }
+    std::shared_ptr<std::vector<bool>> told;
+  };
+  auto told = std::make_shared<std::vector<bool>>();
+
+  // A delegate that stays is told.
+  answer("getJoinedFriendList", {{"ret", 0}, {"data", kit::Json::array({{{"userId", 7}, {"friendName", "张三"}}})}});
+  auto staying = std::make_shared<Logging>(told);
+  downloader->setDelegate(staying);
   downloader->downloadFriends();
-  std::weak_ptr<Outcomes> gone = outcomes;
-  outcomes.reset();
+  ASSERT_TRUE(settled([&] { return told->size() == 1; }));
+  EXPECT_EQ(*told, std::vector<bool>{true});
+
+  // One that goes while the request is out is not, and the table is written all the same.
+  answer("getJoinedFriendList", {{"ret", 0}, {"data", kit::Json::array({{{"userId", 8}, {"friendName", "李四"}}})}});
+  auto going = std::make_shared<Logging>(told);
+  downloader->setDelegate(going);
+  downloader->downloadFriends();
+  std::weak_ptr<Logging> gone = going;
+  going.reset();
+  staying.reset();
   ASSERT_TRUE(gone.expired());
   ASSERT_TRUE(settled([&] { return storedFriendNames() == std::vector<std::string>{"李四"}; }));
+  kit::testing::finishRequestsInFlight();
+  kit::RunLoop::main().drain();
+  EXPECT_TRUE(gone.expired());
+  EXPECT_EQ(told->size(), 1u) << "a delegate that went was told";
 }
 
 // A broken class list that names one class 20 000 times stores it once and asks for
