@@ -19,6 +19,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Window.h"
+#include "messages/HomeworkListTableViewCell.h"
 #include "messages/PHomeAndeSchoolViewController.h"
 #include "platform/CatalogueForms.h"
 #include "scores/PScoreEmailDetailViewController.h"
@@ -75,18 +76,24 @@ class ParentScoresTest : public CommandTableTest {
     if (--month == 0) month = 12, --year;
     char lastMonth[32];
     std::snprintf(lastMonth, sizeof lastMonth, "%04d-%02d-10 16:00:00", year, month);
-    const std::pair<const char*, std::string> messages[] = {
-        {"数学第一次测验92分", now.substr(0, 10) + " 00:00:01"},
-        {"语文测验88分", now.substr(0, 10) + " 00:00:02"},
-        {"数学期中考试95分", now.substr(0, 10) + " 00:00:03"},
-        {"上月数学测验85分", lastMonth},
+    // Each under its subject (1 语文, 2 数学).
+    struct ScoreMessage {
+      const char* subjectId;
+      const char* content;
+      std::string sendTime;
     };
-    for (const auto& [content, sendTime] : messages) {
+    const ScoreMessage messages[] = {
+        {"2", "数学第一次测验92分", now.substr(0, 10) + " 00:00:01"},
+        {"1", "语文测验88分", now.substr(0, 10) + " 00:00:02"},
+        {"2", "数学期中考试95分", now.substr(0, 10) + " 00:00:03"},
+        {"2", "上月数学测验85分", lastMonth},
+    };
+    for (const auto& [subjectId, content, sendTime] : messages) {
       standin::messages::Outgoing score;
       score.kind = "4";
       score.senderId = "1001";
       score.userIds = {kScoresParent};
-      score.subjectId = "2";
+      score.subjectId = subjectId;
       score.content = content;
       score.sendTime = sendTime;
       const std::string id = standin::messages::deliver(store, score);
@@ -326,6 +333,21 @@ TEST_F(ParentScoresTest, TheDemoParentReadsScoresPagesTestTypesAndTheMailbox) {
   ASSERT_TRUE(mailbox);
   EXPECT_EQ(mailbox->titleLabel()->text(), "成绩信箱");
   ASSERT_TRUE(driver.waitFor([&] { return mailbox->homeworkListArr.size() == 3; }));
+  // Each row is titled with its message's subject: the 语文 test's 语文, the others 数学.
+  driver.settle();
+  for (std::size_t i = 0; i < mailbox->homeworkListArr.size(); ++i) {
+    const std::string content = mailbox->homeworkListArr[i].messageContent.value_or("");
+    SCOPED_TRACE(content);
+    const std::string subject = content.find("语文") != std::string::npos ? "语文" : "数学";
+    EXPECT_EQ(mailbox->homeworkListArr[i].subjectName.value_or(""), subject);
+    auto cell = std::dynamic_pointer_cast<HomeworkListTableViewCell>(
+        mailbox->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(static_cast<int>(i), 0)));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->homeworkTittle()->text(), subject);
+  }
+  EXPECT_TRUE(std::any_of(mailbox->homeworkListArr.begin(), mailbox->homeworkListArr.end(), [](const auto& row) {
+    return row.subjectName.value_or("") == "语文";
+  }));
   ASSERT_TRUE(driver.tap(mailbox->changeMonthView->previousMonthBtn()));
   ASSERT_TRUE(driver.waitFor([&] { return mailbox->homeworkListArr.size() == 1; }));
   ASSERT_TRUE(driver.tap(mailbox->changeMonthView->nextMonthBtn()));

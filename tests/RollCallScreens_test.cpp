@@ -15,6 +15,7 @@
 #include "attendance/RollCallMonthViewController.h"
 #include "attendance/RollCallSearchViewController.h"
 #include "kit/image/TestPictures.h"
+#include "kit/render/Renderer.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ImagePickerController.h"
@@ -225,6 +226,20 @@ TEST_F(RollCallScreensTest, ATeacherTakesTheRollAndLandsOnTheMonth) {
   ASSERT_TRUE(driver.waitFor([&] { return top<RollCallSearchViewController>() != nullptr; }));
   auto search = top<RollCallSearchViewController>();
   driver.settle();
+  {
+    // The placeholder keeps clear of the field's rounded border: its first ink stands
+    // a few points in, not under the border.
+    kit::render::Renderer renderer;
+    kit::render::Options options;
+    options.scale = 1;
+    const kit::render::Picture field = renderer.drawView(*search->searchField, options);
+    int firstInk = field.width();
+    for (int y = 3; y < field.height() - 3; ++y)
+      for (int x = 2; x < field.width() - 2; ++x)
+        if (field.pixel(x, y).a > 0 && field.pixel(x, y).r < 230) firstInk = std::min(firstInk, x);
+    EXPECT_GE(firstInk, static_cast<int>(RollCallSearchViewController::kSearchFieldInset) - 1);
+    EXPECT_LT(firstInk, 20) << "the placeholder is drawn";
+  }
   ASSERT_TRUE(driver.typeText(search->searchField, "小"));
   ASSERT_TRUE(driver.tap(search->searchButton));
   driver.settle();

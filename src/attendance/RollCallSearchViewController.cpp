@@ -35,6 +35,11 @@ void RollCallSearchViewController::RollCallSearchViewControllerLayout() {
   searchField->setBorderWidth(1);
   searchField->setBorderColor(*Expanded::colorWithHexString("#BCBCBC"));
   searchField->setCornerRadius(4);
+  // The text keeps clear of the rounded border.
+  auto inset = std::make_shared<kit::View>(kit::Rect(0, 0, kSearchFieldInset, 32));
+  inset->setUserInteractionEnabled(false);
+  searchField->setLeftView(inset);
+  searchField->setLeftViewMode(kit::TextFieldViewMode::Always);
   searchField->setDelegate(std::static_pointer_cast<kit::TextFieldDelegate>(self()));
   view()->addSubview(searchField);
   searchButton = std::make_shared<kit::Button>(kit::Rect(w - 70, 74, 60, 32));

@@ -28,6 +28,8 @@ class RollCallSearchViewController : public BaseViewController,
   static constexpr const char* kNothingFound = "未搜索到结果";
   static constexpr int kGridRows = 12;
   static constexpr int kGridColumns = 3;
+  // The room between the search field's border and its text.
+  static constexpr double kSearchFieldInset = 8;
 
   // initWithStudentInfo: the daily page's list; the same records, not copies.
   explicit RollCallSearchViewController(RollCallStudentList studentInfos) : studentInfos(std::move(studentInfos)) {}
