@@ -556,9 +556,6 @@ inline void registerDeveloperScreens() {
     return std::make_shared<AttendanceDetailViewController>(
         attendanceDemoStudents(), AttendanceListModel::initWithData(attendanceDemoSummary()), kit::Date::now());
   });
-  // The day-by-day attendance pages, which nothing opens and no request fills.
-  addDeveloperScreen<AttendanceViewController>("AttendanceViewController");
-  addDeveloperScreen<AttendanceParentViewController>("AttendanceParentViewController");
   // The application centre's pages that nothing opens, with a demo application (the
   // stand-in's monthly one), and its detail page, which the tab's rows open.
   addDeveloperScreen<InternalApplicationDetailViewController>("InternalApplicationDetailViewController", [] {
