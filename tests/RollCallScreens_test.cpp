@@ -16,6 +16,8 @@
 #include "attendance/RollCallSearchViewController.h"
 #include "kit/image/TestPictures.h"
 #include "kit/render/Renderer.h"
+#include "kit/services/NetworkActivityIndicatorManager.h"
+#include "kit/testing/RequestsInFlight.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ImagePickerController.h"
@@ -406,6 +408,53 @@ TEST_F(RollCallScreensTest, AnAnswerForAClassNoLongerChosenIsDropped) {
   ASSERT_TRUE(kept);
   ASSERT_EQ((*kept)["states"].size(), third.size());
   EXPECT_EQ((*kept)["states"][0]["id"], third.front().id);
+}
+
+// On the monthly page a day answer of the class switched from comes after the switch:
+// it neither fills the page under the new class's name nor ends the switch, so the new
+// class's day, not taken, still leads to the daily page.
+TEST_F(RollCallScreensTest, TheMonthDropsALateDayAnswerOfTheClassItSwitchedFrom) {
+  platform.store().execute(
+      "INSERT INTO standin_rollcalls (classroomId, day, takenBy, total, leave, absent, photo) VALUES ('1', ?, "
+      "'1001', 20, 0, 0, '')",
+      {rollCallToday()});
+  enterRollCall();
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallMonthViewController>() != nullptr; }));
+  auto month = top<RollCallMonthViewController>();
+  ASSERT_TRUE(driver.waitFor([&] { return month->totalNum() == "20"; }));
+  const auto& classes = month->classInfos();
+  auto third = std::find_if(classes.begin(), classes.end(),
+                            [&](const MyClassListDTO& c) { return c.classroomIdStr == thirdClass; });
+  ASSERT_NE(third, classes.end());
+
+  // Class 1's today asked again and held; then 一年级三班 from the menu, whose month goes
+  // out at once and whose day, held in its turn, comes after class 1's late answer.
+  const auto dayAsked = [](const standin::ReceivedRequest& r) {
+    return r.field("commandtype") == "getClassAttendanceByDate";
+  };
+  platform.holdRequests(dayAsked);
+  month->requestDay(kit::Date::now());
+  ASSERT_TRUE(platform.waitForHeld(1));
+  month->chooseClass(static_cast<std::size_t>(third - classes.begin()), true);
+  platform.releaseHeld(1);
+  auto& activity = kit::NetworkActivityIndicatorManager::sharedManager();
+  ASSERT_TRUE(driver.waitFor([&] {
+    const auto asked = platform.received();
+    const bool thirdsDayHeld = std::any_of(asked.begin(), asked.end(), [&](const standin::ReceivedRequest& r) {
+      return r.field("commandtype") == "getClassAttendanceByDate" && r.field("classid") == thirdClass;
+    });
+    return thirdsDayHeld && platform.heldCount() == 1 && activity.activityCount() == 1;
+  }));
+  ASSERT_TRUE(kit::testing::runNetworkHandOffs(10.0));
+  EXPECT_EQ(top<RollCallMonthViewController>(), month);
+  EXPECT_EQ(month->classLabel->text(), "一年级三班");
+  EXPECT_EQ(month->totalNum().value_or(""), "0") << "class 1's totals under 一年级三班";
+
+  platform.holdRequests({});
+  platform.releaseAllHeld();
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayViewController>() != nullptr; }));
+  auto day = top<RollCallDayViewController>();
+  EXPECT_EQ(day->classInfos()[day->selectedClassIndex()].classroomIdStr, thirdClass);
 }
 
 TEST_F(RollCallScreensTest, UntilTheChosenClassArrivesTheGridIsEmptyAndNothingIsSent) {

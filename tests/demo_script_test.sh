@@ -5,8 +5,9 @@
 # homework on the date wheels and picks a photo from the library, the looks run
 # walks the screens whose drawing was fixed, the application-centre run walks the
 # parent's tab, a detail page and a purchase, the topics-and-votes run answers the
-# demo vote and comments on a topic, and every
-# screenshot must be a PNG of the screen's size (320 × 568 points at 2×).
+# demo vote and comments on a topic; every picture a walk asks for must have a
+# file, and every screenshot must be a PNG of the screen's size (320 × 568 points
+# at 2×).
 #   demo_script_test.sh HEARTHLINE STANDIN SOURCE_DIR
 set -euo pipefail
 app=$1 standin=$2 source=$3
@@ -66,6 +67,15 @@ mkdir -p "$work/scan"
 HOME="$work/scan" "$app" --config "$work/scan-config.json" --verbose --script "$source/scripts/scan-demo.script" \
   --shots "$work/shots" >"$work/scan.log" 2>&1 || { tail -40 "$work/scan.log"; echo "FAILED: scan"; exit 1; }
 grep -q "scan: joining class 1$" "$work/scan.log" || { tail -40 "$work/scan.log"; echo "FAILED: scan id"; exit 1; }
+
+# Every picture a walk asked for has a file: the picture loader logs each name it
+# found none for.
+missing=$(grep -ho 'image: no picture named "[^"]*"' "$work"/*.log | sort -u || true)
+if [ -n "$missing" ]; then
+  echo "$missing"
+  echo "FAILED: pictures no file provides"
+  exit 1
+fi
 
 python3 - "$work/shots" <<'PY'
 import struct, sys, os
