@@ -5,9 +5,14 @@
 #include <string>
 
 #include "FuzzInput.h"
+#include "kit/ui/TextMeasure.h"
 #include "kit/web/WebDocument.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The text measurer holds the fonts for the process's life, fontconfig's caches
+  // with them (and tells the leak checker so): make sure it is linked in and set up.
+  static const double warm = kit::lineHeight(kit::Font::system(12));
+  (void)warm;
   hl::fuzz::FuzzInput input(data, size);
   const std::uint8_t mode = input.selector();
   const std::string html(input.rest());

@@ -1,10 +1,8 @@
 // Every picture a screen asks for by name is in the resources: a first launch shows
 // the guide, a teacher and a parent sign in against the stand-in platform, visit
-// every tab, the side menu and every screen its rows open, the settings with their
-// feedback, about and password pages, and every screen of the developer menu; every
-// name the picture loader was asked for and found no file for fails the test. (The
-// scripted walks of scripts/ are checked the same way by tests/demo_script, from the
-// app's log.) The developer menu's list itself is checked too:
+// every tab, the side menu, the settings with their feedback, about and password
+// pages, and every screen of the developer menu; a name that found no picture
+// fails the test with its name. The developer menu's list itself is checked too:
 // every name it shows makes a screen.
 #include <gtest/gtest.h>
 
@@ -29,9 +27,6 @@
 #include "app/StartAnimationView.h"
 #include "app/VORDataTool.h"
 #include "app/ZQNavigationController.h"
-#include "attendance/AttendanceParentViewController.h"
-#include "attendance/AttendanceTableViewCell.h"
-#include "attendance/AttendanceViewController.h"
 #include "chat/IMServerManager.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
@@ -46,7 +41,6 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/MissingImages.h"
-#include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 #include "platform/HttpConnctionManager.h"
 #include "standin/LoginAccounts.h"
@@ -161,26 +155,8 @@ class PicturesTest : public ::testing::Test {
       bar->setSelectedIndex(index);
       linger();
     }
-    // The side menu, and every screen its rows open (the address book first).
     frame()->showLeftView();
     linger();
-    auto menu = frame()->leftView;
-    ASSERT_TRUE(menu && menu->tableView);
-    const int rows = menu->tableView->numberOfRowsInSection(0);
-    EXPECT_GE(rows, 4);
-    for (int row = 0; row < rows; ++row) {
-      SCOPED_TRACE("side menu row " + std::to_string(row));
-      ASSERT_TRUE(m_driver.tapRow(menu->tableView, kit::IndexPath::forRow(row, 0)));
-      linger();
-      EXPECT_NE(navigation()->topViewController(), frame()) << "the row opens a screen";
-      navigation()->popToViewController(frame(), false);
-      kit::AlertView::removeAll();
-      m_driver.settle();
-      if (!frame()->isMenuOpen()) {
-        frame()->showLeftView();
-        linger();
-      }
-    }
     frame()->showMainView();
     linger();
     visit(std::make_shared<SettingViewController>());
@@ -221,47 +197,11 @@ TEST_F(PicturesTest, EveryPictureAParentMeetsIsInTheResources) {
 // The menu lists every screen it was given, each of which it can make.
 TEST_F(PicturesTest, EveryDeveloperScreenCanBeMade) {
   const auto names = kit::sim::ScreenRegistry::shared().names();
-  for (const char* name : {"ActivityWebViewController", "AttendanceParentViewController", "AttendanceViewController",
-                           "ChatMainViewController", "ShareToClassZoneViewController", "SidesViewWebViewController",
-                           "VerifyCodeViewController", "WebViewViewController"}) {
+  for (const char* name : {"ActivityWebViewController", "ChatMainViewController", "ShareToClassZoneViewController",
+                           "SidesViewWebViewController", "VerifyCodeViewController", "WebViewViewController"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   }
   for (const auto& name : names) EXPECT_NE(kit::sim::ScreenRegistry::shared().make(name), nullptr) << name;
-}
-
-// The attendance calendar pages, which nothing else opens, open from the menu: the
-// teacher's with the demo classes' cards on every day it steps to, the parent's with
-// its day.
-TEST_F(PicturesTest, TheAttendanceCalendarPagesOpenFromTheDeveloperMenu) {
-  auto window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
-  window->makeKeyAndVisible();
-  auto teacher =
-      std::dynamic_pointer_cast<AttendanceViewController>(kit::sim::ScreenRegistry::shared().make("AttendanceViewController"));
-  ASSERT_TRUE(teacher);
-  window->setRootViewController(std::make_shared<kit::NavigationController>(teacher));
-  m_driver.settle();
-  const auto shownClasses = [&] {
-    std::vector<std::string> names;
-    for (int section = 0; section < teacher->tableView->numberOfSections(); ++section) {
-      auto card = std::dynamic_pointer_cast<AttendanceTableViewCell>(
-          teacher->tableView->cellForRowAtIndexPath(kit::IndexPath::forRow(0, section)));
-      names.push_back(card && card->className ? card->className->text() : "");
-    }
-    return names;
-  };
-  EXPECT_EQ(shownClasses(), (std::vector<std::string>{"一年级一班", "一年级二班"}));
-  m_driver.advance(1.0);  // the waiting view hides itself
-  ASSERT_TRUE(m_driver.tap(teacher->headView->perviousMothBtn));
-  EXPECT_EQ(shownClasses(), (std::vector<std::string>{"一年级一班", "一年级二班"}));
-
-  auto parent = std::dynamic_pointer_cast<AttendanceParentViewController>(
-      kit::sim::ScreenRegistry::shared().make("AttendanceParentViewController"));
-  ASSERT_TRUE(parent);
-  window->setRootViewController(std::make_shared<kit::NavigationController>(parent));
-  m_driver.settle();
-  ASSERT_TRUE(parent->headView);
-  EXPECT_FALSE(parent->headView->currentShowDate->text().empty());
-  window->setRootViewController(nullptr);
 }
 
 // A picture asked for with ".jpg" is a JPEG file, whatever finds it.

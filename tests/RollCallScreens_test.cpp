@@ -465,7 +465,7 @@ TEST_F(RollCallScreensTest, UntilTheChosenClassArrivesTheGridIsEmptyAndNothingIs
   auto day = openDay(0);
   ASSERT_TRUE(platform.waitForHeld(1));
   EXPECT_TRUE(day->studentInfos().empty());
-  ASSERT_TRUE(driver.tap(day->confirmButton));
+  EXPECT_FALSE(driver.tap(day->confirmButton)) << "the spinner takes the finger";
   EXPECT_FALSE(driver.topAlert());
   platform.holdRequests({});
   platform.releaseAllHeld();

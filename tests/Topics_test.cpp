@@ -561,7 +561,8 @@ TEST_F(TopicsTest, ClassesPlusSharesIntoTheClassAndTheSuccessShowsOnce) {
   ASSERT_TRUE(driver.tap(page->m_rightBtn));
   ASSERT_TRUE(sdk.chooseEntry(2));
   driver.settle();
-  auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(page->presentedViewController());
+  // Presented over the navigation controller, the page's presentation context.
+  auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(navigation->presentedViewController());
   ASSERT_TRUE(composer) << "the SMS composer is presented";
   EXPECT_EQ(composer->body(), std::string(ShareMenu::kSmsBodyPrefix) + share.url);
 }

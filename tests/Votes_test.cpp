@@ -204,7 +204,8 @@ TEST_F(VotesTest, ATapOnDoneDuringAnEditOnlyEndsTheEdit) {
   auto cell = row(*vote, 1);
   ASSERT_TRUE(driver.typeText(cell->optionContent(), "不同意"));
   EXPECT_FALSE(vote->hiddenKeyboardBtn()->isHidden()) << "the cover lies over the screen while typing";
-  ASSERT_TRUE(driver.tap(vote->doneBtn()));
+  // The finger lands on the cover, not on "完成".
+  EXPECT_FALSE(driver.tap(vote->doneBtn()));
   EXPECT_FALSE(cell->optionContent()->isFirstResponder());
   EXPECT_EQ(recorder->calls, 0) << "the first tap only ended the edit";
   EXPECT_EQ(vote->voteOptionsArr(), (std::vector<std::string>{"同意", "不同意"}));

@@ -292,7 +292,10 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
     if (!view) return "not on screen (shown: " + joined(driver.visibleTexts()) + ")";
     if (std::string why = scriptCovered(*view); !why.empty()) return why;
     revealInScrollViews(*view);
-    if (!driver.tap(view)) return "nothing takes a tap there";
+    // A person taps where the text is shown, and whatever lies there takes it (a
+    // clear button over a header's label, a tip still fading); the steps after it
+    // say whether it did what the walk meant.
+    if (!driver.tapAt(view)) return "nothing takes a tap there";
     return {};
   }
   if (verb == "type" || verb == "return") {

@@ -200,7 +200,16 @@ double lineHeight(const Font& font) {
 
 }  // namespace kit
 
+// GCC says it builds with AddressSanitizer by a macro, clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define KIT_TEXT_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIT_TEXT_LEAK_CHECKED 1
+#endif
+#endif
+
+#if defined(KIT_TEXT_LEAK_CHECKED)
 // Fontconfig keeps its caches behind encoded offsets that the leak checker cannot
 // follow, so every process that lays out text would report them as leaks at exit.
 // Any binary that measures text links this file and gets the suppression with it.
