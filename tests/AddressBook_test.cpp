@@ -589,7 +589,8 @@ TEST_F(AddressBookTest, TheClassBookListsBothClassesOpensOwnProfileWithoutEditAn
   EXPECT_NE(std::find(classNames.begin(), classNames.end(), "一年级一班"), classNames.end());
   auto table = classes->recipientTableView();
   EXPECT_EQ(classes->numberOfRowsInSection(*table, 0), 0);  // closed
-  ASSERT_TRUE(driver.tapText(classNames[0]));
+  // The header's clear button over the class name takes the finger.
+  ASSERT_TRUE(driver.tapAt(driver.findByText(classNames[0])));
   const int members = classes->numberOfRowsInSection(*table, 0);
   ASSERT_GT(members, 0);
   // The own row: the own profile without "编辑".

@@ -184,7 +184,8 @@ class ClassScreensTest : public ::testing::Test {
   // back button; the teacher's lies invisible over the avatar).
   std::shared_ptr<ContactsViewController> openClassTab() {
     auto page = std::dynamic_pointer_cast<BaseViewController>(tabs()->selectedViewController());
-    EXPECT_TRUE(page && m_driver.tap(page->showLeftViewBtn()));
+    // The finger aims at the avatar's spot, whatever lies there.
+    EXPECT_TRUE(page && m_driver.tapAt(page->showLeftViewBtn()));
     m_driver.advance(0.5);
     EXPECT_TRUE(m_driver.tapRow(frame()->leftView->tableView, kit::IndexPath::forRow(0, 0)));
     m_driver.advance(0.5);

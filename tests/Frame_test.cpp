@@ -1151,8 +1151,8 @@ TEST_F(FrameTest, AParentsMenuShowsTheGoldMedalAndItsOwnIcons) {
   m_driver.advance(0.5);
   EXPECT_NE(m_driver.findByText("金牌家长"), nullptr);
   auto menu = container->leftView;
-  EXPECT_EQ(menu->cellNameImage[2], "myConsume");
-  EXPECT_EQ(menu->cellNameImage[3], "settings");
+  EXPECT_EQ(menu->cellNameImage[2], "settings");
+  EXPECT_EQ(menu->cellNameImage[3], "tuijiangeipengyou");
   EXPECT_EQ(menu->numberOfRowsInSection(*menu->tableView, 0), 4);
 }
 

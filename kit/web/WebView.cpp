@@ -295,7 +295,7 @@ class WebView::PictureLoad final : public image::ImageLoaderObserver {
 
 namespace {
 // Pictures of pages are kept in memory only: they are the pages', not the app's.
-const Json kPictureAttributes = {{"cacheType", 1}, {"nameSpace", ""}, {"cacheAge", 0}};
+const Json kFetchAttributes = {{"cacheType", 1}, {"nameSpace", ""}, {"cacheAge", 0}};
 }  // namespace
 
 WebView::WebView() : WebView(Rect()) {}
@@ -340,7 +340,7 @@ void WebView::loadPictures() {
   for (const std::string &url : page->pendingImages()) {
     auto load = std::make_shared<PictureLoad>(weak, url);
     m_pictureLoads.push_back(load);
-    if (ImagePtr image = image::ImageLoader::sharedImageLoader().imageForURL(url, load, kPictureAttributes))
+    if (ImagePtr image = image::ImageLoader::sharedImageLoader().imageForURL(url, load, kFetchAttributes))
       page->setImage(url, image);
   }
   layoutPage();
