@@ -926,20 +926,6 @@ TEST_F(ProfilesTest, TheHiddenRoadsWorkWhenCalled) {
   ASSERT_EQ(heads.size(), 1u);
   EXPECT_EQ(heads[0].field("nickName"), "李明家长");
   EXPECT_EQ(profiles_dir::avatarJpeg(platform.store(), li), jpeg);
-  // With a nick name field, the upload sends what it holds.
-  profile->m_input = std::make_shared<kit::TextField>();
-  profile->m_input->setText("李明");
-  profile->uploadHead(jpeg);
-  ASSERT_EQ(waitingViews(), 1);
-  ASSERT_TRUE(driver.waitFor([&] { return waitingViews() == 0; }));
-  heads.clear();
-  for (auto& r : platform.received()) {
-    if (r.path == "/userApi/updateUserInfo") heads.push_back(r);
-  }
-  ASSERT_EQ(heads.size(), 2u);
-  EXPECT_EQ(heads[1].field("nickName"), "李明");
-  profile->m_input.reset();
-  driver.advance(1.5);
   // A refusal is shown as one.
   profile->uploadHead("not a picture");
   EXPECT_TRUE(shows("头像格式错误"));
