@@ -17,7 +17,7 @@
 
 // The reader library loses a few small blocks of its own on some pictures (inside its
 // decoders, with nothing of ours on the stack); that is its fault, not the scanner's.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libzbar.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libzbar.so\nleak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   setenv("VIPS_CONCURRENCY", "1", 0);

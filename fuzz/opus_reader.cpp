@@ -10,7 +10,7 @@
 // libopusfile itself loses a few small allocations (tag strings of a link) on some
 // damaged files that op_open_file refuses or op_free releases; the reader frees
 // what it opens. Leaks whose stack lies in that library are not counted.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libopusfile.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libopusfile.so\nleak:libfontconfig.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The reader opens files by path: the bytes go to a scratch file of this input's own.

@@ -213,5 +213,9 @@ double lineHeight(const Font& font) {
 // Fontconfig keeps its caches behind encoded offsets that the leak checker cannot
 // follow, so every process that lays out text would report them as leaks at exit.
 // Any binary that measures text links this file and gets the suppression with it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Weak, so a program with suppressions of its own (a fuzz target over a library
+// with caches of its own) can list fontconfig beside them and win at link time.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 #endif
