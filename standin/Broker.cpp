@@ -24,23 +24,10 @@
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Text.h"
+#include "kit/net/ListenSocket.h"
 
 namespace standin {
 namespace {
-
-std::uint16_t brokerFreePort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof address;
-  std::uint16_t port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &len) == 0)
-    port = ntohs(address.sin_port);
-  ::close(fd);
-  return port;
-}
 
 bool brokerAccepts(std::uint16_t port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -206,7 +193,10 @@ int Broker::restarts() const {
 
 bool Broker::startLocked() {
   if (m_pid > 0) return true;
-  if (m_port == 0) m_port = brokerFreePort();
+  if (!m_portHold) {
+    m_portHold = std::make_unique<kit::net::PortHold>();
+    m_port = m_portHold->port();
+  }
   if (m_port == 0 || !writeConfiguration()) return false;
   if (m_access == BrokerAccess::FrontOnly && !writePasswordFile()) {
     kit::log::error("standin: cannot write the broker's password file in " + m_folder);

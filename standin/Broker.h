@@ -20,9 +20,14 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+
+namespace kit::net {
+class PortHold;
+}
 
 namespace standin {
 
@@ -78,6 +83,8 @@ class Broker {
   std::string m_frontUser = "front";
   std::string m_frontPassword;
   std::uint16_t m_port = 0;
+  // The port stays ours while the broker is down between a stop and a start.
+  std::unique_ptr<kit::net::PortHold> m_portHold;
   // The child's process id and the watcher's state, under m_mutex.
   mutable std::mutex m_mutex;
   std::condition_variable m_changed;

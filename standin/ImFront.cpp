@@ -198,11 +198,18 @@ bool ImFront::start(std::uint16_t port, std::uint16_t brokerPort) {
   std::lock_guard lock(m_mutex);
   if (m_listener >= 0) return true;
   m_brokerPort = brokerPort;
+  // The port is held from the first start on, so that a front stopped and started
+  // again finds it free.
+  if (!m_portHold || (port != 0 && port != m_portHold->port())) {
+    m_portHold.reset();
+    m_portHold = std::make_unique<kit::net::PortHold>(port);
+    if (m_portHold->port() == 0) return false;
+  }
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
+  address.sin_port = htons(m_portHold->port());
   socklen_t len = sizeof address;
   // A front started again at once finds its port in TIME_WAIT from the last run.
   if (fd >= 0) kit::net::exclusiveListenSocket(fd);

@@ -53,6 +53,10 @@
 #include "standin/MqttFrames.h"
 #include "standin/StandinStore.h"
 
+namespace kit::net {
+class PortHold;
+}
+
 namespace standin {
 
 // The chat account of a platform user: this prefix and the user id.
@@ -146,6 +150,7 @@ class ImFront {
   int m_listener = -1;
   int m_acceptWake = -1;  // an eventfd that ends the accepting thread's wait
   std::uint16_t m_port = 0;
+  std::unique_ptr<kit::net::PortHold> m_portHold;  // from the first start on
   std::uint16_t m_brokerPort = 0;
   std::string m_brokerUser;
   std::string m_brokerPassword;

@@ -144,6 +144,13 @@ class AddressBookTest : public CommandTableTest {
     driver.waitFor([&] { return idle(); });
     driver.advance(0.5);
   }
+  // The class tab loads its classes when it first shows; nothing of it is idle until
+  // that load has begun, so wait for its rows, not only for no request in flight.
+  void openClassTab(const std::shared_ptr<ContactsViewController>& book) {
+    ASSERT_TRUE(driver.tap(book->classBtn()));
+    ASSERT_TRUE(driver.waitFor([&] { return !book->classListdataArr()[0].empty() && idle(); }));
+    settleOn();
+  }
 
   bool shows(const std::string& tip) {
     return driver.waitFor([&] {
@@ -648,8 +655,7 @@ TEST_F(AddressBookTest, TwoAccountsOnOneDeviceEachSeeOnlyTheirOwnFriendsAndSchoo
 TEST_F(AddressBookTest, AClassWithoutAChatGroupOrClassroomIdOpensNoChatAndStoresNoGroup) {
   signIn(wang, true, "王老师");
   auto book = openBook();
-  ASSERT_TRUE(driver.tap(book->classBtn()));
-  settleOn();
+  openClassTab(book);
   EXPECT_EQ(book->m_rightBtn->image(), kit::Image::named("settings"));
   const auto table = book->classView()->classListTableView();
   struct Case {
@@ -685,9 +691,7 @@ TEST_F(AddressBookTest, AClassWithoutAChatGroupOrClassroomIdOpensNoChatAndStores
 TEST_F(AddressBookTest, AClassFoundByTheLocalSearchOpensItsChat) {
   signIn(wang, true, "王老师");
   auto book = openBook();
-  ASSERT_TRUE(driver.tap(book->classBtn()));
-  ASSERT_TRUE(driver.waitFor([&] { return !book->classListdataArr()[0].empty() && idle(); }));
-  settleOn();
+  openClassTab(book);
   auto field = book->classView()->searchTextField();
   ASSERT_TRUE(driver.typeText(field, "一年级一班"));
   ASSERT_TRUE(driver.pressReturn(field));

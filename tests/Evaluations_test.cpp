@@ -174,10 +174,13 @@ TEST_F(EvaluationsTest, ATeacherEvaluatesAPupilAndFindsItInTheHistoryAndReview) 
       {kEvaluatedChild});
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0], (kit::Json{{"t1", 1}, {"t2", 1}, {"t3", 0}, {"t4", 1}, {"byUser", kTeacherId}}));
-  // The upload's query: the token, the class, the child, then the four criteria.
-  ASSERT_EQ(platform.received().size(), 1u);
-  EXPECT_EQ(platform.received()[0].path, "/api/clazz/addRemark");
-  EXPECT_EQ(platform.received()[0].query, (kit::net::FormPairs{{"token", session.imToken},
+  // One upload, its query: the token, the class, the child, then the four criteria.
+  // (Only the uploads are counted: the page's own loads are not the tap's.)
+  std::vector<standin::ReceivedRequest> uploads;
+  for (const standin::ReceivedRequest& request : platform.received())
+    if (request.path == "/api/clazz/addRemark") uploads.push_back(request);
+  ASSERT_EQ(uploads.size(), 1u);
+  EXPECT_EQ(uploads[0].query, (kit::net::FormPairs{{"token", session.imToken},
                                                                {"clazzid", "1"},
                                                                {"childid", kEvaluatedChild},
                                                                {"t1", "1"},

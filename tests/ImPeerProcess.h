@@ -12,6 +12,7 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -48,15 +49,29 @@ class ImPeerProcess {
     int out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return false;
     const std::string password = DES3Util::encrypt(account);
+    // Everything the child needs is made before the fork: between fork and exec the
+    // child of a process with threads may only make async-signal-safe calls. (Setting
+    // its environment there allocates, and hangs the child for good when another
+    // thread held the allocator's lock at the fork.)
+    std::vector<std::string> environment{"ASAN_OPTIONS=detect_leaks=0", "HEARTHLINE_CONFIG=" + configPath};
+    for (char** entry = environ; *entry; ++entry) {
+      const std::string_view variable(*entry);
+      if (variable.rfind("ASAN_OPTIONS=", 0) != 0 && variable.rfind("HEARTHLINE_CONFIG=", 0) != 0)
+        environment.emplace_back(variable);
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::string program = HL_IM_PEER, homeFlag = "--home", homeFolder = home, accountArg = account,
+                passwordArg = password;
+    char* const argv[] = {program.data(), homeFlag.data(), homeFolder.data(), accountArg.data(), passwordArg.data(),
+                          nullptr};
     m_pid = ::fork();
     if (m_pid < 0) return false;
     if (m_pid == 0) {
       ::dup2(in[0], 0);
       ::dup2(out[1], 1);
-      ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      ::setenv("HEARTHLINE_CONFIG", configPath.c_str(), 1);
-      ::execl(HL_IM_PEER, HL_IM_PEER, "--home", home.c_str(), account.c_str(), password.c_str(),
-              static_cast<char*>(nullptr));
+      ::execve(program.c_str(), argv, envp.data());
       ::_exit(127);
     }
     ::close(in[0]);

@@ -189,6 +189,12 @@ class ProfilesTest : public CommandTableTest {
     EXPECT_NE(editor, nullptr);
     return editor;
   }
+  // The own profile's editor, reached from the side menu as a person reaches it.
+  std::shared_ptr<EditUserDetailViewController> openOwnEditor(const std::shared_ptr<SideslipViewController>& menu) {
+    auto profile = openOwnProfile(menu);
+    EXPECT_NE(profile, nullptr);
+    return profile ? openEditor(profile) : nullptr;
+  }
 
   std::shared_ptr<UserDetailViewController> openPerson(const std::string& userId, const std::string& name) {
     AddFriendListDTO person;
@@ -457,9 +463,7 @@ TEST_F(ProfilesTest, TheOwnProfileIsEditedFieldByFieldAndTellsTheMenuItsName) {
 TEST_F(ProfilesTest, ARefusalTakesBackOnlyWhatItRefusedWhileSavesAreUnderWay) {
   signIn(li, false, "李明家长");
   auto menu = openSideMenu("李明家长");
-  auto profile = openOwnProfile(menu);
-  ASSERT_NE(profile, nullptr);
-  auto editor = openEditor(profile);
+  auto editor = openOwnEditor(menu);
   ASSERT_NE(editor, nullptr);
   platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "updateUserInfo"; });
   struct Release {
@@ -535,9 +539,7 @@ TEST_F(ProfilesTest, LeftBeforeItsAnswerTheOwnProfileTellsTheMenuNothing) {
 TEST_F(ProfilesTest, APickedHeadImageIsSavedOnceAt120PixelsAndShownAgain) {
   signIn(li, false, "李明家长");
   auto menu = openSideMenu("李明家长");
-  auto profile = openOwnProfile(menu);
-  ASSERT_NE(profile, nullptr);
-  auto editor = openEditor(profile);
+  auto editor = openOwnEditor(menu);
   ASSERT_NE(editor, nullptr);
   int posted = 0;
   kit::NotificationCenter::defaultCenter().addObserver(this, "UpdateUseImage", [&](const kit::Notification&) { ++posted; });

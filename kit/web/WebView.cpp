@@ -6,6 +6,7 @@
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
+#include "kit/foundation/Utf8.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/net/RequestOperation.h"
 #include "kit/net/Serializers.h"
@@ -23,25 +24,6 @@ net::ResponseSerializer pageSerializer() {
   serializer.minimumStatusCode = 100;
   serializer.maximumStatusCode = 599;
   return serializer;
-}
-
-void appendCodePoint(std::string &out, unsigned long cp) {
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // Character references: the common named ones and numeric ones; others stay as
@@ -89,7 +71,7 @@ std::string decodeEntities(std::string_view in) {
         }
         cp = cp * (hex ? 16 : 10) + static_cast<unsigned long>(v);
       }
-      if (known) appendCodePoint(out, cp);
+      if (known) text::appendUtf8(out, cp == 0 ? 0xFFFD : static_cast<char32_t>(cp));  // &#0; is no character
     } else {
       known = false;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "im/net/NetTestSupport.h"
+#include "im/net/SessionTestFixture.h"
 #include "im/net/TGSession.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/Reachability.h"
@@ -73,12 +74,10 @@ std::string puback(std::uint16_t messageId) {
 
 const std::string kConnackAccepted{'\x20', '\x02', '\x00', '\x00'};
 
-class TGSessionReconnectTest : public ::testing::Test {
+class TGSessionReconnectTest : public testing::SessionTestFixture {
  protected:
   void SetUp() override {
-    kit::RunLoop::main().setManualClock(true);
-    kit::RunLoop::main().reset();
-    kit::net::Reachability::setForcedStatus(kit::net::Reachability::Status::ReachableViaWiFi);
+    SessionTestFixture::SetUp();
     session = TGSession::create();
     session->setUserId("t12");
     session->setSessionId("abcdefgh");
@@ -86,24 +85,7 @@ class TGSessionReconnectTest : public ::testing::Test {
     session->setPort(broker.port());
     idle();
   }
-  void TearDown() override {
-    session->clear();
-    idle();
-    session.reset();
-    kit::net::Reachability::setForcedStatus(std::nullopt);
-    kit::RunLoop::main().reset();
-  }
 
-  void idle() {
-    for (int i = 0; i < 3; ++i) {
-      kit::RunLoop::main().drain();
-      TGSession::networkDispatchQueue()->waitIdle();
-    }
-  }
-  void advance(double seconds) {
-    kit::RunLoop::main().advance(seconds);
-    idle();
-  }
   // The session's state, read on its queue, until `condition` holds (real-time limit).
   bool until(const std::function<bool(const TGSession&)>& condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -136,7 +118,6 @@ class TGSessionReconnectTest : public ::testing::Test {
   }
 
   LoopbackListener broker;
-  std::shared_ptr<TGSession> session;
   std::mutex mutex;
   std::vector<std::string> reports;
 };

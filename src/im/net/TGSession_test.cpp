@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "im/net/SessionTestFixture.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/Reachability.h"
@@ -56,12 +57,10 @@ class SessionFakeClient : public MosquittoClient {
   std::mutex& m_mutex;
 };
 
-class TGSessionTest : public ::testing::Test {
+class TGSessionTest : public testing::SessionTestFixture {
  public:
   void SetUp() override {
-    kit::RunLoop::main().setManualClock(true);
-    kit::RunLoop::main().reset();
-    kit::net::Reachability::setForcedStatus(Status::ReachableViaWiFi);
+    SessionTestFixture::SetUp();
     session = TGSession::create([this](const std::string& clientId) {
       auto client = std::make_shared<SessionFakeClient>(clientId, log, mutex);
       client->connectCode = connectCode;
@@ -77,26 +76,7 @@ class TGSessionTest : public ::testing::Test {
       if (auto code = std::get_if<std::int32_t>(&object)) events.push_back(name + " " + std::to_string(*code));
     });
   }
-  void TearDown() override {
-    session->clear();
-    idle();
-    session.reset();
-    idle();
-    kit::net::Reachability::setForcedStatus(std::nullopt);
-    kit::RunLoop::main().reset();
-  }
 
-  // Work of the main run loop, then of the network queue, until both are quiet.
-  void idle() {
-    for (int i = 0; i < 3; ++i) {
-      kit::RunLoop::main().drain();
-      TGSession::networkDispatchQueue()->waitIdle();
-    }
-  }
-  void advance(double seconds) {
-    kit::RunLoop::main().advance(seconds);
-    idle();
-  }
   // `count` connect beats of the foreground (1 s).
   void beats(int count) {
     for (int i = 0; i < count; ++i) advance(1.0);
@@ -123,7 +103,6 @@ class TGSessionTest : public ::testing::Test {
   SessionLog log;
   SessionLog events;
   std::vector<std::shared_ptr<SessionFakeClient>> clients;
-  std::shared_ptr<TGSession> session;
 };
 
 TEST(TGSessionTokens, StartAtOneAndEqualTheCompletionsFirstArgument) {
