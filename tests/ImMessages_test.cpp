@@ -183,6 +183,29 @@ class ImMessagesTest : public testing::ImHttpTest {
     }
     return condition();
   }
+  // pump() for a wait on the network after an outage. pump() moves the session's clock
+  // half a second for every twentieth of a second it waits, so a reconnect that takes a
+  // busy machine a few real seconds would count as a minute against the 60 s bound of a
+  // text under way. Here the clock runs fast only while the kit's session waits on a
+  // timer of its own (the next connect beat, a backoff); while a connection waits for
+  // its CONNACK, or a text for its PUBACK, the wait is the network's and the clock goes
+  // no faster than real time.
+  bool pumpThroughReconnect(const std::function<bool()>& condition, double seconds = 90) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    auto session = TGSession::instance();
+    while (std::chrono::steady_clock::now() < deadline) {
+      bool networkUnderWay = false;
+      TGSession::networkDispatchQueue()->sync([&] {
+        networkUnderWay = !session->isConnecting() && (session->isWaitingForFirstData() || kit().pendingPublishes() > 0);
+      });
+      kit::RunLoop::main().advance(networkUnderWay ? 0.05 : 0.5);
+      TGSession::networkDispatchQueue()->waitIdle();
+      QuvImKit::sendFileDispatchQueue()->waitIdle();
+      im::MTDatabase::databaseQueue()->waitIdle();
+      if (kit::RunLoop::main().runUntil(condition, 0.05)) return true;
+    }
+    return condition();
+  }
   // The session's network: unreachable holds every publish in its queue.
   void setOffline(bool offline) {
     kit::net::Reachability::setForcedStatus(offline ? kit::net::Reachability::Status::NotReachable
@@ -305,7 +328,7 @@ TEST_F(ImMessagesTest, ATextSentWhileTheBrokerIsDownGoesOutOnceItIsBack) {
   EXPECT_EQ(kit().pendingPublishes(), 1u);
   EXPECT_TRUE(listener->completed.empty());
   ASSERT_TRUE(broker.start());
-  ASSERT_TRUE(pump([&] { return listener->completed.size() == 1; }, 90));
+  ASSERT_TRUE(pumpThroughReconnect([&] { return listener->completed.size() == 1; }));
   // The peer's broker session is persistent and outlives the broker's restart: the
   // text reaches it once, whichever of the two connects again first.
   ASSERT_TRUE(pump([&] { return peer.receivedCount() >= 1; }, 90));
