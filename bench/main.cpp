@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Pair.h"
+#include "kit/image/ImageCodec.h"
 
 namespace bench {
 namespace {
@@ -149,6 +150,7 @@ void printPairs() {
 }  // namespace bench
 
 int main(int argc, char** argv) {
+  kit::image::startImageLibrary();  // before any thread: it writes the environment
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -16,6 +16,7 @@
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
+#include "kit/image/ImageCodec.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/services/PushService.h"
 #include "kit/sim/ScriptRunner.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
   // Belt and braces: the sandbox's writers make their files 0600 and folders 0700
   // themselves, and whatever a library creates on its own is private too.
   ::umask(077);
+  // Before any thread: the picture library writes the environment as it starts.
+  kit::image::startImageLibrary();
   kit::CommandLine cli = appCommandLine();
   if (!cli.parse(argc, argv)) {
     std::fprintf(stderr, "hearthline: %s\n%s", cli.error().c_str(), cli.usage().c_str());

@@ -17,6 +17,7 @@
 #include "kit/foundation/CommandLine.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
+#include "kit/image/ImageCodec.h"
 #include "standin/Broker.h"
 #include "standin/DemoSchool.h"
 #include "standin/GroupCommands.h"
@@ -51,6 +52,7 @@ kit::CommandLine standinCommandLine() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kit::image::startImageLibrary();  // before any thread: it writes the environment
   kit::CommandLine cli = standinCommandLine();
   if (!cli.parse(argc, argv)) {
     std::fprintf(stderr, "hearthline-standin: %s\n%s", cli.error().c_str(), cli.usage().c_str());

@@ -50,6 +50,8 @@ std::optional<std::string> takeBlob(VipsBlob* blob) {
 
 }  // namespace
 
+void startImageLibrary() { detail::ensureVips(); }
+
 Format sniffFormat(std::string_view b) {
   if (b.size() >= 3 && static_cast<unsigned char>(b[0]) == 0xFF && static_cast<unsigned char>(b[1]) == 0xD8 &&
       static_cast<unsigned char>(b[2]) == 0xFF) {

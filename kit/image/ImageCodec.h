@@ -15,6 +15,12 @@
 
 namespace kit::image {
 
+// Starts the picture library. Call it on the main thread at the start of a process,
+// before any other thread runs: starting, the library writes the environment, and a
+// thread reading the environment meanwhile (a name lookup of the network) can crash.
+// Decoding starts it otherwise, on whatever thread decodes first.
+void startImageLibrary();
+
 enum class Format { Unknown, JPEG, PNG, GIF };
 
 // The format the first bytes announce.

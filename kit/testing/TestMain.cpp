@@ -25,6 +25,7 @@
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/image/ImageCodec.h"
 #include "kit/testing/TestSandbox.h"
 
 namespace {
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
   const std::string scratch = root + "/tmp";
   std::filesystem::create_directories(scratch);
   ::setenv("TMPDIR", scratch.c_str(), 1);
+  // Before any thread, as the environment is written: the picture library writes it too.
+  kit::image::startImageLibrary();
   kit::paths::setHome(root + "/home");
   kit::RunLoop::main().setManualClock(true);
   if (int port = testMainRefusingPort()) {

@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -655,6 +657,23 @@ TEST_F(ChatScreenTest, ACancelledHoldToTalkStopsTheInputAndTheNextPressSendsOnly
   driver.settle();
   EXPECT_EQ(chat->m_mainView()->m_arrMsg().size(), 1u);
   EXPECT_EQ(rows().size(), 1u);
+  EXPECT_EQ(chatScreenOpenInputs.load(), 0);
+}
+
+// A recording's length is all of its sound: what the device still held when the finger
+// lifted (here the last tenth of a second's buffer, half filled) counts too.
+TEST_F(ChatScreenTest, AFinishedRecordingsLengthCountsTheSoundStillInTheDevice) {
+  kit::audio::AudioDevice::registerDevice("chat-screen-test", [] { return std::make_shared<ChatScreenCountingDevice>(); });
+  kit::Config::shared().set("audio.device", "chat-screen-test");
+  logIn();
+  ASSERT_TRUE(IMServerManager::sharedInstance().StartRecord());
+  ASSERT_TRUE(holdFor(2.25));
+  double seconds = 0;
+  const std::optional<std::string> file = IMServerManager::sharedInstance().finishRecord(&seconds);
+  ASSERT_TRUE(file);
+  EXPECT_NEAR(seconds, 2.25, 0.021);
+  std::error_code ignored;
+  std::filesystem::remove(*file, ignored);
   EXPECT_EQ(chatScreenOpenInputs.load(), 0);
 }
 

@@ -332,10 +332,12 @@ void IMServerManager::cancelRecord() {
 
 std::optional<std::string> IMServerManager::finishRecord(double* seconds) {
   im::HOZVoiceMsgEngine* engine = im::HOZVoiceMsgEngine::Instance();
-  // The recorder takes 16 kHz mono: its frames tell the length to the sample.
-  const std::int64_t frames = engine->recorder() ? engine->recorder()->recordedFrames() : 0;
   std::int32_t whole = 0;
   std::optional<std::string> name = im::QuvImKitInstance().stopRecording(false, &whole);
+  // The recorder takes 16 kHz mono: its frames tell the length to the sample. Counted
+  // once it has stopped, which hands over the sound still in the device (the buffer
+  // being filled, and on a busy machine filled ones not yet delivered).
+  const std::int64_t frames = engine->recorder() ? engine->recorder()->recordedFrames() : 0;
   if (seconds) *seconds = name ? static_cast<double>(frames) / 16000.0 : 0.0;
   if (!name) return std::nullopt;
   return (std::filesystem::path(im::HOZVoiceMsgEngine::documentPath()) / *name).string();
