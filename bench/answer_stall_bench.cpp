@@ -2,7 +2,9 @@
 // has been deciphered and parsed on the network thread; what the screen does with it
 // on the main run loop — its answer handler and the layout that follows, which nothing
 // can interrupt — is timed as one piece. The parent's check-in month with 10 000 day
-// lists and the teacher's class day with 10 000 children, each on its page in a window.
+// lists, the teacher's class day with 10 000 children, and the parent's score page
+// with a first page of 10 000 exams (its trend chart and rows), each on its page in a
+// window.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
+#include "scores/PScoreShowViewController.h"
 
 namespace {
 
@@ -46,6 +49,18 @@ kit::Json stallBenchClassDay() {
   }
   return {{"ret", 0}, {"noRecordList", std::move(without)}, {"recordList", std::move(with)},
           {"data", {{"today", "20261216"}, {"displayKqState", "0"}, {"displayKqPhoto", ""}, {"kqList", kit::Json::array()}}}};
+}
+
+// A broken first page of a child's exams: one exam per row, newest first.
+kit::Json stallBenchScores() {
+  kit::Json exams = kit::Json::array();
+  for (int i = 0; i < kStallBenchRows; ++i) {
+    char date[16];
+    std::snprintf(date, sizeof date, "2026-%02d-%02d", 1 + i % 12, 1 + i % 28);
+    exams.push_back({{"id", std::to_string(kStallBenchRows - i)}, {"date", date}, {"name", "测验" + std::to_string(i)},
+                     {"score", 60 + i % 40}, {"everage", "80"}, {"highest", "99"}, {"persent", i % 100}});
+  }
+  return {{"ret", 0}, {"examString", "50"}, {"examlist", std::move(exams)}};
 }
 
 // Pushes `page` in a window and times `take` followed by the window's layout: the
@@ -92,5 +107,13 @@ void BM_AnswerStall_ClassDay(benchmark::State& state) {
                                             [&](hl::TCheckInViewController& page) { page.parseCheckInData(answer); });
 }
 BENCHMARK(BM_AnswerStall_ClassDay)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_AnswerStall_Scores(benchmark::State& state) {
+  const kit::Json answer = stallBenchScores();
+  stallBenchRun<hl::PScoreShowViewController>(state, "answer stall: child's scores",
+                                              std::make_shared<hl::PScoreShowViewController>(),
+                                              [&](hl::PScoreShowViewController& page) { page.parseChilerenResult(&answer); });
+}
+BENCHMARK(BM_AnswerStall_Scores)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -22,7 +22,11 @@
 #include <thread>
 #include <vector>
 
+#include "account/LoginReturnInfoDTO.h"
+#include "app/BaseViewController.h"
 #include "chat/AskQuestionViewController.h"
+#include "chat/ChatBubbleCells.h"
+#include "chat/ChatMainViewController.h"
 #include "chat/IMServerManager.h"
 #include "im/HOZUtil.h"
 #include "im/QuvLog.h"
@@ -36,6 +40,10 @@
 #include "kit/foundation/Json.h"
 #include "kit/foundation/Paths.h"
 #include "kit/net/Reachability.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/NavigationController.h"
+#include "kit/ui/Window.h"
 #include "kit/ui/Image.h"
 #include "platform/DES3Util.h"
 #include "standin/Broker.h"
@@ -286,6 +294,169 @@ TEST_F(ChatBridgeTest, AfterALogoutNothingIsSentOrQueued) {
   pump([] { return false; }, 1);
   EXPECT_FALSE(peer.has("received"));
   EXPECT_FALSE(bridge.isLogined());
+}
+
+// The chat screen in a window over the real bridge, front and broker, with a peer:
+// texts typed into its bar, failed icons tapped through the window's hit-testing as
+// a click would come, and what the peer received. The broker and the front run
+// again for the tests after these, whatever happens in one.
+class ChatScreenOverBridgeTest : public ChatBridgeTest {
+ protected:
+  void TearDown() override {
+    if (!IsSkipped()) {
+      if (window) window->setRootViewController(nullptr);
+      driver.settle();
+      chat.reset();
+      window.reset();
+      kit::Application::shared().reset();
+      standin::Broker& broker = standin::sharedTestBroker();
+      if (!broker.isRunning()) broker.start();
+      standin::ImFront& front = *standin::testImFront();
+      if (m_frontPort != 0) front.start(m_frontPort, broker.port());  // nothing when it runs
+    }
+    ChatBridgeTest::TearDown();
+  }
+
+  // The chat of the signed-in `me` ("1062_" and the user id) with `peer`, in a window.
+  // The user holds a session of the platform too, which the screen's report of each
+  // sent text needs.
+  void openChat(const std::string& me, const ChatBridgePeer& peer) {
+    const std::string userId = me.substr(std::string("1062_").size());
+    LoginReturnInfoDTO login;
+    login.userId = userId;
+    login.token = standin::testPlatform().store().createSession(userId).token;
+    sqliteADO::deleteLoginuserreturnInfo(userId);
+    ASSERT_TRUE(sqliteADO::saveLoginUserReturnInfo(login));
+    kit::Application::shared().reset();
+    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+    auto navigation = std::make_shared<kit::NavigationController>(std::make_shared<BaseViewController>());
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    ADTChatMessage record;
+    record.m_chatId = peer.account;
+    record.m_oppositeChaterId = peer.account;
+    record.m_strOppositeSideName = "李家长";
+    chat = std::make_shared<ChatMainViewController>(record);
+    navigation->pushViewController(chat, false);
+    driver.settle();
+  }
+
+  void type(const std::string& text) {
+    const auto& bar = chat->m_mainView()->m_input();
+    ASSERT_TRUE(bar->m_comment()->becomeFirstResponder());
+    ASSERT_TRUE(driver.typeText(std::static_pointer_cast<kit::TextView>(bar->m_comment()), text));
+    bar->sendBtnClicked();
+    bar->m_comment()->resignFirstResponder();
+    driver.settle();
+  }
+
+  // A finger on each failed icon shown, from the top row down; how many there were.
+  std::size_t tapEveryFailedIcon() {
+    window->layoutIfNeeded();
+    auto cells = driver.findAllOf<ChatTextTableViewCell>();
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+      return a->convertToWindow({0, 0}).y < b->convertToWindow({0, 0}).y;
+    });
+    std::size_t tapped = 0;
+    for (const auto& cell : cells) {
+      const auto& icon = cell->m_sendFailedIcon();
+      if (icon->isHidden()) continue;
+      const kit::Point centre = icon->convertToWindow({icon->bounds().midX(), icon->bounds().midY()});
+      EXPECT_TRUE(window->sendTap(centre));
+      driver.settle();
+      EXPECT_TRUE(icon->isHidden());
+      ++tapped;
+    }
+    return tapped;
+  }
+
+  // The texts the peer received from `me`, in the order they arrived.
+  static std::vector<std::string> receivedTexts(ChatBridgePeer& peer, const std::string& me) {
+    const std::string from = "received text from " + me + " to " + peer.account + " chat 0 text ";
+    std::vector<std::string> texts;
+    for (const std::string& line : peer.lines(from)) texts.push_back(line.substr(from.size()));
+    return texts;
+  }
+
+  bool everyRowSent(const std::string& chatId) {
+    return pump([&] {
+      const auto stored = rows(chatId);
+      return std::all_of(stored.begin(), stored.end(),
+                         [](const ADTChatMessage& row) { return row.m_messageStatus == ADTChatMessage::kStatusRead; });
+    });
+  }
+
+  std::shared_ptr<kit::Window> window;
+  std::shared_ptr<ChatMainViewController> chat;
+  kit::UIDriver driver;
+  std::uint16_t m_frontPort = 0;
+};
+
+// The broker goes down: the texts typed meanwhile are kept, shown failed. Once it is
+// back, a tap on each failed icon sends that text again: the peer receives every
+// text once, in the order tapped, and every row ends sent.
+TEST_F(ChatScreenOverBridgeTest, TextsTypedWhileTheBrokerIsDownGoOutOnceInOrderByATapOnEachFailedIcon) {
+  const std::string me = signInBridge("13977000331");
+  ChatBridgePeer& peer = startPeer("13977000332");
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  standin::Broker& broker = standin::sharedTestBroker();
+  openChat(me, peer);
+
+  broker.stop();
+  ASSERT_TRUE(pump([&] { return !bridge.isLogined(); }, 90));
+  const std::vector<std::string> texts{"断线时写的一", "断线时写的二", "断线时写的三", "断线时写的四"};
+  for (const std::string& text : texts) type(text);
+  ASSERT_EQ(rows(peer.account).size(), texts.size());
+  for (const ADTChatMessage& row : rows(peer.account)) EXPECT_EQ(row.m_messageStatus, ADTChatMessage::kStatusFailed);
+
+  ASSERT_TRUE(broker.start());
+  ASSERT_TRUE(pump([&] { return bridge.isLogined(); }, 90));
+  EXPECT_EQ(tapEveryFailedIcon(), texts.size());
+
+  ASSERT_TRUE(pump([&] { return receivedTexts(peer, me).size() >= texts.size(); }, 90));
+  ASSERT_TRUE(everyRowSent(peer.account));
+  pump([] { return false; }, 2);  // nothing more arrives
+  EXPECT_EQ(receivedTexts(peer, me), texts);
+  EXPECT_EQ(rows(peer.account).size(), texts.size());
+}
+
+// The stand-in's IM side restarts mid-chat (its front and broker stop and start again
+// on their ports, the broker's saved sessions kept): a text sent as it goes, texts
+// typed while it is away (kept as sending while the app tries to connect again; any
+// shown failed is tapped once it is back) and one typed after reach the peer once
+// each, in the order typed.
+TEST_F(ChatScreenOverBridgeTest, AStandInRestartMidChatKeepsTheSendersOrderAtTheReceiver) {
+  const std::string me = signInBridge("13977000333");
+  ChatBridgePeer& peer = startPeer("13977000334");
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  standin::Broker& broker = standin::sharedTestBroker();
+  standin::ImFront& front = *standin::testImFront();
+  m_frontPort = front.port();
+  openChat(me, peer);
+
+  const std::vector<std::string> texts{"重启前一", "重启前二", "重启时", "停机时一", "停机时二", "重启后"};
+  type(texts[0]);
+  type(texts[1]);
+  ASSERT_TRUE(pump([&] { return receivedTexts(peer, me).size() == 2; }));
+  type(texts[2]);
+  front.stop();
+  broker.stop();
+  type(texts[3]);
+  pump([] { return false; }, 2);  // the connection's loss noticed, reconnects refused
+  type(texts[4]);
+
+  ASSERT_TRUE(broker.start());
+  ASSERT_TRUE(front.start(m_frontPort, broker.port()));
+  ASSERT_TRUE(pump([&] { return bridge.isLogined(); }, 90));
+  tapEveryFailedIcon();
+  type(texts[5]);
+
+  ASSERT_TRUE(pump([&] { return receivedTexts(peer, me).size() >= texts.size(); }, 90));
+  ASSERT_TRUE(everyRowSent(peer.account));
+  pump([] { return false; }, 2);  // nothing more arrives
+  EXPECT_EQ(receivedTexts(peer, me), texts);
+  EXPECT_EQ(rows(peer.account).size(), texts.size());
 }
 
 // What a chat leaves in the sandbox is the user's alone: after texts, pictures and

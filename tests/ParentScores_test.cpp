@@ -30,6 +30,7 @@
 #include "standin/Directory.h"
 #include "standin/LoginAccounts.h"
 #include "standin/MessageCommands.h"
+#include "standin/ScoreCommands.h"
 #include "store/LoginUserUtil.h"
 #include "tests/CommandTableSupport.h"
 
@@ -608,6 +609,47 @@ TEST_F(ParentScoresTest, APullUpWithNoExamListedSendsNothingAndEnds) {
   ASSERT_TRUE(driver.waitFor([&] { return !page->tableView()->_footer()->isRefreshing(); }));
   kit::testing::finishRequestsInFlight();
   EXPECT_TRUE(sentIds("getChildResults").empty());
+}
+
+// A broken answer of 10 000 exams: the page, its trend and a further page take the
+// first exams a page can ever have to show, in the answer's order; the strip takes
+// a school's subjects.
+TEST_F(ParentScoresTest, AHugeAnswerLeavesThePageItsFirstExamsOnly) {
+  struct Restore {
+    standin::Platform& platform;
+    ~Restore() { standin::installScoreCommands(platform); }
+  } restore{platform};
+  platform.registerCommand(standin::Service::Terminal, "getChildResults", [](const standin::CommandRequest&) {
+    kit::Json exams = kit::Json::array();
+    for (int i = 0; i < 10000; ++i)
+      exams.push_back({{"id", std::to_string(10000 - i)}, {"date", "2026-12-16"}, {"name", "测验" + std::to_string(i)},
+                       {"persent", i % 100}});
+    return standin::Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"examString", "50"}, {"examlist", std::move(exams)}});
+  });
+  auto page = openScores();
+  ASSERT_TRUE(driver.waitFor([&] { return page->isRequestData && !page->examListArr.empty(); }));
+  ASSERT_TRUE(driver.waitFor([&] { return !page->tableView()->_header()->isRefreshing(); }));
+  ASSERT_EQ(page->examListArr.size(), kScoreRowsPerPage);
+  EXPECT_EQ(page->examListArr.front().name, "测验0");
+  EXPECT_EQ(page->numberOfRowsInSection(*page->tableView(), 1), static_cast<int>(kScoreRowsPerPage));
+  ASSERT_EQ(page->scoreArr.size(), 1u);
+  EXPECT_EQ(page->scoreArr.front().size(), kScoreRowsPerPage);
+  EXPECT_EQ(page->monthArr.size(), kScoreRowsPerPage);
+  page->tableView()->_footer()->beginRefreshing();
+  ASSERT_TRUE(driver.waitFor([&] { return !page->tableView()->_footer()->isRefreshing(); }));
+  kit::testing::finishRequestsInFlight();
+  driver.settle();
+  EXPECT_EQ(page->examListArr.size(), 2 * kScoreRowsPerPage);
+  EXPECT_EQ(sentIds("getChildResults").back(), std::to_string(10000 - kScoreRowsPerPage + 1));
+
+  kit::Json subjects = kit::Json::array();
+  for (int i = 0; i < 10000; ++i) subjects.push_back({{"id", std::to_string(i + 1)}, {"name", "科目" + std::to_string(i)}});
+  const kit::Json answer{{"ret", 0}, {"data", std::move(subjects)}};
+  page->parseSubjectListData(&answer);
+  EXPECT_EQ(page->subjectArr.size(), kScoreSubjectsPerSchool);
+  EXPECT_EQ(page->subjectSelectionView->subjectButtons().size(), kScoreSubjectsPerSchool);
+  kit::testing::finishRequestsInFlight();
+  driver.settle();
 }
 
 TEST_F(ParentScoresTest, AFailedFurtherPageKeepsTheExamsShown) {

@@ -17,6 +17,7 @@
 #include "scores/ScoreShowViewController.h"
 #include "scores/SelectClassroomViewController.h"
 #include "standin/Directory.h"
+#include "standin/ScoreCommands.h"
 #include "store/LoginUserUtil.h"
 #include "tests/CommandTableSupport.h"
 
@@ -485,6 +486,55 @@ TEST_F(TeacherScoresTest, ARowOpensItsClassScoreListHighestFirst) {
   EXPECT_TRUE(std::is_sorted(scores.rbegin(), scores.rend()));
   ASSERT_TRUE(driver.tapText("由高到低"));
   EXPECT_EQ(list->scoreDetailListArr.front().result, test.scoreMin);
+}
+
+// A broken answer of 10 000 rows: each screen takes the first rows it can ever have
+// to show, in the answer's order, and stays usable.
+TEST_F(TeacherScoresTest, AHugeAnswerLeavesEachScreenItsFirstRowsOnly) {
+  constexpr int kHuge = 10000;
+  // The stand-in's own score commands come back whatever the test's end.
+  struct Restore {
+    standin::Platform& platform;
+    ~Restore() { standin::installScoreCommands(platform); }
+  } restore{platform};
+  const auto rows = [](const char* key, const char* value) {
+    kit::Json data = kit::Json::array();
+    for (int i = 0; i < kHuge; ++i) data.push_back({{"id", std::to_string(i + 1)}, {key, value + std::to_string(i)}});
+    return kit::Json{{"ret", 0}, {"msg", ""}, {"data", std::move(data)}};
+  };
+  platform.registerCommand(standin::Service::Terminal, "getClassResultBySubject",
+                           [rows](const standin::CommandRequest&) { return standin::Reply(rows("name", "测验")); });
+  platform.registerCommand(standin::Service::Terminal, "getStuResultList",
+                           [rows](const standin::CommandRequest&) { return standin::Reply(rows("name", "学生")); });
+  signIn(kTeacherScoresTeacher, true);
+  storeClasses({{"1", "一年级一班"}});
+  auto page = openStatistics();
+  ASSERT_TRUE(driver.waitFor([&] { return !page->subjectScoreListArr.empty(); }));
+  ASSERT_TRUE(settled(*page));
+  ASSERT_EQ(page->subjectScoreListArr.size(), kScoreRowsPerPage);
+  EXPECT_EQ(page->numberOfRowsInSection(*page->tableView(), 0), static_cast<int>(kScoreRowsPerPage));
+  EXPECT_EQ(page->subjectScoreListArr.front().scoreName, "测验0");
+  EXPECT_EQ(page->subjectScoreListArr.back().scoreName, "测验" + std::to_string(kScoreRowsPerPage - 1));
+  // A further page adds no more than a page either.
+  ASSERT_TRUE(pullUp(*page));
+  EXPECT_EQ(page->subjectScoreListArr.size(), 2 * kScoreRowsPerPage);
+
+  // The subject strip: a button for each subject taken.
+  const kit::Json subjects = rows("name", "科目");
+  page->parseSubjectListData(&subjects);
+  EXPECT_EQ(page->subjectArr.size(), kScoreSubjectsPerSchool);
+  ASSERT_TRUE(settled(*page));
+
+  ASSERT_TRUE(driver.tapRow(page->tableView(), {0, 0}));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto list = std::dynamic_pointer_cast<ScoreDetailViewController>(navigation->topViewController());
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(driver.waitFor([&] { return !list->scoreDetailListArr.empty(); }));
+  EXPECT_EQ(list->scoreDetailListArr.size(), kScorePupilsPerClass);
+  EXPECT_EQ(list->scoreDetailListArr.front().name, "学生0");
+  EXPECT_EQ(waitingViewsShown(), 0);
+  ASSERT_TRUE(driver.tapText("由高到低"));
+  EXPECT_EQ(list->scoreDetailListArr.front().name, "学生" + std::to_string(kScorePupilsPerClass - 1));
 }
 
 TEST_F(TeacherScoresTest, AParentIsRefusedTheClassResultsWithTheServersMessage) {

@@ -2,18 +2,16 @@
 
 #include <cstdlib>
 
-#include "kit/foundation/Log.h"
 #include "platform/DataBaseModel.h"
 
 namespace hl::checkin {
 namespace {
 
-// The first `limit` entries of `list` (logged when there were more).
+// The first `limit` entries of `list`, a copy the page keeps (logged when there
+// were more).
 kit::Json checkInFirst(const kit::Json& list, std::size_t limit, const char* what) {
-  if (list.size() <= limit) return list;
-  kit::log::warning("check-in: an answer lists ", std::to_string(list.size()), " ", what, "; the page takes the first ",
-                    std::to_string(limit));
-  return kit::Json(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(limit));
+  const AnswerRows rows = DictArrayFirstRows(&list, limit, what);
+  return kit::Json(rows.begin(), rows.end());
 }
 
 }  // namespace
@@ -22,10 +20,10 @@ MonthSwipes readMonth(const kit::Json& answer) {
   MonthSwipes month;
   const kit::Json* list = DictArrayForKey(answer, "recordList");
   if (!list) return month;
-  month.days = checkInFirst(*list, kDayListsPerMonth, "day lists for a month");
+  month.days = checkInFirst(*list, kDayListsPerMonth, "check-in day lists for a month");
   for (kit::Json& day : month.days) {
     if (!day.is_array() || day.empty()) continue;
-    if (day.size() > kSwipesPerDay) day = checkInFirst(day, kSwipesPerDay, "swipes for a day");
+    if (day.size() > kSwipesPerDay) day = checkInFirst(day, kSwipesPerDay, "check-in swipes for a day");
     month.firsts.push_back(day.front());
   }
   return month;
@@ -44,10 +42,10 @@ kit::Json swipesOfDay(const kit::Json& days, const std::string& day) {
 ClassDay readClassDay(const kit::Json& answer) {
   ClassDay day;
   if (const kit::Json* missing = DictArrayForKey(answer, "noRecordList"))
-    for (const kit::Json& child : checkInFirst(*missing, kChildrenPerClass, "children without a swipe"))
+    for (const kit::Json& child : checkInFirst(*missing, kChildrenPerClass, "children without a check-in swipe"))
       day.unsignList.push_back(DictStringForKey(child, "studentName").value_or(""));
   if (const kit::Json* swiped = DictArrayForKey(answer, "recordList")) {
-    day.studentDetailArr = checkInFirst(*swiped, kChildrenPerClass, "children with swipes");
+    day.studentDetailArr = checkInFirst(*swiped, kChildrenPerClass, "children with check-in swipes");
     for (const kit::Json& child : day.studentDetailArr)
       day.signList.push_back(DictStringForKey(child, "studentName").value_or("") + "(" +
                              DictStringForKey(child, "recordCount").value_or("") + ")");
@@ -57,7 +55,7 @@ ClassDay readClassDay(const kit::Json& answer) {
 
 kit::Json readSwipes(const kit::Json& answer) {
   const kit::Json* list = DictArrayForKey(answer, "recordList");
-  return list ? checkInFirst(*list, kSwipesPerDay, "swipes for a day") : kit::Json::array();
+  return list ? checkInFirst(*list, kSwipesPerDay, "check-in swipes for a day") : kit::Json::array();
 }
 
 long readRet(const kit::Json& answer) {

@@ -14,10 +14,8 @@ std::string answerMsg(const kit::Json& answer) { return DictStringForKey(answer,
 
 std::vector<HomeworkListOutboxListDTO> pageRows(const kit::Json& answer) {
   std::vector<HomeworkListOutboxListDTO> rows;
-  if (const kit::Json* data = DictArrayForKey(answer, "data")) {
-    rows.reserve(data->size());
-    for (const kit::Json& element : *data) rows.emplace_back().encodeFromDictionary(element);
-  }
+  for (const kit::Json& element : DictArrayFirstRows(DictArrayForKey(answer, "data"), kRowsPerPage, "mailbox rows"))
+    rows.emplace_back().encodeFromDictionary(element);
   return rows;
 }
 

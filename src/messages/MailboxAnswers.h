@@ -3,6 +3,7 @@
 // the result code and text, a page of rows and a message detail. Answers come from
 // outside: any shape reads as rows or fields that are there, never as a crash.
 // Safe on any thread.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,11 @@ long answerRet(const kit::Json& answer);
 bool retTextIsZero(const kit::Json& answer);
 // "msg" as text; "" when missing.
 std::string answerMsg(const kit::Json& answer);
-// The rows of a page: one per element of "data", in order; none without a list.
+// The most rows a mailbox takes from one page's answer: the mailboxes ask for 10 or
+// 20 at a time.
+inline constexpr std::size_t kRowsPerPage = 100;
+// The rows of a page: one per element of "data", in order, at most kRowsPerPage;
+// none without a list.
 std::vector<HomeworkListOutboxListDTO> pageRows(const kit::Json& answer);
 // The detail in "data"; an empty detail when there is none.
 MessageDetailHomeAndSchoolDTO detailOf(const kit::Json& answer);

@@ -12,6 +12,7 @@
 #include "messages/CommentDetailInfoViewController.h"
 #include "messages/CommentListViewController.h"
 #include "messages/HomeworkDetailViewController.h"
+#include "messages/MailboxAnswers.h"
 #include "messages/NotificationDetailViewController.h"
 #include "messages/NotificationListViewController.h"
 #include "messages/OfficeMessageDetailViewController.h"
@@ -295,6 +296,25 @@ class ScoreLikeMailbox : public PHomeworkListViewController {
   std::vector<std::string> opened;
   int backs = 0;
 };
+
+// A broken page of 10 000 rows: the mailbox takes the first rows a page can ever
+// have, in order, and a further page adds no more than that.
+TEST_F(MailboxScreensTest, AHugePageLeavesTheMailboxItsFirstRowsOnly) {
+  kit::UserDefaults::standard().setString("KEY_CURRENT_USER_TYPE_mailbox-unit", "2");
+  kit::Json data = kit::Json::array();
+  for (int i = 0; i < 10000; ++i) data.push_back({{"id", std::to_string(i)}, {"content", "成绩" + std::to_string(i)}});
+  const kit::Json answer{{"ret", 0}, {"data", std::move(data)}};
+  auto box = std::make_shared<PHomeworkListViewController>();
+  show(box);
+  box->parseHomeworkListData(&answer);
+  ASSERT_EQ(box->homeworkListArr.size(), mailbox::kRowsPerPage);
+  EXPECT_EQ(box->numberOfRowsInSection(*box->tableView(), 0), static_cast<int>(mailbox::kRowsPerPage));
+  EXPECT_EQ(box->homeworkListArr.front().dataMarkId, "0");
+  EXPECT_EQ(box->homeworkListArr.back().dataMarkId, std::to_string(mailbox::kRowsPerPage - 1));
+  box->parseHomeworkListLoadData(&answer);
+  EXPECT_EQ(box->homeworkListArr.size(), 2 * mailbox::kRowsPerPage);
+  kit::UserDefaults::standard().setString("KEY_CURRENT_USER_TYPE_mailbox-unit", "1");
+}
 
 TEST_F(MailboxScreensTest, TheParentMailboxesOpenTheirDetailsAndGoBack) {
   kit::UserDefaults::standard().setString("KEY_CURRENT_USER_TYPE_mailbox-unit", "2");

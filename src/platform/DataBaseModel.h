@@ -1,7 +1,9 @@
 #pragma once
 // The base of every record filled from an answer (classes ending in DTO or Model),
-// and the two readers records use: DictStringForKey and DictArrayForKey. Records are
-// plain values owned by the screen that asked for them; built on the main thread.
+// and the readers records use: DictStringForKey, DictArrayForKey and
+// DictArrayFirstRows. Records are plain values owned by the screen that asked for
+// them; built on the main thread.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,18 @@ std::optional<std::string> DictStringForKey(const kit::Json& dictionary, std::st
 // The value for the key when it is an array, else nullptr. The pointer refers into
 // `dictionary` and lives as long as it does.
 const kit::Json* DictArrayForKey(const kit::Json& dictionary, std::string_view key);
+
+// The first `limit` elements of a list from an answer, in order, as a range to walk
+// (none for nullptr). A screen takes no more rows from one answer than it can ever
+// have to show: a broken answer of thousands of rows would otherwise hold the main
+// thread while the screen builds a record and a row for each. When some are left
+// out, a warning says how many `what` the answer listed.
+struct AnswerRows {
+  kit::Json::const_iterator first, last;
+  kit::Json::const_iterator begin() const { return first; }
+  kit::Json::const_iterator end() const { return last; }
+};
+AnswerRows DictArrayFirstRows(const kit::Json* list, std::size_t limit, std::string_view what);
 
 class DataBaseModel {
  public:

@@ -40,13 +40,12 @@ long long PScoreExamlistDTO::persentValue() const {
 void PScoreStatisticsDTO::decodeFields(const kit::Json& dictionary) {
   examString = textFor(dictionary, "examString");
   examlist.clear();
-  if (const kit::Json* list = DictArrayForKey(dictionary, "examlist")) {
-    for (const kit::Json& element : *list) {
-      if (!element.is_object()) continue;
-      PScoreExamlistDTO exam;
-      exam.encodeFromDictionary(element);
-      examlist.push_back(std::move(exam));
-    }
+  for (const kit::Json& element :
+       DictArrayFirstRows(DictArrayForKey(dictionary, "examlist"), kScoreRowsPerPage, "exams for a score page")) {
+    if (!element.is_object()) continue;
+    PScoreExamlistDTO exam;
+    exam.encodeFromDictionary(element);
+    examlist.push_back(std::move(exam));
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/DataBaseModel.h"
+#include "scores/ScoreRecords.h"
 
 namespace hl {
 
@@ -35,7 +36,9 @@ class PScoreExamlistDTO : public DataBaseModel {
 class PScoreStatisticsDTO : public DataBaseModel {
  public:
   std::string examString;                  // "examString": the share outdid, without "%"
-  std::vector<PScoreExamlistDTO> examlist;  // "examlist", in answer order; elements that are no dictionary are skipped
+  // "examlist", in answer order; elements that are no dictionary are skipped, and
+  // no more than kScoreRowsPerPage are taken.
+  std::vector<PScoreExamlistDTO> examlist;
 
  protected:
   void decodeFields(const kit::Json& dictionary) override;

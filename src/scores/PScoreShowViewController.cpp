@@ -104,12 +104,11 @@ void PScoreShowViewController::requestSubjects() {
 void PScoreShowViewController::parseSubjectListData(const kit::Json* answer) {
   if (answer == nullptr) return;
   subjectArr.clear();
-  if (const kit::Json* data = DictArrayForKey(*answer, "data")) {
-    for (const kit::Json& element : *data) {
-      SubjectListDTO subject;
-      subject.encodeFromDictionary(element);
-      subjectArr.push_back(std::move(subject));
-    }
+  for (const kit::Json& element :
+       DictArrayFirstRows(DictArrayForKey(*answer, "data"), kScoreSubjectsPerSchool, "subjects")) {
+    SubjectListDTO subject;
+    subject.encodeFromDictionary(element);
+    subjectArr.push_back(std::move(subject));
   }
   const kit::Rect screen = kit::Screen::mainBounds();
   const double W = screen.width(), H = screen.height();

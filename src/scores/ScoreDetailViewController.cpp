@@ -78,12 +78,11 @@ void ScoreDetailViewController::requestResults() {
 void ScoreDetailViewController::parseMessageReadStatus(const kit::Json* answer) {
   if (answer == nullptr) return;
   scoreDetailListArr.clear();
-  if (const kit::Json* data = DictArrayForKey(*answer, "data")) {
-    for (const kit::Json& element : *data) {
-      ScoreDetailDTO row;
-      row.encodeFromDictionary(element);
-      scoreDetailListArr.push_back(std::move(row));
-    }
+  for (const kit::Json& element :
+       DictArrayFirstRows(DictArrayForKey(*answer, "data"), kScorePupilsPerClass, "pupils for a class score list")) {
+    ScoreDetailDTO row;
+    row.encodeFromDictionary(element);
+    scoreDetailListArr.push_back(std::move(row));
   }
   // The order the button shows holds for rows that arrive after a tap.
   if (sorteTpye) std::reverse(scoreDetailListArr.begin(), scoreDetailListArr.end());

@@ -4,11 +4,19 @@
 // `data`) and one pupil's result in a test (ScoreDetailDTO, an element of
 // "getStuResultList"'s `data`). Every field is a text: a text as it comes, a number
 // as its decimal text, anything else "". Plain values, built on the main thread.
+#include <cstddef>
 #include <string>
 
 #include "platform/DataBaseModel.h"
 
 namespace hl {
+
+// The most rows a score screen takes from one answer (DictArrayFirstRows): the
+// pages ask for 20 tests or exams at a time, a class score list holds one class and
+// the subject strip a school's subjects. The rest of a broken answer is left out.
+inline constexpr std::size_t kScoreRowsPerPage = 100;
+inline constexpr std::size_t kScorePupilsPerClass = 300;
+inline constexpr std::size_t kScoreSubjectsPerSchool = 100;
 
 class ScoreStatisticsDTO : public DataBaseModel {
  public:

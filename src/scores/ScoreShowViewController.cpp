@@ -115,12 +115,11 @@ void ScoreShowViewController::requestSubjects() {
 void ScoreShowViewController::parseSubjectListData(const kit::Json* answer) {
   if (answer == nullptr) return;
   subjectArr.clear();
-  if (const kit::Json* data = DictArrayForKey(*answer, "data")) {
-    for (const kit::Json& element : *data) {
-      SubjectListDTO subject;
-      subject.encodeFromDictionary(element);
-      subjectArr.push_back(std::move(subject));
-    }
+  for (const kit::Json& element :
+       DictArrayFirstRows(DictArrayForKey(*answer, "data"), kScoreSubjectsPerSchool, "subjects")) {
+    SubjectListDTO subject;
+    subject.encodeFromDictionary(element);
+    subjectArr.push_back(std::move(subject));
   }
   const kit::Rect screen = kit::Screen::mainBounds();
   const double W = screen.width(), H = screen.height();
@@ -211,29 +210,26 @@ void ScoreShowViewController::requestData(bool firstPage) {
       });
 }
 
+void ScoreShowViewController::appendClassResults(const kit::Json& answer) {
+  for (const kit::Json& element :
+       DictArrayFirstRows(DictArrayForKey(answer, "data"), kScoreRowsPerPage, "tests for a score page")) {
+    ScoreStatisticsDTO row;
+    row.encodeFromDictionary(element);
+    subjectScoreListArr.push_back(std::move(row));
+  }
+}
+
 void ScoreShowViewController::parseClassResultResult(const kit::Json* answer) {
   if (answer == nullptr) return;
   subjectScoreListArr.clear();
-  if (const kit::Json* data = DictArrayForKey(*answer, "data")) {
-    for (const kit::Json& element : *data) {
-      ScoreStatisticsDTO row;
-      row.encodeFromDictionary(element);
-      subjectScoreListArr.push_back(std::move(row));
-    }
-  }
+  appendClassResults(*answer);
   setNoScoreDataViewInSelf(subjectScoreListArr.empty());
   tableView()->reloadData();
 }
 
 void ScoreShowViewController::parseLoadClassResultResult(const kit::Json* answer) {
   if (answer == nullptr) return;
-  if (const kit::Json* data = DictArrayForKey(*answer, "data")) {
-    for (const kit::Json& element : *data) {
-      ScoreStatisticsDTO row;
-      row.encodeFromDictionary(element);
-      subjectScoreListArr.push_back(std::move(row));
-    }
-  }
+  appendClassResults(*answer);
   tableView()->reloadData();
 }
 

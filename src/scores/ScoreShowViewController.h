@@ -98,6 +98,8 @@ class ScoreShowViewController : public SpeRefreshAndLoadViewController,
  private:
   void requestSubjects();
   void reloadDealsOnNextTurn();
+  // The tests of one page to the rows, at most kScoreRowsPerPage.
+  void appendClassResults(const kit::Json& answer);
 };
 
 }  // namespace hl
