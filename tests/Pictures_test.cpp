@@ -232,7 +232,6 @@ class PicturesTest : public ::testing::Test {
       if (!request.found) missing.push_back(request.name);
     }
     EXPECT_TRUE(missing.empty()) << missing.size() << " pictures no file provides: " << joined(missing);
-    { std::ofstream dump(std::string("/tmp/checks-asked-") + ::testing::UnitTest::GetInstance()->current_test_info()->name()); for (auto& n : asked) dump << n << "\n"; }
     return asked;
   }
 
