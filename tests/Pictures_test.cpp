@@ -1,9 +1,12 @@
-// Every picture a screen asks for by name is in the resources: a first launch shows
-// the guide, a teacher and a parent sign in against the stand-in platform, visit
-// every tab, the side menu, the settings with their feedback, about and password
-// pages, and every screen of the developer menu; a name that found no picture
-// fails the test with its name. The developer menu's list itself is checked too:
-// every name it shows makes a screen.
+// Every picture a screen asks for by name is in the resources: the picture loader
+// records every name it is asked for while a first launch shows the guide, a teacher
+// and a parent sign in against the stand-in platform, visit every tab, open every row
+// of the side menu and its header's profile, the settings with their feedback and
+// about pages, and every screen of the developer menu, opened as the menu opens it;
+// every recorded name that no file provides fails the test, all of them named. (The
+// scripted walks of scripts/ are checked the same way by tests/demo_script, from the
+// app's log.) The developer menu's list itself is checked too: every name it shows
+// makes a screen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,6 +43,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/ImageRequests.h"
 #include "kit/ui/MissingImages.h"
 #include "kit/ui/Window.h"
 #include "platform/HttpConnctionManager.h"
@@ -79,9 +83,11 @@ class PicturesTest : public ::testing::Test {
     kit::sim::ScreenRegistry::shared().clear();
     registerDeveloperScreens();
     kit::missingImages::clear();
+    kit::imageRequests::start();
   }
 
   void TearDown() override {
+    kit::imageRequests::stop();
     resetServices();
     kit::sim::ScreenRegistry::shared().clear();
     standin::testPlatform().releaseAllHeld();
@@ -102,12 +108,13 @@ class PicturesTest : public ::testing::Test {
 
   bool waitFor(const std::function<bool()>& condition) { return m_driver.waitFor(condition); }
 
-  // Lets a screen load, appear and hear its first answers.
+  // Lets a screen load, appear, hear its first answers and run its first timers (a
+  // waiting view hiding, a page turning) and what they ask.
   void linger() {
     m_driver.settle();
-    m_driver.runUntil([] { return false; }, 0.2);
+    hl::testing::waitForAppIdle(m_driver);
     m_driver.advance(1.5);
-    m_driver.settle();
+    hl::testing::waitForAppIdle(m_driver);
   }
 
   // A first launch (the guide shows), then a sign-in with the role.
@@ -148,31 +155,93 @@ class PicturesTest : public ::testing::Test {
     m_driver.settle();
   }
 
-  // Every tab, the side menu, the settings and their pages, every developer screen.
+  // Every tab, the side menu's rows and header, the settings and their pages, every
+  // developer screen.
   void visitEverything() {
     auto bar = tabs();
     for (int index = 0; index < static_cast<int>(bar->viewControllers().size()); ++index) {
       bar->setSelectedIndex(index);
       linger();
     }
-    frame()->showLeftView();
-    linger();
-    frame()->showMainView();
-    linger();
+    visitSideMenu();
     visit(std::make_shared<SettingViewController>());
     visit(std::make_shared<FeedbackViewController>());
     visit(std::make_shared<AboutMeViewController>());
-    for (const auto& name : kit::sim::ScreenRegistry::shared().names()) {
-      SCOPED_TRACE(name);
-      auto screen = kit::sim::ScreenRegistry::shared().make(name);
-      ASSERT_NE(screen, nullptr) << name;
-      auto window = m_delegate->window();
-      auto shown = std::make_shared<ZQNavigationController>(screen);
-      window->topViewController()->presentViewController(shown, false);
+    visitDeveloperScreens();
+  }
+
+  // Opens the side menu, taps each of its rows and then its header's name as a person
+  // would, lets each screen they open load, and comes back to the menu each time.
+  void visitSideMenu() {
+    auto container = frame();
+    ASSERT_TRUE(container);
+    auto openMenu = [&] {
+      container->showLeftView();
       linger();
-      shown->dismissViewController(false);
+    };
+    auto backToMenu = [&](const std::string& what) {
+      EXPECT_NE(navigation()->topViewController(), container) << what << " opens a screen";
+      navigation()->popToViewController(container, false);
       kit::AlertView::removeAll();
       m_driver.settle();
+      ASSERT_EQ(navigation()->topViewController(), container) << "back from " << what;
+      if (!container->isMenuOpen()) openMenu();
+    };
+    openMenu();
+    auto menu = container->leftView;
+    ASSERT_TRUE(menu && menu->tableView);
+    const int rows = menu->tableView->numberOfRowsInSection(0);
+    EXPECT_EQ(rows, 4);
+    for (int row = 0; row < rows; ++row) {
+      SCOPED_TRACE("side menu row " + std::to_string(row));
+      ASSERT_TRUE(m_driver.tapRow(menu->tableView, kit::IndexPath::forRow(row, 0)));
+      linger();
+      backToMenu("row " + std::to_string(row));
+    }
+    ASSERT_TRUE(menu->headerName());
+    ASSERT_TRUE(m_driver.tapAt(menu->headerName()));
+    linger();
+    backToMenu("the header");
+    container->showMainView();
+    linger();
+  }
+
+  // Opens every screen of the developer menu as its rows do, lets it load and closes it.
+  void visitDeveloperScreens() {
+    auto window = m_delegate->window();
+    for (const auto& name : kit::sim::ScreenRegistry::shared().names()) {
+      SCOPED_TRACE(name);
+      auto below = window->topViewController();
+      ASSERT_TRUE(kit::sim::ScreenRegistry::shared().open(name)) << name;
+      ASSERT_NE(below->presentedViewController(), nullptr) << name;
+      linger();
+      below->dismissViewController(false);
+      kit::AlertView::removeAll();
+      m_driver.settle();
+      ASSERT_EQ(window->topViewController(), below) << name;
+    }
+  }
+
+  // Fails naming every picture asked for since the test began that no file provides;
+  // the names asked for are handed back.
+  std::vector<std::string> expectEveryRequestedPictureHasAFile() {
+    std::vector<std::string> asked;
+    std::vector<std::string> missing;
+    for (const auto& request : kit::imageRequests::stop()) {
+      asked.push_back(request.name);
+      if (!request.found) missing.push_back(request.name);
+    }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " pictures no file provides: " << joined(missing);
+    return asked;
+  }
+
+  // The pictures that once drew as grey panels unseen: the class feed's no-class
+  // picture and the address book's class and friend switches, each asked for.
+  static void expectThePicturesOnceMissedWereAsked(const std::vector<std::string>& asked) {
+    for (const char* name : {"classroom_plus_ none_data_image.png", "navigationBG_left_image",
+                             "navigationBG_left_image_press", "navigationBG_right_image",
+                             "navigationBG_right_image_press"}) {
+      EXPECT_NE(std::find(asked.begin(), asked.end(), name), asked.end()) << name << " was never asked for";
     }
   }
 
@@ -185,13 +254,13 @@ class PicturesTest : public ::testing::Test {
 TEST_F(PicturesTest, EveryPictureATeacherMeetsIsInTheResources) {
   firstLaunchAndSignIn(accounts::kTeacherAccount, true);
   visitEverything();
-  EXPECT_TRUE(kit::missingImages::names().empty()) << "missing pictures: " << joined(kit::missingImages::names());
+  expectThePicturesOnceMissedWereAsked(expectEveryRequestedPictureHasAFile());
 }
 
 TEST_F(PicturesTest, EveryPictureAParentMeetsIsInTheResources) {
   firstLaunchAndSignIn(accounts::kParentAccount, false);
   visitEverything();
-  EXPECT_TRUE(kit::missingImages::names().empty()) << "missing pictures: " << joined(kit::missingImages::names());
+  expectThePicturesOnceMissedWereAsked(expectEveryRequestedPictureHasAFile());
 }
 
 // The menu lists every screen it was given, each of which it can make.

@@ -5,8 +5,9 @@
 # 2-second voice note (held on the speech fixture); the parent sees them and
 # answers; the teacher sees the answer. Then: the front passed each publish to the
 # broker on its topic, the platform kept each text's chat record, each side's message table holds
-# each message once with its state, the received voice is an Ogg Opus file, and the
-# screenshots of both sides are written.
+# each message once with its state, the received voice is an Ogg Opus file, every
+# picture either side asked for has a file, and the screenshots of both sides are
+# written.
 #   chat_two_apps_test.sh HEARTHLINE STANDIN SOURCE_DIR
 set -euo pipefail
 app=$1 standin=$2 source=$3
@@ -84,6 +85,10 @@ fi
 for shot in teacher-picker teacher-chat-sent teacher-chat parent-chat-received parent-chat; do
   [ -s "$work/shots/$shot.png" ] || { echo "no screenshot $shot"; exit 1; }
 done
+# Every picture either side asked for has a file: the picture loader logs each name
+# it found none for.
+missing=$(grep -ho 'image: no picture named "[^"]*"' "$work/teacher.log" "$work/parent.log" | sort -u || true)
+[ -z "$missing" ] || { echo "$missing"; echo "pictures no file provides"; exit 1; }
 # HL_CHAT_SHOTS=DIR keeps the screenshots.
 if [ -n "${HL_CHAT_SHOTS:-}" ]; then mkdir -p "$HL_CHAT_SHOTS" && cp "$work"/shots/*.png "$HL_CHAT_SHOTS"/; fi
 echo "ok"

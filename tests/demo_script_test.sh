@@ -5,16 +5,19 @@
 # homework on the date wheels and picks a photo from the library, the looks run
 # walks the screens whose drawing was fixed, the application-centre run walks the
 # parent's tab, a detail page and a purchase, the topics-and-votes run answers the
-# demo vote and comments on a topic; every picture a walk asks for must have a
-# file, and every screenshot must be a PNG of the screen's size (320 × 568 points
-# at 2×).
+# demo vote and comments on a topic, the documentation's walks and the older class
+# space follow; every script of scripts/ must be walked here or by the two-apps chat
+# test, every picture a walk asks for must have a file, and every screenshot must be
+# a PNG of the screen's size (320 × 568 points at 2×).
 #   demo_script_test.sh HEARTHLINE STANDIN SOURCE_DIR
 set -euo pipefail
 app=$1 standin=$2 source=$3
 source "$(dirname "$0")/standin_env.sh"
 start_standin "$standin"
 
+ran=()  # the scripts run, by file name
 run() {  # run NAME SCRIPT: a fresh sandbox each time
+  ran+=("$(basename "$2")")
   mkdir -p "$work/$1"
   HOME="$work/$1" "$app" --config "$work/config.json" --script "$2" --shots "$work/shots" \
     >"$work/$1.log" 2>&1 || { grep -v "^操作数据成功" "$work/$1.log" | tail -40; echo "FAILED: $1"; exit 1; }
@@ -67,6 +70,24 @@ mkdir -p "$work/scan"
 HOME="$work/scan" "$app" --config "$work/scan-config.json" --verbose --script "$source/scripts/scan-demo.script" \
   --shots "$work/shots" >"$work/scan.log" 2>&1 || { tail -40 "$work/scan.log"; echo "FAILED: scan"; exit 1; }
 grep -q "scan: joining class 1$" "$work/scan.log" || { tail -40 "$work/scan.log"; echo "FAILED: scan id"; exit 1; }
+ran+=(scan-demo.script)
+
+# The walks that take the screenshots of docs/ (scripts/make-screenshots), and the
+# older class space's screens from the developer menu: last, as they post to the
+# stand-in.
+for script in docs-parent docs-teacher docs-teacher-frame docs-community class-space; do
+  run "$script" "$source/scripts/$script.script"
+done
+
+# Every script of scripts/ is walked by a test that checks its pictures: here, or
+# the two chat scripts by tests/chat/two_apps.
+for script in "$source"/scripts/*.script; do
+  name=$(basename "$script")
+  case " ${ran[*]} chat-parent.script chat-teacher.script " in
+    *" $name "*) ;;
+    *) echo "FAILED: $name is walked by no test"; exit 1 ;;
+  esac
+done
 
 # Every picture a walk asked for has a file: the picture loader logs each name it
 # found none for.

@@ -11,6 +11,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Device.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/ImageRequests.h"
 #include "kit/ui/MissingImages.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
@@ -199,6 +200,24 @@ TEST_F(ApplicationTest, ImagesByNameComeFromResourcesOrArePlaceholders) {
   Image::named("setting");
   Image::named("back");
   EXPECT_EQ(missingImages::names(), std::vector<std::string>{"setting"});
+  missingImages::clear();
+
+  // A recording keeps every name asked for once, cached or not, found or not, and
+  // nothing outside a recording.
+  imageRequests::start();
+  Image::named("back");
+  Image::named("");
+  Image::named("setting");
+  Image::named("back");
+  Image::named("front");
+  const std::vector<imageRequests::Request> requests = imageRequests::stop();
+  std::vector<std::pair<std::string, bool>> kept;
+  for (const auto& request : requests) kept.emplace_back(request.name, request.found);
+  EXPECT_EQ(kept, (std::vector<std::pair<std::string, bool>>{{"back", true}, {"setting", false}, {"front", false}}));
+  Image::named("back");
+  EXPECT_TRUE(imageRequests::stop().empty());
+  imageRequests::start();
+  EXPECT_TRUE(imageRequests::stop().empty()) << "a new recording starts empty";
   missingImages::clear();
   Image::clearCache();
 }

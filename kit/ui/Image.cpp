@@ -10,6 +10,7 @@
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
+#include "kit/ui/ImageRequests.h"
 #include "kit/ui/MissingImages.h"
 
 namespace kit {
@@ -35,6 +36,21 @@ void noteMissing(const std::string& name) {
   missing().order.push_back(name);
   // Once a name: the screen shows a grey panel where the picture belongs.
   log::warning("image: no picture named \"", name, "\" in the resources");
+}
+
+// The names asked for while a recording runs (under g_cacheLock).
+struct Recording {
+  bool on = false;
+  std::vector<imageRequests::Request> order;
+  std::set<std::string> seen;
+};
+Recording& recording() {
+  static Recording names;
+  return names;
+}
+void noteRequest(const std::string& name, bool found) {
+  if (!recording().on || !recording().seen.insert(name).second) return;
+  recording().order.push_back({name, found});
 }
 
 unsigned byteAt(const std::string& b, std::size_t i) { return static_cast<unsigned char>(b[i]); }
@@ -133,6 +149,7 @@ ImagePtr Image::named(const std::string& name) {
     auto it = cache().find(name);
     if (it != cache().end()) {
       if (it->second->isPlaceholder()) noteMissing(name);
+      noteRequest(name, !it->second->isPlaceholder());
       return it->second;
     }
   }
@@ -154,6 +171,7 @@ ImagePtr Image::named(const std::string& name) {
   }
   std::lock_guard lock(g_cacheLock);
   if (image->isPlaceholder()) noteMissing(name);
+  noteRequest(name, !image->isPlaceholder());
   return cache().emplace(name, image).first->second;
 }
 
@@ -211,6 +229,19 @@ std::vector<std::string> missingImages::names() {
 void missingImages::clear() {
   std::lock_guard lock(g_cacheLock);
   missing() = {};
+}
+
+void imageRequests::start() {
+  std::lock_guard lock(g_cacheLock);
+  recording() = {};
+  recording().on = true;
+}
+
+std::vector<imageRequests::Request> imageRequests::stop() {
+  std::lock_guard lock(g_cacheLock);
+  std::vector<Request> kept = std::move(recording().order);
+  recording() = {};
+  return kept;
 }
 
 ImagePtr Image::resizable(const EdgeInsets& capInsets) const {
