@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "DeveloperScreens.h"
 #include "account/LoginUserChildrenInfoDTO.h"
 #include "app/BaseViewController.h"
+#include "attendance/AttendanceParentViewController.h"
+#include "attendance/AttendanceViewController.h"
 #include "attendance/CheckInAnswers.h"
 #include "attendance/PCheckInViewController.h"
 #include "attendance/SignCollectionViewCell.h"
@@ -21,6 +24,7 @@
 #include "classes/MyClassListDTO.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/services/NetworkActivityIndicatorManager.h"
+#include "kit/sim/ScreenRegistry.h"
 #include "kit/testing/RequestsInFlight.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/AlertView.h"
@@ -561,6 +565,42 @@ TEST_F(CheckInTest, ALateAnswerOfTheClassSwitchedFromLeavesTheNewClassShown) {
   EXPECT_EQ(page->unsignList(), unsign);
   EXPECT_EQ(page->signList(), sign);
   EXPECT_EQ(waitingViewsShown(), 0);
+}
+
+// Nothing in the app opens the two day-by-day attendance pages: the developer menu
+// does, the teacher's with the demo school's two first-grade classes on every day it
+// steps to.
+TEST_F(CheckInTest, TheDeveloperMenuOpensBothAttendanceCalendarPages) {
+  auto& registry = kit::sim::ScreenRegistry::shared();
+  registry.clear();
+  registerDeveloperScreens();
+  struct RegistryCleanup {
+    ~RegistryCleanup() { kit::sim::ScreenRegistry::shared().clear(); }
+  } cleanup;
+  auto teacher = std::dynamic_pointer_cast<AttendanceViewController>(registry.make("AttendanceViewController"));
+  auto parent = std::dynamic_pointer_cast<AttendanceParentViewController>(registry.make("AttendanceParentViewController"));
+  ASSERT_TRUE(teacher);
+  ASSERT_TRUE(parent);
+
+  open(teacher);
+  for (int step = 0; step < 2; ++step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(teacher->tableView->numberOfSections(), 2);
+    EXPECT_TRUE(driver.findByText("一年级一班"));
+    EXPECT_TRUE(driver.findByText("一年级二班"));
+    // The day before, once the day's waiting view has gone.
+    ASSERT_TRUE(driver.waitFor([&] {
+      for (const auto& hud : driver.findAllOf<kit::ProgressHUD>()) {
+        if (hud->isVisibleOnScreen()) return false;
+      }
+      return true;
+    }));
+    ASSERT_TRUE(driver.tap(teacher->headView->perviousMothBtn));
+  }
+
+  open(parent);
+  EXPECT_EQ(navigation->topViewController(), parent);
+  EXPECT_EQ(parent->titleLabel()->text(), "刷卡考勤");
 }
 
 }  // namespace

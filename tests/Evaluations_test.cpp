@@ -188,10 +188,13 @@ TEST_F(EvaluationsTest, ATeacherEvaluatesAPupilAndFindsItInTheHistoryAndReview) 
                                                                {"t3", "0"},
                                                                {"t4", "1"}}));
   {
-    // The token travels in the query: no log line carries it (and the log was heard).
+    // The token travels in the query: no log line carries it. The log was heard: the
+    // app's own store statements are there, not only the stand-in's lines.
     std::lock_guard lock(logMutex);
     ASSERT_FALSE(session.imToken.empty());
-    EXPECT_FALSE(logged.empty()) << "the log was heard";
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+      return line.starts_with("操作数据成功==sql:");
+    })) << logged.size() << " lines logged, the first: " << (logged.empty() ? std::string() : logged.front());
     for (const std::string& line : logged) EXPECT_EQ(line.find(session.imToken), std::string::npos) << line;
   }
 
