@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "DeveloperScreens.h"
 #include "attendance/HistoryRollcallViewController.h"
 #include "attendance/RollCallViewController.h"
 #include "attendance/RollcallReviewViewController.h"
 #include "classes/TeacherClassDetailViewController.h"
+#include "kit/sim/ScreenRegistry.h"
 #include "kit/testing/RequestsInFlight.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
@@ -293,6 +295,46 @@ TEST_F(ClassRollCallTest, TheParentSeesTheChildsFlagsWhichIgnoreTapsAndCannotFor
   ADTIMGroup other = group;
   other.m_strChildId = "999";
   EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.getAbenseWith(other, 1, 6, s, f); }).ret(), 1);
+}
+
+// The developer menu's roll-call history right after a parent signed in, when the
+// store holds only the tab bar's self-made groups: the class list is loaded first and
+// the history is the child's in the child's class, under the child's name.
+TEST_F(ClassRollCallTest, TheDeveloperMenusHistoryOfAParentIsTheChildsUnderTheChildsName) {
+  signIn(kParentId, false);
+  sqliteADO::clearContactTable();
+  ADTIMGroup own;
+  own.m_strGroupId = "10627";
+  own.m_strGroupName = "家长群";
+  own.isSelfCreateGroup = true;
+  ASSERT_TRUE(sqliteADO::saveGroupToDB(own));
+  kit::sim::ScreenRegistry::shared().clear();
+  registerDeveloperScreens();
+  auto history = std::dynamic_pointer_cast<HistoryRollcallViewController>(
+      kit::sim::ScreenRegistry::shared().make("HistoryRollcallViewController"));
+  kit::sim::ScreenRegistry::shared().clear();
+  ASSERT_NE(history, nullptr);
+  platform.clearReceived();
+  m_navigation->pushViewController(history, false);
+  m_driver.settle();
+  ASSERT_TRUE(m_driver.waitFor([&] { return history->page() > 0; }));
+  m_driver.advance(1.5);
+
+  EXPECT_EQ(history->titleLabel()->text(), "李明");
+  EXPECT_EQ(history->group().m_strGroupId, "1");
+  std::vector<std::pair<std::string, std::string>> asked;
+  for (const auto& r : platform.received()) {
+    if (r.path == "/api/clazz/showKaoqin") asked.emplace_back(r.field("clazzid").value_or(""), r.field("childid").value_or(""));
+  }
+  EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{{"1", "1"}}));
+  ASSERT_FALSE(history->m_arrHistoryData.empty());
+  int flags = 0;
+  for (const auto& f : m_driver.findAllOf<AbenseFlagView>()) {
+    if (f->isHidden()) continue;
+    ++flags;
+    EXPECT_EQ(f->m_flagImage.rfind("parent_", 0), 0u) << f->m_flagImage;
+  }
+  EXPECT_GT(flags, 0);
 }
 
 TEST_F(ClassRollCallTest, TheHistoryPagesThroughTheDemoRollCallsMonthByMonth) {
