@@ -97,6 +97,7 @@
 #include "messages/SendCommentViewController.h"
 #include "messages/SendNotificationViewController.h"
 #include "messages/SendOfficeMessageViewController.h"
+#include "platform/HttpConnctionManager.h"
 #include "scores/CheckCommentInfoViewController.h"
 #include "scores/CheckEvaluateInfoView.h"
 #include "scores/PScoreDetailViewController.h"
@@ -205,6 +206,46 @@ inline ADTIMGroup developerClassGroup() {
   }
   return first.value_or(ADTIMGroup{});
 }
+
+// The class the roll-call history opens with: for a parent the first stored class that
+// names the user's child (a parent's history is the child's), for a teacher the
+// first class group. Empty when no such class is stored.
+inline ADTIMGroup developerHistoryGroup() {
+  if (LoginUserUtil::isTeacher()) return developerClassGroup();
+  for (const ADTIMGroup& group : sqliteADO::queryAllGroupFromDB()) {
+    if (!group.isSelfCreateGroup && !group.m_strChildId.empty()) return group;
+  }
+  return {};
+}
+
+// The roll-call history of the first stored class. The store keeps the classes the
+// class list gave; after a sign-in it holds only the self-made groups the tab bar
+// copies, so without a class the history loads the class list first, stores it as
+// the class page does and opens with the class found there.
+class DeveloperRollCallHistory : public HistoryRollcallViewController {
+ public:
+  DeveloperRollCallHistory() : HistoryRollcallViewController(developerHistoryGroup()) {}
+
+  void requestData(bool refresh) override {
+    if (!group().m_strGroupId.empty()) {
+      HistoryRollcallViewController::requestData(refresh);
+      return;
+    }
+    std::weak_ptr<DeveloperRollCallHistory> weak = kit::shared_from(this);
+    auto load = [weak, refresh] {
+      auto self = weak.lock();
+      if (!self) return;
+      self->setGroup(developerHistoryGroup());
+      self->HistoryRollcallViewController::requestData(refresh);
+    };
+    HttpConnctionManager::sharedInstance().getClassGroup(
+        [load](const kit::Json& answer) {
+          TeacherMainViewController::storeClassGroups(answer);
+          load();
+        },
+        [load](const RequestOperationPtr&, const PlatformError&) { load(); });
+  }
+};
 
 inline void registerDeveloperScreens() {
   kit::sim::ScreenRegistry::shared().setContainer(
@@ -525,9 +566,8 @@ inline void registerDeveloperScreens() {
         TeacherClassDetailViewController::rollCallPages(sqliteADO::queryAllContactFromDBWith(group.m_strGroupId)),
         group);
   });
-  addDeveloperScreen<HistoryRollcallViewController>("HistoryRollcallViewController", [] {
-    return std::make_shared<HistoryRollcallViewController>(developerClassGroup());
-  });
+  addDeveloperScreen<HistoryRollcallViewController>("HistoryRollcallViewController",
+                                                    [] { return std::make_shared<DeveloperRollCallHistory>(); });
   addDeveloperScreen<ParentLeaveViewController>("ParentLeaveViewController");
   addDeveloperScreen<LeaveManageViewController>("LeaveManageViewController");
   // The day-by-day attendance pages nothing opens: the teacher's, whose cards of a

@@ -273,8 +273,17 @@ Reply appCentreServe(const CommandRequest& r) {
     static std::mutex drawing;
     std::lock_guard guard(drawing);
     const bool logo = what == "logo.png";
-    kit::image::Canvas canvas(logo ? 100 : 220, logo ? 100 : 360);
+    const int width = logo ? 100 : 220, height = logo ? 100 : 360;
+    kit::image::Canvas canvas(width, height);
     canvas.fill(kit::Color::rgb255(0x40 + (id * 37) % 160, 0x90, 0xC0 - (id * 23) % 100));
+    if (!logo) {
+      // The application's colour with a light band across the first, second or third
+      // part of the height: the three screenshots tell apart, as a person turning
+      // the strip sees.
+      const int shot = what[4] - '1';
+      canvas.clipRoundedRect(0, height * shot / 3.0, width, height / 3.0, 0);
+      canvas.fill(kit::Color::rgba(1, 1, 1, 0.5));
+    }
     auto bitmap = canvas.makeBitmap(true);
     auto png = bitmap ? kit::image::encodePNG(*bitmap) : std::nullopt;
     if (!png) return Reply::raw("not drawn", "text/plain", 500);

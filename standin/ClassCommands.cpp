@@ -598,6 +598,9 @@ kit::Json oldClassRow(const kit::Json& c) {
           {"groupid", c.value("taskid", "")}};
 }
 
+// How the class list's members mark a teacher.
+constexpr const char* kClassListTeacherType = "2";
+
 // A class of the user as the class list names its fields: the class, its creator,
 // the user's own child in it, the joined members (with their children) and `state`
 // 1 once the user's membership was approved, 0 while it waits.
@@ -630,7 +633,10 @@ kit::Json classGroupRow(const CommandRequest& r, const kit::Json& c, const std::
            {c.value("id", "")}))) {
     kit::Json member = childOf(m.value("userId", ""), m.value("childName", ""));
     member["id"] = m.value("userId", "");
-    member["type"] = m.value("type", "");
+    // The class list marks a teacher "2" (a parent keeps the user type): the client
+    // keeps only the members who are not teachers, its pupils' families.
+    const std::string type = m.value("type", "");
+    member["type"] = type == dir::kTeacherType ? std::string(kClassListTeacherType) : type;
     members.push_back(std::move(member));
   }
   return {{"id", std::stoll(c.value("id", "0"))},

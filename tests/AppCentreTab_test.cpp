@@ -7,8 +7,11 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "app/MainTabBarViewController.h"
+#include "app/SideslipViewController.h"
 #include "appcentre/GroupApplicationAuthorizationViewController.h"
 #include "appcentre/HomeSchoolPurchaseWebViewController.h"
 #include "appcentre/InternalApplicationDetailViewController.h"
@@ -19,6 +22,7 @@
 #include "kit/foundation/Paths.h"
 #include "kit/image/ImageFetcher.h"
 #include "kit/image/TestPictures.h"
+#include "kit/render/Renderer.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/sim/ScriptRunner.h"
 #include "kit/testing/UIDriver.h"
@@ -33,6 +37,7 @@
 #include "ui/FontSizeUtil.h"
 #include "store/LoginUserUtil.h"
 #include "store/sqliteADO.h"
+#include "ui/LumoImageView.h"
 #include "tests/CommandTableSupport.h"
 #include "ui/WebViewViewController.h"
 
@@ -579,6 +584,87 @@ TEST_F(AppCentreTabTest, ADragAcrossTheScreenshotsTurnsTheStrip) {
   ASSERT_TRUE(drag(440).ok);
   driver.settle();
   EXPECT_EQ(strip->scrollView()->contentOffset().x, 0);
+}
+
+// The strip as a person sees it turn, on the detail as the app opens it: the tab of
+// the tab bar inside the side menu's frame, the detail pushed on the frame's own
+// navigation, the finger's drag through the window; the screenshot at the left edge
+// is another picture after the drag.
+TEST_F(AppCentreTabTest, ADragInsideTheAppsFrameBringsTheNextScreenshotIntoView) {
+  signInAs(false);
+  auto tabs = std::make_shared<MainTabBarViewController>();
+  auto frame = std::make_shared<SideslipViewController>(nullptr, tabs, nullptr, nullptr, kAppTabAccount);
+  navigation->pushViewController(frame, false);
+  driver.settle();
+  auto inner = frame->mainNavigationController();
+  ASSERT_TRUE(inner);
+  tabs->selectWithIndex(3);
+  driver.settle();
+  tab = std::dynamic_pointer_cast<InternalApplicationViewController>(tabs->selectedViewController());
+  ASSERT_TRUE(tab);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] { return tab->internalAppArr.size() == 10 && !tab->installedAppArr.empty(); }, 10.0));
+  settleRequests();
+  ASSERT_TRUE(driver.tapRow(tab->tableView(), kit::IndexPath::forRow(1, 1)));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto detail = std::dynamic_pointer_cast<InternalApplicationDetailViewController>(inner->topViewController());
+  ASSERT_TRUE(detail);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return detail->detail != nullptr; }, 10.0));
+  // (Not settleRequests: it would drop the screenshots on their way.)
+  ASSERT_TRUE(driver.waitFor([&] { return waitingViews() == 0; }));
+
+  auto strip = detail->previewTabelView;
+  ASSERT_EQ(strip->pageViews().size(), 3u);
+  // The screenshot at the left edge shows its picture, not the placeholder.
+  auto picturesShown = [&] {
+    const auto& page = strip->pageViews().at(strip->currentPageIndex());
+    if (!page) return false;
+    for (const auto& sub : page->subviews()) {
+      auto picture = std::dynamic_pointer_cast<LumoImageView>(sub);
+      if (picture) return picture->image() && picture->image() != picture->placeholderImage();
+    }
+    return false;
+  };
+  ASSERT_TRUE(driver.waitFor(picturesShown));
+  // The middle of the left-edge screenshot as drawn.
+  kit::render::Renderer renderer;
+  kit::render::Options options;
+  options.scale = 1;
+  auto leftEdgeColour = [&] {
+    driver.settle();
+    const kit::render::Picture drawn = renderer.drawView(*strip, options);
+    return drawn.pixel(static_cast<int>(InternalApplicationDetailViewController::kColumnWidth / 2),
+                       drawn.height() / 2);
+  };
+  const auto first = leftEdgeColour();
+
+  const kit::Rect b = strip->bounds();
+  const kit::Point centre = strip->convertToWindow({b.midX(), b.midY()});
+  const double tableOffset = detail->tableview->contentOffset().y;
+  kit::sim::ScriptRunner runner(kit::paths::join(kit::paths::tmp(), "shots"));
+  auto drag = [&](double dx) {
+    return runner.run("drag " + std::to_string(centre.x) + " " + std::to_string(centre.y) + " " + std::to_string(dx) +
+                      " 0\n");
+  };
+  ASSERT_TRUE(drag(-InternalApplicationDetailViewController::kColumnWidth).ok);
+  driver.settle();
+  EXPECT_EQ(strip->scrollView()->contentOffset().x, InternalApplicationDetailViewController::kColumnWidth);
+  EXPECT_EQ(strip->currentPageIndex(), 1u);
+  EXPECT_EQ(detail->tableview->contentOffset().y, tableOffset) << "the page itself stays";
+  ASSERT_TRUE(driver.waitFor(picturesShown));
+  const auto second = leftEdgeColour();
+  EXPECT_NE(std::tie(second.r, second.g, second.b), std::tie(first.r, first.g, first.b))
+      << "the second screenshot looks like the first";
+
+  // And back: the first screenshot again, the detail still on top.
+  ASSERT_TRUE(drag(InternalApplicationDetailViewController::kColumnWidth).ok);
+  driver.settle();
+  EXPECT_EQ(strip->scrollView()->contentOffset().x, 0);
+  EXPECT_EQ(inner->topViewController(), detail);
+  ASSERT_TRUE(driver.waitFor(picturesShown));
+  const auto again = leftEdgeColour();
+  EXPECT_EQ(std::tie(again.r, again.g, again.b), std::tie(first.r, first.g, first.b));
+  settleRequests();
 }
 
 TEST_F(AppCentreTabTest, BuyingFromTheDetailPageShowsOpenThereAndTheApplicationInTheStrip) {

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "DeveloperScreens.h"
 #include "attendance/HistoryRollcallViewController.h"
 #include "attendance/RollCallViewController.h"
 #include "attendance/RollcallReviewViewController.h"
 #include "classes/TeacherClassDetailViewController.h"
+#include "kit/sim/ScreenRegistry.h"
 #include "kit/testing/RequestsInFlight.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
@@ -154,20 +156,28 @@ TEST_F(ClassRollCallTest, TheTeacherTakesARollCallReviewsItSendsItAndOpensItFrom
   m_driver.advance(0.5);
   auto call = top<RollCallViewController>();
   ASSERT_NE(call, nullptr);
-  // The class list's members (王老师, 李明家长, the five new families, and the demo
-  // school's 赵老师 and 孙小明家长 once the demo data is in): rows of five, the last
+  // The class list's families (李明家长, the five new families, and the demo school's
+  // 孙小明家长 once the demo data is in), each by the child's name; the class's
+  // teachers (王老师, 赵老师) are no pupils and are not listed: rows of five, the last
   // holding the rest.
-  const std::size_t count = sqliteADO::queryAllContactFromDBWith("1").size();
-  ASSERT_GE(count, 7u);
+  const std::vector<ADTIMContacter> families = sqliteADO::queryAllContactFromDBWith("1");
+  const std::size_t count = families.size();
+  ASSERT_GE(count, 6u);
+  for (const ADTIMContacter& member : families) {
+    EXPECT_FALSE(member.m_strName.empty()) << member.m_strId;
+    EXPECT_NE(member.m_strId, kTeacherId);
+    EXPECT_NE(member.m_strType, "2") << member.m_strId;
+  }
   ASSERT_EQ(call->students().size(), (count + 4) / 5);
   for (std::size_t row = 0; row < call->students().size(); ++row) {
     EXPECT_EQ(call->students()[row].size(), row + 1 < call->students().size() ? 5u : count - 5 * row);
   }
   auto members = shownMembers();
   ASSERT_EQ(members.size(), count);
-  // In the order of the list.
+  // In the order of the list, each under its name.
   for (std::size_t i = 0; i < members.size(); ++i) {
     EXPECT_EQ(members[i]->m_contact, call->students()[i / 5][i % 5]);
+    EXPECT_FALSE(members[i]->m_name->text().empty()) << i;
   }
 
   // With none selected nothing is sent.
@@ -182,11 +192,11 @@ TEST_F(ClassRollCallTest, TheTeacherTakesARollCallReviewsItSendsItAndOpensItFrom
   ASSERT_TRUE(m_driver.tap(members[3]));
   ASSERT_TRUE(m_driver.tap(members[3]));
   ASSERT_TRUE(m_driver.tap(members[3]));
-  ASSERT_TRUE(m_driver.tap(members[6]));
+  ASSERT_TRUE(m_driver.tap(members[5]));
   EXPECT_EQ(call->tipView()->m_num->text(), "3");
   EXPECT_FALSE(call->tipView()->m_num->isHidden());
   const std::string a = members[1]->m_contact->m_strId, b = members[3]->m_contact->m_strId,
-                    c = members[6]->m_contact->m_strId;
+                    c = members[5]->m_contact->m_strId;
 
   // The review: three avatars, the others by name.
   ASSERT_TRUE(m_driver.tap(call->tipView()->checkButton()));
@@ -197,11 +207,17 @@ TEST_F(ClassRollCallTest, TheTeacherTakesARollCallReviewsItSendsItAndOpensItFrom
   std::string absent;
   bool first = true;
   for (std::size_t i = 0; i < members.size(); ++i) {
-    if (i == 1 || i == 3 || i == 6) continue;
+    if (i == 1 || i == 3 || i == 5) continue;
     absent += (first ? "" : ",") + members[i]->m_contact->m_strName;
     first = false;
   }
   EXPECT_EQ(review->absenceText(), absent);
+  // No name of the absent is empty: no leading, doubled or trailing comma.
+  const std::string& names = review->absenceText();
+  EXPECT_FALSE(names.empty());
+  EXPECT_NE(names.front(), ',');
+  EXPECT_NE(names.back(), ',');
+  EXPECT_EQ(names.find(",,"), std::string::npos) << names;
   EXPECT_EQ(review->absenceView()->namesView()->text(), review->absenceText());
   ASSERT_TRUE(m_driver.tapText(RollcallReviewViewController::kConfirm));
   m_driver.advance(0.5);
@@ -279,6 +295,46 @@ TEST_F(ClassRollCallTest, TheParentSeesTheChildsFlagsWhichIgnoreTapsAndCannotFor
   ADTIMGroup other = group;
   other.m_strChildId = "999";
   EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.getAbenseWith(other, 1, 6, s, f); }).ret(), 1);
+}
+
+// The developer menu's roll-call history right after a parent signed in, when the
+// store holds only the tab bar's self-made groups: the class list is loaded first and
+// the history is the child's in the child's class, under the child's name.
+TEST_F(ClassRollCallTest, TheDeveloperMenusHistoryOfAParentIsTheChildsUnderTheChildsName) {
+  signIn(kParentId, false);
+  sqliteADO::clearContactTable();
+  ADTIMGroup own;
+  own.m_strGroupId = "10627";
+  own.m_strGroupName = "家长群";
+  own.isSelfCreateGroup = true;
+  ASSERT_TRUE(sqliteADO::saveGroupToDB(own));
+  kit::sim::ScreenRegistry::shared().clear();
+  registerDeveloperScreens();
+  auto history = std::dynamic_pointer_cast<HistoryRollcallViewController>(
+      kit::sim::ScreenRegistry::shared().make("HistoryRollcallViewController"));
+  kit::sim::ScreenRegistry::shared().clear();
+  ASSERT_NE(history, nullptr);
+  platform.clearReceived();
+  m_navigation->pushViewController(history, false);
+  m_driver.settle();
+  ASSERT_TRUE(m_driver.waitFor([&] { return history->page() > 0; }));
+  m_driver.advance(1.5);
+
+  EXPECT_EQ(history->titleLabel()->text(), "李明");
+  EXPECT_EQ(history->group().m_strGroupId, "1");
+  std::vector<std::pair<std::string, std::string>> asked;
+  for (const auto& r : platform.received()) {
+    if (r.path == "/api/clazz/showKaoqin") asked.emplace_back(r.field("clazzid").value_or(""), r.field("childid").value_or(""));
+  }
+  EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{{"1", "1"}}));
+  ASSERT_FALSE(history->m_arrHistoryData.empty());
+  int flags = 0;
+  for (const auto& f : m_driver.findAllOf<AbenseFlagView>()) {
+    if (f->isHidden()) continue;
+    ++flags;
+    EXPECT_EQ(f->m_flagImage.rfind("parent_", 0), 0u) << f->m_flagImage;
+  }
+  EXPECT_GT(flags, 0);
 }
 
 TEST_F(ClassRollCallTest, TheHistoryPagesThroughTheDemoRollCallsMonthByMonth) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "app/SettingViewController.h"
 #include "app/TeacherMainTableViewCell.h"
 #include "app/TeacherMainViewController.h"
+#include "chat/SelectContactToChatViewController.h"
 #include "chat/ADTChatMessage.h"
 #include "chat/IMServerManager.h"
 #include "classes/CreateClassViewController.h"
@@ -268,6 +270,48 @@ TEST_F(TeacherMainPageTest, NewMessagesAndClassChangesRefreshThePageOnlyWhileOnS
   EXPECT_FALSE(page->m_arrClassGroup.empty());
   driver.advance(2.0);
   EXPECT_EQ(fetches(), covered);
+}
+
+TEST_F(TeacherMainPageTest, TheEvaluationPickerOffersThePupilsOfTheClassByName) {
+  open();
+  endRefresh();
+  ASSERT_EQ(page->m_arrClassGroup[0].m_strGroupId, "1");
+  ASSERT_TRUE(driver.tapRow(page->tableView(), kit::IndexPath{0, 0}));
+  driver.advance(1.0);
+  auto detail = std::dynamic_pointer_cast<TeacherClassDetailViewController>(navigation->topViewController());
+  ASSERT_NE(detail, nullptr);
+  detail->onSelectBtn("评点表现");  // the class page's button of that title
+  driver.advance(1.0);
+  auto picker = std::dynamic_pointer_cast<SelectContactToChatViewController>(navigation->topViewController());
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(picker->isComment());
+  ASSERT_TRUE(driver.runUntil([&] { return !picker->m_arrDataSource().empty(); }, 10.0));
+  driver.settle();
+
+  // The families of 一年级一班 on the stand-in, by their children's names; its
+  // teachers are no pupils.
+  std::map<std::string, std::string> pupils;
+  for (const kit::Json& row : platform.store().query(
+           "SELECT userId, childName FROM standin_class_members WHERE classroomId = '1' AND state = 'joined' AND "
+           "type != ?",
+           {standin::directory::kTeacherType})) {
+    pupils[row.value("userId", "")] = row.value("childName", "");
+  }
+  ASSERT_FALSE(pupils.empty());
+  std::map<std::string, std::string> offered;
+  for (const ADTIMContacter& member : picker->m_arrDataSource()) offered[member.m_strId] = member.m_strName;
+  EXPECT_EQ(offered, pupils);
+  EXPECT_FALSE(offered.contains(kTeacherId));
+  // Every row on screen names its pupil.
+  int rows = 0;
+  for (const auto& cell : picker->tableView()->visibleCells()) {
+    auto row = std::dynamic_pointer_cast<SelectContactToChatTableViewCell>(cell);
+    if (!row) continue;
+    ++rows;
+    EXPECT_FALSE(row->m_nameLab()->text().empty());
+  }
+  EXPECT_GT(rows, 0);
+  EXPECT_LE(rows, static_cast<int>(pupils.size()));
 }
 
 TEST_F(TeacherMainPageTest, AMemberRowShowsItsNameAndTheUnreadCountOfItsConversation) {

@@ -160,14 +160,8 @@ void TeacherMainViewController::requestData(bool firstPage) {
       [self](const RequestOperationPtr&, const PlatformError&) { self->endRefreshLater(); });
 }
 
-void TeacherMainViewController::didReceiveClassGroups(const kit::Json& answer) {
-  if (!isClassList(answer)) {
-    // A refusal leaves the stored classes as they were.
-    const std::string msg = teacherMainTextOf(answer, "msg");
-    if (!msg.empty()) PubllicMaskViewHelper::showTipViewWith(msg, view(), 1);
-    endRefreshLater();
-    return;
-  }
+bool TeacherMainViewController::storeClassGroups(const kit::Json& answer) {
+  if (!isClassList(answer)) return false;
   sqliteADO::clearContactTable();
   const std::string pictures = HttpConnctionManager::sharedInstance().classServerAddress();
   for (const kit::Json& element : answer["data"]) {
@@ -176,6 +170,17 @@ void TeacherMainViewController::didReceiveClassGroups(const kit::Json& answer) {
     if (!id) continue;
     if (element.contains("member")) sqliteADO::saveContactToDB(element["member"], *id);
     sqliteADO::saveGroupToDB(groupFrom(element, pictures));
+  }
+  return true;
+}
+
+void TeacherMainViewController::didReceiveClassGroups(const kit::Json& answer) {
+  if (!storeClassGroups(answer)) {
+    // A refusal leaves the stored classes as they were.
+    const std::string msg = teacherMainTextOf(answer, "msg");
+    if (!msg.empty()) PubllicMaskViewHelper::showTipViewWith(msg, view(), 1);
+    endRefreshLater();
+    return;
   }
   m_arrClassGroup = sqliteADO::queryAllGroupFromDB();
   endRefreshLater();

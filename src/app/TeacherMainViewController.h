@@ -66,6 +66,11 @@ class TeacherMainViewController : public SpeRefreshAndLoadViewController,
   void onReceivedNewMessageCallback(const ADTChatMessage& message) override;
   void OnRefreshSettingView();
 
+  // Stores a class-list answer as the page's refresh does: the stored groups and
+  // members give way to the listed classes, each with its members. False (and
+  // nothing changed) for an answer that is no class list.
+  static bool storeClassGroups(const kit::Json& answer);
+
   std::vector<ADTIMGroup> m_arrClassGroup;
   bool isSearchTeacher = false;
 

@@ -17,7 +17,7 @@ HistoryRollcallViewController::HistoryRollcallViewController(ADTIMGroup group)
 
 void HistoryRollcallViewController::viewDidLoad() {
   SpeRefreshAndLoadViewController::viewDidLoad();
-  setTitle(LoginUserUtil::isTeacher() ? std::string(kTeacherTitle) : m_group.m_strChildName);
+  showTitle();
   titleLabel()->setTextColor(kit::Color::black());
   const kit::Color background = kit::Color::rgb255(248, 248, 240);
   if (navigationBG) navigationBG->setBackgroundColor(background);
@@ -28,6 +28,16 @@ void HistoryRollcallViewController::viewDidLoad() {
   table->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self));
   table->setSeparatorStyle(kit::TableViewSeparatorStyle::None);
   table->setBackgroundColor(kit::Color::whiteColor());
+}
+
+void HistoryRollcallViewController::setGroup(ADTIMGroup group) {
+  m_group = std::move(group);
+  if (isViewLoaded()) showTitle();
+}
+
+// A teacher's history of the class, a parent's of the child.
+void HistoryRollcallViewController::showTitle() {
+  setTitle(LoginUserUtil::isTeacher() ? std::string(kTeacherTitle) : m_group.m_strChildName);
 }
 
 // --- Loading --------------------------------------------------------------------------------------

@@ -47,6 +47,9 @@ class HistoryRollcallViewController : public SpeRefreshAndLoadViewController, pu
   std::shared_ptr<kit::View> viewForHeaderInSection(kit::TableView& table, int section) override;
 
   const ADTIMGroup& group() const { return m_group; }
+  // Another class (for a parent, with the child) for the loads from now on; the
+  // title follows it.
+  void setGroup(ADTIMGroup group);
   // The page the sections reach (0 before the first answer).
   int page() const { return m_page; }
 
@@ -56,6 +59,7 @@ class HistoryRollcallViewController : public SpeRefreshAndLoadViewController, pu
  private:
   void didReceiveHistory(const kit::Json& answer, bool refresh, int page);
   void reloadLater();
+  void showTitle();
 
   int m_page = 0;
 };
