@@ -75,7 +75,7 @@ ran+=(scan-demo.script)
 # The walks that take the screenshots of docs/ (scripts/make-screenshots), and the
 # older class space's screens from the developer menu: last, as they post to the
 # stand-in.
-for script in docs-parent docs-teacher docs-teacher-frame docs-community class-space; do
+for script in docs-parent docs-teacher docs-teacher-frame docs-community docs-web class-space; do
   run "$script" "$source/scripts/$script.script"
 done
 
