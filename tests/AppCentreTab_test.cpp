@@ -188,6 +188,20 @@ class AppCentreTabTest : public CommandTableTest {
   }
 
   // Taps recommended row `row` and waits for the detail page's first answer.
+  // A finger's drag of `dx` points across the middle of `view`, through the window's
+  // hit-testing, as the script runner's "drag" does (the driver's own drag moves a
+  // scroll view directly).
+  bool dragAcross(kit::View& view, double dx) {
+    const kit::Rect b = view.bounds();
+    const kit::Point centre = view.convertToWindow({b.midX(), b.midY()});
+    kit::sim::ScriptRunner runner(kit::paths::join(kit::paths::tmp(), "shots"));
+    const bool ok = runner.run("drag " + std::to_string(centre.x) + " " + std::to_string(centre.y) + " " +
+                               std::to_string(dx) + " 0\n")
+                        .ok;
+    driver.settle();
+    return ok;
+  }
+
   std::shared_ptr<InternalApplicationDetailViewController> openDetail(int row) {
     EXPECT_TRUE(driver.tapRow(tab->tableView(), kit::IndexPath::forRow(row, 1)));
     driver.advance(kit::ViewController::kTransitionDuration + 0.1);
@@ -565,24 +579,15 @@ TEST_F(AppCentreTabTest, ADragAcrossTheScreenshotsTurnsTheStrip) {
   ASSERT_TRUE(detail);
   auto strip = detail->previewTabelView;
   ASSERT_EQ(strip->pageViews().size(), 3u);
-  const kit::Rect b = strip->bounds();
-  const kit::Point centre = strip->convertToWindow({b.midX(), b.midY()});
   const double tableOffset = detail->tableview->contentOffset().y;
-  kit::sim::ScriptRunner runner(kit::paths::join(kit::paths::tmp(), "shots"));
-  auto drag = [&](double dx) {
-    return runner.run("drag " + std::to_string(centre.x) + " " + std::to_string(centre.y) + " " + std::to_string(dx) +
-                      " 0\n");
-  };
-  ASSERT_TRUE(drag(-220).ok);
-  driver.settle();
+  auto drag = [&](double dx) { return dragAcross(*strip, dx); };
+  ASSERT_TRUE(drag(-220));
   EXPECT_EQ(strip->scrollView()->contentOffset().x, 220);
   EXPECT_EQ(strip->currentPageIndex(), 1u);
   EXPECT_EQ(detail->tableview->contentOffset().y, tableOffset) << "the page itself stays";
-  ASSERT_TRUE(drag(-220).ok);
-  driver.settle();
+  ASSERT_TRUE(drag(-220));
   EXPECT_EQ(strip->scrollView()->contentOffset().x, 340) << "the last screenshot ends at the right edge";
-  ASSERT_TRUE(drag(440).ok);
-  driver.settle();
+  ASSERT_TRUE(drag(440));
   EXPECT_EQ(strip->scrollView()->contentOffset().x, 0);
 }
 
@@ -638,16 +643,9 @@ TEST_F(AppCentreTabTest, ADragInsideTheAppsFrameBringsTheNextScreenshotIntoView)
   };
   const auto first = leftEdgeColour();
 
-  const kit::Rect b = strip->bounds();
-  const kit::Point centre = strip->convertToWindow({b.midX(), b.midY()});
   const double tableOffset = detail->tableview->contentOffset().y;
-  kit::sim::ScriptRunner runner(kit::paths::join(kit::paths::tmp(), "shots"));
-  auto drag = [&](double dx) {
-    return runner.run("drag " + std::to_string(centre.x) + " " + std::to_string(centre.y) + " " + std::to_string(dx) +
-                      " 0\n");
-  };
-  ASSERT_TRUE(drag(-InternalApplicationDetailViewController::kColumnWidth).ok);
-  driver.settle();
+  auto drag = [&](double dx) { return dragAcross(*strip, dx); };
+  ASSERT_TRUE(drag(-InternalApplicationDetailViewController::kColumnWidth));
   EXPECT_EQ(strip->scrollView()->contentOffset().x, InternalApplicationDetailViewController::kColumnWidth);
   EXPECT_EQ(strip->currentPageIndex(), 1u);
   EXPECT_EQ(detail->tableview->contentOffset().y, tableOffset) << "the page itself stays";
@@ -657,8 +655,7 @@ TEST_F(AppCentreTabTest, ADragInsideTheAppsFrameBringsTheNextScreenshotIntoView)
       << "the second screenshot looks like the first";
 
   // And back: the first screenshot again, the detail still on top.
-  ASSERT_TRUE(drag(InternalApplicationDetailViewController::kColumnWidth).ok);
-  driver.settle();
+  ASSERT_TRUE(drag(InternalApplicationDetailViewController::kColumnWidth));
   EXPECT_EQ(strip->scrollView()->contentOffset().x, 0);
   EXPECT_EQ(inner->topViewController(), detail);
   ASSERT_TRUE(driver.waitFor(picturesShown));
