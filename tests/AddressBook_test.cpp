@@ -474,7 +474,8 @@ TEST_F(AddressBookTest, ARequestShowsItsBadgeIsAcceptedOnceAndASecondIsRefusedWi
 
   // "好友确认" clears the mark and lists the request.
   ASSERT_TRUE(driver.tapRow(book->tableView(), kit::IndexPath::forRow(0, 0)));
-  EXPECT_FALSE(VORDataTool::sharedVORDataTool().checkHaveMenuOne());
+  // The mark is cleared on the global queue.
+  EXPECT_TRUE(driver.waitFor([] { return !VORDataTool::sharedVORDataTool().checkHaveMenuOne(); }));
   auto requests = top<AddNewFriendsViewController>();
   ASSERT_NE(requests, nullptr);
   ASSERT_TRUE(driver.waitFor([&] { return requests->m_arrData().size() == 1; }));
