@@ -1,11 +1,15 @@
 #include "kit/image/ImageCodec.h"
 
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <vips/vips8>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "kit/foundation/Paths.h"
 #include "kit/image/ImageOps.h"
@@ -307,6 +311,29 @@ TEST(ImageCodec, TheStandInPicturesDecode) {
     ++count;
   }
   EXPECT_GE(count, 4);
+}
+
+// The library's idle workers wait for work without a time limit: its timed wait,
+// which retired them racily, is replaced for the whole process (VipsSupport.cpp).
+TEST(ImageLibrary, AnIdleWorkersWaitHasNoTimeLimit) {
+#if VIPS_MAJOR_VERSION == 8 && (VIPS_MINOR_VERSION == 14 || (VIPS_MINOR_VERSION == 15 && VIPS_MICRO_VERSION < 4))
+  startImageLibrary();
+  // Looked up as the library's own calls find it.
+  using Wait = int (*)(VipsSemaphore*, gint64);
+  auto wait = reinterpret_cast<Wait>(dlsym(RTLD_DEFAULT, "vips_semaphore_down_timeout"));
+  ASSERT_NE(wait, nullptr);
+  VipsSemaphore semaphore;
+  vips_semaphore_init(&semaphore, 0, const_cast<char*>("test"));
+  std::atomic<int> result{-2};
+  std::thread waiter([&] { result = wait(&semaphore, 1000); });  // a limit of 1 ms
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  vips_semaphore_up(&semaphore);
+  waiter.join();
+  EXPECT_EQ(result, 0);  // the timed wait gives up with -1
+  vips_semaphore_destroy(&semaphore);
+#else
+  GTEST_SKIP() << "this libvips retires its idle workers safely";
+#endif
 }
 
 }  // namespace
