@@ -26,6 +26,6 @@ function(hl_folder_tests dir)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${rel} COMMAND ${exe})
   set_tests_properties(${rel} PROPERTIES
-    ENVIRONMENT "HL_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1"
+    ENVIRONMENT "HL_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:handle_abort=1;UBSAN_OPTIONS=print_stacktrace=1"
     TIMEOUT 600)
 endfunction()
