@@ -4,6 +4,7 @@
 // receiving (texts, voices, pictures, commands) and what the receiver refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -389,10 +390,16 @@ TEST_F(ImMessagesTest, TextsWrittenWhileTheFrontIsDownReachThePeerInTheOrderWrit
     im::PayloadArray array{im::PayloadElement::unsignedInteger(1)};
     expected.push_back(text->pickerToMutableArray(array).value_or(""));
   }
+  // The bare peer records every delivery. Texts whose acknowledgements were still on
+  // their way to the broker when the front stopped come to it again after its own
+  // reconnect, as QoS 1 allows; the kit drops such repeats, so the order is that of
+  // the first deliveries.
   std::vector<std::string> received;
   {
     std::lock_guard lock(peer.mutex);
-    for (const auto& [topic, payload] : peer.received) received.push_back(payload);
+    for (const auto& [topic, payload] : peer.received) {
+      if (std::find(received.begin(), received.end(), payload) == received.end()) received.push_back(payload);
+    }
   }
   EXPECT_EQ(received, expected);
   for (const auto& text : texts) EXPECT_EQ(text->mStatus, 1);
