@@ -627,7 +627,9 @@ TEST_F(ParentScoresTest, AHugeAnswerLeavesThePageItsFirstExamsOnly) {
     return standin::Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"examString", "50"}, {"examlist", std::move(exams)}});
   });
   auto page = openScores();
-  ASSERT_TRUE(driver.waitFor([&] { return page->isRequestData && !page->examListArr.empty(); }));
+  // In real time, for up to a minute: the huge answer under a loaded machine's
+  // sanitizers takes many seconds.
+  ASSERT_TRUE(driver.runUntil([&] { return page->isRequestData && !page->examListArr.empty(); }, 60.0));
   ASSERT_TRUE(driver.waitFor([&] { return !page->tableView()->_header()->isRefreshing(); }));
   ASSERT_EQ(page->examListArr.size(), kScoreRowsPerPage);
   EXPECT_EQ(page->examListArr.front().name, "测验0");
@@ -636,7 +638,7 @@ TEST_F(ParentScoresTest, AHugeAnswerLeavesThePageItsFirstExamsOnly) {
   EXPECT_EQ(page->scoreArr.front().size(), kScoreRowsPerPage);
   EXPECT_EQ(page->monthArr.size(), kScoreRowsPerPage);
   page->tableView()->_footer()->beginRefreshing();
-  ASSERT_TRUE(driver.waitFor([&] { return !page->tableView()->_footer()->isRefreshing(); }));
+  ASSERT_TRUE(driver.runUntil([&] { return !page->tableView()->_footer()->isRefreshing(); }, 60.0));
   kit::testing::finishRequestsInFlight();
   driver.settle();
   EXPECT_EQ(page->examListArr.size(), 2 * kScoreRowsPerPage);

@@ -194,10 +194,12 @@ class TeacherScoresTest : public CommandTableTest {
   }
 
   // Waits until the page's requests are all answered and its pull controls rest.
+  // Real time only (a minute at most: a huge answer under a loaded machine's
+  // sanitizers takes many seconds).
   bool settled(ScoreShowViewController& page) {
-    return driver.waitFor([&] {
-      return !page.tableView()->_footer()->isRefreshing() && !page.tableView()->_header()->isRefreshing();
-    }, false);
+    return driver.runUntil(
+        [&] { return !page.tableView()->_footer()->isRefreshing() && !page.tableView()->_header()->isRefreshing(); },
+        60.0);
   }
 
   bool pullUp(ScoreShowViewController& page) {
@@ -509,7 +511,7 @@ TEST_F(TeacherScoresTest, AHugeAnswerLeavesEachScreenItsFirstRowsOnly) {
   signIn(kTeacherScoresTeacher, true);
   storeClasses({{"1", "一年级一班"}});
   auto page = openStatistics();
-  ASSERT_TRUE(driver.waitFor([&] { return !page->subjectScoreListArr.empty(); }));
+  ASSERT_TRUE(driver.runUntil([&] { return !page->subjectScoreListArr.empty(); }, 60.0));
   ASSERT_TRUE(settled(*page));
   ASSERT_EQ(page->subjectScoreListArr.size(), kScoreRowsPerPage);
   EXPECT_EQ(page->numberOfRowsInSection(*page->tableView(), 0), static_cast<int>(kScoreRowsPerPage));
@@ -529,7 +531,7 @@ TEST_F(TeacherScoresTest, AHugeAnswerLeavesEachScreenItsFirstRowsOnly) {
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   auto list = std::dynamic_pointer_cast<ScoreDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(list);
-  ASSERT_TRUE(driver.waitFor([&] { return !list->scoreDetailListArr.empty(); }));
+  ASSERT_TRUE(driver.runUntil([&] { return !list->scoreDetailListArr.empty(); }, 60.0));
   EXPECT_EQ(list->scoreDetailListArr.size(), kScorePupilsPerClass);
   EXPECT_EQ(list->scoreDetailListArr.front().name, "学生0");
   EXPECT_EQ(waitingViewsShown(), 0);
