@@ -187,7 +187,6 @@ class AppCentreTabTest : public CommandTableTest {
     return std::dynamic_pointer_cast<Screen>(navigation->topViewController());
   }
 
-  // Taps recommended row `row` and waits for the detail page's first answer.
   // A finger's drag of `dx` points across the middle of `view`, through the window's
   // hit-testing, as the script runner's "drag" does (the driver's own drag moves a
   // scroll view directly).
@@ -202,6 +201,7 @@ class AppCentreTabTest : public CommandTableTest {
     return ok;
   }
 
+  // Taps recommended row `row` and waits for the detail page's first answer.
   std::shared_ptr<InternalApplicationDetailViewController> openDetail(int row) {
     EXPECT_TRUE(driver.tapRow(tab->tableView(), kit::IndexPath::forRow(row, 1)));
     driver.advance(kit::ViewController::kTransitionDuration + 0.1);

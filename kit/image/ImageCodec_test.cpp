@@ -14,6 +14,7 @@
 #include "kit/foundation/Paths.h"
 #include "kit/image/ImageOps.h"
 #include "kit/image/TestPictures.h"
+#include "kit/image/VipsSupport.h"
 
 namespace kit::image {
 namespace {
@@ -316,7 +317,7 @@ TEST(ImageCodec, TheStandInPicturesDecode) {
 // The library's idle workers wait for work without a time limit: its timed wait,
 // which retired them racily, is replaced for the whole process (VipsSupport.cpp).
 TEST(ImageLibrary, AnIdleWorkersWaitHasNoTimeLimit) {
-#if VIPS_MAJOR_VERSION == 8 && (VIPS_MINOR_VERSION == 14 || (VIPS_MINOR_VERSION == 15 && VIPS_MICRO_VERSION < 4))
+#if KIT_VIPS_REPLACES_IDLE_WAIT
   startImageLibrary();
   // Looked up as the library's own calls find it.
   using Wait = int (*)(VipsSemaphore*, gint64);

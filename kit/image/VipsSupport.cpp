@@ -23,16 +23,16 @@ void ensureVips() {
   });
 }
 
-#if VIPS_MAJOR_VERSION == 8 && (VIPS_MINOR_VERSION == 14 || (VIPS_MINOR_VERSION == 15 && VIPS_MICRO_VERSION < 4))
-// libvips 8.14 (and 8.15 before 8.15.4) retires a worker thread after 15 s without
-// work, and the retiring thread frees its wait semaphore without seeing that a task
-// was handed to it in the same instant: the hand-over then locks a mutex that is
-// being cleared (glib aborts the whole process) or writes to freed memory. The app
-// and the tests hit it now and then, since pictures come in bursts. This wait is
-// the only caller of the timed wait, so this definition takes the place of the
-// library's own (the library reaches it through the dynamic symbol table) and
-// waits without a time limit: idle workers stay, as they did before 8.14, and still
-// end when the library shuts down. Later releases rebuilt the wait.
+#if KIT_VIPS_REPLACES_IDLE_WAIT
+// These libvips releases retire a worker thread after 15 s without work, and the
+// retiring thread frees its wait semaphore without seeing that a task was handed to
+// it in the same instant: the hand-over then locks a mutex that is being cleared
+// (glib aborts the whole process) or writes to freed memory. The app and the tests
+// hit it now and then, since pictures come in bursts. This wait is the only caller
+// of the timed wait, so this definition takes the place of the library's own (the
+// library reaches it through the dynamic symbol table) and waits without a time
+// limit: idle workers stay, as they did before 8.14, and still end when the library
+// shuts down. Later releases rebuilt the wait.
 extern "C" int vips_semaphore_down_timeout(VipsSemaphore* semaphore, gint64 /*timeout*/) {
   return vips_semaphore_down(semaphore);
 }

@@ -8,6 +8,11 @@
 
 #include "kit/image/Bitmap.h"
 
+// The libvips releases whose idle workers retire racily (8.14, and 8.15 before
+// 8.15.4): VipsSupport.cpp replaces their timed idle wait.
+#define KIT_VIPS_REPLACES_IDLE_WAIT \
+  (VIPS_MAJOR_VERSION == 8 && (VIPS_MINOR_VERSION == 14 || (VIPS_MINOR_VERSION == 15 && VIPS_MICRO_VERSION < 4)))
+
 namespace kit::image::detail {
 
 // Starts libvips once per process (thread-safe): no operation cache (every result
