@@ -7,6 +7,12 @@ function(hl_sources out dir)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
+# The environment of the test programs (leaks checked, the sources at hand) and of
+# the scripted runs (no leak check); under both an abort prints its stack.
+set(HL_TEST_ENVIRONMENT
+    "HL_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:handle_abort=1;UBSAN_OPTIONS=print_stacktrace=1")
+set(HL_SCRIPT_TEST_ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:handle_abort=1")
+
 # hl_folder_tests(<dir> LIBS <targets...>): one GoogleTest executable for the
 # *_test.cpp files of <dir>, registered with CTest under the folder's path.
 function(hl_folder_tests dir)
@@ -26,6 +32,6 @@ function(hl_folder_tests dir)
   target_include_directories(${exe} PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${rel} COMMAND ${exe})
   set_tests_properties(${rel} PROPERTIES
-    ENVIRONMENT "HL_SOURCE_DIR=${PROJECT_SOURCE_DIR};ASAN_OPTIONS=detect_leaks=1:handle_abort=1;UBSAN_OPTIONS=print_stacktrace=1"
+    ENVIRONMENT "${HL_TEST_ENVIRONMENT}"
     TIMEOUT 600)
 endfunction()
