@@ -76,6 +76,34 @@ TEST(Mp4Writer, WritesFramesThatTheReaderGetsBackInOrderAndOnTime) {
   EXPECT_EQ(count, 12);
 }
 
+// Pictures narrower than the colour converter's vectors: each comes back whole, of its
+// own size, every pixel of the frame's colour.
+TEST(MovieReader, ReadsPicturesNarrowerThanTheConvertersVectors) {
+  for (int width : {2, 4, 6, 8, 18}) {
+    const std::string path =
+        mediaTestWrite("narrow-" + std::to_string(width) + ".mp4", 3, {.width = width, .height = 16, .framesPerSecond = 10});
+    MovieReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.open(path, &error)) << width << ": " << error;
+    MovieReader::VideoFrame frame;
+    MovieReader::AudioChunk chunk;
+    int count = 0;
+    for (auto item = reader.next(frame, chunk); item == MovieReader::Item::video; item = reader.next(frame, chunk)) {
+      ASSERT_EQ(frame.picture->width(), width);
+      ASSERT_EQ(frame.picture->height(), 16);
+      ASSERT_EQ(frame.picture->pixels().size(), static_cast<std::size_t>(width) * 16 * 4);
+      for (std::size_t at = 0; at < frame.picture->pixels().size(); at += 4) {
+        const auto* p = frame.picture->pixels().data() + at;
+        ASSERT_NEAR(p[0], count * 20, 24) << width << " wide, frame " << count << ", pixel " << at / 4;
+        ASSERT_NEAR(p[2], 255 - count * 20, 24) << width << " wide, frame " << count << ", pixel " << at / 4;
+        ASSERT_EQ(p[3], 255);
+      }
+      ++count;
+    }
+    EXPECT_EQ(count, 3) << width;
+  }
+}
+
 TEST(Mp4Writer, SoundTrackAndIndexAtTheFrontAsFfprobeReadsThem) {
   Mp4Writer::Settings settings{.width = 64, .height = 64, .framesPerSecond = 30, .audioSampleRate = 16000,
                                .audioChannels = 1, .indexAtFront = true};

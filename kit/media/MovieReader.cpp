@@ -8,6 +8,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -31,6 +32,31 @@ double movieReaderSeconds(std::int64_t pts, AVRational base) {
 
 }  // namespace
 
+// One RGBA picture as the scaler writes it.
+struct MovieReaderPicture {
+  std::uint8_t* rows[4] = {};
+  int strides[4] = {};
+  int w = 0, h = 0;
+
+  MovieReaderPicture() = default;
+  MovieReaderPicture(const MovieReaderPicture&) = delete;
+  MovieReaderPicture& operator=(const MovieReaderPicture&) = delete;
+  ~MovieReaderPicture() { reset(); }
+
+  // Rows aligned to 64 bytes, the widest vector the scaler writes at once, and as much
+  // again after the last row.
+  bool allocate(int width, int height) {
+    if (av_image_alloc(rows, strides, width, height, AV_PIX_FMT_RGBA, 64) < 0) return false;
+    w = width;
+    h = height;
+    return true;
+  }
+  void reset() {
+    av_freep(&rows[0]);
+    w = h = 0;
+  }
+};
+
 struct MovieReader::State {
   AVFormatContext* format = nullptr;
   AVCodecContext* video = nullptr;
@@ -38,6 +64,7 @@ struct MovieReader::State {
   int videoIndex = -1;
   int audioIndex = -1;
   SwsContext* scaler = nullptr;
+  MovieReaderPicture converted;
   SwrContext* resampler = nullptr;
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
@@ -73,10 +100,16 @@ struct MovieReader::State {
     scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h, AV_PIX_FMT_RGBA,
                                   SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler) return nullptr;
+    // The scaler's vector code writes whole blocks, past the end of a narrow row and
+    // of the last one, so it gets aligned rows with room after them, and the picture
+    // is copied out of those.
+    if (converted.w != w || converted.h != h) {
+      converted.reset();
+      if (!converted.allocate(w, h)) return nullptr;
+    }
+    if (sws_scale(scaler, frame->data, frame->linesize, 0, h, converted.rows, converted.strides) != h) return nullptr;
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
-    std::uint8_t* out[1] = {pixels.data()};
-    const int outStride[1] = {w * 4};
-    if (sws_scale(scaler, frame->data, frame->linesize, 0, h, out, outStride) != h) return nullptr;
+    av_image_copy_plane(pixels.data(), w * 4, converted.rows[0], converted.strides[0], w * 4, h);
     return Bitmap::make(w, h, std::move(pixels), false);
   }
 
