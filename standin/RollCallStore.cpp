@@ -11,6 +11,7 @@
 #include "kit/image/TestPictures.h"
 #include "standin/CatalogueReplies.h"
 #include "standin/Directory.h"
+#include "standin/LeaveStore.h"
 #include "standin/LoginAccounts.h"
 #include "standin/MessageCommands.h"
 #include "standin/Platform.h"
@@ -67,10 +68,13 @@ std::string rollCallPhone(StandinStore& store, const std::string& pupilId) {
   return phone;
 }
 
-// The reason of a leave request that covers the pupil's day. The leave store comes
-// with the leave requests; until then no day is covered.
-std::optional<std::string> rollCallLeaveReason(StandinStore&, const std::string&, const std::string&) {
-  return std::nullopt;
+// The reason of the pupil's leave that covers the day, among the class's leaves of
+// that day (leaves::pupilsOnLeave).
+std::optional<std::string> rollCallLeaveReason(const std::map<std::string, std::string>& onLeave,
+                                               const std::string& pupilId) {
+  auto it = onLeave.find(pupilId);
+  if (it == onLeave.end()) return std::nullopt;
+  return it->second;
 }
 
 // An uploaded photo's address as the app sees it now (the content server's current
@@ -142,8 +146,9 @@ Reply rollCallMembers(const CommandRequest& r) {
   if (pupils.empty()) return Reply(kit::Json{{"ret", -1}, {"result", 0}, {"msg", "班级下无学生"}});
   if (rollcall::rollCallOf(r.store, classId, day)) return replies::refusal(kRollCallTakenText);
   kit::Json members = kit::Json::array();
+  const std::map<std::string, std::string> onLeave = leaves::pupilsOnLeave(r.store, classId, day);
   for (const directory::Pupil& pupil : pupils) {
-    auto reason = rollCallLeaveReason(r.store, pupil.id, day);
+    auto reason = rollCallLeaveReason(onLeave, pupil.id);
     members.push_back({{"id", pupil.id},
                        {"name", pupil.name},
                        {"phone", rollCallPhone(r.store, pupil.id)},
@@ -195,6 +200,7 @@ Reply rollCallConfirm(const CommandRequest& r) {
   const std::string photo = r.param("filename");
   if (!photo.empty() && !rollCallIssuedPhoto(r.store, user, photo)) return replies::refusal("考勤图片无效");
   if (rollcall::rollCallOf(r.store, classId, day)) return replies::refusal(kRollCallTakenText);
+  const std::map<std::string, std::string> onLeave = leaves::pupilsOnLeave(r.store, classId, day);
   bool kept = r.store.transaction([&] {
     if (!r.store.execute("INSERT INTO standin_rollcalls (classroomId, day, takenBy, total, leave, absent, photo) "
                          "VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -203,7 +209,7 @@ Reply rollCallConfirm(const CommandRequest& r) {
     }
     const long long id = r.store.lastInsertRowId();
     for (const RollCallEntry& entry : *entries) {
-      auto reason = entry.state == "2" ? rollCallLeaveReason(r.store, entry.id, day) : std::nullopt;
+      auto reason = entry.state == "2" ? rollCallLeaveReason(onLeave, entry.id) : std::nullopt;
       if (!r.store.execute(
               "INSERT INTO standin_rollcall_states (rollcallId, pupilId, state, reason) VALUES (?, ?, ?, ?)",
               {id, entry.id, entry.state, reason.value_or("")})) {

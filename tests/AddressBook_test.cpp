@@ -294,9 +294,13 @@ TEST_F(AddressBookTest, AFriendWhoEndsTheFriendshipLeavesTheBookOnScreenWithItsT
   auto cover = std::make_shared<kit::ViewController>();
   navigation->pushViewController(cover, false);
   driver.settle();
+  // Counted once nothing is in flight, and compared once nothing is: a request the
+  // notice started would have landed by then.
+  ASSERT_TRUE(driver.waitFor([&] { return idle(); }));
   const int covered = sentCount("getJoinedFriendList");
   kit::NotificationCenter::defaultCenter().post("keydissolvefriend", nullptr, "李明家长已与您解除好友关系");
   driver.settle();
+  ASSERT_TRUE(driver.waitFor([&] { return idle(); }));
   EXPECT_EQ(sentCount("getJoinedFriendList"), covered) << "the book is not on screen";
   navigation->popViewController(false);
   driver.settle();
@@ -414,6 +418,7 @@ TEST_F(AddressBookTest, AParentFindsAnotherBySearchAndAsksHimFromTheProfile) {
   ASSERT_NE(finder, nullptr);
   // The suggestions: people of his school and classes who are not yet friends.
   ASSERT_TRUE(driver.waitFor([&] { return sentCount("findInterstedFriendList") > 0 && idle(); }));
+  ASSERT_FALSE(finder->interestFriendList().empty()) << "his school has people who are not yet his friends";
   for (const auto& person : finder->interestFriendList()) {
     EXPECT_NE(person.userId, sun);
     EXPECT_NE(person.userId, wang);  // a friend

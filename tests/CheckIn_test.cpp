@@ -442,6 +442,36 @@ TEST_F(CheckInTest, ConfirmingTheLeaveCancelWithdrawsTheLeaveAndReloadsTheMonth)
 
 // --- The teacher's page ------------------------------------------------------------------------------
 
+// A broken class day of far more children than a class has: the page keeps a class's
+// worth, and its headers still say how many the answer listed.
+TEST_F(CheckInTest, TheClassDayHeadersCountWhatTheAnswerListedNotWhatThePageKept) {
+  signIn(kCheckInTeacher, true);
+  storeClass("1", "一年级一班");
+  const std::size_t listed = checkin::kChildrenPerClass * 4;
+  kit::Json without = kit::Json::array(), with = kit::Json::array();
+  for (std::size_t i = 0; i < listed; ++i) {
+    without.push_back({{"studentName", "甲" + std::to_string(i)}});
+    with.push_back({{"studentName", "乙" + std::to_string(i)}, {"recordCount", 1}, {"studentId", std::to_string(i)}});
+  }
+  platform.registerCommand(standin::Service::Terminal, "getAttendanceRecord",
+                           [without, with](const standin::CommandRequest&) {
+                             return standin::Reply(kit::Json{{"ret", 0},
+                                                             {"noRecordList", without},
+                                                             {"recordList", with},
+                                                             {"data", {{"kqList", kit::Json::array()}}}});
+                           });
+  auto page = std::make_shared<TCheckInViewController>();
+  open(page);
+  ASSERT_TRUE(driver.waitFor([&] { return !page->signList().empty(); }));
+  driver.settle();
+  EXPECT_EQ(page->signList().size(), checkin::kChildrenPerClass);
+  EXPECT_EQ(page->unsignList().size(), checkin::kChildrenPerClass);
+  ASSERT_TRUE(page->footerView());
+  EXPECT_EQ(page->footerView()->signTitle()->text(), "有刷卡记录(" + std::to_string(listed) + "人)");
+  EXPECT_EQ(page->footerView()->unsignTitle()->text(), "无刷卡记录(" + std::to_string(listed) + "人)");
+  EXPECT_EQ(waitingViewsShown(), 0);
+}
+
 TEST_F(CheckInTest, TheTeacherSeesTheClassDaySwitchesClassAndOpensAChild) {
   signIn(kCheckInTeacher, true);
   const std::string other =

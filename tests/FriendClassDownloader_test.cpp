@@ -3,6 +3,7 @@
 // the delegate is told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <set>
@@ -13,6 +14,7 @@
 #include "contacts/ADT_JoinedFriendInfo.h"
 #include "contacts/ContactsViewController.h"
 #include "contacts/FriendClassDownloader.h"
+#include "kit/foundation/Log.h"
 #include "kit/testing/RequestsInFlight.h"
 #include "store/LoginUserUtil.h"
 
@@ -297,6 +299,37 @@ TEST_F(FriendClassDownloaderTest, ADuplicatedClassListAsksForEachClassOnceAndNoM
     EXPECT_EQ(asked.size(), c.loaded.size());
     EXPECT_EQ(sqliteADO::queryMyManageClassWithNameSchoolNameOrClassLevel("", kUserId).size(), c.stored);
   }
+}
+
+// A broken class list of thousands of classes costs what a full one does: the first
+// kClassesPerList of each list are stored in one transaction that logs a line per
+// statement kind, not per row, and the class tab shows the same lists.
+TEST_F(FriendClassDownloaderTest, AHugeClassListStoresTheBoundInOneWriteWithoutALineARow) {
+  const std::size_t listed = FriendClassDownloader::kClassesPerList * 3;
+  kit::Json classes = kit::Json::array();
+  for (std::size_t i = 0; i < listed; ++i)
+    classes.push_back({{"classroomId", std::to_string(1000 + i)}, {"className", "班" + std::to_string(i)}});
+  std::vector<std::string> lines;
+  kit::log::setSink([&lines](const std::string& line) { lines.push_back(line); });
+  const FriendClassDownloader::ClassLists lists =
+      FriendClassDownloader::storeClassLists({{"ret", 0}, {"data", classes}, {"data2", classes}});
+  kit::log::setSink({});
+
+  EXPECT_EQ(lists.managed.size(), FriendClassDownloader::kClassesPerList);
+  EXPECT_EQ(lists.joined.size(), FriendClassDownloader::kClassesPerList);
+  EXPECT_EQ(lists.managed.front().classNameStr, "班0");
+  EXPECT_EQ(sqliteADO::queryMyManageClassWithNameSchoolNameOrClassLevel("", kUserId).size(),
+            FriendClassDownloader::kClassesPerList);
+  EXPECT_EQ(sqliteADO::queryMyjoinedClassWithNameSchoolNameOrClassLevel("", kUserId).size(),
+            FriendClassDownloader::kClassesPerList);
+  const auto stored = std::count_if(lines.begin(), lines.end(),
+                                    [](const std::string& line) { return line.find("操作数据成功") != std::string::npos; });
+  EXPECT_GT(stored, 0);
+  EXPECT_LE(stored, 10) << "one line per statement kind, not one per row";
+  const auto cut = std::count_if(lines.begin(), lines.end(), [listed](const std::string& line) {
+    return line.find("lists " + std::to_string(listed)) != std::string::npos;
+  });
+  EXPECT_EQ(cut, 2) << "each cut list is logged once";
 }
 
 }  // namespace

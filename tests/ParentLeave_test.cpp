@@ -1,11 +1,12 @@
 // The parent's leave request end to end over loopback: the form from the developer
 // menu sends today to today with the reason as typed, the stand-in keeps the leave
-// and the class's day shows the child on leave; the stand-in's refusals (reversed
-// days, another family's child) keep the form open with their text; blanks are
-// refused before anything is sent.
+// and the teacher's daily roll call of that day shows the child on leave; the
+// stand-in's refusals (reversed days, another family's child) keep the form open
+// with their text; blanks are refused before anything is sent.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,6 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 #include "standin/Directory.h"
-#include "standin/LeaveStore.h"
 #include "tests/PlatformCommandsSupport.h"
 
 namespace hl::commands_test {
@@ -95,20 +95,33 @@ TEST_F(ParentLeaveTest, TodayToTodayIsStoredConfirmedAndShowsTheChildOnLeaveInTh
   m_driver.advance(0.5);
   EXPECT_EQ(m_navigation->topViewController(), m_home);
 
-  // The class's day: 李明 is on leave with the reason; the next day he is not.
-  auto& store = platform.store();
-  auto onLeave = standin::leaves::pupilsOnLeave(store, "1", today);
+  // The teacher's daily roll call of that day: 李明 is on leave with the reason, the
+  // others are present; the next day he is not on leave.
   std::string liMing;
-  for (const auto& pupil : standin::directory::classRoster(store, "1")) {
+  for (const auto& pupil : standin::directory::classRoster(platform.store(), "1")) {
     if (pupil.name == "李明") liMing = pupil.id;
   }
   ASSERT_FALSE(liMing.empty());
-  ASSERT_EQ(onLeave.count(liMing), 1u);
-  EXPECT_EQ(onLeave[liMing], "发烧 请假");
-  EXPECT_EQ(standin::leaves::reasonOn(store, "1", "99991231"), std::nullopt);
-  // The leave can be taken back for that day.
+  const auto rollCall = [&](const std::string& day) {
+    signIn(kTeacherId, true);
+    const Calls calls = send([&](auto& m, auto s, auto f) { m.getKaoqinMembers("1", day, s, f); });
+    EXPECT_EQ(calls.ret(), 0) << calls.msg();
+    std::map<std::string, std::pair<std::string, std::string>> states;  // id: state, reason
+    for (const kit::Json& member : calls.answer.value("data", kit::Json::array()))
+      states[member.value("id", "")] = {member.value("state", ""), member.value("reason", "")};
+    return states;
+  };
+  auto states = rollCall(today);
+  ASSERT_GT(states.size(), 1u);
+  EXPECT_EQ(states[liMing], (std::pair<std::string, std::string>("2", "发烧 请假")));
+  for (const auto& [id, state] : states)
+    if (id != liMing) EXPECT_EQ(state.first, "1") << id;
+  EXPECT_EQ(rollCall("99991231")[liMing].first, "1");
+
+  // The parent takes the leave back for that day: the roll call shows him present.
+  signIn(kParentId, false);
   EXPECT_EQ(send([&](auto& m, auto s, auto f) { m.cancelQingjia("1", "1", today, s, f); }).ret(), 0);
-  EXPECT_TRUE(standin::leaves::pupilsOnLeave(store, "1", today).empty());
+  EXPECT_EQ(rollCall(today)[liMing], (std::pair<std::string, std::string>("1", "")));
 }
 
 TEST_F(ParentLeaveTest, RefusalsKeepTheFormAndBlanksSendNothing) {

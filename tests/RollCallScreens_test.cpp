@@ -457,6 +457,52 @@ TEST_F(RollCallScreensTest, TheMonthDropsALateDayAnswerOfTheClassItSwitchedFrom)
   EXPECT_EQ(day->classInfos()[day->selectedClassIndex()].classroomIdStr, thirdClass);
 }
 
+// A month answer of the class switched from that comes after the new class's month
+// does not mark the new class's calendar with the old class's days.
+TEST_F(RollCallScreensTest, TheMonthDropsALateMonthAnswerOfTheClassItSwitchedFrom) {
+  platform.store().execute(
+      "INSERT INTO standin_rollcalls (classroomId, day, takenBy, total, leave, absent, photo) VALUES ('1', ?, "
+      "'1001', 20, 0, 0, '')",
+      {rollCallToday()});
+  enterRollCall();
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallMonthViewController>() != nullptr; }));
+  auto month = top<RollCallMonthViewController>();
+  ASSERT_TRUE(driver.waitFor([&] { return month->totalNum() == "20"; }));
+  ASSERT_FALSE(month->calendar()->calendarListDic().empty()) << "class 1's month marks its taken day";
+  const auto& classes = month->classInfos();
+  auto third = std::find_if(classes.begin(), classes.end(),
+                            [&](const MyClassListDTO& c) { return c.classroomIdStr == thirdClass; });
+  ASSERT_NE(third, classes.end());
+
+  // Class 1's month asked again and held; then 一年级三班, whose month (no day taken)
+  // and day are answered first.
+  platform.holdRequests([](const standin::ReceivedRequest& r) {
+    return r.field("commandtype") == "getClassAttendanceByMonth" && r.field("classid") == "1";
+  });
+  month->requestThisMonthKaoQinData(true);
+  ASSERT_TRUE(platform.waitForHeld(1));
+  month->chooseClass(static_cast<std::size_t>(third - classes.begin()), false);
+  month->requestThisMonthKaoQinData(true);
+  auto& activity = kit::NetworkActivityIndicatorManager::sharedManager();
+  ASSERT_TRUE(driver.waitFor([&] {
+    const auto asked = platform.received();
+    const bool thirdsDayAsked = std::any_of(asked.begin(), asked.end(), [&](const standin::ReceivedRequest& r) {
+      return r.field("commandtype") == "getClassAttendanceByDate" && r.field("classid") == thirdClass;
+    });
+    return thirdsDayAsked && activity.activityCount() == 1;
+  }));
+  ASSERT_TRUE(kit::testing::runNetworkHandOffs(10.0));
+  EXPECT_TRUE(month->calendar()->calendarListDic().empty());
+
+  platform.holdRequests({});
+  platform.releaseAllHeld();
+  ASSERT_TRUE(kit::testing::finishRequestsInFlight());
+  driver.settle();
+  EXPECT_EQ(top<RollCallMonthViewController>(), month);
+  EXPECT_EQ(month->classLabel->text(), "一年级三班");
+  EXPECT_TRUE(month->calendar()->calendarListDic().empty()) << "class 1's days under 一年级三班";
+}
+
 TEST_F(RollCallScreensTest, UntilTheChosenClassArrivesTheGridIsEmptyAndNothingIsSent) {
   // While the pupils load, the spinner covers the page: "确认" is out of reach.
   platform.holdRequests([](const standin::ReceivedRequest& r) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "kit/foundation/Log.h"
@@ -139,7 +140,9 @@ std::string_view ScriptRunner::stepsHelp() {
   advance S         the same (moves the clock on when it is a manual one)
   expect TEXT [S]   waits up to S seconds (default 10) until TEXT is shown, whole or
                     inside a longer text
-  expect-not TEXT   fails when TEXT is shown
+  expect-not TEXT [S]
+                    fails when TEXT is shown; with S, waits up to S seconds for TEXT
+                    to go and fails when it is still shown then
   shoot NAME        writes the screen to DIR/NAME.png (DIR of --shots)
   open NAME         presents the registered screen NAME (the developer menu's list)
   background        the user leaves the app (it enters the background)
@@ -156,6 +159,22 @@ void ScriptRunner::letRun(double seconds) {
   }
   auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   loop.runUntil([this, until] { return std::chrono::steady_clock::now() >= until || stopRequested(); }, seconds + 1);
+}
+
+bool ScriptRunner::waitOnScreen(const std::function<bool()>& holds, double seconds) {
+  UIDriver driver;
+  if (holds()) return true;
+  if (RunLoop::main().manualClock()) {
+    // The clock moves in steps; between them answers from outside (servers, worker
+    // threads) get a moment of real time to arrive.
+    for (double t = 0; t < seconds && !stopRequested(); t += 0.1) {
+      if (driver.runUntil(holds, 0.02)) return true;
+      driver.advance(0.1);
+      if (holds()) return true;
+    }
+    return false;
+  }
+  return driver.runUntil([&] { return holds() || stopRequested(); }, seconds) && holds();
 }
 
 ScriptRunner::ScriptRunner(std::string shotsDir, render::Options options)
@@ -340,40 +359,27 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
     driver.settle();
     return {};
   }
-  if (verb == "expect") {
-    // "expect TEXT" or "expect TEXT SECONDS" (a trailing number is the time limit).
+  if (verb == "expect" || verb == "expect-not") {
+    // "expect TEXT" or "expect TEXT SECONDS" (a trailing number is the time limit);
+    // the same for expect-not, whose limit is how long the text may take to go.
     std::string text = argument;
-    double timeout = m_defaultTimeout;
+    std::optional<double> limit;
     if (std::size_t cut = argument.find_last_of(" \t"); cut != std::string::npos) {
       double seconds = 0;
       if (parseSeconds(argument.substr(cut + 1), seconds)) {
-        timeout = seconds;
+        limit = seconds;
         text = trim(argument.substr(0, cut));
       }
     }
     if (text.empty()) return "nothing to expect";
-    auto shown = [&] { return driver.findByText(text) != nullptr || driver.findByTextContaining(text) != nullptr; };
-    auto shownOrStopped = [&] { return shown() || stopRequested(); };
-    bool ok = false;
-    if (RunLoop::main().manualClock()) {
-      // The clock moves in steps; between them answers from outside (servers,
-      // worker threads) get a moment of real time to arrive.
-      ok = shown();
-      for (double t = 0; !ok && t < timeout && !stopRequested(); t += 0.1) {
-        ok = driver.runUntil(shown, 0.02);
-        if (ok) break;
-        driver.advance(0.1);
-        ok = shown();
-      }
-    } else {
-      ok = driver.runUntil(shownOrStopped, timeout) && shown();
+    if (verb == "expect-not") {
+      auto gone = [&] { return driver.findByText(text) == nullptr; };
+      if (!waitOnScreen(gone, limit.value_or(0))) return "on screen";
+      return {};
     }
-    if (!ok) return "not on screen (shown: " + joined(driver.visibleTexts()) + ")";
-    return {};
-  }
-  if (verb == "expect-not") {
-    if (argument.empty()) return "nothing to expect";
-    if (driver.findByText(argument)) return "on screen";
+    auto shown = [&] { return driver.findByText(text) != nullptr || driver.findByTextContaining(text) != nullptr; };
+    if (!waitOnScreen(shown, limit.value_or(m_defaultTimeout)))
+      return "not on screen (shown: " + joined(driver.visibleTexts()) + ")";
     return {};
   }
   if (verb == "dismiss-keyboard") {

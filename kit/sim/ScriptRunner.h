@@ -80,6 +80,9 @@ class ScriptRunner {
   // Lets the run loop work for `seconds` of real time (or moves a manual clock),
   // less when a stop is requested.
   void letRun(double seconds);
+  // Lets the app run until `holds` or `seconds` have passed (at once when 0); whether
+  // it holds at the end.
+  bool waitOnScreen(const std::function<bool()>& holds, double seconds);
 
   std::string m_shotsDir;
   render::Options m_options;

@@ -101,6 +101,30 @@ TEST_F(ScriptRunnerTest, TapsTypesWaitsOnTheClockAndShoots) {
   EXPECT_EQ(info->height, 1136);
 }
 
+// expect-not with a time limit waits for the text to go, and fails when it stays; a
+// text that holds a space and a number is not a limit.
+TEST_F(ScriptRunnerTest, ExpectNotWithALimitWaitsForTheTextToGo) {
+  struct Case {
+    const char* script;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"expect-not 请稍候 3\n", true},   // goes after 1 s
+      {"expect-not 请稍候 0.5\n", false},  // still there at 0.5 s
+      {"expect-not 请稍候\n", false},      // there now
+      {"expect-not 请稍候 1x\n", true},  // "请稍候 1x" is never shown
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    screen->status->setText("请稍候");
+    RunLoop::main().after(1.0, [this] { screen->status->setText(""); });
+    ScriptRunner runner(shots);
+    ScriptResult result = runner.run(c.script);
+    EXPECT_EQ(result.ok, c.ok) << result.failure;
+    RunLoop::main().advance(2.0);
+  }
+}
+
 // Typing into a secure field is echoed masked; other typing as written.
 TEST_F(ScriptRunnerTest, TypingIntoASecureFieldIsEchoedMasked) {
   std::vector<std::string> lines;

@@ -276,14 +276,18 @@ void MainTabBarViewController::initRequestData() {
         }
         const kit::Json data = answer.value("data", kit::Json());
         if (!data.is_array()) return;
-        sqliteADO::deleteFriendTable();
-        for (const kit::Json& element : data) {
-          if (!element.is_object()) continue;
-          ADT_JoinedFriendInfo info;
-          info.encodeFromDictionary(element);
-          info.m_isSearch = false;
-          sqliteADO::saveFriendInfoToDB(info);
-        }
+        // One transaction: a long list is one write, not one per friend.
+        sqliteADO::transaction([&data] {
+          sqliteADO::deleteFriendTable();
+          for (const kit::Json& element : data) {
+            if (!element.is_object()) continue;
+            ADT_JoinedFriendInfo info;
+            info.encodeFromDictionary(element);
+            info.m_isSearch = false;
+            sqliteADO::saveFriendInfoToDB(info);
+          }
+          return true;
+        });
       },
       failed);
   manager.getJoinedClassroomList(
@@ -300,13 +304,16 @@ void MainTabBarViewController::initRequestData() {
                 }
                 const kit::Json list = members.value("data", kit::Json());
                 if (!list.is_array()) return;
-                for (const kit::Json& member : list) {
-                  if (!member.is_object()) continue;
-                  ADT_JoinedFriendInfo info;
-                  info.encodeFromDictionary(member);
-                  info.usertype = classroomId;
-                  sqliteADO::saveFriendInfoToDB(info);
-                }
+                sqliteADO::transaction([&list, &classroomId] {
+                  for (const kit::Json& member : list) {
+                    if (!member.is_object()) continue;
+                    ADT_JoinedFriendInfo info;
+                    info.encodeFromDictionary(member);
+                    info.usertype = classroomId;
+                    sqliteADO::saveFriendInfoToDB(info);
+                  }
+                  return true;
+                });
               },
               failed);
         }

@@ -32,6 +32,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 #include "store/LoginUserUtil.h"
@@ -156,15 +157,37 @@ TEST_F(SettingsTest, ClearingTheCacheEmptiesTheCachesFolderOnTheGlobalQueue) {
   EXPECT_TRUE(fs::is_empty(caches));
   EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{SettingViewController::kClearedText});
 
-  // A screen that left meanwhile shows no tip.
+  // A screen that left meanwhile shows no tip: not while it is still alive off screen
+  // (its view gets none)...
+  const auto tipsOn = [](kit::View& view) {
+    std::size_t tips = 0;
+    for (const auto& child : view.subviews()) {
+      auto hud = std::dynamic_pointer_cast<kit::ProgressHUD>(child);
+      tips += hud && !hud->isHiding() && hud->labelText() == SettingViewController::kClearedText ? 1 : 0;
+    }
+    return tips;
+  };
+  driver.advance(1.5);
+  ASSERT_EQ(tipsOn(*screen->view()), 0u);
   std::ofstream(caches / "c.dat") << "z";
   screen->clearCache();
   navigation->popViewController(false);
   driver.settle();
-  screen.reset();
   kit::dispatch::waitGlobalIdle();
   driver.settle();
   EXPECT_FALSE(fs::exists(caches / "c.dat"));
+  EXPECT_EQ(tipsOn(*screen->view()), 0u);
+  EXPECT_TRUE(driver.hudTexts().empty());
+  // ...nor once it is gone, and the folder is emptied all the same.
+  std::ofstream(caches / "d.dat") << "w";
+  screen->clearCache();
+  std::weak_ptr<SettingViewController> gone = screen;
+  screen.reset();
+  EXPECT_TRUE(gone.expired()) << "the job does not keep the screen";
+  kit::dispatch::waitGlobalIdle();
+  driver.settle();
+  EXPECT_FALSE(fs::exists(caches / "d.dat"));
+  EXPECT_TRUE(driver.hudTexts().empty());
 }
 
 TEST_F(SettingsTest, TouristsCannotChangeThePassword) {

@@ -41,10 +41,13 @@ kit::Json swipesOfDay(const kit::Json& days, const std::string& day) {
 
 ClassDay readClassDay(const kit::Json& answer) {
   ClassDay day;
-  if (const kit::Json* missing = DictArrayForKey(answer, "noRecordList"))
+  if (const kit::Json* missing = DictArrayForKey(answer, "noRecordList")) {
+    day.unsignListed = missing->size();
     for (const kit::Json& child : checkInFirst(*missing, kChildrenPerClass, "children without a check-in swipe"))
       day.unsignList.push_back(DictStringForKey(child, "studentName").value_or(""));
+  }
   if (const kit::Json* swiped = DictArrayForKey(answer, "recordList")) {
+    day.signListed = swiped->size();
     day.studentDetailArr = checkInFirst(*swiped, kChildrenPerClass, "children with check-in swipes");
     for (const kit::Json& child : day.studentDetailArr)
       day.signList.push_back(DictStringForKey(child, "studentName").value_or("") + "(" +

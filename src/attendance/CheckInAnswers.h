@@ -35,6 +35,10 @@ struct ClassDay {
   std::vector<std::string> unsignList;  // "studentName" of "noRecordList"
   std::vector<std::string> signList;    // "%@(%@)" of name and count
   kit::Json studentDetailArr = kit::Json::array();  // "recordList" as it came (bounded)
+  // How many children each list of the answer held, kept or not: the headers count
+  // the class, not the part of it a page shows.
+  std::size_t unsignListed = 0;
+  std::size_t signListed = 0;
 };
 ClassDay readClassDay(const kit::Json& answer);
 

@@ -1,5 +1,6 @@
 #include "attendance/TCheckInDetailView.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "attendance/NameCollectionViewCell.h"
@@ -64,7 +65,7 @@ void TCheckInDetailView::setViewWithUnsignedListArray(std::vector<std::string> u
   addSubview(m_note);
   y += kNoteHeight;
 
-  m_unsignTitle = checkInDetailTitle(checkInDetailCount("无刷卡记录(%ld人)", unsignedList.size()));
+  m_unsignTitle = checkInDetailTitle(checkInDetailCount("无刷卡记录(%ld人)", std::max(unsignedListed, unsignedList.size())));
   m_unsignTitle->setFrame(kit::Rect(0, y, W, kTitleHeight));
   addSubview(m_unsignTitle);
   y += kTitleHeight;
@@ -76,7 +77,7 @@ void TCheckInDetailView::setViewWithUnsignedListArray(std::vector<std::string> u
   totalHeight = m_tags->totalHeight;
   previousFrame = m_tags->previousFrame;
 
-  m_signTitle = checkInDetailTitle(checkInDetailCount("有刷卡记录(%ld人)", signedList.size()));
+  m_signTitle = checkInDetailTitle(checkInDetailCount("有刷卡记录(%ld人)", std::max(signedListed, signedList.size())));
   m_signTitle->setFrame(kit::Rect(0, y, W, kTitleHeight));
   addSubview(m_signTitle);
   y += kTitleHeight;

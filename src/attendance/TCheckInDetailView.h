@@ -39,6 +39,10 @@ class TCheckInDetailView : public kit::View, public kit::CollectionViewDataSourc
 
   std::vector<std::string> unsignedList;
   std::vector<std::string> signedList;
+  // How many children the answer listed in each list when a page kept only the first
+  // of them; 0 when the lists are whole. The headers say these.
+  std::size_t unsignedListed = 0;
+  std::size_t signedListed = 0;
   kit::Json studentDetailArr = kit::Json::array();
   long totalHeight = 0;
   kit::Rect previousFrame;

@@ -81,6 +81,7 @@ void TCheckInViewController::getKaiqinList() {
   showWaitingView();
   m_unsignList.clear();
   m_signList.clear();
+  m_unsignListed = m_signListed = 0;
   m_studentDetailArr = kit::Json::array();
   m_recordCountList = kit::Json::array();
   // Whatever was asked before is for another class or day now.
@@ -114,9 +115,15 @@ void TCheckInViewController::getKaiqinList() {
 void TCheckInViewController::parseCheckInData(const kit::Json& answer) {
   if (!answer.is_object()) return;
   checkin::ClassDay day = checkin::readClassDay(answer);
-  if (!day.unsignList.empty()) m_unsignList = std::move(day.unsignList);
+  if (!day.unsignList.empty()) {
+    m_unsignList = std::move(day.unsignList);
+    m_unsignListed = day.unsignListed;
+  }
   m_studentDetailArr = std::move(day.studentDetailArr);
-  if (!day.signList.empty()) m_signList = std::move(day.signList);
+  if (!day.signList.empty()) {
+    m_signList = std::move(day.signList);
+    m_signListed = day.signListed;
+  }
   setFootHightWithInfo();
   m_checkInDto = CheckInDataModel();
   auto data = answer.find("data");
@@ -204,6 +211,7 @@ void TCheckInViewController::didSelectDate(kit::CalendarView& calendar, kit::Dat
   }
   m_unsignList.clear();
   m_signList.clear();
+  m_unsignListed = m_signListed = 0;
   m_studentDetailArr = kit::Json::array();
   m_footerHight = 0;
   getKaiqinList();
@@ -274,6 +282,8 @@ std::shared_ptr<kit::View> TCheckInViewController::viewForFooterInSection(kit::T
   m_footerView = std::make_shared<TCheckInDetailView>(kit::Rect(0, 0, kit::Screen::mainBounds().width(), m_footerHight));
   m_footerView->m_delegate =
       std::static_pointer_cast<TCheckInDetailViewDelegate>(std::static_pointer_cast<TCheckInViewController>(shared_from_this()));
+  m_footerView->unsignedListed = m_unsignListed;
+  m_footerView->signedListed = m_signListed;
   m_footerView->setViewWithUnsignedListArray(m_unsignList, m_signList, m_studentDetailArr);
   return m_footerView;
 }

@@ -107,6 +107,8 @@ class TCheckInViewController : public BaseViewController,
   CheckInDataModel m_checkInDto;
   std::vector<std::string> m_unsignList;
   std::vector<std::string> m_signList;
+  std::size_t m_unsignListed = 0;  // what the answer listed, when more than the lists keep
+  std::size_t m_signListed = 0;
   kit::Json m_studentDetailArr = kit::Json::array();
   kit::Json m_recordCountList = kit::Json::array();  // emptied with every load; nothing fills it
   double m_footerHight = 0;

@@ -621,27 +621,9 @@ void ContactsViewController::fetchClasses(bool fromPullDown) {
 }
 
 void ContactsViewController::parseJoinedClassroomListReturnData(const kit::Json& answer) {
-  m_classListdataArr = {{}, {}};
-  sqliteADO::deleteMymanageClassTable();
-  sqliteADO::deleteMyjoinedClassTable();
-  sqliteADO::deleteUserAllClassTable();
-  const auto read = [&answer](const char* key, bool (*saveToOwnTable)(const MyClassListDTO&)) {
-    std::vector<MyClassListDTO> classes;
-    if (const kit::Json* list = DictArrayForKey(answer, key)) {
-      for (const kit::Json& element : *list) {
-        MyClassListDTO room;
-        room.encodeFromDictionary(element);
-        saveToOwnTable(room);
-        sqliteADO::saveUserAllClassInfoToDB(room);
-        classes.push_back(std::move(room));
-      }
-    }
-    return classes;
-  };
-  auto managed = read("data", &sqliteADO::saveMyManageClassInfoToDB);
-  auto joined = read("data2", &sqliteADO::saveMyJoinedClassInfoToDB);
+  FriendClassDownloader::ClassLists lists = FriendClassDownloader::storeClassLists(answer);
   m_classroomMemberList.clear();
-  m_classListdataArr = {std::move(managed), std::move(joined)};
+  m_classListdataArr = {std::move(lists.managed), std::move(lists.joined)};
   classView()->classListdataArr = m_classListdataArr;
   classView()->classListTableView()->reloadData();
 }

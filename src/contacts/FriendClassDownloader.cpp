@@ -84,25 +84,42 @@ void FriendClassDownloader::downloadClasses() {
       });
 }
 
-void FriendClassDownloader::parseJoinedClassroomListReturnData(const kit::Json& answer) {
-  sqliteADO::deleteMymanageClassTable();
-  sqliteADO::deleteMyjoinedClassTable();
-  sqliteADO::deleteUserAllClassTable();
-  const auto store = [&answer](const char* key, bool (*saveToOwnTable)(const MyClassListDTO&)) {
-    const kit::Json* classes = listAt(answer, key);
-    if (!classes) return;
-    std::unordered_set<std::string> stored;
-    for (const kit::Json& element : *classes) {
+FriendClassDownloader::ClassLists FriendClassDownloader::storeClassLists(const kit::Json& answer) {
+  const auto read = [&answer](const char* key, const char* what) {
+    std::vector<MyClassListDTO> classes;
+    std::unordered_set<std::string> seen;
+    for (const kit::Json& element : DictArrayFirstRows(listAt(answer, key), kClassesPerList, what)) {
       MyClassListDTO room;
       room.encodeFromDictionary(element);
       const std::string id = room.classroomIdStr.value_or("");
-      if (!id.empty() && !stored.insert(id).second) continue;
-      saveToOwnTable(room);
-      sqliteADO::saveUserAllClassInfoToDB(room);
+      if (!id.empty() && !seen.insert(id).second) continue;
+      classes.push_back(std::move(room));
     }
+    return classes;
   };
-  store("data", &sqliteADO::saveMyManageClassInfoToDB);
-  store("data2", &sqliteADO::saveMyJoinedClassInfoToDB);
+  ClassLists lists{read("data", "managed classes"), read("data2", "joined classes")};
+  const bool stored = sqliteADO::transaction([&lists] {
+    if (!sqliteADO::deleteMymanageClassTable() || !sqliteADO::deleteMyjoinedClassTable() ||
+        !sqliteADO::deleteUserAllClassTable()) {
+      return false;
+    }
+    const auto save = [](const std::vector<MyClassListDTO>& classes, bool (*saveToOwnTable)(const MyClassListDTO&)) {
+      for (const MyClassListDTO& room : classes) {
+        if (!saveToOwnTable(room) || !sqliteADO::saveUserAllClassInfoToDB(room)) return false;
+      }
+      return true;
+    };
+    return save(lists.managed, &sqliteADO::saveMyManageClassInfoToDB) &&
+           save(lists.joined, &sqliteADO::saveMyJoinedClassInfoToDB);
+  });
+  // A failed store keeps the classes stored before (its failure is logged); the
+  // screens still show what the platform answered.
+  if (!stored) kit::log::warning("classes: the class list could not be stored; the stored classes are kept");
+  return lists;
+}
+
+void FriendClassDownloader::parseJoinedClassroomListReturnData(const kit::Json& answer) {
+  storeClassLists(answer);
   for (const std::string& classroomId : classroomsToLoad(answer)) downloadMembers(classroomId);
 
   kit::UserDefaults& defaults = kit::UserDefaults::standard();

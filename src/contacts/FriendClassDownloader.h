@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "classes/MyClassListDTO.h"
 #include "contacts/ADT_JoinedFriendInfo.h"
 #include "kit/foundation/Json.h"
 
@@ -47,10 +48,19 @@ class FriendClassDownloader {
   // changes nothing and answers nullopt.
   static std::optional<std::vector<ADT_JoinedFriendInfo>> storeFriendList(const kit::Json& list);
   // Replaces the class tables with the answer's `data` (managed) and `data2`
-  // (joined), a class listed twice in one list stored once, starts the member
-  // download of each class (classroomsToLoad) and preselects the first class of
-  // the user.
+  // (joined) through storeClassLists, starts the member download of each class
+  // (classroomsToLoad) and preselects the first class of the user.
   static void parseJoinedClassroomListReturnData(const kit::Json& answer);
+  // Replaces the managed, joined and all-class tables, in one transaction, with the
+  // first kClassesPerList classes of the answer's `data` (managed) and `data2`
+  // (joined), a class listed twice in one list kept once; answers the two lists as
+  // stored. A broken answer of thousands of classes costs no more than a full one
+  // (the rest are logged once). The class tab shows the same lists.
+  struct ClassLists {
+    std::vector<MyClassListDTO> managed, joined;
+  };
+  static ClassLists storeClassLists(const kit::Json& answer);
+  static constexpr std::size_t kClassesPerList = 300;
   // The classes whose members a class list answer loads: each distinct non-empty
   // `classroomId` of `data` then `data2` once, in answer order, and no more than
   // kMemberLoadsPerAnswer (a broken answer listing thousands starts no more; the

@@ -95,13 +95,29 @@ void SqliteDataManager::logFailure(std::string_view sql) {
   kit::log::error("数据库操作:", sql, "失败!====", sqlite3_errmsg(m_db));
 }
 
+void SqliteDataManager::logSuccess(std::string_view sql) {
+  if (m_transactionDepth == 0) {
+    kit::log::debug("操作数据成功==sql:", sql);
+    return;
+  }
+  if (!kit::log::wants(kit::log::Level::Debug)) return;
+  // A transaction runs a handful of distinct statements, however many rows it writes.
+  for (auto& [text, count] : m_heldSuccesses) {
+    if (text == sql) {
+      ++count;
+      return;
+    }
+  }
+  m_heldSuccesses.emplace_back(std::string(sql), 1);
+}
+
 bool SqliteDataManager::execSql(const std::string& sql) {
   auto guard = lock();
   if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
     logFailure(sql);
     return false;
   }
-  kit::log::debug("操作数据成功==sql:", sql);
+  logSuccess(sql);
   return true;
 }
 
@@ -179,7 +195,7 @@ bool SqliteDataManager::execute(std::string_view sql, const SqlValues& values) {
   if (!ok) {
     logFailure(sql);
   } else {
-    kit::log::debug("操作数据成功==sql:", sql);
+    logSuccess(sql);
   }
   return ok;
 }
@@ -216,7 +232,9 @@ bool SqliteDataManager::transaction(const std::function<bool()>& body) {
     logFailure("SAVEPOINT hl_store");
     return false;
   }
+  ++m_transactionDepth;
   bool committed = body();
+  --m_transactionDepth;
   if (committed) {
     if (sqlite3_exec(m_db, "RELEASE hl_store", nullptr, nullptr, nullptr) != SQLITE_OK) {
       logFailure("RELEASE hl_store");
@@ -226,6 +244,18 @@ bool SqliteDataManager::transaction(const std::function<bool()>& body) {
   if (!committed) {
     sqlite3_exec(m_db, "ROLLBACK TO hl_store", nullptr, nullptr, nullptr);
     sqlite3_exec(m_db, "RELEASE hl_store", nullptr, nullptr, nullptr);
+  }
+  if (m_transactionDepth == 0) {
+    // A rolled-back transaction's statements did run; its failure line says why
+    // nothing of them was kept.
+    for (const auto& [text, count] : m_heldSuccesses) {
+      if (count == 1) {
+        kit::log::debug("操作数据成功==sql:", text);
+      } else {
+        kit::log::debug("操作数据成功==sql:", text, " (", std::to_string(count), "次)");
+      }
+    }
+    m_heldSuccesses.clear();
   }
   return committed;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -71,6 +72,9 @@ class SqliteDataManager {
   // --- Bound statements ------------------------------------------------------------
   // Runs one write with its values bound to the "?" placeholders and logs the
   // statement text (placeholders, never values). True when SQLite reports success.
+  // Inside a transaction the success lines are held and written once the outermost
+  // transaction ends, one line per distinct statement with its count, so that a bulk
+  // store of thousands of rows writes a few lines, not thousands.
   bool execute(std::string_view sql, const SqlValues& values = {});
   // Runs one query; `onRow` sees each row in turn. False, without calling `onRow`,
   // when the statement cannot be prepared or a step fails; nothing is logged.
@@ -122,6 +126,8 @@ class SqliteDataManager {
   // Binds `values` in place, without copies: they must outlive the statement's use.
   bool bind(sqlite3_stmt* statement, const SqlValues& values);
   void logFailure(std::string_view sql);
+  // Logs a statement that succeeded, or counts it while a transaction runs.
+  void logSuccess(std::string_view sql);
 
   sqlite3* m_db;
   std::recursive_mutex m_mutex;
@@ -131,6 +137,10 @@ class SqliteDataManager {
   // asked for again and again from the same address): a hit is still checked against
   // the text itself.
   std::unordered_map<const char*, Statements::value_type*> m_byAddress;
+  // Transactions open now (savepoints nest), and the statements that succeeded in
+  // them, in first-run order with their counts.
+  int m_transactionDepth = 0;
+  std::vector<std::pair<std::string, std::size_t>> m_heldSuccesses;
 };
 
 }  // namespace hl

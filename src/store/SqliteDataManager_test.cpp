@@ -288,6 +288,35 @@ TEST_F(StoreTest, ATransactionThatFailsKeepsNothing) {
   EXPECT_EQ(sqliteADO::queryFriendInfoFromFriendTable().size(), 1u);
 }
 
+// A transaction logs each kind of statement once, with its count, when it ends: a
+// bulk store of many rows writes a few lines, not one per row.
+TEST_F(StoreTest, ATransactionLogsEachStatementOnceWithItsCount) {
+  signIn("42");
+  const std::size_t before = log().size();
+  ASSERT_TRUE(sqliteADO::transaction([] {
+    for (int i = 0; i < 50; ++i) {
+      ADT_JoinedFriendInfo info;
+      info.m_strFriendId = "1062_" + std::to_string(i);
+      if (!sqliteADO::saveFriendInfoToDB(info)) return false;
+    }
+    return true;
+  }));
+  const std::vector<std::string> lines = log();
+  std::vector<std::string> inserts;
+  for (std::size_t i = before; i < lines.size(); ++i)
+    if (lines[i].find("操作数据成功==sql:INSERT INTO friendTable") != std::string::npos) inserts.push_back(lines[i]);
+  ASSERT_EQ(inserts.size(), 1u);
+  EXPECT_NE(inserts.front().find("(50次)"), std::string::npos) << inserts.front();
+  EXPECT_EQ(sqliteADO::queryFriendInfoFromFriendTable().size(), 50u);
+  // Outside a transaction each statement is its own line, as before.
+  ADT_JoinedFriendInfo one;
+  one.m_strFriendId = "1062_99";
+  ASSERT_TRUE(sqliteADO::saveFriendInfoToDB(one));
+  const std::string last = log().back();
+  EXPECT_TRUE(last.starts_with("操作数据成功==sql:INSERT INTO friendTable")) << last;
+  EXPECT_EQ(last.find("次)"), std::string::npos) << last;
+}
+
 TEST_F(StoreTest, AReplaceWhoseInsertFailsKeepsTheOldRow) {
   signIn("42");
   ASSERT_TRUE(sqliteADO::saveChatConnectPeerTable("1", "first"));
