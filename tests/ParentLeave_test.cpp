@@ -114,8 +114,9 @@ TEST_F(ParentLeaveTest, TodayToTodayIsStoredConfirmedAndShowsTheChildOnLeaveInTh
   auto states = rollCall(today);
   ASSERT_GT(states.size(), 1u);
   EXPECT_EQ(states[liMing], (std::pair<std::string, std::string>("2", "发烧 请假")));
-  for (const auto& [id, state] : states)
+  for (const auto& [id, state] : states) {
     if (id != liMing) EXPECT_EQ(state.first, "1") << id;
+  }
   EXPECT_EQ(rollCall("99991231")[liMing].first, "1");
 
   // The parent takes the leave back for that day: the roll call shows him present.
