@@ -1053,13 +1053,15 @@ TEST_F(ImFrontTest, APublishSentAgainAfterTheBrokerTookItReachesTheReceiverOnce)
   EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4), puback9);
   ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(toB, "好", 1, 10)));
   EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4), std::string("\x40\x02\x00\x0a", 4));
+  ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(toB, "end", 1, 11)));
+  EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4), std::string("\x40\x02\x00\x0b", 4));
   ::close(fa);
 
   int fb = imFrontRawSession(front, b);
   ASSERT_GE(fb, 0);
-  EXPECT_EQ(imFrontReadPublishes(fb, 2), (std::vector<std::string>{"好", "好"}));
+  EXPECT_EQ(imFrontReadPublishes(fb, 3), (std::vector<std::string>{"好", "好", "end"}));
   // The receiver's acknowledgements are saved: a broker killed now and started again
-  // has nothing left for it. A third text, sent after, is the first it hands over.
+  // has nothing left for it. A text sent after is the first it hands over.
   pumpUntil([] { return false; }, 1);
   ::close(fb);
   ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 0; }));
@@ -1070,8 +1072,8 @@ TEST_F(ImFrontTest, APublishSentAgainAfterTheBrokerTookItReachesTheReceiverOnce)
   front.brokerRestarted();
   fa = imFrontRawSession(front, a);
   ASSERT_GE(fa, 0);
-  ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(toB, "third", 1, 11)));
-  EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4), std::string("\x40\x02\x00\x0b", 4));
+  ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(toB, "third", 1, 12)));
+  EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4), std::string("\x40\x02\x00\x0c", 4));
   ::close(fa);
   fb = imFrontRawSession(front, b);
   ASSERT_GE(fb, 0);
