@@ -89,7 +89,7 @@ void BM_ImReceiveMessage(benchmark::State& state) {
           ++n;
           const int before = counter->received;
           const double seconds = bench::timed([&] {
-            kit.receiveMessage(topic, payload);
+            kit.receiveMessage(topic, payload, static_cast<std::uint32_t>(n % 65535 + 1));
             kit::RunLoop::main().runUntil([&] { return counter->received > before; }, 10);
           });
           oursSeconds.push_back(seconds);

@@ -117,11 +117,17 @@ bool Broker::writeConfiguration() const {
         << "password_file " << m_folder << "/passwords\n";
   else
     out << "allow_anonymous true\n";
-  // Persistent sessions keep what they queued across a restart: saved when the
-  // broker stops and every minute meanwhile.
+  // Persistent sessions keep what they queued across a restart, a crash included:
+  // the broker saves at every change it counts (each message queued for an offline
+  // receiver, each subscription) in the same pass of its loop that took the packet
+  // in, before it reads another, so a text acknowledged to its sender and waiting for
+  // its receiver is on disk as its acknowledgement travels, not up to a minute later.
+  // (A receiver's acknowledgement is no such change: the front follows those with a
+  // subscription the session already holds, which is one.)
   out << "persistence true\n"
       << "persistence_location " << m_folder << "/\n"
-      << "autosave_interval 60\n"
+      << "autosave_on_changes true\n"
+      << "autosave_interval 1\n"
       // A persistent session's queue holds every text that waits for an offline
       // receiver: past the limit the broker drops what it already acknowledged to
       // its sender (its default keeps 1 000).

@@ -11,10 +11,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <chrono>
 #include <deque>
+#include <functional>
+#include <map>
 
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
@@ -108,6 +111,16 @@ class FrontOutbox {
 // until they have gone: what it would read is kept by the sender (the broker's
 // queue, the client's socket) rather than in the front's memory.
 constexpr std::size_t kFrontOutboxHighWater = 4u << 20;
+
+// How many acknowledged publishes of one identity a duplicate is recognised against.
+constexpr std::size_t kFrontAcknowledgedKept = 256;
+
+// A QoS 1 publish as the client sends it first and again: its body (topic, packet
+// identifier and payload), whatever its DUP flag.
+std::string frontPublishKey(const mqtt::Packet& packet) {
+  const std::string_view body = packet.body();
+  return std::to_string(std::hash<std::string_view>{}(body)) + ":" + std::to_string(body.size());
+}
 
 int frontConnectLoopback(std::uint16_t port) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -267,6 +280,20 @@ void ImFront::setBrokerPort(std::uint16_t port) {
 void ImFront::brokerRestarted() {
   std::lock_guard lock(m_mutex);
   m_sessionTopics.clear();
+}
+
+void ImFront::noteAcknowledged(const std::string& identification, std::string key) {
+  std::lock_guard lock(m_mutex);
+  auto& kept = m_acknowledgedPublishes[identification];
+  kept.push_back(std::move(key));
+  if (kept.size() > kFrontAcknowledgedKept) kept.pop_front();
+}
+
+bool ImFront::wasAcknowledged(const std::string& identification, const std::string& key) {
+  std::lock_guard lock(m_mutex);
+  auto kept = m_acknowledgedPublishes.find(identification);
+  return kept != m_acknowledgedPublishes.end() &&
+         std::find(kept->second.begin(), kept->second.end(), key) != kept->second.end();
 }
 
 void ImFront::setBrokerLogin(std::string user, std::string password) {
@@ -692,8 +719,14 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
   std::vector<std::string> topics{"u/m/" + me + "/+"};
   for (const auto& group : groups) topics.push_back("g/m/" + group + "/+");
   std::uint16_t nextId = 1;
-  std::optional<std::uint16_t> awaited = nextId;
-  if (!frontWriteAll(broker, mqtt::subscribe(nextId++, topics, 1))) return finish();
+  // Packet identifiers of the front's own packets to the broker: 1 to 65535, round.
+  auto takeId = [&nextId] {
+    const std::uint16_t id = nextId;
+    nextId = static_cast<std::uint16_t>(nextId == 65535 ? 1 : nextId + 1);
+    return id;
+  };
+  std::optional<std::uint16_t> awaited = takeId();
+  if (!frontWriteAll(broker, mqtt::subscribe(*awaited, topics, 1))) return finish();
   {
     std::lock_guard lock(m_mutex);
     m_sessionTopics[me].insert(topics.begin(), topics.end());
@@ -711,6 +744,23 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
   auto isEcho = [&](const std::string& topic) {
     auto parts = frontSplitTopic(topic);
     return parts.size() == 4 && parts[3] == me;
+  };
+  // QoS 1 publishes of the client gone on to the broker and not yet acknowledged, by
+  // packet identifier.
+  std::map<std::uint16_t, std::string> forwarded;
+  // The broker saves its persistent sessions when it counts a change, and a receiver's
+  // acknowledgement is none: after the client's acknowledgements the front subscribes
+  // the session again to its own topic (a change that changes nothing), so that what
+  // was delivered is saved as delivered and a broker restarted after a crash does not
+  // hand it over again. One such save at a time; acknowledgements that come meanwhile
+  // get the next.
+  bool ackedSinceSave = false;
+  std::optional<std::uint16_t> saveAwaited;
+  auto askSave = [&](FrontOutbox& out) {
+    if (!ackedSinceSave || saveAwaited) return true;
+    ackedSinceSave = false;
+    saveAwaited = takeId();
+    return out.write(mqtt::subscribe(*saveAwaited, {topics.front()}, 1));
   };
 
   // From here on neither socket blocks: each side's bytes wait in its outbox.
@@ -762,8 +812,8 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
           std::lock_guard lock(m_mutex);
           m_sessionTopics[me].insert(added.begin(), added.end());
         }
-        if (!added.empty() && !toBroker.write(mqtt::subscribe(nextId++, added, 1))) break;
-        if (!removed.empty() && !toBroker.write(mqtt::unsubscribe(nextId++, removed))) break;
+        if (!added.empty() && !toBroker.write(mqtt::subscribe(takeId(), added, 1))) break;
+        if (!removed.empty() && !toBroker.write(mqtt::unsubscribe(takeId(), removed))) break;
       }
     }
     bool closed = false;
@@ -779,6 +829,13 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
             awaited.reset();
             std::lock_guard lock(m_mutex);
             c.live = true;
+          }
+          if (saveAwaited && mqtt::ackMessageId(*packet) == saveAwaited) {
+            saveAwaited.reset();
+            if (!askSave(toBroker)) {
+              closed = true;
+              break;
+            }
           }
           continue;  // the client never subscribed
         }
@@ -797,10 +854,16 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
           if (parts.size() == 4 && parts[0] == "g" && !groups.count(parts[2])) {
             if (publish->qos == 1 && !toBroker.write(mqtt::puback(publish->messageId))) closed = true;
             if (leftGroups.insert(parts[2]).second &&
-                !toBroker.write(mqtt::unsubscribe(nextId++, {"g/m/" + parts[2] + "/+"})))
+                !toBroker.write(mqtt::unsubscribe(takeId(), {"g/m/" + parts[2] + "/+"})))
               closed = true;
             if (closed) break;
             continue;
+          }
+        }
+        if (type == mqtt::kPuback) {
+          if (auto id = mqtt::ackMessageId(*packet); id && forwarded.count(*id)) {
+            noteAcknowledged(me, std::move(forwarded[*id]));
+            forwarded.erase(*id);
           }
         }
         if (!toClient.write(packet->bytes)) {
@@ -842,16 +905,32 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
             closed = true;
             break;
           }
+          if (publish->qos == 1) {
+            std::string key = frontPublishKey(*packet);
+            // Sent again, marked as a duplicate, after the broker took it: acknowledged
+            // here, routed once.
+            if ((packet->flags() & 0x08) && wasAcknowledged(me, key)) {
+              kit::log::debug("standin: IM front: ", me, " sent again publish ", std::to_string(publish->messageId),
+                              " that the broker took; acknowledged here");
+              if (!toClient.write(mqtt::puback(publish->messageId))) {
+                closed = true;
+                break;
+              }
+              continue;
+            }
+            forwarded[publish->messageId] = std::move(key);
+          }
           kit::log::debug("standin: IM front: ", me, " publishes to ", publish->topic, " (QoS ",
                           std::to_string(publish->qos), ", ", std::to_string(packet->bytes.size()), " bytes)");
           prepareReceivers(c, publish->topic, me);
         }
+        if (type == mqtt::kPuback) ackedSinceSave = true;
         if (!toBroker.write(packet->bytes)) {
           closed = true;
           break;
         }
       }
-      if (closed || fromClient.failed()) break;
+      if (closed || fromClient.failed() || !askSave(toBroker)) break;
     }
   }
   // What either side sent before the end still reaches the other (the client's last

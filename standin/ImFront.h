@@ -40,6 +40,7 @@
 // hands out, and the broker's password, are never logged.
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -143,6 +144,9 @@ class ImFront {
   void prepareReceivers(Connection& connection, const std::string& topic, const std::string& me);
   void ensureSession(Connection& connection, const std::string& identification, const std::string& userId,
                      const std::string& topic);
+  // The broker acknowledged the identification's publish `key`; whether `key` is one.
+  void noteAcknowledged(const std::string& identification, std::string key);
+  bool wasAcknowledged(const std::string& identification, const std::string& key);
 
   StandinStore& m_store;
   std::string m_prefix;
@@ -165,6 +169,11 @@ class ImFront {
   // connection at a time on that session while it is made.
   std::map<std::string, std::set<std::string>> m_sessionTopics;
   std::map<std::string, std::shared_ptr<std::mutex>> m_sessionLocks;
+  // By identification: the latest QoS 1 publishes the broker acknowledged (packet
+  // identifier and bytes), so that one the client sends again, marked as a duplicate,
+  // because the acknowledgement did not reach it (a lost connection, a restart of the
+  // front) is acknowledged here and not routed a second time.
+  std::map<std::string, std::deque<std::string>> m_acknowledgedPublishes;
   std::atomic<std::size_t> m_refusedPublishes{0};
 };
 

@@ -1027,6 +1027,60 @@ std::size_t imFrontCountEntries(const char* folder) {
   return count;
 }
 
+// A QoS 1 publish the broker took, sent again marked as a duplicate because its
+// acknowledgement was lost with the connection, is acknowledged by the front and
+// reaches its receiver once; the same words sent anew are a message of their own.
+// Once delivered, a kill of the broker hands nothing over again.
+TEST_F(ImFrontTest, APublishSentAgainAfterTheBrokerTookItReachesTheReceiverOnce) {
+  const std::string userA = userNamed("675");
+  const std::string userB = userNamed("676");
+  ImLogin a = front.createLogin(userA, kImAccountPrefix + userA);
+  ImLogin b = front.createLogin(userB, kImAccountPrefix + userB);
+  const std::string toB = "u/m/" + b.identification + "/" + a.identification;
+  const std::string puback9("\x40\x02\x00\x09", 4);
+  const std::string first = imFrontRawPublishOf(toB, "好", 1, 9);
+  int fa = imFrontRawSession(front, a);
+  ASSERT_GE(fa, 0);
+  ASSERT_TRUE(hl::im::testing::netWriteAll(fa, first));
+  ASSERT_EQ(hl::im::testing::netReadExactly(fa, 4), puback9);
+  ::close(fa);  // as if the acknowledgement had not arrived
+
+  fa = imFrontRawSession(front, a);
+  ASSERT_GE(fa, 0);
+  std::string again = first;
+  again[0] = static_cast<char>(again[0] | 0x08);  // DUP
+  ASSERT_TRUE(hl::im::testing::netWriteAll(fa, again));
+  EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4), puback9);
+  ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(toB, "好", 1, 10)));
+  EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4), std::string("\x40\x02\x00\x0a", 4));
+  ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(toB, "end", 1, 11)));
+  EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4), std::string("\x40\x02\x00\x0b", 4));
+  ::close(fa);
+
+  int fb = imFrontRawSession(front, b);
+  ASSERT_GE(fb, 0);
+  EXPECT_EQ(imFrontReadPublishes(fb, 3), (std::vector<std::string>{"好", "好", "end"}));
+  // The receiver's acknowledgements are saved: a broker killed now and started again
+  // has nothing left for it. A text sent after is the first it hands over.
+  pumpUntil([] { return false; }, 1);
+  ::close(fb);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 0; }));
+  standin::Broker& broker = standin::test_support::testBroker();
+  ASSERT_EQ(::kill(broker.pid(), SIGKILL), 0);
+  broker.stop();
+  ASSERT_TRUE(broker.start());
+  front.brokerRestarted();
+  fa = imFrontRawSession(front, a);
+  ASSERT_GE(fa, 0);
+  ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(toB, "third", 1, 12)));
+  EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4), std::string("\x40\x02\x00\x0c", 4));
+  ::close(fa);
+  fb = imFrontRawSession(front, b);
+  ASSERT_GE(fb, 0);
+  EXPECT_EQ(imFrontReadPublishes(fb, 1), std::vector<std::string>{"third"});
+  ::close(fb);
+}
+
 class ImFrontConnectWaiter : public hl::im::MosquittoClientDelegate {
  public:
   void didConnect(std::int32_t code) override {
@@ -1036,7 +1090,7 @@ class ImFrontConnectWaiter : public hl::im::MosquittoClientDelegate {
   }
   void didDisconnect(std::int32_t) override {}
   void didPublish(std::uint32_t) override {}
-  void didReceiveMessage(std::string_view, const std::string&) override {}
+  void didReceiveMessage(std::string_view, const std::string&, std::uint32_t) override {}
   bool waitConnected() {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_code == 0; });

@@ -1,10 +1,13 @@
 // Offline delivery end to end: a second identity in its own process (hl-im-peer)
 // writes to the app's account while no app of it runs; the app then signs in and its
-// bridge stores every text once, in the order written. Through the test platform's
-// IM service, its front and the real broker.
+// bridge stores every text once, in the order written, texts written alike within one
+// second and a kill of the broker meanwhile included. Through the test platform's IM
+// service, its front and the real broker.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "chat/IMServerManager.h"
+#include "im/QuvLog.h"
 #include "im/net/QuvImKit.h"
 #include "im/store/MTDatabase.h"
 #include "im/store/QuvChatManager.h"
@@ -62,6 +66,31 @@ class ChatOfflineTest : public testing::StoreTest {
     return texts;
   }
 
+  // The peer writes `texts` to the app's account at once (one line each, read in one
+  // go, so that texts alike go out within the same second) and sees each sent.
+  void writeWhileAway(const std::string& peerAccount, const std::string& me, const std::vector<std::string>& texts) {
+    ASSERT_TRUE(m_peer.start(newUser(peerAccount), m_folder + "/config.json", m_folder + "/peer"));
+    ASSERT_TRUE(pump([&] { return m_peer.has("connected 0") || m_peer.has("login failed"); }));
+    ASSERT_TRUE(m_peer.has("connected 0"));
+    std::string lines;
+    for (const std::string& text : texts) lines += (lines.empty() ? "" : "\n") + ("text u 1062_" + me + " " + text);
+    m_peer.say(lines);
+    ASSERT_TRUE(pump([&] { return m_peer.lines("sent ").size() == texts.size(); }));
+    for (std::size_t i = 1; i <= texts.size(); ++i)
+      EXPECT_TRUE(m_peer.has("sent " + std::to_string(i) + " state 1")) << i;
+  }
+
+  // The broker dies by SIGKILL, leaving no moment to save, and is started again on its
+  // port and folder, as the stand-in's watcher does.
+  static void killBroker() {
+    standin::Broker& broker = standin::sharedTestBroker();
+    ASSERT_GT(broker.pid(), 0);
+    ASSERT_EQ(::kill(broker.pid(), SIGKILL), 0);
+    broker.stop();  // reaps it
+    ASSERT_TRUE(broker.start());
+    standin::testImFront()->brokerRestarted();
+  }
+
   testing::ImPeerProcess m_peer;
   std::string m_folder;
 };
@@ -89,6 +118,50 @@ TEST_F(ChatOfflineTest, TextsWrittenWhileNoAppRanAreStoredOnceInOrderAtTheNextSi
   // Time for a repeat to arrive, had one been sent.
   pump([] { return false; }, 2);
   EXPECT_EQ(receivedTexts(m_peer.account), written);
+}
+
+// Texts written alike within one second are each a message of their own: all reach
+// the receiver, however alike their bytes.
+TEST_F(ChatOfflineTest, TextsWrittenAlikeWithinOneSecondAllReachTheReceiver) {
+  const std::string me = newUser("13977000903");
+  const std::vector<std::string> written{"好", "好", "收到", "收到", "收到"};
+  ASSERT_NO_FATAL_FAILURE(writeWhileAway("13977000904", me, written));
+  signIn(me);
+  IMServerManager::sharedInstance().loginIM();
+  ASSERT_TRUE(pump([&] { return receivedTexts(m_peer.account).size() >= written.size(); }));
+  pump([] { return false; }, 2);
+  EXPECT_EQ(receivedTexts(m_peer.account), written);
+}
+
+// Texts waiting for a receiver are on the broker's disk once acknowledged to their
+// sender: a kill of the broker loses none. Once delivered they are saved as delivered:
+// a second kill hands none of them over again, and the app stores each once.
+TEST_F(ChatOfflineTest, TextsWaitingForTheReceiverSurviveAKillOfTheBrokerAndComeOnce) {
+  const std::string me = newUser("13977000905");
+  const std::vector<std::string> written{"在吗", "在吗", "在吗", "明天见", "好"};
+  ASSERT_NO_FATAL_FAILURE(writeWhileAway("13977000906", me, written));
+  ASSERT_NO_FATAL_FAILURE(killBroker());
+
+  signIn(me);
+  IMServerManager::sharedInstance().loginIM();
+  ASSERT_TRUE(pump([&] { return receivedTexts(m_peer.account).size() >= written.size(); }));
+  pump([] { return false; }, 2);
+  EXPECT_EQ(receivedTexts(m_peer.account), written);
+
+  // The app connects again after the second kill: what the broker had for it came then.
+  const std::string resumed = standin::testImFront()->identificationOf(me) + " resumes its persistent session";
+  const auto resumptions = [&] {
+    const auto lines = log();
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(resumed) != std::string::npos; });
+  };
+  const auto before = resumptions();
+  ASSERT_NO_FATAL_FAILURE(killBroker());
+  ASSERT_TRUE(pump([&] { return resumptions() > before; }));
+  pump([] { return false; }, 2);
+  EXPECT_EQ(receivedTexts(m_peer.account), written);
+  im::quvlog_testing::flush();
+  EXPECT_FALSE(logged("a repeat of one already taken in"));
 }
 
 }  // namespace

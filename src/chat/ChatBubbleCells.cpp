@@ -49,8 +49,11 @@ void ChatTextTableViewCell::setValueDataWithMsg(ADTChatMessage& msg) {
   const double width = kit::Screen::mainBounds().width();
   const bool own = msg.m_isFromSelf == 1;
   // The received bubble's tail takes the first points of its left side: the text starts
-  // past it, as far into the body as a sent text starts into its own.
-  m_text->setFrame({own ? 8.0 : 8.0 + kReceivedBubbleTail, 5, s.width + 10, s.height});
+  // past it, as far into the body as a sent text starts into its own. The text is laid
+  // out as wide as it was measured, so its lines break where the measure broke them:
+  // wider, a long word would take fewer lines than the bubble was made for and leave
+  // an empty band below them.
+  m_text->setFrame({own ? 8.0 : 8.0 + kReceivedBubbleTail, 5, s.width, s.height});
   if (!own) {
     m_bubble->setImage(bubbleImage(false, 13));
     const double top = msg.m_chatType == 1 ? nameBottom() : m_headView()->frame().y();

@@ -172,6 +172,10 @@ TEST_F(ChatMainViewTest, AHugeStoredTextShowsItsStartInABubbleThatHoldsIt) {
   const kit::Rect bubble = cell->m_bubbleBackGroundView()->bounds();
   EXPECT_GE(text.height(), shownHeight);
   EXPECT_LE(text.maxY(), bubble.maxY());
+  // The text as the view lays it out in its frame fills the frame: no empty band below.
+  const kit::Size drawn = cell->m_content()->sizeThatFits({text.width(), 1e6});
+  EXPECT_GE(drawn.height, text.height() - 1);
+  EXPECT_LE(drawn.width, text.width() + 1);
 }
 
 TEST_F(ChatMainViewTest, StatusUpdatesReachTheFirstVisibleRowOfTheMessageTextsIncluded) {

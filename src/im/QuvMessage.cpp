@@ -299,7 +299,17 @@ bool QuvMessageText::packElements(PayloadWriter& writer) const {
 
 bool QuvMessageText::disPickerToMessage(PayloadArray& array) {
   if (!QuvMessage::disPickerToMessage(array)) return false;
-  messageText = quvTakePayloadText(array.front());
+  PayloadElement& body = array.front();
+  if (kit::text::isValidUtf8(body.bytes)) {
+    messageText = std::move(body.bytes);
+  } else {
+    // A text whose bytes are not all UTF-8 (a faulty client) shows what it holds: each
+    // byte that is no part of a character reads as U+FFFD, so a bubble is never empty
+    // without a word.
+    messageText = kit::text::fromUtf16(kit::text::toUtf16(body.bytes));
+    QuvLog("text of %zu bytes from %s is not UTF-8: its faulty bytes show as U+FFFD", body.bytes.size(),
+           describeIdForLog(fromid).c_str());
+  }
   array.erase(array.begin());
   return true;
 }

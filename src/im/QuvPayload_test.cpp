@@ -344,18 +344,34 @@ TEST_F(PayloadTest, EveryKindRoundTrips) {
   EXPECT_EQ(testing::uploadFiles().size(), before + 2);
 }
 
-TEST_F(PayloadTest, SurplusElementsAreIgnoredAndBadUtf8ReadsAsAbsentText) {
-  // The worked example with a surplus element, then with invalid UTF-8 as its text.
+TEST_F(PayloadTest, SurplusElementsAreIgnoredAndBadUtf8ReadsWithReplacementCharacters) {
+  // The worked example with a surplus element, then with invalid UTF-8 in its text.
   std::string surplus = bytesOf("98 01 00 00 a2 31 32 a2 33 34 a3 61 62 63 cb 41 d6 5a 0b c0 00 00 00 c0");
   auto read = QuvMessageFromPayload(surplus);
   ASSERT_TRUE(read);
   EXPECT_EQ(dynamic_cast<QuvMessageText&>(*read).messageText, "abc");
 
-  std::string badText = bytesOf("97 01 00 00 a2 31 32 a2 33 34 a2 c3 28 cb 41 d6 5a 0b c0 00 00 00");
-  read = QuvMessageFromPayload(badText);
-  ASSERT_TRUE(read);
-  EXPECT_FALSE(dynamic_cast<QuvMessageText&>(*read).messageText);
-  EXPECT_EQ(read->fromid, "12");
+  // A text is never read as empty for its faulty bytes: each shows as U+FFFD, and the
+  // log says so (without the text).
+  std::vector<std::string> log;
+  kit::log::setSink([&log](const std::string& line) { log.push_back(line); });
+  const std::pair<const char*, std::string> cases[] = {
+      {"a2 c3 28", "\uFFFD("},
+      {"a3 ff fe 80", "\uFFFD\uFFFD\uFFFD"},
+      {"a4 e5 a5 bd ff", "好\uFFFD"},
+  };
+  for (const auto& [text, shown] : cases) {
+    std::string badText = bytesOf(std::string("97 01 00 00 a2 31 32 a2 33 34 ") + text + " cb 41 d6 5a 0b c0 00 00 00");
+    read = QuvMessageFromPayload(badText);
+    ASSERT_TRUE(read) << text;
+    EXPECT_EQ(dynamic_cast<QuvMessageText&>(*read).messageText, shown) << text;
+    EXPECT_EQ(read->fromid, "12");
+  }
+  quvlog_testing::flush();
+  kit::log::setSink(nullptr);
+  std::size_t said = 0;
+  for (const std::string& line : log) said += line.find("is not UTF-8") != std::string::npos;
+  EXPECT_EQ(said, 3u);
 }
 
 TEST_F(PayloadTest, AVersionTwoPayloadIsReadAlike) {

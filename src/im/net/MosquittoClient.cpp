@@ -340,7 +340,8 @@ void MosquittoClient::onMessage(mosquitto*, void* self, const mosquitto_message*
   if (!delegate || !message) return;
   std::string_view payload(static_cast<const char*>(message->payload),
                            message->payload ? static_cast<std::size_t>(message->payloadlen) : 0);
-  delegate->didReceiveMessage(payload, message->topic ? std::string(message->topic) : std::string());
+  delegate->didReceiveMessage(payload, message->topic ? std::string(message->topic) : std::string(),
+                              message->qos > 0 ? static_cast<std::uint32_t>(message->mid) : 0u);
 }
 
 void MosquittoClient::onSubscribe(mosquitto*, void* self, int messageId, int, const int*) {

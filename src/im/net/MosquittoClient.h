@@ -38,7 +38,8 @@ class MosquittoClientDelegate {
   virtual void didDisconnect(std::int32_t code) = 0;
   virtual void didPublish(std::uint32_t messageId) = 0;
   // `payload` points into libmosquitto's buffer: valid only during the call.
-  virtual void didReceiveMessage(std::string_view payload, const std::string& topic) = 0;
+  // `messageId` is the delivery's packet identifier (0 at QoS 0).
+  virtual void didReceiveMessage(std::string_view payload, const std::string& topic, std::uint32_t messageId) = 0;
   // Optional ones (the session implements only didSeeLog).
   virtual void didSubscribe(std::uint32_t messageId, const std::vector<int>* grantedQos) {
     (void)messageId;

@@ -1,6 +1,8 @@
 #include "im/net/QuvImKit.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -28,6 +30,24 @@ std::int64_t imKitDeviceNow() {
     if (g_imKitDeviceTime) return g_imKitDeviceTime();
   }
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// A payload's digest: FNV-1a over its bytes, and its length. Stable across runs, as
+// delivery keys are kept in the store.
+std::string imKitPayloadDigest(std::string_view payload) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (unsigned char byte : payload) {
+    hash ^= byte;
+    hash *= 1099511628211ull;
+  }
+  char text[48];
+  std::snprintf(text, sizeof text, "%016llx:%zu", static_cast<unsigned long long>(hash), payload.size());
+  return text;
+}
+
+// The key of a QoS 1 delivery: its packet identifier and its bytes.
+std::string imKitDeliveryKey(std::uint32_t messageId, std::string_view payload) {
+  return std::to_string(messageId) + ":" + imKitPayloadDigest(payload);
 }
 
 // The login fields as the log shows them: no digest and no device token.
@@ -132,7 +152,8 @@ void QuvImKit::announceSentMessage(const QuvMessagePtr& message) {
 
 void QuvImKit::actionMessage(const std::string& action, const TGActionObject& Object) {
   if (action == ActionMessage_RecieveMessage) {
-    if (auto publish = std::get_if<TGReceivedPublish>(&Object)) receiveMessage(publish->topic, publish->payload);
+    if (auto publish = std::get_if<TGReceivedPublish>(&Object))
+      receiveMessage(publish->topic, publish->payload, publish->messageId);
     return;
   }
   const std::int32_t* code = std::get_if<std::int32_t>(&Object);
@@ -504,7 +525,7 @@ void QuvImKit::sendRealMessage(const QuvMessagePtr& message) {
     return;
   }
   // Its echo, should the broker hand it back, is not taken in as a new message.
-  noteDelivery(message->fromid.value_or(""), message->mTime, *payload);
+  noteOwnSend(*payload);
   HOZRequest request;
   request.data = std::move(*payload);
   request.topic = QuvMessageTopic(*message, prefix());
@@ -560,7 +581,7 @@ void QuvImKit::failWaitingUploads() {
 
 // --- Receiving ----------------------------------------------------------------------------
 
-void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload) {
+void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload, std::uint32_t messageId) {
   const auto limit = kit::Config::shared().integer("im.maxPayloadBytes", kQuvDefaultMaxPayloadBytes);
   if (limit >= 0 && payload.size() > static_cast<std::uint64_t>(limit)) {
     ++m_refusedMessages;
@@ -583,10 +604,18 @@ void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload) 
     return false;
   });
   if (!message) return;
-  if (!noteDelivery(message->fromid.value_or(""), message->mTime, payload)) {
-    QuvLog("MQTT msg from %s dropped: a repeat of one already taken in",
-           describeIdForLog(message->fromid).c_str());
+  if (!ownId.empty() && message->fromid == ownId && takeOwnEcho(payload)) {
+    QuvLog("MQTT msg from %s dropped: the echo of an own send", describeIdForLog(message->fromid).c_str());
     return;
+  }
+  std::string deliveryKey;
+  if (messageId != 0) {
+    deliveryKey = imKitDeliveryKey(messageId, payload);
+    if (!noteDelivery(deliveryKey)) {
+      QuvLog("MQTT msg %u from %s dropped: a repeat of one already taken in", messageId,
+             describeIdForLog(message->fromid).c_str());
+      return;
+    }
   }
   if (auto text = std::dynamic_pointer_cast<QuvMessageText>(message); text && text->messageText) {
     const std::size_t kept = kit::text::prefixBytesWithin(*text->messageText, kQuvMaxReceivedTextUnits);
@@ -597,22 +626,14 @@ void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload) 
       text->messageText->shrink_to_fit();
     }
   }
-  storeAndAnnounce(message, true);
+  storeAndAnnounce(message, true, std::move(deliveryKey));
 }
 
-bool QuvImKit::noteDelivery(const std::string& fromid, std::int64_t time, std::string_view payload) {
-  // No id travels with a message: a QoS 1 delivery made again (its PUBACK was lost) and
-  // the echo of one's own publish carry the same sender, time and bytes as the first.
-  // The key holds the sender and time as they are and the rest as a digest.
-  std::string key = fromid;
-  key.push_back('\0');
-  key += std::to_string(time);
-  key.push_back('\0');
-  key += std::to_string(std::hash<std::string_view>{}(payload));
-  key += ':' + std::to_string(payload.size());
+bool QuvImKit::noteDelivery(const std::string& key) {
   std::lock_guard lock(m_deliveriesMutex);
+  loadDeliveriesLocked();
   if (!m_recentDeliveries.insert(key).second) return false;
-  m_deliveryOrder.push_back(std::move(key));
+  m_deliveryOrder.push_back(key);
   if (m_deliveryOrder.size() > kQuvRecentDeliveries) {
     m_recentDeliveries.erase(m_deliveryOrder.front());
     m_deliveryOrder.pop_front();
@@ -620,7 +641,34 @@ bool QuvImKit::noteDelivery(const std::string& fromid, std::int64_t time, std::s
   return true;
 }
 
-void QuvImKit::storeAndAnnounce(const QuvMessagePtr& message, bool received) {
+void QuvImKit::loadDeliveriesLocked() {
+  // Without a store (no user logged in) the keys live in memory only.
+  auto store = MTDatabase::instance();
+  if (!store || m_deliveriesStore.lock() == store) return;
+  m_recentDeliveries.clear();
+  m_deliveryOrder.clear();
+  for (std::string& key : store->getDeliveryKeys()) {
+    if (m_recentDeliveries.insert(key).second) m_deliveryOrder.push_back(std::move(key));
+  }
+  m_deliveriesStore = store;
+}
+
+void QuvImKit::noteOwnSend(std::string_view payload) {
+  std::lock_guard lock(m_deliveriesMutex);
+  m_ownSends.push_back(imKitPayloadDigest(payload));
+  if (m_ownSends.size() > kQuvRecentDeliveries) m_ownSends.pop_front();
+}
+
+bool QuvImKit::takeOwnEcho(std::string_view payload) {
+  const std::string digest = imKitPayloadDigest(payload);
+  std::lock_guard lock(m_deliveriesMutex);
+  auto waiting = std::find(m_ownSends.begin(), m_ownSends.end(), digest);
+  if (waiting == m_ownSends.end()) return false;
+  m_ownSends.erase(waiting);
+  return true;
+}
+
+void QuvImKit::storeAndAnnounce(const QuvMessagePtr& message, bool received, std::string deliveryKey) {
   auto announce = [this, message, received] {
     if (received) {
       announceReceivedMessage(message);
@@ -633,7 +681,7 @@ void QuvImKit::storeAndAnnounce(const QuvMessagePtr& message, bool received) {
     announce();
     return;
   }
-  QuvChatManagerInstance().addMessage(message, announce);
+  QuvChatManagerInstance().addMessage(message, announce, std::move(deliveryKey));
 }
 
 // --- State --------------------------------------------------------------------------------
@@ -698,6 +746,8 @@ void reset() {
     std::lock_guard deliveries(kit.m_deliveriesMutex);
     kit.m_recentDeliveries.clear();
     kit.m_deliveryOrder.clear();
+    kit.m_deliveriesStore.reset();
+    kit.m_ownSends.clear();
   }
   std::lock_guard lock(kit.m_mutex);
   kit.m_badge = false;

@@ -25,6 +25,7 @@
 #include "im/QuvMessage.h"
 #include "im/net/MQHttpRquestManager.h"
 #include "im/net/TGSession.h"
+#include "im/store/MTDatabase.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Json.h"
 
@@ -42,8 +43,9 @@ inline constexpr std::int64_t kQuvDefaultMaxPayloadBytes = 4 * 1024 * 1024;
 // to be huge (anything up to the payload limit) costs no more than this to keep and
 // show. A longer text is kept up to this length.
 inline constexpr std::size_t kQuvMaxReceivedTextUnits = 3000;
-// How many of the latest deliveries and sends a repeat is recognised against.
-inline constexpr std::size_t kQuvRecentDeliveries = 1024;
+// How many of the latest deliveries a repeat is recognised against (the store keeps as
+// many), and how many own sends wait for their echo.
+inline constexpr std::size_t kQuvRecentDeliveries = kMTDatabaseDeliveryKeys;
 
 // The connect delegate (the chat bridge). Both operations are optional.
 class WexImKitConnectDelegate {
@@ -152,10 +154,18 @@ class QuvImKit {
   std::size_t waitingForUpload() const { return m_waitingForUpload.load(); }
 
   // --- Receiving (the MQTT client's loop thread) ------------------------------------------
-  // Checks a delivered publish (size, payload, sender against topic), drops a repeat
-  // (the same sender, time and bytes as one of the latest deliveries or own sends),
+  // Checks a delivered publish (size, payload, sender against topic), drops a repeat,
   // writes its media, stores it and then announces it to the listeners.
-  void receiveMessage(std::string_view topic, std::string_view payload);
+  //
+  // No id travels in a payload, and two texts sent alike in one second have the same
+  // bytes, so a repeat is told by what MQTT gives: a QoS 1 delivery handed over again
+  // (its acknowledgement was lost, or the broker restarted from its last save) comes
+  // with the packet identifier it had, within the user's persistent session, and the
+  // same bytes. Such a key is kept with the message in the user's store, so that a
+  // repeat after a restart of the app is known too. A delivery without an identifier
+  // (QoS 0) is never a repeat. The echo of one's own send (the same bytes as a send
+  // of this user that is still waiting for it) is dropped once per send.
+  void receiveMessage(std::string_view topic, std::string_view payload, std::uint32_t messageId = 0);
   // Publishes dropped for their size or for a topic that does not agree with their
   // sender or receiver.
   std::uint64_t refusedMessages() const { return m_refusedMessages.load(); }
@@ -196,9 +206,15 @@ class QuvImKit {
   void switchVoiceEngineToAutoLoudSpeaker();  // QuvImKitMedia.cpp
   void completeSend(std::int32_t token, const QuvMessagePtr& message, bool failed);
   void failWaitingUploads();
-  void storeAndAnnounce(const QuvMessagePtr& message, bool received);
-  // Remembers a delivery or an own send; false when it was among the latest already.
-  bool noteDelivery(const std::string& fromid, std::int64_t time, std::string_view payload);
+  void storeAndAnnounce(const QuvMessagePtr& message, bool received, std::string deliveryKey = {});
+  // Remembers a delivery's key; false when it was among the latest taken in already.
+  bool noteDelivery(const std::string& key);
+  // Takes up the keys kept in the open store, once per store (m_deliveriesMutex held).
+  void loadDeliveriesLocked();
+  // Remembers an own send until its echo, if any, comes.
+  void noteOwnSend(std::string_view payload);
+  // Whether `payload` is the echo of an own send that waits for it (then it waits no more).
+  bool takeOwnEcho(std::string_view payload);
 
   // --- User state (m_mutex) -------------------------------------------------------------
   mutable std::mutex m_mutex;
@@ -233,6 +249,8 @@ class QuvImKit {
   std::mutex m_deliveriesMutex;
   std::set<std::string> m_recentDeliveries;
   std::deque<std::string> m_deliveryOrder;  // oldest first
+  std::weak_ptr<MTDatabase> m_deliveriesStore;  // whose kept keys are taken up
+  std::deque<std::string> m_ownSends;           // digests of own sends, oldest first
 
   // --- Tables (send-file queue) ---------------------------------------------------------
   std::map<std::int32_t, QuvMessagePtr> m_sendMessage;

@@ -1,6 +1,7 @@
-// The kit's receive road takes each message in once: a QoS 1 delivery made again and
-// the echo of one's own send are dropped; messages that differ in sender, time or
-// body are all taken in. A received text is kept to the longest the chat keeps.
+// The kit's receive road takes each message in once: a QoS 1 delivery made again (the
+// same packet identifier and bytes), also after a restart of the app, and the echo of
+// one's own send are dropped; texts sent alike in one second all come. A received
+// text is kept to the longest the chat keeps.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +10,8 @@
 #include "im/QuvLog.h"
 #include "im/net/QuvImKit.h"
 #include "im/net/QuvTopics.h"
+#include "im/store/MTDatabase.h"
+#include "im/store/QuvChatManager.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
@@ -47,8 +50,10 @@ class QuvImKitRepeatsTest : public ::testing::Test {
     PayloadArray array{PayloadElement::unsignedInteger(1)};
     return {message.pickerToMutableArray(array).value_or(""), QuvMessageTopic(message, "t")};
   }
-  int deliver(const std::pair<std::string, std::string>& publish) {
-    QuvImKitInstance().receiveMessage(publish.second, publish.first);
+  int deliver(const std::pair<std::string, std::string>& publish, std::uint32_t messageId) {
+    QuvImKitInstance().receiveMessage(publish.second, publish.first, messageId);
+    // With a store open, the listeners hear of a message once it is stored.
+    MTDatabase::databaseQueue()->waitIdle();
     kit::RunLoop::main().drain();
     return static_cast<int>(counter->bodies.size());
   }
@@ -58,27 +63,77 @@ class QuvImKitRepeatsTest : public ::testing::Test {
 
 TEST_F(QuvImKitRepeatsTest, ADeliveryMadeAgainIsTakenInOnce) {
   const auto first = text("1062_8", 1700000000, "你好");
-  EXPECT_EQ(deliver(first), 1);
-  EXPECT_EQ(deliver(first), 1);  // the broker's redelivery
+  EXPECT_EQ(deliver(first, 1), 1);
+  EXPECT_EQ(deliver(first, 1), 1);  // the broker's redelivery
   // Another sender, another second or other words: each a message of its own.
-  EXPECT_EQ(deliver(text("1062_9", 1700000000, "你好")), 2);
-  EXPECT_EQ(deliver(text("1062_8", 1700000001, "你好")), 3);
-  EXPECT_EQ(deliver(text("1062_8", 1700000000, "你好!")), 4);
-  EXPECT_EQ(deliver(first), 4);
+  EXPECT_EQ(deliver(text("1062_9", 1700000000, "你好"), 2), 2);
+  EXPECT_EQ(deliver(text("1062_8", 1700000001, "你好"), 3), 3);
+  EXPECT_EQ(deliver(text("1062_8", 1700000000, "你好!"), 4), 4);
+  EXPECT_EQ(deliver(first, 1), 4);
+  // Another delivery under the first one's identifier: the broker used it again.
+  EXPECT_EQ(deliver(text("1062_8", 1700000002, "好"), 1), 5);
+}
+
+// Texts written alike within one second have the same bytes: each delivery of its own
+// is taken in, at QoS 1 (identifiers of their own) as at QoS 0 (none).
+TEST_F(QuvImKitRepeatsTest, TextsSentAlikeInOneSecondAreAllTakenIn) {
+  const auto same = text("1062_8", 1700000000, "收到");
+  EXPECT_EQ(deliver(same, 11), 1);
+  EXPECT_EQ(deliver(same, 12), 2);
+  EXPECT_EQ(deliver(same, 13), 3);
+  EXPECT_EQ(deliver(same, 0), 4);
+  EXPECT_EQ(deliver(same, 0), 5);
+  EXPECT_EQ(deliver(same, 12), 5);  // but a repeat of one of them is not
+  EXPECT_EQ(counter->texts, std::vector<std::string>(5, "收到"));
+}
+
+// The keys of what was taken in are kept with the messages in the user's store: a
+// delivery handed over again after the app started anew is known.
+TEST_F(QuvImKitRepeatsTest, ARepeatAfterTheAppStartedAgainIsKnownFromTheStore) {
+  MTDatabase::destroy();
+  QuvChatManagerInstance().forgetConversations();
+  MTDatabase::initDatabaseWithName("RIZERU7001");
+  const auto first = text("1062_8", 1700000300, "在吗");
+  const auto second = text("1062_8", 1700000301, "在吗");
+  EXPECT_EQ(deliver(first, 21), 1);
+  EXPECT_EQ(deliver(second, 22), 2);
+  MTDatabase::databaseQueue()->waitIdle();
+  kit::RunLoop::main().drain();
+  // A new launch: nothing in memory, the same store file.
+  MTDatabase::destroy();
+  QuvChatManagerInstance().forgetConversations();
+  quvimkit_testing::reset();
+  quvimkit_testing::setLoggedInUser("t", "1062_7");
+  QuvImKitInstance().addMessageListener(counter);
+  MTDatabase::initDatabaseWithName("RIZERU7001");
+  EXPECT_EQ(deliver(second, 22), 2);
+  EXPECT_EQ(deliver(first, 21), 2);
+  EXPECT_EQ(deliver(first, 23), 3);  // the same words sent again
+  MTDatabase::databaseQueue()->waitIdle();
+  EXPECT_EQ(MTDatabase::instance()->getMessageByConversationId("u1062_8", -1, 0).size(), 3u);
+  MTDatabase::destroy();
+  QuvChatManagerInstance().forgetConversations();
 }
 
 TEST_F(QuvImKitRepeatsTest, TheEchoOfOnesOwnSendIsNotTakenIn) {
+  // The same words sent twice in one second: two sends, two echoes.
   auto sent = std::make_shared<QuvMessageText>(kQuvChatGroup, "1062300", "大家好");
+  auto again = std::make_shared<QuvMessageText>(kQuvChatGroup, "1062300", "大家好");
+  again->mTime = sent->mTime;
   QuvImKitInstance().sendeMessage(sent);
+  QuvImKitInstance().sendeMessage(again);
   PayloadArray array{PayloadElement::unsignedInteger(1)};
   const std::string payload = sent->pickerToMutableArray(array).value_or("");
-  EXPECT_EQ(deliver({payload, QuvMessageTopic(*sent, "t")}), 0);
+  EXPECT_EQ(deliver({payload, QuvMessageTopic(*sent, "t")}, 31), 0);
+  EXPECT_EQ(deliver({payload, QuvMessageTopic(*sent, "t")}, 32), 0);
   // Another member's same words in the same second are a message of their own.
   QuvMessageText other(kQuvChatGroup, "1062300", "大家好");
   other.fromid = "1062_8";
   other.mTime = sent->mTime;
   PayloadArray otherArray{PayloadElement::unsignedInteger(1)};
-  EXPECT_EQ(deliver({other.pickerToMutableArray(otherArray).value_or(""), QuvMessageTopic(other, "t")}), 1);
+  EXPECT_EQ(deliver({other.pickerToMutableArray(otherArray).value_or(""), QuvMessageTopic(other, "t")}, 33), 1);
+  // No send waits for a third echo.
+  EXPECT_EQ(deliver({payload, QuvMessageTopic(*sent, "t")}, 34), 2);
   // The send still waits in the session: logging out fails it.
   TGSession::instance()->clear();
   QuvImKit::sendFileDispatchQueue()->waitIdle();
@@ -87,9 +142,10 @@ TEST_F(QuvImKitRepeatsTest, TheEchoOfOnesOwnSendIsNotTakenIn) {
 
 TEST_F(QuvImKitRepeatsTest, OnlyTheLatestDeliveriesAreRemembered) {
   const auto first = text("1062_8", 1600000000, "x");
-  EXPECT_EQ(deliver(first), 1);
-  for (std::size_t i = 1; i <= kQuvRecentDeliveries; ++i) deliver(text("1062_8", 1600000000 + i, "x"));
-  EXPECT_EQ(static_cast<std::size_t>(deliver(first)), kQuvRecentDeliveries + 2);
+  EXPECT_EQ(deliver(first, 1), 1);
+  for (std::size_t i = 1; i <= kQuvRecentDeliveries; ++i)
+    deliver(text("1062_8", 1600000000 + i, "x"), static_cast<std::uint32_t>(i + 1));
+  EXPECT_EQ(static_cast<std::size_t>(deliver(first, 1)), kQuvRecentDeliveries + 2);
 }
 
 // Anyone may send a text as large as a payload may be (4 MiB): the kit keeps its first
@@ -107,7 +163,7 @@ TEST_F(QuvImKitRepeatsTest, AReceivedTextIsKeptToTheLongestTheChatKeeps) {
   const std::string straddling = std::string(bound - 1, 'b') + "😀" + std::string(100, 'c') + "SECRETTAIL";
   const std::string huge = std::string(bound, 'd') + std::string(1 << 20, 'e') + "SECRETTAIL";
   std::int64_t time = 1700000100;
-  for (const std::string& body : {atBound, straddling, huge}) deliver(text("1062_8", ++time, body));
+  for (const std::string& body : {atBound, straddling, huge}) deliver(text("1062_8", ++time, body), 0);
   quvlog_testing::flush();
   kit::log::setSink(nullptr);
 

@@ -423,9 +423,9 @@ void TGSession::didDisconnect(std::int32_t code) {
   });
 }
 
-void TGSession::didReceiveMessage(std::string_view payload, const std::string& topic) {
+void TGSession::didReceiveMessage(std::string_view payload, const std::string& topic, std::uint32_t messageId) {
   QuvLog("didReceiveMessage %s: %d", topic.c_str(), static_cast<int>(payload.size()));
-  sendActionMessage(ActionMessage_RecieveMessage, TGReceivedPublish{topic, payload});
+  sendActionMessage(ActionMessage_RecieveMessage, TGReceivedPublish{topic, payload, messageId});
 }
 
 void TGSession::didSeeLog(const char* text) { QuvLog("%s", text); }

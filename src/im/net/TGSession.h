@@ -46,6 +46,7 @@ inline constexpr const char* ActionMessage_RecieveMessage = "ActionMessage_Recie
 struct TGReceivedPublish {
   std::string_view topic;
   std::string_view payload;
+  std::uint32_t messageId = 0;  // the packet identifier (0 at QoS 0)
 };
 
 // A code (connect and disconnect events) or a received publish.
@@ -112,7 +113,7 @@ class TGSession : public MosquittoClientDelegate,
   void didConnect(std::int32_t code) override;
   void didDisconnect(std::int32_t code) override;
   void didPublish(std::uint32_t messageId) override;
-  void didReceiveMessage(std::string_view payload, const std::string& topic) override;
+  void didReceiveMessage(std::string_view payload, const std::string& topic, std::uint32_t messageId) override;
   void didSeeLog(const char* text) override;
 
   void sendActionMessage(const std::string& name, const TGActionObject& object);

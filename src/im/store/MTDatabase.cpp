@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -125,7 +126,8 @@ MTDatabase::MTDatabase(const std::optional<std::string>& name)
     : m_databasePath(kit::paths::join(documentsPath(), name.value_or("tgdatabasedata") + ".db")),
       m_messageTableName(tableName("message", m_schemaVersion)),
       m_conversationTableName(tableName("converstion", m_schemaVersion)),
-      m_mediaTableName(tableName("media", m_schemaVersion)) {
+      m_mediaTableName(tableName("media", m_schemaVersion)),
+      m_deliveryTableName(tableName("delivery", m_schemaVersion)) {
   // Formatted once; the connection caches their prepared statements.
   m_updateConversationSql =
       "REPLACE INTO " + m_conversationTableName + " (conversationid, date, last_mid, unreadcount) VALUES (?,?,?,?)";
@@ -190,6 +192,7 @@ void MTDatabase::upgradeTables() {
           db.executeUpdate("DROP TABLE IF EXISTS " + tableName("message", v));
           db.executeUpdate("DROP TABLE IF EXISTS " + tableName("converstion", v));
           db.executeUpdate("DROP TABLE IF EXISTS " + tableName("media", v));
+          db.executeUpdate("DROP TABLE IF EXISTS " + tableName("delivery", v));
         }
         db.executeUpdate("CREATE TABLE IF NOT EXISTS " + m_conversationTableName +
                          " (conversationid TEXT PRIMARY KEY NOT NULL, date INTEGER, last_mid BIGINTEGER,unreadcount "
@@ -202,6 +205,9 @@ void MTDatabase::upgradeTables() {
                          " (mid BIGINTEGER PRIMARY KEY NOT NULL,uid TEXT, date INTEGER, data BLOB)");
         // Index names are shared by the whole file: the media table's has its own.
         db.executeUpdate("CREATE INDEX IF NOT EXISTS media_uid ON " + m_mediaTableName + " (uid)");
+        // The deliveries taken in, in the order taken (seq), each key once.
+        db.executeUpdate("CREATE TABLE IF NOT EXISTS " + m_deliveryTableName +
+                         " (seq INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL)");
       },
       true);
 }
@@ -230,6 +236,7 @@ void MTDatabase::dropDatabase(bool wholeFile) {
           self->m_database->executeUpdate("DROP TABLE IF EXISTS " + self->m_messageTableName);
           self->m_database->executeUpdate("DROP TABLE IF EXISTS " + self->m_conversationTableName);
           self->m_database->executeUpdate("DROP TABLE IF EXISTS " + self->m_mediaTableName);
+          self->m_database->executeUpdate("DROP TABLE IF EXISTS " + self->m_deliveryTableName);
         }
         if (self->m_cleanupEverythingBlock) self->m_cleanupEverythingBlock();
         self->forgetConversations();
@@ -443,6 +450,33 @@ void MTDatabase::deleteMessageByConversationId(const std::string& conversationId
         db.executeUpdate("DELETE FROM " + m_messageTableName + " WHERE uid=?", {conversationId});
       },
       true);
+}
+
+// --- Deliveries taken in ------------------------------------------------------------------
+
+std::vector<std::string> MTDatabase::getDeliveryKeys() {
+  std::vector<std::string> keys;
+  onQueue(
+      [this, &keys](MTSqlConnection& db) {
+        const std::string newest = "SELECT key FROM " + m_deliveryTableName + " ORDER BY seq DESC LIMIT ?";
+        for (const MTSqlRow& row : db.executeQuery(newest, {static_cast<std::int64_t>(kMTDatabaseDeliveryKeys)})) {
+          if (auto key = row.stringForColumn("key")) keys.push_back(std::move(*key));
+        }
+      },
+      true);
+  std::reverse(keys.begin(), keys.end());
+  return keys;
+}
+
+void MTDatabase::addDeliveryKey(const std::string& key) {
+  onQueue(
+      [this, key](MTSqlConnection& db) {
+        db.executeUpdate("INSERT OR IGNORE INTO " + m_deliveryTableName + " (key) VALUES (?)", {key});
+        db.executeUpdate("DELETE FROM " + m_deliveryTableName + " WHERE seq <= (SELECT max(seq) FROM " +
+                             m_deliveryTableName + ") - ?",
+                         {static_cast<std::int64_t>(kMTDatabaseDeliveryKeys)});
+      },
+      false);
 }
 
 // --- Transactions -------------------------------------------------------------------------

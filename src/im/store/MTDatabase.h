@@ -25,6 +25,9 @@
 
 namespace hl::im {
 
+// How many keys of received deliveries the store keeps (the newest).
+inline constexpr std::size_t kMTDatabaseDeliveryKeys = 1024;
+
 class MTSqlConnection;
 class MTSqlRow;
 
@@ -82,6 +85,15 @@ class MTDatabase : public std::enable_shared_from_this<MTDatabase> {
   void updateMessageReadStateByConversationId(const std::string& conversationId);
   void deleteMessageByConversationId(const std::string& conversationId);
 
+  // --- Deliveries taken in ----------------------------------------------------------------
+  // The key of each delivery the user has taken in, so that one handed over again
+  // after a restart is known. The newest kMTDatabaseDeliveryKeys are kept.
+  // The kept keys, oldest first (synchronous).
+  std::vector<std::string> getDeliveryKeys();
+  // Adds a key (asynchronous; inline on the database queue, so inside a transaction
+  // begun there) and forgets the oldest beyond the bound.
+  void addDeliveryKey(const std::string& key);
+
   // --- Transactions (from work on the database queue) -----------------------------------
   void beginTransaction();
   void commit();
@@ -92,6 +104,7 @@ class MTDatabase : public std::enable_shared_from_this<MTDatabase> {
   const std::string& messageTableName() const { return m_messageTableName; }
   const std::string& conversationTableName() const { return m_conversationTableName; }
   const std::string& mediaTableName() const { return m_mediaTableName; }
+  const std::string& deliveryTableName() const { return m_deliveryTableName; }
   // Whether a connection is open (read it on the database queue).
   bool isOpen() const;
   const std::function<void()>& cleanupEverythingBlock() const { return m_cleanupEverythingBlock; }
@@ -112,6 +125,7 @@ class MTDatabase : public std::enable_shared_from_this<MTDatabase> {
   std::string m_messageTableName;
   std::string m_conversationTableName;
   std::string m_mediaTableName;
+  std::string m_deliveryTableName;
   std::string m_updateConversationSql;
   std::string m_updateMessageSql;
   std::string m_updateMediaSql;

@@ -45,10 +45,12 @@ TEST_F(MTDatabaseTest, FirstOpenForUserEightMakesItsFileWithTheTablesAndIndexes)
   const auto objects = rowsOf(pathOf("RIZERU8"), "SELECT type, name, tbl_name FROM sqlite_master ORDER BY name");
   const std::vector<std::vector<std::string>> expected{
       {"table", "converstion_v30", "converstion_v30"},
+      {"table", "delivery_v30", "delivery_v30"},
       {"index", "media_uid", "media_v30"},
       {"table", "media_v30", "media_v30"},
       {"table", "message_v30", "message_v30"},
       {"index", "sqlite_autoindex_converstion_v30_1", "converstion_v30"},
+      {"index", "sqlite_autoindex_delivery_v30_1", "delivery_v30"},
       {"index", "sqlite_autoindex_media_v30_1", "media_v30"},
       {"index", "sqlite_autoindex_message_v30_1", "message_v30"},
       {"index", "uid", "message_v30"},
@@ -78,8 +80,9 @@ TEST_F(MTDatabaseTest, TablesOfTheNeighbouringVersionsGoAndOlderOnesStay) {
   std::vector<std::string> names;
   for (const auto& row : rowsOf(path, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"))
     names.push_back(row[0]);
-  EXPECT_EQ(names, (std::vector<std::string>{"converstion_v27", "converstion_v30", "converstion_v32", "media_v27",
-                                             "media_v30", "media_v32", "message_v27", "message_v30", "message_v32"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"converstion_v27", "converstion_v30", "converstion_v32", "delivery_v30",
+                                             "media_v27", "media_v30", "media_v32", "message_v27", "message_v30",
+                                             "message_v32"}));
 }
 
 TEST_F(MTDatabaseTest, ASecondInitWithAnotherNameKeepsTheFirstStore) {
@@ -396,6 +399,27 @@ TEST_F(MTDatabaseTest, IdsMadeAfterTheClockWentBackBetweenLaunchesOverwriteNoRow
   store->updateMessage(*second);
   EXPECT_EQ(store->getMessageByConversationId("u19", -1, 0).size(), 2u);
   quvmessage_testing::resetLastMsgID();
+}
+
+// The keys of deliveries taken in outlive the store's closing, each once, the newest
+// kMTDatabaseDeliveryKeys of them, oldest first.
+TEST_F(MTDatabaseTest, DeliveryKeysAreKeptOnceEachAndOnlyTheNewest) {
+  auto store = open("RIZERU25");
+  store->addDeliveryKey("first");
+  store->addDeliveryKey("first");
+  for (std::size_t i = 1; i < kMTDatabaseDeliveryKeys; ++i) store->addDeliveryKey("k" + std::to_string(i));
+  settle();
+  MTDatabase::destroy();
+  store = open("RIZERU25");
+  auto keys = store->getDeliveryKeys();
+  ASSERT_EQ(keys.size(), kMTDatabaseDeliveryKeys);
+  EXPECT_EQ(keys.front(), "first");
+  EXPECT_EQ(keys.back(), "k" + std::to_string(kMTDatabaseDeliveryKeys - 1));
+  store->addDeliveryKey("last");
+  keys = store->getDeliveryKeys();
+  ASSERT_EQ(keys.size(), kMTDatabaseDeliveryKeys);
+  EXPECT_EQ(keys.front(), "k1");
+  EXPECT_EQ(keys.back(), "last");
 }
 
 }  // namespace

@@ -59,10 +59,15 @@ void QuvChatManager::getConversations(std::int32_t count, ConversationsBlock onC
 }
 
 void QuvChatManager::addMessage(const QuvMessagePtr& message, std::function<void()> onCompleate) {
+  addMessage(message, std::move(onCompleate), std::string());
+}
+
+void QuvChatManager::addMessage(const QuvMessagePtr& message, std::function<void()> onCompleate,
+                                std::string deliveryKey) {
   if (!message || !MTDatabase::instance()) return;
   // On the database queue the add is written at once, as every operation called there is.
   if (MTDatabase::isCurrentQueueDatabaseQueue()) {
-    storeMessages({{message, std::move(onCompleate)}});
+    storeMessages({{message, std::move(onCompleate), std::move(deliveryKey)}});
     return;
   }
   // One hand-off to the database queue, where the conversation is also looked up: the
@@ -74,11 +79,11 @@ void QuvChatManager::addMessage(const QuvMessagePtr& message, std::function<void
   {
     std::lock_guard lock(m_pendingMutex);
     if (m_gathering && m_gathering->adds.size() < kQuvChatManagerBatchLimit) {
-      m_gathering->adds.emplace_back(message, std::move(onCompleate));
+      m_gathering->adds.push_back({message, std::move(onCompleate), std::move(deliveryKey)});
       return;
     }
     batch = std::make_shared<PendingAdds>();
-    batch->adds.emplace_back(message, std::move(onCompleate));
+    batch->adds.push_back({message, std::move(onCompleate), std::move(deliveryKey)});
     m_gathering = batch;
   }
   MTDatabase::dispatchOnDatabaseThread(
@@ -93,13 +98,14 @@ void QuvChatManager::addMessage(const QuvMessagePtr& message, std::function<void
       false);
 }
 
-void QuvChatManager::storeMessages(const std::vector<std::pair<QuvMessagePtr, std::function<void()>>>& adds) {
+void QuvChatManager::storeMessages(const std::vector<Add>& adds) {
   auto store = MTDatabase::instance();
   if (!store) return;
   // Each conversation is written once, as it stands after the batch's last message to it.
   std::vector<QuvConversationPtr> touched;
   store->beginTransaction();
-  for (const auto& [message, onCompleate] : adds) {
+  for (const Add& add : adds) {
+    const QuvMessagePtr& message = add.message;
     QuvConversationPtr conversation = getConversation(message->conversationId().value_or(""), message->chatType);
     m_conversations.erase(std::remove(m_conversations.begin(), m_conversations.end(), conversation),
                           m_conversations.end());
@@ -111,12 +117,13 @@ void QuvChatManager::storeMessages(const std::vector<std::pair<QuvMessagePtr, st
     conversation->message = message;
     if (std::find(touched.begin(), touched.end(), conversation) == touched.end()) touched.push_back(conversation);
     store->updateMessage(*message);
+    if (!add.deliveryKey.empty()) store->addDeliveryKey(add.deliveryKey);
   }
   for (const auto& conversation : touched) store->updateConversation(conversation);
   store->commit();
   // Nobody hears of a message before it is in the store.
-  for (const auto& [message, onCompleate] : adds)
-    if (onCompleate) onCompleate();
+  for (const auto& add : adds)
+    if (add.onCompleate) add.onCompleate();
 }
 
 void QuvChatManager::closeBatch() {

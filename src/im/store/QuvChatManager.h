@@ -42,6 +42,10 @@ class QuvChatManager {
   // completion gets a copy of the whole list.
   void getConversations(std::int32_t count, ConversationsBlock onCompleate);
   void addMessage(const QuvMessagePtr& message, std::function<void()> onCompleate);
+  // The same for a received message, whose delivery key the store keeps in the same
+  // transaction (MTDatabase::addDeliveryKey), so that the key is kept exactly when the
+  // message is.
+  void addMessage(const QuvMessagePtr& message, std::function<void()> onCompleate, std::string deliveryKey);
   void deleteConversation(const std::string& conversationId, std::int32_t ChatType, std::function<void()> onCompleate);
   void updateConversation(const QuvConversationPtr& conversation, std::function<void()> onCompleate);
   QuvMessagePtr getMessageByMid(std::uint64_t mid);
@@ -55,12 +59,17 @@ class QuvChatManager {
   void setCurrentConversationId(std::int32_t id) { m_currentConversationId = id; }
 
  private:
+  struct Add {
+    QuvMessagePtr message;
+    std::function<void()> onCompleate;
+    std::string deliveryKey;  // empty: none
+  };
   // Adds waiting for the database queue, written in one transaction.
   struct PendingAdds {
-    std::vector<std::pair<QuvMessagePtr, std::function<void()>>> adds;
+    std::vector<Add> adds;
   };
   // On the database queue: the messages in one transaction, then their completions.
-  void storeMessages(const std::vector<std::pair<QuvMessagePtr, std::function<void()>>>& adds);
+  void storeMessages(const std::vector<Add>& adds);
   // The next add starts a batch of its own (called before any other operation is queued).
   void closeBatch();
 
