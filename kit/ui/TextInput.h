@@ -17,6 +17,7 @@ enum class KeyboardType {
 enum class ReturnKeyType { Default, Go, Join, Next, Route, Search, Send, Done, EmergencyCall };
 enum class AutocapitalizationType { None, Words, Sentences, AllCharacters };
 enum class AutocorrectionType { Default, No, Yes };
+enum class SpellCheckingType { Default, No, Yes };
 enum class KeyboardAppearance { Default, Dark, Light };
 
 // Notification names of the text inputs (object: the input).
@@ -32,6 +33,7 @@ struct TextInputTraits {
   ReturnKeyType returnKeyType = ReturnKeyType::Default;
   AutocapitalizationType autocapitalizationType = AutocapitalizationType::Sentences;
   AutocorrectionType autocorrectionType = AutocorrectionType::Default;
+  SpellCheckingType spellCheckingType = SpellCheckingType::Default;
   KeyboardAppearance keyboardAppearance = KeyboardAppearance::Default;
   bool secureTextEntry = false;
   bool enablesReturnKeyAutomatically = false;

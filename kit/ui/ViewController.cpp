@@ -229,9 +229,14 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         auto v = controller->view();
         v->setFrame(window->bounds());
         window->addSubview(v);
-        if (controller->m_modalTransitionStyle == ModalTransitionStyle::CrossDissolve && animated) {
+        if (!animated) return;
+        if (controller->m_modalTransitionStyle == ModalTransitionStyle::CrossDissolve) {
           v->setAlpha(0);
           View::animate(kTransitionDuration, [v] { v->setAlpha(1); });
+        } else if (controller->m_modalTransitionStyle == ModalTransitionStyle::FlipHorizontal) {
+          // The card's back comes round: mirrored at first, upright at the end.
+          v->setTransform(AffineTransform::makeScale(-1, 1));
+          View::animate(kTransitionDuration, [v] { v->setTransform(AffineTransform::identity()); });
         }
       },
       [context, covered] {

@@ -77,13 +77,15 @@ void AddGroupClassCell::setDataForClass(const AddGroupClassModel& room) {
 }
 
 void AddGroupClassCell::btnClick(int tag) {
-  auto listener = delegate.lock();
-  if (!listener) return;
   if (tag == kDropDownTag) {
-    listener->clickDropDownBtnForClass(*this);
+    handleDropDown();
   } else if (tag == kCircleTag) {
-    listener->clickCircleBtnForClass(*this);
+    if (auto listener = delegate.lock()) listener->clickCircleBtnForClass(*this);
   }
+}
+
+void AddGroupClassCell::handleDropDown() {
+  if (auto listener = delegate.lock()) listener->clickDropDownBtnForClass(*this);
 }
 
 AddGroupStuCell::AddGroupStuCell(const std::string& reuseIdentifier)
@@ -125,6 +127,7 @@ AddGroupMemberViewController::~AddGroupMemberViewController() {
 
 void AddGroupMemberViewController::viewDidLoad() {
   SpeRefreshAndLoadViewController::viewDidLoad();
+  returnArr.clear();
   const double w = addGroupPickerW();
   const double h = addGroupPickerH();
   auto self = kit::shared_from(this);

@@ -39,9 +39,14 @@ class AddGroupClassCell : public kit::TableViewCell {
   void setDataForClass(const AddGroupClassModel& room);
   // Both buttons' action: the tag says which.
   void btnClick(int tag);
+  // The arrow's way to the delegate.
+  void handleDropDown();
 
   std::weak_ptr<AddGroupClassCellDelegate> delegate;
   int section = 0;  // the class's section, set when the row is filled
+  // Kept by the row, read by nobody: the picker's own records hold the state.
+  bool isSelectDropDown = false;
+  bool isSelectCircle = false;
   const std::shared_ptr<kit::Label>& classLabel() const { return m_classLabel; }
   const std::shared_ptr<kit::ImageView>& circleHot() const { return m_circleHot; }
   const std::shared_ptr<kit::ImageView>& dropDownHot() const { return m_dropDownHot; }
@@ -63,6 +68,7 @@ class AddGroupStuCell : public kit::TableViewCell {
   void setDataForStudent(const AddGroupStuModel& member);
   const std::shared_ptr<kit::ImageView>& circleBtn() const { return m_circleBtn; }
   const std::shared_ptr<kit::Label>& studentLabel() const { return m_studentLabel; }
+  const std::shared_ptr<LumoImageView>& stuHeader() const { return m_stuHeader; }
 
  private:
   std::shared_ptr<kit::ImageView> m_circleBtn;
@@ -126,6 +132,8 @@ class AddGroupMemberViewController : public SpeRefreshAndLoadViewController, pub
   static bool isTicked(const AddGroupStuModel& member) { return member.isSelected || member.isExistInGroup; }
   // The ticked people not yet in the group, class by class, each once.
   GroupMemberList newlyTicked() const;
+  // Emptied when the view loads; nothing else uses it.
+  GroupMemberList returnArr;
 
  private:
   void updateAllSelect();

@@ -35,6 +35,7 @@ std::shared_ptr<kit::TextField> joinClassField(const kit::Rect& frame, const std
   auto field = std::make_shared<kit::TextField>(frame);
   field->setText(text);
   field->traits().autocorrectionType = kit::AutocorrectionType::No;
+  field->traits().spellCheckingType = kit::SpellCheckingType::No;
   field->setFont(kit::Font::system(20));
   field->setTextColor(kit::Color::white(0.5));
   field->setBackgroundColor(kit::Color::clear());

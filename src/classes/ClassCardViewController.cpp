@@ -1,5 +1,6 @@
 #include "classes/ClassCardViewController.h"
 
+#include "kit/ui/Device.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
@@ -27,7 +28,8 @@ void ClassCardViewController::viewDidLoad() {
   view()->addSubview(table);
   view()->setBackgroundColor(Expanded::colorWithHexString("#EFFAFE").value_or(kit::Color::whiteColor()));
 
-  m_saveBtn = std::make_shared<kit::Button>(kit::Rect(screen.width() - 62, 30, 43, 22.5));
+  m_saveBtn = std::make_shared<kit::Button>(
+      kit::Rect(screen.width() - 62, kit::Device::systemVersionNumber() >= 7.0 ? 30 : 50, 43, 22.5));
   m_saveBtn->setTitle("保存");
   std::weak_ptr<ClassCardViewController> weak = self;
   m_saveBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {

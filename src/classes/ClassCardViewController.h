@@ -10,6 +10,7 @@
 
 #include "app/BaseViewController.h"
 #include "classes/ClassListTableViewCell.h"
+#include "kit/foundation/Json.h"
 
 namespace hl {
 
@@ -47,6 +48,8 @@ class ClassCardViewController : public BaseViewController, public ClassListTable
 
   const std::optional<std::string>& editName() const { return m_editName; }
   const std::shared_ptr<kit::Button>& rightBtn() const { return m_saveBtn; }
+  // A list the card keeps and does not use.
+  kit::Json classCardList = kit::Json::array();
 
  private:
   void showTip(const std::string& text);

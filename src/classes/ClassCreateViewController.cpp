@@ -96,13 +96,15 @@ void ClassCreateViewController::changeImageBtnAction() {
     auto screen = weak.lock();
     if (!screen) return;
     screen->presentViewController(
-        classphoto::makePicker(source, std::static_pointer_cast<kit::ImagePickerControllerDelegate>(screen)), true);
+        classphoto::makePicker(source, std::static_pointer_cast<kit::ImagePickerControllerDelegate>(screen),
+                               kit::ViewController::ModalTransitionStyle::CrossDissolve),
+        true);
   });
 }
 
 void ClassCreateViewController::didFinishPickingMediaWithInfo(kit::ImagePickerController& picker,
                                                               const MediaInfo& info) {
-  picker.dismissViewController(true);
+  classphoto::closePicker(picker);
   kit::ImagePtr kept = classphoto::keptPicture(info);
   if (!kept) return;
   m_userImage = kept;
@@ -112,7 +114,7 @@ void ClassCreateViewController::didFinishPickingMediaWithInfo(kit::ImagePickerCo
 }
 
 void ClassCreateViewController::imagePickerControllerDidCancel(kit::ImagePickerController& picker) {
-  picker.dismissViewController(true);
+  classphoto::closePicker(picker);
 }
 
 // --- The school ----------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "classes/ClassDetailView.h"
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/ui/Device.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Screen.h"
 #include "store/sqliteADO.h"
@@ -77,8 +78,11 @@ void ClassDetailView::build() {
   m_pageControl->setBackgroundColor(kit::Color::rgb255(248, 248, 240));
   m_pageControl->setNumberOfPages(4);
   m_pageControl->setCurrentPage(4);
-  m_pageControl->setPageIndicatorTintColor(kit::Color::whiteColor());
-  m_pageControl->setCurrentPageIndicatorTintColor(kit::Color::white(1.0 / 3.0));
+  // Older systems draw the dots in their own colours.
+  if (kit::Device::systemVersionNumber() >= 6.0) {
+    m_pageControl->setPageIndicatorTintColor(kit::Color::whiteColor());
+    m_pageControl->setCurrentPageIndicatorTintColor(kit::Color::white(1.0 / 3.0));
+  }
   addSubview(m_pageControl);
 
   const double evaluationTop = m_pageControl->frame().maxY() + (shortScreen ? 5 : 30);

@@ -5,17 +5,21 @@
 
 #include "attendance/RollCallViewController.h"
 #include "chat/SelectContactToChatViewController.h"
+#include "classes/ClassCardViewController.h"
 #include "classes/ClassCreateViewController.h"
 #include "classes/ClassDetailView.h"
 #include "classes/ClassListRecords.h"
 #include "classes/ClassManagementViewController.h"
 #include "classes/ClassNewMsgViewController.h"
+#include "classes/CreateOwnChildViewController.h"
 #include "classes/SearchSchoolViewController.h"
 #include "classes/TeacherClassDetailViewController.h"
 #include "kit/image/Images.h"
+#include "kit/foundation/Config.h"
 #include "kit/image/TestPictures.h"
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 
@@ -140,6 +144,99 @@ TEST_F(ClassEditingTest, PickedClassPicturesAreKeptOrRedrawn) {
   }
 }
 
+// Both class-picture screens open the camera as the rear camera taking photos with
+// its own controls, and the library each with its own transition (the create screen
+// fades it in, management turns it round). However the picker closes, picked or
+// cancelled, the status bar turns light on system 7 and later and stays as it was
+// before.
+TEST_F(ClassEditingTest, TheClassPicturePickersOpenWithTheirTransitionAndCloseToALightStatusBar) {
+  using Picker = kit::ImagePickerController;
+  using Style = kit::ViewController::ModalTransitionStyle;
+  // A new picker starts with other camera settings than the screens', so each one
+  // the camera shows is one the screen set.
+  Picker::setInitialCameraSettingsOverride(Picker::CameraSettings{.allowsEditing = true,
+                                                                  .cameraCaptureMode = Picker::CameraCaptureMode::Video,
+                                                                  .cameraDevice = Picker::CameraDevice::Front,
+                                                                  .showsCameraControls = false,
+                                                                  .navigationBarHidden = true});
+  struct ClassPictureReset {
+    ~ClassPictureReset() {
+      kit::ImagePickerController::setInitialCameraSettingsOverride(std::nullopt);
+      kit::Config::shared().set("device.systemVersion", "8.0");
+    }
+  } reset;
+  auto create = std::make_shared<ClassCreateViewController>();
+  auto management = std::make_shared<ClassManagementViewController>();
+  ClassDetailListDTO room;
+  // A card with its description: management asks the server for nothing.
+  room.encodeFromDictionary({{"classroomId", "1"}, {"classroomName", "一年级一班"}, {"description", "示范"}});
+  management->setClassDetailListDto(room);
+  struct PictureScreen {
+    const char* name;
+    std::shared_ptr<BaseViewController> screen;
+    std::function<std::shared_ptr<kit::Button>()> changeImage;
+    Style library;
+  };
+  const PictureScreen screens[] = {{"create", create, [&] { return create->changeImageBtn(); }, Style::CrossDissolve},
+                            {"management", management, [&] { return management->changeImageBtn(); },
+                             Style::FlipHorizontal}};
+  struct Case {
+    const char* source;
+    bool pick;
+    const char* system;
+    kit::StatusBarStyle after;
+  };
+  const Case cases[] = {{"相册", true, "8.0", kit::StatusBarStyle::LightContent},
+                        {"相册", false, "7.0", kit::StatusBarStyle::LightContent},
+                        {"拍照", true, "8.0", kit::StatusBarStyle::LightContent},
+                        {"拍照", false, "8.0", kit::StatusBarStyle::LightContent},
+                        {"相册", false, "6.1", kit::StatusBarStyle::Default},
+                        {"拍照", true, "6.1", kit::StatusBarStyle::Default}};
+  Picker::setCameraAvailableOverride(true);
+  struct CameraReset {
+    ~CameraReset() { kit::ImagePickerController::setCameraAvailableOverride(std::nullopt); }
+  } cameraReset;
+  kit::UIDriver driver(window);
+  auto& app = kit::Application::shared();
+  for (const PictureScreen& s : screens) {
+    auto navigation = std::make_shared<kit::NavigationController>(s.screen);
+    window->setRootViewController(navigation);
+    driver.settle();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(s.name) + " " + c.source + (c.pick ? " picked on " : " cancelled on ") + c.system);
+      kit::Config::shared().set("device.systemVersion", c.system);
+      app.setStatusBarStyle(kit::StatusBarStyle::Default);
+      ASSERT_TRUE(driver.tap(s.changeImage()));
+      ASSERT_TRUE(driver.tapSheetButton(c.source));
+      driver.advance(1.0);
+      auto picker = std::dynamic_pointer_cast<Picker>(driver.topViewController());
+      ASSERT_NE(picker, nullptr);
+      if (std::string(c.source) == "拍照") {
+        EXPECT_EQ(picker->sourceType(), Picker::SourceType::Camera);
+        EXPECT_FALSE(picker->allowsEditing());
+        EXPECT_EQ(picker->cameraDevice(), Picker::CameraDevice::Rear);
+        EXPECT_EQ(picker->cameraCaptureMode(), Picker::CameraCaptureMode::Photo);
+        EXPECT_TRUE(picker->showsCameraControls());
+        EXPECT_EQ(picker->mediaTypes(), std::vector<std::string>{kit::kMediaTypeImage});
+      } else {
+        EXPECT_EQ(picker->sourceType(), Picker::SourceType::PhotoLibrary);
+        EXPECT_TRUE(picker->allowsEditing());
+        EXPECT_EQ(picker->modalTransitionStyle(), s.library);
+      }
+      EXPECT_EQ(app.statusBarStyle(), kit::StatusBarStyle::Default);
+      if (c.pick) {
+        picker->finishPicking(
+            {kit::kMediaTypeImage, kit::image::imageFromData(kit::image::testing::jpegOf(40, 30)), nullptr, ""});
+      } else {
+        picker->cancel();
+      }
+      driver.advance(1.0);
+      EXPECT_EQ(app.statusBarStyle(), c.after);
+      EXPECT_NE(driver.topViewController(), picker) << "the picker is gone";
+    }
+  }
+}
+
 TEST_F(ClassEditingTest, ClassManagementStartsFromTheClassAndKeepsWhatIsTyped) {
   const struct {
     std::optional<const char*> isAuto;
@@ -175,6 +272,81 @@ TEST_F(ClassEditingTest, ClassManagementStartsFromTheClassAndKeepsWhatIsTyped) {
   EXPECT_NE(std::find(tips.begin(), tips.end(), ClassManagementViewController::kNoNameTip), tips.end());
 }
 
+// The save buttons of the class card and class management and the school chooser's
+// region field sit in the navigation bar, 20 points lower before system 7.
+TEST_F(ClassEditingTest, TheClassBarControlsSitLowerBeforeSystem7) {
+  struct ClassSaveReset {
+    ~ClassSaveReset() { kit::Config::shared().set("device.systemVersion", "8.0"); }
+  } reset;
+  const struct {
+    const char* system;
+    double y;
+  } cases[] = {{"8.0", 30}, {"7.0", 30}, {"6.1", 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.system);
+    kit::Config::shared().set("device.systemVersion", c.system);
+    auto card = std::make_shared<ClassCardViewController>();
+    card->view();
+    auto management = std::make_shared<ClassManagementViewController>();
+    management->view();
+    for (const auto& button : {card->rightBtn(), management->rightBtn()}) {
+      EXPECT_EQ(button->frame(), kit::Rect(320 - 62, c.y, 43, 22.5));
+      EXPECT_EQ(button->title(), "保存");
+    }
+    auto chooser = std::make_shared<SearchSchoolViewController>();
+    chooser->view();
+    EXPECT_EQ(chooser->selectRegionBtn()->frame(), kit::Rect(320 - 62, c.y, 43, 22.5));
+  }
+}
+
+// The student form rises 80 points in the keyboard's 0.3 seconds when the name is
+// edited and comes down with the keyboard when the background is touched; its
+// picture picker closes to a light status bar.
+TEST_F(ClassEditingTest, TheStudentFormRisesWithTheKeyboardAndItsPickerClosesToALightBar) {
+  auto form = std::make_shared<CreateOwnChildViewController>();
+  auto navigation = std::make_shared<kit::NavigationController>(form);
+  window->setRootViewController(navigation);
+  kit::UIDriver driver(window);
+  driver.settle();
+  ASSERT_NE(form->m_bgView, nullptr);
+  const double rest = form->m_bgView->frame().y();
+  ASSERT_GT(rest, 0);
+  kit::View::resetAnimations();
+  ASSERT_TRUE(driver.tap(form->childName()));
+  EXPECT_TRUE(form->childName()->isFirstResponder());
+  EXPECT_EQ(kit::View::runningAnimations(), 1);
+  EXPECT_EQ(form->m_bgView->frame().y(), rest - 80);
+  driver.advance(0.3);
+  EXPECT_EQ(kit::View::runningAnimations(), 0);
+  // A second tap on the field does not lift it again.
+  ASSERT_TRUE(driver.tap(form->childName()));
+  EXPECT_EQ(form->m_bgView->frame().y(), rest - 80);
+  ASSERT_TRUE(driver.tapAt(form->view(), kit::Point{300, 500}));
+  EXPECT_FALSE(form->childName()->isFirstResponder());
+  EXPECT_EQ(form->m_bgView->frame().y(), rest);
+  driver.advance(0.3);
+
+  auto& app = kit::Application::shared();
+  for (const bool pick : {true, false}) {
+    SCOPED_TRACE(pick ? "picked" : "cancelled");
+    app.setStatusBarStyle(kit::StatusBarStyle::Default);
+    form->pictureBtnClicked();
+    ASSERT_TRUE(driver.tapSheetButton("图库"));
+    driver.advance(1.0);
+    auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
+    ASSERT_NE(picker, nullptr);
+    if (pick) {
+      picker->finishPicking(
+          {kit::kMediaTypeImage, kit::image::imageFromData(kit::image::testing::jpegOf(40, 30)), nullptr, ""});
+    } else {
+      picker->cancel();
+    }
+    driver.advance(1.0);
+    EXPECT_EQ(app.statusBarStyle(), kit::StatusBarStyle::LightContent);
+    EXPECT_NE(driver.topViewController(), picker) << "the picker is gone";
+  }
+}
+
 TEST(ClassApprovalRecords, EveryFieldIsFilledAndMissingValuesAreEmpty) {
   AllClassWaitAuditListDTO full;
   full.encodeFromDictionary({{"applyReason", "我是家长"},
@@ -206,6 +378,40 @@ ADTIMGroup classEditingGroup() {
   group.m_strGroupName = "一年级一班";
   group.m_strClassDesc = "(null)";
   return group;
+}
+
+// The content view follows the screen: on a 480-point screen the gaps above the
+// description, the page control and the evaluations shrink; the evaluations reach
+// the screen's foot. The dots take their colours from system 6 on.
+TEST_F(ClassEditingTest, TheClassContentViewFollowsTheScreenHeightAndSystem) {
+  struct ClassContentReset {
+    ~ClassContentReset() {
+      kit::Config::shared().set("device.screenHeight", 568);
+      kit::Config::shared().set("device.systemVersion", "8.0");
+    }
+  } reset;
+  const struct {
+    int height;
+    const char* system;
+    double descGap, pageGap, evaluationGap;
+    bool tinted;
+  } cases[] = {{480, "8.0", 0, 5, 5, true}, {568, "8.0", 20, 20, 30, true}, {667, "8.0", 20, 20, 30, true},
+               {568, "5.1", 20, 20, 30, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.height) + " " + c.system);
+    kit::Config::shared().set("device.screenHeight", c.height);
+    kit::Config::shared().set("device.systemVersion", c.system);
+    auto view = ClassDetailView::initWithFrame(kit::Rect(0, 64, 320, c.height - 64), classEditingGroup());
+    const kit::Rect desc = view->descLabel()->frame();
+    EXPECT_EQ(desc.y(), 134 + c.descGap);
+    const kit::Rect page = view->m_page()->frame();
+    EXPECT_EQ(page, kit::Rect(0, desc.maxY() + c.pageGap, 320, 18));
+    const kit::Rect evaluations = view->m_evaAllView()->frame();
+    EXPECT_EQ(evaluations.y(), page.maxY() + c.evaluationGap);
+    EXPECT_EQ(evaluations.height(), c.height - page.maxY() - 20);
+    EXPECT_EQ(view->m_page()->currentPageIndicatorTintColor() == kit::Color::white(1.0 / 3.0), c.tinted);
+    EXPECT_EQ(view->m_page()->pageIndicatorTintColor() == kit::Color::whiteColor(), c.tinted);
+  }
 }
 
 TEST_F(ClassEditingTest, TheTeachersClassPageOpensItsScreensByTitle) {

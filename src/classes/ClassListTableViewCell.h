@@ -25,6 +25,7 @@
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Toolbar.h"
+#include "classes/ClassListRecords.h"
 #include "ui/LumoImageViewEx.h"
 
 namespace hl {
@@ -184,6 +185,7 @@ class ClassListTableViewCell : public kit::TableViewCell,
   std::weak_ptr<ClassListTableViewCellDelegate> delegate;
   std::vector<std::string> validationSelectorArr;
   std::optional<kit::IndexPath> indexP;
+  ClassWaitAuditListDTO mWaitDto;  // an application the cell may carry; no layout uses it
 
   // --- Fillers ----------------------------------------------------------------------------------
   void creatClassListViewItem(const MyClassListDTO& dto);

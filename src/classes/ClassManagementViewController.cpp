@@ -238,13 +238,15 @@ void ClassManagementViewController::changeImageBtnAction() {
     auto screen = weak.lock();
     if (!screen) return;
     screen->presentViewController(
-        classphoto::makePicker(source, std::static_pointer_cast<kit::ImagePickerControllerDelegate>(screen)), true);
+        classphoto::makePicker(source, std::static_pointer_cast<kit::ImagePickerControllerDelegate>(screen),
+                               kit::ViewController::ModalTransitionStyle::FlipHorizontal),
+        true);
   });
 }
 
 void ClassManagementViewController::didFinishPickingMediaWithInfo(kit::ImagePickerController& picker,
                                                                   const MediaInfo& info) {
-  picker.dismissViewController(true);
+  classphoto::closePicker(picker);
   kit::ImagePtr kept = classphoto::keptPicture(info);
   if (!kept) return;
   m_userImage = kept;
@@ -254,7 +256,7 @@ void ClassManagementViewController::didFinishPickingMediaWithInfo(kit::ImagePick
 }
 
 void ClassManagementViewController::imagePickerControllerDidCancel(kit::ImagePickerController& picker) {
-  picker.dismissViewController(true);
+  classphoto::closePicker(picker);
 }
 
 // --- Saving ----------------------------------------------------------------------------------------------

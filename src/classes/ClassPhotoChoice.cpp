@@ -4,6 +4,7 @@
 #include "kit/image/Images.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Device.h"
 #include "kit/ui/Window.h"
 
 namespace hl::classphoto {
@@ -21,17 +22,29 @@ void showSourceSheet(std::function<void(kit::ImagePickerController::SourceType)>
 }
 
 std::shared_ptr<kit::ImagePickerController> makePicker(kit::ImagePickerController::SourceType source,
-                                                       std::weak_ptr<kit::ImagePickerControllerDelegate> delegate) {
+                                                       std::weak_ptr<kit::ImagePickerControllerDelegate> delegate,
+                                                       kit::ViewController::ModalTransitionStyle libraryTransition) {
   auto picker = std::make_shared<kit::ImagePickerController>();
   picker->setSourceType(source);
   picker->setDelegate(std::move(delegate));
   if (source == kit::ImagePickerController::SourceType::Camera) {
     picker->setMediaTypes({kit::kMediaTypeImage});
     picker->setAllowsEditing(false);
+    picker->setCameraDevice(kit::ImagePickerController::CameraDevice::Rear);
+    picker->setCameraCaptureMode(kit::ImagePickerController::CameraCaptureMode::Photo);
+    picker->setShowsCameraControls(true);
   } else {
     picker->setAllowsEditing(true);
+    picker->setModalTransitionStyle(libraryTransition);
   }
   return picker;
+}
+
+void closePicker(kit::ImagePickerController& picker) {
+  if (kit::Device::systemVersionNumber() >= 7.0) {
+    kit::Application::shared().setStatusBarStyle(kit::StatusBarStyle::LightContent);
+  }
+  picker.dismissViewController(true);
 }
 
 kit::ImagePtr keptPicture(const kit::ImagePickerControllerDelegate::MediaInfo& info) {

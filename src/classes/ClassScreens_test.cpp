@@ -124,6 +124,27 @@ TEST_F(ClassScreensUnitTest, TheProfilesStateFollowsIsJoin) {
   }
 }
 
+// A school handed to the profile becomes the school row of the loaded class; before
+// a load there is no class to change.
+TEST_F(ClassScreensUnitTest, AChosenSchoolBecomesTheProfilesSchoolRow) {
+  auto profile = std::make_shared<NewClassDetailViewController>();
+  profile->view();
+  SchoolListDTO school;
+  school.encodeFromDictionary({{"schoolId", "9"}, {"schoolName", "实验中学"}});
+  profile->confirmSelectSchoolDelegate(school);
+  EXPECT_EQ(profile->dto(), nullptr);
+  profile->parseClassDetailReturnData({{"ret", 0}, {"data", {{"classroomName", "一班"}, {"schoolName", "示范小学"}}}});
+  auto& table = *profile->tableView();
+  auto schoolRow = [&] {
+    return std::dynamic_pointer_cast<NewClassDetailTableViewCell>(
+        profile->cellForRowAtIndexPath(table, kit::IndexPath::forRow(4, 0)));
+  };
+  EXPECT_EQ(schoolRow()->cellContent()->text(), "示范小学");
+  profile->confirmSelectSchoolDelegate(school);
+  EXPECT_EQ(profile->dto()->schoolNameStr, "实验中学");
+  EXPECT_EQ(schoolRow()->cellContent()->text(), "实验中学");
+}
+
 TEST_F(ClassScreensUnitTest, TheMembersRowLaysOutEveryAvatarAndItsCount) {
   auto profile = std::make_shared<NewClassDetailViewController>();
   profile->view();
@@ -240,6 +261,11 @@ TEST_F(ClassScreensUnitTest, TheJoinFormAsksForTheChildNameFirstThenTheClassNumb
   EXPECT_EQ(screen->m_classIdInput()->text(), scanned);
   EXPECT_TRUE(screen->m_nameInput()->isFirstResponder());
   EXPECT_EQ(screen->m_nameInput()->text(), "");
+  // Names are typed as they are: no checking or correcting of spelling.
+  for (const auto& field : {screen->m_nameInput(), screen->m_classIdInput()}) {
+    EXPECT_EQ(field->traits().autocorrectionType, kit::AutocorrectionType::No);
+    EXPECT_EQ(field->traits().spellCheckingType, kit::SpellCheckingType::No);
+  }
   // No stored child names: no choices and no room taken.
   EXPECT_EQ(screen->m_tableView()->frame().height(), 0);
   EXPECT_EQ(screen->numberOfRowsInSection(*screen->m_tableView(), 0), 0);

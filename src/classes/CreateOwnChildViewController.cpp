@@ -3,6 +3,8 @@
 #include <typeinfo>
 
 #include "app/MainTabBarViewController.h"
+#include "classes/ClassPhotoChoice.h"
+#include "classes/CreateClassViewController.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/ActionSheet.h"
@@ -24,6 +26,7 @@ namespace hl {
 namespace {
 
 constexpr double kOwnChildLift = 80;
+constexpr double kOwnChildLiftDuration = 0.3;
 
 }  // namespace
 
@@ -82,20 +85,25 @@ bool CreateOwnChildViewController::textFieldShouldBeginEditing(kit::TextField& f
   (void)field;
   // The form rises above the keyboard while the name is typed.
   if (m_bgView && !m_lifted && m_bgView->frame().y() > 0) {
-    kit::Rect frame = m_bgView->frame();
-    frame.origin.y -= kOwnChildLift;
-    m_bgView->setFrame(frame);
+    moveForm(-kOwnChildLift);
     m_lifted = true;
   }
   return true;
 }
 
+void CreateOwnChildViewController::moveForm(double dy) {
+  auto form = m_bgView;
+  kit::View::animate(kOwnChildLiftDuration, [form, dy] {
+    kit::Rect frame = form->frame();
+    frame.origin.y += dy;
+    form->setFrame(frame);
+  });
+}
+
 void CreateOwnChildViewController::touchesBegan(const kit::Touch& touch) {
   TabbarBaseViewController::touchesBegan(touch);
   if (m_lifted && m_bgView) {
-    kit::Rect frame = m_bgView->frame();
-    frame.origin.y += kOwnChildLift;
-    m_bgView->setFrame(frame);
+    moveForm(kOwnChildLift);
     m_lifted = false;
   }
   view()->endEditing(true);
@@ -122,7 +130,7 @@ void CreateOwnChildViewController::pictureBtnClicked() {
 
 void CreateOwnChildViewController::didFinishPickingMediaWithInfo(kit::ImagePickerController& picker,
                                                                  const MediaInfo& info) {
-  picker.dismissViewController(true);
+  classphoto::closePicker(picker);
   kit::ImagePtr picked = info.editedImage ? info.editedImage : info.originalImage;
   if (!picked) return;
   m_picture->setImage(picked);
@@ -130,7 +138,11 @@ void CreateOwnChildViewController::didFinishPickingMediaWithInfo(kit::ImagePicke
 }
 
 void CreateOwnChildViewController::imagePickerControllerDidCancel(kit::ImagePickerController& picker) {
-  picker.dismissViewController(true);
+  classphoto::closePicker(picker);
+}
+
+void CreateOwnChildViewController::saveIMContactsWith(const kit::Json& data) {
+  CreateClassViewController::saveIMContactsWith(data);
 }
 
 // --- Saving --------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include "app/TabbarBaseViewController.h"
 #include "chat/ADTIMGroup.h"
+#include "kit/foundation/Json.h"
 #include "kit/ui/ImagePickerController.h"
 #include "ui/LumoImageView.h"
 
@@ -55,8 +56,14 @@ class CreateOwnChildViewController : public TabbarBaseViewController, public kit
   void setM_Delegate(std::weak_ptr<CreateOwnChildViewControllerDelegate> delegate) { m_Delegate = std::move(delegate); }
   std::shared_ptr<CreateOwnChildViewControllerDelegate> delegate() const { return m_Delegate.lock(); }
   const std::optional<ADTIMGroup>& group() const { return m_group; }
+  // Refills the stored class groups from a class-group list, as the class screen
+  // does; nothing here sends it.
+  static void saveIMContactsWith(const kit::Json& data);
 
  private:
+  // Moves the form by `dy` points in the keyboard's time.
+  void moveForm(double dy);
+
   std::optional<ADTIMGroup> m_group;
   std::weak_ptr<CreateOwnChildViewControllerDelegate> m_Delegate;
   std::optional<std::string> m_picturePath;

@@ -10,6 +10,7 @@
 #include "classes/CreateGroupViewController.h"
 #include "classes/GroupNameDescViewController.h"
 #include "classes/MyGroupViewController.h"
+#include "kit/foundation/Config.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/KeyWindowTest.h"
@@ -256,6 +257,34 @@ TEST_F(GroupScreensUnitTest, ThePickersTicks) {
   EXPECT_EQ(picker->numberOfRowsInSection(table, 0), 3);
   picker->toggleClassExpansion(0);
   EXPECT_EQ(picker->numberOfRowsInSection(table, 0), 1);
+}
+
+// The picker's list and rows follow the screen height: the list ends a class row
+// short of the screen's foot, class rows are 62 and member rows 50 points on a
+// 667-point screen, in proportion on the others.
+TEST_F(GroupScreensUnitTest, ThePickersRowsFollowTheScreenHeight) {
+  struct GroupPickerHeightReset {
+    ~GroupPickerHeightReset() { kit::Config::shared().set("device.screenHeight", 568); }
+  } reset;
+  const struct {
+    int height;
+    double classRow, memberRow;
+  } cases[] = {{480, 62.0 * 480 / 667, 50.0 * 480 / 667}, {568, 62.0 * 568 / 667, 50.0 * 568 / 667}, {667, 62, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    kit::Config::shared().set("device.screenHeight", c.height);
+    auto picker = std::make_shared<AddGroupMemberViewController>(std::make_shared<GroupInfo>());
+    picker->view();
+    auto& table = *picker->tableView();
+    EXPECT_EQ(table.frame(), kit::Rect(0, 64, 320, c.height - 64 - c.classRow));
+    picker->classArr().assign(1, AddGroupClassModel{});
+    picker->classArr()[0].m_strClassId = "1";
+    picker->classArr()[0].m_arrMember = {groupScreensPerson("2")};
+    picker->toggleClassExpansion(0);
+    ASSERT_EQ(picker->numberOfRowsInSection(table, 0), 2);
+    EXPECT_DOUBLE_EQ(picker->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 0)), c.classRow);
+    EXPECT_DOUBLE_EQ(picker->heightForRowAtIndexPath(table, kit::IndexPath::forRow(1, 0)), c.memberRow);
+  }
 }
 
 TEST_F(GroupScreensUnitTest, ASecondPickWhileTheGroupIsBeingMadeHandsBackEveryoneOnceWithoutARequest) {

@@ -206,6 +206,12 @@ void NewClassDetailViewController::addBtnActionNewClassDetailCellDelegate(kit::B
   }
 }
 
+void NewClassDetailViewController::confirmSelectSchoolDelegate(const SchoolListDTO& school) {
+  // Before the first load there is no record to change.
+  if (m_dto) m_dto->schoolNameStr = school.schoolName.value_or("");
+  tableView()->reloadData();
+}
+
 // --- The table ---------------------------------------------------------------------------------------------
 
 int NewClassDetailViewController::numberOfRowsInSection(kit::TableView&, int) { return 5; }

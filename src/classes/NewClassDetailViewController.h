@@ -11,6 +11,7 @@
 #include "app/SpeRefreshAndLoadViewController.h"
 #include "classes/ClassDetailListDTO.h"
 #include "classes/NewClassDetailTableViewCell.h"
+#include "classes/SearchSchoolViewController.h"
 #include "kit/ui/ActionSheet.h"
 #include "ui/ApplyReasonView.h"
 
@@ -19,7 +20,8 @@ namespace hl {
 class NewClassDetailViewController : public SpeRefreshAndLoadViewController,
                                      public kit::ActionSheetDelegate,
                                      public NewClassDetailCellDelegate,
-                                     public ApplyReasonViewDelegate {
+                                     public ApplyReasonViewDelegate,
+                                     public SearchSchoolViewDelegate {
  public:
   // The relation to the class, from the loaded record's isJoin.
   static constexpr int kMember = 0;     // "1"
@@ -33,6 +35,7 @@ class NewClassDetailViewController : public SpeRefreshAndLoadViewController,
   void setClassID(std::string classId) { m_classID = std::move(classId); }
   void setTaskID(std::string taskId) { m_taskID = std::move(taskId); }
   const std::string& classID() const { return m_classID; }
+  const std::string& taskID() const { return m_taskID; }  // kept, not read
   // The class as last loaded (null before the first successful load).
   const std::shared_ptr<ClassDetailListDTO>& dto() const { return m_dto; }
   int isJoinedClassNow() const { return m_isJoinedClassNow; }
@@ -58,6 +61,9 @@ class NewClassDetailViewController : public SpeRefreshAndLoadViewController,
   void cancelBtnActionApplyReasonViewDelegate(const std::shared_ptr<kit::Button>& sender) override;
   void clickedButtonAtIndex(kit::ActionSheet& sheet, int buttonIndex) override;
   void addBtnActionNewClassDetailCellDelegate(kit::Button& sender) override;
+  // A school chosen for the class: its name becomes the record's school (the profile
+  // opens no chooser itself).
+  void confirmSelectSchoolDelegate(const SchoolListDTO& school) override;
 
   // --- The table ------------------------------------------------------------------------------------------
   int numberOfRowsInSection(kit::TableView& table, int section) override;

@@ -3,6 +3,7 @@
 #include "classes/ClassListTableViewCell.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/PropertyList.h"
+#include "kit/ui/Device.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
@@ -121,7 +122,8 @@ void SearchSchoolViewController::viewDidLoad() {
   m_regionPicker->delegate = std::static_pointer_cast<kit::PickerViewDelegate>(self);
   m_regionPicker->reloadAllComponents();
 
-  m_selectRegionBtn = std::make_shared<kit::TextField>(kit::Rect(w - 62, 30, 43, 22.5));
+  m_selectRegionBtn = std::make_shared<kit::TextField>(
+      kit::Rect(w - 62, kit::Device::systemVersionNumber() >= 7.0 ? 30 : 50, 43, 22.5));
   m_selectRegionBtn->setText(selectedProvince());
   m_selectRegionBtn->setInputView(m_regionPicker);
   if (navigationBG) {

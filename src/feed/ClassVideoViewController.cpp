@@ -11,6 +11,7 @@
 #include "kit/media/CaptureDevice.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Device.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Screen.h"
@@ -139,7 +140,9 @@ void ClassVideoViewController::initCapture() {
   captureSession->setSessionPreset(kit::media::CaptureSession::kPresetHigh);
 
   const kit::Rect screen = kit::Screen::mainBounds();
-  const double cameraHeight = (screen.height() - 64) * 0.5;
+  // Before system 7 the status bar takes its 20 points from the screen.
+  const double statusStrip = kit::Device::compareVersions(kit::Device::systemVersion(), "7.0") < 0 ? 20 : 0;
+  const double cameraHeight = (screen.height() - 64 - statusStrip) * 0.5;
   cameraView = std::make_shared<kit::View>(kit::Rect(0, 64, screen.width(), cameraHeight));
   cameraView->setBackgroundColor(kit::Color::black());
   view()->addSubview(cameraView);

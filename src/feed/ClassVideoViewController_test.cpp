@@ -149,6 +149,27 @@ TEST_F(ClassVideoTest, OpensOnTheRearCameraWithTheMicrophone) {
   EXPECT_TRUE(recorder->preViewLayer->image());
 }
 
+// The preview takes half the screen below the bar, whatever its height; before
+// system 7 the status bar's 20 points come off first.
+TEST_F(ClassVideoTest, ThePreviewFollowsTheScreenHeightAndTheSystem) {
+  const struct {
+    int height;
+    const char* system;
+    double previewHeight;
+  } cases[] = {{480, "8.0", (480 - 64) * 0.5}, {568, "8.0", (568 - 64) * 0.5}, {667, "8.0", (667 - 64) * 0.5},
+               {568, "6.1", (568 - 64 - 20) * 0.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.height) + " " + c.system);
+    kit::Config::shared().set("device.screenHeight", c.height);
+    kit::Config::shared().set("device.systemVersion", c.system);
+    auto other = std::make_shared<ClassVideoViewController>();
+    other->view();
+    EXPECT_EQ(other->preViewLayer->frame(), kit::Rect(0, 0, 320, c.previewHeight));
+    EXPECT_EQ(other->cameraView->frame().height(), c.previewHeight);
+    other->captureSession->stopRunning();
+  }
+}
+
 TEST_F(ClassVideoTest, ReleasedAt06SecondsIsTooShortAndStays) {
   recorder->startRecording();
   EXPECT_TRUE(recorder->recordVideoBtn->isHidden());
@@ -180,6 +201,7 @@ TEST_F(ClassVideoTest, HeldPastTenSecondsStopsAtThe200thTickAndTheComposerShowsT
   settle();
   ASSERT_TRUE(composer->videoPreview);
   EXPECT_EQ(composer->videoFilePath, SendMoodViewController::compressedVideoPath());
+  EXPECT_EQ(composer->videoFileUrl, "file://" + SendMoodViewController::compressedVideoPath());
   ASSERT_TRUE(composer->videoImage);
   EXPECT_EQ(composer->videoImage->size().width, 640);
   EXPECT_TRUE(composer->imageContView->isHidden());

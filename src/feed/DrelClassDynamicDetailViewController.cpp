@@ -65,6 +65,10 @@ DrelClassDynamicDetailViewController::~DrelClassDynamicDetailViewController() {
 
 void DrelClassDynamicDetailViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
+  initUI();
+}
+
+void DrelClassDynamicDetailViewController::initUI() {
   const kit::Rect screen = kit::Screen::mainBounds();
   const double top = kit::Device::compareVersions(kit::Device::systemVersion(), "7.0") < 0 ? 44 : 64;
   bgScrollView = std::make_shared<kit::ScrollView>(kit::Rect(0, top, screen.width(), screen.height() - top));

@@ -56,6 +56,8 @@ class DrelClassDynamicDetailViewController : public BaseViewController,
   ~DrelClassDynamicDetailViewController() override;
 
   void viewDidLoad() override;
+  // The views: the scrolling post, its replies and the comment bar's place.
+  void initUI();
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 

@@ -15,6 +15,7 @@
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/Screen.h"
+#include "scores/NoScoreDataView.h"
 #include "ui/FontSizeUtil.h"
 
 namespace hl {
@@ -67,6 +68,40 @@ TEST(FeedRowHeightTest, TheTableAt320Points) {
   // 5 photos share the two-row height; 8 the three-row one.
   EXPECT_EQ(feedHeightOf({{"url_type", 0}, {"picUrl", feedHeightPhotos(5)}}), 95 + 2 * side + 26);
   EXPECT_EQ(feedHeightOf({{"url_type", 0}, {"picUrl", feedHeightPhotos(8)}}), 95 + 3 * side + 37);
+}
+
+// The page's lists end at the main tab bar whatever the screen's height, 20 points
+// shorter before system 7; the no-class picture fills the page below the bar (20
+// points higher before system 7, where the bar has no status strip).
+TEST(FeedPageLayoutTest, TheListsFollowTheScreenHeightAndTheSystem) {
+  struct FeedPageLayoutReset {
+    ~FeedPageLayoutReset() {
+      kit::Config::shared().set("device.screenHeight", 568);
+      kit::Config::shared().set("device.systemVersion", "8.0");
+    }
+  } reset;
+  const struct {
+    int height;
+    const char* system;
+    kit::Rect list, noClass;
+  } cases[] = {
+      {480, "8.0", {0, 149, 320, 480 - 149 - 49}, {0, 64, 320, 480 - 113}},
+      {568, "8.0", {0, 149, 320, 568 - 149 - 49}, {0, 64, 320, 568 - 113}},
+      {667, "8.0", {0, 149, 320, 667 - 149 - 49}, {0, 64, 320, 667 - 113}},
+      {480, "6.1", {0, 149, 320, 480 - 149 - 49 - 20}, {0, 44, 320, 480 - 93}},
+      {568, "6.1", {0, 149, 320, 568 - 149 - 49 - 20}, {0, 44, 320, 568 - 93}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.height) + " " + c.system);
+    kit::Config::shared().set("device.screenHeight", c.height);
+    kit::Config::shared().set("device.systemVersion", c.system);
+    auto page = std::make_shared<DrelClassPlusHomePageViewController>();
+    page->view();
+    EXPECT_EQ(page->tableView()->frame(), c.list);
+    EXPECT_EQ(page->classroomAlbumCllectionView->frame(), c.list);
+    EXPECT_EQ(page->noScoreDateView->frame(), c.list);
+    EXPECT_EQ(page->nullDataImageView->frame(), c.noClass);
+  }
 }
 
 TEST(FeedVideoFileTest, EveryAddressNamesOneFileInsideTheVideoFolder) {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "app/LocationInfo.h"
 #include "feed/ClassPlayVideoViewController.h"
 #include "feed/ClassVideoViewController.h"
 #include "feed/FeedSupport.h"
@@ -15,7 +16,9 @@
 #include "kit/foundation/Text.h"
 #include "kit/image/Images.h"
 #include "kit/media/MovieStill.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Device.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -129,6 +132,14 @@ void SendMoodViewController::removeVideoFiles() {
 
 // --- Opening --------------------------------------------------------------------------------------
 
+// Every picker of the composer gives the status bar back its light style as it
+// closes (system 7 and later draw the bars under it).
+static void sendMoodLightStatusBar() {
+  if (kit::Device::systemVersionNumber() >= 7.0) {
+    kit::Application::shared().setStatusBarStyle(kit::StatusBarStyle::LightContent);
+  }
+}
+
 void SendMoodViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   buildLayout();
@@ -176,7 +187,8 @@ void SendMoodViewController::viewDidLoad() {
   imageContView->setBackgroundColor(kit::Color::clear());
   view()->addSubview(imageContView);
   changeImageContentViewFrame();
-  // The place is not asked for: no request of the composer carries it.
+  // The place is looked up as the composer opens (no request of it carries the place).
+  m_locationInfo = LocationInfo::initWithLocation();
 }
 
 void SendMoodViewController::buildLayout() {
@@ -343,6 +355,10 @@ void SendMoodViewController::snapImage() {
   auto picker = std::make_shared<kit::ImagePickerController>();
   picker->setSourceType(kit::ImagePickerController::SourceType::Camera);
   picker->setAllowsEditing(true);
+  picker->setCameraCaptureMode(kit::ImagePickerController::CameraCaptureMode::Photo);
+  picker->setShowsCameraControls(true);
+  picker->setNavigationBarHidden(false);
+  picker->setCameraDevice(kit::ImagePickerController::CameraDevice::Rear);
   picker->setDelegate(std::dynamic_pointer_cast<kit::ImagePickerControllerDelegate>(kit::shared_from(this)));
   presentViewController(picker, true);
 }
@@ -356,6 +372,7 @@ void SendMoodViewController::didFinishPickingMediaWithInfos(kit::ImagePickerCont
     alert->show();
     return;  // the picker stays open
   }
+  sendMoodLightStatusBar();
   dismissViewController(true);
   std::vector<kit::ImagePtr> pictures;
   for (const MediaInfo& info : infos) {
@@ -374,6 +391,7 @@ void SendMoodViewController::didFinishPickingMediaWithInfos(kit::ImagePickerCont
 
 void SendMoodViewController::didFinishPickingMediaWithInfo(kit::ImagePickerController& picker, const MediaInfo& info) {
   (void)picker;
+  sendMoodLightStatusBar();
   dismissViewController(true);
   kit::ImagePtr picture = info.editedImage ? info.editedImage : info.originalImage;
   if (picture) addPictures({picture});
@@ -381,6 +399,7 @@ void SendMoodViewController::didFinishPickingMediaWithInfo(kit::ImagePickerContr
 
 void SendMoodViewController::imagePickerControllerDidCancel(kit::ImagePickerController& picker) {
   (void)picker;
+  sendMoodLightStatusBar();
   dismissViewController(true);
 }
 
@@ -441,6 +460,7 @@ void SendMoodViewController::insertVideoPreview(const kit::ImagePtr& still, cons
   });
   view()->addSubview(videoPreview);
   removeAllWaitingView();
+  videoFileUrl = "file://" + filePath;
   videoFilePath = filePath;
   videoImage = still;
 }
@@ -458,6 +478,7 @@ void SendMoodViewController::deleteVideoBtnActionProfileButtonDelegate(kit::Butt
 }
 
 void SendMoodViewController::removeVideo() {
+  videoFileUrl.clear();
   videoFilePath.clear();
   videoImage = nullptr;
   if (videoPreview) {

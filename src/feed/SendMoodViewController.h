@@ -34,6 +34,8 @@ class Label;
 
 namespace hl {
 
+class LocationInfo;
+
 class SendMoodViewController : public BaseViewController,
                                public ImageContentViewDelegate,
                                public DrelSelectClassroomViewControllerDelegate,
@@ -150,6 +152,8 @@ class SendMoodViewController : public BaseViewController,
   // The text input's height while the keyboard shows (by screen and keyboard
   // height); animated over 0.25 s the first time only.
   void keyboardWillShown(const kit::Notification& notification);
+  // The place lookup started as the composer opened.
+  const std::shared_ptr<LocationInfo>& locationInfo() const { return m_locationInfo; }
   // The older picture panel: tiles of 61 points, four to a row, each keeping its
   // picture's address in `userid`; the add button follows the last tile.
   void addPic();
@@ -171,7 +175,8 @@ class SendMoodViewController : public BaseViewController,
   std::string classroomNames;
   std::vector<kit::ImagePtr> imageArr;
   std::vector<kit::ImagePtr> imageArrOriginal;
-  std::string videoFilePath;
+  std::string videoFileUrl;   // the recorded video as a file URL; empty without one
+  std::string videoFilePath;  // the same file as a path
   kit::ImagePtr videoImage;
   std::string imageStr, imagesWidth, imagesHeight;
   std::string videoUrlStr, videoImageUrlStr, videoImageW, videoImageH;
@@ -199,6 +204,7 @@ class SendMoodViewController : public BaseViewController,
 
   bool m_observingVideo = false;
   bool m_keyboardShownBefore = false;
+  std::shared_ptr<LocationInfo> m_locationInfo;
 };
 
 }  // namespace hl

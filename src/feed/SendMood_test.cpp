@@ -8,9 +8,13 @@
 #include "feed/RemovePicViewController.h"
 #include "feed/SendMoodSelectCell.h"
 #include "feed/SendMoodViewController.h"
+#include "feed/ShareToClassZoneViewController.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/testing/KeyWindowTest.h"
+#include "app/LocationInfo.h"
+#include "kit/ui/Application.h"
+#include "kit/ui/ImagePickerController.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
@@ -324,6 +328,97 @@ TEST_F(SendMoodPanelTest, ATouchOnTheBackgroundOrBesideTheTextEndsEditing) {
     driver.settle();
     EXPECT_FALSE(composer->writePad->isFirstResponder());
   }
+}
+
+// The camera opens as the rear camera taking photos with its controls and bar; each
+// picker, picked or cancelled, leaves the status bar light (from system 7) and goes.
+// The place is looked up as the composer opens, with leave asked for at all times
+// from system 8.
+TEST_F(SendMoodPanelTest, ThePickersCloseToALightStatusBarAndThePlaceIsLookedUp) {
+  ASSERT_NE(composer->locationInfo(), nullptr);
+  EXPECT_TRUE(composer->locationInfo()->locationManager()->isUpdating());
+  EXPECT_EQ(composer->locationInfo()->locationManager()->authorizationRequested(),
+            kit::LocationManager::Authorization::Always);
+  EXPECT_EQ(composer->locationInfo()->locationManager()->desiredAccuracy(), kit::LocationManager::kAccuracyBest);
+
+  using Picker = kit::ImagePickerController;
+  Picker::setInitialCameraSettingsOverride(Picker::CameraSettings{.allowsEditing = false,
+                                                                  .cameraCaptureMode = Picker::CameraCaptureMode::Video,
+                                                                  .cameraDevice = Picker::CameraDevice::Front,
+                                                                  .showsCameraControls = false,
+                                                                  .navigationBarHidden = true});
+  Picker::setCameraAvailableOverride(true);
+  struct SendMoodPickerReset {
+    ~SendMoodPickerReset() {
+      kit::ImagePickerController::setInitialCameraSettingsOverride(std::nullopt);
+      kit::ImagePickerController::setCameraAvailableOverride(std::nullopt);
+      kit::Config::shared().set("device.systemVersion", "8.0");
+    }
+  } reset;
+  auto& app = kit::Application::shared();
+  struct Case {
+    const char* name;
+    bool camera, pick;
+    const char* system;
+    kit::StatusBarStyle after;
+    std::size_t pictures;
+  };
+  const Case cases[] = {{"camera picture", true, true, "8.0", kit::StatusBarStyle::LightContent, 1},
+                        {"camera cancelled", true, false, "7.0", kit::StatusBarStyle::LightContent, 1},
+                        {"album pick", false, true, "8.0", kit::StatusBarStyle::LightContent, 2},
+                        {"album cancelled", false, false, "8.0", kit::StatusBarStyle::LightContent, 2},
+                        {"camera picture on 6", true, true, "6.1", kit::StatusBarStyle::Default, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::Config::shared().set("device.systemVersion", c.system);
+    app.setStatusBarStyle(kit::StatusBarStyle::Default);
+    if (c.camera) {
+      composer->snapImage();
+    } else {
+      composer->pickImage();
+    }
+    driver.settle();
+    auto picker = std::dynamic_pointer_cast<Picker>(driver.topViewController());
+    ASSERT_NE(picker, nullptr);
+    if (c.camera) {
+      EXPECT_EQ(picker->sourceType(), Picker::SourceType::Camera);
+      EXPECT_TRUE(picker->allowsEditing());
+      EXPECT_EQ(picker->cameraCaptureMode(), Picker::CameraCaptureMode::Photo);
+      EXPECT_EQ(picker->cameraDevice(), Picker::CameraDevice::Rear);
+      EXPECT_TRUE(picker->showsCameraControls());
+      EXPECT_FALSE(picker->isNavigationBarHidden());
+    }
+    if (c.pick && c.camera) {
+      picker->finishPicking({kit::kMediaTypeImage, sendMoodPicture(40, 30), nullptr, ""});
+    } else if (c.pick) {
+      picker->finishPickingItems({{0, {kit::kMediaTypeImage, sendMoodPicture(40, 30), nullptr, ""}}});
+    } else {
+      picker->cancel();
+    }
+    driver.advance(1.0);
+    EXPECT_EQ(app.statusBarStyle(), c.after);
+    EXPECT_NE(driver.topViewController(), picker) << "the picker is gone";
+    EXPECT_EQ(composer->imageArr.size(), c.pictures);
+  }
+}
+
+// A touch on the share screen's background puts the keyboard down; one on the text
+// input keeps it up.
+TEST_F(SendMoodPanelTest, ATouchOnTheShareScreensBackgroundEndsEditing) {
+  ShareInformationDTO item;
+  item.title = "春游";
+  auto share = std::make_shared<ShareToClassZoneViewController>("", "", item);
+  nav->pushViewController(share, false);
+  driver.settle();
+  ASSERT_TRUE(driver.tap(share->shareContentInputText));
+  ASSERT_TRUE(share->shareContentInputText->isFirstResponder());
+  ASSERT_TRUE(driver.tap(share->shareContentInputText));
+  EXPECT_TRUE(share->shareContentInputText->isFirstResponder());
+  const kit::Point background{160, 500};
+  ASSERT_EQ(window->hitTest(background), share->view()) << "the touch lands on the background";
+  ASSERT_TRUE(window->sendTap(background));
+  driver.settle();
+  EXPECT_FALSE(share->shareContentInputText->isFirstResponder());
 }
 
 TEST(SendMoodSelectCellTest, TheAllClassesRowGivesItsStateToTheOthers) {

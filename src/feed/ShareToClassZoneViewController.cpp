@@ -70,6 +70,10 @@ void ShareToClassZoneViewController::viewDidLoad() {
   shareTitleLabel = std::make_shared<kit::Label>(kit::Rect(80, 74, width - 90, 60));
   shareTitleLabel->setText(m_shareSendInfo.title);
   view()->addSubview(shareTitleLabel);
+  // The white panel behind the words and their counter.
+  inputShareContentBGV = std::make_shared<kit::View>(kit::Rect(0, 139, width, 132));
+  inputShareContentBGV->setBackgroundColor(kit::Color::whiteColor());
+  view()->addSubview(inputShareContentBGV);
   shareContentInputText = std::make_shared<kit::TextView>(kit::Rect(10, 144, width - 20, 100));
   shareContentInputText->setDelegate(std::dynamic_pointer_cast<kit::TextViewDelegate>(kit::shared_from(this)));
   view()->addSubview(shareContentInputText);
@@ -135,6 +139,11 @@ void ShareToClassZoneViewController::selectBtnActionSelectClassroomTableViewCell
     const SharedClassList& list) {
   classroomList = list;
   setClassroomIDsStr(classroomList);
+}
+
+void ShareToClassZoneViewController::touchesBegan(const kit::Touch& touch) {
+  BaseViewController::touchesBegan(touch);
+  view()->endEditing(true);
 }
 
 void ShareToClassZoneViewController::textViewDidChange(kit::TextView& input) {

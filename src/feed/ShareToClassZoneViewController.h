@@ -47,6 +47,8 @@ class ShareToClassZoneViewController : public BaseViewController,
                                  std::int32_t shareType, kit::ImagePtr sendImage);
 
   void viewDidLoad() override;
+  // A touch on the screen's background ends editing.
+  void touchesBegan(const kit::Touch& touch) override;
 
   const ShareInformationDTO& shareSendInfo() const { return m_shareSendInfo; }
   // The user's classes (read when the screen loads) and the summary of the choice.
@@ -69,6 +71,7 @@ class ShareToClassZoneViewController : public BaseViewController,
   std::shared_ptr<kit::Label> shareToClassroomLabel;
   std::shared_ptr<kit::Button> shareToClassroomBtn;
 
+  std::shared_ptr<kit::View> inputShareContentBGV;  // behind the words and their counter
   std::shared_ptr<kit::View> bottomBGV;  // the class line
 
   // The "发布" button: sends the share (in the chat-picture mode: waits).
