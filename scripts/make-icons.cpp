@@ -939,10 +939,14 @@ void pageDots(cairo_t* cr, double cx, double y, int count, int current, const Rg
 }
 
 // A full-screen page of `w` × `h` points: the scene in a large disc, its title and line,
-// the page dots and, on the last page, the start button drawn in.
+// the page dots and, on the last page, the start button drawn in. The top 20 points, under
+// the status bar's white texts, are a band of the scene's accent, on which they show.
 void scenePage(cairo_t* cr, double w, double h, const Scene& scene, int index, int count, bool startButton) {
   setColor(cr, scene.ground);
   cairo_paint(cr);
+  cairo_rectangle(cr, 0, 0, w, 20);
+  setColor(cr, scene.accent);
+  cairo_fill(cr);
   const double cx = w / 2, cy = h * 0.36, r = std::min(w * 0.39, h * 0.2);
   circle(cr, cx, cy, r + 14);
   setColor(cr, kWhite, 0.5);
@@ -2021,31 +2025,34 @@ void appCentrePictures() {
 // and the result panel of the class-platform roll call: its ground (300 × 162.5), the
 // "已选" tag (71 × 25), the round send button (60 × 60) and the history tab (87 × 25).
 void rollCallPictures() {
+  // The marks sit in the lower right corner of their 30 × 30 place (which the cell puts 5
+  // points from its own corner), so that a name centred in the cell stays clear of them.
+  constexpr double kMarkX = 21.5, kMarkY = 21.5, kMarkR = 7.5;
   picture("attendance_normal_parent_image", 30, 30, [](cairo_t* cr) {
-    circle(cr, 15, 15, 12);
+    circle(cr, kMarkX, kMarkY, kMarkR);
     setColor(cr, kGreen);
     cairo_fill(cr);
     setColor(cr, kWhite);
-    cairo_set_line_width(cr, 2.4);
-    checkPath(cr, 15, 15.5, 6);
+    cairo_set_line_width(cr, 1.8);
+    checkPath(cr, kMarkX, kMarkY + 0.3, 3.8);
     cairo_stroke(cr);
   });
   picture("attendance_leave_future_parent_image", 30, 30, [](cairo_t* cr) {
-    circle(cr, 15, 15, 12);
+    circle(cr, kMarkX, kMarkY, kMarkR);
     setColor(cr, rgb(0xED7554));
     cairo_fill(cr);
-    caption(cr, "假", 14, true, kWhite, 15, 7);
+    caption(cr, "假", 9, true, kWhite, kMarkX, kMarkY - 6);
   });
   picture("attendance_leave_absenteeism_parent_image", 30, 30, [](cairo_t* cr) {
-    circle(cr, 15, 15, 12);
+    circle(cr, kMarkX, kMarkY, kMarkR);
     setColor(cr, rgb(0xF7B551));
     cairo_fill(cr);
     setColor(cr, kWhite);
-    cairo_set_line_width(cr, 2.4);
-    cairo_move_to(cr, 10.5, 10.5);
-    cairo_line_to(cr, 19.5, 19.5);
-    cairo_move_to(cr, 19.5, 10.5);
-    cairo_line_to(cr, 10.5, 19.5);
+    cairo_set_line_width(cr, 1.8);
+    cairo_move_to(cr, kMarkX - 2.8, kMarkY - 2.8);
+    cairo_line_to(cr, kMarkX + 2.8, kMarkY + 2.8);
+    cairo_move_to(cr, kMarkX + 2.8, kMarkY - 2.8);
+    cairo_line_to(cr, kMarkX - 2.8, kMarkY + 2.8);
     cairo_stroke(cr);
   });
   picture("rollcall_record_btn", 120, 36, [](cairo_t* cr) { filledButton(cr, 120, 36, 6, kTabBlue); });
@@ -2432,6 +2439,12 @@ int main(int argc, char** argv) {
   picture("roundRec-10-copy", 275, 35, [](cairo_t* cr) { outlinedButton(cr, 275, 35, 10, kWhite, kBorder); });
   buttonPair("roundRect-15-copy", "", 110, 35, 15, kAppBlue, kAppBlueDown);
   picture("roundRect-15", 110, 35, [](cairo_t* cr) { outlinedButton(cr, 110, 35, 15, kWhite, kBorder); });
+  // The pop-up panels' backdrop: a translucent black tile that the panel's view repeats
+  // over the screen it dims, so that the screen stays seen beneath it.
+  picture("alphaBalck", 4, 4, [](cairo_t* cr) {
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+    cairo_paint(cr);
+  });
   picture("save_template_button_sure_image", 110, 35,
           [](cairo_t* cr) { outlinedButton(cr, 110, 35, 5, rgb(0xF3F3F3), kBorder); });
   picture("save_template_button_concel_image", 110, 35,
@@ -2729,7 +2742,9 @@ int main(int argc, char** argv) {
       cairo_fill(cr);
     });
   }
-  picture("buddy_header_arrow", 20, 20, [](cairo_t* cr) { chevron(cr, kGrey, 8, 5, 13, 15, 1.8, false); });
+  // The group header's arrow: narrow, as the recipient picker puts its tick 5 points right of
+  // the arrow's place; it turns a quarter about its centre when the group opens.
+  picture("buddy_header_arrow", 8, 20, [](cairo_t* cr) { chevron(cr, kGrey, 2.3, 6.3, 5.7, 13.7, 1.6, false); });
   picture("arrow_next_image", 20, 20, [](cairo_t* cr) { chevron(cr, kGrey, 8, 4, 14, 16, 1.8, false); });
 
   // The message composers: the bar's four tools and the notice's vote (a photo, a

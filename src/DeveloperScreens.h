@@ -11,6 +11,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "DeveloperRollCallEntry.h"
 #include "account/ApplyTeacherViewController.h"
 #include "account/InputCodeViewController.h"
 #include "account/LoginViewController.h"
@@ -137,23 +138,6 @@ inline std::string developerFeedMovie() {
   }
   return path;
 }
-
-// The teacher's home-school page that takes its roll-call entry (tag 10006) once it
-// is on screen, as a grid button of that tag would.
-class DeveloperRollCallEntry : public HomeAndeSchoolViewController {
- public:
-  void viewDidAppear(bool animated) override {
-    HomeAndeSchoolViewController::viewDidAppear(animated);
-    if (m_entered) return;
-    m_entered = true;
-    kit::Button entry;
-    entry.setTag(kRollCallTag);
-    sendHomeAndSchoolMessageBtnAction(entry);
-  }
-
- private:
-  bool m_entered = false;
-};
 
 // A page that shows the evaluation pages' plain button, which no screen places: framed,
 // so that it can be seen.
@@ -542,8 +526,9 @@ inline void registerDeveloperScreens() {
   addDeveloperScreen<TogetherWebViewController>("TogetherWebViewController",
                                                 [] { return std::make_shared<TogetherWebViewController>("71"); });
   addDeveloperScreen<TopicCityListViewController>("TopicCityListViewController");
-  // The installed applications' management, which the tab does not offer: the
-  // deletion is local and the next walk brings the application back.
+  // The installed applications' management, as "管理" on the tab's bar opens it but
+  // with three demo rows of its own, so that it shows rows without a walk of the
+  // installed list: the deletion is local and the next walk brings the application back.
   addDeveloperScreen<InternalApplicationManageViewController>("InternalApplicationManageViewController", [] {
     auto page = std::make_shared<InternalApplicationManageViewController>();
     std::vector<std::shared_ptr<InternalApplicationDTO>> apps;

@@ -109,12 +109,22 @@ void appCentreInstallSchema(StandinStore& store) {
       "type TEXT NOT NULL, causeId TEXT NOT NULL)");
 }
 
-// The user's open id of the application: "" while it is neither bought nor held.
+// Whether the user holds the free application by a simple grant (a company grant is a
+// token for one page, not a hold of the application).
+bool appCentreSimplyGranted(StandinStore& store, const std::string& userId, int id) {
+  return appCentreRecord(id)["sourceId"] != "4" &&
+         !store.query("SELECT 1 FROM standin_app_grants WHERE userId = ? AND appId = ?", {userId, id}).empty();
+}
+
+// The user's open id of the application: "" while it is neither bought nor held. An
+// application held by everyone or granted has the user's own.
 std::string appCentreOpenid(StandinStore& store, const std::string& userId, int id) {
   if (userId.empty()) return {};
-  if (appCentreBoughtByEveryone(id)) return "open-" + std::to_string(id) + "-" + userId;
+  const std::string own = "open-" + std::to_string(id) + "-" + userId;
+  if (appCentreBoughtByEveryone(id)) return own;
   auto rows = store.query("SELECT openid FROM standin_app_purchases WHERE userId = ? AND appId = ?", {userId, id});
-  return rows.empty() ? std::string() : rows[0].value("openid", "");
+  if (!rows.empty()) return rows[0].value("openid", "");
+  return appCentreSimplyGranted(store, userId, id) ? own : std::string();
 }
 
 // The record as one user sees it, addresses made absolute.
@@ -294,8 +304,10 @@ Reply appCentreServe(const CommandRequest& r) {
     const std::string token = r.param("appToken");
     bool valid = false;
     if (!token.empty()) {
+      const std::string prefix = "open-" + std::to_string(id) + "-";
       valid = !r.store.query("SELECT 1 FROM standin_app_purchases WHERE appId = ? AND openid = ?", {id, token}).empty() ||
-              (appCentreBoughtByEveryone(id) && token.rfind("open-" + std::to_string(id) + "-", 0) == 0);
+              (appCentreBoughtByEveryone(id) && token.rfind(prefix, 0) == 0) ||
+              (token.rfind(prefix, 0) == 0 && appCentreSimplyGranted(r.store, token.substr(prefix.size()), id));
     }
     return Reply::raw(appCentrePage(name, valid ? "已收到有效的应用令牌" : "未收到有效的应用令牌"),
                       "text/html; charset=utf-8");

@@ -260,6 +260,12 @@ TEST_F(AppCentreTest, FreeApplicationIsGrantedThroughTheAuthorisationPage) {
   driver.advance(1.1);
   driver.settle();
   EXPECT_EQ(navigation->topViewController(), home);
+  // Granted, the application is the user's: the pages that fetch it again (the detail
+  // page coming back, the tab's reload) offer to open it, no longer its price.
+  auto granted = appFromStandin("104");
+  EXPECT_FALSE(granted->openid.value_or("").empty());
+  EXPECT_EQ(InternalApplicationDetailViewController::actionTitle(*granted),
+            InternalApplicationDetailViewController::kOpenTitle);
 }
 
 TEST_F(AppCentreTest, CompanyPageOpensWithItsAccessTokenOnlyAfterTheGrant) {

@@ -367,6 +367,11 @@ TEST(ActivityRowTest, StatesTitlesAndRecords) {
   EXPECT_EQ(row.accessoryImageView->frame().maxX(), W - 15);
   EXPECT_EQ(row.stateLabel->frame().maxX(), row.accessoryImageView->frame().x() - 15);
   EXPECT_EQ(row.activityTitleLabel->frame().maxX(), W);
+  // The title runs the row's width, so the state stands on a line of its own under it,
+  // and both below the picture.
+  EXPECT_LE(row.activityImageView->frame().maxY(), row.activityTitleLabel->frame().y());
+  EXPECT_LE(row.activityTitleLabel->frame().maxY(), row.stateLabel->frame().y());
+  EXPECT_LE(row.stateLabel->frame().maxY(), 280);
 }
 
 class ActivityListTest : public TopicListsTest {

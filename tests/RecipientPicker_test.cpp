@@ -14,6 +14,7 @@
 
 #include "PlatformCommandsSupport.h"
 #include "contacts/HeadView.h"
+#include "kit/render/Renderer.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
@@ -193,6 +194,57 @@ TEST_F(RecipientPickerTest, DoneHandsBackWhatWasTicked) {
     EXPECT_EQ(stub->wholeGroups, c.wholeGroups);
     EXPECT_EQ(stub->groups, (std::vector<std::string>{"11", "12", "13"}));
     EXPECT_EQ(driver.navigationStack().size(), 1u);
+  }
+}
+
+// The columns of `header` left of its name that carry ink (pixels clearly darker than
+// the header's light ground), drawn with only the arrow or only the tick shown.
+std::vector<int> pickerInkColumns(HeadView& header, kit::View& arrow, kit::View& tick, bool arrowShown) {
+  arrow.setHidden(!arrowShown);
+  tick.setHidden(arrowShown);
+  kit::render::Renderer renderer;
+  kit::render::Options options;
+  options.scale = 2;
+  const kit::render::Picture drawn = renderer.drawView(header, options);
+  arrow.setHidden(false);
+  tick.setHidden(false);
+  // Left of the group's name, which starts 55 points in.
+  std::vector<int> columns;
+  for (int x = 0; x < 2 * 50; ++x) {
+    for (int y = 2; y < drawn.height() - 4; ++y) {
+      if (drawn.pixel(x, y).a > 200 && drawn.pixel(x, y).r < 200) {
+        columns.push_back(x);
+        break;
+      }
+    }
+  }
+  return columns;
+}
+
+// A group header's fold arrow and its tick circle are drawn side by side, the group
+// closed and opened (the arrow turned a quarter), never one over the other.
+TEST_F(RecipientPickerTest, TheFoldArrowStandsClearOfTheTickCircle) {
+  platform.registerCommand(standin::Service::Terminal, "getHomeSchoolGroupInfo",
+                           [](const standin::CommandRequest&) { return standin::Reply(pickerGroupsAnswer()); });
+  auto picker = open(false, std::make_shared<PickerComposerStub>());
+  for (bool opened : {false, true}) {
+    SCOPED_TRACE(opened ? "opened" : "closed");
+    if (opened) openGroup(*picker, 0);
+    driver.settle();
+    auto head = header(*picker, 0);
+    ASSERT_TRUE(head);
+    ASSERT_EQ(picker->_friendsData->front()->isOpened(), opened);
+    head->layoutSubviews();
+    std::shared_ptr<kit::View> tick;
+    for (const auto& v : head->subviews()) {
+      if (std::dynamic_pointer_cast<kit::Button>(v) && v != head->bgButton()) tick = v;
+    }
+    ASSERT_TRUE(tick);
+    const std::vector<int> arrow = pickerInkColumns(*head, *head->arrowView(), *tick, true);
+    const std::vector<int> circle = pickerInkColumns(*head, *head->arrowView(), *tick, false);
+    ASSERT_FALSE(arrow.empty()) << "the arrow is drawn";
+    ASSERT_FALSE(circle.empty()) << "the tick is drawn";
+    EXPECT_LT(arrow.back(), circle.front()) << "the arrow's last column, the circle's first (pixels at 2x)";
   }
 }
 

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DeveloperRollCallEntry.h"
 #include "attendance/RollCallDayGridViewCell.h"
 #include "attendance/RollCallDayPhotoViewController.h"
 #include "attendance/RollCallDayViewController.h"
@@ -187,6 +189,51 @@ class RollCallScreensTest : public CommandTableTest {
     picker->finishPicking(info);
   }
 
+  // With everyone present the ring's slices are all clear: the ring still shows, as a
+  // track round the totals, at the bottom and the top of its centre line.
+  static void expectTheRingHasATrack(RollCallDayViewController& day) {
+    kit::render::Renderer renderer;
+    kit::render::Options options;
+    options.scale = 1;
+    const kit::render::Picture panel = renderer.drawView(*day.chartPanel, options);
+    const kit::Rect ring = day.chartBg->frame();
+    const int cx = static_cast<int>(ring.x() + ring.width() / 2), cy = static_cast<int>(ring.y() + ring.height() / 2);
+    for (int dy : {-64, 64}) {
+      const kit::Rgba track = panel.pixel(cx, cy + dy);
+      EXPECT_GT(track.a, 200) << dy;
+      EXPECT_LT(track.r, 245) << dy;
+    }
+    // A track, not a disc: inside the ring, above the totals, the panel's own ground.
+    EXPECT_EQ(panel.pixel(cx + 30, cy - 45), panel.pixel(cx + 75, cy - 75));
+  }
+
+  // A child's state mark stands in the cell's corner, clear of the name: the mark's
+  // first column lies right of the name's last ink.
+  static void expectTheMarkClearsTheName(kit::GridView& grid, int index) {
+    auto cell = std::dynamic_pointer_cast<RollCallDayGridViewCell>(grid.cellAtIndex(index));
+    ASSERT_TRUE(cell);
+    ASSERT_FALSE(cell->nameLabel->text().empty());
+    ASSERT_TRUE(cell->icon->image());
+    kit::render::Renderer renderer;
+    kit::render::Options options;
+    options.scale = 2;
+    const kit::render::Picture drawn = renderer.drawView(*cell, options);
+    int nameRight = -1, markLeft = drawn.width();
+    for (int y = 4; y < drawn.height() - 4; ++y) {
+      for (int x = 4; x < drawn.width() - 4; ++x) {
+        const kit::Rgba p = drawn.pixel(x, y);
+        if (p.a < 128) continue;
+        const bool grey = std::abs(p.r - p.g) < 12 && std::abs(p.g - p.b) < 12 && p.r < 200;
+        const bool coloured = std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 60;
+        if (grey) nameRight = std::max(nameRight, x);
+        if (coloured) markLeft = std::min(markLeft, x);
+      }
+    }
+    ASSERT_GE(nameRight, 0) << "the name is drawn";
+    ASSERT_LT(markLeft, drawn.width()) << "the mark is drawn";
+    EXPECT_GT(markLeft, nameRight + 2) << cell->nameLabel->text();
+  }
+
   std::string thirdClass;
   std::shared_ptr<kit::Window> window;
   std::shared_ptr<kit::NavigationController> navigation;
@@ -211,6 +258,8 @@ TEST_F(RollCallScreensTest, ATeacherTakesTheRollAndLandsOnTheMonth) {
   EXPECT_DOUBLE_EQ(day->outerScrollView->contentSize().height, day->chartPanel->frame().height() + 350);
   EXPECT_GT(day->outerScrollView->contentSize().height, day->outerScrollView->frame().height());
   EXPECT_EQ(day->totalsLabel->attributedText().string(), "总人数20人\n0人请假\n0人缺勤");
+  expectTheRingHasATrack(*day);
+  expectTheMarkClearsTheName(*day->gridView, 0);
 
   mark(*day->gridView, 0, "请假");
   mark(*day->gridView, 19, "缺勤");  // the child whose family left no number
@@ -331,6 +380,29 @@ TEST_F(RollCallScreensTest, ATeacherTakesTheRollAndLandsOnTheMonth) {
   }
   EXPECT_TRUE(called);
   EXPECT_TRUE(unknown);
+}
+
+// The developer menu's entry stands in for the tab, with no tab bar: back from the
+// roll call it closes, back to the screen it was opened over.
+TEST_F(RollCallScreensTest, TheDeveloperEntryClosesWhenTheRollCallGoesBack) {
+  auto below = std::make_shared<kit::ViewController>();
+  window->setRootViewController(below);
+  driver.settle();
+  auto entry = std::make_shared<DeveloperRollCallEntry>();
+  navigation = std::make_shared<kit::NavigationController>(entry);
+  navigation->setNavigationBarHidden(true);
+  below->presentViewController(navigation, false);
+  driver.settle();
+  ASSERT_TRUE(driver.waitFor([&] {
+    auto day = top<RollCallDayViewController>();
+    return day && day->studentInfos().size() == 20;
+  }));
+  auto day = top<RollCallDayViewController>();
+  driver.settle();
+  ASSERT_TRUE(hudsGone());
+  ASSERT_TRUE(driver.tap(day->backBtn()));
+  ASSERT_TRUE(driver.waitFor([&] { return below->presentedViewController() == nullptr; }));
+  EXPECT_EQ(window->topViewController(), below);
 }
 
 TEST_F(RollCallScreensTest, ATakenDayOpensTheMonthWhoseClassSwitchLeadsToTheDailyPage) {

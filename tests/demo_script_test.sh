@@ -32,8 +32,8 @@ run home-school "$source/scripts/demo-home-school.script"
 run walk-pickers "$source/scripts/walk-pickers.script"
 # The screens' looks: the feed's buttons and counter, the call sheet, a received
 # chat text and the chat's photo library, the cache tip, a composer's template
-# button, the message centre empty and with a row, the contacts page and the contact
-# picker's names.
+# button, the message centre empty and with a row, the contacts page, the friend
+# request's reason box over the profile it dims, and the contact picker's names.
 run looks "$source/scripts/walk-looks.script"
 # The parent's scores: the score page, its subjects and test types, the mailbox.
 run scores "$source/scripts/scores.script"
@@ -107,7 +107,7 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "walk-composer", "walk-timing-wheels", "walk-timing-set", "walk-class-chooser", "walk-photo-library",
         "walk-photo-picked", "walk-photo-cancelled",
         "looks-feed-buttons", "looks-feed-composer", "looks-call-sheet", "looks-composer-template",
-        "looks-message-centre-empty", "looks-contacts", "looks-contact-picker", "looks-message-centre-rows",
+        "looks-message-centre-empty", "looks-contacts", "looks-friend-request", "looks-contact-picker", "looks-message-centre-rows",
         "looks-cache-cleared", "looks-chat-received", "looks-chat-photo-library", "looks-chat-photo-sent",
         "scores-math-daily", "scores-math-phase", "scores-empty", "scores-mailbox", "scores-detail", "scores-empty-list",
         "check-in-parent-today", "check-in-parent-last-month", "check-in-parent-day", "check-in-teacher-day",

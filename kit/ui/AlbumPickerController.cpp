@@ -47,6 +47,20 @@ void AlbumPickerController::viewDidLoad() {
   view()->addSubview(m_grid);
 }
 
+void AlbumPickerController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  if (m_statusBarStyleBefore) return;
+  m_statusBarStyleBefore = Application::shared().statusBarStyle();
+  Application::shared().setStatusBarStyle(StatusBarStyle::Default);
+}
+
+void AlbumPickerController::viewWillDisappear(bool animated) {
+  ViewController::viewWillDisappear(animated);
+  if (!m_statusBarStyleBefore) return;
+  Application::shared().setStatusBarStyle(*m_statusBarStyleBefore);
+  m_statusBarStyleBefore.reset();
+}
+
 bool AlbumPickerController::toggle(int index) {
   if (index < 0) return false;
   auto at = std::find(m_selected.begin(), m_selected.end(), index);

@@ -10,6 +10,7 @@
 // finishPicking() without touching the grid. Main thread only; the
 // delegate is weak.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ class AlbumPickerController : public ViewController {
 
   // The grid of the library, the bar with "取消" and "完成".
   void viewDidLoad() override;
+  // Its light bar takes the status bar's dark texts while it is shown; the style the
+  // app had comes back as it goes.
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
   // Library indexes ticked so far, in tick order.
   const std::vector<int>& selectedIndexes() const { return m_selected; }
@@ -69,6 +74,7 @@ class AlbumPickerController : public ViewController {
   std::weak_ptr<AlbumPickerControllerDelegate> m_delegate;
   std::vector<int> m_selected;
   std::shared_ptr<PhotoGridView> m_grid;
+  std::optional<StatusBarStyle> m_statusBarStyleBefore;
 };
 
 }  // namespace kit

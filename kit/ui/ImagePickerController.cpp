@@ -127,6 +127,20 @@ void ImagePickerController::viewDidLoad() {
   view()->addSubview(bar);
 }
 
+void ImagePickerController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  if (m_sourceType == SourceType::Camera || m_statusBarStyleBefore) return;
+  m_statusBarStyleBefore = Application::shared().statusBarStyle();
+  Application::shared().setStatusBarStyle(StatusBarStyle::Default);
+}
+
+void ImagePickerController::viewWillDisappear(bool animated) {
+  ViewController::viewWillDisappear(animated);
+  if (!m_statusBarStyleBefore) return;
+  Application::shared().setStatusBarStyle(*m_statusBarStyleBefore);
+  m_statusBarStyleBefore.reset();
+}
+
 bool ImagePickerController::tapPicture(int index) {
   if (!m_grid || index < 0 || static_cast<std::size_t>(index) >= m_grid->pictures().size()) return false;
   const ImagePtr& picture = m_grid->pictures()[static_cast<std::size_t>(index)];

@@ -126,6 +126,10 @@ class ImagePickerController : public ViewController {
 
   // The library sources: the bar and the grid of the photo library.
   void viewDidLoad() override;
+  // The library's light bar takes the status bar's dark texts while it is shown; the
+  // style the app had comes back as it goes.
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   // The grid shown (null for the camera source or before the view loads).
   std::shared_ptr<PhotoGridView> photoGrid() const { return m_grid; }
   // What a tap on picture `index` of the grid does: picks it, or ticks or unticks it
@@ -136,6 +140,7 @@ class ImagePickerController : public ViewController {
 
  private:
   SourceType m_sourceType = SourceType::PhotoLibrary;
+  std::optional<StatusBarStyle> m_statusBarStyleBefore;
   std::vector<std::string> m_mediaTypes{kMediaTypeImage};
   bool m_allowsEditing = false;
   bool m_allowsMultipleSelection = false;

@@ -273,6 +273,32 @@ TEST_F(ImagePickerLibraryTest, CancelLeavesWithoutAPick) {
   EXPECT_EQ(root->presentedViewController(), nullptr) << "the default cancel dismisses the picker";
 }
 
+// The app's status bar texts are white; on the library's light bar they take the dark
+// style while it is shown, and the app's own comes back once it has gone, by a pick or
+// by "取消", and for the album picker alike.
+TEST_F(ImagePickerLibraryTest, TheLibraryShowsTheStatusBarDarkAndGivesTheAppsStyleBack) {
+  fillAlbum({"IMG_0001.png"});
+  Application& app = Application::shared();
+  for (const char* leave : {"photo 1", "取消"}) {
+    SCOPED_TRACE(leave);
+    app.setStatusBarStyle(StatusBarStyle::LightContent);
+    present(false);
+    EXPECT_EQ(app.statusBarStyle(), StatusBarStyle::Default);
+    ASSERT_TRUE(std::string(leave) == "取消" ? driver.tapText(leave) : driver.tap(driver.findByAccessibilityLabel(leave)));
+    driver.advance(1);
+    ASSERT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(app.statusBarStyle(), StatusBarStyle::LightContent);
+  }
+  app.setStatusBarStyle(StatusBarStyle::LightContent);
+  auto album = std::make_shared<AlbumPickerController>();
+  root->presentViewController(album, false);
+  driver.settle();
+  EXPECT_EQ(app.statusBarStyle(), StatusBarStyle::Default);
+  root->dismissViewController(false);
+  driver.settle();
+  EXPECT_EQ(app.statusBarStyle(), StatusBarStyle::LightContent);
+}
+
 TEST_F(ImagePickerLibraryTest, TheAlbumModeTicksPicturesAndHandsThemOverInAlbumOrder) {
   fillAlbum({"IMG_0001.png", "IMG_0002.png", "IMG_0003.png"});
   auto picker = present(true);

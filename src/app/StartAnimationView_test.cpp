@@ -3,6 +3,8 @@
 // last page, which the user reaches by paging.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "kit/foundation/Config.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/render/Renderer.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Image.h"
@@ -74,6 +77,35 @@ INSTANTIATE_TEST_SUITE_P(Heights, StartAnimationViewTest,
                          ::testing::Values(std::make_pair(480, ""), std::make_pair(568, "_568"),
                                            std::make_pair(667, "_667"), std::make_pair(736, "_667"),
                                            std::make_pair(812, "_667"), std::make_pair(500, "")));
+
+// The contrast of the status bar's white texts over a pixel (the ratio of the two
+// relative luminances, as legibility guidelines count it).
+double guideContrastWithWhite(const kit::Rgba& p) {
+  auto linear = [](std::uint8_t c) {
+    const double v = c / 255.0;
+    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
+  const double luminance = 0.2126 * linear(p.r) + 0.7152 * linear(p.g) + 0.0722 * linear(p.b);
+  return 1.05 / (luminance + 0.05);
+}
+
+// The app's status bar texts are white: every page of the guide shows them on a ground
+// that sets them off, as the blue navigation bar does.
+TEST(StartAnimationViewPictures, TheStatusBarTextsShowOnEveryPage) {
+  auto guide = std::make_shared<StartAnimationView>(kit::Rect(0, 0, 320, 568), "");
+  ASSERT_EQ(guide->pages().size(), 5u);
+  kit::render::Renderer renderer;
+  kit::render::Options options;
+  options.scale = 1;
+  options.drawStatusBar = false;
+  for (const auto& page : guide->pages()) {
+    ASSERT_TRUE(page->image() && !page->image()->isPlaceholder()) << page->tag();
+    const kit::render::Picture drawn = renderer.drawView(*page, options);
+    for (int x : {10, 160, 300}) {
+      EXPECT_GE(guideContrastWithWhite(drawn.pixel(x, 10)), 1.7) << "page " << page->tag() << ", x " << x;
+    }
+  }
+}
 
 TEST(StartAnimationViewPictures, TutorialByRole) {
   EXPECT_EQ(StartAnimationView::tutorialPictures("1").at(0), "tutorial_page_one_teacher.jpg");

@@ -26,6 +26,8 @@ namespace {
 // The layout's geometry: the chart panel over the grid, the buttons below the page.
 constexpr double kRollCallChartPanelHeight = 214;
 constexpr double kRollCallGridHeight = 300;  // six rows of 50 points
+constexpr double kRollCallRingRadius = 64;
+constexpr double kRollCallRingWidth = 11;
 constexpr double kRollCallButtonBarHeight = 56;
 
 std::string rollCallDateText(const SimpleDate& date) {
@@ -104,8 +106,8 @@ void RollCallDayViewController::viewDidLoad() {
   ringView->setFillColor(kit::Color::clear());
   ringView->setShowsLegend(false);
   ringView->setStartAngle(270);
-  ringView->setLineWidth(11);
-  ringView->setRadius(64);
+  ringView->setLineWidth(kRollCallRingWidth);
+  ringView->setRadius(kRollCallRingRadius);
   ringView->setUserInteractionEnabled(false);
   chartPanel->addSubview(ringView);
   totalsLabel = std::make_shared<kit::Label>(chartBg->frame());
@@ -185,6 +187,17 @@ void RollCallDayViewController::RollCallDayViewControllerLayout() {
   outerScrollView->addSubview(chartPanel);
   chartBg = std::make_shared<kit::View>(kit::Rect((w - 160) / 2, 10, 160, 160));
   chartBg->setBackgroundColor(kit::Color::clear());
+  // The ring's track: a light ring under the ring's slices, of their radius and width,
+  // so that the clear share (those present) still shows as the rest of the ring.
+  const double trackSide = 2 * kRollCallRingRadius + kRollCallRingWidth;
+  auto track = std::make_shared<kit::View>(
+      kit::Rect((160 - trackSide) / 2, (160 - trackSide) / 2, trackSide, trackSide));
+  track->setBackgroundColor(kit::Color::clear());
+  track->setCornerRadius(trackSide / 2);
+  track->setBorderWidth(kRollCallRingWidth);
+  track->setBorderColor(rollCallColour("#E8EEF1"));
+  track->setUserInteractionEnabled(false);
+  chartBg->addSubview(track);
   chartPanel->addSubview(chartBg);
 
   dateLabel = std::make_shared<kit::Label>(kit::Rect(10, 180, w - 120, 30));

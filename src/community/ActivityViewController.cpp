@@ -44,17 +44,19 @@ ShareInformationDTO activityShareInformation(const ActivityInfo& activity) {
 // --- The row -----------------------------------------------------------------------------------------
 
 ActivityCell::ActivityCell(const ActivityInfo& initWithInfo) {
-  // The row's layout: the picture across the top, the title, state and mark on the
-  // line below it.
+  // The row's layout: the picture across the top; below it the title on a line of its
+  // own (it is made as wide as the row) and the state under its right end, with the
+  // mark at the right, between the two lines.
   const double W = kit::Screen::mainBounds().width();
   cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::Default, "ActivityCell");
-  activityImageView = std::make_shared<LumoImageView>(kit::Rect(0, 0, 320, 230));
-  activityTitleLabel = std::make_shared<kit::Label>(kit::Rect(15, 240, 200, 30));
+  activityImageView = std::make_shared<LumoImageView>(kit::Rect(0, 0, 320, 224));
+  activityTitleLabel = std::make_shared<kit::Label>(kit::Rect(15, 228, 200, 26));
   activityTitleLabel->setFont(kit::Font::system(16));
-  stateLabel = std::make_shared<kit::Label>(kit::Rect(230, 240, 50, 30));
+  stateLabel = std::make_shared<kit::Label>(kit::Rect(230, 254, 50, 20));
   stateLabel->setFont(kit::Font::system(14));
+  stateLabel->setTextAlignment(kit::TextAlignment::Right);
   stateLabel->setTextColor(Expanded::colorWithHexString("#00A0E9").value_or(kit::Color::black()));
-  accessoryImageView = std::make_shared<kit::ImageView>(kit::Rect(297, 248, 8, 14));
+  accessoryImageView = std::make_shared<kit::ImageView>(kit::Rect(297, 244, 8, 14));
   accessoryImageView->setImage(kit::Image::named("arrow"));
   for (const std::shared_ptr<kit::View>& part :
        std::initializer_list<std::shared_ptr<kit::View>>{activityImageView, activityTitleLabel, stateLabel,

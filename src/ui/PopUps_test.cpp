@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kit/foundation/Config.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/render/Renderer.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
@@ -124,6 +126,32 @@ TEST_F(ApplyReasonViewTest, WithoutADelegateConfirmingStillClears) {
   recorder.reset();
   ASSERT_TRUE(driver.typeText(view->reasonContentTextView(), "x\n"));
   EXPECT_EQ(view->reasonContentTextView()->text(), "");
+}
+
+// The backdrop dims the screen beneath it and lets it show: over a white screen, the
+// area beside the panel is a mid grey, neither the screen's white nor a flat panel.
+TEST_F(ApplyReasonViewTest, TheBackdropDimsTheScreenBeneath) {
+  auto screen = std::make_shared<kit::View>(window->bounds());
+  screen->setBackgroundColor(kit::Color::whiteColor());
+  auto apply = std::make_shared<ApplyReasonView>(screen->bounds());
+  apply->creatApplyReasonViewItem();
+  screen->addSubview(apply);
+  kit::render::Renderer renderer;
+  kit::render::Options options;
+  options.scale = 1;
+  options.drawStatusBar = false;
+  const kit::render::Picture drawn = renderer.drawView(*screen, options);
+  for (const auto& [x, y] : {std::pair{10, 300}, std::pair{160, 60}, std::pair{160, 500}}) {
+    const kit::Rgba beside = drawn.pixel(x, y);
+    EXPECT_EQ(beside.a, 255) << x << "," << y;
+    EXPECT_GT(beside.r, 60) << x << "," << y;
+    EXPECT_LT(beside.r, 190) << x << "," << y;
+    EXPECT_EQ(beside.r, beside.g) << x << "," << y;
+    EXPECT_EQ(beside.g, beside.b) << x << "," << y;
+  }
+  // The panel itself stays white.
+  const kit::Rgba panel = drawn.pixel(160, 134 + 180);
+  EXPECT_GT(panel.r, 250);
 }
 
 TEST_F(ApplyReasonViewTest, TheThreeLayouts) {
