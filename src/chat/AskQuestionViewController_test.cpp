@@ -102,6 +102,35 @@ TEST_F(GroupSendTest, NothingComposedShowsTheTipAndSendsNothing) {
   EXPECT_TRUE(rows("7001").empty());
 }
 
+// A touch on the composing page's background closes the keyboard; a touch on the text
+// opens it again.
+TEST_F(GroupSendTest, ATouchOnTheBackgroundClosesTheKeyboard) {
+  auto screen = open(true);
+  const auto& field = screen->m_sendView()->inputText();
+  ASSERT_TRUE(driver.tap(field));
+  ASSERT_TRUE(field->isFirstResponder());
+  const kit::Rect page = screen->m_sendView()->bounds();
+  ASSERT_TRUE(driver.tapAt(screen->m_sendView(), kit::Point{4, page.height() - 4}));
+  EXPECT_FALSE(field->isFirstResponder());
+  ASSERT_TRUE(driver.tap(field));
+  EXPECT_TRUE(field->isFirstResponder());
+}
+
+// The composing box is laid out from the screen's height, whatever the page's.
+TEST_F(GroupSendTest, TheComposingBoxFollowsTheScreenHeight) {
+  for (const double H : {480.0, 568.0, 667.0}) {
+    SCOPED_TRACE(H);
+    kit::Config::shared().set("device.screenHeight", H);
+    auto page = SendMsgView::create({0, 0, 320, H - 124});
+    const auto& box = page->inputText()->superview();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->frame(), kit::Rect(10, 10, 300, H - 200));
+    EXPECT_EQ(page->inputText()->frame(), kit::Rect(50, 35, 300 - 90, H - 300));
+    EXPECT_EQ(page->sendButton()->frame(), kit::Rect(30, H - 190, 260, 60));
+    EXPECT_LE(page->sendButton()->frame().maxY(), H - 124);  // still on a teacher's page
+  }
+}
+
 TEST_F(GroupSendTest, EachKindGoesAsItsOwnMessageTextFirstToTheRolesRecipient) {
   struct Case {
     const char* what;
