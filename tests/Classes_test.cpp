@@ -347,6 +347,10 @@ TEST_F(ClassScreensTest, AParentFindsAClassAppliesIsApprovedSeesItsMembersAndLea
   ASSERT_TRUE(m_driver.tap(contacts->m_rightBtn));
   ASSERT_FALSE(contacts->classSettingView()->isHidden());
   EXPECT_NE(m_driver.findByText("查找班级"), nullptr);
+  // A dim over the class list, not a coloured page.
+  EXPECT_EQ(contacts->classSettingView()->backgroundColor(), kit::Color::clear());
+  EXPECT_EQ(contacts->classSettingView()->backgroundBtn()->backgroundColor(), kit::Color::black());
+  EXPECT_DOUBLE_EQ(contacts->classSettingView()->backgroundBtn()->alpha(), 0.7);
   ASSERT_TRUE(m_driver.tap(contacts->classSettingView()->searchClassBtn()));
   m_driver.advance(0.5);
   auto find = top<SearchClassViewController>();

@@ -588,7 +588,9 @@ const std::shared_ptr<ClassSettingView>& ContactsViewController::classSettingVie
         kit::Rect(0, navigationBG->frame().y() + navigationBG->frame().height(), screen.width(), screen.height() - 64));
     m_classSettingView->setUserType(kit::UserDefaults::standard().stringForKey("userType").value_or(""));
     m_classSettingView->creatClassSettingViewItem();
-    m_classSettingView->setBackgroundColor(kit::Color::rgba(1, 0, 0));
+    // The panel is the white strip over a dim of the screen below: its own background
+    // stays clear, as a red one shows through the dim as a maroon page.
+    m_classSettingView->setBackgroundColor(kit::Color::clear());
     m_classSettingView->setHidden(true);
     m_classSettingView->delegate = std::static_pointer_cast<ClassSettingViewDelegate>(shared_from(this));
     view()->addSubview(m_classSettingView);
