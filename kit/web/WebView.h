@@ -9,8 +9,9 @@
 //
 // The page is laid out and drawn by the layout engine (WebDocument) as wide as
 // the view, in a scroll view that a drag moves and whose delegate a screen may
-// be; its pictures load through the image loader and take their room when they
-// arrive. A tap on a link's drawn box follows the link, as followLink() does.
+// be; its pictures are fetched for it (kept with the page, let go with it) and
+// take their room when they arrive, the page laid out once a run-loop turn however
+// many arrive. A tap on a link's drawn box follows the link, as followLink() does.
 //
 // It runs no script: the contents of <script> (and <style>) elements are
 // neither run nor shown, whatever the page's origin.
