@@ -178,24 +178,24 @@ std::string webBoundsLower(std::string_view text) {
   return out;
 }
 
-// The tags the first pass tells apart; every other tag is kOtherTag.
+// The tags the first pass tells apart; every other tag is kWebBoundsOtherTag.
 enum WebBoundsTag : unsigned char {
-  kOtherTag, kTagP, kTagLi, kTagDd, kTagDt, kTagOption, kTagTr, kTagTd, kTagTh, kTagTbody, kTagTable,
-  kTagCaption, kTagHtml, kTagTemplate, kTagApplet, kTagMarquee, kTagObject,
-  kTagA, kTagB, kTagBig, kTagCode, kTagEm, kTagFont, kTagI, kTagNobr, kTagS, kTagSmall, kTagStrike, kTagStrong,
-  kTagTt, kTagU, kTagCount
+  kWebBoundsOtherTag, kWebBoundsTagP, kWebBoundsTagLi, kWebBoundsTagDd, kWebBoundsTagDt, kWebBoundsTagOption, kWebBoundsTagTr, kWebBoundsTagTd, kWebBoundsTagTh, kWebBoundsTagTbody, kWebBoundsTagTable,
+  kWebBoundsTagCaption, kWebBoundsTagHtml, kWebBoundsTagTemplate, kWebBoundsTagApplet, kWebBoundsTagMarquee, kWebBoundsTagObject,
+  kWebBoundsTagA, kWebBoundsTagB, kWebBoundsTagBig, kWebBoundsTagCode, kWebBoundsTagEm, kWebBoundsTagFont, kWebBoundsTagI, kWebBoundsTagNobr, kWebBoundsTagS, kWebBoundsTagSmall, kWebBoundsTagStrike, kWebBoundsTagStrong,
+  kWebBoundsTagTt, kWebBoundsTagU, kWebBoundsTagCount
 };
 
 WebBoundsTag webBoundsTagOf(const std::string& name) {
-  static const char* const kNames[kTagCount] = {"",       "p",       "li",    "dd",      "dt",    "option",
+  static const char* const kNames[kWebBoundsTagCount] = {"",       "p",       "li",    "dd",      "dt",    "option",
                                                 "tr",     "td",      "th",    "tbody",   "table", "caption",
                                                 "html",   "template", "applet", "marquee", "object", "a",
                                                 "b",      "big",     "code",  "em",      "font",  "i",
                                                 "nobr",   "s",       "small", "strike",  "strong", "tt",
                                                 "u"};
-  for (int t = 1; t < kTagCount; ++t)
+  for (int t = 1; t < kWebBoundsTagCount; ++t)
     if (name == kNames[t]) return static_cast<WebBoundsTag>(t);
-  return kOtherTag;
+  return kWebBoundsOtherTag;
 }
 
 bool webBoundsOneOf(const std::string& name, std::initializer_list<const char*> names) {
@@ -209,10 +209,10 @@ bool webBoundsVoidName(const std::string& name) {
                                "img", "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
 }
 
-bool webBoundsFormatting(WebBoundsTag tag) { return tag >= kTagA && tag <= kTagU; }
+bool webBoundsFormatting(WebBoundsTag tag) { return tag >= kWebBoundsTagA && tag <= kWebBoundsTagU; }
 
 bool webBoundsScope(WebBoundsTag tag) {
-  return tag == kTagTable || tag == kTagTd || tag == kTagTh || (tag >= kTagCaption && tag <= kTagObject);
+  return tag == kWebBoundsTagTable || tag == kWebBoundsTagTd || tag == kWebBoundsTagTh || (tag >= kWebBoundsTagCaption && tag <= kWebBoundsTagObject);
 }
 
 // Start tags that end an open paragraph.
@@ -369,17 +369,17 @@ class WebBoundsTagPass {
   bool startTag(const std::string& name) {
     const WebBoundsTag tag = webBoundsTagOf(name);
     if (webBoundsClosesParagraph(name)) closeTo("p");
-    if (tag == kTagLi) closeTo("li");
-    if (tag == kTagDd || tag == kTagDt) {
+    if (tag == kWebBoundsTagLi) closeTo("li");
+    if (tag == kWebBoundsTagDd || tag == kWebBoundsTagDt) {
       if (!closeTo("dd")) closeTo("dt");
     }
-    if (tag == kTagOption) closeTo("option");
-    if (tag == kTagTr && !closeTo("tr") && !m_open.empty() && m_open.back().tag == kTagTable)
-      push(kTagTbody, nameKey("tbody"));
-    if (tag == kTagTd || tag == kTagTh) {
+    if (tag == kWebBoundsTagOption) closeTo("option");
+    if (tag == kWebBoundsTagTr && !closeTo("tr") && !m_open.empty() && m_open.back().tag == kWebBoundsTagTable)
+      push(kWebBoundsTagTbody, nameKey("tbody"));
+    if (tag == kWebBoundsTagTd || tag == kWebBoundsTagTh) {
       if (!closeTo("td")) closeTo("th");
-      if (!m_open.empty() && m_open.back().tag == kTagTable) push(kTagTbody, nameKey("tbody"));
-      if (m_open.empty() || m_open.back().tag != kTagTr) push(kTagTr, nameKey("tr"));
+      if (!m_open.empty() && m_open.back().tag == kWebBoundsTagTable) push(kWebBoundsTagTbody, nameKey("tbody"));
+      if (m_open.empty() || m_open.back().tag != kWebBoundsTagTr) push(kWebBoundsTagTr, nameKey("tr"));
     }
     if (webBoundsVoidName(name)) return true;
     if (depth() >= m_depthCap) return false;
