@@ -3,10 +3,12 @@
 // answer handling of every transport.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "kit/foundation/Config.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
@@ -389,6 +391,35 @@ TEST_F(RequestManagerTest, TokensGoOnlyToPlatformHosts) {
   EXPECT_FALSE(calls.failedWithOperation);
   EXPECT_TRUE(HttpConnctionManager::isPlatformURL(manager.terminalAddress()));
   EXPECT_FALSE(HttpConnctionManager::isPlatformURL("http://127.0.0.1.example.com/"));
+}
+
+TEST_F(RequestManagerTest, APlatformAddressIsAPlatformHostAtAPlatformServersPort) {
+  kit::Config& config = kit::Config::shared();
+  const std::string content = std::to_string(config.integer("servers.content.port"));
+  const std::string terminal = std::to_string(config.integer("servers.terminal.port"));
+  struct Case {
+    std::string url;
+    bool platform;
+  };
+  const std::vector<Case> cases = {
+      {"http://127.0.0.1:" + content + "/topic/1.html", true},
+      {"http://localhost:" + terminal + "/x", true},
+      {"http://127.0.0.1:6379/", false},  // another program on a platform host
+      {"http://127.0.0.1/page.html", false},  // the scheme's port, which no server uses here
+      {"https://127.0.0.1/page.html", false},
+      {"http://school.example:" + content + "/", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.url);
+    EXPECT_EQ(HttpConnctionManager::isPlatformURL(c.url), c.platform);
+  }
+  // A server on the scheme's port: an address that writes none reaches it.
+  const std::int64_t port = config.integer("servers.content.port");
+  config.set("servers.content.port", 80);
+  EXPECT_TRUE(HttpConnctionManager::isPlatformURL("http://127.0.0.1/page.html"));
+  EXPECT_FALSE(HttpConnctionManager::isPlatformURL("https://127.0.0.1/page.html"));
+  EXPECT_TRUE(HttpConnctionManager::isPlatformURL("http://127.0.0.1:80/page.html"));
+  config.set("servers.content.port", port);
 }
 
 TEST_F(RequestManagerTest, CancelAllReqFailsWhatIsQueued) {

@@ -228,8 +228,14 @@ TEST_F(WebScreensTest, AStandinPageIsDrawnWhereItsLayoutPutsItAndItsLinkFollowsA
   auto screen = std::make_shared<WebViewViewController>(contentURL(standin::kOpenDayPagePath), "0", true);
   show(screen);
   auto web = screen->currentWebView();
+  // The picture arrived and the page was laid out again with it.
   ASSERT_TRUE(kit::RunLoop::main().runUntil(
-      [&] { return web->document() && web->document()->pendingImages().empty(); }, 10.0));
+      [&] {
+        if (!web->document() || !web->document()->pendingImages().empty()) return false;
+        auto arrived = web->document()->elementBox("img");
+        return arrived && arrived->width() > 0;
+      },
+      10.0));
   window->layoutPass();
   kit::WebDocument& page = *web->document();
   auto heading = page.elementBox("h1"), paragraph = page.elementBox("p"), picture = page.elementBox("img");

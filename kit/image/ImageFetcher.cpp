@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kit/foundation/Dispatch.h"
+#include "kit/image/ImageCodec.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/image/Images.h"
 #include "kit/net/RequestOperation.h"
@@ -28,6 +29,14 @@ ImageFetcher& ImageFetcher::shared() {
 ImageFetcher::ImageFetcher() = default;
 
 ImageFetcher::Ticket ImageFetcher::fetch(const std::string& url, Done done, bool joinable) {
+  return fetch(url, std::move(done), joinable, Options{});
+}
+
+ImageFetcher::Ticket ImageFetcher::fetch(const std::string& url, Done done, const Options& options) {
+  return fetch(url, std::move(done), false, options);
+}
+
+ImageFetcher::Ticket ImageFetcher::fetch(const std::string& url, Done done, bool joinable, const Options& options) {
   const Ticket ticket = m_nextTicket++;
   auto running = joinable ? m_joinable.find(url) : m_joinable.end();
   if (running != m_joinable.end()) {
@@ -52,11 +61,13 @@ ImageFetcher::Ticket ImageFetcher::fetch(const std::string& url, Done done, bool
 
   net::HttpRequest request;
   request.url = url;
+  request.publicAddressesOnly = options.publicAddressesOnly;
+  const std::int64_t maxPixels = options.maxPixels > 0 ? options.maxPixels : kDefaultMaxPixels;
   auto operation = net::RequestOperation::create(std::move(request), net::ResponseSerializer::http());
   operation->setCompletionBlock(
-      [this, jobId](const std::shared_ptr<net::RequestOperation>& op, const std::optional<Json>&) {
+      [this, jobId, maxPixels](const std::shared_ptr<net::RequestOperation>& op, const std::optional<Json>&) {
         std::string body = op->response() ? op->response()->body : std::string();
-        decodeAndFinish(jobId, std::move(body));
+        decodeAndFinish(jobId, std::move(body), maxPixels);
       },
       [this, jobId](const std::shared_ptr<net::RequestOperation>&, const net::Error& error) {
         finish(jobId, {nullptr, {}, error});
@@ -67,11 +78,13 @@ ImageFetcher::Ticket ImageFetcher::fetch(const std::string& url, Done done, bool
   return ticket;
 }
 
-void ImageFetcher::decodeAndFinish(JobId jobId, std::string bytes) {
+void ImageFetcher::decodeAndFinish(JobId jobId, std::string bytes, std::int64_t maxPixels) {
   if (!m_jobs.count(jobId)) return;  // cancelled meanwhile
-  dispatch::global([this, jobId, bytes = std::move(bytes)]() mutable {
+  dispatch::global([this, jobId, maxPixels, bytes = std::move(bytes)]() mutable {
     Result result;
-    DecodeResult decoded = decode(bytes);
+    DecodeOptions options;
+    options.maxPixels = maxPixels;
+    DecodeResult decoded = decode(bytes, options);
     if (decoded) {
       result.image = makeImage(decoded.bitmap);
       result.bytes = std::move(bytes);

@@ -32,6 +32,12 @@ class ImageFetcher {
   };
   using Done = std::function<void(const Result& result)>;
   using Ticket = std::uint64_t;
+  // How one picture may be fetched. A fetch with options of its own neither joins
+  // another nor is joined.
+  struct Options {
+    std::int64_t maxPixels = 0;        // pictures with more are refused undecoded; 0: the codec's own limit
+    bool publicAddressesOnly = false;  // see net::HttpRequest
+  };
   static constexpr int kMaxConcurrentDownloads = 6;
 
   static ImageFetcher& shared();
@@ -40,6 +46,7 @@ class ImageFetcher {
   // unless the ticket is cancelled first. A download that is not `joinable` neither
   // joins another nor is joined (a picture forgotten meanwhile).
   Ticket fetch(const std::string& url, Done done, bool joinable = true);
+  Ticket fetch(const std::string& url, Done done, const Options& options);
   void cancel(Ticket ticket);
 
   // Later fetches of `url` start a transfer of their own instead of joining the one
@@ -68,8 +75,9 @@ class ImageFetcher {
     std::shared_ptr<net::RequestOperation> operation;
     std::vector<std::pair<Ticket, Done>> waiters;
   };
+  Ticket fetch(const std::string& url, Done done, bool joinable, const Options& options);
   void finish(JobId jobId, const Result& result);
-  void decodeAndFinish(JobId jobId, std::string bytes);
+  void decodeAndFinish(JobId jobId, std::string bytes, std::int64_t maxPixels);
   // Forgets the job's place for joining, when it still holds it.
   void leave(JobId jobId, const std::string& url);
 

@@ -1,6 +1,7 @@
 #include "kit/net/TransferEngine.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Text.h"
+#include "kit/net/PublicAddress.h"
 
 namespace kit::net {
 
@@ -45,6 +47,13 @@ struct EngineTransfer {
 };
 
 namespace {
+
+// A transfer's socket, for public addresses only (a refused one fails the
+// transfer as a connection that could not be made).
+curl_socket_t publicOnlySocket(void*, curlsocktype, curl_sockaddr* address) {
+  if (!address || !isPublicAddress(&address->addr)) return CURL_SOCKET_BAD;
+  return socket(address->family, address->socktype, address->protocol);
+}
 
 size_t writeBody(char* data, size_t size, size_t count, void* user) {
   auto* transfer = static_cast<EngineTransfer*>(user);
@@ -257,6 +266,14 @@ bool TransferEngine::State::begin(EngineTransfer& t) {
 
   for (const auto& [name, value] : r.headers.fields()) {
     t.headerList = curl_slist_append(t.headerList, (name + ": " + value).c_str());
+  }
+  if (r.publicAddressesOnly) {
+    // Judged at the connection itself, on the address the name resolved to, so no
+    // spelling of a host and no second answer of a name server gets past it; and on
+    // a fresh connection, since a kept one to the same host was never judged.
+    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, publicOnlySocket);
+    curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+    curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
   }
   // No "Expect: 100-continue" round trip before bodies.
   t.headerList = curl_slist_append(t.headerList, "Expect:");

@@ -1,5 +1,7 @@
 #include "kit/web/WebDocument.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,9 @@
 namespace kit {
 
 namespace {
+
+// Pages past this many bytes hand their memory back to the system when they go.
+constexpr std::size_t kLargePageBytes = 64 * 1024;
 
 // The style every page starts from: how the elements of HTML show when a page says
 // nothing of them (block or inline, the margins of paragraphs and headings, the
@@ -93,19 +98,30 @@ void leafBoxes(const litehtml::element::ptr& el, std::vector<Rect>& boxes) {
 
 struct WebDocument::Impl {
   std::string url;
+  WebPageLimits limits;
+  std::size_t bytes = 0;  // of the page as the engine read it
   litehtml::document::ptr document;
   Size viewport;
 };
 
-WebDocument::WebDocument(const std::string& html, const std::string& url)
-    : m_container(std::make_unique<WebDocumentContainer>(url)), m_impl(std::make_unique<Impl>()) {
+WebDocument::WebDocument(const std::string& html, const std::string& url, const WebPageLimits& limits)
+    : m_container(std::make_unique<WebDocumentContainer>(url, limits)), m_impl(std::make_unique<Impl>()) {
   m_impl->url = url;
-  m_impl->document = litehtml::document::createFromUTF8(html.c_str(), m_container.get(), &styleContext());
+  m_impl->limits = limits;
+  BoundedPage bounded = boundWebPage(html, limits);
+  m_impl->bytes = bounded.html.size();
+  for (std::string& cut : bounded.cuts) m_container->noteCut(std::move(cut));
+  m_impl->document = litehtml::document::createFromUTF8(bounded.html.c_str(), m_container.get(), &styleContext());
 }
 
 WebDocument::~WebDocument() {
   // The document hands its fonts back to the container: it goes first.
   m_impl->document.reset();
+  const bool large = m_impl->bytes > kLargePageBytes;
+  m_container.reset();
+  // A large page's boxes were many small blocks spread over the heap; the memory
+  // they leave goes back to the system now rather than staying with the process.
+  if (large) malloc_trim(0);
 }
 
 void WebDocument::layout(Size viewport) {
@@ -205,5 +221,9 @@ std::optional<Rect> WebDocument::elementBox(const std::string& selector) const {
 std::vector<std::string> WebDocument::pendingImages() const { return m_container->pendingImages(); }
 
 void WebDocument::setImage(const std::string& url, ImagePtr image) { m_container->setImage(url, std::move(image)); }
+
+const std::vector<std::string>& WebDocument::cuts() const { return m_container->cuts(); }
+
+const WebPageLimits& WebDocument::limits() const { return m_impl->limits; }
 
 }  // namespace kit

@@ -7,6 +7,9 @@
 // page's scripts are left out, and style sheets and pictures at other addresses
 // come only as the owner fetches them (pictures: pendingImages()/setImage()).
 //
+// A page is laid out within its limits (WebPageLimits): what does not fit is left
+// out, and each cut is logged and listed by cuts().
+//
 // Coordinates are the page's own, in points (a CSS pixel is a point), its top left
 // at (0, 0). Owned by one web view; main thread only.
 #include <memory>
@@ -16,6 +19,7 @@
 
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Image.h"
+#include "kit/web/WebPageBounds.h"
 
 namespace kit {
 
@@ -32,8 +36,8 @@ class WebDocument {
     std::vector<Rect> boxes;
   };
 
-  // Reads `html`; relative addresses resolve against `url`.
-  WebDocument(const std::string& html, const std::string& url);
+  // Reads `html` within `limits`; relative addresses resolve against `url`.
+  WebDocument(const std::string& html, const std::string& url, const WebPageLimits& limits = defaultWebPageLimits());
   ~WebDocument();
   WebDocument(const WebDocument&) = delete;
   WebDocument& operator=(const WebDocument&) = delete;
@@ -69,6 +73,11 @@ class WebDocument {
   // The picture at `url`; null when it cannot be had (it then takes only the room
   // its width and height attributes give). Lay out again afterwards.
   void setImage(const std::string& url, ImagePtr image);
+
+  // --- Limits ------------------------------------------------------------------------
+  // What of the page was left out to keep it within its limits, one line each.
+  const std::vector<std::string>& cuts() const;
+  const WebPageLimits& limits() const;
 
  private:
   std::unique_ptr<WebDocumentContainer> m_container;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include "kit/foundation/Log.h"
 
 #include "kit/ui/GraphicsContext.h"
 #include "kit/ui/PangoFonts.h"
@@ -63,7 +66,8 @@ std::string unquoted(std::string family) {
 
 }  // namespace
 
-WebDocumentContainer::WebDocumentContainer(std::string baseURL) : m_baseURL(std::move(baseURL)) {}
+WebDocumentContainer::WebDocumentContainer(std::string baseURL, const WebPageLimits& limits)
+    : m_baseURL(std::move(baseURL)), m_limits(limits) {}
 
 WebDocumentContainer::~WebDocumentContainer() {
   for (auto& font : m_fonts) {
@@ -78,6 +82,15 @@ std::string WebDocumentContainer::resolve(const std::string& href, const char* b
   return weburl::resolve(base && *base ? std::string(base) : m_baseURL, href);
 }
 
+const std::string& WebDocumentContainer::resolvedPicture(const char* src, const char* base) const {
+  std::string key = base && *base ? std::string(base) : std::string();
+  key += '\n';
+  key += src;
+  auto found = m_resolved.find(key);
+  if (found == m_resolved.end()) found = m_resolved.emplace(std::move(key), resolve(src, base)).first;
+  return found->second;
+}
+
 std::vector<std::string> WebDocumentContainer::pendingImages() const {
   std::vector<std::string> pending;
   for (const std::string& url : m_pictureOrder)
@@ -87,9 +100,25 @@ std::vector<std::string> WebDocumentContainer::pendingImages() const {
 
 void WebDocumentContainer::setImage(const std::string& url, ImagePtr image) {
   auto found = m_pictures.find(url);
-  if (found == m_pictures.end()) return;
-  found->second.image = std::move(image);
+  if (found == m_pictures.end() || found->second.given) return;
   found->second.given = true;
+  if (image) {
+    const Size size = image->size();
+    const double scale = image->scale() > 0 ? image->scale() : 1.0;
+    const double pixels = std::max(0.0, std::round(size.width * scale)) * std::max(0.0, std::round(size.height * scale));
+    if (pixels > static_cast<double>(m_limits.maxPicturePixels - m_picturePixels)) {
+      noteCut("the picture " + url + " was left out: its " + std::to_string(static_cast<std::int64_t>(pixels)) +
+              " pixels pass what the page has left of " + std::to_string(m_limits.maxPicturePixels));
+      return;
+    }
+    m_picturePixels += static_cast<std::int64_t>(pixels);
+  }
+  found->second.image = std::move(image);
+}
+
+void WebDocumentContainer::noteCut(std::string cut) {
+  kit::log::warning("web page ", m_baseURL, ": ", cut);
+  m_cuts.push_back(std::move(cut));
 }
 
 std::optional<std::string> WebDocumentContainer::takeClickedLink() {
@@ -101,7 +130,7 @@ std::optional<std::string> WebDocumentContainer::takeClickedLink() {
 const WebDocumentContainer::Picture* WebDocumentContainer::pictureFor(const litehtml::tchar_t* src,
                                                                       const litehtml::tchar_t* baseurl) const {
   if (!src || !*src) return nullptr;
-  auto found = m_pictures.find(resolve(src, baseurl));
+  auto found = m_pictures.find(resolvedPicture(src, baseurl));
   return found == m_pictures.end() ? nullptr : &found->second;
 }
 
@@ -116,7 +145,15 @@ litehtml::uint_ptr WebDocumentContainer::create_font(const litehtml::tchar_t* fa
   families += families.empty() ? pango::kSystemFamily : std::string(",") + pango::kSystemFamily;
   font->description = pango_font_description_new();
   pango_font_description_set_family(font->description, families.c_str());
-  pango_font_description_set_absolute_size(font->description, std::max(1, size) * PANGO_SCALE);
+  // A page may ask for any size: past the largest the text is set at the largest
+  // (a glyph as tall as many screens costs the drawing library that much memory).
+  if ((size < 1 || size > m_limits.maxFontSize) && !m_fontClamped) {
+    m_fontClamped = true;
+    noteCut("a font size of " + std::to_string(size) + " px was set at " + std::to_string(m_limits.maxFontSize) +
+            " px at most");
+  }
+  const std::int64_t points = std::clamp<std::int64_t>(size, 1, m_limits.maxFontSize);
+  pango_font_description_set_absolute_size(font->description, static_cast<double>(points * PANGO_SCALE));
   pango_font_description_set_style(font->description,
                                    italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_font_description_set_weight(font->description, static_cast<PangoWeight>(std::clamp(weight, 100, 1000)));
@@ -403,9 +440,14 @@ void WebDocumentContainer::load_image(const litehtml::tchar_t* src, const liteht
                                       bool redraw_on_ready) {
   (void)redraw_on_ready;
   if (!src || !*src) return;
-  const std::string url = resolve(src, baseurl);
+  const std::string& url = resolvedPicture(src, baseurl);
   // Only pictures a page may load: no files, no other schemes.
   if (!weburl::isWebAddress(url) || m_pictures.count(url)) return;
+  if (m_pictures.size() >= m_limits.maxPictures) {
+    if (m_picturesLeft++ == 0)
+      noteCut("pictures past the first " + std::to_string(m_limits.maxPictures) + " are not loaded");
+    return;
+  }
   m_pictures.emplace(url, Picture{});
   m_pictureOrder.push_back(url);
 }
@@ -430,7 +472,9 @@ void WebDocumentContainer::set_caption(const litehtml::tchar_t* caption) {
 void WebDocumentContainer::set_base_url(const litehtml::tchar_t* base_url) {
   if (!base_url || !*base_url) return;
   std::string resolved = resolve(base_url);
-  if (!resolved.empty()) m_baseURL = std::move(resolved);
+  if (resolved.empty()) return;
+  m_baseURL = std::move(resolved);
+  m_resolved.clear();
 }
 
 void WebDocumentContainer::link(const std::shared_ptr<litehtml::document>& doc, const litehtml::element::ptr& el) {

@@ -11,6 +11,7 @@
 #include <litehtml/litehtml.h>
 #include <pango/pangocairo.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Image.h"
+#include "kit/web/WebPageBounds.h"
 
 namespace kit {
 
@@ -34,7 +36,7 @@ struct WebCanvas {
 
 class WebDocumentContainer final : public litehtml::document_container {
  public:
-  explicit WebDocumentContainer(std::string baseURL);
+  WebDocumentContainer(std::string baseURL, const WebPageLimits& limits);
   ~WebDocumentContainer();
   WebDocumentContainer(const WebDocumentContainer&) = delete;
   WebDocumentContainer& operator=(const WebDocumentContainer&) = delete;
@@ -48,6 +50,10 @@ class WebDocumentContainer final : public litehtml::document_container {
   void setImage(const std::string& url, ImagePtr image);
   // The address of the link the last click went to, once.
   std::optional<std::string> takeClickedLink();
+  // What of the page was left out to keep it within its limits, one line each (the
+  // log has them too).
+  const std::vector<std::string>& cuts() const { return m_cuts; }
+  void noteCut(std::string cut);
 
   // --- litehtml::document_container --------------------------------------------------------
   litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
@@ -108,14 +114,24 @@ class WebDocumentContainer final : public litehtml::document_container {
   const Word& word(Font& font, const char* text);
   // Sets the clips litehtml asked for on `cr` (inside a cairo_save()).
   void applyClips(cairo_t* cr) const;
+  // `src` resolved against `base` (else the page's address), from the cache.
+  const std::string& resolvedPicture(const char* src, const char* base) const;
   const Picture* pictureFor(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl) const;
 
   std::string m_baseURL;
+  WebPageLimits m_limits;
   Size m_viewport;
   std::vector<std::unique_ptr<Font>> m_fonts;
   std::vector<Clip> m_clips;
   std::map<std::string, Picture> m_pictures;
   std::vector<std::string> m_pictureOrder;
+  std::size_t m_picturesLeft = 0;     // asked for past the page's number of pictures
+  std::int64_t m_picturePixels = 0;   // decoded pixels of the pictures given
+  // Addresses as the page writes them (base, then address) and as they resolve:
+  // every layout and every drawing asks for each picture again.
+  mutable std::unordered_map<std::string, std::string> m_resolved;
+  bool m_fontClamped = false;
+  std::vector<std::string> m_cuts;
   std::optional<std::string> m_clickedLink;
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kit/ui/GraphicsContext.h"
+#include "kit/web/WebPageBounds.h"
 
 namespace kit {
 namespace {
@@ -106,6 +107,135 @@ TEST(WebDocument, BrokenAndEmptyPagesLayOutAndDrawNothingWithoutPixels) {
     page.draw(recorder, Rect(0, 0, 320, 480));
     EXPECT_TRUE(recorder.operations().empty());
   }
+}
+
+// --- Hostile pages -----------------------------------------------------------------
+
+std::string webDocumentRepeat(const std::string& piece, int times) {
+  std::string out;
+  out.reserve(piece.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+std::size_t webDocumentCount(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
+  return n;
+}
+
+TEST(WebDocumentLimits, DeepNestingIsCutAndTheRestLaysOut) {
+  struct Case {
+    const char* shape;
+    std::string html;
+  };
+  const std::vector<Case> cases = {
+      {"divs", webDocumentRepeat("<div>", 20000) + "深处" + webDocumentRepeat("</div>", 20000)},
+      {"unclosed divs", webDocumentRepeat("<div>", 20000) + "深处"},
+      {"unclosed spans", webDocumentRepeat("<span>", 20000) + "深处"},
+      {"unclosed bold", webDocumentRepeat("<b>", 20000) + "深处"},
+      {"tables", webDocumentRepeat("<table><tr><td>", 5000) + "深处"},
+      {"lists", webDocumentRepeat("<ul><li>", 20000) + "深处"},
+      // Formatting closed by another element's end is opened again by the parser.
+      {"formatting opened again", webDocumentRepeat("<div><b class=a><i class=b><u class=c></div>x", 20000)},
+      {"scopes the end tags do not reach", webDocumentRepeat("<div><table><td></div>", 5000) + "深处"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    WebDocument page(c.html, kBase);
+    page.layout({320, 480});
+    EXPECT_GT(page.size().height, 0);
+    EXPECT_FALSE(page.cuts().empty()) << "the log says what was cut";
+    const BoundedPage bounded = boundWebPage(c.html);
+    EXPECT_LE(webDocumentCount(bounded.html, "<div") + webDocumentCount(bounded.html, "<span") +
+                  webDocumentCount(bounded.html, "<b") + webDocumentCount(bounded.html, "<li") +
+                  webDocumentCount(bounded.html, "<u"),
+              12'000u);
+  }
+}
+
+TEST(WebDocumentLimits, AnOrdinaryPageIsLaidOutWhole) {
+  const std::string html = "<!DOCTYPE html><html><head><style>p.note { color: #333; }</style></head><body>" +
+                           webDocumentRepeat("<div class='level'>", 100) + "<p class='note'>第一百层 &amp; more</p>" +
+                           webDocumentRepeat("</div>", 100) +
+                           "<table border=1><tr><td>一<td>二<tr><td>三<td>四</table><ul><li>甲<li>乙</ul>"
+                           "<img src='a.png' width=10 height=10><script>x()</script></body></html>";
+  const BoundedPage bounded = boundWebPage(html);
+  EXPECT_TRUE(bounded.cuts.empty());
+  EXPECT_EQ(webDocumentCount(bounded.html, "<div class=\"level\">"), 100u);
+  EXPECT_NE(bounded.html.find("<p class=\"note\">第一百层 &amp; more</p>"), std::string::npos) << bounded.html;
+  EXPECT_NE(bounded.html.find("p.note { color: #333; }"), std::string::npos);
+  EXPECT_EQ(bounded.html.find("x()"), std::string::npos) << "nothing runs a script";
+  WebDocument page(html, kBase);
+  page.layout({320, 480});
+  EXPECT_TRUE(page.cuts().empty());
+  EXPECT_TRUE(page.elementBox("p.note"));
+  EXPECT_EQ(page.pendingImages(), std::vector<std::string>{"http://127.0.0.1:8080/dir/a.png"});
+}
+
+TEST(WebDocumentLimits, SizeWordsAndStyleSheetsAreBounded) {
+  WebPageLimits limits;
+  struct Case {
+    const char* shape;
+    std::string html;
+    const char* cut;
+  };
+  std::string rules;
+  for (int i = 0; i < 10000; ++i) rules += ".c" + std::to_string(i) + "{color:red}";
+  const std::vector<Case> cases = {
+      {"a page past its size", "<p>" + webDocumentRepeat("很长的一页", 40000) + "</p>", "bytes"},
+      {"words past the count", "<p>" + webDocumentRepeat("ab cd ", 20000) + "</p>", "words"},
+      {"tags past the count", webDocumentRepeat("<p>x</p>", 20000), "tags"},
+      {"10 000 style rules", "<style>" + rules + "</style><p class='c5'>x</p>", "style sheets"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    const BoundedPage bounded = boundWebPage(c.html, limits);
+    ASSERT_FALSE(bounded.cuts.empty());
+    bool named = false;
+    for (const std::string& cut : bounded.cuts) named |= cut.find(c.cut) != std::string::npos;
+    EXPECT_TRUE(named) << bounded.cuts.front();
+    EXPECT_LE(bounded.html.size(), limits.maxPageBytes + limits.maxStyleBytes);
+    EXPECT_NE(bounded.html.find("<p"), std::string::npos) << "what fits is shown";
+  }
+}
+
+TEST(WebDocumentLimits, PicturesAreBoundedInNumberAndPixels) {
+  std::string html = "<body style='margin:0'>";
+  for (int i = 0; i < 100; ++i) html += "<img id='p" + std::to_string(i) + "' src='p" + std::to_string(i) + ".png'>";
+  WebDocument page(html, kBase);
+  page.layout({320, 480});
+  const auto pending = page.pendingImages();
+  ASSERT_EQ(pending.size(), page.limits().maxPictures);
+  EXPECT_FALSE(page.cuts().empty());
+
+  // 2000 × 2000 twice is the page's 8 million pixels; a third is left out.
+  page.setImage(pending[0], Image::blank({2000, 2000}));
+  page.setImage(pending[1], Image::blank({2000, 2000}));
+  page.setImage(pending[2], Image::blank({10, 10}));
+  page.layout({320, 480});
+  auto first = page.elementBox("#p0");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->width(), 2000);
+  auto third = page.elementBox("#p2");
+  EXPECT_TRUE(!third || third->width() == 0) << "past the pixels a page may have";
+  EXPECT_EQ(page.pendingImages().size(), page.limits().maxPictures - 3);
+}
+
+TEST(WebDocumentLimits, HugeFontSizesAreClampedWithoutOverflow) {
+  for (const char* size : {"100000px", "299999em", "2147483647px", "-5px"}) {
+    SCOPED_TRACE(size);
+    WebDocument page(std::string("<body style='margin:0'><p style='margin:0;font-size:") + size + "'>大字</p></body>",
+                     kBase);
+    page.layout({320, 480});
+    auto text = page.elementBox("p");
+    ASSERT_TRUE(text);
+    EXPECT_GE(text->height(), 0);
+  }
+  WebDocument page("<p style='font-size:100000px'>大字</p>", kBase);
+  page.layout({320, 480});
+  ASSERT_FALSE(page.cuts().empty());
+  EXPECT_NE(page.cuts().front().find("font size"), std::string::npos);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/Utf8.h"
-#include "kit/image/ImageLoader.h"
+#include "kit/image/ImageFetcher.h"
 #include "kit/net/RequestOperation.h"
 #include "kit/net/Serializers.h"
 #include "kit/web/WebDocument.h"
@@ -255,30 +255,16 @@ WebPage WebView::parsePage(const std::string &html, const std::string &url) {
   return page;
 }
 
-// Waits for one picture of the shown page; told on the main run loop.
-class WebView::PictureLoad final : public image::ImageLoaderObserver {
- public:
-  PictureLoad(std::weak_ptr<WebView> view, std::string url) : m_view(std::move(view)), m_url(std::move(url)) {}
-  const std::string &url() const { return m_url; }
-
-  void imageLoaderDidLoad(const image::ImageLoaderNotification &notification) override {
-    arrived(notification.image);
-  }
-  void imageLoaderDidFailToLoad(const image::ImageLoaderNotification &) override { arrived(nullptr); }
-  void getCachedImage(const ImagePtr &image) override { arrived(image); }
-
- private:
-  void arrived(const ImagePtr &image) {
-    if (auto view = m_view.lock()) view->pictureArrived(m_url, image);
-  }
-  std::weak_ptr<WebView> m_view;
-  std::string m_url;
-};
-
 namespace {
-// Pictures of pages are kept in memory only: they are the pages', not the app's.
-const Json kFetchAttributes = {{"cacheType", 1}, {"nameSpace", ""}, {"cacheAge", 0}};
+std::function<bool(const std::string &)> &webViewPlatformAddressCheck() {
+  static std::function<bool(const std::string &)> check;
+  return check;
+}
 }  // namespace
+
+void WebView::setPlatformAddressCheck(std::function<bool(const std::string &url)> check) {
+  webViewPlatformAddressCheck() = std::move(check);
+}
 
 WebView::WebView() : WebView(Rect()) {}
 
@@ -294,7 +280,12 @@ WebView::WebView(const Rect &frame) : View(frame) {
 
 WebView::~WebView() {
   if (m_operation) m_operation->cancel();
-  for (const auto &load : m_pictureLoads) image::ImageLoader::sharedImageLoader().removeObserver(load.get());
+  cancelPictures();
+}
+
+void WebView::cancelPictures() {
+  for (std::uint64_t ticket : m_pictureTickets) image::ImageFetcher::shared().cancel(ticket);
+  m_pictureTickets.clear();
 }
 
 WebDocument *WebView::document() const { return m_pageView->document(); }
@@ -319,22 +310,41 @@ void WebView::loadPictures() {
   WebDocument *page = document();
   if (!page) return;
   std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+  const auto &isPlatform = webViewPlatformAddressCheck();
+  // A page of the platform's own may show pictures from anywhere it names; any
+  // other page's pictures come from public addresses, or the platform's own.
+  const bool ownPage = !isPlatform || isPlatform(m_page ? m_page->url : std::string());
+  image::ImageFetcher::Options options;
+  options.maxPixels = page->limits().maxPicturePixels;
   for (const std::string &url : page->pendingImages()) {
-    auto load = std::make_shared<PictureLoad>(weak, url);
-    m_pictureLoads.push_back(load);
-    if (ImagePtr image = image::ImageLoader::sharedImageLoader().imageForURL(url, load, kFetchAttributes))
-      page->setImage(url, image);
+    options.publicAddressesOnly = !ownPage && !isPlatform(url);
+    // Each picture is the page's alone: kept with it, let go with it.
+    m_pictureTickets.push_back(image::ImageFetcher::shared().fetch(
+        url,
+        [weak, url](const image::ImageFetcher::Result &result) {
+          if (auto self = weak.lock()) self->pictureArrived(url, result.image);
+        },
+        options));
   }
-  layoutPage();
 }
 
 void WebView::pictureArrived(const std::string &url, ImagePtr image) {
   WebDocument *page = document();
   if (!page) return;
-  auto pending = page->pendingImages();
-  if (std::find(pending.begin(), pending.end(), url) == pending.end()) return;
   page->setImage(url, std::move(image));
-  layoutPage();
+  setNeedsPageLayout();
+}
+
+void WebView::setNeedsPageLayout() {
+  if (m_pageLayoutPosted) return;
+  m_pageLayoutPosted = true;
+  std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+  RunLoop::main().post([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    self->m_pageLayoutPosted = false;
+    self->layoutPage();
+  });
 }
 
 void WebView::linkTapped(const std::string &url) {
@@ -451,8 +461,9 @@ void WebView::show(WebPage page, bool addToHistory) {
 
   // The new page, laid out from its top; the old page's pictures are no longer
   // waited for.
-  for (const auto &load : m_pictureLoads) image::ImageLoader::sharedImageLoader().removeObserver(load.get());
-  m_pictureLoads.clear();
+  cancelPictures();
+  // The old page goes before the new one is read: both never take memory together.
+  m_pageView->setDocument(nullptr);
   m_pageView->setDocument(std::make_unique<WebDocument>(m_page->html, m_page->url));
   std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
   m_pageView->setLinkTapHandler([weak](const std::string &url) {

@@ -9,8 +9,9 @@
 //
 // The page is laid out and drawn by the layout engine (WebDocument) as wide as
 // the view, in a scroll view that a drag moves and whose delegate a screen may
-// be; its pictures load through the image loader and take their room when they
-// arrive. A tap on a link's drawn box follows the link, as followLink() does.
+// be; its pictures are fetched for it (kept with the page, let go with it) and
+// take their room when they arrive, the page laid out once a run-loop turn however
+// many arrive. A tap on a link's drawn box follows the link, as followLink() does.
 //
 // It runs no script: the contents of <script> (and <style>) elements are
 // neither run nor shown, whatever the page's origin.
@@ -18,6 +19,7 @@
 // Owned by its superview; the delegate is weak. Network answers arrive on the
 // main run loop. Main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -134,6 +136,13 @@ class WebView : public View {
   // against `url`). Pure; used by the loads and by tests.
   static WebPage parsePage(const std::string &html, const std::string &url);
 
+  // --- Whose pages ----------------------------------------------------------------------
+  // Which addresses are the platform's own (its servers). The pictures of any other
+  // page are fetched from public addresses only (not this machine, not a private
+  // network's), except those at the platform's own addresses. Without a check every
+  // page counts as the platform's own. Set once at start-up, main thread.
+  static void setPlatformAddressCheck(std::function<bool(const std::string &url)> check);
+
  protected:
   // A new size lays the page out again.
   void frameSizeDidChange(Size oldSize) override;
@@ -147,9 +156,11 @@ class WebView : public View {
   void layoutPage();
   void loadPictures();
   void pictureArrived(const std::string &url, ImagePtr image);
+  // Lays the page out on the next turn of the run loop, once however many pictures
+  // arrive before it.
+  void setNeedsPageLayout();
+  void cancelPictures();
   void linkTapped(const std::string &url);
-
-  class PictureLoad;
 
   std::weak_ptr<WebViewDelegate> m_delegate;
   net::HttpRequest m_request;
@@ -163,7 +174,8 @@ class WebView : public View {
   std::shared_ptr<ScrollView> m_scrollView;
   std::shared_ptr<WebPageView> m_pageView;
   Size m_laidOutFor;  // the viewport of the last layout
-  std::vector<std::shared_ptr<PictureLoad>> m_pictureLoads;
+  std::vector<std::uint64_t> m_pictureTickets;  // the shown page's pictures on their way
+  bool m_pageLayoutPosted = false;
 };
 
 }  // namespace kit

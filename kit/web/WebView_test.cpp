@@ -76,6 +76,7 @@ class PageServer {
     return m_received;
   }
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
+  int port() const { return m_port; }
 
  private:
   httplib::Server m_server;
@@ -340,7 +341,13 @@ TEST_F(WebViewTest, PicturesComeFromThePagesAddressAndTakeTheirRoom) {
                "<p style='margin:0'>图后</p></body>");
   web->loadRequest(get(server.url("/pics/page.html")));
   ASSERT_TRUE(waitIdle());
-  ASSERT_TRUE(RunLoop::main().runUntil([&] { return web->document()->pendingImages().empty(); }, 10.0));
+  // Laid out again once the picture is in.
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] {
+        auto box = web->document()->elementBox("img");
+        return web->document()->pendingImages().empty() && box && box->width() > 0;
+      },
+      10.0));
   auto picture = web->document()->elementBox("img");
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->size, Size(40, 30));
@@ -355,6 +362,53 @@ TEST_F(WebViewTest, PicturesComeFromThePagesAddressAndTakeTheirRoom) {
   render::Picture shown = renderer.drawView(*web, atOnePixel());
   EXPECT_TRUE(near(shown.pixel(20, 15), 0x20, 0x40, 0xC0));
   image::ImageLoader::sharedImageLoader().clearCache();
+}
+
+TEST_F(WebViewTest, AForeignPagesPicturesReachNoLoopbackSpellingButThePlatformsOwn) {
+  image::Canvas canvas(20, 10);
+  canvas.fill(Color::rgb255(0x20, 0x40, 0xC0));
+  auto png = image::encodePNG(*canvas.makeBitmap(true));
+  ASSERT_TRUE(png);
+  for (const char* path : {"/own.png", "/a.png", "/b.png", "/c.png", "/d.png"}) server.serve(path, *png, "image/png");
+  const std::string port = std::to_string(server.port());
+  // The server stands for the platform only at the address written as configured.
+  const std::string platform = "http://127.0.0.1:" + port + "/own.png";
+  WebView::setPlatformAddressCheck([platform](const std::string& url) { return url == platform; });
+  web->loadHTMLString("<body style='margin:0'><img id='own' src='" + platform + "'>" +
+                          "<img src='http://localhost:" + port + "/a.png'>" + "<img src='http://0x7f000001:" + port +
+                          "/b.png'>" + "<img src='http://2130706433:" + port + "/c.png'>" +
+                          "<img src='http://[::ffff:127.0.0.1]:" + port + "/d.png'></body>",
+                      "http://pages.example/foreign.html");
+  ASSERT_TRUE(waitIdle());
+  ASSERT_TRUE(RunLoop::main().runUntil(
+      [&] {
+        auto own = web->document()->elementBox("#own");
+        return web->document()->pendingImages().empty() && own && own->width() > 0;
+      },
+      10.0));
+  EXPECT_EQ(web->document()->elementBox("#own")->size, Size(20, 10)) << "the platform's own picture is shown";
+  std::vector<std::string> asked;
+  for (const auto& r : server.received()) asked.push_back(r.path);
+  EXPECT_EQ(asked, std::vector<std::string>{"/own.png"});
+  WebView::setPlatformAddressCheck(nullptr);
+}
+
+TEST_F(WebViewTest, AHugeFontSizeLeavesTheNextPageDrawn) {
+  render::Renderer renderer;
+  for (const char* size : {"100000px", "299999em"}) {
+    SCOPED_TRACE(size);
+    web->loadHTMLString(std::string("<p style='font-size:") + size + "'>大字</p>", server.url("/huge.html"));
+    ASSERT_TRUE(waitIdle());
+    (void)renderer.drawView(*web, atOnePixel());
+    web->loadHTMLString("<body style='margin:0'><p style='margin:0;font-size:40px;color:#000'>■■■■</p></body>",
+                        server.url("/next.html"));
+    ASSERT_TRUE(waitIdle());
+    render::Picture next = renderer.drawView(*web, atOnePixel());
+    int dark = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 200; ++x) dark += near(next.pixel(x, y), 0, 0, 0);
+    EXPECT_GT(dark, 500) << "the next page's text is drawn";
+  }
 }
 
 TEST_F(WebViewTest, ATapOnALinksDrawnBoxFollowsItAndATapBesideItDoesNothing) {

@@ -1,5 +1,9 @@
 #include "platform/HttpConnctionManager.h"
 
+#include <curl/curl.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 
@@ -10,6 +14,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/FormEncoding.h"
+#include "kit/web/WebView.h"
 #include "platform/AnswerReader.h"
 #include "platform/DES3Util.h"
 #include "platform/Envelope.h"
@@ -85,6 +90,23 @@ bool carriesCredentials(const kit::Json& form) {
   return false;
 }
 
+// The port an address reaches: the one written, else its scheme's.
+std::optional<std::int64_t> platformPortOf(const std::string& url) {
+  CURLU* handle = curl_url();
+  if (!handle) return std::nullopt;
+  std::optional<std::int64_t> port;
+  char* text = nullptr;
+  if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+      curl_url_get(handle, CURLUPART_PORT, &text, CURLU_DEFAULT_PORT) == CURLUE_OK && text) {
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end && *end == '\0' && value > 0 && value <= 65535) port = value;
+  }
+  curl_free(text);
+  curl_url_cleanup(handle);
+  return port;
+}
+
 kit::Json queryOf(const std::string& url) {
   kit::Json query = kit::Json::object();
   std::size_t mark = url.find('?');
@@ -133,11 +155,31 @@ bool HttpConnctionManager::isPlatformURL(const std::string& url) {
   if (!host) return false;
   kit::Json hosts = kit::Config::shared().value("platform.hosts");
   if (!hosts.is_array()) return false;
+  bool platformHost = false;
   for (const auto& h : hosts) {
-    if (h.is_string() && kit::text::toLowerAscii(h.get<std::string>()) == *host) return true;
+    if (h.is_string() && kit::text::toLowerAscii(h.get<std::string>()) == *host) platformHost = true;
+  }
+  if (!platformHost) return false;
+  // Only the platform's servers on it: another port of the same host is another
+  // program's.
+  const std::optional<std::int64_t> port = platformPortOf(url);
+  if (!port) return false;
+  const kit::Config& config = kit::Config::shared();
+  for (const char* key : {"servers.terminal.port", "servers.classServer.port", "servers.classServer.secondPort",
+                          "servers.content.port", "servers.onlineChat.port"}) {
+    if (config.integer(key, -1) == *port) return true;
   }
   return false;
 }
+
+namespace {
+// Web views tell the platform's own pages and pictures from others by the same rule
+// as tokens.
+[[maybe_unused]] const bool kWebViewsKnowThePlatform = [] {
+  kit::WebView::setPlatformAddressCheck(&HttpConnctionManager::isPlatformURL);
+  return true;
+}();
+}  // namespace
 
 bool HttpConnctionManager::refuseUntrustedHost(const std::string& url, const kit::Json& form,
                                                const FailedBolck& failedBolck) {

@@ -1,0 +1,605 @@
+#include "kit/web/WebPageBounds.h"
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+#include <string_view>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace kit {
+
+const WebPageLimits& defaultWebPageLimits() {
+  static const WebPageLimits limits;
+  return limits;
+}
+
+namespace {
+
+// The parser's memory, every block of it: the tree is let go in one sweep instead
+// of the parser's own release, which recurses once a level and would overflow the
+// stack on the very pages these bounds are for.
+struct WebBoundsArena {
+  std::unordered_set<void*> blocks;
+
+  static void* allocate(void* self, std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block) static_cast<WebBoundsArena*>(self)->blocks.insert(block);
+    return block;
+  }
+  static void release(void* self, void* block) {
+    if (!block) return;
+    static_cast<WebBoundsArena*>(self)->blocks.erase(block);
+    std::free(block);
+  }
+  ~WebBoundsArena() {
+    for (void* block : blocks) std::free(block);
+  }
+};
+
+// Where a cut may fall in UTF-8 text: not inside a character.
+std::size_t webBoundsCharacterStart(std::string_view text, std::size_t at) {
+  while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+bool webBoundsIsVoid(GumboTag tag) {
+  switch (tag) {
+    case GUMBO_TAG_AREA:
+    case GUMBO_TAG_BASE:
+    case GUMBO_TAG_BASEFONT:
+    case GUMBO_TAG_BGSOUND:
+    case GUMBO_TAG_BR:
+    case GUMBO_TAG_COL:
+    case GUMBO_TAG_EMBED:
+    case GUMBO_TAG_FRAME:
+    case GUMBO_TAG_HR:
+    case GUMBO_TAG_IMAGE:
+    case GUMBO_TAG_IMG:
+    case GUMBO_TAG_INPUT:
+    case GUMBO_TAG_KEYGEN:
+    case GUMBO_TAG_LINK:
+    case GUMBO_TAG_META:
+    case GUMBO_TAG_PARAM:
+    case GUMBO_TAG_SOURCE:
+    case GUMBO_TAG_TRACK:
+    case GUMBO_TAG_WBR:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Elements whose text the parser takes as it stands, entities and all.
+bool webBoundsIsRawText(GumboTag tag) {
+  return tag == GUMBO_TAG_STYLE || tag == GUMBO_TAG_IFRAME || tag == GUMBO_TAG_NOEMBED || tag == GUMBO_TAG_NOFRAMES;
+}
+
+bool webBoundsNameCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == ':' || c == '.';
+}
+
+// The element's name as it is written out again; empty for one that cannot be.
+std::string webBoundsTagName(const GumboElement& element) {
+  std::string name;
+  if (element.tag != GUMBO_TAG_UNKNOWN) {
+    name = gumbo_normalized_tagname(element.tag);
+  } else {
+    GumboStringPiece original = element.original_tag;
+    gumbo_tag_from_original_text(&original);
+    name.assign(original.data ? original.data : "", original.data ? original.length : 0);
+  }
+  // Pre-formatted text read as written: shown as what it is.
+  if (element.tag == GUMBO_TAG_XMP || element.tag == GUMBO_TAG_PLAINTEXT || element.tag == GUMBO_TAG_LISTING)
+    name = "pre";
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (!webBoundsNameCharacter(c)) return {};
+  }
+  if (name.empty() || !(name[0] >= 'a' && name[0] <= 'z')) return {};
+  return name;
+}
+
+void webBoundsEscape(std::string& out, std::string_view text, bool attribute) {
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        if (attribute) {
+          out += "&quot;";
+          break;
+        }
+        out += c;
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+bool webBoundsAttributeName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u <= ' ' || c == '"' || c == '\'' || c == '>' || c == '/' || c == '=' || c == '<' || u == 0x7F) return false;
+  }
+  return true;
+}
+
+// The engine's boxes that a text makes: a word between spaces, and each
+// character past ASCII (Chinese breaks between any two characters).
+std::size_t webBoundsWords(std::string_view text) {
+  std::size_t words = 0;
+  bool inWord = false;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f') {
+      inWord = false;
+      continue;
+    }
+    if (u >= 0xC0) {
+      ++words;
+      inWord = false;
+      continue;
+    }
+    if (u >= 0x80) continue;
+    if (!inWord) ++words;
+    inWord = true;
+  }
+  return words;
+}
+
+
+// --- Before the parser --------------------------------------------------------------
+// The parser looks through its stack of open elements for many tags, so a page
+// nested tens of thousands deep costs it seconds. A first pass over the tags keeps
+// an estimate of that stack (end tags close up to their element within a table's
+// or cell's scope; formatting elements closed by another's end tag stay counted,
+// since the parser opens them again) and leaves out start tags that would take it
+// far past the depth the page may have. The parsed tree is bounded exactly after.
+
+bool webBoundsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string webBoundsLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// The tags the first pass tells apart; every other tag is kWebBoundsOtherTag.
+enum WebBoundsTag : unsigned char {
+  kWebBoundsOtherTag, kWebBoundsTagP, kWebBoundsTagLi, kWebBoundsTagDd, kWebBoundsTagDt, kWebBoundsTagOption, kWebBoundsTagTr, kWebBoundsTagTd, kWebBoundsTagTh, kWebBoundsTagTbody, kWebBoundsTagTable,
+  kWebBoundsTagCaption, kWebBoundsTagHtml, kWebBoundsTagTemplate, kWebBoundsTagApplet, kWebBoundsTagMarquee, kWebBoundsTagObject,
+  kWebBoundsTagA, kWebBoundsTagB, kWebBoundsTagBig, kWebBoundsTagCode, kWebBoundsTagEm, kWebBoundsTagFont, kWebBoundsTagI, kWebBoundsTagNobr, kWebBoundsTagS, kWebBoundsTagSmall, kWebBoundsTagStrike, kWebBoundsTagStrong,
+  kWebBoundsTagTt, kWebBoundsTagU, kWebBoundsTagCount
+};
+
+WebBoundsTag webBoundsTagOf(const std::string& name) {
+  static const char* const kNames[kWebBoundsTagCount] = {"",       "p",       "li",    "dd",      "dt",    "option",
+                                                "tr",     "td",      "th",    "tbody",   "table", "caption",
+                                                "html",   "template", "applet", "marquee", "object", "a",
+                                                "b",      "big",     "code",  "em",      "font",  "i",
+                                                "nobr",   "s",       "small", "strike",  "strong", "tt",
+                                                "u"};
+  for (int t = 1; t < kWebBoundsTagCount; ++t)
+    if (name == kNames[t]) return static_cast<WebBoundsTag>(t);
+  return kWebBoundsOtherTag;
+}
+
+bool webBoundsOneOf(const std::string& name, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (name == n) return true;
+  return false;
+}
+
+bool webBoundsVoidName(const std::string& name) {
+  return webBoundsOneOf(name, {"area", "base", "basefont", "bgsound", "br", "col", "embed", "frame", "hr", "image",
+                               "img", "input", "keygen", "link", "meta", "param", "source", "track", "wbr"});
+}
+
+bool webBoundsFormatting(WebBoundsTag tag) { return tag >= kWebBoundsTagA && tag <= kWebBoundsTagU; }
+
+bool webBoundsScope(WebBoundsTag tag) {
+  return tag == kWebBoundsTagTable || tag == kWebBoundsTagTd || tag == kWebBoundsTagTh || (tag >= kWebBoundsTagCaption && tag <= kWebBoundsTagObject);
+}
+
+// Start tags that end an open paragraph.
+bool webBoundsClosesParagraph(const std::string& name) {
+  return webBoundsOneOf(name, {"address", "article", "aside", "blockquote", "center", "details", "dialog", "dir",
+                               "div", "dl", "fieldset", "figcaption", "figure", "footer", "header", "hgroup", "main",
+                               "menu", "nav", "ol", "p", "section", "summary", "ul", "h1", "h2", "h3", "h4", "h5",
+                               "h6", "pre", "listing", "form", "table", "hr", "xmp"});
+}
+
+class WebBoundsTagPass {
+ public:
+  WebBoundsTagPass(const WebPageLimits& limits)
+      : m_depthCap(static_cast<std::size_t>(limits.maxDepth) * 2), m_maxTags(limits.maxNodes) {}
+
+  std::string run(std::string_view in) {
+    std::string out;
+    out.reserve(in.size());
+    std::size_t i = 0;
+    while (i < in.size()) {
+      const std::size_t lt = in.find('<', i);
+      if (lt == std::string_view::npos || lt + 1 >= in.size()) {
+        out.append(in.substr(i));
+        break;
+      }
+      out.append(in.substr(i, lt - i));
+      i = lt;
+      const char next = in[lt + 1];
+      if (next == '!' || next == '?') {
+        const bool comment = in.compare(lt, 4, "<!--") == 0;
+        std::size_t end = comment ? in.find("-->", lt + 4) : in.find('>', lt);
+        end = end == std::string_view::npos ? in.size() : end + (comment ? 3 : 1);
+        out.append(in.substr(lt, end - lt));
+        i = end;
+        continue;
+      }
+      const bool closing = next == '/';
+      const std::size_t nameStart = lt + (closing ? 2 : 1);
+      if (nameStart >= in.size() || !webBoundsLetter(in[nameStart])) {
+        out += '<';
+        i = lt + 1;
+        continue;
+      }
+      std::size_t nameEnd = nameStart;
+      while (nameEnd < in.size() && in[nameEnd] != '>' && in[nameEnd] != '/' && in[nameEnd] != ' ' &&
+             in[nameEnd] != '\t' && in[nameEnd] != '\n' && in[nameEnd] != '\r' && in[nameEnd] != '\f')
+        ++nameEnd;
+      const std::string name = webBoundsLower(in.substr(nameStart, nameEnd - nameStart));
+      const std::size_t tagEnd = endOfTag(in, nameEnd);
+      const std::string_view tag = in.substr(lt, tagEnd - lt);
+      i = tagEnd;
+      if (closing) {
+        endTag(name);
+        out.append(tag);
+        continue;
+      }
+      if (++m_tags > m_maxTags) {
+        m_cutAt = lt;
+        break;
+      }
+      if (startTag(name)) {
+        out.append(tag);
+      } else {
+        ++m_dropped;
+      }
+      // Text read as it stands up to the element's end tag.
+      if (webBoundsOneOf(name, {"script", "style", "textarea", "title", "xmp", "iframe", "noembed", "noframes"})) {
+        const std::size_t close = findEndTag(in, i, name);
+        out.append(in.substr(i, close - i));
+        i = close;
+      } else if (name == "plaintext") {
+        out.append(in.substr(i));
+        i = in.size();
+      }
+    }
+    return out;
+  }
+
+  std::size_t dropped() const { return m_dropped; }
+  std::size_t cutAt() const { return m_cutAt; }
+
+ private:
+  // Past the tag's '>' (quoted attribute values may hold one).
+  static std::size_t endOfTag(std::string_view in, std::size_t i) {
+    char quote = 0;
+    bool afterEquals = false;
+    for (; i < in.size(); ++i) {
+      const char c = in[i];
+      if (quote) {
+        if (c == quote) quote = 0;
+        continue;
+      }
+      if (c == '>') return i + 1;
+      if ((c == '"' || c == '\'') && afterEquals) {
+        quote = c;
+        afterEquals = false;
+        continue;
+      }
+      if (c == '=') {
+        afterEquals = true;
+      } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') {
+        afterEquals = false;
+      }
+    }
+    return in.size();
+  }
+
+  static std::size_t findEndTag(std::string_view in, std::size_t from, const std::string& name) {
+    for (std::size_t at = in.find("</", from); at != std::string_view::npos; at = in.find("</", at + 2)) {
+      if (at + 2 + name.size() <= in.size() && webBoundsLower(in.substr(at + 2, name.size())) == name) return at;
+    }
+    return in.size();
+  }
+
+  std::size_t depth() const { return m_open.size() + m_dangling; }
+
+  struct Open {
+    WebBoundsTag tag;
+    std::size_t name;  // hash of the name
+  };
+
+  static std::size_t nameKey(const std::string& name) { return std::hash<std::string>{}(name); }
+
+  void push(WebBoundsTag tag, std::size_t name) {
+    m_open.push_back({tag, name});
+    ++m_count[name];
+  }
+
+  // Pops up to the nearest element named `name` within scope; false when there is none.
+  bool closeTo(std::size_t name) {
+    auto counted = m_count.find(name);
+    if (counted == m_count.end() || counted->second == 0) return false;
+    for (std::size_t k = m_open.size(); k-- > 0;) {
+      if (m_open[k].name == name) {
+        for (std::size_t j = k; j < m_open.size(); ++j) {
+          --m_count[m_open[j].name];
+          if (j > k && webBoundsFormatting(m_open[j].tag)) ++m_dangling;
+        }
+        m_open.resize(k);
+        return true;
+      }
+      if (webBoundsScope(m_open[k].tag)) return false;
+    }
+    return false;
+  }
+  bool closeTo(const char* name) { return closeTo(nameKey(name)); }
+
+  void endTag(const std::string& name) {
+    if (closeTo(nameKey(name))) return;
+    if (webBoundsFormatting(webBoundsTagOf(name)) && m_dangling > 0) --m_dangling;
+  }
+
+  // Whether the start tag stays.
+  bool startTag(const std::string& name) {
+    const WebBoundsTag tag = webBoundsTagOf(name);
+    if (webBoundsClosesParagraph(name)) closeTo("p");
+    if (tag == kWebBoundsTagLi) closeTo("li");
+    if (tag == kWebBoundsTagDd || tag == kWebBoundsTagDt) {
+      if (!closeTo("dd")) closeTo("dt");
+    }
+    if (tag == kWebBoundsTagOption) closeTo("option");
+    if (tag == kWebBoundsTagTr && !closeTo("tr") && !m_open.empty() && m_open.back().tag == kWebBoundsTagTable)
+      push(kWebBoundsTagTbody, nameKey("tbody"));
+    if (tag == kWebBoundsTagTd || tag == kWebBoundsTagTh) {
+      if (!closeTo("td")) closeTo("th");
+      if (!m_open.empty() && m_open.back().tag == kWebBoundsTagTable) push(kWebBoundsTagTbody, nameKey("tbody"));
+      if (m_open.empty() || m_open.back().tag != kWebBoundsTagTr) push(kWebBoundsTagTr, nameKey("tr"));
+    }
+    if (webBoundsVoidName(name)) return true;
+    if (depth() >= m_depthCap) return false;
+    push(tag, nameKey(name));
+    return true;
+  }
+
+  std::size_t m_depthCap;
+  std::size_t m_maxTags;
+  std::vector<Open> m_open;
+  std::unordered_map<std::size_t, std::size_t> m_count;  // open elements by name
+  std::size_t m_dangling = 0;  // formatting elements the parser may open again
+  std::size_t m_tags = 0;
+  std::size_t m_dropped = 0;
+  std::size_t m_cutAt = std::string_view::npos;
+};
+
+// The bytes of `text` that hold its first `words` words.
+std::size_t webBoundsWordsPrefix(std::string_view text, std::size_t words) {
+  std::size_t seen = 0;
+  bool inWord = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto u = static_cast<unsigned char>(text[i]);
+    const char c = text[i];
+    if (c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f') {
+      inWord = false;
+      continue;
+    }
+    if (u >= 0x80 && u < 0xC0) continue;
+    if (u >= 0xC0 || !inWord) {
+      if (++seen > words) return i;
+    }
+    inWord = u < 0x80;
+  }
+  return text.size();
+}
+
+// Writes the parsed tree out again within the limits. Iterative: a page may nest as
+// deep as it is long.
+class WebBoundsWriter {
+ public:
+  explicit WebBoundsWriter(const WebPageLimits& limits) : m_limits(limits) {}
+
+  void write(const GumboNode* document) {
+    const GumboDocument& doc = document->v.document;
+    if (doc.has_doctype && doc.doc_type_quirks_mode == GUMBO_DOCTYPE_NO_QUIRKS) m_out += "<!DOCTYPE html>";
+    struct Frame {
+      const GumboNode* node;
+      std::size_t next;  // the child to write next
+      std::string name;  // the end tag to write; empty when the element left its box
+      int depth;         // of the nearest written element, this one included
+      int tables;        // written tables around the content, this one included
+    };
+    std::vector<Frame> stack;
+    stack.push_back({document, 0, {}, 0, 0});
+    while (!stack.empty()) {
+      Frame& frame = stack.back();
+      const GumboVector& children =
+          frame.node->type == GUMBO_NODE_DOCUMENT ? frame.node->v.document.children : frame.node->v.element.children;
+      if (frame.next >= children.length || m_full) {
+        if (!frame.name.empty()) m_out += "</" + frame.name + ">";
+        stack.pop_back();
+        continue;
+      }
+      const auto* child = static_cast<const GumboNode*>(children.data[frame.next++]);
+      const int depth = frame.depth;
+      const int tables = frame.tables;
+      m_weight = std::size_t{1} << std::min(tables, 16);
+      switch (child->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_CDATA:
+        case GUMBO_NODE_WHITESPACE:
+          // Raw text stays raw only inside its own element as written.
+          text(frame.name.empty() ? nullptr : frame.node, child->v.text.text ? child->v.text.text : "");
+          break;
+        case GUMBO_NODE_ELEMENT: {
+          const GumboElement& element = child->v.element;
+          if (element.tag == GUMBO_TAG_SCRIPT) break;  // nothing runs it
+          std::string name = webBoundsTagName(element);
+          if (!count(1)) break;
+          const bool table = element.tag == GUMBO_TAG_TABLE;
+          if (table && tables >= m_limits.maxTableDepth) ++m_tablesTooDeep;
+          if (depth >= m_limits.maxDepth || name.empty() || (table && tables >= m_limits.maxTableDepth)) {
+            // Too deep (or unnamed): no box of its own; its content takes its place.
+            if (depth >= m_limits.maxDepth) ++m_tooDeep;
+            if (!webBoundsIsVoid(element.tag)) stack.push_back({child, 0, {}, depth, tables});
+            break;
+          }
+          startTag(name, element);
+          if (!webBoundsIsVoid(element.tag))
+            stack.push_back({child, 0, std::move(name), depth + 1, tables + (table ? 1 : 0)});
+          break;
+        }
+        default:  // comments; a template's content is never shown
+          break;
+      }
+    }
+  }
+
+  std::string takeHTML() { return std::move(m_out); }
+
+  void report(std::vector<std::string>& cuts) const {
+    if (m_tooDeep)
+      cuts.push_back(std::to_string(m_tooDeep) + " elements nested deeper than " + std::to_string(m_limits.maxDepth) +
+                     " levels lost their boxes");
+    if (m_tablesTooDeep)
+      cuts.push_back(std::to_string(m_tablesTooDeep) + " tables nested deeper than " +
+                     std::to_string(m_limits.maxTableDepth) + " lost their boxes");
+    if (m_full)
+      cuts.push_back("the page was cut after " + std::to_string(m_limits.maxNodes) + " elements and words");
+    if (m_styleLeft)
+      cuts.push_back(std::to_string(m_styleLeft) + " bytes of style sheets past " +
+                     std::to_string(m_limits.maxStyleBytes) + " were left out");
+  }
+
+ private:
+  bool count(std::size_t nodes) {
+    if (m_full) return false;
+    nodes *= m_weight;
+    if (m_nodes + nodes > m_limits.maxNodes) {
+      m_full = true;
+      return false;
+    }
+    m_nodes += nodes;
+    return true;
+  }
+
+  void startTag(const std::string& name, const GumboElement& element) {
+    m_out += '<';
+    m_out += name;
+    for (unsigned i = 0; i < element.attributes.length; ++i) {
+      const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+      if (!attribute->name || !webBoundsAttributeName(attribute->name)) continue;
+      m_out += ' ';
+      m_out += attribute->name;
+      m_out += "=\"";
+      webBoundsEscape(m_out, attribute->value ? attribute->value : "", true);
+      m_out += '"';
+    }
+    m_out += '>';
+  }
+
+  void text(const GumboNode* parent, std::string_view value) {
+    const bool raw = parent && parent->type == GUMBO_NODE_ELEMENT && webBoundsIsRawText(parent->v.element.tag);
+    if (raw && parent->v.element.tag == GUMBO_TAG_STYLE) {
+      // Every rule is compared with every element: the sheets are bounded together.
+      const std::size_t room = m_limits.maxStyleBytes - m_styleBytes;
+      if (value.size() > room) {
+        std::string_view kept = value.substr(0, webBoundsCharacterStart(value, room));
+        const std::size_t lastRule = kept.rfind('}');
+        kept = lastRule == std::string_view::npos ? std::string_view() : kept.substr(0, lastRule + 1);
+        m_styleLeft += value.size() - kept.size();
+        value = kept;
+      }
+      m_styleBytes += value.size();
+      m_out += value;
+      return;
+    }
+    if (raw) {
+      m_out += value;
+      return;
+    }
+    if (!count(webBoundsWords(value))) {
+      // The words that still fit, and the page ends there.
+      if (m_full && m_cutText) return;
+      const std::size_t room = (m_limits.maxNodes - m_nodes) / m_weight;
+      m_cutText = true;
+      webBoundsEscape(m_out, value.substr(0, webBoundsWordsPrefix(value, room)), false);
+      return;
+    }
+    webBoundsEscape(m_out, value, false);
+  }
+
+  const WebPageLimits& m_limits;
+  std::string m_out;
+  std::size_t m_nodes = 0;
+  bool m_full = false;
+  bool m_cutText = false;  // the text where the page ended was written in part
+  std::size_t m_tooDeep = 0;
+  std::size_t m_tablesTooDeep = 0;
+  std::size_t m_weight = 1;  // what a node costs where it is written
+  std::size_t m_styleBytes = 0;
+  std::size_t m_styleLeft = 0;
+};
+
+}  // namespace
+
+BoundedPage boundWebPage(const std::string& html, const WebPageLimits& limits) {
+  BoundedPage page;
+  std::string_view source = html;
+  if (source.size() > limits.maxPageBytes) {
+    source = source.substr(0, webBoundsCharacterStart(source, limits.maxPageBytes));
+    page.cuts.push_back("the page was cut at " + std::to_string(source.size()) + " of its " +
+                        std::to_string(html.size()) + " bytes");
+  }
+  WebBoundsTagPass tags(limits);
+  const std::string tagged = tags.run(source);
+  if (tags.cutAt() != std::string_view::npos)
+    page.cuts.push_back("the page was cut at byte " + std::to_string(tags.cutAt()) + ", after " +
+                        std::to_string(limits.maxNodes) + " tags");
+  if (tags.dropped())
+    page.cuts.push_back(std::to_string(tags.dropped()) + " tags nested far too deep were left out");
+  source = tagged;
+  WebBoundsArena arena;
+  GumboOptions options = kGumboDefaultOptions;
+  options.allocator = &WebBoundsArena::allocate;
+  options.deallocator = &WebBoundsArena::release;
+  options.userdata = &arena;
+  options.max_errors = 0;  // a broken page's errors are of no use here
+  GumboOutput* output = gumbo_parse_with_options(&options, source.data(), source.size());
+  if (!output || !output->document) {
+    page.cuts.push_back("the page could not be read");
+    return page;
+  }
+  WebBoundsWriter writer(limits);
+  writer.write(output->document);
+  page.html = writer.takeHTML();
+  writer.report(page.cuts);
+  // The arena lets the tree go.
+  return page;
+}
+
+}  // namespace kit

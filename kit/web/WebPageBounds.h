@@ -1,0 +1,54 @@
+#pragma once
+// What one web page may cost. A page comes from whatever address an answer names,
+// so before the layout engine sees it the page is read once with the HTML parser
+// and written out again within bounds: its size, how deep its elements nest, how
+// many elements and words it has, and how much style sheet text it carries. What
+// does not fit is left out (elements nested too deep give up their box but keep
+// their content), and each cut is named so that the log can say what was left.
+//
+// The engine itself recurses over the element tree and compares every style rule
+// with every element, so these bounds are what keep a hostile page from
+// overflowing the stack or holding the main thread.
+//
+// Pure; safe on any thread.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+struct WebPageLimits {
+  // Bytes of HTML read; the rest of a longer page is left out.
+  std::size_t maxPageBytes = 256 * 1024;
+  // Elements nested deeper than this give up their own box.
+  int maxDepth = 128;
+  // Tables nested deeper than this give up their boxes: the engine measures a
+  // table's cells twice, so each level of tables doubles the work within it.
+  int maxTableDepth = 6;
+  // Elements and words (the engine's boxes) of the page; inside tables each counts
+  // as the work it makes (twice for each table around it).
+  std::size_t maxNodes = 12'000;
+  // Bytes of the page's <style> sheets, together.
+  std::size_t maxStyleBytes = 32 * 1024;
+  // Pictures (images and backgrounds) a page asks for.
+  std::size_t maxPictures = 64;
+  // Decoded pixels of the page's pictures, together (and so of any one of them).
+  std::int64_t maxPicturePixels = 8'000'000;
+  // The largest font size, CSS pixels.
+  int maxFontSize = 256;
+};
+
+// The bounds every web page is laid out within.
+const WebPageLimits& defaultWebPageLimits();
+
+struct BoundedPage {
+  std::string html;               // the page as the engine reads it
+  std::vector<std::string> cuts;  // what was left out, one line each
+};
+
+// `html` within `limits`: read with the HTML parser and written out again, without
+// scripts and comments (nothing runs them), within the bounds.
+BoundedPage boundWebPage(const std::string& html, const WebPageLimits& limits = defaultWebPageLimits());
+
+}  // namespace kit
