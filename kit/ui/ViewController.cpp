@@ -232,6 +232,10 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         if (controller->m_modalTransitionStyle == ModalTransitionStyle::CrossDissolve && animated) {
           v->setAlpha(0);
           View::animate(kTransitionDuration, [v] { v->setAlpha(1); });
+        } else if (controller->m_modalTransitionStyle == ModalTransitionStyle::FlipHorizontal && animated) {
+          // Seen from behind (mirrored) at first, the right way round once turned.
+          v->setTransform(AffineTransform::makeScale(-1, 1));
+          View::animate(kTransitionDuration, [v] { v->setTransform(AffineTransform::identity()); });
         }
       },
       [context, covered] {

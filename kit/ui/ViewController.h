@@ -121,9 +121,10 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   void setExtendedLayoutIncludesOpaqueBars(bool includes) { m_extendedLayoutIncludesOpaqueBars = includes; }
   bool automaticallyAdjustsScrollViewInsets() const { return m_adjustsScrollViewInsets; }
   void setAutomaticallyAdjustsScrollViewInsets(bool adjusts) { m_adjustsScrollViewInsets = adjusts; }
-  // How a presentation of this controller shows: sliding up (the default) or fading in
-  // over the presenting side (CrossDissolve). Both take kTransitionDuration.
-  enum class ModalTransitionStyle { CoverVertical, CrossDissolve };
+  // How a presentation of this controller shows: sliding up (the default), fading in
+  // over the presenting side (CrossDissolve) or turning round its vertical axis, the
+  // back of the card first (FlipHorizontal). Each takes kTransitionDuration.
+  enum class ModalTransitionStyle { CoverVertical, CrossDissolve, FlipHorizontal };
   ModalTransitionStyle modalTransitionStyle() const { return m_modalTransitionStyle; }
   void setModalTransitionStyle(ModalTransitionStyle style) { m_modalTransitionStyle = style; }
   bool modalPresentationCapturesStatusBarAppearance() const { return m_capturesStatusBar; }

@@ -204,6 +204,27 @@ TEST_F(ViewControllerTest, ACrossDissolvePresentationFadesInOverItsTransition) {
   RunLoop::main().advance(ViewController::kTransitionDuration);
 }
 
+TEST_F(ViewControllerTest, AFlipPresentationTurnsTheViewRoundOverItsTransition) {
+  auto a = screen("A");
+  window->setRootViewController(a);
+  auto m = screen("M");
+  m->setModalTransitionStyle(ViewController::ModalTransitionStyle::FlipHorizontal);
+  View::resetAnimations();
+  a->presentViewController(m, true);
+  // The turn runs over the transition and ends the right way round, so taps reach it.
+  EXPECT_EQ(View::runningAnimations(), 1);
+  EXPECT_TRUE(m->view()->transform().isIdentity());
+  EXPECT_EQ(m->view()->frame(), window->bounds());
+  RunLoop::main().advance(ViewController::kTransitionDuration);
+  EXPECT_EQ(View::runningAnimations(), 0);
+  EXPECT_EQ(window->topViewController(), m);
+  m->dismissViewController(false);
+  a->presentViewController(m, false);
+  EXPECT_EQ(View::runningAnimations(), 0);
+  EXPECT_TRUE(m->view()->transform().isIdentity());
+  m->dismissViewController(false);
+}
+
 TEST_F(ViewControllerTest, ModalPresentationCoversTheWholeContainerAndDismissesWithCompletion) {
   auto a = screen("A");
   auto nav = std::make_shared<NavigationController>(a);
