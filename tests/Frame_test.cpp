@@ -1062,6 +1062,14 @@ TEST_F(FrameTest, TheDragHandlerShrinksTheMainViewAndOpensOnlyPastSeventyPoints)
   container->showRighView();
   EXPECT_EQ(mainView->transform(), kit::AffineTransform::makeScale(0.8, 0.8));
   EXPECT_DOUBLE_EQ(mainView->frame().maxX(), -60 + 0.4 * screen.width());
+
+  // The closing that nothing calls either: closed, and the drag starts over.
+  drag(40, kit::GestureState::Changed);
+  kit::Button sender;
+  container->showMainViewBtnDelegate(sender);
+  EXPECT_FALSE(container->isMenuOpen());
+  EXPECT_EQ(container->scalef, 0);
+  EXPECT_EQ(mainView->frame(), screen);
 }
 
 // The teacher's sign-in button is built with the header but never shown; its

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "account/ApplyTeacherViewController.h"
 #include "app/SideslipViewController.h"
 #include "chat/ChatMainView.h"
 #include "chat/ChatMainViewController.h"
@@ -18,12 +19,14 @@
 #include "contacts/ContactsViewController.h"
 #include "contacts/EditUserDetailViewController.h"
 #include "contacts/PersonalDetailViewController.h"
+#include "contacts/UserDetailTableViewCell.h"
 #include "contacts/UserDetailViewController.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/image/ImageCodec.h"
 #include "kit/image/Images.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
@@ -455,6 +458,51 @@ TEST_F(ProfilesTest, TheOwnProfileIsEditedFieldByFieldAndTellsTheMenuItsName) {
   EXPECT_EQ(navigation->topViewController(), menu);
   EXPECT_EQ(menu->leftView->accountName, "李明 家长");
   EXPECT_NE(driver.findByText("李明 家长"), nullptr);
+}
+
+// A parent's own profile offers "申请教师"; the application is sent from the page it
+// opens. A teacher's own profile offers nothing of the kind.
+TEST_F(ProfilesTest, AParentAppliesToTeachFromTheOwnProfile) {
+  signIn(li, false, "李明家长");
+  auto menu = openSideMenu("李明家长");
+  auto profile = openOwnProfile(menu);
+  ASSERT_NE(profile, nullptr);
+  ASSERT_EQ(profile->personDto()->userType, "家长");
+  auto button = driver.find([](kit::View& v) {
+    auto* b = dynamic_cast<kit::Button*>(&v);
+    return b && b->title() == UserDetailTableViewCell::kApplyTeacherTitle;
+  });
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(driver.tap(button));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto apply = std::dynamic_pointer_cast<ApplyTeacherViewController>(navigation->topViewController());
+  ASSERT_NE(apply, nullptr);
+
+  // The platform refuses an empty note; the screen stays usable and sends again.
+  ASSERT_TRUE(driver.tap(apply->rightBtn()));
+  EXPECT_TRUE(shows("申请说明为空"));
+  EXPECT_EQ(navigation->topViewController(), apply);
+  driver.advance(1.1);
+  ASSERT_TRUE(driver.typeText(apply->backupInfo(), "我在示范小学教数学"));
+  ASSERT_TRUE(driver.tap(apply->rightBtn()));
+  EXPECT_TRUE(shows(ApplyTeacherViewController::kAppliedText));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_EQ(navigation->topViewController(), profile);
+  auto stored = platform.store().query("SELECT teacherApplication FROM standin_users WHERE id = ?", {li});
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].value("teacherApplication", ""), "我在示范小学教数学");
+  platform.store().execute("UPDATE standin_users SET teacherApplication = '' WHERE id = ?", {li});
+}
+
+TEST_F(ProfilesTest, ATeachersOwnProfileOffersNoTeacherApplication) {
+  signIn(wang, true, "王老师");
+  auto menu = openSideMenu("王老师");
+  auto profile = openOwnProfile(menu);
+  ASSERT_NE(profile, nullptr);
+  EXPECT_NE(profile->personDto()->userType, "家长");
+  EXPECT_NE(driver.findByText(profile->personDto()->name), nullptr);
+  auto button = driver.findByText("申请教师");
+  EXPECT_TRUE(button == nullptr || !button->isVisibleOnScreen());
 }
 
 // Saves and edits cross: a refusal, from the checks or from the platform, takes back

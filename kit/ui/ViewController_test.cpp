@@ -222,6 +222,7 @@ TEST_F(ViewControllerTest, AFlipPresentationTurnsTheMirroredSideUprightOverItsTr
   a->presentViewController(m, false);
   EXPECT_EQ(View::runningAnimations(), 0);
   EXPECT_TRUE(m->view()->transform().isIdentity());
+  m->dismissViewController(false);
 }
 
 TEST_F(ViewControllerTest, ModalPresentationCoversTheWholeContainerAndDismissesWithCompletion) {

@@ -106,12 +106,17 @@ std::shared_ptr<kit::ImagePickerController> ApplyTeacherViewController::makePick
 void ApplyTeacherViewController::changeImageByPhoto() {
   auto picker = makePicker(kit::ImagePickerController::SourceType::PhotoLibrary);
   picker->setAllowsEditing(true);
+  picker->setModalTransitionStyle(kit::ViewController::ModalTransitionStyle::FlipHorizontal);
   presentViewController(picker, true);
 }
 
 void ApplyTeacherViewController::changeImageByCamera() {
   auto picker = makePicker(kit::ImagePickerController::SourceType::Camera);
   picker->setMediaTypes({kit::kMediaTypeImage});
+  picker->setCameraCaptureMode(kit::ImagePickerController::CameraCaptureMode::Photo);
+  picker->setShowsCameraControls(true);
+  picker->setNavigationBarHidden(false);
+  picker->setCameraDevice(kit::ImagePickerController::CameraDevice::Rear);
   picker->setAllowsEditing(false);
   presentViewController(picker, true);
 }

@@ -433,6 +433,8 @@ TEST_F(RecoveryScreensTest, APickedPhotoIsDrawnInto120PointsAndSentAsJpeg) {
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(picker->sourceType(), kit::ImagePickerController::SourceType::PhotoLibrary);
   EXPECT_TRUE(picker->allowsEditing());
+  EXPECT_EQ(picker->modalTransitionStyle(), kit::ViewController::ModalTransitionStyle::FlipHorizontal);
+  EXPECT_TRUE(picker->view()->transform().isIdentity());
 
   kit::ImagePickerControllerDelegate::MediaInfo info;
   info.mediaType = kit::kMediaTypeImage;
@@ -480,6 +482,11 @@ TEST_F(RecoveryScreensTest, APickedPhotoIsDrawnInto120PointsAndSentAsJpeg) {
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(picker->sourceType(), kit::ImagePickerController::SourceType::Camera);
   EXPECT_FALSE(picker->allowsEditing());
+  EXPECT_EQ(picker->cameraCaptureMode(), kit::ImagePickerController::CameraCaptureMode::Photo);
+  EXPECT_EQ(picker->cameraDevice(), kit::ImagePickerController::CameraDevice::Rear);
+  EXPECT_TRUE(picker->showsCameraControls());
+  EXPECT_FALSE(picker->isNavigationBarHidden());
+  EXPECT_EQ(picker->modalTransitionStyle(), kit::ViewController::ModalTransitionStyle::CoverVertical);
   picker->cancel();
   kit::ImagePickerController::setCameraAvailableOverride(std::nullopt);
   driver.advance(1.0);

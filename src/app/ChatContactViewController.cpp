@@ -6,11 +6,13 @@
 #include "chat/ChatMainViewController.h"
 #include "chat/SelectContactToChatViewController.h"
 #include "community/ActivityViewController.h"
+#include "community/TopicDetailViewController.h"
 #include "community/TopicListViewController.h"
 #include "contacts/ContactsViewController.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/ui/Device.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -23,6 +25,7 @@
 #include "store/sqliteADO.h"
 #include "ui/PubllicMaskViewHelper.h"
 #include "ui/UIColorExpanded.h"
+#include "ui/WebViewViewController.h"
 
 namespace hl {
 namespace {
@@ -76,6 +79,7 @@ ChatContactViewController::ChatContactViewController(ParentInit)
 
 ChatContactViewController::~ChatContactViewController() {
   kit::NotificationCenter::defaultCenter().removeObserver(this);
+  if (m_scrollTimer) kit::RunLoop::main().cancel(m_scrollTimer);
 }
 
 void ChatContactViewController::viewDidLoad() {
@@ -96,6 +100,7 @@ void ChatContactViewController::viewDidLoad() {
       std::make_shared<FriendClassDownloader>(std::static_pointer_cast<FriendClassDownloaderDelegate>(self));
   friendClassDownloader->downloadClasses();
   friendClassDownloader->downloadFriends();
+  makeCarousel();
   const std::string stored = kit::UserDefaults::standard().stringForKey("PHONE").value_or("");
   if (isMobileNumber(stored)) phone = stored;
 }
@@ -149,6 +154,64 @@ void ChatContactViewController::initView() {
   });
   swipe->setDirection(kit::swipe::Left);
   view()->addGestureRecognizer(swipe);
+
+  // The centred container of the bar stays empty; the message/topic switch made for
+  // it is not offered, so nothing reaches the switch's actions from the screen.
+  const bool modern = kit::Device::systemVersionNumber() >= 7.0;
+  navigationCentreView = std::make_shared<kit::View>(kit::Rect((width - 110) / 2, modern ? 0 : 20, 110, modern ? 69 : 49));
+  navigationCentreView->setBackgroundColor(kit::Color::clear());
+  navigationBG->addSubview(navigationCentreView);
+  const double switchTop = modern ? 30 : 50;
+  informationBtn = std::make_shared<kit::Button>(kit::Rect(0, switchTop, 55, 25));
+  informationBtn->setTitle(kInformationTitle);
+  informationBtn->titleLabel()->setFont(kit::Font::system(15));
+  informationBtn->setBackgroundImage(kit::Image::named("navigationBG_left_image"));
+  informationBtn->setBackgroundImage(kit::Image::named("navigationBG_left_image_press"), kit::controlState::Selected);
+  informationBtn->setSelected(true);
+  informationBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
+    if (auto screen = weak.lock()) screen->informationBtnAction();
+  });
+  newsBtn = std::make_shared<kit::Button>(kit::Rect(informationBtn->frame().maxX() - 1, switchTop, 55, 25));
+  newsBtn->setTitle(kNewsTitle);
+  newsBtn->titleLabel()->setFont(kit::Font::system(15));
+  newsBtn->setBackgroundImage(kit::Image::named("navigationBG_right_image"));
+  newsBtn->setBackgroundImage(kit::Image::named("navigationBG_right_image_press"), kit::controlState::Selected);
+  newsBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
+    if (auto screen = weak.lock()) screen->newsBtnAction();
+  });
+}
+
+void ChatContactViewController::makeCarousel() {
+  // The carousel's parts are kept without a frame and placed on no screen; only the
+  // page indicator has one. The timer turns the pages all the same.
+  auto self = std::static_pointer_cast<ChatContactViewController>(shared_from_this());
+  std::weak_ptr<ChatContactViewController> weak = self;
+  headScrollView = std::make_shared<kit::ScrollView>();
+  headScrollView->setPagingEnabled(true);
+  std::shared_ptr<LumoImageViewEx>* slots[kCarouselSlots] = {&scrollImageViewOne, &scrollImageViewTwo,
+                                                             &scrollImageViewThree, &scrollImageViewFour,
+                                                             &scrollImageViewFive};
+  for (int tag = 0; tag < kCarouselSlots; ++tag) {
+    auto slot = std::make_shared<LumoImageViewEx>();
+    slot->setTag(tag);
+    slot->setBackgroundColor(kit::Color::whiteColor());
+    slot->setExDelegate(std::static_pointer_cast<LumoImageViewExDelegate>(self));
+    slot->setPlaceholderImage(kit::Image::named("homepage_scrollview_ads"));
+    headScrollView->addSubview(slot);
+    *slots[tag] = slot;
+  }
+  pageControl = std::make_shared<kit::PageControl>(kit::Rect(0, 50, 100, 18));
+  pageControl->setNumberOfPages(kCarouselSlots);
+  pageControl->setCurrentPageIndicatorTintColor(kit::Color::rgba(1, 0, 0));
+  pageControl->setPageIndicatorTintColor(kit::Color::black());
+  pageControl->addAction(kit::controlEvent::ValueChanged, [weak](kit::Control&) {
+    if (auto screen = weak.lock()) screen->pageControlAction();
+  });
+  timeCount = 0;
+  if (m_scrollTimer) kit::RunLoop::main().cancel(m_scrollTimer);
+  m_scrollTimer = kit::RunLoop::main().every(kCarouselInterval, [weak] {
+    if (auto screen = weak.lock()) screen->scrollTimer();
+  });
 }
 
 void ChatContactViewController::viewWillAppear(bool animated) {
@@ -230,8 +293,10 @@ int ChatContactViewController::numberOfRowsInSection(kit::TableView&, int) {
 std::shared_ptr<kit::TableViewCell> ChatContactViewController::cellForRowAtIndexPath(kit::TableView&,
                                                                                      const kit::IndexPath& indexPath) {
   auto cell = std::make_shared<MessageCenterTableviewCell>();
-  cell->setBackgroundColor(kit::Color::whiteColor());
-  cell->contentView()->setBackgroundColor(kit::Color::whiteColor());
+  if (kit::Device::systemVersionNumber() >= 7.0) {
+    cell->setBackgroundColor(hexColor("#FFFFFF"));
+    cell->contentView()->setBackgroundColor(kit::Color::whiteColor());
+  }
   kit::UserDefaults& defaults = kit::UserDefaults::standard();
   const std::string user = remoteId();
   if (indexPath.row == 0) {
@@ -335,7 +400,19 @@ void ChatContactViewController::rightSwipeAction() {
   if (auto delegate = mDelegate.lock()) delegate->onshowMainView();
 }
 
-void ChatContactViewController::imageExViewDidOk(LumoImageViewEx&) { backBtnToClicked(); }
+void ChatContactViewController::imageExViewDidOk(LumoImageViewEx& view) {
+  const int tag = view.tag();
+  if (tag < 0 || tag >= kCarouselSlots || &view != carouselSlot(tag).get()) {
+    backBtnToClicked();
+    return;
+  }
+  if (static_cast<std::size_t>(tag) >= rollAdsArr.size()) return;
+  const RollAdsDataDTO& ad = rollAdsArr[static_cast<std::size_t>(tag)];
+  if (ad.adsAction.empty()) return;
+  if (auto navigation = navigationController()) {
+    navigation->pushViewController(std::make_shared<WebViewViewController>(ad.adsAction, ad.monitorParam, true), true);
+  }
+}
 
 void ChatContactViewController::contactsBtnAction() {
   if (kit::UserDefaults::standard().boolForKey("KEY_IS_TOURIST")) {
@@ -343,6 +420,93 @@ void ChatContactViewController::contactsBtnAction() {
     return;
   }
   if (auto navigation = navigationController()) navigation->pushViewController(std::make_shared<ContactsViewController>(), true);
+}
+
+// --- The message/topic switch ---------------------------------------------------------------------------
+
+void ChatContactViewController::informationBtnAction() {
+  informationBtn->setSelected(true);
+  newsBtn->setSelected(false);
+  isShowIformationView = true;
+  if (topicListView) topicListView->setHidden(true);
+  tableView()->reloadData();
+}
+
+void ChatContactViewController::newsBtnAction() {
+  newsBtn->setSelected(true);
+  informationBtn->setSelected(false);
+  isShowIformationView = false;
+  if (!topicListView) {
+    const kit::Rect screen = kit::Screen::mainBounds();
+    topicListView = std::make_shared<TopicListView>(kit::Rect(0, 64, screen.width(), screen.height() - 64 - 49));
+    topicListView->setBackgroundColor(kit::Color::rgba(1, 1, 0));
+    topicListView->setHidden(true);
+    topicListView->setDelegate(std::static_pointer_cast<TopicListViewDelegate>(
+        std::static_pointer_cast<ChatContactViewController>(shared_from_this())));
+    view()->addSubview(topicListView);
+  }
+  topicListView->setHidden(false);
+  requestDataTopicListViewDelegate(true);
+}
+
+void ChatContactViewController::requestDataTopicListViewDelegate(bool refresh) {
+  if (refresh) topicListArr.clear();
+  const kit::Json data = parseDic.is_object() ? parseDic.value("data", kit::Json()) : kit::Json();
+  if (data.is_array()) {
+    for (const kit::Json& element : data) {
+      topicListDTO topic;
+      topic.encodeFromDictionary(element);
+      topicListArr.push_back(std::move(topic));
+    }
+  }
+  if (!topicListView) return;
+  topicListView->setTopicListDataArr(topicListArr);
+  topicListView->topicListTableView()->reloadData();
+}
+
+void ChatContactViewController::tableViewTopicListViewDelegate(kit::TableView&, const kit::IndexPath&) {
+  if (auto navigation = navigationController()) {
+    navigation->pushViewController(std::make_shared<TopicDetailViewController>(), true);
+  }
+}
+
+// --- The advertisement carousel -----------------------------------------------------------------------
+
+std::shared_ptr<LumoImageViewEx> ChatContactViewController::carouselSlot(int tag) const {
+  switch (tag) {
+    case 0: return scrollImageViewOne;
+    case 1: return scrollImageViewTwo;
+    case 2: return scrollImageViewThree;
+    case 3: return scrollImageViewFour;
+    case 4: return scrollImageViewFive;
+    default: return nullptr;
+  }
+}
+
+void ChatContactViewController::reloadRollAds() {
+  if (!headScrollView) return;
+  for (std::size_t i = 0; i < rollAdsArr.size(); ++i) {
+    const int tag = static_cast<int>(std::min<std::size_t>(i, kCarouselSlots - 1));
+    if (auto slot = carouselSlot(tag)) slot->setImageURL(rollAdsArr[i].adsUrl);
+  }
+  const double slotWidth = scrollImageViewOne ? scrollImageViewOne->frame().width() : 0;
+  headScrollView->setContentSize(kit::Size{slotWidth * static_cast<double>(rollAdsArr.size()),
+                                           headScrollView->frame().height()});
+}
+
+void ChatContactViewController::scrollTimer() {
+  timeCount = timeCount >= kCarouselSlots - 1 ? 0 : timeCount + 1;
+  if (!headScrollView) return;
+  const kit::Rect screen = kit::Screen::mainBounds();
+  headScrollView->scrollRectToVisible(
+      kit::Rect(timeCount * screen.width(), 0, screen.width(), 0.22916666 * screen.height()), true);
+}
+
+void ChatContactViewController::pageControlAction() {
+  if (!headScrollView || !pageControl) return;
+  const double x = pageControl->currentPage() * kit::Screen::mainBounds().width();
+  auto scroll = headScrollView;
+  kit::View::animate(0.3, [scroll, x] { scroll->setContentOffset(kit::Point{x, 0}); });
 }
 
 // --- Operations nothing in the app calls -------------------------------------------------------------------

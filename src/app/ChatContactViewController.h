@@ -9,6 +9,7 @@
 // Created once by the tab bar and owned by it. Main thread; the chat bridge may
 // call onReceivedNewMessageCallback from any thread and the work moves to the
 // main run loop.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,8 +20,13 @@
 #include "app/SpeRefreshAndLoadCustomHeaderViewController.h"
 #include "chat/ADTChatMessage.h"
 #include "chat/IMServerManager.h"
+#include "community/TopicListViewController.h"
+#include "community/topicListDTO.h"
 #include "contacts/FriendClassDownloader.h"
 #include "kit/foundation/Json.h"
+#include "kit/foundation/RunLoop.h"
+#include "kit/ui/PageControl.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/web/WebView.h"
 #include "ui/LumoImageViewEx.h"
 
@@ -30,7 +36,8 @@ class ChatContactViewController : public SpeRefreshAndLoadCustomHeaderViewContro
                                   public IMServerManagerDelegate,
                                   public LumoImageViewExDelegate,
                                   public MessageCenterTableviewCellDelegate,
-                                  public FriendClassDownloaderDelegate {
+                                  public FriendClassDownloaderDelegate,
+                                  public TopicListViewDelegate {
  public:
   static constexpr const char* kTitle = "消息";
   static constexpr const char* kContactsTitle = "通讯录";
@@ -38,6 +45,10 @@ class ChatContactViewController : public SpeRefreshAndLoadCustomHeaderViewContro
   static constexpr const char* kRefreshNotification = "RefreshChatContactVc";
   static constexpr const char* kUpdateUserImage = "UpdateUseImage";
   static constexpr int kAvatarTag = 1000;
+  static constexpr const char* kInformationTitle = "消息";
+  static constexpr const char* kNewsTitle = "话题";
+  static constexpr int kCarouselSlots = 5;
+  static constexpr double kCarouselInterval = 5.0;
 
   ChatContactViewController();
   ~ChatContactViewController() override;
@@ -73,8 +84,29 @@ class ChatContactViewController : public SpeRefreshAndLoadCustomHeaderViewContro
   void backBtnToClicked() override;
   void leftSwipeAction(kit::GestureRecognizer& recognizer) override;
   void rightSwipeAction();
+  // A carousel slot (tags 0 to 4) opens its advertisement; any other view, such as
+  // the avatar, opens the side menu.
   void imageExViewDidOk(LumoImageViewEx& view) override;
   void contactsBtnAction();
+
+  // --- The message/topic switch (made, placed on no screen) -------------------------------------------
+  // "消息" shows the list; "话题" shows the topic list view, made on first use.
+  void informationBtnAction();
+  void newsBtnAction();
+  // Topics from `parseDic`'s `data`: replacing the list for a refresh, added to it otherwise.
+  void requestDataTopicListViewDelegate(bool refresh) override;
+  // A tapped topic opens its page.
+  void tableViewTopicListViewDelegate(kit::TableView& tableView, const kit::IndexPath& indexPath) override;
+
+  // --- The advertisement carousel (made, placed on no screen) ------------------------------------------
+  // Fills the slots from `rollAdsArr`: slot n shows ad n, the last slot every ad from
+  // the fifth on (the last of them stays).
+  void reloadRollAds();
+  // Each tick of the 5 s timer moves `timeCount` one page on (0 to 4, then 0) and
+  // scrolls the carousel there.
+  void scrollTimer();
+  // The page indicator changed: the carousel scrolls to that page.
+  void pageControlAction();
 
   // --- Operations nothing in the app calls ---------------------------------------------------------
   // Opens the contact picker of a new chat.
@@ -96,6 +128,22 @@ class ChatContactViewController : public SpeRefreshAndLoadCustomHeaderViewContro
   std::optional<std::string> phone;
   std::shared_ptr<kit::ImageView> notifyflag;
   std::shared_ptr<FriendClassDownloader> friendClassDownloader;
+  std::vector<kit::Json> m_arrIMContacters;  // not used by the screen
+  std::shared_ptr<kit::Button> informationBtn;
+  std::shared_ptr<kit::Button> newsBtn;
+  bool isShowIformationView = true;
+  std::shared_ptr<TopicListView> topicListView;  // made on the first "话题"
+  std::vector<topicListDTO> topicListArr;
+  std::shared_ptr<kit::ScrollView> headScrollView;
+  std::shared_ptr<LumoImageViewEx> scrollImageViewOne;
+  std::shared_ptr<LumoImageViewEx> scrollImageViewTwo;
+  std::shared_ptr<LumoImageViewEx> scrollImageViewThree;
+  std::shared_ptr<LumoImageViewEx> scrollImageViewFour;
+  std::shared_ptr<LumoImageViewEx> scrollImageViewFive;
+  std::shared_ptr<kit::PageControl> pageControl;
+  std::int32_t timeCount = 0;
+  // The clear container centred in the bar, which stays empty.
+  std::shared_ptr<kit::View> navigationCentreView;
 
  protected:
   // Selecting a row as a teacher; the parent's screen changes it.
@@ -109,6 +157,10 @@ class ChatContactViewController : public SpeRefreshAndLoadCustomHeaderViewContro
 
  private:
   void initView();
+  void makeCarousel();
+  std::shared_ptr<LumoImageViewEx> carouselSlot(int tag) const;
+
+  kit::TimerId m_scrollTimer = 0;
 };
 
 }  // namespace hl

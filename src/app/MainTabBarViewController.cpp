@@ -116,8 +116,10 @@ void MainTabBarViewController::viewDidLoad() {
   initView();
   initViewControllers();
   m_tabbar->refreshWithCurrentSelected(1);
-  IMServerManager::sharedInstance().loginIM();
+  refreshIMContactsAndConnectServer();
 }
+
+void MainTabBarViewController::refreshIMContactsAndConnectServer() { IMServerManager::sharedInstance().loginIM(); }
 
 void MainTabBarViewController::initView() {
   const std::string type = selectType();

@@ -127,6 +127,8 @@ class MainTabBarViewController : public kit::TabBarController,
   void pushOnTabStack(const std::shared_ptr<kit::ViewController>& controller);
   void initView();
   void initViewControllers();
+  // Logs in to the chat service.
+  void refreshIMContactsAndConnectServer();
   void requestGroupData();
   void showTip(const std::string& text);
   static void returnToLoginScreen();

@@ -21,7 +21,9 @@
 #include "chat/IMServerManager.h"
 #include "chat/SelectContactToChatViewController.h"
 #include "community/ActivityViewController.h"
+#include "community/TopicDetailViewController.h"
 #include "community/TopicListViewController.h"
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
@@ -37,6 +39,7 @@
 #include "store/sqliteADO.h"
 #include "ui/LocalTimeUtil.h"
 #include "ui/UIColorExpanded.h"
+#include "ui/WebViewViewController.h"
 
 namespace hl {
 namespace {
@@ -337,6 +340,127 @@ TEST_F(MessageCentreTest, NewChatAndTheHeaderButtonOpenTheirScreens) {
   static_cast<ChatContactViewController&>(*parent).backgroundBtnActionDelegate(header);
   driver.settle();
   EXPECT_EQ(navigation->topViewController(), parent);
+}
+
+// The bar's centred container stays empty; the message/topic switch made for it is
+// placed nowhere, but its actions work when called: "话题" shows the topic list with
+// the screen's fixed topics (more rows add them again), a topic opens its page, and
+// "消息" hides the list again.
+TEST_F(MessageCentreTest, TheTopicSwitchIsMadeForTheEmptyCentreOfTheBar) {
+  struct Case {
+    const char* system;
+    kit::Rect centre;
+    double switchTop;
+  };
+  for (const Case& c : {Case{"8.0", {105, 0, 110, 69}, 30}, Case{"6.1", {105, 20, 110, 49}, 50}}) {
+    SCOPED_TRACE(c.system);
+    kit::Config::shared().set("device.systemVersion", c.system);
+    auto screen = open();
+    ASSERT_NE(screen->navigationCentreView, nullptr);
+    EXPECT_EQ(screen->navigationCentreView->frame(), c.centre);
+    EXPECT_TRUE(screen->navigationCentreView->subviews().empty());
+    EXPECT_EQ(screen->informationBtn->frame(), kit::Rect(0, c.switchTop, 55, 25));
+    EXPECT_EQ(screen->newsBtn->frame(), kit::Rect(54, c.switchTop, 55, 25));
+    EXPECT_EQ(screen->informationBtn->superview(), nullptr);
+    EXPECT_TRUE(screen->informationBtn->isSelected());
+    EXPECT_EQ(driver.findByText(ChatContactViewController::kNewsTitle), nullptr);
+    // Rows are white from system 7 on.
+    const bool modern = std::string(c.system) >= "7";
+    EXPECT_EQ(row(screen, 0)->contentView()->backgroundColor() == kit::Color::whiteColor(), modern);
+    // The parent's hidden topic page leaves the tab bar's 49 points, and 20 more from system 7 on.
+    auto parent = open<PChatContactViewController>();
+    const double top = parent->newsWebView->frame().y();
+    EXPECT_EQ(parent->newsWebView->frame(), kit::Rect(0, top, 320, 568 - top - 49 - (modern ? 20 : 0)));
+    navigation->popToRootViewController(false);
+    driver.settle();
+  }
+  kit::Config::shared().set("device.systemVersion", "8.0");
+
+  auto screen = open();
+  screen->newsBtnAction();
+  driver.settle();
+  ASSERT_NE(screen->topicListView, nullptr);
+  EXPECT_EQ(screen->topicListView->frame(), kit::Rect(0, 64, 320, 568 - 64 - 49));
+  EXPECT_TRUE(screen->topicListView->isVisibleOnScreen());
+  EXPECT_FALSE(screen->isShowIformationView);
+  EXPECT_TRUE(screen->newsBtn->isSelected());
+  EXPECT_FALSE(screen->informationBtn->isSelected());
+  ASSERT_EQ(screen->topicListArr.size(), 4u);
+  EXPECT_EQ(screen->topicListArr[0].topicClickNum, "9134");
+  screen->requestDataTopicListViewDelegate(false);
+  EXPECT_EQ(screen->topicListView->topicListDataArr().size(), 8u);
+  screen->requestDataTopicListViewDelegate(true);
+  EXPECT_EQ(screen->topicListView->topicListDataArr().size(), 4u);
+  ASSERT_TRUE(driver.tapRow(screen->topicListView->topicListTableView(), kit::IndexPath{0, 0}));
+  driver.settle();
+  EXPECT_NE(std::dynamic_pointer_cast<TopicDetailViewController>(navigation->topViewController()), nullptr);
+  navigation->popToViewController(screen, false);
+  driver.settle();
+  screen->informationBtnAction();
+  EXPECT_TRUE(screen->isShowIformationView);
+  EXPECT_TRUE(screen->topicListView->isHidden());
+
+  // The parent holds no fixed topics: the list stays empty.
+  auto parent = open<PChatContactViewController>();
+  parent->newsBtnAction();
+  EXPECT_TRUE(parent->topicListArr.empty());
+}
+
+// The carousel is placed nowhere either, but its timer turns the pages, its slots
+// take the advertisements (the last slot every one from the fifth on) and a slot
+// opens its advertisement; a slot without an action opens nothing, and the avatar
+// (tag 1000) still opens the side menu.
+TEST_F(MessageCentreTest, TheCarouselTurnsEveryFiveSecondsAndItsSlotsOpenTheirAds) {
+  struct MenuOwner : BaseViewControllerDelegate {
+    void onShowLeftView() override { ++shown; }
+    int shown = 0;
+  };
+  auto owner = std::make_shared<MenuOwner>();
+  auto screen = open<PChatContactViewController>();
+  screen->mDelegate = owner;
+  ASSERT_NE(screen->pageControl, nullptr);
+  EXPECT_EQ(screen->pageControl->numberOfPages(), 5);
+  EXPECT_EQ(screen->pageControl->frame(), kit::Rect(0, 50, 100, 18));
+  EXPECT_EQ(screen->timeCount, 0);
+  std::vector<int> counts;
+  for (int tick = 0; tick < 6; ++tick) {
+    driver.advance(ChatContactViewController::kCarouselInterval);
+    counts.push_back(screen->timeCount);
+  }
+  EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4, 0, 1}));
+
+  kit::Json ads = kit::Json::array();
+  for (int i = 0; i < 6; ++i) {
+    ads.push_back({{"id", i}, {"url", "http://ads/" + std::to_string(i) + ".jpg"},
+                   {"action", i == 2 ? kit::Json(nullptr) : kit::Json("http://ads/page" + std::to_string(i))},
+                   {"monitorParam", "0"}});
+  }
+  screen->parseGetRollAdsData(kit::Json{{"ret", 0}, {"data", ads}});
+  EXPECT_EQ(screen->scrollImageViewOne->imageURL(), "http://ads/0.jpg");
+  EXPECT_EQ(screen->scrollImageViewFour->imageURL(), "http://ads/3.jpg");
+  EXPECT_EQ(screen->scrollImageViewFive->imageURL(), "http://ads/5.jpg");
+  EXPECT_EQ(screen->scrollImageViewTwo->tag(), 1);
+
+  screen->imageExViewDidOk(*screen->scrollImageViewThree);  // no action
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), screen);
+  screen->imageExViewDidOk(*screen->scrollImageViewTwo);
+  driver.settle();
+  auto page = std::dynamic_pointer_cast<WebViewViewController>(navigation->topViewController());
+  ASSERT_NE(page, nullptr);
+  navigation->popToViewController(screen, false);
+  driver.settle();
+  EXPECT_EQ(owner->shown, 0);
+  screen->imageExViewDidOk(*screen->showLeftViewBtn());
+  EXPECT_EQ(owner->shown, 1);
+
+  // The timer does not keep its screen alive.
+  std::weak_ptr<PChatContactViewController> gone = screen;
+  navigation->popToRootViewController(false);
+  driver.settle();
+  screen.reset();
+  driver.advance(ChatContactViewController::kCarouselInterval);
+  EXPECT_TRUE(gone.expired());
 }
 
 TEST(RollAdsDataDTOTest, FieldsFromTheAnswer) {

@@ -5,6 +5,7 @@
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/Http.h"
+#include "kit/ui/Device.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "messages/PHomeworkDetailViewController.h"
@@ -35,7 +36,9 @@ void PChatContactViewController::viewDidLoad() {
   // The hidden page that the topic request would load.
   const kit::Rect screen = kit::Screen::mainBounds();
   const double top = navigationBG ? navigationBG->frame().maxY() : kBarHeight;
-  newsWebView = std::make_shared<kit::WebView>(kit::Rect(0, top, screen.width(), screen.height() - top - 49 - 20));
+  const double statusBar = kit::Device::systemVersionNumber() >= 7.0 ? 20 : 0;
+  newsWebView =
+      std::make_shared<kit::WebView>(kit::Rect(0, top, screen.width(), screen.height() - top - 49 - statusBar));
   newsWebView->setBackgroundColor(kit::Color::whiteColor());
   newsWebView->setHidden(true);
   view()->addSubview(newsWebView);
@@ -112,6 +115,7 @@ void PChatContactViewController::parseGetRollAdsData(const kit::Json& answer) {
     ad.encodeFromDictionary(element);
     rollAdsArr.push_back(ad);
   }
+  reloadRollAds();
 }
 
 void PChatContactViewController::getTheLatestOneMessageRequest() {

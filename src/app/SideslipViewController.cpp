@@ -107,8 +107,8 @@ void SideslipViewController::viewDidLoad() {
     overlay->setFrame(mainView->bounds());
     overlay->setHidden(true);
     mainView->addSubview(overlay);
-    auto swipe = std::make_shared<kit::SwipeGestureRecognizer>([weak](kit::GestureRecognizer&) {
-      if (auto container = weak.lock()) container->showMainView();
+    auto swipe = std::make_shared<kit::SwipeGestureRecognizer>([weak](kit::GestureRecognizer& recognizer) {
+      if (auto container = weak.lock()) container->rightSwipeAction(recognizer);
     });
     swipe->setDirection(kit::swipe::Left);
     overlay->addGestureRecognizer(swipe);
@@ -134,8 +134,8 @@ std::shared_ptr<kit::Button> SideslipViewController::backMainViewBtn() {
     // It covers the main view whatever size the main view has.
     m_backMainViewBtn->setAutoresizingMask(kit::autoresizing::FlexibleWidth | kit::autoresizing::FlexibleHeight);
     std::weak_ptr<SideslipViewController> weak = kit::weak_from(this);
-    m_backMainViewBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
-      if (auto container = weak.lock()) container->showMainView();
+    m_backMainViewBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control& control) {
+      if (auto container = weak.lock()) container->backMainViewBtnAction(static_cast<kit::Button&>(control));
     });
   }
   return m_backMainViewBtn;
@@ -191,6 +191,15 @@ bool SideslipViewController::shouldRecognizeSimultaneouslyWith(kit::GestureRecog
   // Plain scroll views keep their gestures; table views and the like share them.
   const kit::View* view = other.viewPtr();
   return !(view && typeid(*view) == typeid(kit::ScrollView));
+}
+
+void SideslipViewController::backMainViewBtnAction(kit::Button&) { showMainView(); }
+
+void SideslipViewController::rightSwipeAction(kit::GestureRecognizer&) { showMainView(); }
+
+void SideslipViewController::showMainViewBtnDelegate(kit::Button&) {
+  showMainView();
+  scalef = 0;
 }
 
 void SideslipViewController::handeTap(kit::GestureRecognizer& recognizer) {

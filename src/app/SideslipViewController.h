@@ -65,6 +65,11 @@ class SideslipViewController : public BaseViewController,
   void showRighView();
   bool isMenuOpen() const { return m_menuOpen; }
   void handeTap(kit::GestureRecognizer& recognizer);
+  // The overlay's tap and its left swipe close the menu.
+  void backMainViewBtnAction(kit::Button& sender);
+  void rightSwipeAction(kit::GestureRecognizer& recognizer);
+  // Closes the menu and forgets the drag; nothing in the app calls it.
+  void showMainViewBtnDelegate(kit::Button& sender);
   // Drags the main view open: each rightward move shifts it by the move times
   // `speedf` and shrinks it as `scalef` grows; at the end it opens when `scalef`
   // passed 140 × `speedf`, else it closes. No recogniser is attached for it, so the

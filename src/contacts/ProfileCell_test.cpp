@@ -113,12 +113,21 @@ TEST(UserDetailTableViewCell, EachLayoutPlacesAndFillsItsRow) {
   EXPECT_EQ(image->userImage()->cornerRadius(), 38);
 }
 
-TEST(UserDetailTableViewCell, TheApplyTeacherButtonIsMadeForAParentButShownNowhere) {
+TEST(UserDetailTableViewCell, TheApplyTeacherButtonShowsOnAParentsHeadRowOnly) {
   auto cell = std::make_shared<UserDetailTableViewCell>("userDetailCell");
   cell->setUserImageViewItem(profileCellRecord(), kit::IndexPath::forRow(0, 0));
   EXPECT_EQ(cell->applyTeacher()->frame(), kit::Rect(kit::Screen::mainBounds().width() - 90, 29, 80, 10));
   EXPECT_EQ(cell->applyTeacher()->title(), "申请教师");
-  EXPECT_EQ(cell->applyTeacher()->superview(), nullptr);
+  EXPECT_EQ(cell->applyTeacher()->superview(), cell->contentView());
+  EXPECT_FALSE(cell->applyTeacher()->isHidden());
+  // The same cell reused for a teacher's head row or a detail row hides it.
+  PersonalDetailModel teacher = profileCellRecord();
+  teacher.userType = "老师";
+  cell->setUserImageViewItem(teacher, kit::IndexPath::forRow(0, 0));
+  EXPECT_TRUE(cell->applyTeacher()->isHidden());
+  cell->setUserImageViewItem(profileCellRecord(), kit::IndexPath::forRow(0, 0));
+  cell->setUserDetailViewItem(profileCellRecord(), kit::IndexPath::forRow(1, 0));
+  EXPECT_TRUE(cell->applyTeacher()->isHidden());
 }
 
 TEST(UserDetailTableViewCell, EditRowsCarryTheirTagsAndInputs) {

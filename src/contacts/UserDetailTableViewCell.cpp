@@ -139,7 +139,7 @@ std::shared_ptr<kit::Toolbar> UserDetailTableViewCell::textFieldToolBar() {
 
 std::shared_ptr<kit::Button> UserDetailTableViewCell::applyTeacher() {
   if (!m_applyTeacher) {
-    // Made but put in no view: nothing shows it.
+    // Put in the content view by the own profile's head row, for a parent only.
     m_applyTeacher = std::make_shared<kit::Button>();
     m_applyTeacher->setTitle(kApplyTeacherTitle);
     m_applyTeacher->titleLabel()->setFont(kit::Font::system(14));
@@ -178,7 +178,7 @@ void UserDetailTableViewCell::styleValue(double size) {
 void UserDetailTableViewCell::resetRow() {
   // A reused cell may come from another mode: only what this mode sets shows.
   for (const auto& view : std::initializer_list<std::shared_ptr<kit::View>>{
-           m_userImage, m_cellContentField, m_accessoryArrow, m_separatorLine}) {
+           m_userImage, m_cellContentField, m_accessoryArrow, m_separatorLine, m_applyTeacher}) {
     if (view) view->setHidden(true);
   }
   cellName()->setHidden(false);
@@ -219,7 +219,11 @@ void UserDetailTableViewCell::layoutDetailRow(const PersonalDetailModel& record,
 void UserDetailTableViewCell::setUserImageViewItem(const PersonalDetailModel& record, const kit::IndexPath& path) {
   (void)path;
   layoutNameRow(record, 14);
-  if (record.userType == "家长") applyTeacher()->setFrame(kit::Rect(profileCellWidth() - 90, 29, 80, 10));
+  if (record.userType == "家长") {
+    applyTeacher()->setFrame(kit::Rect(profileCellWidth() - 90, 29, 80, 10));
+    if (applyTeacher()->superview() != contentView()) contentView()->addSubview(applyTeacher());
+    applyTeacher()->setHidden(false);
+  }
 }
 
 void UserDetailTableViewCell::setUserDetailViewItem(const PersonalDetailModel& record, const kit::IndexPath& path) {

@@ -52,5 +52,17 @@ TEST(NSStringSizeTest, Ios67SizeIsUnroundedAndHoldsEveryLine) {
   EXPECT_NE(size.height, std::ceil(size.height));
 }
 
+TEST(NSStringSizeTest, BeforeSeven_TheOlderMeasuringKeepsToTheMaximumHeight) {
+  kit::Font font = kit::Font::system(15);
+  std::string text = "The quick brown fox jumps over the lazy dog";
+  const double line = kit::lineHeight(font);
+  kit::Config::shared().set("device.systemVersion", "6.1");
+  kit::Size size = Size::ios67sizeWithFont(text, font, {120, line * 1.5});
+  kit::Config::shared().reset();
+  EXPECT_EQ(size.height, std::ceil(line));
+  EXPECT_EQ(size.width, std::ceil(size.width));
+  EXPECT_LE(size.width, 120);
+}
+
 }  // namespace
 }  // namespace hl

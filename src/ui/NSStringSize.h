@@ -10,7 +10,9 @@
 namespace hl::Size {
 
 // The size of the text's bounding rectangle when laid out at the maximum size's
-// width, wrapping at words; the height is that of all its lines.
+// width, wrapping at words; the height is that of all its lines. On systems before
+// 7.0 the older measuring: only the whole lines within the maximum height, rounded
+// up to whole points.
 kit::Size ios67sizeWithFont(std::string_view self, const kit::Font& font, kit::Size constrainedToSize);
 
 }  // namespace hl::Size
