@@ -115,7 +115,9 @@ TEST_F(ParentLeaveTest, TodayToTodayIsStoredConfirmedAndShowsTheChildOnLeaveInTh
   ASSERT_GT(states.size(), 1u);
   EXPECT_EQ(states[liMing], (std::pair<std::string, std::string>("2", "发烧 请假")));
   for (const auto& [id, state] : states) {
-    if (id != liMing) EXPECT_EQ(state.first, "1") << id;
+    if (id != liMing) {
+      EXPECT_EQ(state.first, "1") << id;
+    }
   }
   EXPECT_EQ(rollCall("99991231")[liMing].first, "1");
 
