@@ -63,6 +63,11 @@ class ScoreShowViewController : public SpeRefreshAndLoadViewController,
   void setHiddenNextBtn(bool hidden);
   void setHiddenPreviousBtn(bool hidden);
   void setNPBtnShowState();
+  bool isHiddenNextBtn() const { return hiddenNextBtn; }
+  bool isHiddenPreviousBtn() const { return hiddenPreviousBtn; }
+  // The arrows only point the way; a tap on them does nothing.
+  void nextBtnAction(kit::Button& button) { (void)button; }
+  void previousBtnAction(kit::Button& button) { (void)button; }
   void scrollViewDidEndDecelerating(kit::ScrollView& scrollView) override;
   void scrollViewDidEndDragging(kit::ScrollView& scrollView, bool willDecelerate) override;
   void scrollViewDidEndScrollingAnimation(kit::ScrollView& scrollView) override;

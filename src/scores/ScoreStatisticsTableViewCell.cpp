@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kit/foundation/Text.h"
+#include "kit/ui/Device.h"
 #include "kit/ui/Screen.h"
 #include "ui/NSStringSize.h"
 #include "ui/UIColorExpanded.h"
@@ -49,7 +50,10 @@ void ScoreStatisticsTableViewCell::creatScoreStatisticeTableViewCellItem(const S
   testNameLabel()->setFrame(kit::Rect(15, 10, nameW, lineH));
   testTimeLabel()->setFrame(kit::Rect(15, testNameLabel()->frame().maxY() + 10, nameW, lineH));
   testTypeLabel()->setFrame(kit::Rect(15, testTimeLabel()->frame().maxY() + 10, nameW - 50, lineH));
-  testMaxScoreLabel()->setFrame(kit::Rect(W - 120, 10, 110, lineH));
+  // Systems before 7 drew the highest score in a narrower box nearer the edge.
+  const bool sevenOrLater = kit::Device::systemVersionNumber() >= 7.0;
+  testMaxScoreLabel()->setFrame(
+      sevenOrLater ? kit::Rect(W - 120, 10, 110, lineH) : kit::Rect(W - 100, 10, 90, lineH));
   testAverageScoreLabel()->setFrame(
       kit::Rect(W - avgW - 10, testMaxScoreLabel()->frame().maxY() + 10, avgW, lineH));
   const double minX = testTypeLabel()->frame().maxX();

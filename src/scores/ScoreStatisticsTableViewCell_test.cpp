@@ -70,6 +70,33 @@ TEST_F(ScoreStatisticsRowTest, RowLaysItselfOutForTheScreen) {
   }
 }
 
+TEST_F(ScoreStatisticsRowTest, HighestScoreFrameFollowsTheSystemVersion) {
+  struct Case {
+    const char* version;
+    double W, H;
+    kit::Rect expected;  // without its height
+  };
+  const Case cases[] = {
+      {"6.1", 320, 480, kit::Rect(220, 10, 90, 0)},   {"6.1", 320, 568, kit::Rect(220, 10, 90, 0)},
+      {"6.1", 375, 667, kit::Rect(275, 10, 90, 0)},   {"7.0", 320, 568, kit::Rect(200, 10, 110, 0)},
+      {"8.0", 375, 667, kit::Rect(255, 10, 110, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + " " + std::to_string(c.H));
+    kit::Config::shared().set("device.systemVersion", c.version);
+    kit::Config::shared().set("device.screenWidth", c.W);
+    kit::Config::shared().set("device.screenHeight", c.H);
+    auto cell = std::make_shared<ScoreStatisticsTableViewCell>(kit::TableViewCellStyle::Default, "statistics");
+    cell->creatScoreStatisticeTableViewCellItem(statisticsRowRecord("测验", "80"));
+    const kit::Rect frame = cell->testMaxScoreLabel()->frame();
+    EXPECT_EQ(kit::Rect(frame.minX(), frame.minY(), frame.width(), 0), c.expected);
+    EXPECT_DOUBLE_EQ(frame.height(), ScoreStatisticsTableViewCell::lineHeight(c.H));
+    // The lines under it do not move with the version.
+    EXPECT_DOUBLE_EQ(cell->testAverageScoreLabel()->frame().maxX(), c.W - 10);
+    EXPECT_DOUBLE_EQ(cell->testAverageScoreLabel()->frame().minY(), frame.maxY() + 10);
+  }
+}
+
 TEST_F(ScoreStatisticsRowTest, NamesOfThirteenCharactersOrMoreAreCut) {
   EXPECT_EQ(ScoreStatisticsTableViewCell::shownName("一二三四五六七八九十一二"), "一二三四五六七八九十一二");
   EXPECT_EQ(ScoreStatisticsTableViewCell::shownName("一二三四五六七八九十一二三"), "一二三四五六七八九十一二...");
