@@ -149,6 +149,11 @@ void AskQuestionViewController::viewWillDisappear(bool animated) {
   }
 }
 
+void AskQuestionViewController::touchesBegan(const kit::Touch& touch) {
+  TabbarBaseViewController::touchesBegan(touch);
+  if (m_compose) m_compose->hideKeyBoard();
+}
+
 // --- Tabs and the class choice ---------------------------------------------------------------------
 
 void AskQuestionViewController::switchClicked(kit::Button& sender) {

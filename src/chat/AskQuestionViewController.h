@@ -50,6 +50,8 @@ class AskQuestionViewController : public TabbarBaseViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  // A touch on the background closes the keyboard.
+  void touchesBegan(const kit::Touch& touch) override;
 
   const ADTIMGroup& currentGroup() const { return m_currentGroup; }
   const ADTChatMessage& m_currentMsg() const { return m_record; }

@@ -102,6 +102,20 @@ TEST_F(GroupSendTest, NothingComposedShowsTheTipAndSendsNothing) {
   EXPECT_TRUE(rows("7001").empty());
 }
 
+// A touch on the composing page's background closes the keyboard; a touch on the text
+// opens it again.
+TEST_F(GroupSendTest, ATouchOnTheBackgroundClosesTheKeyboard) {
+  auto screen = open(true);
+  const auto& field = screen->m_sendView()->inputText();
+  ASSERT_TRUE(driver.tap(field));
+  ASSERT_TRUE(field->isFirstResponder());
+  const kit::Rect page = screen->m_sendView()->bounds();
+  ASSERT_TRUE(driver.tapAt(screen->m_sendView(), kit::Point{4, page.height() - 4}));
+  EXPECT_FALSE(field->isFirstResponder());
+  ASSERT_TRUE(driver.tap(field));
+  EXPECT_TRUE(field->isFirstResponder());
+}
+
 TEST_F(GroupSendTest, EachKindGoesAsItsOwnMessageTextFirstToTheRolesRecipient) {
   struct Case {
     const char* what;

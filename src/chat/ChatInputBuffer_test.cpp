@@ -9,6 +9,7 @@
 #include "chat/InputContentInChatViewManger.h"
 #include "chat/SelectEmojiScrollerView.h"
 #include "chat/ChatWidgetsViewController.h"
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Text.h"
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/ui/Button.h"
@@ -245,6 +246,24 @@ TEST_F(ExpanedImageViewTest, FitsSmallTallAndWidePictures) {
     EXPECT_NEAR(f.height(), c.frame.height(), 1e-9) << c.w << "x" << c.h;
     EXPECT_NEAR(viewer->originalSize().height, c.frame.height(), 1e-9);
   }
+}
+
+// The picture's area follows the screen's height, less the status bar below 7, and less
+// again on the 480-point screen of those systems.
+TEST_F(ExpanedImageViewTest, ThePictureAreaFollowsTheScreenAndTheSystem) {
+  struct Case {
+    const char* version;
+    double height, area;
+  } cases[] = {
+      {"8.0", 480, 396}, {"8.0", 568, 484}, {"8.0", 667, 583},
+      {"6.1", 480, 356}, {"6.1", 568, 464}, {"6.1", 667, 563},
+  };
+  for (const auto& c : cases) {
+    kit::Config::shared().set("device.systemVersion", c.version);
+    kit::Config::shared().set("device.screenHeight", c.height);
+    EXPECT_DOUBLE_EQ(ExpanedImageView::pictureAreaHeight(), c.area) << c.version << " " << c.height;
+  }
+  kit::Config::shared().reset();
 }
 
 TEST_F(ExpanedImageViewTest, AMissingPictureShowsTheWhiteLayerAlone) {

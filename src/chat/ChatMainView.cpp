@@ -394,6 +394,11 @@ void ChatMainView::hideSelectEmojiView() {
 
 void ChatMainView::hideKeyboard() { m_inputBar->m_comment()->resignFirstResponder(); }
 
+void ChatMainView::touchesBegan(const kit::Touch& touch) {
+  (void)touch;
+  hideKeyboard();
+}
+
 void ChatMainView::disEnableTouchInAudioBtn() { m_inputBar->disEnableTouchInAudioBtn(); }
 
 void ChatMainView::enablelickTouchInAudioBtn() { m_inputBar->enablelickTouchInAudioBtn(); }

@@ -104,6 +104,8 @@ class ChatMainView : public kit::View,
   void hideSelectEmojiView();
   void hideKeyboard();
   void hideKeyBoard() override { hideKeyboard(); }
+  // A touch on the background (the list's empty part included) ends editing.
+  void touchesBegan(const kit::Touch& touch) override;
   void disEnableTouchInAudioBtn();
   void enablelickTouchInAudioBtn();
   void changeSkin();

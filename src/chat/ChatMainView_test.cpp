@@ -12,11 +12,13 @@
 #include "kit/image/TestPictures.h"
 #include "kit/render/Renderer.h"
 #include "kit/ui/Application.h"
+#include "kit/testing/UIDriver.h"
 #include "kit/ui/GraphicsContext.h"
 #include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
 #include "media/RecordTipView.h"
 #include "store/StoreTestSupport.h"
+#include "store/sqliteADO.h"
 #include "ui/EmojiTable.h"
 #include "ui/FontSizeUtil.h"
 
@@ -111,6 +113,108 @@ TEST_F(ChatMainViewTest, TitlesOfPeersAndGroups) {
   EXPECT_EQ(long_->rightButton()->title(), "");
 }
 
+// With no name on the message and no friend's nickname, the title comes from the class
+// member rows of the peer's user id (the chat id less its five-character prefix): of
+// exactly two rows the teacher's (role "1"), else the last row's name.
+TEST_F(ChatMainViewTest, APeerWithoutANameIsTitledFromTheClassMembers) {
+  struct Member {
+    const char* name;
+    const char* role;
+  };
+  struct Case {
+    const char* label;
+    std::vector<Member> members;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"two rows, the teacher's", {{"李明妈妈", "2"}, {"李老师(数学)", "1"}}, "李老师"},
+      {"two rows, no teacher", {{"李明妈妈", "2"}, {"李明爸爸", "2"}}, ""},
+      {"one row", {{"张华", "2"}}, "张华"},
+      {"three rows, the last", {{"甲", "1"}, {"乙", "2"}, {"丙", "2"}}, "丙"},
+      {"no rows", {}, ""},
+  };
+  int serial = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string userId = std::to_string(900 + serial);
+    for (const Member& m : c.members) {
+      AddFriendListDTO member;
+      member.index = "member-" + std::to_string(++serial);
+      member.friendUserId = userId;
+      member.friendName = m.name;
+      member.friendRole = m.role;
+      ASSERT_TRUE(sqliteADO::saveClassMembers(member));
+    }
+    ++serial;
+    ADTChatMessage peer;
+    peer.m_chatId = "1062_" + userId;
+    peer.m_oppositeChaterId = peer.m_chatId;
+    auto titled = ChatMainView::createWithMsg({0, 0, 320, 568}, peer);
+    EXPECT_EQ(titled->chatTitle()->text(), c.title);
+  }
+  // A name on the message comes first.
+  openPeer("王老师");
+  EXPECT_EQ(view->chatTitle()->text(), "王老师");
+}
+
+// A self-made group's bar carries the settings picture, and a tap on it asks the owner
+// for the group's settings; any other group's button shows the class's details.
+TEST_F(ChatMainViewTest, TheSettingsPictureOfASelfMadeGroupOpensItsSettings) {
+  struct GroupRecorder : ChatViewRecorder {
+    void groupSet(const std::string& groupId) override { events.push_back("set:" + groupId); }
+    void onSeeCurrentInfo(const std::any& info) override {
+      const auto* group = std::any_cast<ADTIMGroup>(&info);
+      events.push_back("info:" + (group ? group->m_strGroupId : std::string("?")));
+    }
+  };
+  auto groups = std::make_shared<GroupRecorder>();
+  ADTIMGroup group;
+  group.m_strGroupId = "g7";
+  group.m_strGroupName = "兴趣小组";
+  group.isSelfCreateGroup = true;
+  view = ChatMainView::createWithGroup({0, 0, 320, 568}, group);
+  view->setM_delegate(groups);
+  window->addSubview(view);
+  std::shared_ptr<kit::ImageView> picture;
+  for (const auto& subview : view->rightButton()->subviews()) {
+    auto image = std::dynamic_pointer_cast<kit::ImageView>(subview);
+    if (image && image->image() && image->image()->name() == "group_03.png") picture = image;
+  }
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->frame(), kit::Rect(100 - 18 - 27, (53.5 - 25) / 2, 27, 25));
+  kit::UIDriver driver(window);
+  ASSERT_TRUE(driver.tap(view->rightButton()));
+  EXPECT_EQ(groups->events, (std::vector<std::string>{"set:g7"}));
+
+  view->removeFromSuperview();
+  group.isSelfCreateGroup = false;
+  view = ChatMainView::createWithGroup({0, 0, 320, 568}, group);
+  view->setM_delegate(groups);
+  window->addSubview(view);
+  ASSERT_TRUE(driver.tap(view->rightButton()));
+  EXPECT_EQ(groups->events, (std::vector<std::string>{"set:g7", "info:g7"}));
+}
+
+// A touch on the background, the list's empty part below the rows included, ends
+// editing; a touch on the field itself keeps it.
+TEST_F(ChatMainViewTest, ATouchOnTheBackgroundEndsEditing) {
+  openPeer();
+  auto text = row(ADTChatMessage::kContentText, false, "1");
+  text.m_strMessageBody = "你好";
+  view->setSourceDataAndRefreshView({text});
+  kit::UIDriver driver(window);
+  const auto& field = view->m_input()->m_comment();
+  ASSERT_TRUE(driver.tap(field));
+  ASSERT_TRUE(field->isFirstResponder());
+  const kit::Rect table = view->m_table()->bounds();
+  ASSERT_TRUE(driver.tapAt(view->m_table(), kit::Point{table.width() / 2, table.height() - 10}));
+  EXPECT_FALSE(field->isFirstResponder());
+  ASSERT_TRUE(driver.tap(field));
+  EXPECT_TRUE(field->isFirstResponder());
+  view->hideKeyBoard();
+  EXPECT_FALSE(field->isFirstResponder());
+}
+
 TEST_F(ChatMainViewTest, RowsHeightsAndTheOldestMessagesHeader) {
   openPeer();
   auto text = row(ADTChatMessage::kContentText, false, "1");
@@ -133,6 +237,17 @@ TEST_F(ChatMainViewTest, RowsHeightsAndTheOldestMessagesHeader) {
   EXPECT_EQ(view->hightOfCell(picture), 100 + 33);
   picture.m_timeLabState = 1;
   EXPECT_EQ(view->hightOfCell(picture), 153);
+  // A picture that is not on disk (nor its remote address's file) is measured as the
+  // app's failed-picture image.
+  const double failHeight = kit::Image::named("app_fail_image")->size().height;
+  ASSERT_FALSE(kit::Image::named("app_fail_image")->isPlaceholder());
+  auto missing = row(ADTChatMessage::kContentPicture, false, "6");
+  missing.m_strMediaPath = "not-here.png";
+  EXPECT_EQ(view->hightOfCell(missing), failHeight + 33);
+  missing.m_strMediaPath = "http://127.0.0.1/pictures/x.png";
+  missing.m_strMessageBody = "gone.png";
+  missing.m_timeLabState = 1;
+  EXPECT_EQ(view->hightOfCell(missing), failHeight + 33 + 20);
 
   auto cells = view->m_table()->visibleCells();
   ASSERT_GE(cells.size(), 3u);
