@@ -116,6 +116,21 @@ TEST_F(GroupSendTest, ATouchOnTheBackgroundClosesTheKeyboard) {
   EXPECT_TRUE(field->isFirstResponder());
 }
 
+// The composing box is laid out from the screen's height, whatever the page's.
+TEST_F(GroupSendTest, TheComposingBoxFollowsTheScreenHeight) {
+  for (const double H : {480.0, 568.0, 667.0}) {
+    SCOPED_TRACE(H);
+    kit::Config::shared().set("device.screenHeight", H);
+    auto page = SendMsgView::create({0, 0, 320, H - 124});
+    const auto& box = page->inputText()->superview();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->frame(), kit::Rect(10, 10, 300, H - 200));
+    EXPECT_EQ(page->inputText()->frame(), kit::Rect(50, 35, 300 - 90, H - 300));
+    EXPECT_EQ(page->sendButton()->frame(), kit::Rect(30, H - 190, 260, 60));
+    EXPECT_LE(page->sendButton()->frame().maxY(), H - 124);  // still on a teacher's page
+  }
+}
+
 TEST_F(GroupSendTest, EachKindGoesAsItsOwnMessageTextFirstToTheRolesRecipient) {
   struct Case {
     const char* what;

@@ -5,6 +5,7 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/Screen.h"
 
 namespace hl {
 
@@ -51,8 +52,11 @@ SendMsgView::SendMsgView(const kit::Rect& frame) : kit::View(frame) {}
 
 void SendMsgView::build() {
   auto self = std::static_pointer_cast<SendMsgView>(shared_from_this());
-  const double width = frame().width();
-  const double height = frame().height();
+  // The box follows the screen, not the page, so it is as tall on every page that
+  // holds it.
+  const kit::Rect screen = kit::Screen::mainBounds();
+  const double width = screen.width();
+  const double height = screen.height();
   auto background = std::make_shared<kit::ImageView>(kit::Rect(10, 10, width - 20, height - 200));
   background->setImage(kit::Image::named("inputBg"));
   background->setUserInteractionEnabled(true);
