@@ -45,6 +45,7 @@
 #include "messages/SendNotificationViewController.h"
 #include "messages/SendOfficeMessageViewController.h"
 #include "messages/SubjectSelectViewController.h"
+#include "ui/UIColorExpanded.h"
 #include "standin/MessageCommands.h"
 #include "votes/VoteViewController.h"
 
@@ -847,6 +848,16 @@ TEST_F(ComposerTest, TheMicrophoneIsAskedForInEveryComposer) {
     ASSERT_TRUE(driver.tapAlertButton("确定"));
     navigation->popToRootViewController(false);
   }
+  // Systems before 7 have no such question: the recording starts at once.
+  kit::Config::shared().set("device.systemVersion", "6.1");
+  auto composer = open<HomeworkViewController>();
+  composer->startRecord();
+  EXPECT_TRUE(RecorderManager::sharedManager().isRecording());
+  EXPECT_TRUE(composer->recordTipView);
+  EXPECT_EQ(driver.topAlert(), nullptr);
+  composer->cancenRecord();
+  EXPECT_FALSE(RecorderManager::sharedManager().isRecording());
+  kit::Config::shared().set("device.systemVersion", "8.0");
 }
 
 TEST_F(ComposerTest, TheVoteTextIsCompactJsonThatKeepsBlanksInsideOptions) {
@@ -1199,6 +1210,43 @@ TEST_F(ComposerTest, SavingATemplateChecksTheTitleWithoutBlanksAndSendsItAsTyped
     EXPECT_EQ(saved[0].field("text"), c.text);
     EXPECT_EQ(saved[0].field("type"), "3");
   }
+}
+
+
+TEST_F(ComposerTest, TheBarTheTableAndTheEmptySubjectRowFollowTheScreenAndTheSystem) {
+  struct Case {
+    const char* version;
+    double width, height, gap;  // gap: the bar and the table's bottom rise 20 before system 7
+  };
+  const Case cases[] = {
+      {"6.1", 320, 480, 20}, {"6.1", 320, 568, 20}, {"7.0", 320, 480, 0},
+      {"8.0", 320, 568, 0},  {"8.0", 375, 667, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.version) + " " + std::to_string(c.height));
+    kit::Config::shared().set("device.systemVersion", c.version);
+    kit::Config::shared().set("device.screenWidth", c.width);
+    kit::Config::shared().set("device.screenHeight", c.height);
+    auto notice = std::make_shared<SendNotificationViewController>();
+    notice->view();
+    EXPECT_EQ(notice->toolBar->frame(), kit::Rect(0, c.height - 49 - c.gap, c.width, 49));
+    EXPECT_EQ(notice->homeworkTableView->frame(), kit::Rect(0, 64, c.width, c.height - 64 - 49 - c.gap));
+    EXPECT_EQ(notice->hiddenKeyboardBtn()->frame(), kit::Rect(0, 0, c.width, c.height - 64 - 49 - c.gap));
+    // The notice has no subject: its row is an empty cell, grey from system 7, white before.
+    auto subject = notice->cellForRowAtIndexPath(*notice->homeworkTableView, kit::IndexPath{0, 1});
+    ASSERT_TRUE(subject);
+    EXPECT_EQ(subject->reuseIdentifier(), "subjectCell");
+    const kit::Color grey = Expanded::colorWithHexString("#F5F5F5").value();
+    if (c.gap == 0) {
+      EXPECT_EQ(subject->backgroundColor(), grey);
+    } else {
+      EXPECT_NE(subject->backgroundColor(), grey);
+      EXPECT_EQ(subject->contentView()->backgroundColor(), kit::Color::whiteColor());
+    }
+  }
+  kit::Config::shared().set("device.systemVersion", "8.0");
+  kit::Config::shared().set("device.screenWidth", 320);
+  kit::Config::shared().set("device.screenHeight", 568);
 }
 
 }  // namespace

@@ -228,8 +228,11 @@ std::shared_ptr<kit::TableViewCell> HomeworkViewController::cellForRowAtIndexPat
       if (showsSubjectRow()) {
         cell->creatSubjectCellItem(subjectName);
         cell->contentView()->setBackgroundColor(kit::Color::whiteColor());
-      } else {
+      } else if (kit::Device::systemVersionNumber() >= 7.0) {
         cell->setBackgroundColor(composerHexColor("#F5F5F5"));
+      } else {
+        // Older systems draw the zero-high row from its content view.
+        cell->contentView()->setBackgroundColor(kit::Color::whiteColor());
       }
       return cell;
     }
@@ -690,11 +693,26 @@ float HomeworkViewController::uploadQualityFor(std::size_t fullQualityBytes) {
 // --- Voice ------------------------------------------------------------------------------------
 
 void HomeworkViewController::startRecord() {
-  std::weak_ptr<kit::ViewController> weak = weak_from_this();
+  auto begin = [](HomeworkViewController& self) {
+    self.removeTipView();
+    const double width = composerScreenWidth(), height = composerScreenHeight();
+    self.recordTipView = std::make_shared<RecordTipView>(kit::Rect(80, height / 2 - 100, width - 160, 100));
+    self.view()->addSubview(self.recordTipView);
+    RecorderManager& recorder = RecorderManager::sharedManager();
+    recorder.setDelegate(
+        std::static_pointer_cast<RecordingDelegate>(std::static_pointer_cast<HomeworkViewController>(self.shared_from_this())));
+    recorder.startRecording();
+  };
   m_recordFingerDown = true;
   const std::uint64_t press = ++m_recordPress;
-  kit::audio::AudioSession::shared().requestRecordPermission([weak, press](bool granted) {
-    kit::dispatch::main([weak, granted, press] {
+  // Systems before 7 have no microphone permission to ask for: record at once.
+  if (kit::Device::systemVersionNumber() < 7.0) {
+    begin(*this);
+    return;
+  }
+  std::weak_ptr<kit::ViewController> weak = weak_from_this();
+  kit::audio::AudioSession::shared().requestRecordPermission([weak, press, begin](bool granted) {
+    kit::dispatch::main([weak, granted, press, begin] {
       auto self = std::static_pointer_cast<HomeworkViewController>(weak.lock());
       if (!self) return;
       // The finger lifted (or another press came) before the answer: a recording now
@@ -704,13 +722,7 @@ void HomeworkViewController::startRecord() {
         self->showAlert("无法录音", "请在“设置-隐私-麦克风”选项中允许xx访问你的麦克风", 0, "确定", {});
         return;
       }
-      self->removeTipView();
-      const double width = composerScreenWidth(), height = composerScreenHeight();
-      self->recordTipView = std::make_shared<RecordTipView>(kit::Rect(80, height / 2 - 100, width - 160, 100));
-      self->view()->addSubview(self->recordTipView);
-      RecorderManager& recorder = RecorderManager::sharedManager();
-      recorder.setDelegate(std::static_pointer_cast<RecordingDelegate>(self));
-      recorder.startRecording();
+      begin(*self);
     });
   });
 }
