@@ -6,8 +6,8 @@
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
-#include "kit/ui/NavigationController.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/NavigationController.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
