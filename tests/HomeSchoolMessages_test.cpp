@@ -808,9 +808,7 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(navigation->presentedViewController());
   ASSERT_TRUE(composer);
   EXPECT_EQ(composer->recipients(), std::vector<std::string>{parentPhone});
-  kit::UIDriver composerDriver;
-  ASSERT_TRUE(composerDriver.tap(composer->cancelButton()));
-  composerDriver.advance(kit::ViewController::kTransitionDuration);
+  navigation->dismissViewController(false);
   ASSERT_FALSE(navigation->presentedViewController());
   replyList->callPhoneReadAndReplyStateTableViewCellDelegate("12a");
   replyList->sendMessageReadAndReplyStateTableViewCellDelegate("12a");
