@@ -315,7 +315,8 @@ TEST_F(ClassInvitationTest, ThePhoneBookIsSentAsJsonAndItsRowsInviteBySms) {
   ASSERT_NE(composer, nullptr);
   EXPECT_EQ(composer->recipients(), std::vector<std::string>{"+86 13900000093"});
   EXPECT_NE(composer->body().find(InvitationFriendViewController::clientDownloadAddress()), std::string::npos);
-  composer->finish(kit::MessageComposeResult::Cancelled);
+  EXPECT_TRUE(m_driver.findByText(kit::MessageComposeViewController::kTitle));
+  ASSERT_TRUE(m_driver.tap(composer->cancelButton()));
   m_driver.advance(1);
   EXPECT_EQ(navigation()->presentedViewController(), nullptr);
 

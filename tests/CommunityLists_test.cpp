@@ -23,6 +23,7 @@
 #include "contacts/RecommendFriendViewController.h"
 #include "feed/ShareToClassZoneViewController.h"
 #include "kit/services/ShareService.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/MessageComposeViewController.h"
 #include "store/sqliteADO.h"
 #include "community/TopicListViewController.h"
@@ -628,56 +629,67 @@ TEST_F(TopicListsTest, TheRecommendationOpensTheMenuOverTheDownloadPage) {
   auto page = std::dynamic_pointer_cast<RecommendFriendViewController>(navigation->topViewController());
   ASSERT_NE(page, nullptr);
   defaults.removeObjectForKey("KEY_CURRENT_USER_TYPE_recommend-test");
-  // The menu is up at once, over the loading download page.
+  // The menu is up at once, drawn over the loading download page.
   ASSERT_TRUE(sdk.currentMenu());
   EXPECT_EQ(sdk.menusShown(), 1u);
-  EXPECT_EQ(sdk.currentMenu()->titles().size(), 4u);
+  ASSERT_EQ(driver.actionSheets().size(), 1u);
+  for (const char* title : {"微信好友", "微信朋友圈", "短信", "班级+", "取消"})
+    EXPECT_NE(driver.findByText(title), nullptr) << title;
   EXPECT_EQ(sdk.currentMenu()->content.title, "LunmarkPelmora，您身边的教育专家");
   EXPECT_EQ(sdk.currentMenu()->content.content, "");
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !page->webView()->isLoading(); }, 10.0));
   EXPECT_NE(page->webView()->pageText().find("LunmarkPelmora"), std::string::npos) << page->webView()->pageText();
 
-  // A cancel shows nothing; a failure shows its code and description; a success says so.
-  sdk.dismissMenu();
+  // "取消" shows nothing; without the messaging app a target fails with its code and
+  // description; with it, a cancel there shows nothing and a success says so.
+  ASSERT_TRUE(driver.tapSheetButton("取消"));
   driver.settle();
+  EXPECT_TRUE(driver.actionSheets().empty());
   EXPECT_TRUE(driver.hudTexts().empty());
   EXPECT_EQ(page->m_rightBtn->title(), "分享");
   ASSERT_TRUE(driver.tap(page->m_rightBtn));
-  ASSERT_TRUE(sdk.chooseEntry(0));
-  ASSERT_TRUE(sdk.completeShare(kit::ShareState::Fail, kit::ShareError{204, "未安装"}));
+  ASSERT_TRUE(driver.tapSheetButton("微信好友"));
   driver.settle();
-  EXPECT_TRUE(shows("分享失败,错误码:204,错误描述:未安装"));
+  EXPECT_TRUE(shows("分享失败,错误码:" + std::to_string(kit::kErrorAppNotInstalled) +
+                    ",错误描述:" + kit::kErrorAppNotInstalledText));
   driver.advance(1.5);
+  kit::Application::shared().setInstalledURLSchemes({kit::kMessagingAppScheme});
+  sdk.connectWeChat("wx6c2f4e91b07a3d58", "secret", "WXApi");
   ASSERT_TRUE(driver.tap(page->m_rightBtn));
-  ASSERT_TRUE(sdk.chooseEntry(1));
+  ASSERT_TRUE(driver.tapSheetButton("微信朋友圈"));
   ASSERT_TRUE(sdk.completeShare(kit::ShareState::Cancel));
   driver.settle();
   EXPECT_TRUE(driver.hudTexts().empty());
   ASSERT_TRUE(driver.tap(page->m_rightBtn));
-  ASSERT_TRUE(sdk.chooseEntry(0));
+  ASSERT_TRUE(driver.tapSheetButton("微信好友"));
   ASSERT_TRUE(sdk.completeShare(kit::ShareState::Success));
   driver.settle();
   EXPECT_TRUE(shows("分享成功"));
   driver.advance(1.5);
+  kit::Application::shared().setInstalledURLSchemes({});
 
-  // "短信": the invitation with both download links of the product's site.
+  // "短信": the invitation with both download links of the product's site, in the
+  // drawn composer; its "取消" leaves it and shows nothing.
   ASSERT_TRUE(driver.tap(page->m_rightBtn));
-  ASSERT_TRUE(sdk.chooseEntry(2));
+  ASSERT_TRUE(driver.tapSheetButton("短信"));
   driver.settle();
   auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(page->presentedViewController());
   if (!composer) composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(navigation->presentedViewController());
   ASSERT_TRUE(composer);
+  EXPECT_NE(driver.findByText("新信息"), nullptr);
   EXPECT_EQ(composer->body(),
             "我正在使用LunmarkPelmora手机客户端，感觉很不错，快来和我一起使用吧！安卓版：https://site.example/az.html"
             " ，苹果版 ：https://site.example/ios.html");
-  page->didFinishWithResult(*composer, kit::MessageComposeResult::Cancelled);
+  ASSERT_TRUE(driver.tap(composer->cancelButton()));
   driver.advance(1.0);
+  EXPECT_EQ(driver.findByText("新信息"), nullptr);
   EXPECT_TRUE(driver.hudTexts().empty());
+  EXPECT_TRUE(driver.alerts().empty());
   kit::Config::shared().set("webScreens.productSite", "");
 
   // "班级+": the share-into-classes screen with the record.
   ASSERT_TRUE(driver.tap(page->m_rightBtn));
-  ASSERT_TRUE(sdk.chooseEntry(3));
+  ASSERT_TRUE(driver.tapSheetButton("班级+"));
   driver.advance(1.0);
   EXPECT_TRUE(std::dynamic_pointer_cast<ShareToClassZoneViewController>(navigation->topViewController()));
   sdk.reset();

@@ -1058,8 +1058,8 @@ TEST_F(FeedSendingTest, AnActivitySharedIntoTwoClassesShowsAsALinkCardThatOpensT
   nav->pushViewController(activity, false);
   driver.settle();
   kit::ShareService::shared().reset();
-  activity->shareBtnClick();
-  ASSERT_TRUE(kit::ShareService::shared().chooseEntry(3));  // "班级+"
+  ASSERT_TRUE(driver.tapText("分享"));
+  ASSERT_TRUE(driver.tapSheetButton("班级+"));
   driver.settle();
   auto share = std::dynamic_pointer_cast<ShareToClassZoneViewController>(nav->topViewController());
   ASSERT_TRUE(share);

@@ -941,6 +941,11 @@ TEST_F(FrameTest, TheSideMenuOpensAndClosesByEachRoadAndItsRowsPushTheirScreens)
     m_driver.advance(0.5);
     ASSERT_EQ(navigation()->viewControllers().size(), 3u);
     EXPECT_TRUE(r.is(navigation()->topViewController()));
+    if (r.row == 3) {
+      // The recommendation opens its share menu by itself; its "取消" closes it.
+      ASSERT_TRUE(m_driver.tapSheetButton("取消"));
+      EXPECT_TRUE(m_driver.actionSheets().empty());
+    }
     navigation()->popViewController(false);
     m_driver.settle();
     EXPECT_TRUE(container->isVisible());

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kit/testing/UIDriver.h"
 #include "kit/ui/AlertView.h"
 #include "kit/audio/WavFile.h"
 #include "kit/foundation/Config.h"
@@ -546,7 +547,11 @@ TEST_F(HomeSchoolMessagesTest, TheStateListsShowChannelsRepliesAndCallOnlyPhoneN
   auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(replies->presentedViewController());
   ASSERT_TRUE(composer);
   EXPECT_EQ(composer->recipients(), std::vector<std::string>{phone});
-  replies->dismissViewController(false);
+  // The composer is drawn and its "取消" leaves it.
+  kit::UIDriver composerDriver;
+  EXPECT_TRUE(composerDriver.findByText(kit::MessageComposeViewController::kTitle));
+  ASSERT_TRUE(composerDriver.tap(composer->cancelButton()));
+  composerDriver.advance(kit::ViewController::kTransitionDuration);
   ASSERT_FALSE(replies->presentedViewController());
 
   for (const char* bad : {"12a", "", "1;2", "tel://1"}) {

@@ -181,6 +181,10 @@ class PicturesTest : public ::testing::Test {
     };
     auto backToMenu = [&](const std::string& what) {
       EXPECT_NE(navigation()->topViewController(), container) << what << " opens a screen";
+      // The recommendation's share menu opens by itself: a person closes it first.
+      if (!m_driver.actionSheets().empty()) {
+        EXPECT_TRUE(m_driver.tapSheetButton("取消")) << what;
+      }
       navigation()->popToViewController(container, false);
       kit::AlertView::removeAll();
       m_driver.settle();

@@ -510,6 +510,7 @@ TEST_F(TopicsTest, ATouristGetsTheTouristTipOnAllComments) {
   driver.advance(1.5);
   ASSERT_TRUE(driver.tap(page->m_rightBtn));
   EXPECT_EQ(kit::ShareService::shared().menusShown(), 1u);
+  EXPECT_EQ(driver.actionSheets().size(), 1u);
 }
 
 TEST_F(TopicsTest, ClassesPlusSharesIntoTheClassAndTheSuccessShowsOnce) {
@@ -536,8 +537,10 @@ TEST_F(TopicsTest, ClassesPlusSharesIntoTheClassAndTheSuccessShowsOnce) {
   ASSERT_TRUE(sdk.currentMenu());
   EXPECT_EQ(sdk.currentMenu()->content.content, share.content);
   EXPECT_EQ(sdk.currentMenu()->content.url, share.url);
-  EXPECT_EQ(sdk.currentMenu()->titles().size(), 4u);
-  ASSERT_TRUE(sdk.chooseEntry(3));  // "班级+"
+  ASSERT_EQ(driver.actionSheets().size(), 1u) << "the menu is drawn";
+  for (const char* title : {"微信好友", "微信朋友圈", "短信", "班级+", "取消"})
+    EXPECT_NE(driver.findByText(title), nullptr) << title;
+  ASSERT_TRUE(driver.tapSheetButton("班级+"));
   driver.advance(1.0);
   auto classes = std::dynamic_pointer_cast<ShareToClassZoneViewController>(navigation->topViewController());
   ASSERT_TRUE(classes);
@@ -556,15 +559,21 @@ TEST_F(TopicsTest, ClassesPlusSharesIntoTheClassAndTheSuccessShowsOnce) {
   EXPECT_EQ(sent[0].field("type"), std::optional<std::string>("1"));
   EXPECT_EQ(sent[0].field("classIds"), std::optional<std::string>("1"));
 
-  // "短信" carries the page's address.
+  // "短信" carries the page's address; the composer's "取消" leaves it.
   driver.advance(1.5);
   ASSERT_TRUE(driver.tap(page->m_rightBtn));
-  ASSERT_TRUE(sdk.chooseEntry(2));
+  ASSERT_TRUE(driver.tapSheetButton("短信"));
   driver.settle();
   // Presented over the navigation controller, the page's presentation context.
   auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(navigation->presentedViewController());
   ASSERT_TRUE(composer) << "the SMS composer is presented";
+  EXPECT_NE(driver.findByText("新信息"), nullptr);
   EXPECT_EQ(composer->body(), std::string(ShareMenu::kSmsBodyPrefix) + share.url);
+  ASSERT_TRUE(driver.tap(composer->cancelButton()));
+  driver.advance(1.0);
+  EXPECT_EQ(navigation->presentedViewController(), nullptr);
+  EXPECT_EQ(navigation->topViewController(), page);
+  EXPECT_TRUE(driver.alerts().empty());
 }
 
 TEST_F(TopicsTest, TheShareWaysSheetActsOnItsFirstChoiceOnly) {
@@ -593,6 +602,7 @@ TEST_F(TopicsTest, AFeedTopicHasNoShareButtonAndIgnoresShareSuccess) {
   EXPECT_NE(page->m_rightBtn->title(), "分享");
   ASSERT_TRUE(driver.tap(page->m_rightBtn));
   EXPECT_EQ(kit::ShareService::shared().menusShown(), 0u);
+  EXPECT_TRUE(driver.actionSheets().empty());
   kit::NotificationCenter::defaultCenter().post(ShareToClassZoneViewController::kSendShareSuccess);
   driver.settle();
   EXPECT_FALSE(shows("分享成功"));
@@ -604,6 +614,7 @@ TEST_F(TopicsTest, AFeedTopicHasNoShareButtonAndIgnoresShareSuccess) {
   EXPECT_EQ(shared->m_rightBtn->title(), "分享");
   ASSERT_TRUE(driver.tap(shared->m_rightBtn));
   EXPECT_EQ(kit::ShareService::shared().menusShown(), 1u);
+  EXPECT_EQ(driver.actionSheets().size(), 1u) << "the menu is drawn";
 }
 
 TEST_F(TopicsTest, ATopicOnAnotherHostLoadsWithoutTheSignedBody) {

@@ -426,8 +426,9 @@ TEST_F(WebScreensTest, SharingIntoClassesShowsSuccessOnTheActivityPage) {
   EXPECT_TRUE(menu.statusBarTips);
   EXPECT_EQ(menu.anchor.lock(), activity->m_rightBtn);
 
-  ASSERT_TRUE(sdk.chooseEntry(3));
+  ASSERT_TRUE(driver.tapSheetButton("班级+"));
   driver.settle();
+  EXPECT_TRUE(driver.actionSheets().empty());
   auto share = std::dynamic_pointer_cast<ShareToClassZoneViewController>(navigation->topViewController());
   ASSERT_NE(share, nullptr);
   EXPECT_EQ(share->shareSendInfo().shareId, "501");
@@ -459,19 +460,38 @@ TEST_F(WebScreensTest, SdkResultsAreShownForOneSecond) {
                                                               activityItem(false));
   show(activity);
   kit::ShareService& sdk = kit::ShareService::shared();
+  sdk.connectWeChat("wx6c2f4e91b07a3d58", "secret", "WXApi");
 
-  activity->shareBtnClick();
-  ASSERT_TRUE(sdk.chooseEntry(0));
+  // No messaging app on this machine: the SDK's failure as a phone without it gives.
+  ASSERT_TRUE(driver.tapText("分享"));
+  ASSERT_TRUE(driver.tapSheetButton("微信好友"));
+  EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{"分享失败,错误码:" + std::to_string(kit::kErrorAppNotInstalled) +
+                                                        ",错误描述:" + kit::kErrorAppNotInstalledText});
+  driver.advance(1.3);
+  EXPECT_TRUE(driver.hudTexts().empty());
+
+  // With the app installed, its verdict.
+  kit::Application::shared().setInstalledURLSchemes({kit::kMessagingAppScheme});
+  ASSERT_TRUE(driver.tapText("分享"));
+  ASSERT_TRUE(driver.tapSheetButton("微信朋友圈"));
+  EXPECT_TRUE(driver.hudTexts().empty()) << "the share is under way";
   ASSERT_TRUE(sdk.completeShare(kit::ShareState::Success));
   EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{"分享成功"});
   driver.advance(1.3);
 
-  activity->shareBtnClick();
-  ASSERT_TRUE(sdk.chooseEntry(1));
+  ASSERT_TRUE(driver.tapText("分享"));
+  ASSERT_TRUE(driver.tapSheetButton("微信好友"));
   ASSERT_TRUE(sdk.completeShare(kit::ShareState::Fail, kit::ShareError{20, "网络错误"}));
   EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{"分享失败,错误码:20,错误描述:网络错误"});
   driver.advance(1.3);
   EXPECT_TRUE(driver.hudTexts().empty());
+
+  // "取消" closes the menu and shows nothing.
+  ASSERT_TRUE(driver.tapText("分享"));
+  ASSERT_TRUE(driver.tapSheetButton("取消"));
+  EXPECT_TRUE(driver.actionSheets().empty());
+  EXPECT_TRUE(driver.hudTexts().empty());
+  EXPECT_FALSE(sdk.currentMenu());
 }
 
 TEST_F(WebScreensTest, TextMessageShareAndItsRefusals) {

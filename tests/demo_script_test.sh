@@ -3,8 +3,9 @@
 # parent and the demo teacher sign in, the tab titles must show, the home-school run
 # passes a homework from the teacher to the parent, the pickers' walk times a
 # homework on the date wheels and picks a photo from the library, the looks run
-# walks the screens whose drawing was fixed, the application-centre run walks the
-# parent's tab, a detail page and a purchase, the topics-and-votes run answers the
+# walks the screens whose drawing was fixed, the phone's own screens (share menu,
+# composers, call prompt) are reached and left by taps, the application-centre run
+# walks the parent's tab, a detail page and a purchase, the topics-and-votes run answers the
 # demo vote and comments on a topic, the documentation's walks and the older class
 # space follow; every script of scripts/ must be walked here or by the two-apps chat
 # test, every picture a walk asks for must have a file, and every screenshot must be
@@ -51,6 +52,9 @@ run evaluations "$source/scripts/evaluations.script"
 # The screens opened from places of the app's navigation: the parent's "请假" and
 # "管理", the teacher's "成绩" and a test's class score list.
 run openers "$source/scripts/openers.script"
+# The phone's own screens: the recommendation's share menu and its text composer,
+# the attendance actions' call prompt and composers, each left by "取消".
+run phone-screens "$source/scripts/walk-phone-screens.script"
 # The address book: the friend and class tabs, the class book and the friend requests.
 run address-book "$source/scripts/address-book.script"
 # The vote and the topic page: the demo notice's vote answered by the parent, the
@@ -120,6 +124,7 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "evaluation-review-pages", "evaluation-detail-button",
         "openers-leave-form", "openers-manage", "openers-teacher-home-school", "openers-teacher-scores", "openers-teacher-score-list",
         "contacts-friends", "contacts-classes", "contacts-class-book", "contacts-requests",
+        "phone-share-menu", "phone-text-composer", "phone-call-prompt", "phone-mail-composer",
         "votes-notice", "votes-parent-vote", "votes-thanks", "votes-notice-answered", "topics-page",
         "topics-commented", "topics-comments"]
 for name in want:

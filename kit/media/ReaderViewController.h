@@ -46,6 +46,10 @@ class ReaderViewController : public ImagePickerController {
   void viewWillAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
 
+ protected:
+  // The reader draws the live picture and the caller's overlay instead.
+  void loadCameraScreen() override {}
+
  private:
   class FrameScanOutput;
   void frameCaptured(const BitmapPtr& frame);

@@ -3,10 +3,13 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Text.h"
 #include "kit/services/ServiceJournal.h"
+#include "kit/ui/ActionSheet.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ViewController.h"
+#include "kit/ui/Window.h"
 
 namespace kit {
 namespace {
@@ -137,15 +140,59 @@ void ShareService::showShareActionSheet(std::weak_ptr<ViewController> container,
   Json titles = menu.titles();
   ServiceJournal::shared().record("share", "showShareActionSheet",
                                   {{"list", titles}, {"content", contentJson(menu.content)}});
+  closeMenuSheet();
   m_menu = std::move(menu);
   m_sharing.reset();
   ++m_menusShown;
+  showMenuSheet();
+}
+
+void ShareService::showMenuSheet() {
+  const std::vector<std::string> titles = m_menu->titles();
+  auto sheet = std::make_shared<ActionSheet>(m_menu->shareOptions.title, std::weak_ptr<ActionSheetDelegate>(),
+                                             kCancelTitle, std::string(), titles);
+  for (std::size_t i = 0; i < m_menu->list.size(); ++i) {
+    const auto& custom = m_menu->list[i].custom;
+    if (custom && !custom->iconName.empty()) sheet->setButtonImage(static_cast<int>(i), Image::named(custom->iconName));
+  }
+  ActionSheet* shown = sheet.get();
+  sheet->setCompletion([this, shown](ActionSheet& tapped, int index) {
+    // A sheet replaced by a newer menu no longer speaks for the service.
+    if (m_sheet.get() != shown) return;
+    if (index == tapped.cancelButtonIndex()) {
+      dismissMenu();
+    } else {
+      chooseEntry(static_cast<std::size_t>(index));
+    }
+  });
+  m_sheet = sheet;
+  std::shared_ptr<View> from = m_menu->anchor.lock();
+  if (!from) {
+    if (auto container = m_menu->container.lock()) from = container->view();
+  }
+  if (!from) from = Application::shared().keyWindow();
+  sheet->showInView(from);
+}
+
+void ShareService::closeMenuSheet() {
+  auto sheet = std::move(m_sheet);
+  m_sheet.reset();
+  if (sheet) sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), true);
+}
+
+std::optional<ShareError> ShareService::unavailable(int type) const {
+  if (type != shareType::WeixiSession && type != shareType::WeixiTimeline) return std::nullopt;
+  if (!Application::shared().canOpenURL(std::string(kMessagingAppScheme) + "://"))
+    return ShareError{kErrorAppNotInstalled, kErrorAppNotInstalledText};
+  if (!m_weChatConnected) return ShareError{kErrorNotConnected, kErrorNotConnectedText};
+  return std::nullopt;
 }
 
 bool ShareService::chooseEntry(std::size_t index) {
   if (!m_menu || index >= m_menu->list.size()) return false;
   ShareListEntry entry = m_menu->list[index];
   ServiceJournal::shared().record("share", "chooseEntry", {{"index", index}});
+  closeMenuSheet();
   if (entry.custom) {
     m_menu.reset();
     m_sharing.reset();
@@ -155,6 +202,12 @@ bool ShareService::chooseEntry(std::size_t index) {
   m_sharing = entry.shareType;
   ShareResultHandler result = m_menu->result;
   if (result) result(entry.shareType, ShareState::Begin, std::nullopt, false);
+  // The handler may have shown another menu meanwhile.
+  if (m_sharing != entry.shareType) return true;
+  if (std::optional<ShareError> why = unavailable(entry.shareType)) {
+    log::info("share: target ", std::to_string(entry.shareType), " failed: ", why->description);
+    completeShare(ShareState::Fail, std::move(why));
+  }
   return true;
 }
 
@@ -171,6 +224,7 @@ bool ShareService::completeShare(ShareState state, std::optional<ShareError> err
 }
 
 void ShareService::dismissMenu() {
+  closeMenuSheet();
   m_menu.reset();
   m_sharing.reset();
 }
@@ -213,6 +267,7 @@ void ShareService::reset() {
   m_weChatConnected = false;
   m_smsConnected = false;
   m_handledURLs.clear();
+  closeMenuSheet();
   m_menu.reset();
   m_menusShown = 0;
   m_sharing.reset();

@@ -5,12 +5,20 @@
 // sharing app key and connects the messaging app with its application id and
 // secret; screens show share menus and get a result per share.
 //
-// Nothing leaves the process: the menu is a record that tests (or the developer)
-// act on — choosing an entry runs a custom item's handler, and completeShare()
-// reports the SDK's result to the screen. Every call is recorded here and in the
-// ServiceJournal (the application secret as "***"). The SDK's own screens (edit and
-// authorisation) are made by showShareScreen() and styled by the caller's view
-// delegate. Main thread only; one per process.
+// The menu is drawn as the SDK draws it: a sheet from the bottom (an ActionSheet)
+// listing the targets by name, the app's own entries with their titles and
+// pictures, and "取消". A tap on an entry of the app's runs its handler; a tap on a
+// target of the messaging app starts the share (reported as Begin) and, as on a
+// phone without that app (the usual case here: its URL scheme "weixin" is not
+// among the installed ones), ends at once with the SDK's failure (kErrorAppNotInstalled
+// and its text). When the app is installed the share waits for completeShare(),
+// the other app's verdict. "取消" closes the menu without a result. Nothing leaves
+// the process.
+//
+// Every call is also recorded here (currentMenu(), for tests beside the drawn
+// sheet) and in the ServiceJournal (the application secret as "***"). The SDK's own
+// screens (edit and authorisation) are made by showShareScreen() and styled by the
+// caller's view delegate. Main thread only; one per process.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +30,7 @@
 
 namespace kit {
 
+class ActionSheet;
 class NavigationController;
 class ViewController;
 class View;
@@ -46,7 +55,17 @@ enum class ShareState { Begin = 0, Success = 1, Fail = 2, Cancel = 3 };
 struct ShareError {
   long code = 0;
   std::string description;
+  friend bool operator==(const ShareError&, const ShareError&) = default;
 };
+
+// The URL scheme by which the SDK finds the messaging app on the device.
+inline constexpr const char* kMessagingAppScheme = "weixin";
+// The SDK's failure when the target's app is not on the device, and when the app
+// never connected the messaging app.
+inline constexpr long kErrorAppNotInstalled = 20001;
+inline constexpr const char* kErrorAppNotInstalledText = "尚未安装微信客户端";
+inline constexpr long kErrorNotConnected = 20002;
+inline constexpr const char* kErrorNotConnectedText = "尚未配置微信分享";
 
 // The item shared.
 struct ShareContent {
@@ -158,23 +177,29 @@ class ShareService {
                      MessagingAppDelegate* wxDelegate);
   std::vector<std::string> handledURLs() const { return m_handledURLs; }
 
+  static constexpr const char* kCancelTitle = "取消";
+
   // --- Share menus --------------------------------------------------------------------------
-  // Shows the menu (replacing one still shown).
+  // Shows the menu's sheet (replacing one still shown).
   void showShareActionSheet(std::weak_ptr<ViewController> container, std::vector<ShareListEntry> list,
                             ShareContent content, bool statusBarTips, ShareAuthOptions authOptions,
                             ShareOptions shareOptions, ShareResultHandler result, std::weak_ptr<View> anchor = {});
   const std::optional<ShareMenu>& currentMenu() const { return m_menu; }
   std::size_t menusShown() const { return m_menusShown; }
+  // The drawn sheet of the menu shown; null once it closed.
+  std::shared_ptr<ActionSheet> menuSheet() const { return m_sheet; }
 
-  // --- The user and the SDK (tests, the developer) ----------------------------------------------
-  // Taps entry `index` of the menu: a custom item's handler runs and the menu
-  // closes; an SDK target starts its share (reported as Begin) and waits for
+  // --- The user and the SDK -------------------------------------------------------------------
+  // What a tap on entry `index` of the sheet does: a custom item's handler runs and
+  // the menu closes; an SDK target's share starts (Begin), the sheet closes, and
+  // the share fails at once when its app is not here (see above) or waits for
   // completeShare(). False when no menu is shown or the index is outside it.
   bool chooseEntry(std::size_t index);
-  // The SDK's verdict on the share started: the result handler gets the state and,
-  // on failure, the error; the menu closes. False when no share is under way.
+  // The SDK's verdict on the share started (the other app's answer): the result
+  // handler gets the state and, on failure, the error; the menu ends. False when no
+  // share is under way.
   bool completeShare(ShareState state, std::optional<ShareError> error = std::nullopt);
-  // Closes the menu without a share (the user cancelled).
+  // Closes the menu without a share (what "取消" does).
   void dismissMenu();
   // Makes one of the SDK's own screens for `type` (title, a "取消" and a "分享"
   // button) inside a navigation controller, and hands it to the menu's view
@@ -188,6 +213,10 @@ class ShareService {
  private:
   ShareService() = default;
   std::shared_ptr<ShareViewDelegate> menuViewDelegate() const;
+  void showMenuSheet();
+  void closeMenuSheet();
+  // Why a share to `type` cannot start here, if it cannot.
+  std::optional<ShareError> unavailable(int type) const;
 
   std::string m_appKey;
   std::string m_weChatAppId;
@@ -198,6 +227,7 @@ class ShareService {
   std::vector<std::string> m_handledURLs;
   std::optional<ShareMenu> m_menu;
   std::size_t m_menusShown = 0;
+  std::shared_ptr<ActionSheet> m_sheet;
   std::optional<int> m_sharing;  // the target whose share is under way
   std::shared_ptr<NavigationController> m_screen;
   int m_screenType = 0;

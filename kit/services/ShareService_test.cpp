@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/render/Renderer.h"
 #include "kit/services/ServiceJournal.h"
+#include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
+#include "kit/ui/ActionSheet.h"
 #include "kit/ui/BarButtonItem.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/NavigationController.h"
@@ -60,47 +64,131 @@ TEST_F(ShareServiceTest, OnlyCallbacksOfTheConnectedMessagingAppAreHandled) {
   EXPECT_EQ(share.handledURLs().size(), 4u);
 }
 
-TEST_F(ShareServiceTest, AMenuRunsCustomItemsAndReportsTheSdksResult) {
-  int smsTaps = 0;
-  auto sms = std::make_shared<CustomShareItem>(CustomShareItem{"短信", "share_msg_image", [&] { ++smsTaps; }});
-  std::vector<std::tuple<int, ShareState, std::optional<ShareError>, bool>> results;
-  ShareContent content{"标题", "", "http://img", "标题", "http://page", "desc", publishContentMediaType::News};
-  auto show = [&] {
-    share.showShareActionSheet({}, {ShareListEntry::target(22), ShareListEntry::target(23), ShareListEntry::item(sms)},
+using ShareServiceResult = std::tuple<int, ShareState, std::optional<ShareError>, bool>;
+
+// The menu on screen over a key window, as a page shows it.
+class ShareSheetTest : public KeyWindowTest {
+ protected:
+  void SetUp() override {
+    KeyWindowTest::SetUp();
+    ShareService::shared().reset();
+    root = std::make_shared<ViewController>();
+    window->setRootViewController(root);
+    driver.settle();
+  }
+  void TearDown() override {
+    ShareService::shared().reset();
+    ActionSheet::removeAll();
+    KeyWindowTest::TearDown();
+  }
+  void show() {
+    auto sms = std::make_shared<CustomShareItem>(CustomShareItem{"短信", "share_msg_image", [this] { ++smsTaps; }});
+    ShareContent content{"标题", "", "http://img", "标题", "http://page", "desc", publishContentMediaType::News};
+    share.showShareActionSheet(root, {ShareListEntry::target(22), ShareListEntry::target(23), ShareListEntry::item(sms)},
                                content, true, {}, {},
-                               [&](int type, ShareState state, const std::optional<ShareError>& error, bool end) {
+                               [this](int type, ShareState state, const std::optional<ShareError>& error, bool end) {
                                  results.emplace_back(type, state, error, end);
                                });
-  };
-  show();
-  ASSERT_TRUE(share.currentMenu());
-  EXPECT_EQ(share.currentMenu()->titles(), (std::vector<std::string>{"微信好友", "微信朋友圈", "短信"}));
-  EXPECT_FALSE(share.chooseEntry(3));
-  EXPECT_FALSE(share.completeShare(ShareState::Success));  // nothing under way
+    driver.settle();
+  }
+  std::shared_ptr<Button> entry(const std::string& title) const {
+    for (auto& b : driver.findAllOf<Button>())
+      if (b->currentTitle() == title) return b;
+    return nullptr;
+  }
 
-  ASSERT_TRUE(share.chooseEntry(2));
+  ShareService& share = ShareService::shared();
+  std::shared_ptr<ViewController> root;
+  UIDriver driver;
+  int smsTaps = 0;
+  std::vector<ShareServiceResult> results;
+};
+
+TEST_F(ShareSheetTest, TheMenuIsDrawnFromTheBottomWithItsEntriesAndCancelClosesItWithoutAResult) {
+  show();
+  ASSERT_TRUE(share.menuSheet());
+  EXPECT_EQ(driver.actionSheets().size(), 1u);
+  for (const char* title : {"微信好友", "微信朋友圈", "短信", "取消"}) EXPECT_TRUE(entry(title)) << title;
+  ASSERT_TRUE(entry("短信"));
+  ASSERT_TRUE(entry("短信")->currentImage());
+  EXPECT_FALSE(entry("短信")->currentImage()->isPlaceholder()) << "the app's item shows its picture";
+
+  render::Renderer renderer;
+  render::Options options;
+  options.scale = 1;
+  options.drawStatusBar = false;
+  const render::Picture shot = renderer.drawScreen(options);
+  const Rect sheet = share.menuSheet()->frame();
+  EXPECT_NEAR(sheet.maxY(), 568, 0.5) << "from the bottom";
+  EXPECT_GT(shot.pixel(160, static_cast<int>(sheet.y()) + 2).r, 230) << "the sheet is light";
+  EXPECT_LT(shot.pixel(160, 20).r, 200) << "the page behind is dimmed";
+  int ink = 0;
+  for (int y = static_cast<int>(sheet.y()); y < 568; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const Rgba p = shot.pixel(x, y);
+      ink += p.b > 180 && p.r < 100;
+    }
+  EXPECT_GT(ink, 200) << "the entries' titles";
+
+  ASSERT_TRUE(driver.tap(entry("取消")));
+  EXPECT_TRUE(driver.actionSheets().empty());
+  EXPECT_FALSE(share.currentMenu());
+  EXPECT_TRUE(results.empty());
+  EXPECT_EQ(smsTaps, 0);
+}
+
+TEST_F(ShareSheetTest, TheAppsOwnItemRunsItsHandlerAndAnAbsentAppsTargetFailsAtOnce) {
+  show();
+  ASSERT_TRUE(driver.tap(entry("短信")));
   EXPECT_EQ(smsTaps, 1);
+  EXPECT_TRUE(driver.actionSheets().empty());
   EXPECT_FALSE(share.currentMenu());
 
+  // No messaging app on this machine: the SDK's failure, as on such a phone.
+  share.connectWeChat("wx6c2f4e91b07a3d58", "secret", "WXApi");
   show();
-  ASSERT_TRUE(share.chooseEntry(1));
-  ASSERT_TRUE(share.completeShare(ShareState::Fail, ShareError{-22003, "未安装客户端"}));
-  show();
-  ASSERT_TRUE(share.chooseEntry(0));
-  ASSERT_TRUE(share.completeShare(ShareState::Success, ShareError{1, "ignored"}));
-
-  ASSERT_EQ(results.size(), 4u);
-  EXPECT_EQ(std::get<1>(results[0]), ShareState::Begin);
-  EXPECT_FALSE(std::get<3>(results[0]));
-  EXPECT_EQ(std::get<0>(results[1]), 23);
+  ASSERT_TRUE(driver.tap(entry("微信好友")));
+  EXPECT_TRUE(driver.actionSheets().empty());
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0], (ShareServiceResult{22, ShareState::Begin, std::nullopt, false}));
   EXPECT_EQ(std::get<1>(results[1]), ShareState::Fail);
   ASSERT_TRUE(std::get<2>(results[1]));
-  EXPECT_EQ(std::get<2>(results[1])->code, -22003);
-  EXPECT_EQ(std::get<2>(results[1])->description, "未安装客户端");
-  EXPECT_EQ(std::get<1>(results[3]), ShareState::Success);
-  EXPECT_FALSE(std::get<2>(results[3]));  // a success carries no error
-  EXPECT_TRUE(std::get<3>(results[3]));
-  EXPECT_EQ(share.menusShown(), 3u);
+  EXPECT_EQ(std::get<2>(results[1])->code, kErrorAppNotInstalled);
+  EXPECT_EQ(std::get<2>(results[1])->description, kErrorAppNotInstalledText);
+  EXPECT_TRUE(std::get<3>(results[1]));
+  EXPECT_FALSE(share.completeShare(ShareState::Success)) << "the share has ended";
+  EXPECT_EQ(smsTaps, 1);
+}
+
+TEST_F(ShareSheetTest, WithTheAppInstalledTheShareWaitsForItsVerdictUnlessTheAppWasNeverConnected) {
+  Application::shared().setInstalledURLSchemes({kMessagingAppScheme});
+  show();
+  ASSERT_TRUE(driver.tap(entry("微信朋友圈")));
+  ASSERT_EQ(results.size(), 2u) << "never connected";
+  EXPECT_EQ(std::get<2>(results[1])->code, kErrorNotConnected);
+
+  results.clear();
+  share.connectWeChat("wx6c2f4e91b07a3d58", "secret", "WXApi");
+  show();
+  ASSERT_TRUE(driver.tap(entry("微信朋友圈")));
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(std::get<1>(results[0]), ShareState::Begin);
+  EXPECT_TRUE(driver.actionSheets().empty());
+  ASSERT_TRUE(share.completeShare(ShareState::Success, ShareError{1, "ignored"}));
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[1], (ShareServiceResult{23, ShareState::Success, std::nullopt, true}));
+}
+
+TEST_F(ShareSheetTest, ANewMenuReplacesTheSheetStillShown) {
+  show();
+  auto first = share.menuSheet();
+  show();
+  EXPECT_EQ(driver.actionSheets().size(), 1u);
+  EXPECT_NE(share.menuSheet(), first);
+  EXPECT_FALSE(first->tapButton(0)) << "the replaced sheet is gone";
+  ASSERT_TRUE(driver.tap(entry("短信")));
+  EXPECT_EQ(smsTaps, 1);
+  EXPECT_EQ(share.menusShown(), 2u);
 }
 
 struct StylingDelegate : ShareViewDelegate {

@@ -61,6 +61,13 @@ std::string ActionSheet::buttonTitleAtIndex(int index) const {
   return index >= 0 && index < numberOfButtons() ? m_buttons[static_cast<std::size_t>(index)] : std::string();
 }
 
+void ActionSheet::setButtonImage(int index, ImagePtr image) {
+  if (index < 0 || index >= numberOfButtons()) return;
+  if (m_images.size() <= static_cast<std::size_t>(index)) m_images.resize(static_cast<std::size_t>(index) + 1);
+  m_images[static_cast<std::size_t>(index)] = std::move(image);
+  rebuildButtons();
+}
+
 void ActionSheet::setCancelButtonIndex(int index) {
   m_cancelIndex = index >= 0 && index < numberOfButtons() ? index : -1;
   setNeedsLayout();
@@ -82,6 +89,11 @@ void ActionSheet::rebuildButtons() {
   for (int i = 0; i < numberOfButtons(); ++i) {
     auto button = std::make_shared<Button>(ButtonType::System);
     button->setTitle(m_buttons[static_cast<std::size_t>(i)]);
+    if (static_cast<std::size_t>(i) < m_images.size() && m_images[static_cast<std::size_t>(i)]) {
+      button->setImage(m_images[static_cast<std::size_t>(i)]);
+      button->setImageEdgeInsets(EdgeInsets{6, 0, 6, 0});
+      button->setTitleEdgeInsets(EdgeInsets{0, 8, 0, 0});
+    }
     // The sheet owns its buttons, so it outlives their actions.
     button->addAction(controlEvent::TouchUpInside, [this, i](Control&) { tapButton(i); });
     addSubview(button);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/ui/Image.h"
 #include "kit/ui/View.h"
 
 namespace kit {
@@ -55,6 +56,8 @@ class ActionSheet : public View {
   // Appends a button (before the cancel button when there is one); its index.
   int addButtonWithTitle(const std::string& title);
   std::string buttonTitleAtIndex(int index) const;
+  // A picture shown left of the button's title (a share menu's targets).
+  void setButtonImage(int index, ImagePtr image);
   int numberOfButtons() const { return static_cast<int>(m_buttons.size()); }
   int cancelButtonIndex() const { return m_cancelIndex; }
   void setCancelButtonIndex(int index);
@@ -92,6 +95,7 @@ class ActionSheet : public View {
 
   std::string m_title;
   std::vector<std::string> m_buttons;
+  std::vector<ImagePtr> m_images;  // by button index; shorter when the last ones have none
   int m_cancelIndex = -1;
   int m_destructiveIndex = -1;
   ActionSheetStyle m_style = ActionSheetStyle::Automatic;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "kit/foundation/Config.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/ActionSheet.h"
@@ -127,16 +128,22 @@ bool Application::openURL(const std::string& url) {
   if (m_openURLFails || !canOpenURL(url)) return false;
   m_openedURLs.push_back(url);
   // A telephone address is handed to the phone, which asks before it dials: the call
-  // sheet names the number and offers "取消" and "呼叫". There is no line to dial here,
-  // so either button only closes the sheet.
+  // prompt names the number and offers "取消" and "呼叫". There is no line to dial
+  // here: "呼叫" logs the call as placed (without the number) and keeps the number for
+  // placedCalls().
   std::string scheme = url.substr(0, url.find(':'));
   std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
   if (scheme == "tel") {
     std::string number = url.substr(scheme.size() + 1);
     while (!number.empty() && number.front() == '/') number.erase(0, 1);
-    auto sheet = std::make_shared<AlertView>(number, std::string(), std::weak_ptr<AlertViewDelegate>(), "取消",
-                                             std::vector<std::string>{"呼叫"});
-    sheet->show();
+    auto prompt = std::make_shared<AlertView>(number, std::string(), std::weak_ptr<AlertViewDelegate>(), kCallCancelTitle,
+                                              std::vector<std::string>{kCallTitle});
+    prompt->setCompletion([this, number](AlertView& alert, int index) {
+      if (index != alert.firstOtherButtonIndex()) return;
+      m_placedCalls.push_back(number);
+      log::info("phone: a call placed");
+    });
+    prompt->show();
   }
   return true;
 }
@@ -188,6 +195,7 @@ void Application::reset() {
   windows.clear();
   m_state = ApplicationState::Inactive;
   m_openedURLs.clear();
+  m_placedCalls.clear();
   m_openURLFails = false;
   m_installedSchemes.reset();
   m_notificationTypes = 0;

@@ -113,9 +113,15 @@ class Application {
   void receiveRemoteNotification(const Json& payload);
 
   // --- Outgoing URLs (telephone, SMS, store links) ----------------------------------------
+  static constexpr const char* kCallTitle = "呼叫";
+  static constexpr const char* kCallCancelTitle = "取消";
   // Records the request; true when canOpenURL accepts it and opens are not made to
-  // fail (setOpenURLFails).
+  // fail (setOpenURLFails). A telephone address shows the phone's call prompt: the
+  // number, "取消" and "呼叫".
   bool openURL(const std::string& url);
+  // The numbers whose call prompt was answered with "呼叫", oldest first (nothing is
+  // dialled).
+  const std::vector<std::string>& placedCalls() const { return m_placedCalls; }
   // While set, every openURL fails and records nothing, as when the device has no
   // handler that takes the address (tests; reset() clears it).
   void setOpenURLFails(bool fails) { m_openURLFails = fails; }
@@ -166,6 +172,7 @@ class Application {
   std::vector<std::shared_ptr<Window>> m_windows;
   ApplicationState m_state = ApplicationState::Inactive;
   std::vector<std::string> m_openedURLs;
+  std::vector<std::string> m_placedCalls;
   bool m_openURLFails = false;
   std::optional<std::vector<std::string>> m_installedSchemes;
   unsigned m_notificationTypes = 0;

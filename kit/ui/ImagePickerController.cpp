@@ -5,6 +5,7 @@
 
 #include "kit/foundation/Config.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/PhotoGridView.h"
 #include "kit/ui/PhotoLibrary.h"
@@ -12,6 +13,21 @@
 
 namespace kit {
 namespace {
+
+// The picture the camera is configured to see: the first of "camera.pictures" when
+// "camera.source" is "pictures" (as the media layer's camera reads them).
+ImagePtr imagePickerConfiguredCameraPicture() {
+  const Config& config = Config::shared();
+  if (config.string("camera.source", "pattern") != "pictures") return nullptr;
+  const Json pictures = config.value("camera.pictures");
+  if (!pictures.is_array()) return nullptr;
+  for (const Json& entry : pictures) {
+    if (!entry.is_string()) continue;
+    if (ImagePtr picture = Image::fromFile(entry.get<std::string>()); picture && !picture->isPlaceholder())
+      return picture;
+  }
+  return nullptr;
+}
 
 // -1: follow the setting; 0 or 1: a test's override.
 std::atomic<int> g_cameraOverride{-1};
@@ -82,7 +98,10 @@ void ImagePickerController::cancel() {
 
 void ImagePickerController::viewDidLoad() {
   ViewController::viewDidLoad();
-  if (m_sourceType == SourceType::Camera) return;
+  if (m_sourceType == SourceType::Camera) {
+    loadCameraScreen();
+    return;
+  }
   const Rect screen = Screen::mainBounds();
   view()->setBackgroundColor(Color::whiteColor());
   std::weak_ptr<ViewController> weak = weak_from_this();
@@ -139,6 +158,68 @@ void ImagePickerController::viewWillDisappear(bool animated) {
   if (!m_statusBarStyleBefore) return;
   Application::shared().setStatusBarStyle(*m_statusBarStyleBefore);
   m_statusBarStyleBefore.reset();
+}
+
+// --- The camera's screen ----------------------------------------------------------------------------
+
+void ImagePickerController::loadCameraScreen() {
+  const Rect screen = Screen::mainBounds();
+  constexpr double kBarHeight = 96;
+  view()->setBackgroundColor(Color::black());
+  std::weak_ptr<ViewController> weak = weak_from_this();
+  auto self = [weak] { return std::static_pointer_cast<ImagePickerController>(weak.lock()); };
+
+  m_cameraPicture = isSourceTypeAvailable(SourceType::Camera) ? imagePickerConfiguredCameraPicture() : nullptr;
+  const Rect finderArea(0, 0, screen.width(), screen.height() - kBarHeight);
+  auto finder = std::make_shared<ImageView>(finderArea);
+  finder->setContentMode(ContentMode::ScaleAspectFill);
+  finder->setClipsToBounds(true);
+  finder->setImage(m_cameraPicture);
+  view()->addSubview(finder);
+  if (!m_cameraPicture) {
+    auto unavailable = std::make_shared<Label>(Rect(20, finderArea.midY() - 20, screen.width() - 40, 40));
+    unavailable->setText(kNoCameraText);
+    unavailable->setTextColor(Color::white(0.75));
+    unavailable->setTextAlignment(TextAlignment::Center);
+    unavailable->setFont(Font::system(17));
+    view()->addSubview(unavailable);
+  }
+
+  auto bar = std::make_shared<View>(Rect(0, screen.height() - kBarHeight, screen.width(), kBarHeight));
+  bar->setBackgroundColor(Color::white(0.08));
+  auto cancelButton = std::make_shared<Button>(Rect(12, (kBarHeight - 44) / 2, 64, 44), ButtonType::Custom);
+  cancelButton->setTitle(kCancelTitle);
+  cancelButton->setTitleColor(Color::whiteColor());
+  cancelButton->titleLabel()->setFont(Font::system(18));
+  cancelButton->addAction(controlEvent::TouchUpInside, [self](Control&) {
+    if (auto picker = self()) picker->cancel();
+  });
+  bar->addSubview(cancelButton);
+  // The round shutter: a white disc in a grey ring.
+  constexpr double kShutter = 66;
+  m_shutter = std::make_shared<Button>(
+      Rect((screen.width() - kShutter) / 2, (kBarHeight - kShutter) / 2, kShutter, kShutter), ButtonType::Custom);
+  m_shutter->setBackgroundColor(m_cameraPicture ? Color::whiteColor() : Color::white(0.35));
+  m_shutter->setCornerRadius(kShutter / 2);
+  m_shutter->setBorderWidth(4);
+  m_shutter->setBorderColor(Color::white(0.6));
+  m_shutter->setAccessibilityLabel(kShutterTitle);
+  m_shutter->setEnabled(m_cameraPicture != nullptr);
+  m_shutter->addAction(controlEvent::TouchUpInside, [self](Control&) {
+    if (auto picker = self()) picker->takePicture();
+  });
+  bar->addSubview(m_shutter);
+  view()->addSubview(bar);
+}
+
+bool ImagePickerController::takePicture() {
+  if (!m_cameraPicture) return false;
+  ImagePickerControllerDelegate::MediaInfo info;
+  info.mediaType = kMediaTypeImage;
+  info.originalImage = m_cameraPicture;
+  if (m_allowsEditing) info.editedImage = m_cameraPicture;
+  finishPicking(info);
+  return true;
 }
 
 bool ImagePickerController::tapPicture(int index) {

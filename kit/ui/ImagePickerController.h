@@ -4,11 +4,15 @@
 // delegate. It keeps what the caller asked of it (source, media types, editing,
 // video quality). The library sources show a bar with "取消" and the grid of the
 // photo library (PhotoLibrary): a tap on a picture picks it, or, in the album mode
-// that picks several, ticks it for "完成". The camera source is left to the media
-// layer that feeds it (tests and headless runs hand it a picture with
-// finishPicking()). Whether the device has a camera is the setting
-// "device.hasCamera" (default false) unless a test overrides it. Main thread only;
-// the delegate is weak.
+// that picks several, ticks it for "完成". The camera source shows the phone's
+// camera screen: the viewfinder over a black ground and a bar below with "取消" and
+// the round shutter ("拍照"). There is no sensor: the viewfinder shows the camera's
+// configured picture (the setting "camera.source" "pictures", the first file of
+// "camera.pictures"), which the shutter takes; without one the viewfinder says
+// the camera is unavailable and the shutter stands still, and "取消" leaves. Tests
+// may also hand a picture with finishPicking(). Whether the device has a camera is
+// the setting "device.hasCamera" (default false) unless a test overrides it. Main
+// thread only; the delegate is weak.
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +23,7 @@
 
 namespace kit {
 
+class Button;
 class ImagePickerController;
 class PhotoGridView;
 
@@ -124,12 +129,21 @@ class ImagePickerController : public ViewController {
   };
   void finishPickingItems(std::vector<AlbumItem> items);
 
-  // The library sources: the bar and the grid of the photo library.
+  static constexpr const char* kShutterTitle = "拍照";
+  static constexpr const char* kNoCameraText = "相机不可用";
+
+  // The library sources: the bar and the grid of the photo library; the camera: the
+  // camera screen.
   void viewDidLoad() override;
   // The library's light bar takes the status bar's dark texts while it is shown; the
   // style the app had comes back as it goes.
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  // The camera screen's shutter and the picture it takes (null when there is none).
+  const std::shared_ptr<Button>& shutterButton() const { return m_shutter; }
+  const ImagePtr& cameraPicture() const { return m_cameraPicture; }
+  // What the shutter does: the viewfinder's picture to the delegate.
+  bool takePicture();
   // The grid shown (null for the camera source or before the view loads).
   std::shared_ptr<PhotoGridView> photoGrid() const { return m_grid; }
   // What a tap on picture `index` of the grid does: picks it, or ticks or unticks it
@@ -137,6 +151,10 @@ class ImagePickerController : public ViewController {
   bool tapPicture(int index);
   // The album mode's "完成": the ticked pictures to the delegate.
   void done();
+
+ protected:
+  // Draws the camera source's screen; the code reader draws its own live picture.
+  virtual void loadCameraScreen();
 
  private:
   SourceType m_sourceType = SourceType::PhotoLibrary;
@@ -152,6 +170,8 @@ class ImagePickerController : public ViewController {
   bool m_navigationBarHidden = false;
   std::weak_ptr<ImagePickerControllerDelegate> m_delegate;
   std::shared_ptr<PhotoGridView> m_grid;
+  std::shared_ptr<Button> m_shutter;
+  ImagePtr m_cameraPicture;
   std::vector<int> m_ticked;  // the album mode's ticked pictures, in tick order
 };
 

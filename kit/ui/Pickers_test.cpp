@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Paths.h"
+#include "kit/render/Renderer.h"
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/AlbumPickerController.h"
@@ -315,12 +317,58 @@ TEST_F(ImagePickerLibraryTest, TheAlbumModeTicksPicturesAndHandsThemOverInAlbumO
   EXPECT_TRUE(record->albums[0][1].originalImage->path().ends_with("IMG_0003.png"));
 }
 
-TEST_F(ImagePickerLibraryTest, TheCameraSourceShowsNoLibrary) {
+TEST_F(ImagePickerLibraryTest, TheCameraScreenIsDrawnAndLeftWithCancelAndItsShutterTakesTheCamerasPicture) {
   fillAlbum({"IMG_0001.png"});
-  auto picker = std::make_shared<ImagePickerController>();
-  picker->setSourceType(ImagePickerController::SourceType::Camera);
-  picker->view();
-  EXPECT_EQ(picker->photoGrid(), nullptr);
+  auto presentCamera = [&] {
+    auto picker = std::make_shared<ImagePickerController>();
+    picker->setSourceType(ImagePickerController::SourceType::Camera);
+    picker->setAllowsEditing(true);
+    picker->setDelegate(record);
+    root->presentViewController(picker, false);
+    driver.settle();
+    return picker;
+  };
+  auto finderCentre = [] {
+    render::Renderer renderer;
+    render::Options options;
+    options.scale = 1;
+    options.drawStatusBar = false;
+    const render::Picture shot = renderer.drawScreen(options);
+    return shot.pixel(160, 200);
+  };
+  struct CameraCleanup {
+    ~CameraCleanup() {
+      ImagePickerController::setCameraAvailableOverride(std::nullopt);
+      Config::shared().reset();
+    }
+  } cleanup;
+
+  // No camera on the device: the screen says so, the shutter stands still, "取消" leaves.
+  auto picker = presentCamera();
+  EXPECT_EQ(picker->photoGrid(), nullptr) << "no library";
+  EXPECT_TRUE(driver.findByText(ImagePickerController::kNoCameraText));
+  EXPECT_FALSE(driver.tap(picker->shutterButton()));
+  const Rgba dark = finderCentre();
+  EXPECT_LT(dark.r + dark.g + dark.b, 60) << "the dark viewfinder";
+  ASSERT_TRUE(driver.tapText("取消"));
+  driver.advance(1);
+  EXPECT_TRUE(record->picked.empty());
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+
+  // A camera that sees the configured picture: the viewfinder shows it and the shutter takes it.
+  ImagePickerController::setCameraAvailableOverride(true);
+  Config::shared().set("camera.source", "pictures");
+  Config::shared().set("camera.pictures", Json::array({paths::join(PhotoLibrary::directory(), "IMG_0001.png")}));
+  picker = presentCamera();
+  ASSERT_TRUE(picker->cameraPicture());
+  EXPECT_FALSE(driver.findByText(ImagePickerController::kNoCameraText));
+  EXPECT_NE(finderCentre(), dark) << "the picture in the viewfinder";
+  ASSERT_TRUE(driver.tap(picker->shutterButton()));
+  ASSERT_EQ(record->picked.size(), 1u);
+  EXPECT_EQ(record->picked[0].mediaType, kMediaTypeImage);
+  EXPECT_EQ(record->picked[0].originalImage, picker->cameraPicture());
+  EXPECT_EQ(record->picked[0].editedImage, picker->cameraPicture());
+  EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
 }  // namespace

@@ -127,6 +127,18 @@ TEST_F(CommunicationActionTest, TheInAppComposerGoesTwoSecondsAfterAnyResult) {
   driver->advance(kit::ViewController::kTransitionDuration);  // the animated dismissal
   driver->settle();
   EXPECT_FALSE(screen->presentedViewController());
+  // The drawn "发送" the same way: the composer stands still for the two seconds.
+  processor->textMessageInsideApp();
+  driver->settle();
+  composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(screen->presentedViewController());
+  ASSERT_TRUE(composer);
+  EXPECT_TRUE(driver->findByText("新信息"));
+  ASSERT_TRUE(driver->tap(composer->sendButton()));
+  EXPECT_FALSE(driver->tap(composer->cancelButton())) << "one result only";
+  driver->advance(2.1);
+  driver->advance(kit::ViewController::kTransitionDuration);
+  driver->settle();
+  EXPECT_FALSE(screen->presentedViewController());
   kit::Config::shared().set("device.canSendText", false);
   processor->textMessageInsideApp();
   driver->settle();
@@ -161,7 +173,15 @@ TEST_F(CommunicationActionTest, TheMailComposerTipsEachResultOnABaseScreen) {
     EXPECT_EQ(composer->subject(), "eMail主题");
     EXPECT_EQ(composer->messageBody(), "<p>成绩</p>");
     EXPECT_TRUE(composer->isHTML());
-    composer->finish(c.result);
+    // "取消" and "发送" are the composer's buttons; a saved draft and the platform's
+    // failure come from the platform.
+    if (c.result == kit::MailComposeResult::Cancelled) {
+      ASSERT_TRUE(driver->tap(composer->cancelButton()));
+    } else if (c.result == kit::MailComposeResult::Sent) {
+      ASSERT_TRUE(driver->tap(composer->sendButton()));
+    } else {
+      composer->finish(c.result);
+    }
     driver->advance(kit::ViewController::kTransitionDuration);  // the animated dismissal
     driver->settle();
     EXPECT_FALSE(screen->presentedViewController()) << c.tip;
