@@ -383,8 +383,8 @@ TEST_F(AppCentreTabTest, TheFirstBannerHalfTheSwipesAndTheUnusedMembersDoWhatThe
   kit::Config::shared().set("device.systemVersion", "6.1");
   auto old = std::make_shared<InternalApplicationViewController>();
   old->view();
-  EXPECT_EQ(old->tableView()->frame(), kit::Rect(0, 64, 320, 568 - 133));
   kit::Config::shared().set("device.systemVersion", keptVersion.is_null() ? kit::Json("8.0") : keptVersion);
+  EXPECT_EQ(old->tableView()->frame(), kit::Rect(0, 64, 320, 568 - 133));
   settleRequests();
 }
 

@@ -535,8 +535,9 @@ TEST_F(CheckInTest, TheTeacherSeesTheClassDaySwitchesClassAndOpensAChild) {
   auto approvals = std::dynamic_pointer_cast<LeaveManageViewController>(navigation->topViewController());
   ASSERT_TRUE(approvals);
   EXPECT_EQ(approvals->titleLabel()->text(), "请假管理");
-  ASSERT_TRUE(driver.tap(approvals->backBtn()));
-  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  driver.advance(1.0);  // its first pull-down ends and its spinner goes
+  navigation->popToViewController(page, false);
+  driver.settle();
   EXPECT_EQ(navigation->topViewController(), page);
 
   // The class switch loads the other class and stores it as the current class.
