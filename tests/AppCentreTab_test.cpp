@@ -18,6 +18,7 @@
 #include "appcentre/InternalApplicationManageViewController.h"
 #include "appcentre/InternalApplicationPurchaseViewController.h"
 #include "appcentre/InternalApplicationViewController.h"
+#include "kit/foundation/Config.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Paths.h"
 #include "kit/image/ImageFetcher.h"
@@ -315,6 +316,75 @@ TEST_F(AppCentreTabTest, AnAdvertisementOpensItsPageAndOneWithoutAnAddressDoesNo
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   auto page = std::dynamic_pointer_cast<WebViewViewController>(navigation->topViewController());
   ASSERT_TRUE(page);
+  settleRequests();
+}
+
+// The side menu's delegate as the tab sees it.
+class AppTabMenuRecorder : public BaseViewControllerDelegate {
+ public:
+  void onShowLeftView() override { ++left; }
+  void onshowMainView() override { ++main; }
+  int left = 0;
+  int main = 0;
+};
+
+TEST_F(AppCentreTabTest, TheFirstBannerHalfTheSwipesAndTheUnusedMembersDoWhatTheySay) {
+  signInAs(true);
+  openTab();
+  EXPECT_EQ(tab->internalNum, 20);
+  ASSERT_EQ(tab->rollAdsArr.size(), 2u);
+
+  // The first half's road, which no control of the row takes, opens the first
+  // advertisement; with no advertisement it opens nothing.
+  auto banner = std::dynamic_pointer_cast<InstalledInternalApplicationTableCell>(
+      tab->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(banner);
+  const auto ads = banner->adsArr;
+  banner->adsArr.clear();
+  banner->adsBtnOneAction();
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), tab);
+  banner->adsArr = ads;
+  banner->adsBtnOneAction();
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto page = std::dynamic_pointer_cast<WebViewViewController>(navigation->topViewController());
+  ASSERT_TRUE(page);
+  settleRequests();
+  navigation->popToViewController(tab, false);
+  driver.settle();
+
+  // The avatar's side menu goes to mDelegate, the main view to the base's m_delegate.
+  auto menu = std::make_shared<AppTabMenuRecorder>();
+  tab->mDelegate = menu;
+  tab->m_delegate = menu;
+  kit::GestureRecognizer swipe;
+  tab->rightSwipeAction(swipe);
+  EXPECT_EQ(menu->main, 1);
+  EXPECT_EQ(menu->left, 0);
+  tab->leftSwipeAction(swipe);
+  EXPECT_EQ(menu->left, 1);
+
+  // The sample list: 49 numbered records in place of the recommended ones.
+  tab->createTestData();
+  ASSERT_EQ(tab->internalAppArr.size(), 49u);
+  EXPECT_EQ(tab->internalAppArr.front()->appName, "应用1");
+  EXPECT_EQ(tab->internalAppArr.back()->appName, "应用49");
+  // The picture views are made once; the fourth lies in the strip's scroll view.
+  EXPECT_EQ(tab->scrollImageViewOne(), tab->scrollImageViewOne());
+  EXPECT_NE(tab->scrollImageViewOne(), tab->scrollImageViewTwo());
+  auto fourth = tab->scrollImageViewFour();
+  ASSERT_TRUE(tab->topScrollView);
+  EXPECT_EQ(fourth->superview(), tab->topScrollView);
+  EXPECT_EQ(tab->scrollImageViewThree()->superview(), nullptr);
+
+  // The list runs from under the bar to the tab bar, on old systems too.
+  EXPECT_EQ(tab->tableView()->frame(), kit::Rect(0, 64, 320, 568 - 113));
+  const kit::Json keptVersion = kit::Config::shared().value("device.systemVersion");
+  kit::Config::shared().set("device.systemVersion", "6.1");
+  auto old = std::make_shared<InternalApplicationViewController>();
+  old->view();
+  kit::Config::shared().set("device.systemVersion", keptVersion.is_null() ? kit::Json("8.0") : keptVersion);
+  EXPECT_EQ(old->tableView()->frame(), kit::Rect(0, 64, 320, 568 - 133));
   settleRequests();
 }
 

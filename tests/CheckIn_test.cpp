@@ -19,6 +19,7 @@
 #include "attendance/PCheckInViewController.h"
 #include "attendance/SignCollectionViewCell.h"
 #include "attendance/StudentKaiqinViewController.h"
+#include "attendance/LeaveManageViewController.h"
 #include "attendance/TCheckInViewController.h"
 #include "chat/ADTChatMessage.h"
 #include "classes/MyClassListDTO.h"
@@ -520,6 +521,24 @@ TEST_F(CheckInTest, TheTeacherSeesTheClassDaySwitchesClassAndOpensAChild) {
   }
   ASSERT_TRUE(driver.tap(child->backBtn()));
   driver.settle();
+
+  // "请假管理" at the foot of the list, scrolled into view, opens the leave approvals.
+  const auto table = page->checkInTableView();
+  table->layoutIfNeeded();
+  const double bottom = std::max(0.0, table->contentSize().height - table->bounds().height());
+  ASSERT_TRUE(driver.scrollTo(table, kit::Point{0, bottom}));
+  driver.settle();
+  ASSERT_TRUE(page->footerView()->leaveManageBtn());
+  EXPECT_EQ(page->footerView()->leaveManageBtn()->title(), "请假管理");
+  ASSERT_TRUE(driver.tap(page->footerView()->leaveManageBtn()));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto approvals = std::dynamic_pointer_cast<LeaveManageViewController>(navigation->topViewController());
+  ASSERT_TRUE(approvals);
+  EXPECT_EQ(approvals->titleLabel()->text(), "请假管理");
+  driver.advance(1.0);  // its first pull-down ends and its spinner goes
+  navigation->popToViewController(page, false);
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), page);
 
   // The class switch loads the other class and stores it as the current class.
   page->settingBtnClicked();

@@ -727,6 +727,50 @@ TEST(TogetherArticlesTest, ReadsArticlesAndFailures) {
   }
 }
 
+TEST(TogetherCellTest, TheRowsPartsFollowTheScaledRowHeight) {
+  const kit::Json keptHeight = kit::Config::shared().value("device.screenHeight");
+  struct Case {
+    double screenHeight;
+    double rowHeight;  // 68 on the 667-point canvas
+    kit::Rect head;    // 48 square, 10 from the row's left and top
+  } cases[] = {
+      {667, 68, {10, 10, 48, 48}},
+      {568, 68 * 568 / 667.0, {10 * 568 / 667.0, 10 * 568 / 667.0, 48 * 568 / 667.0, 48 * 568 / 667.0}},
+      {480, 68 * 480 / 667.0, {10 * 480 / 667.0, 10 * 480 / 667.0, 48 * 480 / 667.0, 48 * 480 / 667.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screenHeight);
+    kit::Config::shared().set("device.screenHeight", c.screenHeight);
+    auto page = std::make_shared<TogetherViewController>();
+    kit::TableView table(kit::Rect(0, 0, 290, 202), kit::TableViewStyle::Plain);
+    EXPECT_DOUBLE_EQ(page->heightForRowAtIndexPath(table, kit::IndexPath{0, 0}), c.rowHeight);
+
+    TogetherCell cell("cellId");
+    const kit::Rect head = cell.headImage()->frame();
+    EXPECT_DOUBLE_EQ(head.x(), c.head.x());
+    EXPECT_DOUBLE_EQ(head.y(), c.head.y());
+    EXPECT_DOUBLE_EQ(head.width(), c.head.width());
+    EXPECT_DOUBLE_EQ(head.height(), c.head.height());
+    // The picture and the texts stay above the bottom line, inside the row.
+    const kit::Rect line = cell.bottomLine()->frame();
+    EXPECT_DOUBLE_EQ(line.y(), c.rowHeight - 1);
+    EXPECT_DOUBLE_EQ(line.height(), 1);
+    for (const auto& part : {cell.headImage()->frame(), cell.tLabel()->frame(), cell.timeLabel()->frame(),
+                             cell.detailLabel()->frame()}) {
+      EXPECT_LE(part.y() + part.height(), line.y() + 1e-9);
+    }
+    // Title 10 right of the picture on its top line, the date at that line's end in
+    // a plain 70 × 12, the summary below the title and down to the picture's foot.
+    EXPECT_DOUBLE_EQ(cell.tLabel()->frame().x(), head.x() + head.width() + head.x());
+    EXPECT_DOUBLE_EQ(cell.tLabel()->frame().y(), head.y());
+    EXPECT_EQ(cell.timeLabel()->frame().width(), 70);
+    EXPECT_EQ(cell.timeLabel()->frame().height(), 12);
+    EXPECT_GE(cell.detailLabel()->frame().y(), cell.tLabel()->frame().y() + cell.tLabel()->frame().height());
+    EXPECT_DOUBLE_EQ(cell.detailLabel()->frame().y() + cell.detailLabel()->frame().height(), head.y() + head.height());
+  }
+  kit::Config::shared().set("device.screenHeight", keptHeight.is_null() ? kit::Json(568) : keptHeight);
+}
+
 TEST_F(TopicListsTest, TheArticlePagesShowTheNewestArticlesTilesAndTheArticle) {
   kit::UserDefaults::standard().setString("showGuidance", "0");
   auto page = std::make_shared<TogetherViewController>();

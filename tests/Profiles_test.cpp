@@ -905,6 +905,34 @@ TEST_F(ProfilesTest, EveryPageEndsItsSpinnerAndStaysUsableOnEveryFailure) {
 namespace hl::catalogue_test {
 namespace {
 
+TEST_F(ProfilesTest, ATapBesideTheRowsEndsEditingAndTheUnusedBackPops) {
+  signIn(li, false, "李明家长");
+  auto below = navigation->topViewController();
+  auto editor = std::make_shared<EditUserDetailViewController>();
+  push(editor);
+  auto field = editRow(editor, 0)->cellContentField();
+  ASSERT_TRUE(driver.tap(field));
+  ASSERT_TRUE(field->isFirstResponder());
+  // A tap on the row itself leaves the field editing; one on the header's
+  // background, beside the head image, ends it.
+  ASSERT_TRUE(driver.tap(editRow(editor, 0)));
+  EXPECT_TRUE(field->isFirstResponder());
+  ASSERT_TRUE(driver.tapAt(editor->editDetailTableView(), kit::Point{20, 20}));
+  EXPECT_FALSE(field->isFirstResponder());
+  ASSERT_TRUE(driver.tap(field));
+  ASSERT_TRUE(field->isFirstResponder());
+  editor->tapGestureRecognizerAction();
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_TRUE(sent("updateUserInfo").empty()) << "nothing changed, nothing saved";
+  EXPECT_EQ(editor->school(), "");
+  EXPECT_EQ(editor->rightBtn(), nullptr);
+  EXPECT_EQ(editor->changContentTextField(), nullptr);
+
+  editor->backPerviousView();
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_EQ(navigation->topViewController(), below);
+}
+
 TEST_F(ProfilesTest, TheHiddenRoadsWorkWhenCalled) {
   // The editing page's third section: codes from the property list's positions.
   auto editor = std::make_shared<EditUserDetailViewController>();

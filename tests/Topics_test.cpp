@@ -19,6 +19,7 @@
 #include "kit/services/ShareService.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
+#include "kit/foundation/Config.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
@@ -466,19 +467,47 @@ TEST_F(TopicsTest, AFailedCommentKeepsTheTypedTextAndEndsTheSpinner) {
 }
 
 TEST_F(TopicsTest, TheBarRisesWithTheKeyboardAndComesBack) {
-  auto [topic, share] = standinTopic("801");
-  auto page = openTopic(TopicDetailViewController::initWithParameter(topic, share));
-  auto bar = page->commentView();
-  ASSERT_TRUE(driver.tap(bar->inputTextView()));
-  driver.advance(0.5);
-  EXPECT_EQ(bar->frame().minY(), 568 - kit::Keyboard::kHeight - 60) << "above the keyboard's end frame";
-  EXPECT_FALSE(page->hiddenKeyboardBtn()->isHidden());
-  // A tap elsewhere only puts the keyboard down.
-  ASSERT_TRUE(driver.tap(page->hiddenKeyboardBtn()));
-  driver.advance(0.5);
-  EXPECT_FALSE(bar->inputTextView()->isFirstResponder());
-  EXPECT_EQ(bar->frame().minY(), 568 - 60);
-  EXPECT_TRUE(page->hiddenKeyboardBtn()->isHidden());
+  // The system version goes back to the suite's however the test ends.
+  struct KeptVersion {
+    kit::Json value = kit::Config::shared().value("device.systemVersion");
+    ~KeptVersion() { kit::Config::shared().set("device.systemVersion", value.is_null() ? kit::Json("8.0") : value); }
+  } kept;
+  // Before iOS 7 everything on the bottom edge stands 20 points higher.
+  struct Case {
+    const char* system;
+    double lift;
+  } cases[] = {{"8.0", 0}, {"6.1", 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.system);
+    kit::Config::shared().set("device.systemVersion", c.system);
+    navigation->popToRootViewController(false);
+    driver.settle();
+    auto [topic, share] = standinTopic("801");
+    auto page = openTopic(TopicDetailViewController::initWithParameter(topic, share));
+    auto bar = page->commentView();
+    EXPECT_EQ(bar->frame().minY(), 568 - 60 - c.lift);
+    EXPECT_EQ(page->topicConentView()->frame().maxY(), bar->frame().minY());
+    ASSERT_TRUE(driver.tap(bar->inputTextView()));
+    driver.advance(0.5);
+    EXPECT_EQ(bar->frame().minY(), 568 - kit::Keyboard::kHeight - 60 - c.lift) << "above the keyboard's end frame";
+    EXPECT_FALSE(page->hiddenKeyboardBtn()->isHidden());
+    // A tap elsewhere only puts the keyboard down.
+    if (c.lift == 0) {
+      ASSERT_TRUE(driver.tap(page->hiddenKeyboardBtn()));
+    } else {
+      page->hiddenKeyboardBtnAction(*page->hiddenKeyboardBtn());
+    }
+    driver.advance(0.5);
+    EXPECT_FALSE(bar->inputTextView()->isFirstResponder());
+    EXPECT_EQ(bar->frame().minY(), 568 - 60 - c.lift);
+    EXPECT_TRUE(page->hiddenKeyboardBtn()->isHidden());
+
+    // The comments page ends at the screen's foot, 20 points higher before iOS 7.
+    auto comments = std::make_shared<TopicCommentListViewController>(topic);
+    navigation->pushViewController(comments, false);
+    driver.settle();
+    EXPECT_EQ(comments->topicCommentListView()->frame().maxY(), 568 - c.lift);
+  }
 }
 
 TEST_F(TopicsTest, DraggingThePageEndsTheCommentInputsEditing) {

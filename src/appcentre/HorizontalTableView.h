@@ -60,6 +60,7 @@ class HorizontalTableView : public kit::View {
   std::shared_ptr<kit::View> dequeueColumnView();
 
   std::size_t currentPageIndex() const { return m_currentPageIndex; }
+  std::size_t currentPhysicalPageIndex() const { return m_currentPhysicalPageIndex; }
   std::size_t initialPageIndex() const { return m_initialPageIndex; }
   void setInitialPageIndex(std::size_t index) { m_initialPageIndex = index; }
   std::weak_ptr<HorizontalTableViewDelegate> delegate() const { return m_delegate; }

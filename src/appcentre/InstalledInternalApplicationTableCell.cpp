@@ -64,6 +64,13 @@ void InstalledInternalApplicationTableCell::creatInstalledAdsTableCellItem(
   }
 }
 
+void InstalledInternalApplicationTableCell::adsBtnOneAction() {
+  auto d = delegate.lock();
+  if (!d) return;
+  d->adsBtnOneActionInstalledInternalApplicationDelegate(adsArr.empty() ? std::nullopt
+                                                                        : std::optional<RollAdsDataDTO>(adsArr[0]));
+}
+
 void InstalledInternalApplicationTableCell::adsBtnTwoAction() {
   auto d = delegate.lock();
   if (!d) return;

@@ -46,6 +46,9 @@ class InstalledInternalApplicationDelegate {
   }
   virtual void selecterBtnActionDelegate(kit::Button& button) { (void)button; }
   // The advertisement of the half tapped; nullopt when the list has none for it.
+  virtual void adsBtnOneActionInstalledInternalApplicationDelegate(const std::optional<RollAdsDataDTO>& ads) {
+    (void)ads;
+  }
   virtual void adsBtnTwoActionInstalledInternalApplicationDelegate(const std::optional<RollAdsDataDTO>& ads) {
     (void)ads;
   }
@@ -67,6 +70,8 @@ class InstalledInternalApplicationTableCell : public kit::TableViewCell,
 
   // --- Banner mode (100 points high) ------------------------------------------------------------
   void creatInstalledAdsTableCellItem(const std::vector<RollAdsDataDTO>& installedAppArr);
+  // The first advertisement; no control of the row sends it.
+  void adsBtnOneAction();
   void adsBtnTwoAction();
   void adsBtnThreeAction();
   std::shared_ptr<kit::Button> adsBtnTwo, adsBtnThree;

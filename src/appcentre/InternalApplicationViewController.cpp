@@ -11,6 +11,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Device.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -74,8 +75,14 @@ void InternalApplicationViewController::viewDidLoad() {
     table->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(me));
     table->setShowsVerticalScrollIndicator(false);
     table->setSeparatorStyle(kit::TableViewSeparatorStyle::None);
+    // From under the bar to the tab bar; before iOS 7 the screen's height also
+    // counts the status bar.
+    const kit::Rect screen = kit::Screen::mainBounds();
+    const double tabBarGap = kit::Device::systemVersionNumber() < 7.0 ? 133 : 113;
+    table->setFrame(kit::Rect(0, 64, screen.width(), screen.height() - tabBarGap));
   }
   if (m_backBtn) m_backBtn->setHidden(true);
+  internalNum = 20;
   if (navigationBG) {
     auto frame = std::make_shared<kit::ImageView>(kit::Rect(14, 24, 34, 34));
     frame->setImage(kit::Image::named("navigation_header_frame.png"));
@@ -287,6 +294,11 @@ void InternalApplicationViewController::downloadBtnActionDelegate(kit::Button& b
   InternalApplicationDetailViewController::downloadBtnAction(dto, host, button.title());
 }
 
+void InternalApplicationViewController::adsBtnOneActionInstalledInternalApplicationDelegate(
+    const std::optional<RollAdsDataDTO>& ads) {
+  openAdvertisement(ads);
+}
+
 void InternalApplicationViewController::adsBtnTwoActionInstalledInternalApplicationDelegate(
     const std::optional<RollAdsDataDTO>& ads) {
   openAdvertisement(ads);
@@ -314,6 +326,10 @@ void InternalApplicationViewController::backBtnToClicked() {
 
 void InternalApplicationViewController::leftSwipeAction(kit::GestureRecognizer&) { backBtnToClicked(); }
 
+void InternalApplicationViewController::rightSwipeAction(kit::GestureRecognizer&) {
+  if (auto delegate = m_delegate.lock()) delegate->onshowMainView();
+}
+
 void InternalApplicationViewController::finishPurchase() { requestData(true); }
 
 void InternalApplicationViewController::manageBtnAction() {
@@ -325,6 +341,55 @@ void InternalApplicationViewController::manageBtnAction() {
 void InternalApplicationViewController::enterForegroundAction() {
   // Each row works out its button again: an application installed meanwhile opens.
   if (auto table = tableView()) table->reloadData();
+}
+
+// --- Kept but unused ------------------------------------------------------------------------------
+
+std::shared_ptr<kit::ImageView> InternalApplicationViewController::scrollImageView(
+    std::shared_ptr<kit::ImageView>& slot) {
+  if (!slot) {
+    slot = std::make_shared<kit::ImageView>(kit::Rect(0, 0, kit::Screen::mainBounds().width(), 2 * kTileHeight));
+    slot->setImage(kit::Image::named(kScrollImageName));
+  }
+  return slot;
+}
+
+std::shared_ptr<kit::ImageView> InternalApplicationViewController::scrollImageViewOne() {
+  return scrollImageView(m_scrollImageViews[0]);
+}
+
+std::shared_ptr<kit::ImageView> InternalApplicationViewController::scrollImageViewTwo() {
+  return scrollImageView(m_scrollImageViews[1]);
+}
+
+std::shared_ptr<kit::ImageView> InternalApplicationViewController::scrollImageViewThree() {
+  return scrollImageView(m_scrollImageViews[2]);
+}
+
+std::shared_ptr<kit::ImageView> InternalApplicationViewController::scrollImageViewFour() {
+  const bool made = m_scrollImageViews[3] != nullptr;
+  auto view = scrollImageView(m_scrollImageViews[3]);
+  if (!made) {
+    if (!topScrollView) {
+      topScrollView = std::make_shared<kit::ScrollView>(kit::Rect(0, 0, kit::Screen::mainBounds().width(), 0));
+      topScrollView->setBackgroundColor(appTabColor("#FFFFFF"));
+      topScrollView->setPagingEnabled(true);
+    }
+    topScrollView->addSubview(view);
+  }
+  return view;
+}
+
+void InternalApplicationViewController::createTestData() {
+  internalAppArr.clear();
+  for (int i = 1; i <= 49; ++i) {
+    auto dto = std::make_shared<InternalApplicationDTO>();
+    dto->appName = "应用" + std::to_string(i);
+    dto->appIntroduce = "应用简介";
+    dto->appDesc = "应用简介";
+    dto->appPrice = "5.00";
+    internalAppArr.push_back(dto);
+  }
 }
 
 // --- The list ------------------------------------------------------------------------------------

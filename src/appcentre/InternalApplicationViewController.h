@@ -23,6 +23,7 @@
 #include "appcentre/InternalApplicationTableCell.h"
 #include "kit/foundation/Json.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/ScrollView.h"
 #include "ui/LumoImageViewEx.h"
 
@@ -71,6 +72,7 @@ class InternalApplicationViewController : public SpeRefreshAndLoadViewController
 
   // --- Taps --------------------------------------------------------------------------------------
   void downloadBtnActionDelegate(kit::Button& button, const std::shared_ptr<InternalApplicationDTO>& dto) override;
+  void adsBtnOneActionInstalledInternalApplicationDelegate(const std::optional<RollAdsDataDTO>& ads) override;
   void adsBtnTwoActionInstalledInternalApplicationDelegate(const std::optional<RollAdsDataDTO>& ads) override;
   void adsBtnThreeActionInstalledInternalApplicationDelegate(const std::optional<RollAdsDataDTO>& ads) override;
   void openAdvertisement(const std::optional<RollAdsDataDTO>& ads);
@@ -78,6 +80,8 @@ class InternalApplicationViewController : public SpeRefreshAndLoadViewController
   // Asks mDelegate to open the side menu.
   void backBtnToClicked() override;
   void leftSwipeAction(kit::GestureRecognizer& recognizer) override;
+  // Asks the base's m_delegate to show the main view.
+  void rightSwipeAction(kit::GestureRecognizer& recognizer);
   void finishPurchase();
   // Pushes the management page with a copy of the installed list.
   void manageBtnAction();
@@ -106,12 +110,29 @@ class InternalApplicationViewController : public SpeRefreshAndLoadViewController
   std::shared_ptr<kit::Button> manageBtn;
 
   std::weak_ptr<BaseViewControllerDelegate> mDelegate;
+
+  // --- Kept but unused -------------------------------------------------------------------------
+  // Four picture views made on first request with the built-in wallpaper (the fourth
+  // goes into topScrollView, made then if need be), a table property and a counter
+  // (20 once the view has loaded); no step of the tab reads them.
+  static constexpr const char* kScrollImageName = "rainy-wallpaper-1280x800";
+  std::shared_ptr<kit::ImageView> scrollImageViewOne();
+  std::shared_ptr<kit::ImageView> scrollImageViewTwo();
+  std::shared_ptr<kit::ImageView> scrollImageViewThree();
+  std::shared_ptr<kit::ImageView> scrollImageViewFour();
+  std::shared_ptr<kit::TableView> internalApplicationTableView;
+  int internalNum = 0;
+  // Replaces the recommended list with 49 built-in sample records; nothing calls it.
+  void createTestData();
   std::weak_ptr<MainTabBarViewController> parentVc;
 
  private:
   std::shared_ptr<InternalApplicationViewController> self();
   void didReceiveInstalledApps(const kit::Json& answer);
   std::shared_ptr<kit::View> installedStrip();
+  std::shared_ptr<kit::ImageView> scrollImageView(std::shared_ptr<kit::ImageView>& slot);
+
+  std::shared_ptr<kit::ImageView> m_scrollImageViews[4];
 };
 
 }  // namespace hl

@@ -43,6 +43,8 @@ class MyAppRecursor : public std::enable_shared_from_this<MyAppRecursor> {
   void getMyApp(const std::string& pageSize, const std::string& appId, SuccessedBlock successBlock,
                 FailedBolck failedBolck);
 
+  // allApps: the elements of every page so far, as they came.
+  const kit::Json& allApps() const { return m_apps; }
   const kit::Json& collected() const { return m_apps; }
 
  private:

@@ -165,8 +165,8 @@ void AttendanceDetailViewController::initView() {
   backView = std::make_shared<kit::View>(kit::Rect(0, 0, W, H - 216));
   backView->setBackgroundColor(kit::Color::rgba(0, 0, 0, 0.6));
   backView->setHidden(true);
-  auto bar = std::make_shared<kit::View>(kit::Rect(0, H - 276, W, 30));
-  bar->setBackgroundColor(attendanceDetailHex("f2f2f2"));
+  optionView = std::make_shared<kit::View>(kit::Rect(0, H - 276, W, 30));
+  optionView->setBackgroundColor(attendanceDetailHex("f2f2f2"));
   auto sure = std::make_shared<kit::Button>(kit::Rect(20, 0, 60, 30));
   auto cancel = std::make_shared<kit::Button>(kit::Rect(W - 80, 0, 60, 30));
   sure->setTitle("设置");
@@ -174,7 +174,7 @@ void AttendanceDetailViewController::initView() {
   for (const auto& b : {sure, cancel}) {
     b->titleLabel()->setFont(kit::Font::system(20));
     b->setTitleColor(attendanceDetailHex("15aaef"));
-    bar->addSubview(b);
+    optionView->addSubview(b);
   }
   sure->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
     if (auto s = weak.lock()) s->sureBtnClick();
@@ -182,8 +182,8 @@ void AttendanceDetailViewController::initView() {
   cancel->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
     if (auto s = weak.lock()) s->cancelBtnClick();
   });
-  backView->addSubview(bar);
-  auto showView = std::make_shared<kit::View>(kit::Rect(0, H - 246, W, 30));
+  backView->addSubview(optionView);
+  showView = std::make_shared<kit::View>(kit::Rect(0, H - 246, W, 30));
   showView->setBackgroundColor(kit::Color::whiteColor());
   auto caption = attendanceDetailLabel(kit::Rect(30, 4, W / 2 - 50, 20), 20, nullptr);
   caption->setText("到校时间:");

@@ -87,6 +87,8 @@ class AttendanceDetailViewController : public BaseViewController, public Attenda
   std::shared_ptr<kit::TableView> tableView;
   std::shared_ptr<kit::View> backView;
   std::shared_ptr<kit::DatePicker> datePicker;
+  std::shared_ptr<kit::View> optionView;  // the bar of "设置" and "取消"
+  std::shared_ptr<kit::View> showView;    // the bar of "到校时间:" and the chosen time
   std::shared_ptr<kit::Label> timeLabel;  // the chosen arrival time
   std::shared_ptr<kit::View> detailBackView, detailView;
   std::shared_ptr<LumoImageView> detailAvatar;

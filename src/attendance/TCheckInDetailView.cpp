@@ -42,7 +42,8 @@ double TCheckInDetailView::heightFor(const std::vector<std::string>& unsignedNam
                                      const std::vector<std::string>& signedNames, double width) {
   double tags = 0;
   UnsignListView::tagFrames(unsignedNames, width, &tags);
-  return kNoteHeight + kTitleHeight + tags + kTitleHeight + gridHeight(signedNames.size()) + kCountNoteHeight;
+  return kNoteHeight + kTitleHeight + tags + kTitleHeight + gridHeight(signedNames.size()) + kCountNoteHeight +
+         kLeaveManageHeight;
 }
 
 void TCheckInDetailView::setViewWithUnsignedListArray(std::vector<std::string> unsignedNames,
@@ -52,7 +53,7 @@ void TCheckInDetailView::setViewWithUnsignedListArray(std::vector<std::string> u
   signedList = std::move(andSignedList);
   studentDetailArr = andStudentDetailArr.is_array() ? std::move(andStudentDetailArr) : kit::Json::array();
   for (auto& view : std::vector<std::shared_ptr<kit::View>>{m_note, m_unsignTitle, m_tags, m_signTitle, m_grid,
-                                                            m_countNote})
+                                                            m_countNote, m_leaveManageBtn})
     if (view) view->removeFromSuperview();
   const double W = bounds().width();
   double y = 0;
@@ -107,6 +108,19 @@ void TCheckInDetailView::setViewWithUnsignedListArray(std::vector<std::string> u
   m_countNote->setTextColor(checkInDetailHex("#A92D33"));
   addSubview(m_countNote);
   y += kCountNoteHeight;
+
+  m_leaveManageBtn = std::make_shared<kit::Button>(kit::Rect(10, y, W - 20, kLeaveManageHeight));
+  m_leaveManageBtn->setTitle(kLeaveManageTitle);
+  m_leaveManageBtn->titleLabel()->setFont(kit::Font::system(16));
+  m_leaveManageBtn->setTitleColor(checkInDetailHex("#66CCFF"));
+  std::weak_ptr<TCheckInDetailView> weak = self;
+  m_leaveManageBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
+    auto view = weak.lock();
+    if (!view) return;
+    if (auto delegate = view->m_delegate.lock()) delegate->leaveManageBtnActionDelegate(*view);
+  });
+  addSubview(m_leaveManageBtn);
+  y += kLeaveManageHeight;
   UnsignListView::setHight(*this, y);
 }
 

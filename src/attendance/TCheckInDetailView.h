@@ -2,8 +2,9 @@
 // The footer of the teacher's check-in page, top to bottom: the two-month note,
 // "无刷卡记录(%ld人)" over the tags of the children without a swipe,
 // "有刷卡记录(%ld人)" over the grid of "name(count)" of the children who swiped
-// (three a row), and the note on the bracketed number. Its height is the sum of its
-// parts (heightFor). A tap on a child of the grid tells the delegate.
+// (three a row), the note on the bracketed number and, last, "请假管理", the way to
+// the class's leave requests. Its height is the sum of its parts (heightFor). A tap
+// on a child of the grid, and one on "请假管理", tell the delegate.
 //
 // Owned by the page's table; the delegate is weak. Main thread only.
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "attendance/UnsignListView.h"
 #include "kit/foundation/Json.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
@@ -27,13 +29,15 @@ class TCheckInDetailViewDelegate {
     (void)view;
     (void)clickItemAtPath;
   }
+  virtual void leaveManageBtnActionDelegate(TCheckInDetailView& view) { (void)view; }
 };
 
 class TCheckInDetailView : public kit::View, public kit::CollectionViewDataSource, public kit::CollectionViewDelegate {
  public:
   static constexpr const char* kNote = "  温馨提示：考勤记录只支持近两个月的信息";
   static constexpr const char* kCountNote = "注：括号内数字表示当天刷卡次数";
-  static constexpr double kNoteHeight = 30, kTitleHeight = 40, kCountNoteHeight = 20;
+  static constexpr const char* kLeaveManageTitle = "请假管理";
+  static constexpr double kNoteHeight = 30, kTitleHeight = 40, kCountNoteHeight = 20, kLeaveManageHeight = 44;
 
   explicit TCheckInDetailView(const kit::Rect& frame = kit::Rect());
 
@@ -62,6 +66,7 @@ class TCheckInDetailView : public kit::View, public kit::CollectionViewDataSourc
   const std::shared_ptr<kit::CollectionView>& signCollection() const { return m_grid; }
   const std::shared_ptr<kit::Label>& unsignTitle() const { return m_unsignTitle; }
   const std::shared_ptr<kit::Label>& signTitle() const { return m_signTitle; }
+  const std::shared_ptr<kit::Button>& leaveManageBtn() const { return m_leaveManageBtn; }
 
   // --- The grid
   int numberOfItemsInSection(kit::CollectionView& view, int section) override;
@@ -76,6 +81,7 @@ class TCheckInDetailView : public kit::View, public kit::CollectionViewDataSourc
   std::shared_ptr<kit::Label> m_signTitle;
   std::shared_ptr<kit::CollectionView> m_grid;
   std::shared_ptr<kit::Label> m_countNote;
+  std::shared_ptr<kit::Button> m_leaveManageBtn;
 };
 
 }  // namespace hl

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "attendance/CheckInAnswers.h"
+#include "attendance/LeaveManageViewController.h"
 #include "attendance/PCheckInViewController.h"
 #include "attendance/StudentKaiqinViewController.h"
 #include "kit/foundation/UserDefaults.h"
@@ -236,6 +237,13 @@ void TCheckInViewController::detailView(TCheckInDetailView& view, const kit::Ind
   auto page = std::make_shared<StudentKaiqinViewController>();
   page->setWithInfoDic(m_studentDetailArr[item], m_currentDate);
   if (auto navigation = navigationController()) navigation->pushViewController(page, true);
+}
+
+void TCheckInViewController::leaveManageBtnActionDelegate(TCheckInDetailView& view) {
+  (void)view;
+  if (auto navigation = navigationController()) {
+    navigation->pushViewController(std::make_shared<LeaveManageViewController>(), true);
+  }
 }
 
 // --- Table ------------------------------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 // moves the calendar's month; a tap on a day loads that day); under them the
 // footer lists the children without a swipe as tags and those with swipes as
 // "name(count)" in a grid of three; a tap on one opens that child's swipes of the
-// day. "切换班级" switches the class among the teacher's classes.
+// day. "切换班级" switches the class among the teacher's classes. "请假管理" at the
+// foot of the list opens the leave approvals.
 //
 // The class switch stores the class under KEY_CURRENT_CLASSROOM_PLUS_SELECTED_CLASSROOMID,
 // which is also the class feed's current class: a switch here moves the feed too.
@@ -71,6 +72,8 @@ class TCheckInViewController : public BaseViewController,
 
   // --- Footer
   void detailView(TCheckInDetailView& view, const kit::IndexPath& clickItemAtPath) override;
+  // Pushes the leave approvals.
+  void leaveManageBtnActionDelegate(TCheckInDetailView& view) override;
 
   // --- Table: one section, no rows
   int numberOfSectionsInTableView(kit::TableView& table) override;

@@ -83,6 +83,8 @@ class ActivityViewController : public PushMoreViewController {
   const std::shared_ptr<kit::TableView>& tableview() const { return m_table; }
   const std::shared_ptr<kit::View>& leftTabView() const { return m_leftTab; }
   const std::shared_ptr<kit::View>& rightTabView() const { return m_rightTab; }
+  const std::shared_ptr<kit::Label>& regionLabel() const { return m_regionLabel; }
+  const std::shared_ptr<kit::Label>& onGoingLabel() const { return m_onGoingLabel; }
   const std::vector<ActivityInfo>& tablist() const { return m_activities; }
   long pageNum() const { return m_pageNum; }
   bool noMore() const { return m_noMore; }

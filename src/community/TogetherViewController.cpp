@@ -29,19 +29,28 @@ kit::Color togetherGrey() { return kit::Color::rgb255(245, 246, 248); }
 
 TogetherCell::TogetherCell(std::string reuseIdentifier)
     : kit::TableViewCell(kit::TableViewCellStyle::Default, std::move(reuseIdentifier)) {
+  // The row is 68 high on the design canvas; the picture, its margins and the gaps
+  // between the texts scale with it so that the picture stays inside a shorter row.
+  // The texts keep their fonts' line heights and the date its plain 70 × 12.
   const double W = kit::Screen::mainBounds().width() - 30;
   const double rowHeight = togetherScaled(68);
-  m_head = std::make_shared<LumoImageView>(kit::Rect(10, 10, 48, 48));
-  m_title = std::make_shared<kit::Label>(kit::Rect(68, 10, W - 68 - 80, 18));
+  const double margin = togetherScaled(10);
+  const double side = togetherScaled(48);
+  const double textX = margin + side + margin;
+  const double titleHeight = 18;
+  m_head = std::make_shared<LumoImageView>(kit::Rect(margin, margin, side, side));
+  m_title = std::make_shared<kit::Label>(kit::Rect(textX, margin, W - textX - 80, titleHeight));
   m_title->setFont(kit::Font::system(15));
   m_title->setTextColor(kit::Color::black());
-  m_time = std::make_shared<kit::Label>(kit::Rect(W - 80, 13, 70, 12));
+  m_time = std::make_shared<kit::Label>(kit::Rect(W - 80, margin + (titleHeight - 12) / 2, 70, 12));
   m_time->setFont(kit::Font::system(10));
-  m_detail = std::make_shared<kit::Label>(kit::Rect(68, 33, W - 78, 24));
+  const double detailY = margin + titleHeight + togetherScaled(5);
+  m_detail = std::make_shared<kit::Label>(kit::Rect(textX, detailY, W - textX - 10, margin + side - detailY));
   m_detail->setFont(kit::Font::system(9));
   m_detail->setNumberOfLines(2);
   auto line = std::make_shared<kit::View>(kit::Rect(0, rowHeight - 1, W, 1));
   line->setBackgroundColor(togetherGrey());
+  m_line = line;
   for (const std::shared_ptr<kit::View>& part :
        std::initializer_list<std::shared_ptr<kit::View>>{m_head, m_title, m_time, m_detail, line}) {
     contentView()->addSubview(part);

@@ -33,12 +33,15 @@ class TogetherCell : public kit::TableViewCell {
   const std::shared_ptr<kit::Label>& tLabel() const { return m_title; }
   const std::shared_ptr<kit::Label>& timeLabel() const { return m_time; }
   const std::shared_ptr<kit::Label>& detailLabel() const { return m_detail; }
+  // The 1-point line along the row's bottom.
+  const std::shared_ptr<kit::View>& bottomLine() const { return m_line; }
 
  private:
   std::shared_ptr<LumoImageView> m_head;
   std::shared_ptr<kit::Label> m_title;
   std::shared_ptr<kit::Label> m_time;
   std::shared_ptr<kit::Label> m_detail;
+  std::shared_ptr<kit::View> m_line;
 };
 
 class TogetherViewController : public SpeRefreshAndLoadViewController, public StartAnimationViewDelegate {

@@ -4,6 +4,7 @@
 
 #include "feed/ShareToClassZoneViewController.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/ui/Device.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -19,6 +20,10 @@ namespace hl {
 namespace {
 
 bool topicIsTourist() { return kit::UserDefaults::standard().boolForKey("KEY_IS_TOURIST"); }
+
+// Before iOS 7 the screen's height counts the status bar, so what stands on the
+// bottom edge sits 20 points higher.
+double topicOldSystemLift() { return kit::Device::systemVersionNumber() < 7.0 ? 20 : 0; }
 
 std::string topicWithoutSpaces(std::string text) {
   text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
@@ -106,7 +111,7 @@ std::shared_ptr<WriteCommentView> TopicDetailViewController::commentView() {
   if (!m_commentView) {
     const kit::Rect screen = kit::Screen::mainBounds();
     m_commentView = WriteCommentView::initWithFrameForTopic(
-        kit::Rect(0, screen.height() - kBarHeight, screen.width(), kBarHeight));
+        kit::Rect(0, screen.height() - kBarHeight - topicOldSystemLift(), screen.width(), kBarHeight));
     m_commentView->setTopicId(m_topic.topicId);
     auto self = std::static_pointer_cast<TopicDetailViewController>(kit::shared_from(this));
     m_commentView->setParentVc(std::static_pointer_cast<BaseViewController>(self));
@@ -185,6 +190,8 @@ void TopicDetailViewController::shareBtnAction() {
   shareMenu().showShareWays(m_shareInfo);
 }
 
+void TopicDetailViewController::displaySMSComposerSheet() { shareMenu().shareBySms(m_shareInfo); }
+
 void TopicDetailViewController::sendShareSuccess() {
   if (m_fromClassroomPlus || !isViewLoaded()) return;
   showTip(kShareSuccessText);
@@ -204,7 +211,7 @@ void TopicDetailViewController::keyboardWasShown(const kit::Notification& notifi
   const double keyboard = kit::Keyboard::frameEnd(notification).height();
   const double screenHeight = kit::Screen::mainBounds().height();
   kit::Rect frame = commentView()->frame();
-  frame.origin.y = screenHeight - (keyboard + frame.height());
+  frame.origin.y = screenHeight - (keyboard + frame.height()) - topicOldSystemLift();
   std::weak_ptr<WriteCommentView> bar = commentView();
   kit::View::animate(0.25, [bar, frame] {
     if (auto view = bar.lock()) view->setFrame(frame);
@@ -213,7 +220,7 @@ void TopicDetailViewController::keyboardWasShown(const kit::Notification& notifi
 
 void TopicDetailViewController::keyboardWillBeHidden(const kit::Notification&) {
   kit::Rect frame = commentView()->frame();
-  frame.origin.y = kit::Screen::mainBounds().height() - frame.height();
+  frame.origin.y = kit::Screen::mainBounds().height() - frame.height() - topicOldSystemLift();
   commentView()->setFrame(frame);
   hiddenKeyboardBtn()->setHidden(true);
 }
@@ -235,7 +242,7 @@ void TopicCommentListViewController::viewDidLoad() {
   view()->setBackgroundColor(kit::Color::whiteColor());
   const kit::Rect screen = kit::Screen::mainBounds();
   const double top = navigationBG->frame().maxY();
-  topicCommentListView()->setFrame(kit::Rect(0, top, screen.width(), screen.height() - top));
+  topicCommentListView()->setFrame(kit::Rect(0, top, screen.width(), screen.height() - top - topicOldSystemLift()));
   if (!m_topic.topicCommentsUrl.empty()) {
     topicCommentListView()->loadRequest(WebViewViewController::signedPageRequest(m_topic.topicCommentsUrl));
   }

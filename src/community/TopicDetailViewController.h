@@ -62,6 +62,8 @@ class TopicDetailViewController : public BaseViewController, public WriteComment
   // --- Sharing ----------------------------------------------------------------------------
   void shareToThirdPart();
   void shareBtnAction();
+  // The SMS road of the share menu: a composer with the topic's address.
+  void displaySMSComposerSheet();
   void sendShareSuccess();
   ShareMenu& shareMenu();
 

@@ -58,6 +58,10 @@ class TopicListTableViewCell : public kit::TableViewCell {
   const std::shared_ptr<kit::Label>& topicContent() const { return m_content; }
   const std::shared_ptr<kit::Label>& peopleCommentNum() const { return m_commentNum; }
   const std::shared_ptr<kit::Label>& peopleReadNum() const { return m_readNum; }
+  const std::shared_ptr<kit::View>& peopleCommentNumBackgroundView() const { return m_commentBackground; }
+  const std::shared_ptr<kit::View>& peopleReadNumBackgroundView() const { return m_readBackground; }
+  const std::shared_ptr<kit::ImageView>& peopleCommentNumImage() const { return m_commentImage; }
+  const std::shared_ptr<kit::ImageView>& peopleReadNumImage() const { return m_readImage; }
   const std::shared_ptr<kit::ImageView>& dividerLine() const { return m_divider; }
   const std::shared_ptr<kit::ImageView>& verticalLine() const { return m_verticalLine; }
 

@@ -133,10 +133,14 @@ class ContactsViewController : public SpeRefreshAndLoadViewController,
   // --- The class tab -------------------------------------------------------------------------------------
   const std::shared_ptr<ClassView>& classView();
   const std::shared_ptr<ClassSettingView>& classSettingView();
+  // The class settings panel by its other name.
+  const std::shared_ptr<ClassSettingView>& settingView() { return classSettingView(); }
   // The right bar button of the class tab: shows the class panel.
   void rightBtnAction();
   void settingBtnClicked() override { rightBtnAction(); }
   const std::vector<std::vector<MyClassListDTO>>& classListdataArr() const { return m_classListdataArr; }
+  // Emptied on every class refresh; nothing fills it.
+  const std::vector<AddFriendListDTO>& classroomMemberList() const { return m_classroomMemberList; }
 
   // --- ClassViewDelegate ------------------------------------------------------------------------------------
   void textFieldDidBeginEditingClassViewDelegate(kit::TextField& textField) override;

@@ -77,15 +77,18 @@ void EditUserDetailViewController::viewDidLoad() {
 
   // A tap outside the rows ends editing.
   std::weak_ptr<EditUserDetailViewController> weak = self;
-  auto tap = std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer& recognizer) {
-    auto page = weak.lock();
-    if (!page) return;
-    (void)recognizer;
-    resignKeyBoardInView(page->view());
+  auto tap = std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
+    if (auto page = weak.lock()) page->tapGestureRecognizerAction();
   });
   tap->setCancelsTouchesInView(false);
   tap->setDelegate(std::static_pointer_cast<kit::GestureRecognizerDelegate>(self));
   view()->addGestureRecognizer(tap);
+}
+
+void EditUserDetailViewController::tapGestureRecognizerAction() { resignKeyBoardInView(view()); }
+
+void EditUserDetailViewController::backPerviousView() {
+  if (auto navigation = navigationController()) navigation->popViewController(true);
 }
 
 void EditUserDetailViewController::tip(const std::string& text) {
@@ -184,6 +187,7 @@ void EditUserDetailViewController::rightBtnAction() {
   m_resigning = true;
   resignKeyBoardInView(view());
   m_resigning = false;
+  safetyConsiderations();
   // A refused value goes back to its last good one; the others stay as they are.
   std::optional<std::string> refusal = nickNameRefusal(m_nickName);
   if (refusal) m_nickName = m_checked.nickName;
@@ -204,6 +208,12 @@ void EditUserDetailViewController::rightBtnAction() {
     return;
   }
   sendSave();
+}
+
+void EditUserDetailViewController::safetyConsiderations() {
+  // The values are texts from the start: the record's reader turns absent and null
+  // fields into "", and every later value is a field's text or a code from a list.
+  // So a missing value is already "" here, and the save sends what the user sees.
 }
 
 void EditUserDetailViewController::sendSave() {

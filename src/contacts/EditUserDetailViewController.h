@@ -65,6 +65,8 @@ class EditUserDetailViewController : public BaseViewController,
   void setParamValue(kit::TextField& field);
   // Checks the values and sends them (or queues them behind a save in flight).
   void rightBtnAction();
+  // Makes every value a save sends or keeps a text: nothing missing goes out.
+  void safetyConsiderations();
   // The values as they stand and as they were last saved.
   const std::string& nickName() const { return m_nickName; }
   const std::string& personSex() const { return m_personSex; }
@@ -75,6 +77,10 @@ class EditUserDetailViewController : public BaseViewController,
   const std::string& role() const { return m_role; }
   const std::string& schoolId() const { return m_schoolId; }
   const std::optional<std::string>& imageData() const { return m_imageData; }
+  // Kept for the page's layout; no step of the page reads them.
+  const std::string& school() const { return m_school; }
+  const std::shared_ptr<kit::Button>& rightBtn() const { return m_rightBtn; }
+  const std::shared_ptr<kit::TextField>& changContentTextField() const { return m_changContentTextField; }
   bool isSaving() const { return m_inFlight.has_value(); }
 
   // --- Head image --------------------------------------------------------------------------------
@@ -92,6 +98,8 @@ class EditUserDetailViewController : public BaseViewController,
   // The school row (section 2, row 1; the table does not show that section): the
   // school search, with the page as its delegate.
   void didSelectRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override;
+  // Pops the page, animated. Nothing in the page calls it.
+  void backPerviousView();
   // Stores the school the school search chose.
   void confirmSelectSchoolDelegate(const SchoolListDTO& school) override;
   // The picker lists of the property list EditUserDetail, read once.
@@ -105,6 +113,8 @@ class EditUserDetailViewController : public BaseViewController,
   void cellDatePickViewActionForUserDetail(kit::DatePicker& picker, kit::TextField& currentContent) override;
   void doneBarBtnActionUserDetailCellDelegate(kit::BarButtonItem& item, kit::TextField& currentContent) override;
 
+  // The page's tap: ends all editing in the page.
+  void tapGestureRecognizerAction();
   // The page's tap ends all editing, but not for taps on the rows.
   bool shouldReceiveTouch(kit::GestureRecognizer& recognizer, const kit::Touch& touch) override;
 
@@ -149,6 +159,9 @@ class EditUserDetailViewController : public BaseViewController,
   PersonalDetailModel m_personDto;
   std::string m_nickName, m_birthday, m_personSex, m_email;
   std::string m_educationSystem, m_classroom, m_role, m_schoolId;
+  std::string m_school;
+  std::shared_ptr<kit::Button> m_rightBtn;
+  std::shared_ptr<kit::TextField> m_changContentTextField;
   ProfileTexts m_confirmed;                // as the platform last took them
   std::optional<ProfileTexts> m_inFlight;  // as the save under way sent them
   ProfileTexts m_checked;                  // as they last passed the checks

@@ -225,8 +225,13 @@ void VoteViewController::setVoteOptionsArr(std::vector<std::string> options) {
   if (isViewLoaded()) reloadOptions();
 }
 
+const std::vector<std::string>& VoteViewController::voteOptionIdArr() {
+  static const std::vector<std::string> ids{"A", "B", "C", "D", "E", "F", "G", "H", "I"};
+  return ids;
+}
+
 std::string VoteViewController::optionLetter(std::size_t index) {
-  return std::string(1, static_cast<char>('A' + std::min<std::size_t>(index, kMaxOptions - 1)));
+  return voteOptionIdArr()[std::min<std::size_t>(index, kMaxOptions - 1)];
 }
 
 // --- Editing ------------------------------------------------------------------------------

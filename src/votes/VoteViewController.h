@@ -118,6 +118,8 @@ class VoteViewController : public BaseViewController, public VoteTableViewCellDe
   void setVoteOptionsArr(std::vector<std::string> options);
   const std::vector<std::string>& voteOptionsArr() const { return m_options; }
 
+  // The option ids "A" to "I": the option at position i gets the id at position i.
+  static const std::vector<std::string>& voteOptionIdArr();
   // The option letter of index 0 to 8.
   static std::string optionLetter(std::size_t index);
 
