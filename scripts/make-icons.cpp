@@ -1771,7 +1771,9 @@ void homeSchoolPictures() {
     cairo_paint(cr);
     cairo_pattern_destroy(fade);
   });
-  picture("ads_default_image", 320, 140, [](cairo_t* cr) {
+  // The advertisement placeholder: a picture frame on light grey. The message centre's
+  // carousel slots and the application centre's banner pictures wait under it too.
+  const auto adsPlaceholder = [](cairo_t* cr) {
     cairo_rectangle(cr, 0, 0, 320, 140);
     setColor(cr, rgb(0xEDEDED));
     cairo_fill(cr);
@@ -1786,7 +1788,10 @@ void homeSchoolPictures() {
     cairo_line_to(cr, 166, 80);
     cairo_line_to(cr, 176, 70);
     cairo_stroke(cr);
-  });
+  };
+  picture("ads_default_image", 320, 140, adsPlaceholder);
+  picture("homepage_scrollview_ads", 320, 140, adsPlaceholder);
+  picture("rainy-wallpaper-1280x800", 320, 140, adsPlaceholder);
 }
 
 // --- Groups, the read-and-reply marks, the mailbox and the class join ------------------------------

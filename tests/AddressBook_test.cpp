@@ -410,6 +410,8 @@ TEST_F(AddressBookTest, TheFriendSearchIsLocalLimitedTo100CharactersAndTakesPatt
 
 TEST_F(AddressBookTest, AParentFindsAnotherBySearchAndAsksHimFromTheProfile) {
   platform.store().execute("DELETE FROM standin_friends WHERE state = 'waiting'");
+  // His school has a teacher who is nobody's friend (周老师): a suggestion.
+  platform.store().execute("INSERT OR IGNORE INTO standin_school_members (schoolId, userId) VALUES ('1', ?)", {sun});
   signIn(sun, false, "孙家长");
   auto book = openBook();
   ASSERT_TRUE(driver.tap(book->searchFrinedBtn()));

@@ -94,6 +94,20 @@ class RollCallScreensTest : public CommandTableTest {
   }
 
   // The home-school tab on screen, its roll-call entry taken.
+  // Class 1's today taken, the roll call entered: the month page it opens, once it
+  // shows that day's totals (null when it does not).
+  std::shared_ptr<RollCallMonthViewController> openMonthWithTodayOfClassOneTaken() {
+    platform.store().execute(
+        "INSERT INTO standin_rollcalls (classroomId, day, takenBy, total, leave, absent, photo) VALUES ('1', ?, "
+        "'1001', 20, 0, 0, '')",
+        {rollCallToday()});
+    enterRollCall();
+    if (!driver.waitFor([&] { return top<RollCallMonthViewController>() != nullptr; })) return nullptr;
+    auto month = top<RollCallMonthViewController>();
+    if (!driver.waitFor([&] { return month->totalNum() == "20"; })) return nullptr;
+    return month;
+  }
+
   std::shared_ptr<HomeAndeSchoolViewController> enterRollCall() {
     auto home = std::make_shared<HomeAndeSchoolViewController>();
     navigation = std::make_shared<kit::NavigationController>(home);
@@ -486,14 +500,8 @@ TEST_F(RollCallScreensTest, AnAnswerForAClassNoLongerChosenIsDropped) {
 // it neither fills the page under the new class's name nor ends the switch, so the new
 // class's day, not taken, still leads to the daily page.
 TEST_F(RollCallScreensTest, TheMonthDropsALateDayAnswerOfTheClassItSwitchedFrom) {
-  platform.store().execute(
-      "INSERT INTO standin_rollcalls (classroomId, day, takenBy, total, leave, absent, photo) VALUES ('1', ?, "
-      "'1001', 20, 0, 0, '')",
-      {rollCallToday()});
-  enterRollCall();
-  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallMonthViewController>() != nullptr; }));
-  auto month = top<RollCallMonthViewController>();
-  ASSERT_TRUE(driver.waitFor([&] { return month->totalNum() == "20"; }));
+  auto month = openMonthWithTodayOfClassOneTaken();
+  ASSERT_TRUE(month);
   const auto& classes = month->classInfos();
   auto third = std::find_if(classes.begin(), classes.end(),
                             [&](const MyClassListDTO& c) { return c.classroomIdStr == thirdClass; });
@@ -532,14 +540,8 @@ TEST_F(RollCallScreensTest, TheMonthDropsALateDayAnswerOfTheClassItSwitchedFrom)
 // A month answer of the class switched from that comes after the new class's month
 // does not mark the new class's calendar with the old class's days.
 TEST_F(RollCallScreensTest, TheMonthDropsALateMonthAnswerOfTheClassItSwitchedFrom) {
-  platform.store().execute(
-      "INSERT INTO standin_rollcalls (classroomId, day, takenBy, total, leave, absent, photo) VALUES ('1', ?, "
-      "'1001', 20, 0, 0, '')",
-      {rollCallToday()});
-  enterRollCall();
-  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallMonthViewController>() != nullptr; }));
-  auto month = top<RollCallMonthViewController>();
-  ASSERT_TRUE(driver.waitFor([&] { return month->totalNum() == "20"; }));
+  auto month = openMonthWithTodayOfClassOneTaken();
+  ASSERT_TRUE(month);
   ASSERT_FALSE(month->calendar()->calendarListDic().empty()) << "class 1's month marks its taken day";
   const auto& classes = month->classInfos();
   auto third = std::find_if(classes.begin(), classes.end(),

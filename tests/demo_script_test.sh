@@ -111,7 +111,7 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "walk-composer", "walk-timing-wheels", "walk-timing-set", "walk-class-chooser", "walk-photo-library",
         "walk-photo-picked", "walk-photo-cancelled",
         "looks-feed-buttons", "looks-feed-composer", "looks-call-sheet", "looks-composer-template",
-        "looks-message-centre-empty", "looks-contacts", "looks-friend-request", "looks-contact-picker", "looks-message-centre-rows",
+        "looks-message-centre-received", "looks-contacts", "looks-friend-request", "looks-contact-picker", "looks-message-centre-rows",
         "looks-cache-cleared", "looks-chat-received", "looks-chat-photo-library", "looks-chat-photo-sent",
         "scores-math-daily", "scores-math-phase", "scores-empty", "scores-mailbox", "scores-detail", "scores-empty-list",
         "check-in-parent-today", "check-in-parent-last-month", "check-in-parent-day", "check-in-teacher-day",

@@ -156,7 +156,10 @@ void ImagePickerController::viewWillAppear(bool animated) {
 void ImagePickerController::viewWillDisappear(bool animated) {
   ViewController::viewWillDisappear(animated);
   if (!m_statusBarStyleBefore) return;
-  Application::shared().setStatusBarStyle(*m_statusBarStyleBefore);
+  // A style the app set while the library was up (a delegate closing it to a light
+  // bar) is the app's own choice and stays.
+  Application& app = Application::shared();
+  if (app.statusBarStyle() == StatusBarStyle::Default) app.setStatusBarStyle(*m_statusBarStyleBefore);
   m_statusBarStyleBefore.reset();
 }
 

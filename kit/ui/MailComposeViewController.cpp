@@ -113,9 +113,7 @@ void MailComposeViewController::setToRecipients(std::vector<std::string> recipie
 }
 
 std::string MailComposeViewController::recipientsText() const {
-  std::string text = kRecipientsLabel;
-  for (std::size_t i = 0; i < m_recipients.size(); ++i) text += (i ? "、" : "") + m_recipients[i];
-  return text;
+  return composerRecipientsLine(kRecipientsLabel, m_recipients);
 }
 
 // --- The screen ----------------------------------------------------------------------------------

@@ -45,9 +45,7 @@ void MessageComposeViewController::setRecipients(std::vector<std::string> recipi
 }
 
 std::string MessageComposeViewController::recipientsText() const {
-  std::string text = kRecipientsLabel;
-  for (std::size_t i = 0; i < m_recipients.size(); ++i) text += (i ? "、" : "") + m_recipients[i];
-  return text;
+  return composerRecipientsLine(kRecipientsLabel, m_recipients);
 }
 
 // --- The screen ----------------------------------------------------------------------------------

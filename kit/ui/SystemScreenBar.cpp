@@ -34,4 +34,10 @@ SystemScreenBar SystemScreenBar::make(double width, const std::string& title, co
   return bar;
 }
 
+std::string composerRecipientsLine(const std::string& label, const std::vector<std::string>& recipients) {
+  std::string text = label;
+  for (std::size_t i = 0; i < recipients.size(); ++i) text += (i ? "、" : "") + recipients[i];
+  return text;
+}
+
 }  // namespace kit

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/ui/View.h"
 
@@ -27,5 +28,8 @@ struct SystemScreenBar {
                               std::function<void()> leftAction, const std::string& rightTitle,
                               std::function<void()> rightAction);
 };
+
+// A composer's recipients line: `label` and the recipients joined by "、".
+std::string composerRecipientsLine(const std::string& label, const std::vector<std::string>& recipients);
 
 }  // namespace kit

@@ -163,7 +163,10 @@ TEST_F(SettingsTest, ClearingTheCacheEmptiesTheCachesFolderOnTheGlobalQueue) {
     std::size_t tips = 0;
     for (const auto& child : view.subviews()) {
       auto hud = std::dynamic_pointer_cast<kit::ProgressHUD>(child);
-      tips += hud && !hud->isHiding() && hud->labelText() == SettingViewController::kClearedText ? 1 : 0;
+      const bool tip = hud && !hud->isHiding() &&
+                       (hud->labelText() == SettingViewController::kClearedText ||
+                        hud->detailsLabelText() == SettingViewController::kClearedText);
+      tips += tip ? 1 : 0;
     }
     return tips;
   };

@@ -151,16 +151,19 @@ TEST_F(AppCentrePagesTest, AuthorisationDetailsShowFourFixedRowsThatStartNothing
 }
 
 TEST(AppCentrePurchaseBodyTest, TheTokenIsEscapedAndGoesOnlyToThePlatformsHosts) {
+  // A platform address is a platform host at one of the platform servers' ports.
+  const std::string port = std::to_string(kit::Config::shared().integer("servers.terminal.port"));
   struct Case {
     const char* name;
     std::string url;
     std::optional<std::string> token;
     std::string body;
   } cases[] = {
-      {"no token", "http://127.0.0.1:1/pay", std::nullopt, "token="},
-      {"empty token", "http://127.0.0.1:1/pay", "", "token="},
-      {"reserved characters", "http://127.0.0.1:1/pay", "a b&c=d+e/f", "token=a%20b%26c%3Dd%2Be%2Ff"},
-      {"Chinese", "http://localhost:1/pay", "令牌", "token=%E4%BB%A4%E7%89%8C"},
+      {"no token", "http://127.0.0.1:" + port + "/pay", std::nullopt, "token="},
+      {"empty token", "http://127.0.0.1:" + port + "/pay", "", "token="},
+      {"reserved characters", "http://127.0.0.1:" + port + "/pay", "a b&c=d+e/f", "token=a%20b%26c%3Dd%2Be%2Ff"},
+      {"Chinese", "http://localhost:" + port + "/pay", "令牌", "token=%E4%BB%A4%E7%89%8C"},
+      {"another port of a platform host", "http://127.0.0.1:1/pay", "secret", "token="},
       {"another host", "http://pay.example.invalid/pay", "secret", "token="},
   };
   for (const Case& c : cases) {

@@ -133,7 +133,8 @@ TEST_F(ContactsHeaderTest, TheOwnArrowSitsAtTheLeftApartFromTheAccessoryArrow) {
   window->addSubview(header);
   header->layoutSubviews();
   const kit::Rect own = header->arrowView()->frame();
-  EXPECT_NEAR(own.midX(), 10 + own.width() / 2, 1e-9) << "turned about its centre, 10 points from the left";
+  EXPECT_NEAR(own.midX(), 10 + header->arrowView()->bounds().width() / 2, 1e-9)
+      << "turned about its centre, 10 points from the left";
   EXPECT_LT(own.maxX(), header->nameLabel()->frame().x());
   EXPECT_LT(own.maxX(), header->accessoryArrowImageView()->frame().minX());
   EXPECT_NEAR(contactsCellAngle(header->arrowView()->transform()), std::numbers::pi / 2, 1e-9);
