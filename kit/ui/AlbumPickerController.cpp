@@ -49,16 +49,12 @@ void AlbumPickerController::viewDidLoad() {
 
 void AlbumPickerController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
-  if (m_statusBarStyleBefore) return;
-  m_statusBarStyleBefore = Application::shared().statusBarStyle();
-  Application::shared().setStatusBarStyle(StatusBarStyle::Default);
+  lendDarkStatusBar(m_statusBarStyleBefore);
 }
 
 void AlbumPickerController::viewWillDisappear(bool animated) {
   ViewController::viewWillDisappear(animated);
-  if (!m_statusBarStyleBefore) return;
-  Application::shared().setStatusBarStyle(*m_statusBarStyleBefore);
-  m_statusBarStyleBefore.reset();
+  giveBackStatusBar(m_statusBarStyleBefore);
 }
 
 bool AlbumPickerController::toggle(int index) {

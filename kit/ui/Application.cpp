@@ -214,4 +214,18 @@ void Application::reset() {
   View::resetAnimations();
 }
 
+void lendDarkStatusBar(std::optional<StatusBarStyle>& kept) {
+  if (kept) return;
+  Application& app = Application::shared();
+  kept = app.statusBarStyle();
+  app.setStatusBarStyle(StatusBarStyle::Default);
+}
+
+void giveBackStatusBar(std::optional<StatusBarStyle>& kept) {
+  if (!kept) return;
+  Application& app = Application::shared();
+  if (app.statusBarStyle() == StatusBarStyle::Default) app.setStatusBarStyle(*kept);
+  kept.reset();
+}
+
 }  // namespace kit

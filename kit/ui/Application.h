@@ -186,4 +186,11 @@ class Application {
   bool m_idleTimerDisabled = false;
 };
 
+// The phone's own light screens (the photo library) show the status bar's dark texts
+// while they are up: lendDarkStatusBar keeps the app's style in `kept` and sets the
+// dark one; giveBackStatusBar puts the kept style back, unless the app chose another
+// meanwhile (a delegate closing the screen to a light bar), which stays.
+void lendDarkStatusBar(std::optional<StatusBarStyle>& kept);
+void giveBackStatusBar(std::optional<StatusBarStyle>& kept);
+
 }  // namespace kit

@@ -148,19 +148,12 @@ void ImagePickerController::viewDidLoad() {
 
 void ImagePickerController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
-  if (m_sourceType == SourceType::Camera || m_statusBarStyleBefore) return;
-  m_statusBarStyleBefore = Application::shared().statusBarStyle();
-  Application::shared().setStatusBarStyle(StatusBarStyle::Default);
+  if (m_sourceType != SourceType::Camera) lendDarkStatusBar(m_statusBarStyleBefore);
 }
 
 void ImagePickerController::viewWillDisappear(bool animated) {
   ViewController::viewWillDisappear(animated);
-  if (!m_statusBarStyleBefore) return;
-  // A style the app set while the library was up (a delegate closing it to a light
-  // bar) is the app's own choice and stays.
-  Application& app = Application::shared();
-  if (app.statusBarStyle() == StatusBarStyle::Default) app.setStatusBarStyle(*m_statusBarStyleBefore);
-  m_statusBarStyleBefore.reset();
+  giveBackStatusBar(m_statusBarStyleBefore);
 }
 
 // --- The camera's screen ----------------------------------------------------------------------------

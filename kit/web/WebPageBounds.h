@@ -29,8 +29,10 @@ struct WebPageLimits {
   // Elements and words (the engine's boxes) of the page; inside tables each counts
   // as the work it makes (twice for each table around it).
   std::size_t maxNodes = 12'000;
-  // Bytes of the page's <style> sheets, together.
-  std::size_t maxStyleBytes = 32 * 1024;
+  // Bytes of the page's <style> sheets, together. Every rule is matched against
+  // every element, so the sheets cost as much as they hold times the page's
+  // elements: 32 KB of rules over a few thousand elements held a page for seconds.
+  std::size_t maxStyleBytes = 8 * 1024;
   // Pictures (images and backgrounds) a page asks for.
   std::size_t maxPictures = 64;
   // Decoded pixels of the page's pictures, together (and so of any one of them).
