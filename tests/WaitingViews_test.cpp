@@ -16,6 +16,7 @@
 #include "appcentre/InternalApplicationPurchaseViewController.h"
 #include "attendance/ParentLeaveViewController.h"
 #include "attendance/RollCallDayPhotoViewController.h"
+#include "classes/AddGroupMemberViewController.h"
 #include "classes/CreateGroupViewController.h"
 #include "classes/GroupInfo.h"
 #include "classes/MyClassListDTO.h"
@@ -376,6 +377,10 @@ TEST_F(WaitingViewsTest, GroupScreensEndTheirSpinnersOnEveryFailedLoadCreateAndE
         return settings;
       },
       [&](const std::shared_ptr<CreateGroupViewController> &) { ASSERT_TRUE(driver.tapText("解散群组")); });
+  // The member picker's class list, loaded as it opens.
+  runCases<AddGroupMemberViewController>(
+      waitCases(groups::kRequestFailed), kUserId, true, "getClassOrgs",
+      [&] { return push(std::make_shared<AddGroupMemberViewController>(std::make_shared<GroupInfo>())); });
 }
 
 // --- Feed
