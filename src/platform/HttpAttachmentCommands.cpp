@@ -184,6 +184,8 @@ void HttpAttachmentCommands::downloadAudioFile(const std::string& name, const st
   download(
       std::move(request),
       [path, callback](std::string data) {
+        // A body that could not be stored is answered with nothing, so whoever waits
+        // for this voice is not left waiting and may ask again.
         std::optional<std::string> stored;
         if (attachmentVoiceSizeAllowed(data) && LocalImageHelper::saveAudioFileWithFileData(data, path)) stored = path;
         kit::dispatch::main([callback, stored] {
