@@ -58,6 +58,7 @@ PangoFontDescription* describe(const Font& font) {
   const std::string family = font.family.empty() ? std::string(kSystemFamily) : font.family + "," + kSystemFamily;
   pango_font_description_set_family(desc, family.c_str());
   pango_font_description_set_weight(desc, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_font_description_set_style(desc, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_font_description_set_absolute_size(desc, std::max(font.pointSize, 0.0) * PANGO_SCALE);
   return desc;
 }

@@ -35,7 +35,7 @@ bool isOpening(char32_t c) {
 }
 
 std::string fontKey(const kit::Font& font) {
-  return font.family + "/" + std::to_string(font.pointSize) + (font.bold ? "/b" : "/r");
+  return font.family + "/" + std::to_string(font.pointSize) + (font.bold ? "/b" : "/r") + (font.italic ? "i" : "");
 }
 
 void appendCodePoint(std::u16string& out, char32_t c) {

@@ -111,12 +111,12 @@ const kit::Font& CoreTextLabel::boldFont() const {
   return *m_boldFont;
 }
 const kit::Font& CoreTextLabel::italicFont() const {
-  if (!m_italicFont) m_italicFont = kit::Font::system(m_defaultFontSize);
+  if (!m_italicFont) m_italicFont = kit::Font::italicSystem(m_defaultFontSize);
   return *m_italicFont;
 }
-// The platform's default here was the italic system font too, not a bold one.
+// The bold-italic pair's default font is the italic system font, not a bold one.
 const kit::Font& CoreTextLabel::boldItalicFont() const {
-  if (!m_boldItalicFont) m_boldItalicFont = kit::Font::system(m_defaultFontSize);
+  if (!m_boldItalicFont) m_boldItalicFont = kit::Font::italicSystem(m_defaultFontSize);
   return *m_boldItalicFont;
 }
 const kit::Font& CoreTextLabel::linkFont() const {

@@ -5,9 +5,8 @@
 // with "…" when the text goes on; links are hit-tested under the finger and
 // reported through a callback.
 //
-// Fonts have no italic face of their own here: italic runs carry the custom
-// attribute kItalicAttribute ("1"), which drawing may slant; advances do not
-// change with it.
+// Italic runs are set in their italic font (by default the italic system font) and
+// also carry the custom attribute kItalicAttribute ("1").
 //
 // Owned by its superview. Main thread only.
 #include <cstddef>

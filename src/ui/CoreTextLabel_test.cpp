@@ -195,9 +195,11 @@ TEST(CoreTextLabelTest, TagsChooseTheirPairAndTheParentsPair) {
   EXPECT_EQ(at(1).font, kit::Font::boldSystem(18));
   EXPECT_EQ(at(1).foregroundColor, red);
   EXPECT_EQ(at(2).foregroundColor, blue);
+  EXPECT_EQ(at(2).font, kit::Font::italicSystem(18));
   EXPECT_EQ(at(2).custom.at(CoreTextLabel::kItalicAttribute), "1");
-  for (std::size_t i : {3u, 4u}) {  // i inside b, strong inside em: bold-italic
+  for (std::size_t i : {3u, 4u}) {  // i inside b, strong inside em: bold-italic, italic by default
     EXPECT_EQ(at(i).foregroundColor, green) << i;
+    EXPECT_EQ(at(i).font, kit::Font::italicSystem(18)) << i;
     EXPECT_EQ(at(i).custom.at(CoreTextLabel::kItalicAttribute), "1") << i;
   }
 }
