@@ -68,6 +68,38 @@ struct Tree {
   }
 };
 
+// The mean column of the dark pixels in rows [top, bottom) of a picture.
+double darkColumnForRendererTest(const Picture& picture, int top, int bottom) {
+  double sum = 0;
+  int count = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixel(x, y).r < 100) {
+        sum += x;
+        ++count;
+      }
+  return count ? sum / count : -1;
+}
+
+TEST(RendererTest, AnItalicFontSlantsItsLetters) {
+  // Upright bars drawn in each face: the italic one leans right, so its ink lies
+  // further right at the top of the line than at the bottom.
+  auto lean = [](const Font& font) {
+    auto root = std::make_shared<View>(Rect(0, 0, 120, 60));
+    root->setBackgroundColor(Color::whiteColor());
+    auto label = std::make_shared<Label>(Rect(10, 0, 100, 60));
+    label->setText("llll");
+    label->setFont(font);
+    label->setTextColor(Color::black());
+    root->addSubview(label);
+    Renderer renderer;
+    Picture p = renderer.drawView(*root, atOnePixel());
+    return darkColumnForRendererTest(p, 0, 25) - darkColumnForRendererTest(p, 35, 60);
+  };
+  EXPECT_NEAR(lean(Font::system(40)), 0, 1.0);
+  EXPECT_GT(lean(Font::italicSystem(40)), 2.0);
+}
+
 TEST(RendererTest, DrawsBarColourTitleAndRespectsClipping) {
   Tree tree;
   Renderer renderer;
