@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/foundation/Config.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
@@ -211,6 +212,21 @@ TEST_F(VotesTest, ATapOnDoneDuringAnEditOnlyEndsTheEdit) {
   EXPECT_EQ(vote->voteOptionsArr(), (std::vector<std::string>{"同意", "不同意"}));
   ASSERT_TRUE(driver.tap(vote->doneBtn()));
   EXPECT_EQ(recorder->calls, 1);
+}
+
+TEST_F(VotesTest, TheOptionListIsGroupedOnWhiteFromSystemSevenAndPlainBefore) {
+  const kit::Json keptVersion = kit::Config::shared().value("device.systemVersion");
+  struct Case {
+    const char* version;
+    kit::TableViewStyle style;
+  };
+  for (const Case& c : {Case{"8.0", kit::TableViewStyle::Grouped}, Case{"6.1", kit::TableViewStyle::Plain}}) {
+    SCOPED_TRACE(c.version);
+    kit::Config::shared().set("device.systemVersion", c.version);
+    auto vote = std::make_shared<VoteViewController>();
+    EXPECT_EQ(vote->voteTableView()->style(), c.style);
+  }
+  kit::Config::shared().set("device.systemVersion", keptVersion.is_null() ? kit::Json("8.0") : keptVersion);
 }
 
 TEST_F(VotesTest, RowsAreNumberedJoinedAndRenumberedAfterADelete) {

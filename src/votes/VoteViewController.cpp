@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/ui/Device.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Keyboard.h"
@@ -174,9 +175,12 @@ bool VoteTableViewCell::textFieldShouldReturn(kit::TextField& field) {
 
 VoteViewController::VoteViewController() {
   const kit::Rect screen = kit::Screen::mainBounds();
+  // Grouped on a white ground from system 7; the plain list of the older systems before.
+  const bool grouped = kit::Device::compareVersions(kit::Device::systemVersion(), "7.0") >= 0;
   m_voteTableView = std::make_shared<kit::TableView>(
-      kit::Rect(0, kBarHeight, screen.width(), screen.height() - kBarHeight), kit::TableViewStyle::Grouped);
-  m_voteTableView->setBackgroundColor(kit::Color::whiteColor());
+      kit::Rect(0, kBarHeight, screen.width(), screen.height() - kBarHeight),
+      grouped ? kit::TableViewStyle::Grouped : kit::TableViewStyle::Plain);
+  if (grouped) m_voteTableView->setBackgroundColor(kit::Color::whiteColor());
   m_voteTableView->setSeparatorStyle(kit::TableViewSeparatorStyle::None);
   m_voteTableView->setShowsVerticalScrollIndicator(false);
 }
