@@ -226,12 +226,20 @@ bool ImJournal::append(const std::string& record) {
 bool ImJournal::taken(const std::string& topic, std::string_view payload, const std::vector<std::string>& receivers) {
   std::lock_guard lock(m_mutex);
   if (m_fd < 0) return false;
-  if (receivers.empty()) return true;
+  std::vector<std::string> waitingFor;
+  for (const auto& receiver : receivers) {
+    auto early = m_early.find(deliveryKey(receiver, topic, payload));
+    if (early != m_early.end() && early->second > 0)
+      --early->second;  // it has taken it already
+    else
+      waitingFor.push_back(receiver);
+  }
+  if (waitingFor.empty()) return true;
   const std::uint64_t sequence = m_next++;
-  const std::string record = takenRecord(sequence, topic, payload, receivers);
+  const std::string record = takenRecord(sequence, topic, payload, waitingFor);
   if (!append(record)) return false;
-  for (const auto& receiver : receivers) m_byDelivery[deliveryKey(receiver, topic, payload)].push_back(sequence);
-  m_entries[sequence] = Entry{topic, std::string(payload), receivers};
+  for (const auto& receiver : waitingFor) m_byDelivery[deliveryKey(receiver, topic, payload)].push_back(sequence);
+  m_entries[sequence] = Entry{topic, std::string(payload), std::move(waitingFor)};
   m_liveBytes += record.size();
   return true;
 }
@@ -239,8 +247,18 @@ bool ImJournal::taken(const std::string& topic, std::string_view payload, const 
 void ImJournal::delivered(const std::string& receiver, const std::string& topic, std::string_view payload) {
   std::lock_guard lock(m_mutex);
   if (m_fd < 0) return;
-  auto found = m_byDelivery.find(deliveryKey(receiver, topic, payload));
-  if (found == m_byDelivery.end()) return;
+  std::string key = deliveryKey(receiver, topic, payload);
+  auto found = m_byDelivery.find(key);
+  if (found == m_byDelivery.end()) {
+    ++m_early[key];
+    m_earlyOrder.push_back(std::move(key));
+    if (m_earlyOrder.size() > kEarlyKept) {
+      auto oldest = m_early.find(m_earlyOrder.front());
+      if (oldest != m_early.end() && --oldest->second <= 0) m_early.erase(oldest);
+      m_earlyOrder.pop_front();
+    }
+    return;
+  }
   const std::uint64_t sequence = found->second.front();
   found->second.pop_front();
   if (found->second.empty()) m_byDelivery.erase(found);

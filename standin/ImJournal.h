@@ -49,7 +49,9 @@ class ImJournal {
   // False when it could not be written.
   bool taken(const std::string& topic, std::string_view payload, const std::vector<std::string>& receivers);
   // `receiver` acknowledged a text of `topic` with `payload`: the oldest such text
-  // waiting for it is taken (nothing when none waits for it).
+  // waiting for it is taken. When none waits, the acknowledgement is kept a while:
+  // a receiver online may acknowledge a text before its sender's connection has
+  // written it here, and it then waits for the others only.
   void delivered(const std::string& receiver, const std::string& topic, std::string_view payload);
   // What waits, oldest first.
   std::vector<Waiting> waiting() const;
@@ -79,6 +81,11 @@ class ImJournal {
   std::map<std::uint64_t, Entry> m_entries;
   // By receiver, topic and payload: the sequences waiting for it, oldest first.
   std::unordered_map<std::string, std::deque<std::uint64_t>> m_byDelivery;
+  // Acknowledgements of texts not written yet, by the same key, and their order
+  // (the oldest are forgotten past kEarlyKept).
+  std::unordered_map<std::string, int> m_early;
+  std::deque<std::string> m_earlyOrder;
+  static constexpr std::size_t kEarlyKept = 4096;
   std::size_t m_fileBytes = 0;
   std::size_t m_liveBytes = 0;  // what a rewrite of m_entries would take
 };

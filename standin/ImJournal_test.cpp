@@ -41,7 +41,8 @@ class ImJournalTest : public ::testing::Test {
 
 // What waits outlives the journal's owner: texts alike each wait on their own, a
 // receiver's acknowledgement takes the oldest of its kind, and a group text waits
-// for the members that have not taken it.
+// for the members that have not taken it, also one a receiver acknowledged before
+// its sender's side wrote it.
 TEST_F(ImJournalTest, WhatWaitsIsReadAgainTextByTextAndReceiverByReceiver) {
   {
     ImJournal journal;
@@ -54,10 +55,16 @@ TEST_F(ImJournalTest, WhatWaitsIsReadAgainTextByTextAndReceiverByReceiver) {
     journal.delivered("c", "g/m/G/a", "class");
     journal.delivered("c", "u/m/c/a", "not sent");  // nothing of it waits
     journal.delivered("d", "u/m/b/a", "好");        // nor for d
+    journal.delivered("b", "u/m/b/a", "early");
+    ASSERT_TRUE(journal.taken("u/m/b/a", "early", {"b"}));
+    journal.delivered("c", "g/m/G/a", "both");
+    ASSERT_TRUE(journal.taken("g/m/G/a", "both", {"b", "c"}));
   }
   ImJournal again;
   ASSERT_TRUE(again.open(path()));
-  EXPECT_EQ(shown(again.waiting()), (std::vector<std::string>{"u/m/b/a|好>b", "g/m/G/a|class>b", "u/m/c/a|end>c"}));
+  EXPECT_EQ(shown(again.waiting()),
+            (std::vector<std::string>{"u/m/b/a|好>b", "g/m/G/a|class>b", "u/m/c/a|end>c", "g/m/G/a|both>b"}));
+  again.delivered("b", "g/m/G/a", "both");
   again.delivered("b", "u/m/b/a", "好");
   again.delivered("b", "g/m/G/a", "class");
   again.delivered("c", "u/m/c/a", "end");
