@@ -117,17 +117,14 @@ bool Broker::writeConfiguration() const {
         << "password_file " << m_folder << "/passwords\n";
   else
     out << "allow_anonymous true\n";
-  // Persistent sessions keep what they queued across a restart, a crash included:
-  // the broker saves at every change it counts (each message queued for an offline
-  // receiver, each subscription) in the same pass of its loop that took the packet
-  // in, before it reads another, so a text acknowledged to its sender and waiting for
-  // its receiver is on disk as its acknowledgement travels, not up to a minute later.
-  // (A receiver's acknowledgement is no such change: the front follows those with a
-  // subscription the session already holds, which is one.)
+  // Persistent sessions keep what they queued across a restart: the broker saves all
+  // it holds as it stops, and only then (each save rewrites the whole store, so a
+  // save per change costs the square of what waits). What it took since a save that
+  // a crash left behind is in the IM front's journal, which hands it again; such a
+  // save is removed before the next start (see startLocked()).
   out << "persistence true\n"
       << "persistence_location " << m_folder << "/\n"
-      << "autosave_on_changes true\n"
-      << "autosave_interval 1\n"
+      << "autosave_interval 0\n"
       // A persistent session's queue holds every text that waits for an offline
       // receiver: past the limit the broker drops what it already acknowledged to
       // its sender (its default keeps 1 000).
@@ -204,6 +201,16 @@ bool Broker::startLocked() {
     m_port = m_portHold->port();
   }
   if (m_port == 0 || !writeConfiguration()) return false;
+  // A broker that did not stop by our hand left a save from its last stop, which
+  // still holds what was delivered since and lacks what was taken since: it starts
+  // empty instead, and the front hands it again what waits.
+  if (m_saveStale) {
+    std::error_code error;
+    if (std::filesystem::remove(m_folder + "/mosquitto.db", error))
+      kit::log::print("standin: the broker's save from before it died was set aside; the IM front hands it again "
+                      "what waits");
+    m_saveStale = false;
+  }
   if (m_access == BrokerAccess::FrontOnly && !writePasswordFile()) {
     kit::log::error("standin: cannot write the broker's password file in " + m_folder);
     return false;
@@ -241,6 +248,8 @@ void Broker::stopLocked() {
   for (int i = 0; i < 250; ++i) {
     if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
       m_pid = -1;
+      // Saved as it stopped only when it ended by the SIGTERM (it had died before, say).
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) m_saveStale = true;
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -248,6 +257,7 @@ void Broker::stopLocked() {
   ::kill(m_pid, SIGKILL);
   ::waitpid(m_pid, &status, 0);
   m_pid = -1;
+  m_saveStale = true;
 }
 
 // --- Supervision ------------------------------------------------------------------------
@@ -298,6 +308,7 @@ void Broker::watchLoop() {
       int status = 0;
       if (m_pid != watched || ::waitpid(watched, &status, WNOHANG) != watched) continue;
       m_pid = -1;
+      m_saveStale = true;
       kit::log::warning("standin: the broker (process ", std::to_string(watched), ") ended ", brokerEnding(status),
                         "; starting it again on port ", std::to_string(m_port));
       // A start that fails (the port taken meanwhile, say) is tried again after a

@@ -12,9 +12,10 @@
 // (the form mosquitto_passwd writes). A test broker may take anyone instead.
 //
 // Supervised (watch()), a broker that ends by itself — killed, crashed — is reaped
-// and started again on the same port and folder, so what its persistence file holds
-// is taken up again; the stand-in's log says so. The owner's own stop() and
-// restart() are not mistaken for a death.
+// and started again on the same port and folder; its persistence file, saved only
+// when it last stopped, is set aside, and the front hands the broker again what its
+// journal holds; the stand-in's log says so. The owner's own stop() and restart()
+// are not mistaken for a death (a broker stopped by its owner saves all it holds).
 #include <sys/types.h>
 
 #include <condition_variable>
@@ -92,6 +93,9 @@ class Broker {
   int m_restarts = 0;
   bool m_unwatch = false;
   int m_watchWake = -1;  // an eventfd that ends the watcher's wait on the child
+  // The broker ended without saving (killed, crashed): its save is older than what
+  // it held, and is not taken up at the next start.
+  bool m_saveStale = false;
   std::function<void()> m_restarted;
   std::thread m_watcher;
 };

@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
@@ -152,6 +153,44 @@ std::optional<mqtt::Packet> frontReadPacket(int fd, mqtt::FrameReader& reader, i
   }
 }
 
+// Reads and drops what the peer still sends until it closes its side or `millis`
+// pass.
+void frontAwaitEnd(int fd, int millis) {
+  char buffer[4096];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n <= 0) return;
+  }
+}
+
+// A text handed to the broker again after it died goes to each receiver that has not
+// taken it on this topic, which only that receiver's session holds.
+std::string frontReplayTopic(const std::string& receiver, const std::string& topic) {
+  return "r/" + receiver + "/" + topic;
+}
+
+// A publish of the client gone on to the broker and not yet acknowledged.
+struct FrontForwarded {
+  std::string key;  // frontPublishKey()
+  std::string topic;
+  std::string payload;
+  std::vector<std::string> receivers;
+};
+
+// A QoS 1 publish handed to the client and not yet acknowledged by it.
+struct FrontDelivery {
+  std::string topic;
+  std::string payload;
+};
+
 std::vector<std::string> frontSplitTopic(const std::string& topic) {
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -258,6 +297,7 @@ void ImFront::stop() {
       if (connection->broker >= 0) ::shutdown(connection->broker, SHUT_RDWR);
       if (connection->session >= 0) ::shutdown(connection->session, SHUT_RDWR);
     }
+    if (m_replaySocket >= 0) ::shutdown(m_replaySocket, SHUT_RDWR);
   }
   if (m_acceptThread.joinable()) m_acceptThread.join();
   std::list<std::shared_ptr<Connection>> connections;
@@ -278,8 +318,94 @@ void ImFront::setBrokerPort(std::uint16_t port) {
 }
 
 void ImFront::brokerRestarted() {
-  std::lock_guard lock(m_mutex);
-  m_sessionTopics.clear();
+  std::unique_lock replayGuard(m_replayMutex);
+  {
+    std::lock_guard lock(m_mutex);
+    m_sessionTopics.clear();
+  }
+  replayJournal();
+}
+
+bool ImFront::setJournalFolder(const std::string& folder) {
+  std::string tag;
+  for (char ch : m_sessionTag)
+    if (std::isalnum(static_cast<unsigned char>(ch))) tag.push_back(ch);
+  return m_journal.open(folder + "/im-journal-" + tag);
+}
+
+// What the journal holds goes to the receivers' sessions, made first, through a
+// connection of the front's own (a clean session): each text on each of its
+// receivers' replay topics. Called with the replay lock held, so no client's
+// connection reaches the broker meanwhile.
+void ImFront::replayJournal() {
+  if (!m_journal.isOpen()) return;
+  const std::vector<ImJournal::Waiting> waiting = m_journal.waiting();
+  if (waiting.empty()) return;
+  std::set<std::string> receivers;
+  for (const auto& text : waiting) receivers.insert(text.receivers.begin(), text.receivers.end());
+  for (const auto& receiver : receivers) {
+    auto userId = userIdOf(receiver);
+    if (!userId) continue;
+    auto sessionMutex = sessionLock(receiver);
+    std::lock_guard sessionGuard(*sessionMutex);
+    if (!makeSession(m_replaySocket, receiver, sessionTopics(receiver, *userId)))
+      kit::log::print("standin: IM front: the broker did not take the session of ", receiver);
+  }
+  std::uint16_t port;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_stopping) return;
+    port = m_brokerPort;
+  }
+  const int fd = frontConnectLoopback(port);
+  if (fd < 0) return;
+  {
+    std::lock_guard lock(m_mutex);
+    m_replaySocket = fd;
+    if (m_stopping) ::shutdown(fd, SHUT_RDWR);
+  }
+  mqtt::FrameReader reader(kFrontBrokerPacketLimit);
+  std::size_t handed = 0, outstanding = 0;
+  bool ok = frontWriteAll(fd, brokerConnect("front-replay", 60, true));
+  if (ok) {
+    auto connack = frontReadPacket(fd, reader, kFrontSessionMillis);
+    ok = connack && connack->type() == mqtt::kConnack && connack->body().size() >= 2 && connack->body()[1] == 0;
+  }
+  // A few hundred out at a time: their acknowledgements never fill the socket.
+  auto awaitAcks = [&](std::size_t most) {
+    while (ok && outstanding > most) {
+      auto packet = frontReadPacket(fd, reader, kFrontSessionMillis);
+      ok = packet.has_value();
+      if (ok && packet->type() == mqtt::kPuback) --outstanding;
+    }
+  };
+  std::uint16_t id = 0;
+  for (const auto& text : waiting) {
+    for (const auto& receiver : text.receivers) {
+      if (!ok) break;
+      id = static_cast<std::uint16_t>(id == 65535 ? 1 : id + 1);
+      ok = frontWriteAll(fd, mqtt::publish(0x02, frontReplayTopic(receiver, text.topic), id, text.payload));
+      ++outstanding;
+      ++handed;
+      awaitAcks(256);
+    }
+  }
+  awaitAcks(0);
+  if (ok) {
+    frontWriteAll(fd, mqtt::disconnect());
+    ::shutdown(fd, SHUT_WR);
+    frontAwaitEnd(fd, kFrontSessionMillis);
+  }
+  {
+    std::lock_guard lock(m_mutex);
+    m_replaySocket = -1;
+  }
+  ::close(fd);
+  if (ok)
+    kit::log::print("standin: IM front: handed the broker again ", std::to_string(handed),
+                    " deliveries of texts its journal holds");
+  else
+    kit::log::error("standin: IM front: the broker did not take again what the journal holds");
 }
 
 void ImFront::noteAcknowledged(const std::string& identification, std::string key) {
@@ -304,7 +430,7 @@ void ImFront::setBrokerLogin(std::string user, std::string password) {
 
 // The front's own CONNECT for the identification's persistent session: clean
 // session off, the front's login, no Will, whatever the client asked for.
-std::string ImFront::brokerConnect(const std::string& identification, std::uint16_t keepAlive) {
+std::string ImFront::brokerConnect(const std::string& identification, std::uint16_t keepAlive, bool clean) {
   mqtt::Connect connect;
   connect.keepAlive = keepAlive;
   connect.clientId = brokerClientId(identification);
@@ -314,6 +440,7 @@ std::string ImFront::brokerConnect(const std::string& identification, std::uint1
     connect.username = m_brokerUser;
     connect.password = m_brokerPassword;
   }
+  if (clean) connect.flags = static_cast<std::uint8_t>(connect.flags | mqtt::kConnectCleanSession);
   return mqtt::mqisdpConnect(connect);
 }
 
@@ -408,9 +535,10 @@ std::vector<std::string> ImFront::membersOf(const std::string& group) {
   return members;
 }
 
-void ImFront::prepareReceivers(Connection& connection, const std::string& topic, const std::string& me) {
+std::vector<std::string> ImFront::prepareReceivers(Connection& connection, const std::string& topic,
+                                                   const std::string& me) {
   auto parts = frontSplitTopic(topic);
-  if (parts.size() != 4) return;
+  if (parts.size() != 4) return {};
   if (parts[0] == "u") {
     // Most publishes go to someone whose session this run already made or resumed:
     // known without asking the store who the receiver is.
@@ -418,15 +546,27 @@ void ImFront::prepareReceivers(Connection& connection, const std::string& topic,
     {
       std::lock_guard lock(m_mutex);
       auto known = m_sessionTopics.find(parts[2]);
-      if (known != m_sessionTopics.end() && known->second.count(receiverTopic)) return;
+      if (known != m_sessionTopics.end() && known->second.count(receiverTopic)) return {parts[2]};
     }
-    if (auto userId = userIdOf(parts[2])) ensureSession(connection, parts[2], *userId, receiverTopic);
-    return;
+    auto userId = userIdOf(parts[2]);
+    if (!userId) return {};
+    ensureSession(connection, parts[2], *userId, receiverTopic);
+    return {parts[2]};
   }
+  std::vector<std::string> receivers;
   for (const auto& member : membersOf(parts[2])) {
-    const std::string identification = identificationOf(member);
-    if (identification != me) ensureSession(connection, identification, member, "g/m/" + parts[2] + "/+");
+    std::string identification = identificationOf(member);
+    if (identification == me) continue;
+    ensureSession(connection, identification, member, "g/m/" + parts[2] + "/+");
+    receivers.push_back(std::move(identification));
   }
+  return receivers;
+}
+
+std::vector<std::string> ImFront::sessionTopics(const std::string& identification, const std::string& userId) {
+  std::vector<std::string> topics{"u/m/" + identification + "/+", frontReplayTopic(identification, "#")};
+  for (const auto& group : groupsOf(userId)) topics.push_back("g/m/" + group + "/+");
+  return topics;
 }
 
 // Made on the publishing connection's thread: its own connection to the broker
@@ -437,7 +577,6 @@ void ImFront::ensureSession(Connection& connection, const std::string& identific
                             const std::string& topic) {
   auto sessionMutex = sessionLock(identification);
   std::lock_guard sessionGuard(*sessionMutex);
-  std::uint16_t port;
   {
     std::lock_guard lock(m_mutex);
     if (m_stopping || m_sessionTopics[identification].count(topic)) return;
@@ -445,15 +584,23 @@ void ImFront::ensureSession(Connection& connection, const std::string& identific
     // its client id would end it.
     for (const auto& other : m_connections)
       if (other->identification == identification && other->broker >= 0 && !other->finished) return;
-    port = m_brokerPort;
   }
-  std::vector<std::string> topics{"u/m/" + identification + "/+"};
-  for (const auto& group : groupsOf(userId)) topics.push_back("g/m/" + group + "/+");
-  int fd = frontConnectLoopback(port);
-  if (fd < 0) return;
+  if (!makeSession(connection.session, identification, sessionTopics(identification, userId)))
+    kit::log::print("standin: IM front: the broker did not take the session of ", identification);
+}
+
+bool ImFront::makeSession(int& slot, const std::string& identification, const std::vector<std::string>& topics) {
+  std::uint16_t port;
   {
     std::lock_guard lock(m_mutex);
-    connection.session = fd;
+    if (m_stopping) return false;
+    port = m_brokerPort;
+  }
+  int fd = frontConnectLoopback(port);
+  if (fd < 0) return false;
+  {
+    std::lock_guard lock(m_mutex);
+    slot = fd;
     if (m_stopping) ::shutdown(fd, SHUT_RDWR);
   }
   mqtt::FrameReader reader(kFrontBrokerPacketLimit);
@@ -473,11 +620,11 @@ void ImFront::ensureSession(Connection& connection, const std::string& identific
   if (subscribed) frontWriteAll(fd, mqtt::disconnect());
   {
     std::lock_guard lock(m_mutex);
-    connection.session = -1;
+    slot = -1;
     if (subscribed) m_sessionTopics[identification].insert(topics.begin(), topics.end());
   }
   ::close(fd);
-  if (!subscribed) kit::log::print("standin: IM front: the broker did not take the session of ", identification);
+  return subscribed;
 }
 
 void ImFront::refreshSubscriptions(const std::string& userId) {
@@ -673,7 +820,9 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
   }
 
   // Nobody makes this identity's session meanwhile: the session lock is held until
-  // the subscriptions are on their way.
+  // the subscriptions are on their way; nor does the connection reach the broker
+  // while it is handed again what the journal holds.
+  std::shared_lock replayGuard(m_replayMutex);
   auto sessionMutex = sessionLock(connect->clientId);
   std::unique_lock sessionGuard(*sessionMutex);
   std::uint16_t brokerPort;
@@ -714,10 +863,10 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
 
   // Subscribed to its own topic and its groups before the client's packets go on.
   const std::string& me = c.identification;
+  const std::vector<std::string> topics = sessionTopics(me, userId);
   std::set<std::string> groups;
-  for (auto& group : groupsOf(userId)) groups.insert(group);
-  std::vector<std::string> topics{"u/m/" + me + "/+"};
-  for (const auto& group : groups) topics.push_back("g/m/" + group + "/+");
+  for (const auto& topic : topics)
+    if (topic.rfind("g/m/", 0) == 0) groups.insert(frontSplitTopic(topic)[2]);
   std::uint16_t nextId = 1;
   // Packet identifiers of the front's own packets to the broker: 1 to 65535, round.
   auto takeId = [&nextId] {
@@ -732,6 +881,7 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
     m_sessionTopics[me].insert(topics.begin(), topics.end());
   }
   sessionGuard.unlock();
+  replayGuard.unlock();
   // Groups the session still held from before the user left them, unsubscribed once.
   std::set<std::string> leftGroups;
 
@@ -746,22 +896,14 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
     return parts.size() == 4 && parts[3] == me;
   };
   // QoS 1 publishes of the client gone on to the broker and not yet acknowledged, by
-  // packet identifier.
-  std::map<std::uint16_t, std::string> forwarded;
-  // The broker saves its persistent sessions when it counts a change, and a receiver's
-  // acknowledgement is none: after the client's acknowledgements the front subscribes
-  // the session again to its own topic (a change that changes nothing), so that what
-  // was delivered is saved as delivered and a broker restarted after a crash does not
-  // hand it over again. One such save at a time; acknowledgements that come meanwhile
-  // get the next.
-  bool ackedSinceSave = false;
-  std::optional<std::uint16_t> saveAwaited;
-  auto askSave = [&](FrontOutbox& out) {
-    if (!ackedSinceSave || saveAwaited) return true;
-    ackedSinceSave = false;
-    saveAwaited = takeId();
-    return out.write(mqtt::subscribe(*saveAwaited, {topics.front()}, 1));
-  };
+  // packet identifier: once the broker takes one, the journal has it before the
+  // client hears so.
+  std::map<std::uint16_t, FrontForwarded> forwarded;
+  // QoS 1 publishes handed to the client and not yet acknowledged, by the broker's
+  // packet identifier: the client's acknowledgement is in the journal as it passes.
+  const bool journaled = m_journal.isOpen();
+  std::map<std::uint16_t, FrontDelivery> delivering;
+  const std::string replayHead = frontReplayTopic(me, "");
 
   // From here on neither socket blocks: each side's bytes wait in its outbox.
   FrontOutbox toClient(c.client), toBroker(broker);
@@ -830,20 +972,22 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
             std::lock_guard lock(m_mutex);
             c.live = true;
           }
-          if (saveAwaited && mqtt::ackMessageId(*packet) == saveAwaited) {
-            saveAwaited.reset();
-            if (!askSave(toBroker)) {
-              closed = true;
-              break;
-            }
-          }
           continue;  // the client never subscribed
         }
+        std::string_view out = packet->bytes;
+        std::string rewritten;
         if (type == mqtt::kPublish) {
           auto publish = mqtt::parsePublish(*packet);
           if (!publish) {
             closed = true;
             break;
+          }
+          const std::string_view payload = mqtt::publishPayload(*packet, *publish);
+          // Handed again after the broker died: under the text's own topic.
+          if (publish->topic.size() > replayHead.size() && publish->topic.rfind(replayHead, 0) == 0) {
+            publish->topic.erase(0, replayHead.size());
+            rewritten = mqtt::publish(packet->flags(), publish->topic, publish->messageId, payload);
+            out = rewritten;
           }
           if (isEcho(publish->topic)) {
             if (publish->qos == 1 && !toBroker.write(mqtt::puback(publish->messageId))) closed = true;
@@ -852,6 +996,7 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
           // Queued for the session while the user was still in the group.
           auto parts = frontSplitTopic(publish->topic);
           if (parts.size() == 4 && parts[0] == "g" && !groups.count(parts[2])) {
+            if (journaled) m_journal.delivered(me, publish->topic, payload);
             if (publish->qos == 1 && !toBroker.write(mqtt::puback(publish->messageId))) closed = true;
             if (leftGroups.insert(parts[2]).second &&
                 !toBroker.write(mqtt::unsubscribe(takeId(), {"g/m/" + parts[2] + "/+"})))
@@ -859,14 +1004,18 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
             if (closed) break;
             continue;
           }
+          if (journaled && publish->qos == 1)
+            delivering[publish->messageId] = FrontDelivery{publish->topic, std::string(payload)};
         }
         if (type == mqtt::kPuback) {
           if (auto id = mqtt::ackMessageId(*packet); id && forwarded.count(*id)) {
-            noteAcknowledged(me, std::move(forwarded[*id]));
+            FrontForwarded& taken = forwarded[*id];
+            if (journaled) m_journal.taken(taken.topic, taken.payload, taken.receivers);
+            noteAcknowledged(me, std::move(taken.key));
             forwarded.erase(*id);
           }
         }
-        if (!toClient.write(packet->bytes)) {
+        if (!toClient.write(out)) {
           closed = true;
           break;
         }
@@ -905,8 +1054,9 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
             closed = true;
             break;
           }
+          std::string key;
           if (publish->qos == 1) {
-            std::string key = frontPublishKey(*packet);
+            key = frontPublishKey(*packet);
             // Sent again, marked as a duplicate, after the broker took it: acknowledged
             // here, routed once.
             if ((packet->flags() & 0x08) && wasAcknowledged(me, key)) {
@@ -918,19 +1068,30 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
               }
               continue;
             }
-            forwarded[publish->messageId] = std::move(key);
           }
           kit::log::debug("standin: IM front: ", me, " publishes to ", publish->topic, " (QoS ",
                           std::to_string(publish->qos), ", ", std::to_string(packet->bytes.size()), " bytes)");
-          prepareReceivers(c, publish->topic, me);
+          std::vector<std::string> receivers = prepareReceivers(c, publish->topic, me);
+          if (publish->qos == 1)
+            forwarded[publish->messageId] =
+                FrontForwarded{std::move(key), publish->topic,
+                               journaled ? std::string(mqtt::publishPayload(*packet, *publish)) : std::string(),
+                               std::move(receivers)};
         }
-        if (type == mqtt::kPuback) ackedSinceSave = true;
+        if (type == mqtt::kPuback && journaled) {
+          if (auto id = mqtt::ackMessageId(*packet); id) {
+            if (auto found = delivering.find(*id); found != delivering.end()) {
+              m_journal.delivered(me, found->second.topic, found->second.payload);
+              delivering.erase(found);
+            }
+          }
+        }
         if (!toBroker.write(packet->bytes)) {
           closed = true;
           break;
         }
       }
-      if (closed || fromClient.failed() || !askSave(toBroker)) break;
+      if (closed || fromClient.failed()) break;
     }
   }
   // What either side sent before the end still reaches the other (the client's last
@@ -942,6 +1103,12 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
   }
   if (!dropped) {
     toBroker.drain(kFrontSessionMillis);
+    // The broker's side is closed after all of it (the client's last acknowledgements
+    // before its DISCONNECT, say) and the broker has closed its own: a socket closed
+    // while the broker's bytes wait unread in it resets the connection, and the broker
+    // drops what it had not read yet.
+    ::shutdown(broker, SHUT_WR);
+    frontAwaitEnd(broker, kFrontSessionMillis);
     toClient.drain(kFrontSessionMillis);
   }
   finish();

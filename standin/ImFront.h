@@ -18,7 +18,12 @@
 // and its groups), under a client id the front derives from the identification and
 // the store's session tag (a fresh store starts fresh sessions). The client's
 // connection resumes it, so what the broker acknowledged to a sender meanwhile
-// arrives, in order, when the receiver next connects. A receiver who has not
+// arrives, in order, when the receiver next connects. The broker saves what it holds
+// only as it stops; what it took meanwhile is in the front's journal (ImJournal)
+// before the sender hears it was taken, and each receiver's acknowledgement after
+// it, so that a broker that died and comes back empty is handed again what waits
+// (to each receiver's own replay topic, which the front turns back into the text's
+// own), and nothing a receiver took. A receiver who has not
 // connected since the front started gets the session made before the first publish
 // to it goes on; a message on a group the user has left is acknowledged and dropped.
 // Each connection that resumes a session is logged with whether its user also holds
@@ -47,10 +52,12 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "standin/ImJournal.h"
 #include "standin/MqttFrames.h"
 #include "standin/StandinStore.h"
 
@@ -83,10 +90,14 @@ class ImFront {
   void stop();
   std::uint16_t port() const { return m_port; }
   void setBrokerPort(std::uint16_t port);
-  // The broker was started again after it ended by itself: what it holds of the
-  // persistent sessions is what it last saved, so each receiver's session is made
-  // again before a publish goes to it.
+  // The broker was started again after it ended by itself, empty: each receiver's
+  // session is made again before a publish goes to it, and what the journal holds
+  // goes to it again, before any connection reaches the broker.
   void brokerRestarted();
+  // Keeps the journal in `folder` (a file named after the store's session tag),
+  // taking up what it holds from an earlier run. Before start(); without it, what
+  // waits is only what the broker itself saved.
+  bool setJournalFolder(const std::string& folder);
   // The user and password the front logs in to the broker with (none: anonymous).
   void setBrokerLogin(std::string user, std::string password);
 
@@ -137,13 +148,23 @@ class ImFront {
   std::uint8_t checkCredentials(const std::string& clientId, const std::optional<std::string>& username,
                                 const std::optional<std::string>& password, std::string& userId);
   void wake(Connection& connection);
-  std::string brokerConnect(const std::string& identification, std::uint16_t keepAlive);
+  // `clean`: a clean session (the front's own connections).
+  std::string brokerConnect(const std::string& identification, std::uint16_t keepAlive, bool clean = false);
   std::shared_ptr<std::mutex> sessionLock(const std::string& identification);
   // Makes sure the persistent sessions of whoever `topic` (a publish of `me` that
   // passed the rules) reaches hold its subscription, before it goes on.
-  void prepareReceivers(Connection& connection, const std::string& topic, const std::string& me);
+  // The identifications it reaches.
+  std::vector<std::string> prepareReceivers(Connection& connection, const std::string& topic, const std::string& me);
   void ensureSession(Connection& connection, const std::string& identification, const std::string& userId,
                      const std::string& topic);
+  // The subscriptions of the identity's persistent session: its own topic, its replay
+  // topic and its groups'.
+  std::vector<std::string> sessionTopics(const std::string& identification, const std::string& userId);
+  // Connects to the broker as the identity's session, subscribes `topics` and leaves;
+  // `slot` holds the socket meanwhile (for stop()).
+  bool makeSession(int& slot, const std::string& identification, const std::vector<std::string>& topics);
+  // Hands the broker again what the journal holds.
+  void replayJournal();
   // The broker acknowledged the identification's publish `key`; whether `key` is one.
   void noteAcknowledged(const std::string& identification, std::string key);
   bool wasAcknowledged(const std::string& identification, const std::string& key);
@@ -175,6 +196,11 @@ class ImFront {
   // front) is acknowledged here and not routed a second time.
   std::map<std::string, std::deque<std::string>> m_acknowledgedPublishes;
   std::atomic<std::size_t> m_refusedPublishes{0};
+  ImJournal m_journal;
+  // Held by brokerRestarted() while the journal is handed again; connections reach
+  // the broker only outside it.
+  std::shared_mutex m_replayMutex;
+  int m_replaySocket = -1;  // under m_mutex
 };
 
 }  // namespace standin

@@ -77,6 +77,7 @@ class ImFrontTest : public ::testing::Test {
     kit::RunLoop::main().reset();
     kit::net::Reachability::setForcedStatus(kit::net::Reachability::Status::ReachableViaWiFi);
     directory::prepare(store);
+    ASSERT_TRUE(front.setJournalFolder(test_support::testBroker().folder()));
     ASSERT_TRUE(front.start(0, test_support::testBroker().port()));
   }
   void TearDown() override {
@@ -1078,6 +1079,60 @@ TEST_F(ImFrontTest, APublishSentAgainAfterTheBrokerTookItReachesTheReceiverOnce)
   fb = imFrontRawSession(front, b);
   ASSERT_GE(fb, 0);
   EXPECT_EQ(imFrontReadPublishes(fb, 1), std::vector<std::string>{"third"});
+  ::close(fb);
+}
+
+// A broker that dies comes back empty and the front hands it again what waits: to
+// each receiver only what it had not taken, a group text included, under the text's
+// own topic.
+TEST_F(ImFrontTest, AfterTheBrokerDiesEachReceiverIsHandedAgainOnlyWhatItHadNotTaken) {
+  const std::string userA = userNamed("677"), userB = userNamed("678"), userC = userNamed("679");
+  std::string classroom = directory::createClassroom(store, userA, "Class 6", "", "");
+  store.execute("UPDATE standin_classrooms SET taskid = 'G67' WHERE id = ?", {classroom});
+  for (const auto& member : {userB, userC})
+    store.execute("INSERT INTO standin_class_members (classroomId, userId, state) VALUES (?, ?, 'joined')",
+                  {classroom, member});
+  ImLogin a = front.createLogin(userA, kImAccountPrefix + userA);
+  ImLogin b = front.createLogin(userB, kImAccountPrefix + userB);
+  int fb = imFrontRawSession(front, b);
+  ASSERT_GE(fb, 0);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 1; }));
+  int fa = imFrontRawSession(front, a);
+  ASSERT_GE(fa, 0);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(a.identification) == 1; }));
+  const std::string toC = "u/m/" + front.identificationOf(userC) + "/" + a.identification;
+  ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf("g/m/G67/" + a.identification, "to the class", 1, 1)));
+  ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(toC, "to C", 1, 2)));
+  EXPECT_EQ(hl::im::testing::netReadExactly(fa, 8), std::string("\x40\x02\x00\x01\x40\x02\x00\x02", 8));
+  ::close(fa);
+  // B takes the class text and leaves; C has never connected.
+  EXPECT_EQ(imFrontReadPublishes(fb, 1), std::vector<std::string>{"to the class"});
+  ASSERT_TRUE(hl::im::testing::netWriteAll(fb, mqtt::disconnect()));
+  ::close(fb);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 0; }));
+
+  standin::Broker& broker = standin::test_support::testBroker();
+  ASSERT_EQ(::kill(broker.pid(), SIGKILL), 0);
+  broker.stop();
+  ASSERT_TRUE(broker.start());
+  front.brokerRestarted();
+
+  ImLogin c = front.createLogin(userC, kImAccountPrefix + userC);
+  int fc = imFrontRawSession(front, c);
+  ASSERT_GE(fc, 0);
+  EXPECT_EQ(imFrontReadPublishes(fc, 2), (std::vector<std::string>{"to the class", "to C"}));
+  ::close(fc);
+  // B is handed nothing again: the first it gets is a text sent now.
+  fb = imFrontRawSession(front, b);
+  ASSERT_GE(fb, 0);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 1; }));
+  fa = imFrontRawSession(front, a);
+  ASSERT_GE(fa, 0);
+  ASSERT_TRUE(hl::im::testing::netWriteAll(
+      fa, imFrontRawPublishOf("u/m/" + b.identification + "/" + a.identification, "after", 1, 3)));
+  EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4), std::string("\x40\x02\x00\x03", 4));
+  ::close(fa);
+  EXPECT_EQ(imFrontReadPublishes(fb, 1), std::vector<std::string>{"after"});
   ::close(fb);
 }
 

@@ -179,6 +179,20 @@ std::string subscribe(std::uint16_t messageId, const std::vector<std::string>& t
   return mqttPacket(0x82, body);
 }
 
+std::string publish(std::uint8_t flags, std::string_view topic, std::uint16_t messageId, std::string_view payload) {
+  std::string body;
+  mqttAppendText(body, topic);
+  if (flags & 0x06) mqttAppendU16(body, messageId);
+  body.append(payload);
+  return mqttPacket(static_cast<std::uint8_t>(0x30 | (flags & 0x0F)), body);
+}
+
+std::string_view publishPayload(const Packet& packet, const Publish& publish) {
+  const std::size_t head = 2 + publish.topic.size() + (publish.qos > 0 ? 2 : 0);
+  const std::string_view body = packet.body();
+  return head <= body.size() ? body.substr(head) : std::string_view();
+}
+
 std::string unsubscribe(std::uint16_t messageId, const std::vector<std::string>& topics) {
   std::string body;
   mqttAppendU16(body, messageId);

@@ -90,6 +90,10 @@ std::string puback(std::uint16_t messageId);
 std::string disconnect();
 std::string subscribe(std::uint16_t messageId, const std::vector<std::string>& topics, std::uint8_t qos);
 std::string unsubscribe(std::uint16_t messageId, const std::vector<std::string>& topics);
+// A PUBLISH with the fixed header's flags (DUP, QoS, RETAIN) as given.
+std::string publish(std::uint8_t flags, std::string_view topic, std::uint16_t messageId, std::string_view payload);
+// The payload of a publish `packet` that parsePublish() read as `publish`.
+std::string_view publishPayload(const Packet& packet, const Publish& publish);
 // The message id of a SUBACK, UNSUBACK or PUBACK; nullopt when too short.
 std::optional<std::uint16_t> ackMessageId(const Packet& packet);
 

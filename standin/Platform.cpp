@@ -571,6 +571,7 @@ void testPlatformStartIm(Platform& platform) {
     Broker& broker = sharedTestBroker();
     brokerPort = broker.port();
     g_testPlatformIm->front.setBrokerLogin(broker.frontUser(), broker.frontPassword());
+    g_testPlatformIm->front.setJournalFolder(broker.folder());
   }
   if (!g_testPlatformIm->front.start(0, brokerPort)) kit::log::error("standin: the test IM front did not start");
 }

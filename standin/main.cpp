@@ -105,6 +105,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   front.setBrokerLogin(broker.frontUser(), broker.frontPassword());
+  // What the broker took and its receivers have not, beside the broker's own save.
+  if (!front.setJournalFolder(brokerFolder.string())) {
+    kit::log::error("standin: the IM front cannot keep its journal in " + brokerFolder.string());
+    return 1;
+  }
   if (!front.start(frontPort, broker.port())) {
     kit::log::error("standin: the IM front cannot listen on port " + std::to_string(frontPort) +
                    " (servers.imBroker.port)");

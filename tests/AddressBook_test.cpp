@@ -418,9 +418,11 @@ TEST_F(AddressBookTest, AParentFindsAnotherBySearchAndAsksHimFromTheProfile) {
   settleOn();
   auto finder = top<SearchFriendViewController>();
   ASSERT_NE(finder, nullptr);
-  // The suggestions: people of his school and classes who are not yet friends.
-  ASSERT_TRUE(driver.waitFor([&] { return sentCount("findInterstedFriendList") > 0 && idle(); }));
-  ASSERT_FALSE(finder->interestFriendList().empty()) << "his school has people who are not yet his friends";
+  // The suggestions: people of his school and classes who are not yet friends (the
+  // answer fills the list on the main run loop after its request has ended).
+  ASSERT_TRUE(driver.waitFor(
+      [&] { return sentCount("findInterstedFriendList") > 0 && idle() && !finder->interestFriendList().empty(); }))
+      << "his school has people who are not yet his friends";
   for (const auto& person : finder->interestFriendList()) {
     EXPECT_NE(person.userId, sun);
     EXPECT_NE(person.userId, wang);  // a friend
