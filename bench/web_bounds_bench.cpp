@@ -68,6 +68,25 @@ std::vector<WebBoundsBenchShape> webBoundsBenchShapes() {
     pictures += "<img src='p" + std::to_string(i) + ".png'><div style='background:url(b" + std::to_string(i) +
                 ".png)'>x</div>";
   shapes.push_back({"pictures", pictures});
+  // Tables made by the style sheet: each level measures the one inside it again.
+  const auto cssTables = [](const char* style, const char* open, const char* close, std::size_t levels) {
+    return std::string("<style>") + style + "</style>" + webBoundsBenchRepeat(open, levels) + "x" +
+           webBoundsBenchRepeat(close, levels);
+  };
+  shapes.push_back({"style sheet tables, 20 levels",
+                    cssTables("div{display:table}span{display:table-cell}", "<div><span>", "</span></div>", 20)});
+  shapes.push_back({"style sheet inline tables, 40 levels",
+                    cssTables("i{display:inline-table}b{display:table-cell}", "<i><b>", "</b></i>", 40)});
+  shapes.push_back({"style sheet table-row chain, 60 levels",
+                    cssTables("div{display:table-row}", "<div>a ", "</div>", 60)});
+  // One rule whose descendant steps are tried at every ancestor of every element.
+  const std::string towers = webBoundsBenchRepeat(
+      webBoundsBenchRepeat("<div>", 120) + "x" + webBoundsBenchRepeat("</div>", 120), 10);
+  shapes.push_back({"slow selector, 5 parts", "<style>q div div div div{color:red}</style>" + towers});
+  shapes.push_back({"slow selector, 9 parts", "<style>q div div div div div div div div{color:red}</style>" + towers});
+  std::string siblings = "<style>p ~ p ~ p ~ p ~ q{color:red} p:nth-child(2n+1){color:blue}</style>";
+  siblings += webBoundsBenchRepeat("<p>x</p>", limits.maxNodes / 3);
+  shapes.push_back({"slow selector, sibling steps", siblings});
   return shapes;
 }
 
@@ -109,7 +128,7 @@ void BM_WebWorstBoundedPage(benchmark::State& state) {
   bench::recordFigure(std::string("worst bounded web page: ") + shape.name, text);
 }
 BENCHMARK(BM_WebWorstBoundedPage)
-    ->DenseRange(0, 6)
+    ->DenseRange(0, 12)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -502,10 +502,9 @@ void WebDocumentContainer::import_css(litehtml::tstring& text, const litehtml::t
 std::shared_ptr<litehtml::element> WebDocumentContainer::create_element(const litehtml::tchar_t* tag_name,
                                                                         const litehtml::string_map& attributes,
                                                                         const std::shared_ptr<litehtml::document>& doc) {
-  (void)tag_name;
   (void)attributes;
-  (void)doc;
-  return nullptr;
+  // The engine's elements, counting their work against the page's budget.
+  return makeBudgetedElement(tag_name, doc, m_budget);
 }
 
 void WebDocumentContainer::get_media_features(litehtml::media_features& media) const {

@@ -21,6 +21,7 @@
 
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Image.h"
+#include "kit/web/WebEngineBudget.h"
 #include "kit/web/WebPageBounds.h"
 
 namespace kit {
@@ -54,6 +55,8 @@ class WebDocumentContainer final : public litehtml::document_container {
   // log has them too).
   const std::vector<std::string>& cuts() const { return m_cuts; }
   void noteCut(std::string cut);
+  // What the engine's work on the page is counted against.
+  WebEngineBudget& budget() { return m_budget; }
 
   // --- litehtml::document_container --------------------------------------------------------
   litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
@@ -120,6 +123,7 @@ class WebDocumentContainer final : public litehtml::document_container {
 
   std::string m_baseURL;
   WebPageLimits m_limits;
+  WebEngineBudget m_budget{m_limits};
   Size m_viewport;
   std::vector<std::unique_ptr<Font>> m_fonts;
   std::vector<Clip> m_clips;

@@ -33,6 +33,14 @@ struct WebPageLimits {
   // every element, so the sheets cost as much as they hold times the page's
   // elements: 32 KB of rules over a few thousand elements held a page for seconds.
   std::size_t maxStyleBytes = 8 * 1024;
+  // Selector steps (an element tried against a part of a style rule, and the walks
+  // over siblings that some parts make) that styling a page may take; the rules
+  // still to match past them are left unmatched.
+  std::size_t maxSelectorSteps = 4'000'000;
+  // Selector steps one rule may take at one element; a rule that takes more is left
+  // out of the page (its descendant steps are tried at every ancestor in turn: five
+  // parts over a tower 120 deep make millions).
+  std::size_t maxSelectorStepsPerMatch = 20'000;
   // Pictures (images and backgrounds) a page asks for.
   std::size_t maxPictures = 64;
   // Decoded pixels of the page's pictures, together (and so of any one of them).
