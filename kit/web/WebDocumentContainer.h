@@ -100,6 +100,7 @@ class WebDocumentContainer final : public litehtml::document_container {
   };
   struct Font {
     PangoFontDescription* description = nullptr;
+    int size = 0;  // CSS pixels
     int ascent = 0, descent = 0;
     bool underline = false, lineThrough = false, overline = false;
     double lineThickness = 1;
@@ -115,6 +116,7 @@ class WebDocumentContainer final : public litehtml::document_container {
   };
 
   const Word& word(Font& font, const char* text);
+  void fillMetrics(Font& font, unsigned int decoration, litehtml::font_metrics* fm);
   // Sets the clips litehtml asked for on `cr` (inside a cairo_save()).
   void applyClips(cairo_t* cr) const;
   // `src` resolved against `base` (else the page's address), from the cache.
@@ -135,6 +137,7 @@ class WebDocumentContainer final : public litehtml::document_container {
   // every layout and every drawing asks for each picture again.
   mutable std::unordered_map<std::string, std::string> m_resolved;
   bool m_fontClamped = false;
+  bool m_fontsShared = false;  // fonts past the page's number were shared
   std::vector<std::string> m_cuts;
   std::optional<std::string> m_clickedLink;
 };

@@ -244,6 +244,20 @@ bool webDocumentCutNamed(const WebDocument& page, const std::string& words) {
   return false;
 }
 
+// Each font the page makes costs the font library milliseconds: past the page's
+// number, text is set in the nearest in size of those made.
+TEST(WebDocumentLimits, FontsPastTheirNumberShareTheNearestMade) {
+  std::string html = "<body style='margin:0'>";
+  for (int size = 10; size < 50; ++size)
+    html += "<p style='margin:0;font-size:" + std::to_string(size) + "px' id=s" + std::to_string(size) + ">字</p>";
+  WebDocument page(html, kBase);
+  page.layout({320, 480});
+  EXPECT_TRUE(webDocumentCutNamed(page, "fonts past the first 16"));
+  const auto first = page.elementBox("#s10"), last = page.elementBox("#s49");
+  ASSERT_TRUE(first && last) << "the text past the fonts still shows";
+  EXPECT_GT(last->height(), first->height()) << "in the nearest size made";
+}
+
 // Tables the style sheet makes (not <table> tags, which the page bounds see) are
 // nested at most as deep as tables may be: deeper boxes are laid out as blocks, and
 // the content inside still shows.
@@ -257,11 +271,11 @@ TEST(WebDocumentLimits, TablesMadeByTheStyleSheetAreNestedWithinTheTableDepth) {
            "<em id=deep>深处</em>" + webDocumentRepeat(close, levels);
   };
   const std::vector<Case> cases = {
-      {"tables and cells", nest("div{display:table}span{display:table-cell}", "<div><span>", "</span></div>", 20)},
-      {"inline tables", nest("i{display:inline-table}b{display:table-cell}", "<i><b>", "</b></i>", 30)},
-      {"a chain of rows", nest("div{display:table-row}", "<div>a ", "</div>", 40)},
-      {"a chain of cells", nest("s{display:table-cell}", "<s>", "</s>", 40)},
-      {"row groups", nest("u{display:table-row-group}", "<u>", "</u>", 40)},
+      {"tables and cells", nest("div{display:table}span{display:table-cell}", "<div><span>", "</span></div>", 10)},
+      {"inline tables", nest("i{display:inline-table}b{display:table-cell}", "<i><b>", "</b></i>", 10)},
+      {"a chain of rows", nest("div{display:table-row}", "<div>a ", "</div>", 12)},
+      {"a chain of cells", nest("s{display:table-cell}", "<s>", "</s>", 12)},
+      {"row groups", nest("u{display:table-row-group}", "<u>", "</u>", 12)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shape);
@@ -269,8 +283,7 @@ TEST(WebDocumentLimits, TablesMadeByTheStyleSheetAreNestedWithinTheTableDepth) {
     page.layout({320, 480});
     EXPECT_TRUE(webDocumentCutNamed(page, "were laid out as blocks")) << (page.cuts().empty() ? "" : page.cuts()[0]);
     const auto deep = page.elementBox("#deep");
-    ASSERT_TRUE(deep) << "the content inside the cut tables shows";
-    EXPECT_GT(deep->width(), 0);
+    EXPECT_TRUE(deep && deep->width() > 0) << "the content inside the cut tables shows";
   }
   // Tables within the depth keep their boxes.
   WebDocument within(nest("div{display:table}span{display:table-cell}", "<div><span>", "</span></div>", 6), kBase);
@@ -285,12 +298,12 @@ TEST(WebDocumentLimits, WorkInsideStyleSheetTablesIsCountedAndTheRestLeftOut) {
   const WebPageLimits limits;
   const std::string html = "<style>div{display:table}span{display:table-cell}</style>" +
                            webDocumentRepeat("<div><span>", 6) + "<p id=first>开头</p>" +
-                           webDocumentRepeat("<p>字 字 字</p>", limits.maxNodes / 8) + "<p id=last>结尾</p>" +
+                           webDocumentRepeat("<p>字 字 字</p>", limits.maxNodes / 40) + "<p id=last>结尾</p>" +
                            webDocumentRepeat("</span></div>", 6);
   EXPECT_TRUE(boundWebPage(html, limits).cuts.empty()) << "the page as written is within its bounds";
   WebDocument page(html, kBase, limits);
   page.layout({320, 480});
-  EXPECT_TRUE(webDocumentCutNamed(page, "counted twice for each table")) << (page.cuts().empty() ? "" : page.cuts()[0]);
+  EXPECT_TRUE(webDocumentCutNamed(page, "weighed by the tables its style")) << (page.cuts().empty() ? "" : page.cuts()[0]);
   EXPECT_TRUE(page.elementBox("#first")) << "what fitted shows";
   EXPECT_FALSE(page.elementBox("#last"));
 }
@@ -300,7 +313,7 @@ TEST(WebDocumentLimits, WorkInsideStyleSheetTablesIsCountedAndTheRestLeftOut) {
 // than a rule may, and the page's other rules still apply.
 TEST(WebDocumentLimits, ASlowSelectorIsLeftOutAfterItsStepsAndTheRestIsStyled) {
   const std::string towers =
-      webDocumentRepeat(webDocumentRepeat("<div>", 120) + "x" + webDocumentRepeat("</div>", 120), 10);
+      webDocumentRepeat(webDocumentRepeat("<div>", 120) + "x" + webDocumentRepeat("</div>", 120), 5);
   const std::string html = "<style>q div div div div{color:red} p.after{margin-left:50px}</style>"
                            "<body style='margin:0'>" +
                            towers + "<p class=after style='margin-top:0'>后面</p></body>";
@@ -308,8 +321,8 @@ TEST(WebDocumentLimits, ASlowSelectorIsLeftOutAfterItsStepsAndTheRestIsStyled) {
   WebDocument page(html, kBase);
   page.layout({320, 480});
   EXPECT_TRUE(webDocumentCutNamed(page, "\"q div div div div\" was left out")) << (page.cuts().empty() ? "" : page.cuts()[0]);
-  // Picking 4 of 120 ancestors for each of a thousand elements would be hundreds of
-  // millions of steps.
+  // Picking 4 of 120 ancestors for each of 600 elements would be about a hundred
+  // million steps.
   EXPECT_LT(page.selectorSteps(), page.limits().maxSelectorSteps);
   const auto after = page.elementBox("p.after");
   ASSERT_TRUE(after);

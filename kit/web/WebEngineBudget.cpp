@@ -193,7 +193,7 @@ std::vector<std::string> WebEngineBudget::takeCuts() {
   if (m_hidden && !m_hiddenNoted) {
     m_hiddenNoted = true;
     m_cuts.push_back("the page was cut after " + std::to_string(m_limits.maxNodes) +
-                     " elements and words, counted twice for each table its style puts around them: " +
+                     " elements and words, weighed by the tables its style puts around them: " +
                      std::to_string(m_hidden) + " elements were not shown");
   }
   return std::move(m_cuts);
@@ -267,18 +267,20 @@ void WebEngineBudget::noteRuleLeftOut(const litehtml::css_selector& rule) {
 
 // --- Tables and weight --------------------------------------------------------------------
 
-int WebEngineBudget::tablesAround(const litehtml::element* element) {
+const WebEngineBudget::Box* WebEngineBudget::nearestBox(const litehtml::element* element) {
   for (; element; element = element->parent().get()) {
-    if (const auto* counted = dynamic_cast<const WebBudgetedNode*>(element)) return counted->box.tables;
+    if (const auto* counted = dynamic_cast<const WebBudgetedNode*>(element)) return &counted->box;
   }
-  return 0;
+  return nullptr;
 }
 
 const char* WebEngineBudget::display(const litehtml::element& element, Box& box, const char* styled) {
   if (box.hidden) return "none";
   const auto parent = element.parent();
   const litehtml::style_display parentDisplay = parent ? parent->get_display() : litehtml::display_block;
-  const int around = tablesAround(parent.get());
+  const Box* outer = nearestBox(parent.get());
+  const int around = outer ? outer->tables : 0;
+  box.depth = outer ? outer->depth + 1 : 1;
   const litehtml::style_display own = webBudgetDisplayOf(styled);
   box.tables = around;
   const char* shown = styled;
@@ -293,19 +295,21 @@ const char* WebEngineBudget::display(const litehtml::element& element, Box& box,
   }
   if (!box.weighed && own != litehtml::display_none) {
     box.weighed = true;
-    // The element and its words, each as the work it makes.
-    std::size_t nodes = 1;
+    // The element and its words, each as the work it makes where it is (as the
+    // page bounds weigh them, with the tables the style makes).
+    std::size_t words = 0;
     for (std::size_t i = 0, n = element.get_children_count(); i < n; ++i) {
       const auto child = element.get_child(static_cast<int>(i));
-      if (child->get_display() == litehtml::display_inline_text && !child->is_white_space()) ++nodes;
+      if (child->get_display() == litehtml::display_inline_text && !child->is_white_space()) ++words;
     }
-    nodes <<= std::min(box.tables, 16);
-    if (m_nodes + nodes > m_limits.maxNodes) {
+    const std::size_t weight =
+        webBoundsNodeWeight(box.depth - 1, around) + words * webBoundsNodeWeight(box.depth, box.tables);
+    if (m_nodes + weight > m_limits.maxNodes * kWebNodeWeightUnit) {
       box.hidden = true;
       ++m_hidden;
       return "none";
     }
-    m_nodes += nodes;
+    m_nodes += weight;
   }
   return shown;
 }

@@ -57,14 +57,15 @@ class WebEngineBudget {
   // The display an element is shown with, given what its style says (`styled`).
   struct Box {
     int tables = 0;         // tables around the element's content, its own included
+    int depth = 0;          // elements around its content, itself included
     bool weighed = false;   // counted against maxNodes
     bool hidden = false;    // past maxNodes: not shown
     bool flattened = false; // its table-like display was laid out as a block
   };
   const char* display(const litehtml::element& element, Box& box, const char* styled);
 
-  // The tables around the content of `element`'s nearest counted ancestor-or-self.
-  static int tablesAround(const litehtml::element* element);
+  // The box of `element`'s nearest counted ancestor-or-self; null when none is.
+  static const Box* nearestBox(const litehtml::element* element);
 
  private:
   void noteRuleLeftOut(const litehtml::css_selector& rule);
