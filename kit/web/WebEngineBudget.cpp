@@ -37,7 +37,8 @@ namespace {
 class WebBudgetedNode {
  public:
   virtual ~WebBudgetedNode() = default;
-  WebEngineBudget::Box box;
+  // Decided as the engine reads the element's style (in its const accessors).
+  mutable WebEngineBudget::Box box;
 };
 
 template <class Engine>
@@ -55,7 +56,7 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
                                               const litehtml::tchar_t* def) const override {
     const litehtml::tchar_t* value = Engine::get_style_property(name, inherited, def);
     if (!name || std::strcmp(name, "display") != 0) return value;
-    return m_budget.display(*this, const_cast<WebEngineBudget::Box&>(box), value);
+    return m_budget.display(*this, box, value);
   }
 
  private:
