@@ -4,6 +4,7 @@
 // it holds while shown and after it is left. Bound: no turn over 100 ms.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,14 @@ std::string webBoundsBenchRepeat(const std::string& piece, std::size_t times) {
   std::string out;
   for (std::size_t i = 0; i < times; ++i) out += piece;
   return out;
+}
+
+// CPU time of the calling thread, seconds: on a shared machine the wall time of a
+// turn also holds the time other processes had the core.
+double webBoundsBenchThreadCPU() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // Resident memory of the process, bytes.
@@ -94,17 +103,19 @@ void BM_WebWorstBoundedPage(benchmark::State& state) {
   bench::quietLog();
   const auto shapes = webBoundsBenchShapes();
   const auto& shape = shapes[static_cast<std::size_t>(state.range(0))];
-  std::vector<double> shown, pictures;
+  std::vector<double> shown, pictures, shownCPU;
   double heldBytes = 0, leftBytes = 0;
   for (auto _ : state) {
     malloc_trim(0);
     const double before = webBoundsBenchResident();
     {
       std::unique_ptr<kit::WebDocument> page;
+      const double cpuBefore = webBoundsBenchThreadCPU();
       const double turn = bench::timed([&] {
         page = std::make_unique<kit::WebDocument>(shape.html, "http://pages.example/worst.html");
         page->layout({320, 504});
       });
+      shownCPU.push_back(webBoundsBenchThreadCPU() - cpuBefore);
       // Every picture the page may have arrives, shares the page's pixels, and the
       // page is laid out once for them.
       const double arrived = bench::timed([&] {
@@ -121,9 +132,10 @@ void BM_WebWorstBoundedPage(benchmark::State& state) {
   bench::restoreLog();
   char text[256];
   std::snprintf(text, sizeof text,
-                "%.1f ms slowest turn showing it (median %.1f ms), %.1f ms for its pictures' layout; %.1f MB held "
-                "while shown, %.1f MB after it is left (bound: 100 ms a turn)",
+                "%.1f ms slowest turn showing it (median %.1f ms; %.1f ms of the thread's CPU at most), %.1f ms for "
+                "its pictures' layout; %.1f MB held while shown, %.1f MB after it is left (bound: 100 ms a turn)",
                 *std::max_element(shown.begin(), shown.end()) * 1000, bench::median(shown) * 1000,
+                *std::max_element(shownCPU.begin(), shownCPU.end()) * 1000,
                 *std::max_element(pictures.begin(), pictures.end()) * 1000, heldBytes / 1e6, leftBytes / 1e6);
   bench::recordFigure(std::string("worst bounded web page: ") + shape.name, text);
 }
