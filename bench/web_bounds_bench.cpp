@@ -130,7 +130,7 @@ void BM_WebWorstBoundedPage(benchmark::State& state) {
     leftBytes = std::max(leftBytes, webBoundsBenchResident() - before);
   }
   bench::restoreLog();
-  char text[256];
+  char text[512];
   std::snprintf(text, sizeof text,
                 "%.1f ms slowest turn showing it (median %.1f ms; %.1f ms of the thread's CPU at most), %.1f ms for "
                 "its pictures' layout; %.1f MB held while shown, %.1f MB after it is left (bound: 100 ms a turn)",
