@@ -4,6 +4,7 @@
 // it holds while shown and after it is left. Bound: no turn over 100 ms.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,14 @@ std::string webBoundsBenchRepeat(const std::string& piece, std::size_t times) {
   std::string out;
   for (std::size_t i = 0; i < times; ++i) out += piece;
   return out;
+}
+
+// CPU time of the calling thread, seconds: on a shared machine the wall time of a
+// turn also holds the time other processes had the core.
+double webBoundsBenchThreadCPU() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // Resident memory of the process, bytes.
@@ -68,6 +77,25 @@ std::vector<WebBoundsBenchShape> webBoundsBenchShapes() {
     pictures += "<img src='p" + std::to_string(i) + ".png'><div style='background:url(b" + std::to_string(i) +
                 ".png)'>x</div>";
   shapes.push_back({"pictures", pictures});
+  // Tables made by the style sheet: each level measures the one inside it again.
+  const auto cssTables = [](const char* style, const char* open, const char* close, std::size_t levels) {
+    return std::string("<style>") + style + "</style>" + webBoundsBenchRepeat(open, levels) + "x" +
+           webBoundsBenchRepeat(close, levels);
+  };
+  shapes.push_back({"style sheet tables, 20 levels",
+                    cssTables("div{display:table}span{display:table-cell}", "<div><span>", "</span></div>", 20)});
+  shapes.push_back({"style sheet inline tables, 40 levels",
+                    cssTables("i{display:inline-table}b{display:table-cell}", "<i><b>", "</b></i>", 40)});
+  shapes.push_back({"style sheet table-row chain, 60 levels",
+                    cssTables("div{display:table-row}", "<div>a ", "</div>", 60)});
+  // One rule whose descendant steps are tried at every ancestor of every element.
+  const std::string towers = webBoundsBenchRepeat(
+      webBoundsBenchRepeat("<div>", 120) + "x" + webBoundsBenchRepeat("</div>", 120), 10);
+  shapes.push_back({"slow selector, 5 parts", "<style>q div div div div{color:red}</style>" + towers});
+  shapes.push_back({"slow selector, 9 parts", "<style>q div div div div div div div div{color:red}</style>" + towers});
+  std::string siblings = "<style>p ~ p ~ p ~ p ~ q{color:red} p:nth-child(2n+1){color:blue}</style>";
+  siblings += webBoundsBenchRepeat("<p>x</p>", limits.maxNodes / 3);
+  shapes.push_back({"slow selector, sibling steps", siblings});
   return shapes;
 }
 
@@ -75,17 +103,19 @@ void BM_WebWorstBoundedPage(benchmark::State& state) {
   bench::quietLog();
   const auto shapes = webBoundsBenchShapes();
   const auto& shape = shapes[static_cast<std::size_t>(state.range(0))];
-  std::vector<double> shown, pictures;
+  std::vector<double> shown, pictures, shownCPU;
   double heldBytes = 0, leftBytes = 0;
   for (auto _ : state) {
     malloc_trim(0);
     const double before = webBoundsBenchResident();
     {
       std::unique_ptr<kit::WebDocument> page;
+      const double cpuBefore = webBoundsBenchThreadCPU();
       const double turn = bench::timed([&] {
         page = std::make_unique<kit::WebDocument>(shape.html, "http://pages.example/worst.html");
         page->layout({320, 504});
       });
+      shownCPU.push_back(webBoundsBenchThreadCPU() - cpuBefore);
       // Every picture the page may have arrives, shares the page's pixels, and the
       // page is laid out once for them.
       const double arrived = bench::timed([&] {
@@ -100,16 +130,17 @@ void BM_WebWorstBoundedPage(benchmark::State& state) {
     leftBytes = std::max(leftBytes, webBoundsBenchResident() - before);
   }
   bench::restoreLog();
-  char text[256];
+  char text[512];
   std::snprintf(text, sizeof text,
-                "%.1f ms slowest turn showing it (median %.1f ms), %.1f ms for its pictures' layout; %.1f MB held "
-                "while shown, %.1f MB after it is left (bound: 100 ms a turn)",
+                "%.1f ms slowest turn showing it (median %.1f ms; %.1f ms of the thread's CPU at most), %.1f ms for "
+                "its pictures' layout; %.1f MB held while shown, %.1f MB after it is left (bound: 100 ms a turn)",
                 *std::max_element(shown.begin(), shown.end()) * 1000, bench::median(shown) * 1000,
+                *std::max_element(shownCPU.begin(), shownCPU.end()) * 1000,
                 *std::max_element(pictures.begin(), pictures.end()) * 1000, heldBytes / 1e6, leftBytes / 1e6);
   bench::recordFigure(std::string("worst bounded web page: ") + shape.name, text);
 }
 BENCHMARK(BM_WebWorstBoundedPage)
-    ->DenseRange(0, 6)
+    ->DenseRange(0, 12)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -111,8 +111,19 @@ WebDocument::WebDocument(const std::string& html, const std::string& url, const 
   BoundedPage bounded = boundWebPage(html, limits);
   m_impl->bytes = bounded.html.size();
   for (std::string& cut : bounded.cuts) m_container->noteCut(std::move(cut));
+  // Styling happens as the engine reads the page: its selector steps are counted.
+  WebEngineBudget& budget = m_container->budget();
+  budget.beginPass();
   m_impl->document = litehtml::document::createFromUTF8(bounded.html.c_str(), m_container.get(), &styleContext());
+  budget.endPass();
+  noteEngineCuts();
 }
+
+void WebDocument::noteEngineCuts() {
+  for (std::string& cut : m_container->budget().takeCuts()) m_container->noteCut(std::move(cut));
+}
+
+std::size_t WebDocument::selectorSteps() const { return m_container->budget().selectorSteps(); }
 
 WebDocument::~WebDocument() {
   // The document hands its fonts back to the container: it goes first.
@@ -160,9 +171,14 @@ std::optional<std::string> WebDocument::linkAt(Point point) {
   const int x = static_cast<int>(std::floor(point.x)), y = static_cast<int>(std::floor(point.y));
   litehtml::position::vector changed;
   m_container->takeClickedLink();
+  // A press restyles the elements it is over (their :hover and :active rules).
+  WebEngineBudget& budget = m_container->budget();
+  budget.beginPass();
   m_impl->document->on_lbutton_down(x, y, x, y, changed);
   m_impl->document->on_lbutton_up(x, y, x, y, changed);
   m_impl->document->on_mouse_leave(changed);
+  budget.endPass();
+  noteEngineCuts();
   std::optional<std::string> link = m_container->takeClickedLink();
   if (!link || !weburl::isWebAddress(*link)) return std::nullopt;
   // An anchor on this page: nothing to load.

@@ -12,6 +12,7 @@
 //
 // Coordinates are the page's own, in points (a CSS pixel is a point), its top left
 // at (0, 0). Owned by one web view; main thread only.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,8 +79,13 @@ class WebDocument {
   // What of the page was left out to keep it within its limits, one line each.
   const std::vector<std::string>& cuts() const;
   const WebPageLimits& limits() const;
+  // Selector steps styling the page has taken so far (what maxSelectorSteps bounds).
+  std::size_t selectorSteps() const;
 
  private:
+  // Logs and lists what the engine's budget cut since the last call.
+  void noteEngineCuts();
+
   std::unique_ptr<WebDocumentContainer> m_container;
   struct Impl;
   std::unique_ptr<Impl> m_impl;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "kit/foundation/Log.h"
 
@@ -139,7 +140,30 @@ const WebDocumentContainer::Picture* WebDocumentContainer::pictureFor(const lite
 litehtml::uint_ptr WebDocumentContainer::create_font(const litehtml::tchar_t* faceName, int size, int weight,
                                                      litehtml::font_style italic, unsigned int decoration,
                                                      litehtml::font_metrics* fm) {
+  const std::int64_t points = std::clamp<std::int64_t>(size, 1, m_limits.maxFontSize);
+  if (m_fonts.size() >= m_limits.maxFonts && !m_fonts.empty()) {
+    // Past the page's number of fonts: the nearest in size of those made, with the
+    // same lines if one has them.
+    const unsigned int lines = decoration & (litehtml::font_decoration_underline |
+                                             litehtml::font_decoration_linethrough | litehtml::font_decoration_overline);
+    auto cost = [&](const std::unique_ptr<Font>& f) {
+      const unsigned int own = (f->underline ? litehtml::font_decoration_underline : 0u) |
+                               (f->lineThrough ? litehtml::font_decoration_linethrough : 0u) |
+                               (f->overline ? litehtml::font_decoration_overline : 0u);
+      return std::llabs(f->size - points) + (own == lines ? 0 : 1'000'000);
+    };
+    Font* nearest = std::min_element(m_fonts.begin(), m_fonts.end(),
+                                      [&](const auto& a, const auto& b) { return cost(a) < cost(b); })
+                        ->get();
+    if (!m_fontsShared) {
+      m_fontsShared = true;
+      noteCut("fonts past the first " + std::to_string(m_limits.maxFonts) + " were set in the nearest of those");
+    }
+    fillMetrics(*nearest, decoration, fm);
+    return reinterpret_cast<litehtml::uint_ptr>(nearest);
+  }
   auto font = std::make_unique<Font>();
+  font->size = static_cast<int>(points);
   // The page's families first, then the kit's, which has every Chinese character.
   std::string families = unquoted(faceName ? faceName : "");
   families += families.empty() ? pango::kSystemFamily : std::string(",") + pango::kSystemFamily;
@@ -152,7 +176,6 @@ litehtml::uint_ptr WebDocumentContainer::create_font(const litehtml::tchar_t* fa
     noteCut("a font size of " + std::to_string(size) + " px was set at " + std::to_string(m_limits.maxFontSize) +
             " px at most");
   }
-  const std::int64_t points = std::clamp<std::int64_t>(size, 1, m_limits.maxFontSize);
   pango_font_description_set_absolute_size(font->description, static_cast<double>(points * PANGO_SCALE));
   pango_font_description_set_style(font->description,
                                    italic == litehtml::fontStyleItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
@@ -167,18 +190,21 @@ litehtml::uint_ptr WebDocumentContainer::create_font(const litehtml::tchar_t* fa
   font->descent = static_cast<int>(std::ceil(pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE)));
   font->lineThickness = std::max(1.0, pango_font_metrics_get_underline_thickness(metrics) / double(PANGO_SCALE));
   pango_font_metrics_unref(metrics);
-  if (fm) {
-    fm->ascent = font->ascent;
-    fm->descent = font->descent;
-    fm->height = font->ascent + font->descent;
-    PangoRectangle ink;
-    pango_layout_get_extents(word(*font, "x").layout, &ink, nullptr);
-    fm->x_height = std::max(1, static_cast<int>(std::lround(ink.height / double(PANGO_SCALE))));
-    // Spaces are drawn only where a line runs through them.
-    fm->draw_spaces = decoration != litehtml::font_decoration_none;
-  }
+  fillMetrics(*font, decoration, fm);
   m_fonts.push_back(std::move(font));
   return reinterpret_cast<litehtml::uint_ptr>(m_fonts.back().get());
+}
+
+void WebDocumentContainer::fillMetrics(Font& font, unsigned int decoration, litehtml::font_metrics* fm) {
+  if (!fm) return;
+  fm->ascent = font.ascent;
+  fm->descent = font.descent;
+  fm->height = font.ascent + font.descent;
+  PangoRectangle ink;
+  pango_layout_get_extents(word(font, "x").layout, &ink, nullptr);
+  fm->x_height = std::max(1, static_cast<int>(std::lround(ink.height / double(PANGO_SCALE))));
+  // Spaces are drawn only where a line runs through them.
+  fm->draw_spaces = decoration != litehtml::font_decoration_none;
 }
 
 void WebDocumentContainer::delete_font(litehtml::uint_ptr hFont) {
@@ -502,10 +528,9 @@ void WebDocumentContainer::import_css(litehtml::tstring& text, const litehtml::t
 std::shared_ptr<litehtml::element> WebDocumentContainer::create_element(const litehtml::tchar_t* tag_name,
                                                                         const litehtml::string_map& attributes,
                                                                         const std::shared_ptr<litehtml::document>& doc) {
-  (void)tag_name;
   (void)attributes;
-  (void)doc;
-  return nullptr;
+  // The engine's elements, counting their work against the page's budget.
+  return makeBudgetedElement(tag_name, doc, m_budget);
 }
 
 void WebDocumentContainer::get_media_features(litehtml::media_features& media) const {

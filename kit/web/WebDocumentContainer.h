@@ -21,6 +21,7 @@
 
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Image.h"
+#include "kit/web/WebEngineBudget.h"
 #include "kit/web/WebPageBounds.h"
 
 namespace kit {
@@ -54,6 +55,8 @@ class WebDocumentContainer final : public litehtml::document_container {
   // log has them too).
   const std::vector<std::string>& cuts() const { return m_cuts; }
   void noteCut(std::string cut);
+  // What the engine's work on the page is counted against.
+  WebEngineBudget& budget() { return m_budget; }
 
   // --- litehtml::document_container --------------------------------------------------------
   litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
@@ -97,6 +100,7 @@ class WebDocumentContainer final : public litehtml::document_container {
   };
   struct Font {
     PangoFontDescription* description = nullptr;
+    int size = 0;  // CSS pixels
     int ascent = 0, descent = 0;
     bool underline = false, lineThrough = false, overline = false;
     double lineThickness = 1;
@@ -112,6 +116,7 @@ class WebDocumentContainer final : public litehtml::document_container {
   };
 
   const Word& word(Font& font, const char* text);
+  void fillMetrics(Font& font, unsigned int decoration, litehtml::font_metrics* fm);
   // Sets the clips litehtml asked for on `cr` (inside a cairo_save()).
   void applyClips(cairo_t* cr) const;
   // `src` resolved against `base` (else the page's address), from the cache.
@@ -120,6 +125,7 @@ class WebDocumentContainer final : public litehtml::document_container {
 
   std::string m_baseURL;
   WebPageLimits m_limits;
+  WebEngineBudget m_budget{m_limits};
   Size m_viewport;
   std::vector<std::unique_ptr<Font>> m_fonts;
   std::vector<Clip> m_clips;
@@ -131,6 +137,7 @@ class WebDocumentContainer final : public litehtml::document_container {
   // every layout and every drawing asks for each picture again.
   mutable std::unordered_map<std::string, std::string> m_resolved;
   bool m_fontClamped = false;
+  bool m_fontsShared = false;  // fonts past the page's number were shared
   std::vector<std::string> m_cuts;
   std::optional<std::string> m_clickedLink;
 };

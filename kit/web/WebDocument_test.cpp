@@ -238,5 +238,111 @@ TEST(WebDocumentLimits, HugeFontSizesAreClampedWithoutOverflow) {
   EXPECT_NE(page.cuts().front().find("font size"), std::string::npos);
 }
 
+bool webDocumentCutNamed(const WebDocument& page, const std::string& words) {
+  for (const std::string& cut : page.cuts())
+    if (cut.find(words) != std::string::npos) return true;
+  return false;
+}
+
+// Each font the page makes costs the font library milliseconds: past the page's
+// number, text is set in the nearest in size of those made.
+TEST(WebDocumentLimits, FontsPastTheirNumberShareTheNearestMade) {
+  std::string html = "<body style='margin:0'>";
+  for (int size = 10; size < 50; ++size)
+    html += "<p style='margin:0;font-size:" + std::to_string(size) + "px' id=s" + std::to_string(size) + ">字</p>";
+  WebDocument page(html, kBase);
+  page.layout({320, 480});
+  EXPECT_TRUE(webDocumentCutNamed(page, "fonts past the first 16"));
+  const auto first = page.elementBox("#s10"), last = page.elementBox("#s49");
+  ASSERT_TRUE(first && last) << "the text past the fonts still shows";
+  EXPECT_GT(last->height(), first->height()) << "in the nearest size made";
+}
+
+// Tables the style sheet makes (not <table> tags, which the page bounds see) are
+// nested at most as deep as tables may be: deeper boxes are laid out as blocks, and
+// the content inside still shows.
+TEST(WebDocumentLimits, TablesMadeByTheStyleSheetAreNestedWithinTheTableDepth) {
+  struct Case {
+    const char* shape;
+    std::string html;
+  };
+  const auto nest = [](const char* style, const char* open, const char* close, std::size_t levels) {
+    return std::string("<style>") + style + "</style><body style='margin:0'>" + webDocumentRepeat(open, levels) +
+           "<em id=deep>深处</em>" + webDocumentRepeat(close, levels);
+  };
+  const std::vector<Case> cases = {
+      {"tables and cells", nest("div{display:table}span{display:table-cell}", "<div><span>", "</span></div>", 10)},
+      {"inline tables", nest("i{display:inline-table}b{display:table-cell}", "<i><b>", "</b></i>", 10)},
+      {"a chain of rows", nest("div{display:table-row}", "<div>a ", "</div>", 12)},
+      {"a chain of cells", nest("s{display:table-cell}", "<s>", "</s>", 12)},
+      {"row groups", nest("u{display:table-row-group}", "<u>", "</u>", 12)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    WebDocument page(c.html, kBase);
+    page.layout({320, 480});
+    EXPECT_TRUE(webDocumentCutNamed(page, "were laid out as blocks")) << (page.cuts().empty() ? "" : page.cuts()[0]);
+    const auto deep = page.elementBox("#deep");
+    EXPECT_TRUE(deep && deep->width() > 0) << "the content inside the cut tables shows";
+  }
+  // Tables within the depth keep their boxes.
+  WebDocument within(nest("div{display:table}span{display:table-cell}", "<div><span>", "</span></div>", 6), kBase);
+  within.layout({320, 480});
+  EXPECT_TRUE(within.cuts().empty()) << within.cuts().front();
+  EXPECT_TRUE(within.elementBox("#deep"));
+}
+
+// Inside the tables a style sheet makes, each element and word weighs twice for each
+// table around it, as <table> tags do: past the page's count the rest is not shown.
+TEST(WebDocumentLimits, WorkInsideStyleSheetTablesIsCountedAndTheRestLeftOut) {
+  const WebPageLimits limits;
+  const std::string html = "<style>div{display:table}span{display:table-cell}</style>" +
+                           webDocumentRepeat("<div><span>", 6) + "<p id=first>开头</p>" +
+                           webDocumentRepeat("<p>字 字 字</p>", limits.maxNodes / 40) + "<p id=last>结尾</p>" +
+                           webDocumentRepeat("</span></div>", 6);
+  EXPECT_TRUE(boundWebPage(html, limits).cuts.empty()) << "the page as written is within its bounds";
+  WebDocument page(html, kBase, limits);
+  page.layout({320, 480});
+  EXPECT_TRUE(webDocumentCutNamed(page, "weighed by the tables its style")) << (page.cuts().empty() ? "" : page.cuts()[0]);
+  EXPECT_TRUE(page.elementBox("#first")) << "what fitted shows";
+  EXPECT_FALSE(page.elementBox("#last"));
+}
+
+// A rule whose descendant steps are tried at every ancestor costs its number of
+// ways to pick its parts among them: it is left out once one element takes more
+// than a rule may, and the page's other rules still apply.
+TEST(WebDocumentLimits, ASlowSelectorIsLeftOutAfterItsStepsAndTheRestIsStyled) {
+  const std::string towers =
+      webDocumentRepeat(webDocumentRepeat("<div>", 120) + "x" + webDocumentRepeat("</div>", 120), 5);
+  const std::string html = "<style>q div div div div{color:red} p.after{margin-left:50px}</style>"
+                           "<body style='margin:0'>" +
+                           towers + "<p class=after style='margin-top:0'>后面</p></body>";
+  EXPECT_TRUE(boundWebPage(html).cuts.empty()) << "the page as written is within its bounds";
+  WebDocument page(html, kBase);
+  page.layout({320, 480});
+  EXPECT_TRUE(webDocumentCutNamed(page, "\"q div div div div\" was left out")) << (page.cuts().empty() ? "" : page.cuts()[0]);
+  // Picking 4 of 120 ancestors for each of 600 elements would be about a hundred
+  // million steps.
+  EXPECT_LT(page.selectorSteps(), page.limits().maxSelectorSteps);
+  const auto after = page.elementBox("p.after");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->x(), 50) << "the page's other rules still apply";
+}
+
+// However many rules and elements, styling stops at its steps; rules still to match
+// are left unmatched and the log says so.
+TEST(WebDocumentLimits, StylingStopsAtItsSteps) {
+  WebPageLimits limits;
+  limits.maxSelectorSteps = 20'000;
+  std::string rules;
+  for (int i = 0; i < 40; ++i) rules += ".c" + std::to_string(i) + " p{color:red}";
+  const std::string html = "<style>" + rules + "</style>" + webDocumentRepeat("<div><p>x</p></div>", 400);
+  WebDocument page(html, kBase, limits);
+  page.layout({320, 480});
+  EXPECT_TRUE(webDocumentCutNamed(page, "styling stopped after 20000 selector steps"));
+  EXPECT_LE(page.selectorSteps(), limits.maxSelectorSteps + limits.maxSelectorStepsPerMatch);
+  EXPECT_TRUE(page.elementBox("p"));
+}
+
 }  // namespace
 }  // namespace kit

@@ -17,6 +17,10 @@ const WebPageLimits& defaultWebPageLimits() {
   return limits;
 }
 
+std::size_t webBoundsNodeWeight(int depth, int tables) {
+  return (kWebNodeWeightUnit + static_cast<std::size_t>(std::max(depth, 0))) << std::clamp(tables, 0, 16);
+}
+
 namespace {
 
 // The parser's memory, every block of it: the tree is let go in one sweep instead
@@ -447,7 +451,7 @@ class WebBoundsWriter {
       const auto* child = static_cast<const GumboNode*>(children.data[frame.next++]);
       const int depth = frame.depth;
       const int tables = frame.tables;
-      m_weight = std::size_t{1} << std::min(tables, 16);
+      m_weight = webBoundsNodeWeight(depth, tables);
       switch (child->type) {
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_CDATA:
@@ -499,7 +503,7 @@ class WebBoundsWriter {
   bool count(std::size_t nodes) {
     if (m_full) return false;
     nodes *= m_weight;
-    if (m_nodes + nodes > m_limits.maxNodes) {
+    if (m_nodes + nodes > m_limits.maxNodes * kWebNodeWeightUnit) {
       m_full = true;
       return false;
     }
@@ -545,7 +549,7 @@ class WebBoundsWriter {
     if (!count(webBoundsWords(value))) {
       // The words that still fit, and the page ends there.
       if (m_full && m_cutText) return;
-      const std::size_t room = (m_limits.maxNodes - m_nodes) / m_weight;
+      const std::size_t room = (m_limits.maxNodes * kWebNodeWeightUnit - m_nodes) / m_weight;
       m_cutText = true;
       webBoundsEscape(m_out, value.substr(0, webBoundsWordsPrefix(value, room)), false);
       return;
@@ -555,12 +559,12 @@ class WebBoundsWriter {
 
   const WebPageLimits& m_limits;
   std::string m_out;
-  std::size_t m_nodes = 0;
+  std::size_t m_nodes = 0;  // in weight units
   bool m_full = false;
   bool m_cutText = false;  // the text where the page ended was written in part
   std::size_t m_tooDeep = 0;
   std::size_t m_tablesTooDeep = 0;
-  std::size_t m_weight = 1;  // what a node costs where it is written
+  std::size_t m_weight = kWebNodeWeightUnit;  // what a node costs where it is written
   std::size_t m_styleBytes = 0;
   std::size_t m_styleLeft = 0;
 };

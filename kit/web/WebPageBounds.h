@@ -26,23 +26,42 @@ struct WebPageLimits {
   // Tables nested deeper than this give up their boxes: the engine measures a
   // table's cells twice, so each level of tables doubles the work within it.
   int maxTableDepth = 6;
-  // Elements and words (the engine's boxes) of the page; inside tables each counts
-  // as the work it makes (twice for each table around it).
-  std::size_t maxNodes = 12'000;
+  // Elements and words (the engine's boxes) of the page, each counted as the work
+  // it makes (webBoundsNodeWeight): styling looks up inherited properties through
+  // every ancestor, and a table measures its cells twice.
+  std::size_t maxNodes = 8'000;
   // Bytes of the page's <style> sheets, together. Every rule is matched against
   // every element, so the sheets cost as much as they hold times the page's
   // elements: 32 KB of rules over a few thousand elements held a page for seconds.
   std::size_t maxStyleBytes = 8 * 1024;
+  // Selector steps (an element tried against a part of a style rule, and the walks
+  // over siblings that some parts make) that styling a page may take; the rules
+  // still to match past them are left unmatched.
+  std::size_t maxSelectorSteps = 1'500'000;
+  // Selector steps one rule may take at one element; a rule that takes more is left
+  // out of the page (its descendant steps are tried at every ancestor in turn: five
+  // parts over a tower 120 deep make millions).
+  std::size_t maxSelectorStepsPerMatch = 20'000;
   // Pictures (images and backgrounds) a page asks for.
   std::size_t maxPictures = 64;
   // Decoded pixels of the page's pictures, together (and so of any one of them).
   std::int64_t maxPicturePixels = 8'000'000;
   // The largest font size, CSS pixels.
   int maxFontSize = 256;
+  // Fonts a page makes (each a family, size, weight, style and lines); each costs
+  // the font library milliseconds to measure, so past these a page's text is set in
+  // the nearest in size of those made.
+  std::size_t maxFonts = 16;
 };
 
 // The bounds every web page is laid out within.
 const WebPageLimits& defaultWebPageLimits();
+
+// What one element or word costs, in units of kWebNodeWeightUnit (a node at the top
+// of the page outside tables): an eighth more for each element around it, twice as
+// much for each table around it.
+constexpr std::size_t kWebNodeWeightUnit = 8;
+std::size_t webBoundsNodeWeight(int depth, int tables);
 
 struct BoundedPage {
   std::string html;               // the page as the engine reads it

@@ -1,0 +1,98 @@
+#pragma once
+// What the layout engine may spend on one page, counted in its own terms. The page
+// bounds (WebPageBounds) look at the page as written; what styling and layout cost
+// is set by what the style sheets make of it, so the engine's elements are made
+// here (through the document container) and count as they work:
+//
+// - Selector steps. The engine matches every style rule against every element,
+//   and a rule's descendant and sibling steps are tried at every ancestor or
+//   sibling in turn, so one short rule over deep elements costs the number of
+//   ways to pick its parts among the ancestors. Every match attempt is counted; a
+//   rule that takes more than maxSelectorStepsPerMatch at one element is left out
+//   of the page from then on, and once a styling pass has spent maxSelectorSteps
+//   the rules still to match are left unmatched.
+// - Tables by their computed display. The engine measures a table's cells twice,
+//   so each table inside another doubles the work of what it holds; a table-like
+//   box (one the page's style makes a table, row or cell, or one the engine would
+//   wrap in a table of its own) that would be nested deeper than maxTableDepth
+//   tables is laid out as a block, and once the page's elements and words, each
+//   weighed twice for every table around it, pass maxNodes the rest is not shown.
+//
+// Every cut is listed once by takeCuts(). Owned by the document container; main
+// thread only.
+#include <litehtml/litehtml.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "kit/web/WebPageBounds.h"
+
+namespace kit {
+
+class WebEngineBudget {
+ public:
+  explicit WebEngineBudget(const WebPageLimits& limits) : m_limits(limits) {}
+
+  // --- Passes ----------------------------------------------------------------------
+  // A styling pass (the page read, or restyled after a tap) starts: its selector
+  // steps are counted afresh. Outside a pass nothing is counted.
+  void beginPass();
+  void endPass();
+  // What was cut since the last call, one line each.
+  std::vector<std::string> takeCuts();
+
+  // Selector steps spent by the passes so far, together.
+  std::size_t selectorSteps() const { return m_totalSteps; }
+
+  // --- For the engine's elements -----------------------------------------------------
+  // A match of `selector` at `element` is about to be tried; false when it is not to
+  // be (the answer is then "no match").
+  bool enterMatch(const litehtml::css_selector& selector, const litehtml::element& element, bool applyPseudo);
+  // The match entered last ended with `result`; what it is to answer.
+  int leaveMatch(const litehtml::css_selector& selector, int result);
+
+  // The display an element is shown with, given what its style says (`styled`).
+  struct Box {
+    int tables = 0;         // tables around the element's content, its own included
+    int depth = 0;          // elements around its content, itself included
+    bool weighed = false;   // counted against maxNodes
+    bool hidden = false;    // past maxNodes: not shown
+    bool flattened = false; // its table-like display was laid out as a block
+  };
+  const char* display(const litehtml::element& element, Box& box, const char* styled);
+
+  // The box of `element`'s nearest counted ancestor-or-self; null when none is.
+  static const Box* nearestBox(const litehtml::element* element);
+
+ private:
+  void noteRuleLeftOut(const litehtml::css_selector& rule);
+
+  WebPageLimits m_limits;
+  bool m_inPass = false;
+  std::size_t m_passSteps = 0;
+  std::size_t m_totalSteps = 0;
+  int m_matchDepth = 0;
+  std::size_t m_matchSteps = 0;
+  bool m_abandoned = false;
+  bool m_exhausted = false;
+  std::size_t m_refused = 0;  // matches left undone once a pass ran out of steps
+  std::unordered_set<const litehtml::css_selector*> m_leftOut;
+  std::vector<std::string> m_leftOutTexts;
+  std::size_t m_nodes = 0;
+  std::size_t m_hidden = 0;
+  std::size_t m_flattened = 0;
+  bool m_hiddenNoted = false;
+  std::size_t m_flattenedNoted = 0;
+  std::vector<std::string> m_cuts;
+};
+
+// The element the engine makes for `tag`, as it would make it, counting its work
+// against `budget`; null for those the engine makes itself (style, script).
+std::shared_ptr<litehtml::element> makeBudgetedElement(const char* tag,
+                                                       const std::shared_ptr<litehtml::document>& document,
+                                                       WebEngineBudget& budget);
+
+}  // namespace kit
