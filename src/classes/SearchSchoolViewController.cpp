@@ -305,6 +305,7 @@ void SearchSchoolViewController::didSelectRow(kit::PickerView& picker, int row, 
   (void)component;
   // The city column always belongs to the province picked.
   picker.reloadAllComponents();
+  // The region field names the province searched, not a fixed one.
   if (m_selectRegionBtn) m_selectRegionBtn->setText(selectedProvince());
 }
 
