@@ -159,7 +159,7 @@ void SearchSchoolViewController::searchBtnAction() {
           PubllicMaskViewHelper::showTipViewWith(envelope::msg(answer), self->view(), 1);
           return;
         }
-        // A new search shows its own schools only.
+        // A new search shows its own schools only, not below the last search's.
         self->m_schools.clear();
         self->processReturnData(answer);
       },
