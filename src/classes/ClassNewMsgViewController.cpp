@@ -79,6 +79,7 @@ void ClassNewMsgViewController::requestData(bool isRefresh) {
         self->reloadDeals();
       },
       [self](const RequestOperationPtr&, const PlatformError&) {
+        // A failed fetch of applications says so, not that a comment failed.
         self->showTip(kLoadFailedTip);
         self->reloadDeals();
       });

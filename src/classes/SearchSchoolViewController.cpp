@@ -159,7 +159,7 @@ void SearchSchoolViewController::searchBtnAction() {
           PubllicMaskViewHelper::showTipViewWith(envelope::msg(answer), self->view(), 1);
           return;
         }
-        // A new search shows its own schools only.
+        // A new search shows its own schools only, not below the last search's.
         self->m_schools.clear();
         self->processReturnData(answer);
       },
@@ -305,6 +305,7 @@ void SearchSchoolViewController::didSelectRow(kit::PickerView& picker, int row, 
   (void)component;
   // The city column always belongs to the province picked.
   picker.reloadAllComponents();
+  // The region field names the province searched, not a fixed one.
   if (m_selectRegionBtn) m_selectRegionBtn->setText(selectedProvince());
 }
 
