@@ -21,6 +21,7 @@ struct Rich {
   std::vector<int> attributes;  // into the parse's palette
 
   Rich() = default;
+  Rich(std::u16string t, int attribute) : text(std::move(t)), attributes(text.size(), attribute) {}
   void replace(std::size_t at, std::size_t length, const Rich& with) {
     text.replace(at, length, with.text);
     attributes.erase(attributes.begin() + static_cast<std::ptrdiff_t>(at),
