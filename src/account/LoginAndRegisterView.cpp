@@ -1,5 +1,6 @@
 #include "account/LoginAndRegisterView.h"
 
+#include "kit/ui/AffineTransform.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
@@ -77,7 +78,10 @@ void LoginAndRegisterView::initLoginView() {
   auto arrow = std::make_shared<kit::ImageView>();
   arrow->setFrame(kit::Rect(100, 158, 14, 14));
   arrow->setImage(kit::Image::named("input_arrow"));
+  // Placed unturned first: the turn is about the arrow's centre, within its frame.
+  arrow->setTransform(kit::AffineTransform::makeRotation(kArrowRotation));
   addSubview(arrow);
+  m_registerArrow = arrow;
 
   m_loginConfirmBtn = std::make_shared<kit::Button>();
   m_loginConfirmBtn->setFrame(kit::Rect(width - 120, 150, 100, 40));

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kit/ui/Button.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TextField.h"
 
@@ -73,6 +74,8 @@ class LoginAndRegisterView : public kit::ScrollView, public kit::ScrollViewDeleg
   std::shared_ptr<kit::Button> loginConfirmBtn() const { return m_loginConfirmBtn; }
   std::shared_ptr<kit::Button> loginPageBtn() const { return m_loginPageBtn; }
   std::shared_ptr<kit::Button> submitBtn() const { return m_submitBtn; }
+  // The arrow beside the register button, turned by kArrowRotation.
+  std::shared_ptr<kit::ImageView> registerArrow() const { return m_registerArrow; }
 
  private:
   void initLoginView();
@@ -94,6 +97,7 @@ class LoginAndRegisterView : public kit::ScrollView, public kit::ScrollViewDeleg
   std::shared_ptr<kit::Button> m_loginConfirmBtn;
   std::shared_ptr<kit::Button> m_loginPageBtn;
   std::shared_ptr<kit::Button> m_submitBtn;
+  std::shared_ptr<kit::ImageView> m_registerArrow;
 };
 
 }  // namespace hl

@@ -4,9 +4,12 @@
 // (Requests as the platform receives them, and the answers, are tested end to end.)
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "account/AccountForms.h"
 #include "account/ApplyTeacherViewController.h"
 #include "account/InputCodeViewController.h"
+#include "account/LoginAndRegisterView.h"
 #include "account/LoginView.h"
 #include "account/PasswordSetViewController.h"
 #include "account/RegisterSuccessCompletPerfectViewController.h"
@@ -22,11 +25,14 @@
 #include "kit/image/ImageDownloadCache.h"
 #include "kit/image/Images.h"
 #include "kit/image/TestPictures.h"
+#include "kit/render/Renderer.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Image.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Window.h"
 #include "platform/HttpConnctionManager.h"
@@ -583,6 +589,56 @@ TEST_F(RecoveryScreensTest, PagedLoginViewHandsItsFormsToItsDelegate) {
   // Without a delegate the forms hand nothing on.
   delegate.reset();
   driver.tap(pages->loginConfirmBtn());
+}
+
+// The arrow beside the register button points back: the picture turned half round
+// about its own centre, so it is drawn where it was placed, upside down.
+TEST_F(RecoveryScreensTest, PagedLoginViewsRegisterArrowIsDrawnTurnedHalfRoundInItsPlace) {
+  auto pages = std::make_shared<LoginAndRegisterView>(kit::Rect(0, 0, 320, 385));
+  pages->layoutSubviews();
+  std::shared_ptr<kit::ImageView> arrow;
+  for (const auto& view : kit::UIDriver(pages).findAllOf<kit::ImageView>()) {
+    if (view->image() == kit::Image::named("input_arrow")) arrow = view;
+  }
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_EQ(arrow, pages->registerArrow());
+  const kit::AffineTransform& turn = arrow->transform();
+  EXPECT_NEAR(turn.a, -1, 1e-9);
+  EXPECT_NEAR(turn.d, -1, 1e-9);
+  EXPECT_NEAR(turn.b, 0, 1e-9);
+  EXPECT_NEAR(turn.c, 0, 1e-9);
+  const kit::Rect placed(100, 158, 14, 14);
+  EXPECT_NEAR(arrow->frame().x(), placed.x(), 1e-9);
+  EXPECT_NEAR(arrow->frame().y(), placed.y(), 1e-9);
+  EXPECT_NEAR(arrow->frame().width(), placed.width(), 1e-9);
+  EXPECT_NEAR(arrow->frame().height(), placed.height(), 1e-9);
+
+  // Pixel by pixel, the drawn arrow is the unturned picture turned half round.
+  kit::render::Renderer renderer;
+  kit::render::Options twice;
+  twice.scale = 2;
+  const kit::render::Picture page = renderer.drawView(*pages, twice);
+  kit::ImageView unturned(kit::Rect(0, 0, placed.width(), placed.height()));
+  unturned.setImage(kit::Image::named("input_arrow"));
+  const kit::render::Picture picture = renderer.drawView(unturned, twice);
+  const int side = static_cast<int>(placed.width() * 2);
+  const int left = static_cast<int>(placed.x() * 2), top = static_cast<int>(placed.y() * 2);
+  auto close = [](const kit::Rgba& p, const kit::Rgba& q) {
+    return std::abs(p.r - q.r) <= 2 && std::abs(p.g - q.g) <= 2 && std::abs(p.b - q.b) <= 2 &&
+           std::abs(p.a - q.a) <= 2;
+  };
+  int differentWhenTurned = 0, mismatches = 0, inked = 0;
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      const kit::Rgba want = picture.pixel(side - 1 - x, side - 1 - y);
+      inked += want.a > 0 ? 1 : 0;
+      differentWhenTurned += close(picture.pixel(x, y), want) ? 0 : 1;
+      mismatches += close(page.pixel(left + x, top + y), want) ? 0 : 1;
+    }
+  }
+  ASSERT_GT(inked, 0) << "the picture draws something";
+  ASSERT_GT(differentWhenTurned, 0) << "the picture looks different turned, or the test proves nothing";
+  EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

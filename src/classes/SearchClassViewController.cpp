@@ -250,11 +250,11 @@ void ClassSearchResultViewController::requestData(bool isRefresh) {
   auto self = shared_from(this);
   if (!isRefresh && !m_reachedEnd && m_searchResultList && m_searchResultList->size() >= 10) {
     const std::string lastId = m_searchResultList->back().classroomIDStr.value_or("");
-    const std::size_t asked = 10;
+    constexpr std::size_t asked = 10;
     showWaitingView();
     HttpConnctionManager::sharedInstance().findClassroomByCnoAndName(
         m_searchContent, lastId, SearchClassViewController::kPageSize,
-        [self, asked](const kit::Json& answer) {
+        [self](const kit::Json& answer) {
           self->removeWaitingView();
           if (!envelope::retSucceeded(answer)) {
             PubllicMaskViewHelper::showTipViewWith(envelope::msg(answer), self->view(), 1);

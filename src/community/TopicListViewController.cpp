@@ -71,7 +71,7 @@ TopicListTableViewCell::TopicListTableViewCell(std::string reuseIdentifier)
     contentView()->addSubview(made);
     return made;
   };
-  auto line = [this](const char* hex) {
+  auto line = [](const char* hex) {
     auto made = std::make_shared<kit::ImageView>(kit::Rect());
     made->setBackgroundColor(community::topicListHex(hex));
     return made;

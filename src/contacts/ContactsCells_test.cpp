@@ -1,15 +1,20 @@
 // The address book's entry row and the group header of grouped person lists: which
 // entry a row shows, the record layout nothing calls, and the header's arrow angles
-// for recipient groups and class groups, open and closed, before and after a tap.
+// for recipient groups and class groups, open and closed, before and after a tap,
+// and the class address book's accessory arrow as drawn.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <vector>
 
 #include "classes/ClassroomGroupDTO.h"
+#include "contacts/ClassroomAddressListViewController.h"
 #include "contacts/ContactsTableViewCell.h"
 #include "contacts/FriendGroup.h"
 #include "contacts/HeadView.h"
+#include "kit/render/Renderer.h"
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Image.h"
@@ -159,6 +164,122 @@ TEST_F(ContactsHeaderTest, AHeaderWithoutANameStillFlipsAndTellsItsDelegate) {
   ASSERT_TRUE(driver.tap(header->bgButton()));
   EXPECT_TRUE(room->isOpened());
   EXPECT_EQ(stub->clicks, 1);
+}
+
+// The class address book's accessory arrow, drawn: the pixels it changes in its
+// header (against the header drawn without it) lie inside the frame the book gives
+// it and form the arrow's picture turned as the header says — a half turn in the
+// tapped header, a quarter turn in the header of the class now open.
+class ContactsAccessoryArrowTest : public kit::KeyWindowTest {
+ protected:
+  static constexpr int kScale = 2;
+
+  // The alpha of the arrow's picture drawn in `frame`'s size, turned `quarters`
+  // quarter turns clockwise, as a side × side grid.
+  static std::vector<int> turnedArrowAlpha(const kit::Rect& frame, int quarters) {
+    kit::ImageView unturned(kit::Rect(0, 0, frame.width(), frame.height()));
+    unturned.setImage(kit::Image::named("arrow_next_image"));
+    kit::render::Renderer renderer;
+    kit::render::Options options;
+    options.scale = kScale;
+    const kit::render::Picture picture = renderer.drawView(unturned, options);
+    const int side = picture.width();
+    std::vector<int> alpha(static_cast<std::size_t>(side * side));
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) {
+        // A clockwise quarter turn takes the pixel (x, y) to (side-1-y, x); walk back.
+        int sx = x, sy = y;
+        for (int q = 0; q < quarters; ++q) {
+          const int px = sy, py = side - 1 - sx;
+          sx = px;
+          sy = py;
+        }
+        alpha[static_cast<std::size_t>(y * side + x)] = picture.pixel(sx, sy).a;
+      }
+    }
+    return alpha;
+  }
+
+  // A turned view's frame is worked out from its turn: equal but for rounding.
+  static void expectFrameNear(const kit::Rect& shown, const kit::Rect& frame) {
+    EXPECT_NEAR(shown.x(), frame.x(), 1e-9);
+    EXPECT_NEAR(shown.y(), frame.y(), 1e-9);
+    EXPECT_NEAR(shown.width(), frame.width(), 1e-9);
+    EXPECT_NEAR(shown.height(), frame.height(), 1e-9);
+  }
+
+  // Compares the header drawn with and without its accessory arrow: the changed
+  // pixels lie in `frame`, cover the turned picture's opaque pixels and none of its
+  // clear ones.
+  static void expectArrowDrawnInFrame(HeadView& header, const kit::Rect& frame, int quarters) {
+    auto arrow = header.accessoryArrowImageView();
+    kit::render::Renderer renderer;
+    kit::render::Options options;
+    options.scale = kScale;
+    arrow->setHidden(true);
+    const kit::render::Picture without = renderer.drawView(header, options);
+    arrow->setHidden(false);
+    const kit::render::Picture with = renderer.drawView(header, options);
+    const std::vector<int> alpha = turnedArrowAlpha(frame, quarters);
+    const int side = static_cast<int>(frame.width()) * kScale;
+    const int left = static_cast<int>(frame.x()) * kScale, top = static_cast<int>(frame.y()) * kScale;
+    int outside = 0, ink = 0, inkShown = 0, clearChanged = 0;
+    for (int y = 0; y < with.height(); ++y) {
+      for (int x = 0; x < with.width(); ++x) {
+        const kit::Rgba p = with.pixel(x, y), q = without.pixel(x, y);
+        const bool changed = std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24;
+        if (x < left || x >= left + side || y < top || y >= top + side) {
+          outside += changed ? 1 : 0;
+          continue;
+        }
+        const int a = alpha[static_cast<std::size_t>((y - top) * side + (x - left))];
+        if (a >= 128) {
+          ++ink;
+          inkShown += changed ? 1 : 0;
+        } else if (a == 0) {
+          clearChanged += changed ? 1 : 0;
+        }
+      }
+    }
+    EXPECT_EQ(outside, 0) << "the arrow draws outside its frame";
+    ASSERT_GT(ink, 0);
+    EXPECT_EQ(inkShown, ink) << "the arrow is not drawn, or not turned so, in its frame";
+    EXPECT_EQ(clearChanged, 0) << "the arrow is drawn turned otherwise";
+  }
+};
+
+TEST_F(ContactsAccessoryArrowTest, TheClassBooksArrowTurnsInItsFrameWhenTheClassOpens) {
+  auto book = std::make_shared<ClassroomAddressListViewController>();
+  window->addSubview(book->view());
+  kit::Json member = {{"userId", "1001"}, {"nickName", "王老师"}};
+  book->loadData({{"ret", 0},
+                  {"classdata", kit::Json::array({{{"className", "一年级一班"}, {"classroomId", "11"},
+                                                   {"classmemberdata", kit::Json::array({member})}}})}});
+  kit::UIDriver driver(window);
+  driver.settle();
+  auto table = book->recipientTableView();
+  auto closed = std::dynamic_pointer_cast<HeadView>(table->headerViewForSection(0));
+  ASSERT_NE(closed, nullptr);
+  const kit::Rect frame = closed->accessoryArrowImageView()->frame();
+  EXPECT_EQ(frame, kit::Rect(320 - 30, 10, 20, 20));
+  EXPECT_NEAR(contactsCellAngle(closed->accessoryArrowImageView()->transform()), 0, 1e-9);
+  expectArrowDrawnInFrame(*closed, frame, 0);
+
+  ASSERT_TRUE(driver.tap(closed->bgButton()));
+  ASSERT_TRUE(book->classroomsData()[0]->isOpened());
+  // The tapped header: a half turn, in place.
+  EXPECT_NEAR(std::abs(contactsCellAngle(closed->accessoryArrowImageView()->transform())), std::numbers::pi, 1e-9);
+  expectFrameNear(closed->accessoryArrowImageView()->frame(), frame);
+  expectArrowDrawnInFrame(*closed, frame, 2);
+
+  // The table reloaded: the open class's new header shows the arrow a quarter turn
+  // round, where the closed one was.
+  driver.settle();
+  auto open = std::dynamic_pointer_cast<HeadView>(table->headerViewForSection(0));
+  ASSERT_NE(open, nullptr);
+  EXPECT_NEAR(contactsCellAngle(open->accessoryArrowImageView()->transform()), std::numbers::pi / 2, 1e-9);
+  expectFrameNear(open->accessoryArrowImageView()->frame(), frame);
+  expectArrowDrawnInFrame(*open, frame, 1);
 }
 
 }  // namespace

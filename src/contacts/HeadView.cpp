@@ -14,6 +14,24 @@
 #include "kit/ui/TableView.h"
 
 namespace hl {
+namespace {
+
+// The class address book's arrow. Its caller places it by its frame after it may
+// already be turned; the frame is then taken as the unturned one, and the turn stays
+// about its centre, so the arrow keeps the frame's size and place whatever its turn
+// (placing a turned view by its frame would otherwise keep its old size, nothing
+// at first).
+class HeadViewAccessoryArrow final : public kit::ImageView {
+ public:
+  void setFrame(const kit::Rect& frame) override {
+    const kit::AffineTransform turn = transform();
+    setTransform(kit::AffineTransform());
+    kit::ImageView::setFrame(frame);
+    setTransform(turn);
+  }
+};
+
+}  // namespace
 
 std::shared_ptr<HeadView> HeadView::headViewWithTableView(kit::TableView& tableView) {
   (void)tableView;
@@ -78,7 +96,7 @@ void HeadView::headBtnClick() {
 
 const std::shared_ptr<kit::ImageView>& HeadView::accessoryArrowImageView() {
   if (!m_accessoryArrow) {
-    m_accessoryArrow = std::make_shared<kit::ImageView>();
+    m_accessoryArrow = std::make_shared<HeadViewAccessoryArrow>();
     m_accessoryArrow->setImage(kit::Image::named("arrow_next_image"));
     m_accessoryArrow->setBackgroundColor(kit::Color::clear());
     m_accessoryArrow->setUserInteractionEnabled(false);

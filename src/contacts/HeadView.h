@@ -60,7 +60,8 @@ class HeadView : public kit::TableViewHeaderFooterView {
   void headBtnClick();
 
   // The class address book's arrow at the right, made on first use: "arrow_next_image",
-  // turned a quarter turn while the bound class group is open. The caller places it.
+  // turned a quarter turn while the bound class group is open. The caller places it
+  // by its frame, turned or not: the arrow fills that frame and turns about its centre.
   const std::shared_ptr<kit::ImageView>& accessoryArrowImageView();
   void setAccessoryArrowImageView(std::shared_ptr<kit::ImageView> view);
 

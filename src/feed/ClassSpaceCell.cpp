@@ -45,7 +45,6 @@ void removeSubviews(kit::View& view) {
 }
 
 std::vector<std::string> photoUrls(const std::string& picUrl) {
-  if (picUrl.empty()) return {};
   return string::seperateByCharacter(picUrl, u',');
 }
 

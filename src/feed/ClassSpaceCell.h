@@ -82,7 +82,8 @@ std::vector<std::shared_ptr<IndexedImageButton>> fillPhotoGrid(kit::View& panel,
 std::shared_ptr<IndexedImageButton> fillVideoTile(kit::View& panel, const std::string& url, std::function<void()> tapped);
 // Takes every subview out of `view` (the tiles of an earlier build).
 void removeSubviews(kit::View& view);
-// The post's photo addresses: `picUrl` split at ","; none for "".
+// The post's photo addresses: `picUrl` split at ",". An empty `picUrl` is one empty
+// address, so a photo post without photos shows one tile with no picture.
 std::vector<std::string> photoUrls(const std::string& picUrl);
 
 // "%@回复%@：%@" with a to-name, else "%@回复：%@".

@@ -58,7 +58,11 @@ TEST_F(ClassSpaceViewsTest, PhotoGridsVideoTilesAndTheActionPanel) {
        {kit::Rect(0, 0, third, 75), kit::Rect(third + 5, 0, third, 75), kit::Rect(2 * (third + 5), 0, third, 75),
         kit::Rect(0, 80, third, 75)}},
       {"9 photos", {{"url_type", "0"}, {"picUrl", classSpacePhotos(9)}}, 9, 240, {}},
-      {"an empty picUrl shows no tile", {{"url_type", "0"}, {"picUrl", ""}}, 0, 0, {}},
+      {"an empty picUrl shows one tile with no picture",
+       {{"url_type", "0"}, {"picUrl", ""}},
+       1,
+       H,
+       {kit::Rect(0, 0, W, H)}},
       {"video", {{"url_type", "1"}, {"videoUrl", "http://127.0.0.1:9/v.mp4"}}, 1, H, {kit::Rect(0, 0, W, H)}},
   };
   for (const Case& c : cases) {
@@ -73,6 +77,11 @@ TEST_F(ClassSpaceViewsTest, PhotoGridsVideoTilesAndTheActionPanel) {
     EXPECT_NEAR(r->actionPanel->frame().y(), panel.y() + panel.height() + 5, 1e-9) << c.name;
     EXPECT_NEAR(r->cell->frame().height(), r->actionPanel->frame().y() + r->actionPanel->frame().height(), 1e-9);
   }
+  // A photo post whose picUrl is empty: one tile, and no picture is asked for.
+  auto bare = row({{"url_type", "0"}, {"picUrl", ""}});
+  ASSERT_EQ(bare->tiles.size(), 1u);
+  EXPECT_EQ(bare->tiles[0]->imageUrl(), "");
+  EXPECT_EQ(bare->tiles[0]->image(), nullptr);
   // No media: the action panel takes the content panel's top.
   auto none = row({{"url_type", "-1"}, {"content", "今天的春游很开心，孩子们在草地上放风筝。"}});
   EXPECT_TRUE(none->tiles.empty());

@@ -79,8 +79,6 @@ class PayloadReader {
     }
   }
 
-  std::size_t position() const { return m_pos; }
-
  private:
   // A big-endian number of `width` bytes.
   bool take(int width, std::uint64_t& value) {
