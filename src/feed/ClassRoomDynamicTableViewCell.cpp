@@ -272,6 +272,8 @@ void ClassRoomDynamicTableViewCell::createImageViewWithArray(const std::vector<s
       if (urls.size() == 1) {
         infoView->setFrame(kit::Rect(origin.x, origin.y, W - 30, kPostOnePhotoHeight));
         addPhoto(0, kit::Rect(0, 0, W - 30, kPostOnePhotoHeight));
+        // The one photo keeps its shape inside its box (a portrait photo is not stretched).
+        if (auto photo = infoView->viewWithTag(0)) photo->setContentMode(kit::ContentMode::ScaleAspectFit);
         break;
       }
       double side = (W - 52) / 3;
