@@ -17,6 +17,7 @@
 #include "attendance/RollCallDayViewController.h"
 #include "chat/ADTChatMessage.h"
 #include "chat/ChatMainViewController.h"
+#include "chat/InputAndUploadView.h"
 #include "feed/ClassVideoViewController.h"
 #include "feed/SendMoodViewController.h"
 #include "kit/foundation/Config.h"
@@ -33,6 +34,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
@@ -82,12 +84,19 @@ class CameraRoadsTest : public CommandTableTest {
     std::ofstream(picturePath, std::ios::binary) << kit::image::testing::jpegOf(64, 48, {200, 120, 40, 255});
     window = std::make_shared<kit::Window>(kit::Screen::mainBounds());
     window->makeKeyAndVisible();
+    const kit::Config& config = kit::Config::shared();
+    sourceBefore = config.string("camera.source", "pattern");
+    picturesBefore = config.value("camera.pictures");
+    framesPerSecondBefore = config.number("camera.framesPerSecond", 30);
   }
 
   void TearDown() override {
     closeRoad();
     window.reset();
-    kit::Config::shared().reset();
+    // The settings the other tests of the process share: only the camera's go back.
+    kit::Config::shared().set("camera.source", sourceBefore);
+    kit::Config::shared().set("camera.pictures", picturesBefore);
+    kit::Config::shared().set("camera.framesPerSecond", framesPerSecondBefore);
     kit::media::CaptureDevice::resetDevices();
     RollCallDayPhotoViewController::forgetStoredPhoto();
     kit::UserDefaults::standard().setBool(RollCallDayViewController::kMonthPushedKey, false);
@@ -119,6 +128,7 @@ class CameraRoadsTest : public CommandTableTest {
 
   void closeRoad() {
     kit::AlertView::removeAll();
+    kit::ActionSheet::removeAll();
     if (window) window->setRootViewController(nullptr);
     navigation.reset();
     kit::testing::finishRequestsInFlight();
@@ -131,13 +141,6 @@ class CameraRoadsTest : public CommandTableTest {
       kit::ViewController::finishPendingTransitions();
       driver.settle();
     }
-  }
-
-  // A button of the window with `tag` inside `container`.
-  std::shared_ptr<kit::View> buttonIn(const std::shared_ptr<kit::View>& container, int tag) {
-    return driver.find([&](kit::View& view) {
-      return view.tag() == tag && dynamic_cast<kit::Button*>(&view) && container && view.isDescendantOf(container.get());
-    });
   }
 
   // The answer of the screen on top: an alert saying there is no camera, a camera
@@ -200,7 +203,8 @@ class CameraRoadsTest : public CommandTableTest {
     message.m_chatType = 0;
     auto chat = openOnStack(std::make_shared<ChatMainViewController>(message));
     // "+" opens the panel; its "拍照" is the button of tag 1.
-    EXPECT_TRUE(window->sendTap(kit::Point{57, 538}));
+    auto bar = driver.findOf<InputAndUploadView>();
+    EXPECT_TRUE(bar && driver.tap(bar->m_pic())) << "the input bar's +";
     settle();
     auto camera = driver.find([](kit::View& view) {
       if (view.tag() != 1 || !dynamic_cast<kit::Button*>(&view)) return false;
@@ -234,7 +238,16 @@ class CameraRoadsTest : public CommandTableTest {
 
   std::shared_ptr<HomeworkViewController> homeworkTakingPhoto() {
     auto composer = openOnStack(std::make_shared<HomeworkViewController>());
-    auto pictures = buttonIn(composer->toolBar, 0);
+    // The bar's first cell: its button over the name "图片".
+    auto name = driver.find([&](kit::View& view) {
+      auto* label = dynamic_cast<kit::Label*>(&view);
+      return label && label->text() == "图片" && composer->toolBar && view.isDescendantOf(composer->toolBar.get());
+    });
+    std::shared_ptr<kit::View> pictures;
+    if (name && name->superview()) {
+      for (const auto& sub : name->superview()->subviews())
+        if (std::dynamic_pointer_cast<kit::Button>(sub)) pictures = sub;
+    }
     EXPECT_TRUE(pictures && driver.tap(pictures)) << "the bar's picture button";
     settle();
     EXPECT_TRUE(driver.tapSheetButton("拍照"));
@@ -246,6 +259,9 @@ class CameraRoadsTest : public CommandTableTest {
   }
 
   std::string picturePath;
+  std::string sourceBefore;
+  kit::Json picturesBefore;
+  double framesPerSecondBefore = 30;
   std::shared_ptr<kit::Window> window;
   std::shared_ptr<kit::NavigationController> navigation;
   kit::UIDriver driver;
