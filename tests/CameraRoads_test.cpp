@@ -129,6 +129,11 @@ class CameraRoadsTest : public CommandTableTest {
   void closeRoad() {
     kit::AlertView::removeAll();
     kit::ActionSheet::removeAll();
+    // A camera screen left up goes with the stack below it.
+    if (navigation && navigation->presentedViewController()) {
+      navigation->dismissViewController(false);
+      settle();
+    }
     if (window) window->setRootViewController(nullptr);
     navigation.reset();
     kit::testing::finishRequestsInFlight();
