@@ -220,6 +220,7 @@ class CameraRoadsTest : public CommandTableTest {
       return false;
     });
     EXPECT_TRUE(camera && driver.tap(camera)) << "the panel's 拍照";
+    driver.advance(0.5);  // the panel's buttons act a moment after the tap
     return chat;
   }
 
