@@ -30,6 +30,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/TextMeasure.h"
 #include "kit/ui/TextView.h"
+#include "standin/Platform.h"
 #include "store/LoginUserUtil.h"
 
 namespace hl {
@@ -62,6 +63,10 @@ kit::Color screenLooksPictureCentre(const char* name) {
 
 class ScreenLooksTest : public kit::KeyWindowTest {
  protected:
+  // The teacher's page asks the platform: the shared request manager is made on the
+  // stand-in's addresses, as every other test of the process expects it.
+  static void SetUpTestSuite() { standin::testPlatform(); }
+
   void TearDown() override {
     window->setRootViewController(nullptr);
     navigation.reset();
