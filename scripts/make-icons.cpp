@@ -3132,13 +3132,11 @@ int main(int argc, char** argv) {
   });
   picture("arrow_previous", 30, 30, [](cairo_t* cr) { chevron(cr, kWhite, 18, 8, 11, 22, 2.4, false); });
   picture("arrow_next", 30, 30, [](cairo_t* cr) { chevron(cr, kWhite, 12, 8, 19, 22, 2.4, false); });
+  // The check-in's "查看照片" button: its white title stands on the app's blue.
   picture("attendance_look_photo_btn_image", 70, 32, [](cairo_t* cr) {
-    roundedRect(cr, 0.5, 0.5, 69, 31, 5);
-    setColor(cr, rgb(0xEAF7FF));
-    cairo_fill_preserve(cr);
+    roundedRect(cr, 0, 0, 70, 32, 5);
     setColor(cr, kAppBlue);
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
+    cairo_fill(cr);
   });
   // The class-platform roll call: the member's head, the review's confirm button and
   // the absent names' card; the history's flags (full: everyone came), a teacher's

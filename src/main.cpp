@@ -14,6 +14,7 @@
 #include "app/AppDelegate.h"
 #include "kit/foundation/CommandLine.h"
 #include "kit/foundation/Config.h"
+#include "kit/media/CaptureDevice.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 #include "kit/image/ImageCodec.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   ::umask(077);
   // Before any thread: the picture library writes the environment as it starts.
   kit::image::startImageLibrary();
+  kit::media::installImagePickerCameraFeed();
   kit::CommandLine cli = appCommandLine();
   if (!cli.parse(argc, argv)) {
     std::fprintf(stderr, "hearthline: %s\n%s", cli.error().c_str(), cli.usage().c_str());

@@ -59,10 +59,18 @@ std::optional<std::string> rollCallRefusal(const CommandRequest& r, const std::s
   return std::nullopt;
 }
 
-// A pupil's family phone: the kept one, else one made from the pupil's id.
+// A pupil's family phone: the kept one, else the account of the parent who joined
+// the class with that child (the number the notices' reply lists call), else, for
+// a classmate no family of the demo stands behind, one made from the pupil's id.
 std::string rollCallPhone(StandinStore& store, const std::string& pupilId) {
   auto rows = store.query("SELECT phone FROM standin_rollcall_phones WHERE pupilId = ?", {pupilId});
   if (!rows.empty()) return rows.front().value("phone", "");
+  auto family = store.query(
+      "SELECT u.account AS account FROM standin_pupils p JOIN standin_class_members m ON m.classroomId = p.classroomId "
+      "AND m.childName = p.name AND m.state = 'joined' AND m.type = ? JOIN standin_users u ON u.id = m.userId "
+      "WHERE p.id = ? ORDER BY m.id LIMIT 1",
+      {directory::kParentType, pupilId});
+  if (!family.empty() && !family.front().value("account", "").empty()) return family.front().value("account", "");
   char phone[40];
   std::snprintf(phone, sizeof phone, "1390000%04ld", std::strtol(pupilId.c_str(), nullptr, 10) % 10000);
   return phone;

@@ -137,6 +137,15 @@ TEST_F(RollCallCommandsTest, ReadsFollowTheDayFromNotTakenToTaken) {
   }
   // The demo's pupil without a known phone.
   EXPECT_EQ(before.answer["data"].back()["phone"], "null");
+  // A pupil whose family has an account is called on the number the notices' reply
+  // lists call: the family's account.
+  bool liMingSeen = false;
+  for (const kit::Json& pupil : before.answer["data"]) {
+    if (pupil["name"] != "李明") continue;
+    liMingSeen = true;
+    EXPECT_EQ(pupil["phone"], standin::directory::kDemoParentAccount);
+  }
+  EXPECT_TRUE(liMingSeen);
   EXPECT_EQ(byDate().msg(), "查询成功,未考勤！");
   EXPECT_NE(byDate().ret(), 0);
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "kit/foundation/CameraSetting.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Json.h"
+#include "kit/image/Images.h"
+#include "kit/ui/ImagePickerController.h"
 
 namespace kit::media {
 
@@ -28,7 +31,7 @@ const char* captureDeviceSettingName(CapturePosition position) {
 
 std::unique_ptr<FrameSource> captureDeviceSourceFromSettings() {
   const Config& config = Config::shared();
-  if (config.string("camera.source", "pattern") == "pictures") {
+  if (cameraSource() == CameraSource::Pictures) {
     std::vector<std::string> paths;
     const Json& all = config.all();
     auto camera = all.is_object() ? all.find("camera") : all.end();
@@ -70,7 +73,7 @@ std::vector<std::shared_ptr<CaptureDevice>> CaptureDevice::devicesWithMediaType(
   std::lock_guard lock(registry.mutex);
   if (!registry.made) {
     for (CapturePosition position : {CapturePosition::Back, CapturePosition::Front})
-      if (Config::shared().boolean(std::string(captureDeviceSettingName(position)) + ".present", true))
+      if (deviceHasCamera() && Config::shared().boolean(std::string(captureDeviceSettingName(position)) + ".present", true))
         registry.devices.push_back(std::make_shared<CaptureDevice>(MediaType::Video, position));
     registry.devices.push_back(std::make_shared<CaptureDevice>(MediaType::Audio, CapturePosition::Unspecified));
     registry.made = true;
@@ -205,6 +208,20 @@ bool CaptureDevice::setSubjectAreaChangeMonitoringEnabled(bool enabled) {
 Size CaptureDevice::cleanAperture() const {
   if (!m_source) return {};
   return {static_cast<double>(m_source->frameWidth()), static_cast<double>(m_source->frameHeight())};
+}
+
+void installImagePickerCameraFeed() {
+  ImagePickerController::setCameraFeed([](ImagePickerController::CameraDevice which) -> ImagePtr {
+    const CapturePosition wanted =
+        which == ImagePickerController::CameraDevice::Front ? CapturePosition::Front : CapturePosition::Back;
+    std::shared_ptr<CaptureDevice> camera;
+    for (const auto& device : CaptureDevice::devicesWithMediaType(MediaType::Video))
+      if (device->position() == wanted) camera = device;
+    if (!camera) camera = CaptureDevice::defaultDeviceWithMediaType(MediaType::Video);
+    if (!camera || !camera->frameSource()) return nullptr;
+    BitmapPtr frame = camera->frameSource()->nextFrame();
+    return frame ? image::makeImage(std::move(frame)) : nullptr;
+  });
 }
 
 }  // namespace kit::media

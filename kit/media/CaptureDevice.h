@@ -5,8 +5,10 @@
 //   "camera.back" / "camera.front": {"present", "torch", "focusPointOfInterest",
 //       "exposurePointOfInterest"} (all true by default for the back camera; the front
 //       camera has no torch and no focus point);
-//   "camera.source": "pattern" (the default: a generated test pattern) or "pictures"
-//       (the image files listed in "camera.pictures", shown one after the other);
+//   "camera.source": "pattern" (the default: a generated test pattern), "pictures"
+//       (the image files listed in "camera.pictures", shown one after the other) or
+//       "none": no camera at all (kit/foundation/CameraSetting.h, which every camera
+//       screen asks);
 //   "camera.width", "camera.height", "camera.framesPerSecond": the pattern's size and
 //       the frame rate (640 × 480 at 30 by default).
 // Tests may instead give every camera a source of their own (setFrameSourceFactory).
@@ -105,5 +107,9 @@ class CaptureDevice {
   Point m_exposurePointOfInterest{0.5, 0.5};
   bool m_subjectAreaMonitoring = false;
 };
+
+// Lets the image picker's camera screen show what these cameras see: the app and the
+// tests call it once at start.
+void installImagePickerCameraFeed();
 
 }  // namespace kit::media

@@ -1,6 +1,7 @@
 #include "kit/media/ReaderViewController.h"
 
 #include "kit/image/Images.h"
+#include "kit/ui/Label.h"
 
 namespace kit::media {
 
@@ -35,8 +36,17 @@ void ReaderViewController::setCameraOverlayView(std::shared_ptr<View> overlay) {
 void ReaderViewController::viewDidLoad() {
   ImagePickerController::viewDidLoad();
   m_session = std::make_shared<CaptureSession>();
-  if (auto input = CaptureDeviceInput::deviceInputWithDevice(CaptureDevice::defaultDeviceWithMediaType(MediaType::Video)))
+  if (auto input = CaptureDeviceInput::deviceInputWithDevice(CaptureDevice::defaultDeviceWithMediaType(MediaType::Video))) {
     m_session->addInput(input);
+  } else {
+    // A device without a camera says so, as the picker's camera screen does.
+    auto unavailable = std::make_shared<Label>(Rect(20, view()->bounds().midY() - 20, view()->bounds().width() - 40, 40));
+    unavailable->setText(kNoCameraText);
+    unavailable->setTextColor(Color::white(0.75));
+    unavailable->setTextAlignment(TextAlignment::Center);
+    unavailable->setFont(Font::system(17));
+    view()->addSubview(unavailable);
+  }
   auto self = std::static_pointer_cast<ReaderViewController>(shared_from_this());
   m_session->addOutput(std::make_shared<FrameScanOutput>(self));
   m_preview = CaptureVideoPreviewLayer::layerWithSession(m_session);

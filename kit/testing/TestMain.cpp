@@ -23,6 +23,7 @@
 #include <string>
 
 #include "kit/foundation/Config.h"
+#include "kit/media/CaptureDevice.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/image/ImageCodec.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   ::setenv("TMPDIR", scratch.c_str(), 1);
   // Before any thread, as the environment is written: the picture library writes it too.
   kit::image::startImageLibrary();
+  kit::media::installImagePickerCameraFeed();
   kit::paths::setHome(root + "/home");
   kit::RunLoop::main().setManualClock(true);
   if (int port = testMainRefusingPort()) {

@@ -3,6 +3,7 @@
 // failing open of an address, and the device model setting.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "kit/foundation/Config.h"
@@ -157,6 +158,36 @@ TEST_F(PhoneScreensTest, TheTextComposersCancelLeavesIt) {
     }
   }
   EXPECT_EQ(loggedContaining("message composer: cancelled, 0 recipients").size(), 2u);
+}
+
+// The composers' light bars take the status bar's dark texts while they are up; the
+// app's light texts come back as each goes.
+TEST_F(PhoneScreensTest, TheComposersLightBarsHaveDarkStatusTexts) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<ViewController>()> make;
+    std::function<std::shared_ptr<Button>(ViewController&)> cancel;
+  };
+  const Case cases[] = {
+      {"text composer", [] { return std::make_shared<MessageComposeViewController>(); },
+       [](ViewController& c) { return static_cast<MessageComposeViewController&>(c).cancelButton(); }},
+      {"mail composer", [] { return std::make_shared<MailComposeViewController>(); },
+       [](ViewController& c) { return static_cast<MailComposeViewController&>(c).cancelButton(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Application::shared().setStatusBarStyle(StatusBarStyle::LightContent);
+    auto composer = c.make();
+    root->presentViewController(composer, false);
+    driver.settle();
+    EXPECT_EQ(Application::shared().statusBarStyle(), StatusBarStyle::Default);
+    ASSERT_TRUE(driver.tap(c.cancel(*composer)));
+    driver.advance(1);
+    if (root->presentedViewController()) root->dismissViewController(false);
+    driver.advance(1);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(Application::shared().statusBarStyle(), StatusBarStyle::LightContent);
+  }
 }
 
 TEST_F(PhoneScreensTest, TheMailComposerIsDrawnWithItsFieldsAndItsButtonsReportAndLeave) {

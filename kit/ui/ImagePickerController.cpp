@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "kit/foundation/CameraSetting.h"
 #include "kit/foundation/Config.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
@@ -14,25 +15,12 @@
 namespace kit {
 namespace {
 
-// The picture the camera is configured to see: the first of "camera.pictures" when
-// "camera.source" is "pictures" (as the media layer's camera reads them).
-ImagePtr imagePickerConfiguredCameraPicture() {
-  const Config& config = Config::shared();
-  if (config.string("camera.source", "pattern") != "pictures") return nullptr;
-  const Json pictures = config.value("camera.pictures");
-  if (!pictures.is_array()) return nullptr;
-  for (const Json& entry : pictures) {
-    if (!entry.is_string()) continue;
-    if (ImagePtr picture = Image::fromFile(entry.get<std::string>()); picture && !picture->isPlaceholder())
-      return picture;
-  }
-  return nullptr;
-}
-
 // -1: follow the setting; 0 or 1: a test's override.
 std::atomic<int> g_cameraOverride{-1};
 // A test's starting camera settings (main thread, like the pickers).
 std::optional<ImagePickerController::CameraSettings> g_initialCameraSettings;
+// The cameras' frames (main thread, like the pickers).
+ImagePickerController::CameraFeed g_imagePickerCameraFeed;
 
 }  // namespace
 
@@ -44,7 +32,7 @@ bool ImagePickerController::isSourceTypeAvailable(SourceType type) {
   if (type != SourceType::Camera) return true;
   int override = g_cameraOverride.load();
   if (override >= 0) return override == 1;
-  return Config::shared().boolean("device.hasCamera", false);
+  return deviceHasCamera();
 }
 
 std::vector<std::string> ImagePickerController::availableMediaTypesForSourceType(SourceType type) {
@@ -56,6 +44,8 @@ std::vector<std::string> ImagePickerController::availableMediaTypesForSourceType
 void ImagePickerController::setCameraAvailableOverride(std::optional<bool> available) {
   g_cameraOverride.store(available ? (*available ? 1 : 0) : -1);
 }
+
+void ImagePickerController::setCameraFeed(CameraFeed feed) { g_imagePickerCameraFeed = std::move(feed); }
 
 void ImagePickerController::setInitialCameraSettingsOverride(std::optional<CameraSettings> settings) {
   g_initialCameraSettings = settings;
@@ -69,6 +59,8 @@ ImagePickerController::ImagePickerController() {
   m_showsCameraControls = initial.showsCameraControls;
   m_navigationBarHidden = initial.navigationBarHidden;
 }
+
+ImagePickerController::~ImagePickerController() { stopCameraFrames(); }
 
 void ImagePickerController::finishPicking(const ImagePickerControllerDelegate::MediaInfo& info) {
   if (auto delegate = m_delegate.lock()) delegate->didFinishPickingMediaWithInfo(*this, info);
@@ -149,11 +141,19 @@ void ImagePickerController::viewDidLoad() {
 void ImagePickerController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
   if (m_sourceType != SourceType::Camera) lendDarkStatusBar(m_statusBarStyleBefore);
+  if (m_finder && m_cameraPicture && m_finderTimer == 0) {
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    const double framesPerSecond = std::clamp(Config::shared().number("camera.framesPerSecond", 30), 1.0, 120.0);
+    m_finderTimer = RunLoop::main().every(1.0 / framesPerSecond, [weak] {
+      if (auto picker = std::static_pointer_cast<ImagePickerController>(weak.lock())) picker->showNextCameraFrame();
+    });
+  }
 }
 
 void ImagePickerController::viewWillDisappear(bool animated) {
   ViewController::viewWillDisappear(animated);
   giveBackStatusBar(m_statusBarStyleBefore);
+  stopCameraFrames();
 }
 
 // --- The camera's screen ----------------------------------------------------------------------------
@@ -165,13 +165,16 @@ void ImagePickerController::loadCameraScreen() {
   std::weak_ptr<ViewController> weak = weak_from_this();
   auto self = [weak] { return std::static_pointer_cast<ImagePickerController>(weak.lock()); };
 
-  m_cameraPicture = isSourceTypeAvailable(SourceType::Camera) ? imagePickerConfiguredCameraPicture() : nullptr;
+  // The first frame now; the next ones while the screen is shown.
+  m_cameraPicture = isSourceTypeAvailable(SourceType::Camera) && g_imagePickerCameraFeed
+                        ? g_imagePickerCameraFeed(m_cameraDevice)
+                        : nullptr;
   const Rect finderArea(0, 0, screen.width(), screen.height() - kBarHeight);
-  auto finder = std::make_shared<ImageView>(finderArea);
-  finder->setContentMode(ContentMode::ScaleAspectFill);
-  finder->setClipsToBounds(true);
-  finder->setImage(m_cameraPicture);
-  view()->addSubview(finder);
+  m_finder = std::make_shared<ImageView>(finderArea);
+  m_finder->setContentMode(ContentMode::ScaleAspectFill);
+  m_finder->setClipsToBounds(true);
+  m_finder->setImage(m_cameraPicture);
+  view()->addSubview(m_finder);
   if (!m_cameraPicture) {
     auto unavailable = std::make_shared<Label>(Rect(20, finderArea.midY() - 20, screen.width() - 40, 40));
     unavailable->setText(kNoCameraText);
@@ -206,6 +209,19 @@ void ImagePickerController::loadCameraScreen() {
   });
   bar->addSubview(m_shutter);
   view()->addSubview(bar);
+}
+
+void ImagePickerController::showNextCameraFrame() {
+  if (!m_finder || !g_imagePickerCameraFeed) return;
+  if (ImagePtr frame = g_imagePickerCameraFeed(m_cameraDevice)) {
+    m_cameraPicture = std::move(frame);
+    m_finder->setImage(m_cameraPicture);
+  }
+}
+
+void ImagePickerController::stopCameraFrames() {
+  if (m_finderTimer != 0) RunLoop::main().cancel(m_finderTimer);
+  m_finderTimer = 0;
 }
 
 bool ImagePickerController::takePicture() {

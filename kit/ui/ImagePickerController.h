@@ -6,24 +6,28 @@
 // photo library (PhotoLibrary): a tap on a picture picks it, or, in the album mode
 // that picks several, ticks it for "完成". The camera source shows the phone's
 // camera screen: the viewfinder over a black ground and a bar below with "取消" and
-// the round shutter ("拍照"). There is no sensor: the viewfinder shows the camera's
-// configured picture (the setting "camera.source" "pictures", the first file of
-// "camera.pictures"), which the shutter takes; without one the viewfinder says
-// the camera is unavailable and the shutter stands still, and "取消" leaves. Tests
-// may also hand a picture with finishPicking(). Whether the device has a camera is
-// the setting "device.hasCamera" (default false) unless a test overrides it. Main
+// the round shutter ("拍照"). There is no sensor: the viewfinder shows what the
+// chosen camera sees (the test pattern or the configured pictures, frame after
+// frame), which the shutter takes; on a device without a camera (the setting
+// "camera.source" "none", kit/foundation/CameraSetting.h) the viewfinder says the
+// camera is unavailable and the shutter stands still, and "取消" leaves. Tests may
+// also hand a picture with finishPicking(), or pretend the device has (or has not) a
+// camera with setCameraAvailableOverride(). Main
 // thread only; the delegate is weak.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "kit/foundation/RunLoop.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ViewController.h"
 
 namespace kit {
 
 class Button;
+class ImageView;
 class ImagePickerController;
 class PhotoGridView;
 
@@ -67,13 +71,20 @@ class ImagePickerController : public ViewController {
   // What the camera takes, and which camera (the camera source only).
   enum class CameraCaptureMode { Photo, Video };
   enum class CameraDevice { Rear, Front };
+  using CameraFeed = std::function<ImagePtr(CameraDevice)>;
 
-  // Whether the device offers a source: the library always, the camera by setting.
+  // Whether the device offers a source: the library always, the camera unless the
+  // setting says the device has none.
   static bool isSourceTypeAvailable(SourceType type);
   // The media types a source offers (images; the camera also movies).
   static std::vector<std::string> availableMediaTypesForSourceType(SourceType type);
   // Tests: pretend the device has (or has not) a camera; nullopt goes back to the setting.
   static void setCameraAvailableOverride(std::optional<bool> available);
+  // What the camera screen's viewfinder shows: the chosen camera's next frame (null
+  // when it has none), asked for "camera.framesPerSecond" times a second. The media layer,
+  // which owns the cameras, installs it (kit::media::installImagePickerCameraFeed);
+  // without one the viewfinder says the camera is unavailable.
+  static void setCameraFeed(CameraFeed feed);
 
   // The camera settings a new picker starts with. Tests hand other starting values
   // (nullopt goes back to the platform's), so that a caller is seen to set each one.
@@ -87,6 +98,7 @@ class ImagePickerController : public ViewController {
   static void setInitialCameraSettingsOverride(std::optional<CameraSettings> settings);
 
   ImagePickerController();
+  ~ImagePickerController() override;
 
   SourceType sourceType() const { return m_sourceType; }
   void setSourceType(SourceType type) { m_sourceType = type; }
@@ -142,7 +154,7 @@ class ImagePickerController : public ViewController {
   // The camera screen's shutter and the picture it takes (null when there is none).
   const std::shared_ptr<Button>& shutterButton() const { return m_shutter; }
   const ImagePtr& cameraPicture() const { return m_cameraPicture; }
-  // What the shutter does: the viewfinder's picture to the delegate.
+  // What the shutter does: the viewfinder's current picture to the delegate.
   bool takePicture();
   // The grid shown (null for the camera source or before the view loads).
   std::shared_ptr<PhotoGridView> photoGrid() const { return m_grid; }
@@ -171,7 +183,11 @@ class ImagePickerController : public ViewController {
   std::weak_ptr<ImagePickerControllerDelegate> m_delegate;
   std::shared_ptr<PhotoGridView> m_grid;
   std::shared_ptr<Button> m_shutter;
+  std::shared_ptr<ImageView> m_finder;
   ImagePtr m_cameraPicture;
+  TimerId m_finderTimer = 0;  // the viewfinder's frames while the camera screen is shown
+  void showNextCameraFrame();
+  void stopCameraFrames();
   std::vector<int> m_ticked;  // the album mode's ticked pictures, in tick order
 };
 

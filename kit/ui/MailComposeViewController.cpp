@@ -118,6 +118,16 @@ std::string MailComposeViewController::recipientsText() const {
 
 // --- The screen ----------------------------------------------------------------------------------
 
+void MailComposeViewController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  lendDarkStatusBar(m_statusBarStyleBefore);
+}
+
+void MailComposeViewController::viewWillDisappear(bool animated) {
+  ViewController::viewWillDisappear(animated);
+  giveBackStatusBar(m_statusBarStyleBefore);
+}
+
 void MailComposeViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   const Rect screen = Screen::mainBounds();

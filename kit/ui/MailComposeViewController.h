@@ -12,6 +12,7 @@
 // Whether the device has a mail account is the setting "device.canSendMail" (true
 // by default). Owned by its presenter; the delegate is weak. Main thread only.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,10 @@ class MailComposeViewController : public ViewController {
 
   // --- The screen ---------------------------------------------------------------------------
   void viewDidLoad() override;
+  // The light bar takes the status bar's dark texts while it is shown; the style the
+  // app had comes back as it goes.
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   const std::shared_ptr<Button> &cancelButton() const { return m_cancel; }
   const std::shared_ptr<Button> &sendButton() const { return m_send; }
   const std::shared_ptr<TextField> &subjectField() const { return m_subjectField; }
@@ -82,6 +87,7 @@ class MailComposeViewController : public ViewController {
   void finish(MailComposeResult result, const std::string &error = {});
 
  private:
+  std::optional<StatusBarStyle> m_statusBarStyleBefore;
   void choose(MailComposeResult result);
   std::string recipientsText() const;
   // Takes what the person typed into the subject and body.

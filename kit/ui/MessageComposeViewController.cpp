@@ -50,6 +50,16 @@ std::string MessageComposeViewController::recipientsText() const {
 
 // --- The screen ----------------------------------------------------------------------------------
 
+void MessageComposeViewController::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  lendDarkStatusBar(m_statusBarStyleBefore);
+}
+
+void MessageComposeViewController::viewWillDisappear(bool animated) {
+  ViewController::viewWillDisappear(animated);
+  giveBackStatusBar(m_statusBarStyleBefore);
+}
+
 void MessageComposeViewController::viewDidLoad() {
   ViewController::viewDidLoad();
   const Rect screen = Screen::mainBounds();

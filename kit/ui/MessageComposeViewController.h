@@ -12,6 +12,7 @@
 // settings ("device.hasMessageComposer", "device.canSendText"; both true by
 // default). Owned by its presenter; the delegate is weak. Main thread only.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,10 @@ class MessageComposeViewController : public ViewController {
 
   // --- The screen ---------------------------------------------------------------------------
   void viewDidLoad() override;
+  // The light bar takes the status bar's dark texts while it is shown; the style the
+  // app had comes back as it goes.
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   const std::shared_ptr<Button> &cancelButton() const { return m_cancel; }
   const std::shared_ptr<Button> &sendButton() const { return m_send; }
   const std::shared_ptr<TextView> &bodyView() const { return m_bodyView; }
@@ -70,6 +75,7 @@ class MessageComposeViewController : public ViewController {
   void finish(MessageComposeResult result);
 
  private:
+  std::optional<StatusBarStyle> m_statusBarStyleBefore;
   void choose(MessageComposeResult result);
   std::string recipientsText() const;
 

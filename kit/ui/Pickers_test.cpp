@@ -11,6 +11,7 @@
 
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Paths.h"
+#include "kit/media/CaptureDevice.h"
 #include "kit/render/Renderer.h"
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
@@ -340,10 +341,16 @@ TEST_F(ImagePickerLibraryTest, TheCameraScreenIsDrawnAndLeftWithCancelAndItsShut
     ~CameraCleanup() {
       ImagePickerController::setCameraAvailableOverride(std::nullopt);
       Config::shared().reset();
+      media::CaptureDevice::resetDevices();
     }
   } cleanup;
+  auto useCamera = [](const std::string& source) {
+    Config::shared().set("camera.source", source);
+    media::CaptureDevice::resetDevices();
+  };
 
   // No camera on the device: the screen says so, the shutter stands still, "取消" leaves.
+  useCamera("none");
   auto picker = presentCamera();
   EXPECT_EQ(picker->photoGrid(), nullptr) << "no library";
   EXPECT_TRUE(driver.findByText(ImagePickerController::kNoCameraText));
@@ -355,10 +362,26 @@ TEST_F(ImagePickerLibraryTest, TheCameraScreenIsDrawnAndLeftWithCancelAndItsShut
   EXPECT_TRUE(record->picked.empty());
   EXPECT_EQ(root->presentedViewController(), nullptr);
 
+  // The default camera sees the moving pattern: the viewfinder shows frame after
+  // frame, and the shutter takes the one shown.
+  useCamera("pattern");
+  picker = presentCamera();
+  ASSERT_TRUE(picker->cameraPicture());
+  EXPECT_FALSE(driver.findByText(ImagePickerController::kNoCameraText));
+  const ImagePtr firstFrame = picker->cameraPicture();
+  driver.advance(0.2);
+  ASSERT_TRUE(picker->cameraPicture());
+  EXPECT_NE(picker->cameraPicture(), firstFrame) << "the pattern moves";
+  EXPECT_NE(finderCentre(), dark) << "the pattern in the viewfinder";
+  ASSERT_TRUE(driver.tap(picker->shutterButton()));
+  ASSERT_EQ(record->picked.size(), 1u);
+  EXPECT_EQ(record->picked[0].originalImage, picker->cameraPicture());
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  record->picked.clear();
+
   // A camera that sees the configured picture: the viewfinder shows it and the shutter takes it.
-  ImagePickerController::setCameraAvailableOverride(true);
-  Config::shared().set("camera.source", "pictures");
   Config::shared().set("camera.pictures", Json::array({paths::join(PhotoLibrary::directory(), "IMG_0001.png")}));
+  useCamera("pictures");
   picker = presentCamera();
   ASSERT_TRUE(picker->cameraPicture());
   EXPECT_FALSE(driver.findByText(ImagePickerController::kNoCameraText));

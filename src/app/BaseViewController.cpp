@@ -16,7 +16,9 @@
 #include "chat/IMServerManager.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/image/Bitmap.h"
 #include "kit/image/ImageCache.h"
+#include "kit/image/Images.h"
 #include "kit/image/ImageLoader.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/ui/AlertView.h"
@@ -160,6 +162,7 @@ void BaseViewController::viewWillAppear(bool animated) {
   kit::image::ImageLoader::sharedImageLoader().clearCache();
   kit::AnalyticsService::shared().beginLogPageView(kAnalyticsPageName);
   if (kit::Device::systemVersionNumber() < 7.0) onResetY();
+  if (m_darkBarContent) kit::lendDarkStatusBar(m_statusBarStyleBefore);
 }
 
 void BaseViewController::viewDidAppear(bool animated) {
@@ -199,6 +202,23 @@ void BaseViewController::viewWillDisappear(bool animated) {
   // ones stay.
   kit::NotificationCenter::defaultCenter().removeObserver(this);
   kit::AnalyticsService::shared().endLogPageView(kAnalyticsPageName);
+  if (m_darkBarContent) kit::giveBackStatusBar(m_statusBarStyleBefore);
+}
+
+void BaseViewController::useDarkBarContent() {
+  m_darkBarContent = true;
+  if (!m_backBtn) return;
+  // The white arrow's shape, in the bar's dark text colour.
+  kit::ImagePtr arrow = kit::Image::named("back");
+  kit::BitmapPtr pixels = arrow ? kit::image::pixelsOf(*arrow) : nullptr;
+  if (!pixels) return;
+  std::vector<std::uint8_t> dark = pixels->pixels();
+  for (std::size_t at = 0; at + 3 < dark.size(); at += kit::Bitmap::kBytesPerPixel) {
+    dark[at] = dark[at + 1] = dark[at + 2] = 0x33;
+  }
+  if (auto bitmap = kit::Bitmap::make(pixels->width(), pixels->height(), std::move(dark), true, pixels->orientation())) {
+    m_backBtn->setImage(kit::image::makeImage(bitmap, arrow->scale()));
+  }
 }
 
 void BaseViewController::viewDidDisappear(bool animated) {

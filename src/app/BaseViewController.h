@@ -18,6 +18,7 @@
 // Owned like every controller (std::shared_ptr, by its navigation controller or
 // parent). Main thread only.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kit/foundation/Json.h"
@@ -191,6 +192,10 @@ class BaseViewController : public kit::ViewController,
   std::weak_ptr<BaseViewControllerDelegate> m_delegate;
 
  protected:
+  // For a screen whose bar is light: the back arrow drawn dark, and the status bar's
+  // dark texts while the screen is shown (the app's style comes back as it goes).
+  // Called from viewDidLoad, after the base's.
+  void useDarkBarContent();
   // Observes `name` until the screen is destroyed (D9: observations of the
   // initialiser). The handler runs while the screen lives.
   void observeForLifetime(const std::string &name, kit::NotificationCenter::Handler handler);
@@ -202,6 +207,8 @@ class BaseViewController : public kit::ViewController,
   std::shared_ptr<kit::Label> m_titleLabel;
 
  private:
+  bool m_darkBarContent = false;
+  std::optional<kit::StatusBarStyle> m_statusBarStyleBefore;
   void startScreenObservations();
   bool isLoginScreen() const;
   // The return to the login screen after an expired session; the login screen

@@ -109,10 +109,12 @@ void TeacherMainViewController::viewDidLoad() {
   view()->setBackgroundColor(kit::Color::rgb255(248, 248, 240));
 
   m_rightBtn->setBackgroundImage(kit::Image::named("setup"));
-  m_rightBtn->setFrame(kit::Rect(276, 10, 24, 24));
+  // Places in the navigation bar, which lies under the 20-point status strip of the
+  // bar view.
+  m_rightBtn->setFrame(kit::Rect(276, 20 + 10, 24, 24));
 
   if (LoginUserUtil::isTeacher()) {
-    m_createClassBtn = std::make_shared<kit::Button>(kit::Rect(20, 10, 24, 24), kit::ButtonType::Custom);
+    m_createClassBtn = std::make_shared<kit::Button>(kit::Rect(20, 20 + 10, 24, 24), kit::ButtonType::Custom);
     m_createClassBtn->setBackgroundImage(kit::Image::named("createClass"));
     std::weak_ptr<TeacherMainViewController> weak = self;
     m_createClassBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {

@@ -22,6 +22,7 @@ void HistoryRollcallViewController::viewDidLoad() {
   const kit::Color background = kit::Color::rgb255(248, 248, 240);
   if (navigationBG) navigationBG->setBackgroundColor(background);
   view()->setBackgroundColor(background);
+  useDarkBarContent();
   auto self = shared_from(this);
   auto table = tableView();
   table->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));

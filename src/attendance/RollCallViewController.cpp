@@ -57,6 +57,7 @@ void RollCallViewController::viewDidLoad() {
   const kit::Color background = kit::Color::rgb255(248, 248, 240);
   if (navigationBG) navigationBG->setBackgroundColor(background);
   view()->setBackgroundColor(background);
+  useDarkBarContent();
 
   auto self = shared_from(this);
   auto table = tableView();

@@ -46,7 +46,7 @@ ShareInformationDTO activityShareInformation(const ActivityInfo& activity) {
 ActivityCell::ActivityCell(const ActivityInfo& initWithInfo) {
   // The row's layout: the picture across the top; below it the title on a line of its
   // own (it is made as wide as the row) and the state under its right end, with the
-  // mark at the right, between the two lines.
+  // mark at the right of the state.
   const double W = kit::Screen::mainBounds().width();
   cell = std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::Default, "ActivityCell");
   activityImageView = std::make_shared<LumoImageView>(kit::Rect(0, 0, 320, 224));
@@ -56,7 +56,9 @@ ActivityCell::ActivityCell(const ActivityInfo& initWithInfo) {
   stateLabel->setFont(kit::Font::system(14));
   stateLabel->setTextAlignment(kit::TextAlignment::Right);
   stateLabel->setTextColor(Expanded::colorWithHexString("#00A0E9").value_or(kit::Color::black()));
-  accessoryImageView = std::make_shared<kit::ImageView>(kit::Rect(297, 244, 8, 14));
+  // The mark stands on the state's line, clear of the title's line (which reaches
+  // the row's right end).
+  accessoryImageView = std::make_shared<kit::ImageView>(kit::Rect(297, 257, 8, 14));
   accessoryImageView->setImage(kit::Image::named("arrow"));
   for (const std::shared_ptr<kit::View>& part :
        std::initializer_list<std::shared_ptr<kit::View>>{activityImageView, activityTitleLabel, stateLabel,

@@ -268,10 +268,12 @@ void ClassRoomDynamicTableViewCell::createImageViewWithArray(const std::vector<s
         photo->addGestureRecognizer(postCellTap([this, index] { magnifyImage(index); }));
         infoView->addSubview(photo);
         photo->setImageForAllSDK(urls[static_cast<std::size_t>(index)], nullptr);
+        return photo;
       };
       if (urls.size() == 1) {
         infoView->setFrame(kit::Rect(origin.x, origin.y, W - 30, kPostOnePhotoHeight));
-        addPhoto(0, kit::Rect(0, 0, W - 30, kPostOnePhotoHeight));
+        // The one photo keeps its shape inside its box (a portrait photo is not stretched).
+        addPhoto(0, kit::Rect(0, 0, W - 30, kPostOnePhotoHeight))->setContentMode(kit::ContentMode::ScaleAspectFit);
         break;
       }
       double side = (W - 52) / 3;

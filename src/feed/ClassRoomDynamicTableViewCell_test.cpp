@@ -83,6 +83,14 @@ class ClassRoomDynamicCellTest : public kit::KeyWindowTest {
   kit::UIDriver driver;
 };
 
+// A post's one photo keeps its shape inside its 290 × 170 box.
+TEST_F(ClassRoomDynamicCellTest, TheOnePhotoKeepsItsShape) {
+  show(Json{{"id", 1}, {"url_type", 0}, {"picUrl", photoList(1)}});
+  ASSERT_FALSE(cell->infoView->subviews().empty());
+  EXPECT_EQ(cell->infoView->subviews().front()->frame(), Rect(0, 0, 290, 170));
+  EXPECT_EQ(cell->infoView->subviews().front()->contentMode(), kit::ContentMode::ScaleAspectFit);
+}
+
 TEST_F(ClassRoomDynamicCellTest, GeometryOfEveryKindOfPost) {
   const double s = 268.0 / 3;  // (W − 52) / 3
   struct Case {

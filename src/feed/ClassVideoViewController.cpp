@@ -181,6 +181,8 @@ void ClassVideoViewController::initView() {
   bottomVIew->addSubview(videoBtn);
   recordVideoBtn = std::make_shared<kit::Button>(kit::Rect(0, 0, side, side));
   recordVideoBtn->setTitle("按住拍");
+  // The title stands on the button's near-white disc: the screen's dark ground colour.
+  recordVideoBtn->setTitleColor(recorderColor("#212527"));
   recordVideoBtn->setUserInteractionEnabled(false);
   videoBtn->addSubview(recordVideoBtn);
 

@@ -202,8 +202,11 @@ void SendMoodViewController::buildLayout() {
   view()->addSubview(textViewBGV);
   writePad = std::make_shared<kit::TextView>(kit::Rect(10, 74, width - 20, 110));
   writePad->setDelegate(std::dynamic_pointer_cast<kit::TextViewDelegate>(kit::shared_from(this)));
+  // The typed text in the size of the hint it replaces.
+  writePad->setFont(kit::Font::system(16));
   view()->addSubview(writePad);
   pleaseContentLabel = std::make_shared<kit::Label>(kit::Rect(15, 80, width - 30, 20));
+  pleaseContentLabel->setFont(kit::Font::system(16));
   pleaseContentLabel->setText(kPlaceholder);
   pleaseContentLabel->setTextColor(kit::Color::white(0.6));
   view()->addSubview(pleaseContentLabel);

@@ -78,6 +78,8 @@ void ShareToClassZoneViewController::viewDidLoad() {
   shareContentInputText->setDelegate(std::dynamic_pointer_cast<kit::TextViewDelegate>(kit::shared_from(this)));
   view()->addSubview(shareContentInputText);
   inputTextNumberRemindLabel = std::make_shared<kit::Label>(kit::Rect(width - 170, 246, 160, 20));
+  inputTextNumberRemindLabel->setFont(kit::Font::system(14));
+  inputTextNumberRemindLabel->setTextAlignment(kit::TextAlignment::Right);
   inputTextNumberRemindLabel->setText(SendMoodViewController::counterText(250));
   view()->addSubview(inputTextNumberRemindLabel);
   bottomBGV = std::make_shared<kit::View>(kit::Rect(0, 276, width, 36));
