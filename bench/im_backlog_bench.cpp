@@ -8,6 +8,14 @@
 // 0.8 of the bare rate. Printed beside it: a bare libmosquitto client taking the same
 // backlog straight from the broker and storing it the same way, what the broker's
 // delivery alone allows.
+//
+// The app's road (BM_ImBacklogApp, 1 000 and 10 000 texts): the same kind of backlog
+// taken in by the chat bridge, which stores each text in the app's message table and
+// tells the screens (the chat tab's badge, the tab bar's unread count, the open
+// screen as the bridge's delegate). Measured: from the receiver's connection reaching
+// the front to every text in the message table and handed to the delegate, and the
+// main thread's longest turn meanwhile (the longest gap between the ticks of a
+// 1 ms timer on the main run loop, less the tick): no turn over 100 ms.
 #include <benchmark/benchmark.h>
 #include <mosquitto.h>
 #include <sqlite3.h>
@@ -29,6 +37,8 @@
 #include <vector>
 
 #include "ImBenchWorld.h"
+#include "app/TipButton.h"
+#include "chat/IMServerManager.h"
 #include "Pair.h"
 #include "im/QuvMessage.h"
 #include "im/net/MosquittoClient.h"
@@ -38,13 +48,18 @@
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/UserDefaults.h"
 #include "kit/net/Reachability.h"
 #include "platform/DES3Util.h"
 #include "standin/Broker.h"
 #include "standin/Directory.h"
 #include "standin/ImFront.h"
 #include "standin/Platform.h"
+#include "store/LoginUserUtil.h"
+#include "store/SqliteDataManager.h"
+#include "store/sqliteADO.h"
 
 namespace {
 
@@ -463,5 +478,128 @@ void BM_ImOfflineBacklog(benchmark::State& state) {
   hl::im::QuvChatManagerInstance().forgetConversations();
 }
 BENCHMARK(BM_ImOfflineBacklog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The open screen of the app's road: counts what the bridge hands it, and how often.
+class BacklogAppScreen : public hl::IMServerManagerDelegate {
+ public:
+  void onReceivedNewMessageCallback(const hl::ADTChatMessage& message) override {
+    ++calls;
+    bodies.push_back(message.m_strMessageBody);
+  }
+  std::size_t calls = 0;
+  std::vector<std::string> bodies;
+};
+
+void BM_ImBacklogApp(benchmark::State& state) {
+  const std::size_t texts = static_cast<std::size_t>(state.range(0));
+  const bench::ImBenchWorld world("hl-backlog-app");
+  standin::Platform& platform = *world.platform;
+  standin::ImFront& front = *world.front;
+  const std::string tag = world.tag + "a" + std::to_string(texts);
+  auto receiver = standin::directory::createUser(platform.store(), "1396" + tag + "00", "secret",
+                                                 standin::directory::kParentType, "R");
+  if (!receiver) return state.SkipWithError("no receiver");
+  const std::string receiverAccount = std::string(standin::kImAccountPrefix) + *receiver;
+  const std::string receiverIdentification = front.identificationOf(*receiver);
+
+  // One sender (one conversation, as a class-wide notice's backlog in one chat).
+  auto user = standin::directory::createUser(platform.store(), "1396" + tag + "10", "secret",
+                                             standin::directory::kParentType, "S");
+  if (!user) return state.SkipWithError("no sender");
+  const std::string senderAccount = std::string(standin::kImAccountPrefix) + *user;
+  standin::ImLogin login = front.createLogin(*user, senderAccount);
+  auto sender = std::make_shared<BacklogDevice>();
+  hl::im::MosquittoClient device(login.identification);
+  device.setDelegate(sender);
+  device.setPort(front.port());
+  device.setUsername(login.identification);
+  device.setPassword(login.sessionId);
+  if (device.connectToHost("127.0.0.1") != 0 || !sender->waitFor([&] { return sender->connected != 0; }, 30) ||
+      sender->connected != 1)
+    return state.SkipWithError("the sender did not connect");
+  const std::string topic = "u/m/" + receiverIdentification + "/" + login.identification;
+  for (std::size_t n = 0; n < texts; ++n) {
+    const std::string payload = backlogPayload(n, senderAccount, receiverAccount);
+    if (payload.empty() || device.publishData(payload, topic, 1, false) == 0)
+      return state.SkipWithError("a text was not sent");
+  }
+  if (!sender->waitFor([&] { return sender->acknowledged == texts; }, 300))
+    return state.SkipWithError("the broker did not acknowledge every text");
+
+  // The app, signed in as the receiver, with the screens that hear a received text.
+  hl::SqliteDataManager::resetSharedInstance();
+  hl::sqliteADO::initDatabase();
+  hl::LoginUserUtil::writeDictionaryToPlist(
+      kit::Json{{"userId", *receiver}, {"type", 1}, {"userName", "receiver"}, {"id", "im" + *receiver}});
+  kit::UserDefaults::standard().setString("KEY_REMOTEID", *receiver);
+  auto badge = std::make_shared<hl::TipButton>(kit::Rect(0, 0, 40, 40), hl::TipButton::kChatKind);
+  int tabBarCounts = 0;
+  kit::NotificationCenter::defaultCenter().addObserver(&tabBarCounts, "showUnreadNotification",
+                                                       [&](const kit::Notification&) {
+                                                         // What the tab bar does with it.
+                                                         (void)hl::sqliteADO::numOfUnreadedMessage();
+                                                         ++tabBarCounts;
+                                                       });
+  auto screen = std::make_shared<BacklogAppScreen>();
+  hl::IMServerManager& bridge = hl::IMServerManager::sharedInstance();
+  bridge.reset();
+  bridge.setIMDelegate(screen);
+  bridge.startCreateConnter();
+
+  // The main thread's turns: a 1 ms tick on the main run loop.
+  using TickClock = std::chrono::steady_clock;
+  std::optional<TickClock::time_point> lastTick, connected;
+  double longestGap = 0;
+  const kit::TimerId ticker = kit::RunLoop::main().every(0.001, [&] {
+    const auto now = TickClock::now();
+    if (lastTick) longestGap = std::max(longestGap, std::chrono::duration<double>(now - *lastTick).count());
+    lastTick = now;
+    if (!connected && front.liveConnections(receiverIdentification) > 0) connected = now;
+  });
+
+  double ours = 0;
+  for (auto _ : state) {
+    bridge.loginIM();
+    if (!kit::RunLoop::main().runUntil([&] { return screen->bodies.size() >= texts; }, 600))
+      return state.SkipWithError("the backlog did not reach the screen");
+    const auto done = TickClock::now();
+    if (!connected) return state.SkipWithError("the connection was never seen");
+    ours = std::chrono::duration<double>(done - *connected).count();
+    state.SetIterationTime(ours);
+  }
+  kit::RunLoop::main().cancel(ticker);
+
+  // Every text stored once and shown once, in order.
+  auto rows = hl::sqliteADO::queryAllMessagesWithChatId(senderAccount);
+  if (!rows || rows->size() != texts) return state.SkipWithError("not every text was stored once");
+  if (screen->bodies.size() != texts) return state.SkipWithError("a text reached the screen twice");
+  for (std::size_t n = 0; n < texts; ++n) {
+    if (screen->bodies[n] != backlogText(n) || (*rows)[n].m_strMessageBody != backlogText(n))
+      return state.SkipWithError("the texts are out of order");
+  }
+  const double turn = std::max(0.0, longestGap - 0.001);
+  char text[300];
+  std::snprintf(text, sizeof text,
+                "%zu texts stored and handed to the screen in %.0f ms from the connection (%.0f a second); longest "
+                "main-thread turn %.1f ms: %s; the screen told %zu times, the tab bar %d times",
+                texts, ours * 1e3, static_cast<double>(texts) / ours, turn * 1e3, turn < 0.1 ? "met" : "ABOVE",
+                screen->calls, tabBarCounts);
+  const std::string name = "IM backlog in the app, " + std::to_string(texts) + " texts";
+  bench::recordFigure(name, text);
+  bench::recordBound(name, "main-thread turn < 100 ms");
+  state.counters["longest_turn_ms"] = turn * 1e3;
+  state.counters["screen_calls"] = static_cast<double>(screen->calls);
+
+  kit::NotificationCenter::defaultCenter().removeObserver(&tabBarCounts);
+  device.disconnect();
+  bridge.logoutFromIMServer();
+  kit::RunLoop::main().runUntil([] { return false; }, 0.5);
+  bridge.reset();
+  hl::im::quvimkit_testing::reset();
+  hl::im::MTDatabase::destroy();
+  hl::im::QuvChatManagerInstance().forgetConversations();
+  hl::SqliteDataManager::resetSharedInstance();
+}
+BENCHMARK(BM_ImBacklogApp)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

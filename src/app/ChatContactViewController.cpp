@@ -388,6 +388,10 @@ void ChatContactViewController::onReceivedNewMessageCallback(const ADTChatMessag
   });
 }
 
+void ChatContactViewController::onReceivedNewMessagesCallback(const std::vector<ADTChatMessage>& messages) {
+  if (!messages.empty()) onReceivedNewMessageCallback(messages.back());
+}
+
 // --- Bar and taps ---------------------------------------------------------------------------------------
 
 void ChatContactViewController::backBtnToClicked() {

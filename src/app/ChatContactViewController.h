@@ -79,6 +79,8 @@ class ChatContactViewController : public SpeRefreshAndLoadCustomHeaderViewContro
 
   // --- Chat bridge ------------------------------------------------------------------------------
   void onReceivedNewMessageCallback(const ADTChatMessage& message) override;
+  // One refresh for messages that arrived together.
+  void onReceivedNewMessagesCallback(const std::vector<ADTChatMessage>& messages) override;
 
   // --- Bar and taps -----------------------------------------------------------------------------
   void backBtnToClicked() override;

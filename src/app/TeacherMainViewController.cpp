@@ -248,6 +248,10 @@ void TeacherMainViewController::createClassBtnClicked() {
 
 void TeacherMainViewController::onReceivedNewMessageCallback(const ADTChatMessage&) { reloadTableOnMain(); }
 
+void TeacherMainViewController::onReceivedNewMessagesCallback(const std::vector<ADTChatMessage>& messages) {
+  if (!messages.empty()) reloadTableOnMain();
+}
+
 void TeacherMainViewController::OnRefreshSettingView() { reloadTableOnMain(); }
 
 void TeacherMainViewController::reloadTableOnMain() {

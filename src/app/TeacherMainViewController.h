@@ -64,6 +64,8 @@ class TeacherMainViewController : public SpeRefreshAndLoadViewController,
 
   // --- Refreshes from elsewhere ----------------------------------------------------------------
   void onReceivedNewMessageCallback(const ADTChatMessage& message) override;
+  // One reload for messages that arrived together.
+  void onReceivedNewMessagesCallback(const std::vector<ADTChatMessage>& messages) override;
   void OnRefreshSettingView();
 
   // Stores a class-list answer as the page's refresh does: the stored groups and

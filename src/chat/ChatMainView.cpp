@@ -1,6 +1,7 @@
 #include "chat/ChatMainView.h"
 
 #include <filesystem>
+#include <unordered_set>
 
 #include "app/ZQNavigationController.h"
 #include "chat/ChatPeerNames.h"
@@ -210,6 +211,23 @@ void ChatMainView::addNewMsg(const std::optional<ADTChatMessage>& message) {
   m_tableView->insertSections({static_cast<int>(m_messages.size()) - 1},
                               message->m_isFromSelf == 1 ? kit::TableViewRowAnimation::Right
                                                          : kit::TableViewRowAnimation::Left);
+  scrollToBottom();
+}
+
+void ChatMainView::addNewMsgs(const std::vector<ADTChatMessage>& messages) {
+  std::unordered_set<std::string> listed;
+  for (const ADTChatMessage& shown : m_messages) {
+    if (shown.m_idInDB && !shown.m_idInDB->empty()) listed.insert(*shown.m_idInDB);
+  }
+  std::vector<int> sections;
+  for (const ADTChatMessage& message : messages) {
+    const std::string key = message.m_idInDB.value_or("");
+    if (!key.empty() && !listed.insert(key).second) continue;
+    m_messages.push_back(message);
+    sections.push_back(static_cast<int>(m_messages.size()) - 1);
+  }
+  if (sections.empty()) return;
+  m_tableView->insertSections(sections, kit::TableViewRowAnimation::Left);
   scrollToBottom();
 }
 

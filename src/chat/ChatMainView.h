@@ -87,6 +87,11 @@ class ChatMainView : public kit::View,
   void setSourceDataAndRefreshView(const std::vector<ADTChatMessage>& messages);
   void AddSourceDataAndRefreshView(const std::vector<ADTChatMessage>& messages);
   void addNewMsg(const std::optional<ADTChatMessage>& message);
+  // Messages that arrived together, in order: those whose local id the list does not
+  // hold yet are added in one table update and the newest is scrolled into sight. (The
+  // screen may have read them from the store after they were written and before they
+  // were announced.)
+  void addNewMsgs(const std::vector<ADTChatMessage>& messages);
   void reloadView();
   void reloadDeals();
   void scrollToBottom();

@@ -369,11 +369,22 @@ void ChatMainViewController::msgPictureSent(const std::string& msgId, const std:
   sqliteADO::updateMsgUrlWith(remoteUrl, msgId);
 }
 
-void ChatMainViewController::onReceivedNewMessageCallback(const ADTChatMessage& message) {
+bool ChatMainViewController::isOfThisChat(const ADTChatMessage& message) const {
   const std::string chat = message.m_chatId.value_or("");
-  if (chat.empty()) return;
-  if (chat != m_templateMsg.m_chatId.value_or("") && !(m_chatGroup && chat == m_chatGroup->m_strGroupId)) return;
-  m_view->addNewMsg(message);
+  if (chat.empty()) return false;
+  return chat == m_templateMsg.m_chatId.value_or("") || (m_chatGroup && chat == m_chatGroup->m_strGroupId);
+}
+
+void ChatMainViewController::onReceivedNewMessageCallback(const ADTChatMessage& message) {
+  if (isOfThisChat(message)) m_view->addNewMsg(message);
+}
+
+void ChatMainViewController::onReceivedNewMessagesCallback(const std::vector<ADTChatMessage>& messages) {
+  std::vector<ADTChatMessage> ours;
+  for (const ADTChatMessage& message : messages) {
+    if (isOfThisChat(message)) ours.push_back(message);
+  }
+  if (!ours.empty()) m_view->addNewMsgs(ours);
 }
 
 // --- Long presses, copy and delete ---------------------------------------------------------------

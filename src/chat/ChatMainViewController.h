@@ -102,6 +102,9 @@ class ChatMainViewController : public BaseViewController,
 
   // --- The bridge's reports ----------------------------------------------------------------------
   void onReceivedNewMessageCallback(const ADTChatMessage& message) override;
+  // Those of this chat are added in one table update (one the list holds already is
+  // not added again).
+  void onReceivedNewMessagesCallback(const std::vector<ADTChatMessage>& messages) override;
   void msgSendStatus(const std::string& msgId, std::int32_t status, float progress) override;
   void msgPictureSent(const std::string& msgId, const std::string& remoteUrl) override;
   void levelMeterChanged(float level) override;
@@ -157,6 +160,8 @@ class ChatMainViewController : public BaseViewController,
 
  private:
   void openGroup(const ADTIMGroup& group);
+  // Whether a received message belongs to this screen's chat (its peer or its group).
+  bool isOfThisChat(const ADTChatMessage& message) const;
   // The chat id of the conversation: the group's, else the template record's.
   std::string chatId() const;
   // Time, minute bucket and time label of a message made now.

@@ -511,11 +511,46 @@ TEST_F(ChatScreenTest, OnlyReceivedMessagesOfItsOwnChatAreAdded) {
     m->mStatus = 1;
     return m;
   };
+  auto settled = [&bridge] { return kit::RunLoop::main().runUntil([&bridge] { return !bridge.isReceiving(); }, 30); };
   bridge.recevieMessage(incoming("1062_9", 61));
+  ASSERT_TRUE(settled());
   EXPECT_TRUE(chat->m_mainView()->m_arrMsg().empty());
   bridge.recevieMessage(incoming("1062_8", 62));
+  ASSERT_TRUE(settled());
   ASSERT_EQ(chat->m_mainView()->m_arrMsg().size(), 1u);
   EXPECT_EQ(chat->m_mainView()->m_arrMsg().front().m_strMessageBody, "hi");
+}
+
+// Texts that arrive together reach the open chat at once: each of its own chat shown
+// once, in the order they came; one the screen already lists
+// (it read the store after the batch was written, before the batch was announced) is
+// not shown twice.
+TEST_F(ChatScreenTest, TextsArrivingTogetherAreEachShownOnceInOrder) {
+  auto chat = open(peer());
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  bridge.setIMDelegate(chat);
+  const int texts = 60;
+  for (int n = 0; n < texts; ++n) {
+    auto m = std::make_shared<im::QuvMessageText>(im::QuvNoNewId{});
+    m->chatType = im::kQuvChatSingle;
+    m->fromid = n % 2 == 0 ? "1062_8" : "1062_9";
+    m->toid = "1062_7";
+    m->messageText = "第" + std::to_string(n) + "条";
+    m->msgID = 300 + static_cast<std::uint64_t>(n);
+    m->mTime = 1425290400 + n;
+    m->mStatus = 1;
+    bridge.recevieMessage(m);
+  }
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&bridge] { return !bridge.isReceiving(); }, 30));
+  const std::vector<ADTChatMessage>& shown = chat->m_mainView()->m_arrMsg();
+  ASSERT_EQ(shown.size(), static_cast<std::size_t>(texts / 2));
+  for (int k = 0; k < texts / 2; ++k) EXPECT_EQ(shown[k].m_strMessageBody, "第" + std::to_string(2 * k) + "条");
+  EXPECT_EQ(chat->m_mainView()->m_arrMsg().back().m_strMessageBody, "第58条");
+
+  // The same records announced again: nothing is added.
+  std::vector<ADTChatMessage> again(shown.begin(), shown.begin() + 3);
+  chat->onReceivedNewMessagesCallback(again);
+  EXPECT_EQ(chat->m_mainView()->m_arrMsg().size(), static_cast<std::size_t>(texts / 2));
 }
 
 TEST_F(ChatScreenTest, CopyPutsALongPressedTextOnThePasteboardAndOtherBubblesShowNoSheet) {

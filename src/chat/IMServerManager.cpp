@@ -1,7 +1,10 @@
 #include "chat/IMServerManager.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 
@@ -254,24 +257,80 @@ void IMServerManager::reachabilityChanged(bool reachable) {
   if (m_triedLogin) loginIM();
 }
 
+// Received messages are written off the main thread, a batch to a transaction: a
+// backlog of thousands written one commit each kept the main thread waiting on the
+// disk for seconds, and told every screen thousands of times.
 void IMServerManager::recevieMessage(const im::QuvMessagePtr& message) {
   if (!message) return;
   std::optional<ADTChatMessage> record = chatRecordFromImMessage(*message, im::QuvImKitInstance().userIdf());
   if (!record) return;  // a command: nothing to store or announce
   m_currentMsg = record->copy();
-  if (std::optional<ADTIMGroup> group = imBridgeCreatedGroup(*m_currentMsg)) {
-    if (!sqliteADO::queryGroupWith(group->m_strGroupId)) {
-      sqliteADO::saveGroupToDB(*group);
-      kit::NotificationCenter::defaultCenter().post("keyforcreategroup", &*group);
+  m_receivedWaiting.push_back(*m_currentMsg);
+  if (m_receivedStoring || m_receivedFlushPosted) return;  // goes with the batch being gathered or the next
+  // The library hands over each message in a turn of its own: what it has handed over
+  // by the next turn is one batch.
+  m_receivedFlushPosted = true;
+  kit::RunLoop::main().post([generation = m_receiveGeneration] {
+    IMServerManager& bridge = IMServerManager::sharedInstance();
+    if (generation != bridge.m_receiveGeneration) return;
+    bridge.m_receivedFlushPosted = false;
+    bridge.storeReceivedBatch();
+  });
+}
+
+void IMServerManager::storeReceivedBatch() {
+  if (m_receivedStoring || m_receivedWaiting.empty()) return;
+  auto batch = std::make_shared<ReceivedBatch>();
+  const std::size_t count = std::min(m_receivedWaiting.size(), kReceivedRowsPerTransaction);
+  batch->records.assign(std::make_move_iterator(m_receivedWaiting.begin()),
+                        std::make_move_iterator(m_receivedWaiting.begin() + static_cast<std::ptrdiff_t>(count)));
+  m_receivedWaiting.erase(m_receivedWaiting.begin(), m_receivedWaiting.begin() + static_cast<std::ptrdiff_t>(count));
+  // The rows belong to the account signed in when they arrived.
+  batch->owner = LoginUserUtil::loginUserId();
+  m_receivedStoring = true;
+  m_receiveStoreQueue->async([batch, generation = m_receiveGeneration] {
+    ReceivedBatch& b = *batch;
+    b.written.assign(b.records.size(), false);
+    const bool committed = sqliteADO::transactionForOwner(b.owner, [&b] {
+      for (std::size_t i = 0; i < b.records.size(); ++i) {
+        if (std::optional<ADTIMGroup> group = imBridgeCreatedGroup(b.records[i])) {
+          if (!sqliteADO::queryGroupWith(group->m_strGroupId) && sqliteADO::saveGroupToDB(*group)) {
+            b.createdGroups.push_back(std::move(*group));
+          }
+        }
+        // A row that fails (logged) does not undo the others.
+        b.written[i] = sqliteADO::insertMessage(b.records[i]);
+      }
+      return true;
+    });
+    if (!committed) {
+      b.written.assign(b.records.size(), false);
+      b.createdGroups.clear();
+    }
+    kit::dispatch::main([batch, generation] {
+      IMServerManager::sharedInstance().announceReceivedBatch(*batch, generation);
+    });
+  });
+}
+
+void IMServerManager::announceReceivedBatch(const ReceivedBatch& batch, std::uint64_t generation) {
+  if (generation != m_receiveGeneration) return;  // a reset came between
+  m_receivedStoring = false;
+  kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
+  for (const ADTIMGroup& group : batch.createdGroups) center.post("keyforcreategroup", &group);
+  center.post("KEY_REFRESH_CHAT_NUM");
+  if (auto delegate = imDelegate()) delegate->onReceivedNewMessagesCallback(batch.records);
+  center.post("showUnreadNotification");
+  // One notification text a batch, for its newest stored message: a backlog is one
+  // alert, not thousands.
+  if (kit::Application::shared().state() == kit::ApplicationState::Background) {
+    for (std::size_t i = batch.records.size(); i-- > 0;) {
+      if (!batch.written[i]) continue;
+      prepareNotificationText(batch.records[i]);
+      break;
     }
   }
-  const bool written = sqliteADO::insertMessage(*m_currentMsg);
-  kit::NotificationCenter::defaultCenter().post("KEY_REFRESH_CHAT_NUM");
-  if (auto delegate = imDelegate()) delegate->onReceivedNewMessageCallback(*m_currentMsg);
-  kit::NotificationCenter::defaultCenter().post("showUnreadNotification");
-  if (written && kit::Application::shared().state() == kit::ApplicationState::Background) {
-    prepareNotificationText(*m_currentMsg);
-  }
+  storeReceivedBatch();  // what arrived meanwhile
 }
 
 void IMServerManager::prepareNotificationText(const ADTChatMessage& record) {
@@ -445,6 +504,12 @@ void IMServerManager::reset() {
   m_logins = 0;
   m_logouts = 0;
   m_currentMsg.reset();
+  // A batch being written ends before the store it writes to may go; its report is dropped.
+  ++m_receiveGeneration;
+  m_receiveStoreQueue->sync([] {});
+  m_receivedWaiting.clear();
+  m_receivedFlushPosted = false;
+  m_receivedStoring = false;
   m_conversation.reset();
   m_reachable = false;
   m_reachabilityKnown = false;

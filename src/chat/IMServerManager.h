@@ -8,7 +8,9 @@
 //
 // One per process (sharedInstance), made on first use: it gives the kit the IM HTTP
 // server of the settings ("servers.imHttp"); from the first login on it watches the
-// network (what it hears matters only once a login was tried). Main thread.
+// network (what it hears matters only once a login was tried). Main thread; the
+// received messages are written to the store by a serial queue of the bridge's own.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,9 +23,11 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "chat/ADTChatMessage.h"
+#include "chat/ADTIMGroup.h"
 #include "im/QuvMessage.h"
 #include "im/net/QuvImKit.h"
 #include "im/store/QuvConversation.h"
+#include "kit/foundation/Dispatch.h"
 
 namespace kit::net {
 class ReachabilityMonitor;
@@ -37,6 +41,13 @@ class IMServerManagerDelegate {
   virtual ~IMServerManagerDelegate() = default;
   // A message arrived (a copy of it); may be called on any thread.
   virtual void onReceivedNewMessageCallback(const ADTChatMessage& message) { (void)message; }
+  // Messages that arrived together, in the order they came: one call for each batch the
+  // bridge stored (main thread). By default each goes to onReceivedNewMessageCallback in
+  // turn; a screen that rebuilds itself from the store, or adds rows to a table, does
+  // that once for the batch here.
+  virtual void onReceivedNewMessagesCallback(const std::vector<ADTChatMessage>& messages) {
+    for (const ADTChatMessage& message : messages) onReceivedNewMessageCallback(message);
+  }
   // The outcome of a send: the library message id ("%lld"), the app state (1 sent,
   // -1 failed) and the progress.
   virtual void msgSendStatus(const std::string& msgId, std::int32_t status, float progress) {
@@ -120,21 +131,31 @@ class IMServerManager {
   void startCreateConnter();
 
   // --- The library's reports ---------------------------------------------------------------
+  // The most received messages one transaction holds: a longer backlog is written, and
+  // announced, this many at a time, so that the main thread, when it reads the store
+  // meanwhile, waits for one such transaction at most.
+  static constexpr std::size_t kReceivedRowsPerTransaction = 500;
   // A stored incoming message (main thread): turned into a record (a command gives
-  // none and nothing happens), a group-creation notice saves its new group once
-  // ("keyforcreategroup"), the record is stored, KEY_REFRESH_CHAT_NUM and
-  // showUnreadNotification are posted and the delegate gets a copy. Own messages are
-  // recognised by the library's id of the user.
+  // none and nothing happens) and queued. Own messages are recognised by the library's
+  // id of the user. What arrives together — before the main run loop's next turn, or
+  // while the batch before is being written — is one batch: the bridge's store queue
+  // writes it in one transaction (a group-creation notice saves its new group once),
+  // then, on the main thread, "keyforcreategroup" is posted for each new group and
+  // KEY_REFRESH_CHAT_NUM, the delegate's onReceivedNewMessagesCallback and
+  // showUnreadNotification once for the batch.
   void recevieMessage(const im::QuvMessagePtr& message);
+  // Whether received messages are waiting to be written or announced.
+  bool isReceiving() const { return !m_receivedWaiting.empty() || m_receivedStoring || m_receivedFlushPosted; }
   // A published message's outcome (main thread): state 1 sent or 2 failed, else
   // ignored. The delegate hears it when there is one; the table row gets the state,
   // and without a delegate a sent picture's row body becomes its remote address.
   void completionSendMessage(const im::QuvMessagePtr& message);
   // The last record received (a copy, with the time of its arrival).
   const std::optional<ADTChatMessage>& currentMessage() const { return m_currentMsg; }
-  // A stored record that arrived while the app is in the background: the sender's
-  // member name and the group's name are looked up, and a global queue job prepares
-  // the local notification's text (content types 1 to 3). Nothing is shown.
+  // A stored record that arrived while the app is in the background (the newest
+  // written of its batch): the sender's member name and the group's name are looked
+  // up, and a global queue job prepares the local notification's text (content types 1
+  // to 3). Nothing is shown.
   void prepareNotificationText(const ADTChatMessage& record);
   // How many notification texts were prepared, and the last one (tests).
   std::pair<int, std::string> preparedNotificationTexts() const;
@@ -205,11 +226,26 @@ class IMServerManager {
   int loginCount() const { return m_logins; }
   int logoutCount() const { return m_logouts; }
   // Back to a fresh bridge (tests): the network is no longer watched, the delegate
-  // stays. The kit's server address is left alone (startCreateConnter sets it again).
+  // stays, received messages not yet written are dropped (a batch being written is
+  // waited for, and not announced). The kit's server address is left alone
+  // (startCreateConnter sets it again).
   void reset();
 
  private:
+  // Received records written in one transaction, and what came of it.
+  struct ReceivedBatch {
+    std::int64_t owner = 0;                // the login id the rows belong to
+    std::vector<ADTChatMessage> records;   // in arrival order
+    std::vector<bool> written;             // per record: a row was stored
+    std::vector<ADTIMGroup> createdGroups; // groups a notice of the batch saved
+  };
+
   IMServerManager();
+  // Hands the waiting records (up to kReceivedRowsPerTransaction) to the store queue,
+  // unless a batch is being written.
+  void storeReceivedBatch();
+  // The store queue wrote `batch` (main thread): the screens are told once.
+  void announceReceivedBatch(const ReceivedBatch& batch, std::uint64_t generation);
   void answerLogin(std::int32_t code, std::uint64_t generation);
   void startReachabilityMonitor();
 
@@ -229,6 +265,13 @@ class IMServerManager {
   PlayAudioStatusBlock m_playAudioStatus;
   int m_playAudioCount = 0;
   std::optional<ADTChatMessage> m_currentMsg;
+  // Received records waiting for the store queue, and whether a batch is on its way.
+  std::vector<ADTChatMessage> m_receivedWaiting;
+  bool m_receivedFlushPosted = false;
+  bool m_receivedStoring = false;
+  std::uint64_t m_receiveGeneration = 0;  // a reset drops what an older batch reports
+  std::shared_ptr<kit::dispatch::SerialQueue> m_receiveStoreQueue =
+      std::make_shared<kit::dispatch::SerialQueue>("hl.chat.receive-store");
   std::shared_ptr<im::QuvConversation> m_conversation;
   bool m_reachable = false;
   bool m_reachabilityKnown = false;

@@ -11,6 +11,7 @@
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/foundation/RunLoop.h"
 #include "kit/services/ServiceJournal.h"
 #include "kit/ui/Application.h"
 #include "store/StoreTestSupport.h"
@@ -21,6 +22,11 @@ namespace {
 class IMBridgeReceiveDelegate : public IMServerManagerDelegate {
  public:
   void onReceivedNewMessageCallback(const ADTChatMessage& message) override { received.push_back(message); }
+  void onReceivedNewMessagesCallback(const std::vector<ADTChatMessage>& messages) override {
+    ++batches;
+    received.insert(received.end(), messages.begin(), messages.end());
+  }
+  int batches = 0;
   void msgSendStatus(const std::string& msgId, std::int32_t status, float) override { statuses[msgId] = status; }
   std::vector<ADTChatMessage> received;
   std::map<std::string, std::int32_t> statuses;
@@ -57,6 +63,22 @@ class IMBridgeReceiveTest : public testing::StoreTest {
     m->mStatus = 1;
     return m;
   }
+  // Hands the bridge one message and waits until it is stored and announced.
+  static void receive(const im::QuvMessagePtr& message) {
+    IMServerManager::sharedInstance().recevieMessage(message);
+    ASSERT_TRUE(settle());
+  }
+  // Waits until everything handed to the bridge is stored and announced.
+  static bool settle() {
+    return kit::RunLoop::main().runUntil([] { return !IMServerManager::sharedInstance().isReceiving(); }, 30);
+  }
+  // The lines that report the message table's inserts.
+  std::vector<std::string> insertLines() {
+    std::vector<std::string> lines;
+    for (const std::string& line : log())
+      if (line.find("操作数据成功==sql:INSERT INTO messageTable") != std::string::npos) lines.push_back(line);
+    return lines;
+  }
   std::map<std::string, int> posts;
 };
 
@@ -64,7 +86,7 @@ TEST_F(IMBridgeReceiveTest, AReceivedTextIsStoredOnceAnnouncedAndHandedToTheScre
   auto delegate = std::make_shared<IMBridgeReceiveDelegate>();
   IMServerManager& bridge = IMServerManager::sharedInstance();
   bridge.setIMDelegate(delegate);
-  bridge.recevieMessage(text(0, "1062_8", "1062_7", "hello", 41));
+  receive(text(0, "1062_8", "1062_7", "hello", 41));
   auto rows = sqliteADO::queryAllMessagesWithChatId("1062_8");
   ASSERT_TRUE(rows.has_value());
   ASSERT_EQ(rows->size(), 1u);
@@ -77,11 +99,86 @@ TEST_F(IMBridgeReceiveTest, AReceivedTextIsStoredOnceAnnouncedAndHandedToTheScre
   EXPECT_EQ(delegate->received.front().m_strMessageBody, "hello");
 
   // An own message that came back from the service: recognised by the library id.
-  bridge.recevieMessage(text(0, "1062_7", "1062_8", "mine", 42));
+  receive(text(0, "1062_7", "1062_8", "mine", 42));
   rows = sqliteADO::queryAllMessagesWithChatId("1062_8");
   ASSERT_EQ(rows->size(), 2u);
   EXPECT_EQ(rows->back().m_isFromSelf, 1);
   EXPECT_EQ(rows->back().m_messageStatus, ADTChatMessage::kStatusOwnFromService);
+}
+
+// A backlog that the library hands over together (a parent back online after a
+// class-wide notice) is written in one transaction, and the screens hear of it once:
+// every text stored once and handed over once, in the order it came, the unread
+// counts right.
+TEST_F(IMBridgeReceiveTest, ABacklogDeliveredTogetherIsStoredInOneTransactionAndAnnouncedOnce) {
+  auto delegate = std::make_shared<IMBridgeReceiveDelegate>();
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  bridge.setIMDelegate(delegate);
+  const int texts = 300;
+  for (int n = 0; n < texts; ++n) {
+    const std::string from = n % 3 == 0 ? "1062_9" : "1062_8";
+    bridge.recevieMessage(text(0, from, "1062_7", "第" + std::to_string(n) + "条", 1000 + static_cast<std::uint64_t>(n)));
+  }
+  ASSERT_TRUE(settle());
+
+  const std::vector<std::string> inserts = insertLines();
+  ASSERT_EQ(inserts.size(), 1u);  // one transaction: its statements logged once, counted
+  EXPECT_NE(inserts.front().find("(300次)"), std::string::npos) << inserts.front();
+  EXPECT_EQ(posts["KEY_REFRESH_CHAT_NUM"], 1);
+  EXPECT_EQ(posts["showUnreadNotification"], 1);
+  EXPECT_EQ(delegate->batches, 1);
+  ASSERT_EQ(delegate->received.size(), static_cast<std::size_t>(texts));
+  for (int n = 0; n < texts; ++n) EXPECT_EQ(delegate->received[n].m_strMessageBody, "第" + std::to_string(n) + "条");
+  EXPECT_EQ(bridge.currentMessage()->m_strMessageBody, "第299条");
+
+  auto eight = sqliteADO::queryAllMessagesWithChatId("1062_8");
+  auto nine = sqliteADO::queryAllMessagesWithChatId("1062_9");
+  ASSERT_TRUE(eight && nine);
+  ASSERT_EQ(eight->size(), 200u);
+  ASSERT_EQ(nine->size(), 100u);
+  for (std::size_t k = 0; k < nine->size(); ++k) EXPECT_EQ((*nine)[k].m_strMessageBody, "第" + std::to_string(3 * k) + "条");
+  EXPECT_EQ(sqliteADO::numOfUnreadedMessage(), texts);
+  EXPECT_EQ(sqliteADO::numOfUnreadedMessageWithMsg(nine->front()), 100);
+
+  // The next message is a batch of its own.
+  clearLog();
+  receive(text(0, "1062_8", "1062_7", "晚到的", 2000));
+  EXPECT_EQ(insertLines().size(), 1u);
+  EXPECT_EQ(posts["KEY_REFRESH_CHAT_NUM"], 2);
+  EXPECT_EQ(delegate->batches, 2);
+  EXPECT_EQ(delegate->received.back().m_strMessageBody, "晚到的");
+  EXPECT_EQ(sqliteADO::numOfUnreadedMessage(), texts + 1);
+}
+
+// A backlog larger than one transaction may hold is written in transactions of that
+// many rows, in order, and each is announced once: nothing is lost or told twice.
+TEST_F(IMBridgeReceiveTest, ABacklogOverTheBoundIsStoredOneBoundAtATime) {
+  auto delegate = std::make_shared<IMBridgeReceiveDelegate>();
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  bridge.setIMDelegate(delegate);
+  const std::size_t bound = IMServerManager::kReceivedRowsPerTransaction;
+  const std::size_t texts = 2 * bound + 1;
+  for (std::size_t n = 0; n < texts; ++n)
+    bridge.recevieMessage(text(0, "1062_8", "1062_7", std::to_string(n), 5000 + n));
+  ASSERT_TRUE(settle());
+
+  const std::vector<std::string> inserts = insertLines();
+  ASSERT_EQ(inserts.size(), 3u);
+  const std::string full = "(" + std::to_string(bound) + "次)";
+  EXPECT_NE(inserts[0].find(full), std::string::npos) << inserts[0];
+  EXPECT_NE(inserts[1].find(full), std::string::npos) << inserts[1];
+  EXPECT_EQ(inserts[2].find("次)"), std::string::npos) << inserts[2];
+  EXPECT_EQ(delegate->batches, 3);
+  EXPECT_EQ(posts["KEY_REFRESH_CHAT_NUM"], 3);
+  EXPECT_EQ(posts["showUnreadNotification"], 3);
+  auto rows = sqliteADO::queryAllMessagesWithChatId("1062_8");
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), texts);
+  ASSERT_EQ(delegate->received.size(), texts);
+  for (std::size_t n = 0; n < texts; ++n) {
+    EXPECT_EQ((*rows)[n].m_strMessageBody, std::to_string(n));
+    EXPECT_EQ(delegate->received[n].m_idInDB, std::to_string(5000 + n));
+  }
 }
 
 TEST_F(IMBridgeReceiveTest, ACommandStoresAndAnnouncesNothing) {
@@ -91,7 +188,7 @@ TEST_F(IMBridgeReceiveTest, ACommandStoresAndAnnouncesNothing) {
   command->mType = im::kQuvMessageCMD;
   command->fromid = "1062_8";
   command->toid = "1062_7";
-  IMServerManager::sharedInstance().recevieMessage(command);
+  receive(command);
   auto all = sqliteADO::queryAllMessages(0);
   EXPECT_TRUE(!all.has_value() || all->empty());
   EXPECT_TRUE(posts.empty() || (posts["KEY_REFRESH_CHAT_NUM"] == 0 && posts["showUnreadNotification"] == 0));
@@ -112,7 +209,7 @@ TEST_F(IMBridgeReceiveTest, GroupCreationNoticesSaveTheirGroupOnce) {
   std::uint64_t id = 100;
   for (const Case& c : cases) {
     posts.clear();
-    IMServerManager::sharedInstance().recevieMessage(text(1, "1062_8", c.group, c.body, ++id));
+    receive(text(1, "1062_8", c.group, c.body, ++id));
     auto group = sqliteADO::queryGroupWith(c.group);
     ASSERT_TRUE(group.has_value()) << c.body;
     EXPECT_EQ(group->m_strGroupName, c.name) << c.body;
@@ -122,12 +219,12 @@ TEST_F(IMBridgeReceiveTest, GroupCreationNoticesSaveTheirGroupOnce) {
   }
   // The same group again: not saved or announced again, the message still stored.
   posts.clear();
-  IMServerManager::sharedInstance().recevieMessage(text(1, "1062_8", "g1", "我创建了新的群组:别的名字", ++id));
+  receive(text(1, "1062_8", "g1", "我创建了新的群组:别的名字", ++id));
   EXPECT_EQ(posts["keyforcreategroup"], 0);
   EXPECT_EQ(sqliteADO::queryGroupWith("g1")->m_strGroupName, "三年二班");
   EXPECT_EQ(sqliteADO::queryAllMessagesWithChatId("g1")->size(), 2u);
   // A one-to-one message with the same words makes no group.
-  IMServerManager::sharedInstance().recevieMessage(text(0, "1062_9", "1062_7", "我创建了新的群组:x", ++id));
+  receive(text(0, "1062_9", "1062_7", "我创建了新的群组:x", ++id));
   EXPECT_FALSE(sqliteADO::queryGroupWith("1062_7").has_value());
 }
 
@@ -185,16 +282,16 @@ TEST_F(IMBridgeReceiveTest, InTheBackgroundAStoredMessagePreparesItsNotification
 
   // In the foreground: nothing is prepared.
   kit::Application::shared().reset();
-  bridge.recevieMessage(text(0, "1062_8", "1062_7", "SECRETONE", 51));
+  receive(text(0, "1062_8", "1062_7", "SECRETONE", 51));
   kit::dispatch::waitGlobalIdle();
   EXPECT_EQ(bridge.preparedNotificationTexts().first, 0);
 
   kit::Application::shared().enterBackground();
   ASSERT_EQ(kit::Application::shared().state(), kit::ApplicationState::Background);
-  bridge.recevieMessage(text(0, "1062_8", "1062_7", "SECRETTWO", 52));
+  receive(text(0, "1062_8", "1062_7", "SECRETTWO", 52));
   kit::dispatch::waitGlobalIdle();
   EXPECT_EQ(bridge.preparedNotificationTexts(), (std::pair<int, std::string>{1, "小明：SECRETTWO"}));
-  bridge.recevieMessage(text(1, "1062_8", "300", "SECRETTHREE", 53));
+  receive(text(1, "1062_8", "300", "SECRETTHREE", 53));
   kit::dispatch::waitGlobalIdle();
   EXPECT_EQ(bridge.preparedNotificationTexts(), (std::pair<int, std::string>{2, "小明（三年二班）：SECRETTHREE"}));
   // A command writes no row: nothing is prepared.
@@ -202,9 +299,15 @@ TEST_F(IMBridgeReceiveTest, InTheBackgroundAStoredMessagePreparesItsNotification
   command->mType = im::kQuvMessageCMD;
   command->fromid = "1062_8";
   command->toid = "1062_7";
-  bridge.recevieMessage(command);
+  receive(command);
   kit::dispatch::waitGlobalIdle();
   EXPECT_EQ(bridge.preparedNotificationTexts().first, 2);
+  // Texts that arrive together prepare one notification text, the newest one's.
+  for (std::uint64_t n = 0; n < 5; ++n)
+    bridge.recevieMessage(text(0, "1062_8", "1062_7", "SECRET" + std::to_string(n), 60 + n));
+  ASSERT_TRUE(settle());
+  kit::dispatch::waitGlobalIdle();
+  EXPECT_EQ(bridge.preparedNotificationTexts(), (std::pair<int, std::string>{3, "小明：SECRET4"}));
 
   // Nothing shown, and no message text in the log.
   EXPECT_TRUE(kit::ServiceJournal::shared().names().empty());
@@ -254,7 +357,7 @@ TEST_F(IMBridgeReceiveTest, DownloadReportsStoreTheCurrentMessageAgainWithItsFil
 
   auto delegate = std::make_shared<IMBridgeReceiveDelegate>();
   bridge.setIMDelegate(delegate);
-  bridge.recevieMessage(text(0, "1062_8", "1062_7", "hello", 61));
+  receive(text(0, "1062_8", "1062_7", "hello", 61));
   posts.clear();
   bridge.downloadAudioFileSucceed("upload/a.opus", kit::Json::object());
   auto rows = sqliteADO::queryAllMessagesWithChatId("1062_8");

@@ -172,6 +172,10 @@ void SelectContactToChatViewController::onReceivedNewMessageCallback(const ADTCh
   reloadOnNextTurn();
 }
 
+void SelectContactToChatViewController::onReceivedNewMessagesCallback(const std::vector<ADTChatMessage>& messages) {
+  if (!messages.empty()) reloadOnNextTurn();
+}
+
 void SelectContactToChatViewController::sendMsgBtnClicked() {
   if (!m_group) return;
   if (auto navigation = navigationController()) {

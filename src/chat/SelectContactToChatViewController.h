@@ -78,6 +78,8 @@ class SelectContactToChatViewController : public SpeRefreshAndLoadViewController
   // The pull-down refresh: the members again.
   void requestData(bool firstPage) override;
   void onReceivedNewMessageCallback(const ADTChatMessage& message) override;
+  // One reload for messages that arrived together.
+  void onReceivedNewMessagesCallback(const std::vector<ADTChatMessage>& messages) override;
   // The group-send screen for the class.
   void sendMsgBtnClicked();
 

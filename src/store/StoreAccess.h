@@ -36,6 +36,10 @@ class OwnerPin {
   OwnerPin() : m_pinned(!pinnedOwner()) {
     if (m_pinned) pinnedOwner() = LoginUserUtil::loginUserId();
   }
+  // Pins `owner` (a login id read earlier, on the thread that made the work).
+  explicit OwnerPin(std::int64_t owner) : m_pinned(!pinnedOwner()) {
+    if (m_pinned) pinnedOwner() = owner;
+  }
   ~OwnerPin() {
     if (m_pinned) pinnedOwner().reset();
   }

@@ -154,6 +154,13 @@ bool sqliteADO::transaction(const std::function<bool()>& body) {
   });
 }
 
+bool sqliteADO::transactionForOwner(std::int64_t owner, const std::function<bool()>& body) {
+  return store::run(false, [&](SqliteDataManager& db) {
+    store::OwnerPin pin(owner);
+    return db.transaction(body);
+  });
+}
+
 bool sqliteADO::switchOwnerTo(const std::string& userId) {
   return store::run(false, [&](SqliteDataManager& db) {
     kit::UserDefaults& defaults = kit::UserDefaults::standard();

@@ -57,6 +57,10 @@ class sqliteADO {
   // none when it returns false (or when the store is not open). Callers that replace a
   // record (delete, then save) wrap both in it so that a failed save loses nothing.
   static bool transaction(const std::function<bool()>& body);
+  // The same for a background job: the rows belong to `owner` (the login id read when
+  // the work was handed over, LoginUserUtil::loginUserId), whoever is signed in when
+  // the job runs. The connection is held for the whole of `body`, so keep it short.
+  static bool transactionForOwner(std::int64_t owner, const std::function<bool()>& body);
 
   // Records that `userId` signed in on this device. When it differs from the
   // account that signed in last, the table that carries no owner (class members) is
