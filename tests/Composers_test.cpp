@@ -973,6 +973,9 @@ TEST_F(ComposerTest, OfficeRecipientTexts) {
   auto wang = composerPerson("11", "王老师"), li = composerPerson("12", "李老师"), zhao = composerPerson("13", "赵老师");
   auto office = composerGroup("g1", "教务处", "2", {wang, li});
   auto grade = composerGroup("g2", "一年级组", "3", {li, zhao});
+  // A second group of the first one's name, at another school.
+  auto sun = composerPerson("14", "孙老师");
+  auto otherOffice = composerGroup("g3", "教务处", "4", {sun});
   struct Case {
     const char* name;
     RecipientGroupPeople chosen;
@@ -984,14 +987,18 @@ TEST_F(ComposerTest, OfficeRecipientTexts) {
       {"one person in two groups", {{"g1", {li}}, {"g2", {li}}}, "李老师,李老师", "", "", "12,12", "g1,g2", "2,3"},
       {"a whole group and one person", {{"g1", {wang, li}}, {"g2", {zhao}}}, "教务处,赵老师", "g1", "2", "13", "g2",
        "3"},
+      // Groups of one name stay apart: each is whole or partly chosen on its own.
+      {"the second group of a name", {{"g3", {sun}}}, "教务处", "g3", "4", "", "", ""},
+      {"both groups of a name", {{"g1", {wang, li}}, {"g3", {sun}}}, "教务处,教务处", "g1,g3", "2,4", "", "", ""},
+      {"part of the first of a name", {{"g1", {wang}}}, "王老师", "", "", "11", "g1", "2"},
   };
   auto composer = open<SendOfficeMessageViewController>();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecipientGroupPeople chosen = c.chosen;
-    RecipientGroupPeople everyone{{"g1", {wang, li}}, {"g2", {li, zhao}}};
+    RecipientGroupPeople everyone{{"g1", {wang, li}}, {"g2", {li, zhao}}, {"g3", {sun}}};
     kit::Button done;
-    composer->doneBtnActionDelegate(done, chosen, everyone, {office, grade});
+    composer->doneBtnActionDelegate(done, chosen, everyone, {office, grade, otherOffice});
     EXPECT_EQ(composer->recipientPerson, c.line);
     EXPECT_EQ(composer->classRoomIdsStr, c.groupIds);
     EXPECT_EQ(composer->groupTypes, c.groupTypes);

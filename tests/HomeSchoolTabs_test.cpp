@@ -432,7 +432,13 @@ TEST_F(HomeSchoolTabsTest, TheInvitationQRCodeAndClassMenuEntries) {
   navigation->popToRootViewController(false);
   driver.advance(1.0);
 
-  // "班级邀请" is made for a teacher but placed nowhere.
+  // "班级邀请" is made for a teacher but placed nowhere. Its screen shows the codes of
+  // the teacher's stored classes (without one it closes itself).
+  sqliteADO::deleteUserAllClassTable();
+  MyClassListDTO room;
+  room.classroomIdStr = "1";
+  room.classNameStr = "一年级一班";
+  ASSERT_TRUE(sqliteADO::saveUserAllClassInfoToDB(room));
   ASSERT_TRUE(page->QRCBtn());
   EXPECT_FALSE(page->QRCBtn()->superview());
   EXPECT_EQ(page->QRCBtn()->frame(), kit::Rect(250, 32, 70, 20));

@@ -13,7 +13,8 @@ inline constexpr const char* KEY_IS_LOGINED = "KEY_IS_LOGINED";
 inline constexpr const char* KEY_REMOTEID = "KEY_REMOTEID";
 inline constexpr const char* KEY_SENDCODE_TYPE = "KEY_SENDCODE_TYPE";
 
-// Exactly eleven ASCII digits beginning with 1.
+// Holds somewhere a run of eleven characters: "1", one of "3578|", then nine ASCII
+// digits. The text may be longer than the run ("1381234567890" passes); "120…" fails.
 bool isMobileNumber(std::string_view text);
 // 4 to 16 ASCII letters or digits: what the login screen lets through.
 bool isLoginPassword(std::string_view text);

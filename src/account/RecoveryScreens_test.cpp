@@ -114,16 +114,39 @@ class RecoveryScreensTest : public testing::AppStoreTest {
 
 // --- Input rules -------------------------------------------------------------------------------
 
-TEST(AccountFormsTest, MobileNumbersAreElevenDigitsBeginningWithOne) {
+TEST(AccountFormsTest, AMobileNumberIsARunOfOneThenThreeFiveSevenOrEightThenNineDigits) {
   struct Case {
     const char* text;
     bool accepted;
-  } cases[] = {{"13812345678", true},   {"12012345678", true},
-               {"19912345678", true},   {"1381234567", false},
-               {"138123456789", false}, {"1381234567890", false},
-               {"23812345678", false},  {"1381234567a", false},
-               {"x13812345678", false}, {"", false},
-               {"１3812345678", false}};
+  } cases[] = {
+      // The second digit decides.
+      {"13812345678", true},
+      {"15012345678", true},
+      {"17012345678", true},
+      {"18812345678", true},
+      {"12012345678", false},
+      {"14712345678", false},
+      {"16612345678", false},
+      {"19912345678", false},
+      {"10012345678", false},
+      // The bar stands in the class of the second character.
+      {"1|123456789", true},
+      // The run may stand anywhere in a longer text.
+      {"1381234567890", true},
+      {"138123456789", true},
+      {"x13812345678", true},
+      {"+86 13812345678", true},
+      {"电话13812345678", true},
+      {"2213812345678", true},
+      // No whole run.
+      {"1381234567", false},
+      {"1381234567a", false},
+      {"138 1234 5678", false},
+      {"23812345678", false},
+      {"", false},
+      {"１3812345678", false},
+      {"12012345678 1", false},
+  };
   for (const Case& c : cases) EXPECT_EQ(accountforms::isMobileNumber(c.text), c.accepted) << c.text;
 }
 
@@ -186,8 +209,8 @@ TEST_F(RecoveryScreensTest, NextStepChecksComeInOrderAndStopBeforeAnyRequest) {
       // With a valid code and no role, the role comes before the number's pattern.
       {"2381234567", "123456", 0, VerifyCodeViewController::kNoRoleText, nullptr},
       {"23812345678", "123456", 1, nullptr, VerifyCodeViewController::kBadNumberText},
-      // A longer text holding a number is no number.
-      {"1381234567890", "12", 3, nullptr, VerifyCodeViewController::kBadNumberText},
+      // Eleven digits whose second digit is 2 are no number.
+      {"12012345678", "12", 3, nullptr, VerifyCodeViewController::kBadNumberText},
       {"1381234567", "12", 3, nullptr, VerifyCodeViewController::kBadNumberText},
   };
   for (const Case& c : cases) {
@@ -211,6 +234,21 @@ TEST_F(RecoveryScreensTest, NextStepChecksComeInOrderAndStopBeforeAnyRequest) {
     kit::AlertView::removeAll();
     navigation->popToRootViewController(false);
   }
+}
+
+TEST_F(RecoveryScreensTest, ALongerTextHoldingANumberGoesToThePlatformAsTyped) {
+  auto verify = std::make_shared<VerifyCodeViewController>(true);
+  show(verify);
+  type(verify->telInput(), "1381234567890");
+  type(verify->m_classIdInput(), "123456");
+  driver.tap(verify->teacherLoginSelectBtn());
+  driver.dismissKeyboard();
+  ASSERT_TRUE(driver.tap(verify->confirmBtn()));
+  // The check is asked for (here nobody answers): the number was not refused.
+  EXPECT_TRUE(waitForTip(VerifyCodeViewController::kSendFailedText));
+  EXPECT_FALSE(tipShown(VerifyCodeViewController::kBadNumberText));
+  EXPECT_TRUE(driver.alerts().empty());
+  EXPECT_EQ(verify->telInput()->text(), "1381234567890");
 }
 
 TEST_F(RecoveryScreensTest, RoleButtonsToggleAndExcludeEachOther) {

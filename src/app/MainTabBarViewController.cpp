@@ -86,6 +86,10 @@ std::string MainTabBarViewController::tabSelectedImage(int index, const std::str
 
 MainTabBarViewController::MainTabBarViewController() {
   m_currentIndex = 0;
+  classListdataArr = kit::Json::array();
+  friendListArr = kit::Json::array();
+  schoolFriendListArr = kit::Json::array();
+  classroomMemberList = kit::Json::array();
   setSelectedIndex(1);
   // Every request of an expired session ends here: back to the login screen,
   // which signs in again by itself. The observation ends with the tab bar.

@@ -22,6 +22,8 @@
 #include "kit/foundation/Json.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/TabBarController.h"
+#include "kit/ui/TapGestureRecognizer.h"
+#include "kit/ui/View.h"
 
 namespace hl {
 
@@ -116,6 +118,19 @@ class MainTabBarViewController : public kit::TabBarController,
   std::string m_trackViewURL;
   std::string deviceNumber;
   int m_currentIndex = 0;
+
+  // --- Kept but unused -------------------------------------------------------------------------
+  // A tap recogniser and a left view that nothing sets (the side-menu container keeps
+  // its own); four lists made empty when the tab bar is made, and two that the tab
+  // bar never touches (null). No step of the tab bar reads any of them.
+  std::shared_ptr<kit::TapGestureRecognizer> sideslipTapGes;
+  std::shared_ptr<kit::View> leftView;
+  kit::Json classListdataArr;
+  kit::Json friendListArr;
+  kit::Json schoolFriendListArr;
+  kit::Json classroomMemberList;
+  kit::Json m_arrSchool;
+  kit::Json m_arrFriend;
 
  private:
   void didReceiveVersion(const kit::Json& answer);

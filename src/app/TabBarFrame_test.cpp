@@ -269,6 +269,21 @@ TEST_F(TabBarFrameTest, AGroupListReplacesTheStoredSelfMadeGroupsWithValidIdsOnl
   EXPECT_EQ(sqliteADO::queryAllContactFromDBWith("31").size(), 2u);
 }
 
+TEST_F(TabBarFrameTest, TheKeptListsStartEmptyAndTheUnusedViewsAndListsUnset) {
+  setSelectType("1");
+  auto tabs = std::make_shared<MainTabBarViewController>();
+  tabs->view();
+  for (const kit::Json* list :
+       {&tabs->classListdataArr, &tabs->friendListArr, &tabs->schoolFriendListArr, &tabs->classroomMemberList}) {
+    EXPECT_TRUE(list->is_array());
+    EXPECT_TRUE(list->empty());
+  }
+  EXPECT_TRUE(tabs->m_arrSchool.is_null());
+  EXPECT_TRUE(tabs->m_arrFriend.is_null());
+  EXPECT_FALSE(tabs->sideslipTapGes);
+  EXPECT_FALSE(tabs->leftView);
+}
+
 // The frame itself takes an expired session back to the login screen, whatever
 // the screen inside it does.
 TEST_F(TabBarFrameTest, AnExpiredSessionPopsTheWindowToItsRoot) {

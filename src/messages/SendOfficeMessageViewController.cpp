@@ -49,6 +49,8 @@ void SendOfficeMessageViewController::doneBtnActionDelegate(
   std::string personNames, personIds, personGroupIds, personGroupTypes;
   for (const auto& group : originalFriendsData) {
     if (!group) continue;
+    // The picker keeps its choices by group id, not by group name: two office groups
+    // of one name stay two groups, each with its own people, id and type.
     auto chosenAt = selectFriendData.find(group->group_id);
     auto allAt = friendsData.find(group->group_id);
     const std::size_t chosen = chosenAt == selectFriendData.end() ? 0 : chosenAt->second.size();

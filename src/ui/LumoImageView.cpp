@@ -2,13 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "kit/image/Canvas.h"
 #include "kit/image/ImageDownloadCache.h"
 #include "kit/image/ImageOps.h"
 #include "kit/image/Images.h"
+#include "kit/ui/LayerAnimation.h"
 
 namespace hl {
+namespace {
+
+// The show animations of a loaded image last as long; the turn of type 3 runs on
+// the layer under this key.
+constexpr double kLumoLoadedAnimationDuration = 0.4;
+constexpr const char* kLumoLoadedAnimationKey = "ANimiad";
+
+}  // namespace
 
 using kit::image::ImageDownloadCache;
 using kit::image::ImageLoader;
@@ -126,25 +136,36 @@ void LumoImageView::showLoadedAnimation() {
       kit::Rect frame = this->frame();
       setFrame(kit::Rect(frame.width() / 2, frame.height() / 2, 1, 1));
       std::weak_ptr<kit::View> weak = weak_from_this();
-      kit::View::animate(0.4, [weak, frame] {
+      kit::View::animate(kLumoLoadedAnimationDuration, [weak, frame] {
         if (auto self = weak.lock()) self->setFrame(frame);
       });
       break;
     }
     case 2: {
-      // Flips the superview over to its other side.
+      // The superview turns over from the left, its first two subviews changing places.
       auto superview = this->superview();
-      if (superview && superview->subviews().size() >= 2) {
-        kit::View::animate(0.4, [superview] { superview->exchangeSubviews(0, 1); });
-      }
+      if (!superview) break;
+      std::weak_ptr<kit::View> weakSuperview = superview->weak_from_this();
+      kit::transitionWithView(superview, kLumoLoadedAnimationDuration, kit::ViewTransition::FlipFromLeft,
+                              [weakSuperview] {
+                                auto flipped = weakSuperview.lock();
+                                if (flipped && flipped->subviews().size() >= 2) flipped->exchangeSubviews(0, 1);
+                              });
       break;
     }
-    case 3:
-      // Scale from 0.3 and a turn from 150 degrees, played once on the layer.
-      kit::View::beginAnimations("ANimiad");
-      kit::View::setAnimationDuration(0.4);
-      kit::View::commitAnimations();
+    case 3: {
+      // Grows from 0.3 while turning back from 150 degrees about a slanted axis,
+      // eased in, played once.
+      kit::LayerAnimation group;
+      group.duration = kLumoLoadedAnimationDuration;
+      group.timing = kit::TimingFunction::EaseIn;
+      group.repeatCount = 1;
+      group.animations.push_back(kit::LayerPropertyAnimation::scale(0.3, 1.0));
+      group.animations.push_back(kit::LayerPropertyAnimation::rotation(
+          kit::Rotation3D{150 * std::numbers::pi / 180, 0.7, 0.3, 0.4}, kit::Rotation3D{0, 0.7, 0.3, 0.4}));
+      kit::addLayerAnimation(*this, kLumoLoadedAnimationKey, std::move(group));
       break;
+    }
     default:
       break;
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include "kit/foundation/RunLoop.h"
 #include "kit/image/ImageCache.h"
 #include "kit/image/ImageDownloadCache.h"
@@ -11,6 +13,7 @@
 #include "kit/image/TestPictures.h"
 #include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/LayerAnimation.h"
 #include "kit/ui/Window.h"
 #include "ui/LumoImageViewEx.h"
 
@@ -297,6 +300,60 @@ TEST_F(LumoImageViewTest, TheGrowAnimationEndsOnTheFrame) {
   EXPECT_EQ(view->frame(), kit::Rect(10, 10, 80, 60));
   EXPECT_EQ(kit::View::runningAnimations(), 1);
   kit::RunLoop::main().advance(0.4);
+  EXPECT_EQ(kit::View::runningAnimations(), 0);
+}
+
+TEST_F(LumoImageViewTest, TheFlipTurnsTheSuperviewOverWithItsFirstTwoSubviewsExchanged) {
+  auto card = std::make_shared<kit::View>(kit::Rect(0, 0, 80, 60));
+  auto back = std::make_shared<kit::View>(kit::Rect(0, 0, 80, 60));
+  auto view = std::make_shared<LumoImageView>(kit::Rect(0, 0, 80, 60));
+  card->addSubview(back);
+  card->addSubview(view);
+  view->setHasAnimateType(2);
+  view->setImageURL(server.url("/a.jpg"));
+  ASSERT_TRUE(runUntil([&] { return view->image() && view->image()->size() == kit::Size{64, 48}; }));
+  // The picture comes to the back, the other side to the front.
+  ASSERT_EQ(card->subviews().size(), 2u);
+  EXPECT_EQ(card->subviews()[0], view);
+  EXPECT_EQ(card->subviews()[1], back);
+  ASSERT_NE(kit::layerAnimationForKey(*card, kit::kTransitionAnimationKey), nullptr);
+  EXPECT_EQ(kit::layerAnimationForKey(*card, kit::kTransitionAnimationKey)->duration, 0.4);
+  EXPECT_NEAR(kit::presentationTransform(*card).a, -1, 1e-9);  // seen from behind first
+  EXPECT_EQ(kit::View::runningAnimations(), 1);
+  kit::RunLoop::main().advance(0.4);
+  EXPECT_EQ(kit::View::runningAnimations(), 0);
+  EXPECT_TRUE(kit::presentationTransform(*card).isIdentity());
+  EXPECT_EQ(view->frame(), kit::Rect(0, 0, 80, 60));
+}
+
+TEST_F(LumoImageViewTest, TheTurnGrowsFromAThirdAndTurnsBackOnTheLayerOnce) {
+  auto view = std::make_shared<LumoImageView>(kit::Rect(10, 10, 80, 60));
+  view->setHasAnimateType(3);
+  view->setImageURL(server.url("/a.jpg"));
+  ASSERT_TRUE(runUntil([&] { return view->image() && view->image()->size() == kit::Size{64, 48}; }));
+  const kit::LayerAnimation* group = kit::layerAnimationForKey(*view, "ANimiad");
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->duration, 0.4);
+  EXPECT_EQ(group->timing, kit::TimingFunction::EaseIn);
+  EXPECT_EQ(group->totalDuration(), 0.4);
+  ASSERT_EQ(group->animations.size(), 2u);
+  EXPECT_EQ(group->animations[0].fromScale, 0.3);
+  EXPECT_EQ(group->animations[0].toScale, 1.0);
+  const kit::Rotation3D from = group->animations[1].fromRotation;
+  EXPECT_NEAR(from.angle, 150 * std::numbers::pi / 180, 1e-12);
+  EXPECT_EQ((std::vector<double>{from.x, from.y, from.z}), (std::vector<double>{0.7, 0.3, 0.4}));
+  EXPECT_EQ(group->animations[1].toRotation.angle, 0);
+  // Drawn at a third of its size and turned at first; the view's frame stays.
+  const kit::AffineTransform start = kit::presentationTransform(*view);
+  const kit::AffineTransform turned = kit::AffineTransform::makeScale(0.3, 0.3).concat(from.flattened());
+  EXPECT_NEAR(start.a, turned.a, 1e-9);
+  EXPECT_NEAR(start.b, turned.b, 1e-9);
+  EXPECT_NEAR(start.d, turned.d, 1e-9);
+  EXPECT_EQ(view->frame(), kit::Rect(10, 10, 80, 60));
+  EXPECT_EQ(kit::View::runningAnimations(), 1);
+  kit::RunLoop::main().advance(0.4);
+  EXPECT_EQ(kit::layerAnimationForKey(*view, "ANimiad"), nullptr);
+  EXPECT_TRUE(kit::presentationTransform(*view).isIdentity());
   EXPECT_EQ(kit::View::runningAnimations(), 0);
 }
 
