@@ -84,6 +84,7 @@ void ImageFetcher::decodeAndFinish(JobId jobId, std::string bytes, std::int64_t 
     Result result;
     DecodeOptions options;
     options.maxPixels = maxPixels;
+    ++m_decodesStarted;
     DecodeResult decoded = decode(bytes, options);
     if (decoded) {
       result.image = makeImage(decoded.bitmap);

@@ -9,6 +9,7 @@
 //
 // Main thread only (requests, cancels and callbacks); the transfer and the decoding
 // run elsewhere. One per process (shared()).
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,6 +64,9 @@ class ImageFetcher {
   void reset();
   // Transfers begun since the process started (tests and benchmarks).
   std::uint64_t transfersStarted() const { return m_transfersStarted; }
+  // Pictures whose pixels were decoded since the process started (tests and
+  // benchmarks).
+  std::uint64_t decodesStarted() const { return m_decodesStarted.load(); }
 
   ImageFetcher();
   ImageFetcher(const ImageFetcher&) = delete;
@@ -88,6 +92,7 @@ class ImageFetcher {
   Ticket m_nextTicket = 1;
   std::uint64_t m_nextJob = 1;
   std::uint64_t m_transfersStarted = 0;
+  std::atomic<std::uint64_t> m_decodesStarted{0};
 };
 
 // True for absolute http and https URLs (the only ones pictures are fetched from).
