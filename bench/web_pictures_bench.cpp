@@ -22,6 +22,7 @@
 #include "kit/image/TestPictureServer.h"
 #include "kit/web/WebDocument.h"
 #include "kit/web/WebView.h"
+#include "platform/HttpConnctionManager.h"
 
 namespace {
 
@@ -57,6 +58,11 @@ void BM_WebPageOfLargePictures(benchmark::State& state) {
     server.serve("/p" + std::to_string(i) + ".png", *png, "image/png");
     html += "<img src='p" + std::to_string(i) + ".png'>";
   }
+  // The pictures' host stands for the platform's own, as a page of the platform's
+  // may show pictures from anywhere it names.
+  const std::string host = server.url("/");
+  kit::WebView::setPlatformAddressCheck(
+      [host](const std::string& url) { return url.rfind(host, 0) == 0 || hl::HttpConnctionManager::isPlatformURL(url); });
   double held = 0, peak = 0, left = 0, seconds = 0;
   std::uint64_t decoded = 0;
   std::size_t cuts = 0;
@@ -82,6 +88,7 @@ void BM_WebPageOfLargePictures(benchmark::State& state) {
     decoded = kit::image::ImageFetcher::shared().decodesStarted() - decodesBefore;
     state.SetIterationTime(seconds);
   }
+  kit::WebView::setPlatformAddressCheck(&hl::HttpConnctionManager::isPlatformURL);
   bench::restoreLog();
   char text[256];
   std::snprintf(text, sizeof text,
