@@ -2,7 +2,8 @@
 // forms as the content server receives them, tokens kept from hosts outside the
 // platform, the title and back rules, the points-rule page, and the activity page's
 // sharing: into classes (with "分享成功" when the share screen reports success), to
-// the messaging app through the sharing SDK, and by text message.
+// the messaging app through the sharing SDK, and by text message; and the web and
+// scanning screens the developer menu opens, each left again by its back or 取消.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DeveloperScreens.h"
 #include "app/BaseViewController.h"
 #include "feed/ShareInformationDTO.h"
 #include "feed/ShareToClassZoneViewController.h"
@@ -21,6 +23,7 @@
 #include "kit/image/Bitmap.h"
 #include "kit/render/Renderer.h"
 #include "kit/services/ShareService.h"
+#include "kit/sim/ScreenRegistry.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
@@ -533,6 +536,50 @@ TEST_F(WebScreensTest, PageFromTheClassFeedHasNoShareButtonNorObservation) {
   EXPECT_EQ(driver.findByText("分享"), nullptr);
   kit::NotificationCenter::defaultCenter().post("SendShareSuccess");
   EXPECT_TRUE(driver.hudTexts().empty());
+}
+
+// --- Screens of the developer menu ------------------------------------------------------------
+
+// The developer menu opens a screen as the first of a navigation stack of its own,
+// presented over the app; its back button (the scanners: 取消) takes the stack down
+// again, back to the screen the menu was opened over.
+TEST_F(WebScreensTest, ScreensOpenedFromTheDeveloperMenuAreLeftByTheirBackOrCancel) {
+  kit::Config::shared().set("webScreens.webBase", contentURL("/marlipo/"));
+  kit::sim::ScreenRegistry::shared().clear();
+  registerDeveloperScreens();
+  auto settle = [&] {
+    for (int i = 0; i < 4; ++i) {
+      kit::ViewController::finishPendingTransitions();
+      driver.advance(kit::ViewController::kTransitionDuration);
+      driver.settle();
+    }
+  };
+  struct Case {
+    const char* screen;
+    const char* leave;  // the text of the control that leaves; none: the back button
+  };
+  for (const Case& c : {Case{"WebViewViewController", nullptr}, Case{"ActivityWebViewController", nullptr},
+                        Case{"SidesViewWebViewController", nullptr}, Case{"ScanRootViewController", "取消"},
+                        Case{"ScanViewController", "取消"}}) {
+    SCOPED_TRACE(c.screen);
+    ASSERT_TRUE(kit::sim::ScreenRegistry::shared().open(c.screen));
+    settle();
+    ASSERT_NE(navigation->presentedViewController(), nullptr);
+    if (c.leave) {
+      ASSERT_TRUE(driver.tapText(c.leave));
+    } else {
+      auto back = driver.find([](kit::View& v) {
+        auto* b = dynamic_cast<kit::Button*>(&v);
+        return b && b->image() && b->image()->name() == "back";
+      });
+      ASSERT_NE(back, nullptr);
+      ASSERT_TRUE(driver.tap(back));
+    }
+    settle();
+    EXPECT_EQ(navigation->presentedViewController(), nullptr) << "the screen is still shown";
+    EXPECT_EQ(driver.topViewController(), navigation);
+  }
+  kit::sim::ScreenRegistry::shared().clear();
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "kit/image/ImageFetcher.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Dispatch.h"
+#include "kit/foundation/Log.h"
 #include "kit/image/ImageCodec.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/image/Images.h"
@@ -62,35 +65,73 @@ ImageFetcher::Ticket ImageFetcher::fetch(const std::string& url, Done done, bool
   net::HttpRequest request;
   request.url = url;
   request.publicAddressesOnly = options.publicAddressesOnly;
+  // A host that sends a byte now and then never trips the transfer's stall limit;
+  // the whole transfer has a time limit too, so it gives its place back.
+  const double configured = Config::shared().number("images.transferSeconds", kDefaultTransferSeconds);
+  const double limit = configured > 0 ? configured : kDefaultTransferSeconds;
+  request.overallTimeout = limit;
   const std::int64_t maxPixels = options.maxPixels > 0 ? options.maxPixels : kDefaultMaxPixels;
   auto operation = net::RequestOperation::create(std::move(request), net::ResponseSerializer::http());
   operation->setCompletionBlock(
-      [this, jobId, maxPixels](const std::shared_ptr<net::RequestOperation>& op, const std::optional<Json>&) {
+      [this, jobId, maxPixels, budget = options.budget](const std::shared_ptr<net::RequestOperation>& op,
+                                                        const std::optional<Json>&) {
         std::string body = op->response() ? op->response()->body : std::string();
-        decodeAndFinish(jobId, std::move(body), maxPixels);
+        decodeAndFinish(jobId, std::move(body), maxPixels, budget);
       },
-      [this, jobId](const std::shared_ptr<net::RequestOperation>&, const net::Error& error) {
+      [this, jobId, url, limit](const std::shared_ptr<net::RequestOperation>&, const net::Error& error) {
+        if (error.code == net::kErrorTimedOut) {
+          char seconds[32];
+          std::snprintf(seconds, sizeof seconds, "%g", limit);
+          log::warning("picture ", url.substr(0, url.find('?')), ": the transfer timed out (its limit is ", seconds,
+                       " s)");
+        }
         finish(jobId, {nullptr, {}, error});
       });
   job.operation = operation;
   ++m_transfersStarted;
-  m_queue.addOperation(operation);
+  (options.queue ? *options.queue : m_queue).addOperation(operation);
   return ticket;
 }
 
-void ImageFetcher::decodeAndFinish(JobId jobId, std::string bytes, std::int64_t maxPixels) {
+void ImageFetcher::decodeAndFinish(JobId jobId, std::string bytes, std::int64_t maxPixels,
+                                   std::shared_ptr<PixelBudget> budget) {
   if (!m_jobs.count(jobId)) return;  // cancelled meanwhile
-  dispatch::global([this, jobId, maxPixels, bytes = std::move(bytes)]() mutable {
+  dispatch::global([this, jobId, maxPixels, budget = std::move(budget), bytes = std::move(bytes)]() mutable {
     Result result;
-    DecodeOptions options;
-    options.maxPixels = maxPixels;
-    DecodeResult decoded = decode(bytes, options);
-    if (decoded) {
-      result.image = makeImage(decoded.bitmap);
-      result.bytes = std::move(bytes);
-    } else {
-      result.error = net::Error::make(net::kURLErrorDomain, net::kErrorCannotDecodeContentData,
-                                      "the data is not a picture", decoded.error);
+    auto notAPicture = [](const std::string& why) {
+      return net::Error::make(net::kURLErrorDomain, net::kErrorCannotDecodeContentData, "the data is not a picture",
+                              why);
+    };
+    // The budget's share is taken from the header before a pixel is made.
+    std::int64_t reserved = 0;
+    if (budget) {
+      std::string why;
+      const std::optional<ImageInfo> info = probe(bytes, &why);
+      const std::int64_t pixels = info ? static_cast<std::int64_t>(info->width) * info->height : 0;
+      if (!info) {
+        result.error = notAPicture(why);
+      } else if (pixels > maxPixels || !budget->reserve(pixels)) {
+        result.refusedPixels = pixels;
+        result.error = net::Error::make(net::kURLErrorDomain, net::kErrorCannotDecodeContentData,
+                                        "the picture does not fit in its share of pixels",
+                                        std::to_string(pixels) + " pixels, " + std::to_string(budget->left()) +
+                                            " left");
+      } else {
+        reserved = pixels;
+      }
+    }
+    if (!result.error) {
+      DecodeOptions options;
+      options.maxPixels = maxPixels;
+      ++m_decodesStarted;
+      DecodeResult decoded = decode(bytes, options);
+      if (decoded) {
+        result.image = makeImage(decoded.bitmap);
+        result.bytes = std::move(bytes);
+      } else {
+        if (budget) budget->giveBack(reserved);
+        result.error = notAPicture(decoded.error);
+      }
     }
     dispatch::main([this, jobId, result = std::move(result)] { finish(jobId, result); });
   });

@@ -5,10 +5,14 @@
 // request for it has been cancelled. Only http and https URLs are fetched.
 //
 // At most kMaxConcurrentDownloads transfers run at once (a list of avatars does not
-// open a connection per row); the rest wait in order.
+// open a connection per row); the rest wait in order. Pictures from addresses that
+// outside content names (a web page's) may be given a queue of their own, so that a
+// slow host holds none of the app's places. Every transfer ends by its time limit
+// (the setting "images.transferSeconds"), however slowly its bytes keep coming.
 //
 // Main thread only (requests, cancels and callbacks); the transfer and the decoding
 // run elsewhere. One per process (shared()).
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kit/image/PixelBudget.h"
 #include "kit/net/Http.h"
 #include "kit/net/OperationQueue.h"
 #include "kit/ui/Image.h"
@@ -29,6 +34,9 @@ class ImageFetcher {
     ImagePtr image;                  // null on failure
     std::string bytes;               // the downloaded bytes (for the disk cache)
     std::optional<net::Error> error;  // set on failure
+    // The pixels of a picture refused undecoded because they did not fit in what its
+    // budget had left (0 otherwise).
+    std::int64_t refusedPixels = 0;
   };
   using Done = std::function<void(const Result& result)>;
   using Ticket = std::uint64_t;
@@ -37,8 +45,16 @@ class ImageFetcher {
   struct Options {
     std::int64_t maxPixels = 0;        // pictures with more are refused undecoded; 0: the codec's own limit
     bool publicAddressesOnly = false;  // see net::HttpRequest
+    // Pixels the picture reserves, as its header gives them, before it is decoded;
+    // one that does not fit is refused undecoded (Result::refusedPixels).
+    std::shared_ptr<PixelBudget> budget;
+    // The queue whose places the transfer waits for; null: the app's shared one.
+    std::shared_ptr<net::OperationQueue> queue;
   };
   static constexpr int kMaxConcurrentDownloads = 6;
+  // Seconds a picture's transfer may take, from its start to its last byte, when
+  // the setting "images.transferSeconds" gives none.
+  static constexpr double kDefaultTransferSeconds = 30;
 
   static ImageFetcher& shared();
 
@@ -63,6 +79,9 @@ class ImageFetcher {
   void reset();
   // Transfers begun since the process started (tests and benchmarks).
   std::uint64_t transfersStarted() const { return m_transfersStarted; }
+  // Pictures whose pixels were decoded since the process started (tests and
+  // benchmarks).
+  std::uint64_t decodesStarted() const { return m_decodesStarted.load(); }
 
   ImageFetcher();
   ImageFetcher(const ImageFetcher&) = delete;
@@ -77,7 +96,7 @@ class ImageFetcher {
   };
   Ticket fetch(const std::string& url, Done done, bool joinable, const Options& options);
   void finish(JobId jobId, const Result& result);
-  void decodeAndFinish(JobId jobId, std::string bytes, std::int64_t maxPixels);
+  void decodeAndFinish(JobId jobId, std::string bytes, std::int64_t maxPixels, std::shared_ptr<PixelBudget> budget);
   // Forgets the job's place for joining, when it still holds it.
   void leave(JobId jobId, const std::string& url);
 
@@ -88,6 +107,7 @@ class ImageFetcher {
   Ticket m_nextTicket = 1;
   std::uint64_t m_nextJob = 1;
   std::uint64_t m_transfersStarted = 0;
+  std::atomic<std::uint64_t> m_decodesStarted{0};
 };
 
 // True for absolute http and https URLs (the only ones pictures are fetched from).

@@ -76,6 +76,9 @@ struct HttpRequest {
   std::string body;                              // sent as is when `multipart` is empty
   std::optional<std::vector<FormPart>> multipart;  // multipart/form-data, parts in order
   double timeoutInterval = 60.0;                 // seconds without progress before failing
+  // Seconds from the transfer's start to its end; past them it fails with
+  // kErrorTimedOut however its bytes keep coming. 0: no limit.
+  double overallTimeout = 0;
   // Connects only to public addresses (PublicAddress.h), whatever the host's name
   // or spelling resolves to, on a connection of its own: for addresses that outside
   // content names.

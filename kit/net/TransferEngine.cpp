@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -263,6 +264,10 @@ bool TransferEngine::State::begin(EngineTransfer& t) {
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, seconds);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, seconds);
+  // A host that sends a byte now and then passes the stall limit for ever; the whole
+  // transfer may have a limit too.
+  if (r.overallTimeout > 0)
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, std::max(1L, std::lround(r.overallTimeout * 1000)));
 
   for (const auto& [name, value] : r.headers.fields()) {
     t.headerList = curl_slist_append(t.headerList, (name + ": " + value).c_str());

@@ -259,10 +259,11 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
   auto self = shared_from_this();
   auto target = m_presented ? self : presentingViewController();
   // A child of the presenting container (a screen of a navigation controller)
-  // dismisses what its container presented for it.
+  // dismisses what its container presented for it; a child of a presented container
+  // that presented nothing dismisses the container, as the platform's did.
   if (!target) {
     auto context = presentationContext();
-    if (context->m_presented) target = context;
+    target = context->m_presented ? context : context->presentingViewController();
   }
   if (!target || !target->m_presented) return;
   finishPendingTransitions();

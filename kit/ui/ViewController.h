@@ -105,7 +105,9 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   void presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
                              std::function<void()> completion = {});
   // Dismisses the controller this one (or its topmost container) presented, or, on a
-  // presented controller, itself, with every controller presented above it. `completion` runs after the transition.
+  // presented controller (or a child of one, such as a screen of a presented
+  // navigation controller), itself, with every controller presented above it.
+  // `completion` runs after the transition.
   void dismissViewController(bool animated, std::function<void()> completion = {});
   std::shared_ptr<ViewController> presentedViewController() const { return m_presented; }
   std::shared_ptr<ViewController> presentingViewController() const { return m_presenting.lock(); }

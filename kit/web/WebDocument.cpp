@@ -236,7 +236,15 @@ std::optional<Rect> WebDocument::elementBox(const std::string& selector) const {
 
 std::vector<std::string> WebDocument::pendingImages() const { return m_container->pendingImages(); }
 
-void WebDocument::setImage(const std::string& url, ImagePtr image) { m_container->setImage(url, std::move(image)); }
+void WebDocument::setImage(const std::string& url, ImagePtr image, bool reserved) {
+  m_container->setImage(url, std::move(image), reserved);
+}
+
+std::shared_ptr<image::PixelBudget> WebDocument::pictureBudget() const { return m_container->pictureBudget(); }
+
+void WebDocument::refusePicture(const std::string& url, std::int64_t pixels) {
+  m_container->refusePicture(url, pixels);
+}
 
 const std::vector<std::string>& WebDocument::cuts() const { return m_container->cuts(); }
 

@@ -13,6 +13,7 @@
 // Coordinates are the page's own, in points (a CSS pixel is a point), its top left
 // at (0, 0). Owned by one web view; main thread only.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,10 @@
 #include "kit/web/WebPageBounds.h"
 
 namespace kit {
+
+namespace image {
+class PixelBudget;
+}
 
 class GraphicsContext;
 class WebDocumentContainer;
@@ -72,8 +77,18 @@ class WebDocument {
   // not been given yet, in the order it asked for them.
   std::vector<std::string> pendingImages() const;
   // The picture at `url`; null when it cannot be had (it then takes only the room
-  // its width and height attributes give). Lay out again afterwards.
-  void setImage(const std::string& url, ImagePtr image);
+  // its width and height attributes give). Lay out again afterwards. A picture's
+  // pixels come from the page's share (pictureBudget()): `reserved` when they were
+  // taken before it was decoded, else they are taken here, and a picture that does
+  // not fit in what is left is left out.
+  void setImage(const std::string& url, ImagePtr image, bool reserved = false);
+  // What is left of the page's pixels, shared with whoever decodes its pictures: a
+  // picture reserves its pixels from its header first, so one that does not fit is
+  // never decoded.
+  std::shared_ptr<image::PixelBudget> pictureBudget() const;
+  // The picture at `url` was refused undecoded: its `pixels` did not fit in what the
+  // page had left. It takes only its room; the cuts say so.
+  void refusePicture(const std::string& url, std::int64_t pixels);
 
   // --- Limits ------------------------------------------------------------------------
   // What of the page was left out to keep it within its limits, one line each.

@@ -68,7 +68,9 @@ std::string unquoted(std::string family) {
 }  // namespace
 
 WebDocumentContainer::WebDocumentContainer(std::string baseURL, const WebPageLimits& limits)
-    : m_baseURL(std::move(baseURL)), m_limits(limits) {}
+    : m_baseURL(std::move(baseURL)),
+      m_limits(limits),
+      m_pictureBudget(std::make_shared<image::PixelBudget>(limits.maxPicturePixels)) {}
 
 WebDocumentContainer::~WebDocumentContainer() {
   for (auto& font : m_fonts) {
@@ -99,22 +101,30 @@ std::vector<std::string> WebDocumentContainer::pendingImages() const {
   return pending;
 }
 
-void WebDocumentContainer::setImage(const std::string& url, ImagePtr image) {
+void WebDocumentContainer::setImage(const std::string& url, ImagePtr image, bool reserved) {
   auto found = m_pictures.find(url);
   if (found == m_pictures.end() || found->second.given) return;
-  found->second.given = true;
-  if (image) {
+  if (image && !reserved) {
     const Size size = image->size();
     const double scale = image->scale() > 0 ? image->scale() : 1.0;
     const double pixels = std::max(0.0, std::round(size.width * scale)) * std::max(0.0, std::round(size.height * scale));
-    if (pixels > static_cast<double>(m_limits.maxPicturePixels - m_picturePixels)) {
-      noteCut("the picture " + url + " was left out: its " + std::to_string(static_cast<std::int64_t>(pixels)) +
-              " pixels pass what the page has left of " + std::to_string(m_limits.maxPicturePixels));
+    const auto whole = pixels > static_cast<double>(m_limits.maxPicturePixels) ? m_limits.maxPicturePixels + 1
+                                                                                : static_cast<std::int64_t>(pixels);
+    if (!m_pictureBudget->reserve(whole)) {
+      refusePicture(url, whole);
       return;
     }
-    m_picturePixels += static_cast<std::int64_t>(pixels);
   }
+  found->second.given = true;
   found->second.image = std::move(image);
+}
+
+void WebDocumentContainer::refusePicture(const std::string& url, std::int64_t pixels) {
+  auto found = m_pictures.find(url);
+  if (found == m_pictures.end() || found->second.given) return;
+  found->second.given = true;
+  noteCut("the picture " + url + " was left out: its " + std::to_string(pixels) +
+          " pixels pass what the page has left of " + std::to_string(m_limits.maxPicturePixels));
 }
 
 void WebDocumentContainer::noteCut(std::string cut) {

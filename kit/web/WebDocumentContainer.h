@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kit/image/PixelBudget.h"
 #include "kit/ui/Geometry.h"
 #include "kit/ui/Image.h"
 #include "kit/web/WebEngineBudget.h"
@@ -48,7 +49,9 @@ class WebDocumentContainer final : public litehtml::document_container {
   // cannot be read.
   std::string resolve(const std::string& href, const char* base = nullptr) const;
   std::vector<std::string> pendingImages() const;
-  void setImage(const std::string& url, ImagePtr image);
+  void setImage(const std::string& url, ImagePtr image, bool reserved);
+  void refusePicture(const std::string& url, std::int64_t pixels);
+  const std::shared_ptr<image::PixelBudget>& pictureBudget() const { return m_pictureBudget; }
   // The address of the link the last click went to, once.
   std::optional<std::string> takeClickedLink();
   // What of the page was left out to keep it within its limits, one line each (the
@@ -131,8 +134,10 @@ class WebDocumentContainer final : public litehtml::document_container {
   std::vector<Clip> m_clips;
   std::map<std::string, Picture> m_pictures;
   std::vector<std::string> m_pictureOrder;
-  std::size_t m_picturesLeft = 0;     // asked for past the page's number of pictures
-  std::int64_t m_picturePixels = 0;   // decoded pixels of the pictures given
+  std::size_t m_picturesLeft = 0;  // asked for past the page's number of pictures
+  // What is left of the page's pixels: each picture takes its share before it is
+  // decoded (or, given decoded, before it is kept).
+  std::shared_ptr<image::PixelBudget> m_pictureBudget;
   // Addresses as the page writes them (base, then address) and as they resolve:
   // every layout and every drawing asks for each picture again.
   mutable std::unordered_map<std::string, std::string> m_resolved;

@@ -8,6 +8,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/foundation/Utf8.h"
 #include "kit/image/ImageFetcher.h"
+#include "kit/net/OperationQueue.h"
 #include "kit/net/RequestOperation.h"
 #include "kit/net/Serializers.h"
 #include "kit/web/WebDocument.h"
@@ -316,22 +317,32 @@ void WebView::loadPictures() {
   const bool ownPage = !isPlatform || isPlatform(m_page ? m_page->url : std::string());
   image::ImageFetcher::Options options;
   options.maxPixels = page->limits().maxPicturePixels;
+  // Each picture takes its share of the page's pixels from its header, before it is
+  // decoded; and the view's pictures wait only for one another's transfers, never
+  // holding the places of the app's own pictures.
+  options.budget = page->pictureBudget();
+  if (!m_pictureQueue) m_pictureQueue = std::make_shared<net::OperationQueue>(kPictureTransfers);
+  options.queue = m_pictureQueue;
   for (const std::string &url : page->pendingImages()) {
     options.publicAddressesOnly = !ownPage && !isPlatform(url);
     // Each picture is the page's alone: kept with it, let go with it.
     m_pictureTickets.push_back(image::ImageFetcher::shared().fetch(
         url,
         [weak, url](const image::ImageFetcher::Result &result) {
-          if (auto self = weak.lock()) self->pictureArrived(url, result.image);
+          if (auto self = weak.lock()) self->pictureArrived(url, result);
         },
         options));
   }
 }
 
-void WebView::pictureArrived(const std::string &url, ImagePtr image) {
+void WebView::pictureArrived(const std::string &url, const image::ImageFetcher::Result &result) {
   WebDocument *page = document();
   if (!page) return;
-  page->setImage(url, std::move(image));
+  if (result.refusedPixels > 0) {
+    page->refusePicture(url, result.refusedPixels);
+    return;  // it takes no room it did not take already
+  }
+  page->setImage(url, result.image, true);
   setNeedsPageLayout();
 }
 

@@ -9,9 +9,10 @@
 //
 // The page is laid out and drawn by the layout engine (WebDocument) as wide as
 // the view, in a scroll view that a drag moves and whose delegate a screen may
-// be; its pictures are fetched for it (kept with the page, let go with it) and
-// take their room when they arrive, the page laid out once a run-loop turn however
-// many arrive. A tap on a link's drawn box follows the link, as followLink() does.
+// be; its pictures are fetched for it (kept with the page, let go with it, each
+// taking its share of the page's pixels from its header before it is decoded, on
+// transfers of the view's own) and take their room when they arrive, the page laid
+// out once a run-loop turn however many arrive. A tap on a link's drawn box follows the link, as followLink() does.
 //
 // It runs no script: the contents of <script> (and <style>) elements are
 // neither run nor shown, whatever the page's origin.
@@ -26,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "kit/image/ImageFetcher.h"
 #include "kit/net/Http.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/ScrollView.h"
@@ -34,6 +36,7 @@
 namespace kit {
 
 namespace net {
+class OperationQueue;
 class RequestOperation;
 }
 
@@ -81,6 +84,10 @@ struct WebPage {
 
 class WebView : public View {
  public:
+  // Transfers of the view's pictures at once: a page's pictures come from whatever
+  // hosts it names, so they have places of their own, apart from the app's.
+  static constexpr int kPictureTransfers = 4;
+
   WebView();
   explicit WebView(const Rect &frame);
   ~WebView() override;
@@ -155,7 +162,7 @@ class WebView : public View {
   // Lays the shown page out again at the view's width (keeping the scroll offset).
   void layoutPage();
   void loadPictures();
-  void pictureArrived(const std::string &url, ImagePtr image);
+  void pictureArrived(const std::string &url, const image::ImageFetcher::Result &result);
   // Lays the page out on the next turn of the run loop, once however many pictures
   // arrive before it.
   void setNeedsPageLayout();
@@ -175,6 +182,7 @@ class WebView : public View {
   std::shared_ptr<WebPageView> m_pageView;
   Size m_laidOutFor;  // the viewport of the last layout
   std::vector<std::uint64_t> m_pictureTickets;  // the shown page's pictures on their way
+  std::shared_ptr<net::OperationQueue> m_pictureQueue;  // the places of the view's picture transfers
   bool m_pageLayoutPosted = false;
 };
 

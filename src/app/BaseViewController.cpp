@@ -245,8 +245,20 @@ void BaseViewController::setTitle(std::string title) {
 // --- Bar and buttons
 // ------------------------------------------------------------------------
 
-void BaseViewController::backBtnToClicked() {
-  if (auto navigation = navigationController()) navigation->popViewController(true);
+void BaseViewController::backBtnToClicked() { leaveScreen(); }
+
+void BaseViewController::leaveScreen() {
+  auto navigation = navigationController();
+  if (!navigation) {
+    if (presentingViewController()) dismissViewController(true);
+    return;
+  }
+  if (navigation->viewControllers().size() > 1) {
+    navigation->popViewController(true);
+    return;
+  }
+  // The presenting side takes down the stack with whatever it presented.
+  if (auto presenting = navigation->presentingViewController()) presenting->dismissViewController(true);
 }
 
 void BaseViewController::hideBtns() {

@@ -107,8 +107,12 @@ class BaseViewController : public kit::ViewController,
 
   // --- Bar and buttons
   // --------------------------------------------------------------------------
-  // Pops the navigation controller, animated.
+  // Leaves the screen (leaveScreen()), animated.
   virtual void backBtnToClicked();
+  // Takes the screen away, animated: pops it off its navigation stack or, when it is
+  // the first screen of a stack that was presented (the developer menu opens screens
+  // so), dismisses the stack, so that a back button always leaves.
+  void leaveScreen();
   void hideBtns();
   void showBtns();
   std::shared_ptr<kit::Button> backBtn() const { return m_backBtn; }

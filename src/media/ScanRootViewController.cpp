@@ -204,7 +204,7 @@ void ScanRootViewController::leave() {
   auto navigation = navigationController();
   if (!navigation) return;
   const auto& stack = navigation->viewControllers();
-  if (!stack.empty() && stack.back().get() == this) navigation->popViewController(true);
+  if (!stack.empty() && stack.back().get() == this) leaveScreen();
 }
 
 }  // namespace hl

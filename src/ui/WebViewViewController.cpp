@@ -137,9 +137,7 @@ kit::net::HttpRequest WebViewViewController::signedPageRequest(const std::string
 
 // --- Actions ----------------------------------------------------------------------------------
 
-void WebViewViewController::returnBtnToClicked() {
-  if (auto navigation = navigationController()) navigation->popViewController(true);
-}
+void WebViewViewController::returnBtnToClicked() { leaveScreen(); }
 
 void WebViewViewController::offBtnClick() { returnBtnToClicked(); }
 
