@@ -41,6 +41,13 @@ class GroupsTest : public PlatformCommandsTest {
     store.execute("DELETE FROM standin_temp_group_members");
     store.execute("DELETE FROM standin_temp_groups");
     store.execute("DELETE FROM standin_dissolved_groups");
+    // A class's chat group and a self-made group are both "1062" and their id: the
+    // groups made here count from 1000 so that none is the chat of a class made in
+    // this process, whatever ran before.
+    store.execute("DELETE FROM sqlite_sequence WHERE name = 'standin_temp_groups' AND seq < 1000");
+    store.execute(
+        "INSERT INTO sqlite_sequence (name, seq) SELECT 'standin_temp_groups', 1000 WHERE NOT EXISTS "
+        "(SELECT 1 FROM sqlite_sequence WHERE name = 'standin_temp_groups')");
     m_third = userId(kGroupsThirdAccount, "赵老师", standin::directory::kTeacherType);
     m_stranger = userId(kGroupsStrangerAccount, "外人", standin::directory::kParentType);
     store.execute(
