@@ -31,6 +31,7 @@
 #include "kit/ui/AlbumPickerController.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextMeasure.h"
@@ -1030,6 +1031,59 @@ TEST_F(ComposerTest, AnOfficeReplySendsTheSenderAsASinglePersonWithTheMessageId)
   EXPECT_EQ(message[0].field("groupTypes"), "");
   EXPECT_EQ(message[0].field("msgId"), "m42");
   EXPECT_EQ(message[0].field("voicenum"), "0");
+}
+
+// Every answer to an office message ends its spinner and leaves "发送" ready; the
+// last case, an accepted send, shows the road itself reaches its end.
+TEST_F(ComposerTest, AnOfficeSendEndsItsSpinnerOnEveryAnswer) {
+  struct Case {
+    const char* name;
+    standin::Reply reply;
+    const char* tip;  // nullptr: no tip to check (the expired session shows its mask)
+  };
+  const Case cases[] = {
+      {"refusal", standin::Reply(kit::Json{{"ret", 1}, {"msg", "发送被拒"}}), "发送被拒"},
+      {"transport failure", standin::Reply(kit::Json(), 500), HomeworkViewController::kRequestFailedTip},
+      {"expired session", standin::Reply(kit::Json{{"result", -10000}, {"ret", 0}}), nullptr},
+      {"accepted", standin::Reply(kit::Json{{"ret", 0}, {"msg", ""}}), HomeworkViewController::kSentTip},
+  };
+  auto waitingViews = [&] {
+    int count = 0;
+    for (const auto& hud : driver.findAllOf<kit::ProgressHUD>()) count += hud->isWaitingView() && !hud->isHiding();
+    return count;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const standin::Reply reply = c.reply;
+    platform.registerCommand(standin::Service::Terminal, "sendOfficeMessage",
+                             [reply](const standin::CommandRequest&) { return reply; });
+    kit::UserDefaults::standard().removeObjectForKey(KEY_IS_OUTDEATE_TOKEN);
+    auto composer = open<SendOfficeMessageViewController>();
+    composer->setReplyTo("1003", "赵老师", "g7", "2", "m42");
+    composer->homeworkContentStr = "收到,谢谢";
+    driver.settle();
+    platform.clearReceived();
+    ASSERT_TRUE(driver.tap(composer->toolBar->sendButton()));
+    ASSERT_TRUE(driver.tapAlertButton("确认"));
+    ASSERT_TRUE(driver.runUntil([&] { return !composer->isSending() || hudShows(HomeworkViewController::kSentTip); },
+                                20.0));
+    EXPECT_TRUE(driver.waitFor([&] { return waitingViews() == 0; }));
+    EXPECT_EQ(composerRequests(platform, "sendOfficeMessage").size(), 1u);
+    if (c.tip) {
+      EXPECT_TRUE(hudShows(c.tip));
+    }
+    // An accepted send leaves the screen a second later; a refusal or a failure keeps
+    // it, ready; an expired session marks the token for the login to take over.
+    kit::RunLoop::main().advance(2.0);
+    driver.settle();
+    EXPECT_TRUE(composer->m_rightBtn->isEnabled());
+    const std::string name = c.name;
+    if (name == "expired session") {
+      EXPECT_EQ(kit::UserDefaults::standard().stringForKey(KEY_IS_OUTDEATE_TOKEN), "1");
+    } else {
+      EXPECT_EQ(navigation->topViewController() == composer, name != "accepted");
+    }
+  }
 }
 
 TEST_F(ComposerTest, OfficePhotosAreRedrawnSixHundredHighAndSentAtBestQuality) {
