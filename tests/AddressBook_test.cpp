@@ -140,8 +140,10 @@ class AddressBookTest : public CommandTableTest {
   std::shared_ptr<Screen> top() const {
     return std::dynamic_pointer_cast<Screen>(navigation->topViewController());
   }
+  // No request in flight and what their answers posted has run: an operation stops
+  // counting just before it posts its answer, so no request counted is not enough.
   void settleOn() {
-    driver.waitFor([&] { return idle(); });
+    EXPECT_TRUE(kit::testing::settleRequestsInFlight());
     driver.advance(0.5);
   }
   // The class tab loads its classes when it first shows; nothing of it is idle until

@@ -24,6 +24,7 @@
 #include "kit/image/ImageFetcher.h"
 #include "kit/image/TestPictures.h"
 #include "kit/services/NetworkActivityIndicatorManager.h"
+#include "kit/testing/RequestsInFlight.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
@@ -622,9 +623,7 @@ TEST_F(HomeSchoolTabsTest, TheFirstDisplayRunsOneChainWithTheAutomaticRefreshOn)
     }
     ASSERT_TRUE(driver.waitFor([&] { return page->rollAdsArr.size() == 1; }));
     // Every answer the app could still be waiting for has come and been taken in.
-    ASSERT_TRUE(
-        driver.waitFor([] { return kit::NetworkActivityIndicatorManager::sharedManager().activityCount() == 0; }));
-    kit::RunLoop::main().drain();
+    ASSERT_TRUE(kit::testing::settleRequestsInFlight());
     driver.settle();
     EXPECT_EQ(commandsReceived(), chain);
     EXPECT_FALSE(page->tableView()->_header()->isRefreshing());

@@ -14,6 +14,7 @@
 #include "app/SettingTableViewCell.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/services/NetworkActivityIndicatorManager.h"
+#include "kit/testing/RequestsInFlight.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
@@ -60,14 +61,9 @@ class ReceiveSettingsTest : public catalogue_test::CommandTableTest {
     ASSERT_TRUE(waitForAppIdle());
   }
   bool waitForAppIdle() {
-    auto& activity = kit::NetworkActivityIndicatorManager::sharedManager();
-    for (int round = 0; round < 50; ++round) {
-      if (!driver.runUntil([&] { return activity.activityCount() == 0; }, 10.0)) return false;
-      kit::RunLoop::main().drain();
-      driver.settle();
-      if (activity.activityCount() == 0) return true;
-    }
-    return false;
+    if (!kit::testing::settleRequestsInFlight()) return false;
+    driver.settle();
+    return kit::testing::settleRequestsInFlight();
   }
   void reopen() {
     navigation->pushViewController(std::make_shared<BaseViewController>(), false);
