@@ -169,8 +169,11 @@ kit::Json loginData(StandinStore& store, const kit::Json& user, const std::strin
                         {"zuvType", "3"}});
   }
   const kit::Json profile = accounts::loginProfile(store, userId);
+  // The account's name is the person's own name where one was given (a teacher's
+  // invitation says "…王芳老师"); the nickname stays the name shown beside posts.
+  const std::string trueName = user.value("trueName", "");
   return {{"userId", userId},
-          {"userName", user.value("nickName", "")},
+          {"userName", trueName.empty() ? user.value("nickName", "") : trueName},
           {"account", user.value("account", "")},
           {"userType", user.value("type", "")},
           // The role as the current-user file reads it: 2 teacher, 1 parent.

@@ -453,6 +453,9 @@ TEST_F(GroupsTest, ThePickersFinishOnAnExistingGroupAcceptedOrRefused) {
   const std::string id = standin::createTempGroup(platform.store(), kTeacherId, "三班", "", {kParentId});
   IMServerManager& bridge = IMServerManager::sharedInstance();
   bridge.reset();
+  // The kit's service address from this process's configuration: an earlier test's
+  // kit reset leaves it empty.
+  bridge.startCreateConnter();
   bridge.loginIM();  // takes the notice
   // The notices handed to the kit: still queued, or already answered when the
   // chat's connection came up meanwhile.
