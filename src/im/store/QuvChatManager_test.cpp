@@ -88,6 +88,25 @@ TEST_F(ConversationTest, LoadingWithoutACompletionStillMarksTheConversationRead)
   EXPECT_FALSE(store->getMessageByConversationId("u31", -1, 0)[0]->isUnread);
 }
 
+TEST_F(ConversationTest, WithoutAStoreEveryLoadIsAnsweredWithAnEmptyList) {
+  auto conversation = std::make_shared<QuvConversation>();
+  conversation->conversationId = "33";
+  conversation->unReadCount = 2;
+  std::vector<std::string> answered;
+  conversation->loadMessages(7, 30, [&](const std::vector<QuvMessagePtr>& page) {
+    answered.push_back(page.empty() ? "older page, empty" : "older page");
+  });
+  conversation->loadMessages(0, 30, [&](const std::vector<QuvMessagePtr>& page) {
+    answered.push_back(page.empty() ? "newest page, empty" : "newest page");
+  });
+  conversation->loadMediaList([&](const std::vector<QuvMessagePtr>& list) {
+    answered.push_back(list.empty() ? "media, empty" : "media");
+  });
+  settle();
+  EXPECT_EQ(answered, (std::vector<std::string>{"older page, empty", "newest page, empty", "media, empty"}));
+  EXPECT_EQ(conversation->unReadCount, 0);
+}
+
 // --- The manager ------------------------------------------------------------------------------
 
 class ChatManagerTest : public StoreTest {

@@ -16,9 +16,11 @@ void QuvConversation::loadMessages(std::uint64_t firstMessageId, std::int32_t Pa
   auto self = shared_from_this();
   MTDatabase::dispatchOnDatabaseThread(
       [self, firstMessageId, PageSize, onCompleate = std::move(onCompleate)] {
-        auto store = MTDatabase::instance();
-        if (!store) return;
-        auto page = store->getMessageByConversationId(self->dbConversationId(), PageSize, firstMessageId);
+        // Without an open store there is no history: the caller still hears of an
+        // empty page.
+        std::vector<QuvMessagePtr> page;
+        if (auto store = MTDatabase::instance())
+          page = store->getMessageByConversationId(self->dbConversationId(), PageSize, firstMessageId);
         if (firstMessageId == 0) {
           self->updateMessageReadState();
           self->unReadCount = 0;
@@ -50,9 +52,8 @@ void QuvConversation::loadMediaList(MessagesBlock completion) {
   auto self = shared_from_this();
   MTDatabase::dispatchOnDatabaseThread(
       [self, completion = std::move(completion)] {
-        auto store = MTDatabase::instance();
-        if (!store) return;
-        auto list = store->getMediaListByConversationId(self->dbConversationId());
+        std::vector<QuvMessagePtr> list;
+        if (auto store = MTDatabase::instance()) list = store->getMediaListByConversationId(self->dbConversationId());
         if (completion) completion(list);
       },
       false);
