@@ -255,6 +255,8 @@ void AskQuestionViewController::OnSendAllMsg() {
     allAccepted = sendOne(ADTChatMessage::kContentVoice, {}) && allAccepted;
     m_voice.reset();
   }
+  // A message the bridge refused is stored as failed: the tip says so rather than
+  // announcing a send that did not happen.
   PubllicMaskViewHelper::showTipViewWith(allAccepted ? kSent : kFailed, view(), 1);
   m_compose->clearInput();
   std::weak_ptr<AskQuestionViewController> weak =

@@ -245,6 +245,8 @@ void ChatMainView::scrollToBottom() {
 }
 
 void ChatMainView::updateCelllWithCid(const std::string& cid, int status) {
+  // Text bubbles too: a text's failed icon shows when its send fails, not only when
+  // the chat is opened again.
   // The list first: a row made again (a reload, a scroll) shows the new state too.
   for (auto& message : m_messages) {
     if (message.m_idInDB == cid) {
