@@ -118,6 +118,7 @@ void AskQuestionViewController::buildClassButton() {
   m_classButton = std::make_shared<kit::Button>(
       kit::Rect((width - size.width) / 2, (64 - size.height) / 2, size.width, size.height));
   m_classButton->setTitle(m_currentGroup.m_strGroupName);
+  m_classButton->titleLabel()->setFont(kit::Font::system(20));
   m_classButton->setTitleColor(kit::Color::black());
   m_classButton->setBackgroundColor(kit::Color::clear());
   std::weak_ptr<AskQuestionViewController> weak =
