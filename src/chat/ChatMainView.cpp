@@ -66,6 +66,9 @@ std::shared_ptr<ChatMainView> ChatMainView::createWithGroup(const kit::Rect& fra
 }
 
 ChatMainView::ChatMainView(const kit::Rect& frame) : kit::View(frame) {
+  // The input buffer is shared by every chat: what was typed in a chat left unsent
+  // must not be sent by the next chat's send key, so each chat view starts and ends
+  // with it empty.
   InputContentInChatViewManger::sharedInstance().clearInputConten();
 }
 
