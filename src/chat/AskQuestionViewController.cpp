@@ -118,6 +118,7 @@ void AskQuestionViewController::buildClassButton() {
   m_classButton = std::make_shared<kit::Button>(
       kit::Rect((width - size.width) / 2, (64 - size.height) / 2, size.width, size.height));
   m_classButton->setTitle(m_currentGroup.m_strGroupName);
+  m_classButton->titleLabel()->setFont(kit::Font::system(20));
   m_classButton->setTitleColor(kit::Color::black());
   m_classButton->setBackgroundColor(kit::Color::clear());
   std::weak_ptr<AskQuestionViewController> weak =
@@ -255,6 +256,8 @@ void AskQuestionViewController::OnSendAllMsg() {
     allAccepted = sendOne(ADTChatMessage::kContentVoice, {}) && allAccepted;
     m_voice.reset();
   }
+  // A message the bridge refused is stored as failed: the tip says so rather than
+  // announcing a send that did not happen.
   PubllicMaskViewHelper::showTipViewWith(allAccepted ? kSent : kFailed, view(), 1);
   m_compose->clearInput();
   std::weak_ptr<AskQuestionViewController> weak =

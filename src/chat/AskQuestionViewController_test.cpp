@@ -149,6 +149,8 @@ TEST_F(GroupSendTest, EachKindGoesAsItsOwnMessageTextFirstToTheRolesRecipient) {
     auto screen = open(c.teacher);
     if (c.switchClass) {
       ASSERT_TRUE(screen->m_currentClassNameBtn()) << c.what;
+      // The name is drawn in the size it was measured in.
+      EXPECT_EQ(screen->m_currentClassNameBtn()->titleLabel()->font().pointSize, 20) << c.what;
       ASSERT_TRUE(driver.tap(screen->m_currentClassNameBtn())) << c.what;
       ASSERT_TRUE(driver.tapSheetButton("四年一班")) << c.what;
       EXPECT_EQ(screen->m_currentClassNameBtn()->title(), "四年一班") << c.what;

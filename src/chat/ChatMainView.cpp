@@ -66,6 +66,9 @@ std::shared_ptr<ChatMainView> ChatMainView::createWithGroup(const kit::Rect& fra
 }
 
 ChatMainView::ChatMainView(const kit::Rect& frame) : kit::View(frame) {
+  // The input buffer is shared by every chat: what was typed in a chat left unsent
+  // must not be sent by the next chat's send key, so each chat view starts and ends
+  // with it empty.
   InputContentInChatViewManger::sharedInstance().clearInputConten();
 }
 
@@ -245,6 +248,8 @@ void ChatMainView::scrollToBottom() {
 }
 
 void ChatMainView::updateCelllWithCid(const std::string& cid, int status) {
+  // Text bubbles too: a text's failed icon shows when its send fails, not only when
+  // the chat is opened again.
   // The list first: a row made again (a reload, a scroll) shows the new state too.
   for (auto& message : m_messages) {
     if (message.m_idInDB == cid) {

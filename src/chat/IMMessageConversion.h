@@ -11,8 +11,9 @@ namespace hl {
 
 // The record of a library message, or nothing for a command. `ownImId` is the
 // library's id of the signed-in user ("1062_…"): a message it sent is the user's own
-// (state 2, chat id and other party the receiver). File names from the message are
-// reduced to one safe path component.
+// (state 2, chat id and other party the receiver). The sender is compared with that
+// id, not with the bare platform user id, which no sender id ever equals. File
+// names from the message are reduced to one safe path component.
 std::optional<ADTChatMessage> chatRecordFromImMessage(const im::QuvMessage& message, const std::string& ownImId);
 
 // Completes a record from the library message made for it: the receiver as chat id

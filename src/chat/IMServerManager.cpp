@@ -138,6 +138,9 @@ bool IMServerManager::sendMessage(ADTChatMessage& message) {
   if (!m_logined) return false;
   if (message.m_contentType == ADTChatMessage::kContentHomework) return true;
   const std::int32_t chatType = message.m_chatType != 0 ? im::kQuvChatGroup : im::kQuvChatSingle;
+  // The receiver is the record's own chat, not whichever conversation was opened
+  // last: a message goes where its bubble shows it, also when another chat was
+  // opened meanwhile.
   const std::string toId = message.m_chatId.value_or("");
   if (toId.empty()) return false;
   im::QuvImKit& kit = im::QuvImKitInstance();

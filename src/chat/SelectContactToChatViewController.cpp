@@ -220,7 +220,8 @@ void SelectContactToChatViewController::didSelectRowAtIndexPath(kit::TableView& 
     navigation->pushViewController(std::make_shared<CommentDetailViewController>(member), true);
     return;
   }
-  // The signed-in user's own row: no chat with oneself.
+  // The signed-in user's own row: no chat with oneself. Compared by user id, which is
+  // what the member rows hold; the login account would never match one.
   if (member.m_strId == LoginUserUtil::remoteId() ||
       ADTChatMessage::chatIdForUser(member.m_strId) == ADTChatMessage::chatIdForUser(LoginUserUtil::remoteId())) {
     PubllicMaskViewHelper::showTipViewWith(kNotYourself, view(), 1);

@@ -213,7 +213,8 @@ void PScoreShowViewController::requestData(bool firstPage) {
         auto self = weak.lock();
         if (!self) return;
         PubllicMaskViewHelper::showTipViewWith(std::string(kRequestFailed), self->view(), 1);
-        // A further page that failed leaves the exams already shown in place.
+        // A further page that failed leaves the exams already shown in place instead
+        // of covering them with the empty view.
         if (firstPage) self->setNoScoreDataViewInSelf(true);
         self->reloadDeals();
       });
