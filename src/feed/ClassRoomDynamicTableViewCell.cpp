@@ -184,7 +184,7 @@ void ClassRoomDynamicTableViewCell::drawRectWithTalk(const ClassTalk& talk) {
     createImageViewWithArray(imagesArray, kShowLink);
   } else if (talk.url_type == 0) {
     if (photos.empty()) {
-      // No photo: no blank tile and no room kept for one.
+      // No picUrl at all: no block, and nothing of the post shown before is kept.
       infoView->setFrame(kit::Rect());
       blockUnderText = true;
     } else {
@@ -388,10 +388,10 @@ std::vector<std::string> ClassRoomDynamicTableViewCell::photoURLs(const ClassTal
   if (!talk.picUrl) return urls;
   const std::string& text = *talk.picUrl;
   std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t comma = text.find(',', start);
-    std::size_t end = comma == std::string::npos ? text.size() : comma;
-    if (end > start) urls.push_back(text.substr(start, end - start));
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    const std::size_t end = comma == std::string::npos ? text.size() : comma;
+    urls.push_back(text.substr(start, end - start));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }

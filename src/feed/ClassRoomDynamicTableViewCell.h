@@ -81,8 +81,8 @@ class ClassRoomDynamicTableViewCell : public kit::TableViewCell,
   static std::optional<kit::Date> dateFromString(const std::string& time);
   // Every "_small" removed from each URL.
   static std::vector<std::string> getBigImageArrayWithSmallArray(const std::vector<std::string>& small);
-  // The photo (or thumbnail) URLs of a post: its picUrl split at ",", without
-  // empty parts — an empty address is no photo.
+  // The photo (or thumbnail) URLs of a post: its picUrl split at ",", every part
+  // kept (an empty part is a tile without a picture); none without a picUrl.
   static std::vector<std::string> photoURLs(const ClassTalk& talk);
   // Height of reply `index` in the 14-point font at W − 20, plus 15 (unused by the
   // rows, which use the 15-point rule).

@@ -100,7 +100,10 @@ TEST_F(ClassRoomDynamicCellTest, GeometryOfEveryKindOfPost) {
     double height;
   };
   const Case cases[] = {
-      {"no photo", Json{{"id", 1}, {"url_type", 0}, {"picUrl", ""}}, Rect(), 140},
+      {"no picUrl", Json{{"id", 1}, {"url_type", 0}}, Rect(), 140},
+      {"an empty picUrl: one tile", Json{{"id", 1}, {"url_type", 0}, {"picUrl", ""}}, Rect(10, 50, 290, 170), 280},
+      {"an empty part counts", Json{{"id", 1}, {"url_type", 0}, {"picUrl", photoList(2) + ","}}, Rect(10, 50, 290, s),
+       110 + s},
       {"1 photo", Json{{"id", 1}, {"url_type", 0}, {"picUrl", photoList(1)}}, Rect(10, 50, 290, 170), 280},
       {"2 photos", Json{{"id", 1}, {"url_type", 0}, {"picUrl", photoList(2)}}, Rect(10, 50, 290, s), 110 + s},
       {"3 photos", Json{{"id", 1}, {"url_type", 0}, {"picUrl", photoList(3)}}, Rect(10, 50, 290, s), 110 + s},
@@ -126,6 +129,10 @@ TEST_F(ClassRoomDynamicCellTest, GeometryOfEveryKindOfPost) {
     EXPECT_NEAR(cell->ClassCellHeight, c.height, 1e-9) << c.name;
     EXPECT_EQ(cell->replyTable, nullptr) << c.name;
   }
+  // An empty picUrl is one tile without a picture.
+  show(Json{{"id", 1}, {"url_type", 0}, {"picUrl", ""}});
+  ASSERT_EQ(cell->infoView->subviews().size(), 1u);
+  EXPECT_EQ(cell->bigImagesArray, std::vector<std::string>{""});
   // A photo grid's tiles: row 2, column 1 of nine.
   show(Json{{"id", 1}, {"url_type", 0}, {"picUrl", photoList(9)}});
   ASSERT_EQ(cell->infoView->subviews().size(), 9u);

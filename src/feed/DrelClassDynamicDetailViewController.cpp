@@ -26,10 +26,28 @@ std::shared_ptr<DrelClassDynamicDetailViewController> postDetailSelf(const std::
 
 // --- The post as the detail lays it out -------------------------------------------------------------
 
+std::string DrelClassDynamicDetailPostView::fullSizeURL(const std::string& small) {
+  const std::size_t slash = small.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = small.rfind('.');
+  // An extension is what follows the last "." of the last path part, when that part
+  // does not start with it.
+  const bool hasExtension = dot != std::string::npos && dot > nameStart;
+  std::string base = hasExtension ? small.substr(0, dot) : small;
+  const std::size_t cut = base.find("_small");
+  if (cut == std::string::npos) return small;
+  base.resize(cut);
+  return hasExtension ? base + small.substr(dot) : base;
+}
+
 void DrelClassDynamicDetailPostView::drawDetailWithTalk(const ClassTalk& talk) {
   drawRectWithTalk(talk);
   nameLabel->setFont(kit::Font::system(kNameFontSize));
   contentLabel->setFont(kit::Font::system(kContentFontSize));
+  if (showType == kShowPhotos) {
+    bigImagesArray.clear();
+    for (const std::string& small : imagesArray) bigImagesArray.push_back(fullSizeURL(small));
+  }
   if (showType != kShowVideo) return;
   // The thumbnail's only picture child is its play mark.
   for (const auto& thumbnail : infoView->subviews()) {

@@ -37,8 +37,13 @@ class DrelClassDynamicDetailPostView : public ClassRoomDynamicTableViewCell {
 
   using ClassRoomDynamicTableViewCell::ClassRoomDynamicTableViewCell;
 
-  // drawRectWithTalk: of the cell, then the detail's own fonts and play mark.
+  // drawRectWithTalk: of the cell, then the detail's own fonts, play mark and
+  // full-size photo URLs.
   void drawDetailWithTalk(const ClassTalk& talk);
+  // The detail's full-size URL of a photo: the URL without its extension is cut
+  // just before its first "_small" and joined with the extension again
+  // (".../a_small_2.jpg" gives ".../a.jpg"); a URL without "_small" is unchanged.
+  static std::string fullSizeURL(const std::string& small);
 
   double heightForRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override;
   double heightForHeaderInSection(kit::TableView& table, int section) override;

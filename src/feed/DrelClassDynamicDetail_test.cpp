@@ -1,6 +1,7 @@
 // The post detail's own layout at the 320-point screen: its fonts, the reply rows
 // (the last one 3 points shorter while the table keeps counting 15 for each), no
-// header or footer around a single reply, and its play mark.
+// header or footer around a single reply, its play mark and its full-size photo
+// addresses.
 #include <gtest/gtest.h>
 
 #include "feed/DrelClassDynamicDetailViewController.h"
@@ -81,6 +82,27 @@ TEST_F(DetailLayoutTest, ASingleReplyHasNoHeaderOrFooterAndAVideoShowsTheDetails
   }
   ASSERT_EQ(marks.size(), 1u);
   EXPECT_NE(marks[0].find("video_play"), std::string::npos) << marks[0];
+}
+
+TEST_F(DetailLayoutTest, FullSizePhotosAreTheSmallURLsCutBeforeTheirFirstSmall) {
+  struct Case {
+    const char* small;
+    const char* full;
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:9/p/a_small.jpg", "http://127.0.0.1:9/p/a.jpg"},
+      {"http://127.0.0.1:9/p/a_small_2.jpg", "http://127.0.0.1:9/p/a.jpg"},
+      {"http://127.0.0.1:9/p/a_small", "http://127.0.0.1:9/p/a"},
+      {"http://127.0.0.1:9/p/a.jpg", "http://127.0.0.1:9/p/a.jpg"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DrelClassDynamicDetailPostView::fullSizeURL(c.small), c.full) << c.small;
+
+  show(kit::Json{{"id", 7},
+                 {"url_type", 0},
+                 {"picUrl", "http://127.0.0.1:9/p/a_small_2.jpg,http://127.0.0.1:9/p/b_small.png"}});
+  EXPECT_EQ(post->bigImagesArray,
+            (std::vector<std::string>{"http://127.0.0.1:9/p/a.jpg", "http://127.0.0.1:9/p/b.png"}));
 }
 
 }  // namespace

@@ -421,8 +421,7 @@ double DrelClassPlusHomePageViewController::cellForHeightWith(const ClassTalk& t
   } else if (talk.url_type == 1) {
     h += 135;
   } else if (talk.url_type == 0) {
-    // The photos the cell draws: an empty address is no photo, so an empty picUrl
-    // adds no height for a picture that is not there.
+    // The photos the cell draws: every part of picUrl, an empty one included.
     const std::size_t n = ClassRoomDynamicTableViewCell::photoURLs(talk).size();
     const double side = (W - 22 - 30) / 3;
     if (n == 1) h += 170 + 15;

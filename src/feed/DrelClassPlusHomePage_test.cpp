@@ -49,7 +49,7 @@ TEST(FeedRowHeightTest, TheTableAt320Points) {
       {"words only", {{"content", words}, {"url_type", -1}}, 95 + wordsHeight},
       {"no words, no media", {{"url_type", -1}}, 95},
       {"photos: none (no picUrl)", {{"url_type", 0}}, 95},
-      {"photos: an empty picUrl draws nothing", {{"url_type", 0}, {"picUrl", ""}}, 95},
+      {"photos: an empty picUrl is one part", {{"url_type", 0}, {"picUrl", ""}}, 95 + 185},
       {"1 photo", {{"url_type", 0}, {"picUrl", feedHeightPhotos(1)}}, 95 + 185},
       {"2 photos", {{"url_type", 0}, {"picUrl", feedHeightPhotos(2)}}, 95 + side + 15},
       {"3 photos", {{"url_type", 0}, {"picUrl", feedHeightPhotos(3)}}, 95 + side + 15},

@@ -27,6 +27,9 @@ ClassroomSummary classroomSummary(const SharedClassList& classroomList) {
       summary.names = name;
     }
   }
+  // "全部班级" when every class is chosen, counted by the records: a class name with
+  // a "," in it must neither make a partial choice read as all classes nor hide a
+  // full one.
   if (!classroomList.empty() && chosen == classroomList.size()) summary.names = "全部班级";
   return summary;
 }

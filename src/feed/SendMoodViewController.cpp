@@ -457,6 +457,7 @@ void SendMoodViewController::insertVideoPreview(const kit::ImagePtr& still, cons
   videoPreview->setDelegate(std::dynamic_pointer_cast<ProfileButtonDelegate>(kit::shared_from(this)));
   videoPreview->setIsShowDeleteVideoBtn(true);
   videoPreview->setImage(still);
+  videoPreview->setImageEdgeInsets(kit::EdgeInsets{20, 0, 0, 20});
   std::weak_ptr<kit::ViewController> weak = weak_from_this();
   videoPreview->addAction(kit::controlEvent::TouchDown, [weak](kit::Control&) {
     if (auto self = composerFrom(weak)) self->playVideo();

@@ -311,6 +311,21 @@ TEST_F(SendMoodPanelTest, TilesFourToARowAndThePicturePageRemovesOne) {
   EXPECT_EQ(composer->getPics().size(), 4u);
 }
 
+// The recorded video's preview: below the text's background, its still kept clear of
+// the delete badge in the top right corner by the image insets (20, 0, 0, 20).
+TEST_F(SendMoodPanelTest, TheVideoPreviewSitsBelowTheTextWithItsStillInset) {
+  composer->insertVideoPreview(sendMoodPicture(640, 480), SendMoodViewController::compressedVideoPath());
+  driver.settle();
+  ASSERT_TRUE(composer->videoPreview);
+  EXPECT_TRUE(composer->imageContView->isHidden());
+  const double top = composer->textViewBGV->frame().maxY() + 10;
+  EXPECT_EQ(composer->videoPreview->frame(), kit::Rect(13, top, 150, 114));
+  EXPECT_EQ(composer->videoPreview->imageEdgeInsets(), (kit::EdgeInsets{20, 0, 0, 20}));
+  const kit::Rect still = composer->videoPreview->imageRect();
+  EXPECT_GE(still.y(), 20);
+  EXPECT_LE(still.maxX(), 130 + 1e-9);
+}
+
 // A touch on the composer's background, or on the white strip beside the text input,
 // ends the editing of the text.
 TEST_F(SendMoodPanelTest, ATouchOnTheBackgroundOrBesideTheTextEndsEditing) {
@@ -402,8 +417,8 @@ TEST_F(SendMoodPanelTest, ThePickersCloseToALightStatusBarAndThePlaceIsLookedUp)
   }
 }
 
-// A touch on the share screen's background puts the keyboard down; one on the text
-// input keeps it up.
+// A touch on the share screen's background puts the keyboard down (an input left
+// empty then has dark grey text); one on the text input keeps it up.
 TEST_F(SendMoodPanelTest, ATouchOnTheShareScreensBackgroundEndsEditing) {
   ShareInformationDTO item;
   item.title = "春游";
@@ -419,6 +434,8 @@ TEST_F(SendMoodPanelTest, ATouchOnTheShareScreensBackgroundEndsEditing) {
   ASSERT_TRUE(window->sendTap(background));
   driver.settle();
   EXPECT_FALSE(share->shareContentInputText->isFirstResponder());
+  // Nothing was typed: the input's text turns dark grey.
+  EXPECT_EQ(share->shareContentInputText->textColor(), kit::Color::white(1.0 / 3.0));
 }
 
 TEST(SendMoodSelectCellTest, TheAllClassesRowGivesItsStateToTheOthers) {

@@ -159,6 +159,10 @@ void ShareToClassZoneViewController::textViewDidChange(kit::TextView& input) {
   shareContent = text;
 }
 
+void ShareToClassZoneViewController::textViewDidEndEditing(kit::TextView& input) {
+  if (input.text().empty()) input.setTextColor(kit::Color::white(1.0 / 3.0));
+}
+
 void ShareToClassZoneViewController::sendShareBtnAction() {
   if (kit::text::toUtf16(shareContent).size() > SendMoodViewController::kMaxLength) {
     PubllicMaskViewHelper::showTipViewWith(std::string("输入内容不能超过250个字"), view(), 1);

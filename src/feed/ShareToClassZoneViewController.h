@@ -63,6 +63,8 @@ class ShareToClassZoneViewController : public BaseViewController,
   void shareToClassroomBtnAction();
   void selectBtnActionSelectClassroomTableViewCellDelegateToSendMoodView(const SharedClassList& list) override;
   void textViewDidChange(kit::TextView& view) override;
+  // Editing that ends with no words leaves the input's text dark grey.
+  void textViewDidEndEditing(kit::TextView& view) override;
 
   std::shared_ptr<LumoImageView> shareImage;
   std::shared_ptr<kit::Label> shareTitleLabel;

@@ -180,6 +180,8 @@ void ScanRootViewController::finishReading(const kit::ImagePtr& picture) {
     if (!symbols.empty()) m_scannedText = textFromShiftJISReport(symbols.front().data);
   }
   auto navigation = navigationController();
+  // A code is anyone's text: only one that can be a class id goes on to the joining
+  // request; any other leaves the scanner as a cancel does.
   if (!m_scannedText || !isClassIdText(*m_scannedText)) {
     if (m_scannedText) kit::log::info("scan: the code holds no class id");
     leave();
