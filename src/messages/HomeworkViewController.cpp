@@ -480,6 +480,8 @@ void HomeworkViewController::sendBtnClicked() {
   showAlert("提示消息", "是否确认发送", kSendAlertTag, "取消", {"确认"});
 }
 
+// Photos or a recording alone count as work too: leaving without asking would throw
+// them away unseen.
 bool HomeworkViewController::hasUnsentWork() const {
   return !homeworkContentStr.empty() || !imageStr.empty() || !voiceStr.empty() || !photos().empty() ||
          (audioFilePath && !audioFilePath->empty() && m_duration > 0);
