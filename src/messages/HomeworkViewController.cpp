@@ -379,6 +379,8 @@ void HomeworkViewController::doneBtnActionDelegate(kit::Button&, RecipientGroupP
   std::string groupNames, groupIds, personNames, personIds;
   for (const auto& group : originalFriendsData) {
     if (!group) continue;
+    // The picker keeps its choices by group id, not by group name: two classes of one
+    // name stay two recipients, each with its own people.
     auto chosenAt = selectFriendData.find(group->group_id);
     auto allAt = friendsData.find(group->group_id);
     const std::size_t chosen = chosenAt == selectFriendData.end() ? 0 : chosenAt->second.size();
