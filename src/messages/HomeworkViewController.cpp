@@ -379,6 +379,8 @@ void HomeworkViewController::doneBtnActionDelegate(kit::Button&, RecipientGroupP
   std::string groupNames, groupIds, personNames, personIds;
   for (const auto& group : originalFriendsData) {
     if (!group) continue;
+    // The picker keeps its choices by group id, not by group name: two classes of one
+    // name stay two recipients, each with its own people.
     auto chosenAt = selectFriendData.find(group->group_id);
     auto allAt = friendsData.find(group->group_id);
     const std::size_t chosen = chosenAt == selectFriendData.end() ? 0 : chosenAt->second.size();
@@ -480,6 +482,8 @@ void HomeworkViewController::sendBtnClicked() {
   showAlert("提示消息", "是否确认发送", kSendAlertTag, "取消", {"确认"});
 }
 
+// Photos or a recording alone count as work too: leaving without asking would throw
+// them away unseen.
 bool HomeworkViewController::hasUnsentWork() const {
   return !homeworkContentStr.empty() || !imageStr.empty() || !voiceStr.empty() || !photos().empty() ||
          (audioFilePath && !audioFilePath->empty() && m_duration > 0);

@@ -34,7 +34,8 @@ class SendNotificationViewController : public HomeworkViewController, public Vot
   // The option texts of the last completed vote; unset until one is completed.
   std::optional<std::vector<std::string>> initialvoteOptionArr;
 
-  // The voice row shows an attached vote as a bubble "投票 N项" whose cross removes it.
+  // The voice row shows an attached vote as a bubble "投票 N项" whose cross removes it,
+  // so that no notice carries a vote its writer cannot see or take back.
   std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView& table,
                                                             const kit::IndexPath& indexPath) override;
   // Takes the vote off the notice: no vote text, no options for the next vote screen.

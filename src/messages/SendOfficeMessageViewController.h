@@ -3,7 +3,8 @@
 // to colleagues chosen from the school's office groups, or in reply mode to the
 // sender of an office message received. Photos are kept 600 px high and go up as
 // best-quality JPEGs; the message goes as "sendOfficeMessage" with `msgId`. Nothing
-// of a sent office message fills the next form.
+// of a sent office message fills the next form. Like every composer it asks for the
+// microphone before recording: without it a note would be recorded silent.
 //
 // Owned by the navigation controller that shows it. Main thread only.
 #include <map>
