@@ -519,9 +519,10 @@ std::string InternalApplicationDetailViewController::encodeAppToken(const std::s
   std::string out;
   out.reserve(token.size() * 3);
   for (unsigned char c : token) {
-    // What a URL holds unescaped, less the reserved set: letters, digits and "-._".
+    // What a URL holds unescaped, less the set "!'();:@&=+$,/?%#[]~": letters, digits
+    // and "-._*".
     const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '.' || c == '_';
+                       c == '.' || c == '_' || c == '*';
     if (plain) {
       out += static_cast<char>(c);
     } else {
