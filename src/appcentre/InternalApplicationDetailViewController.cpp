@@ -375,6 +375,7 @@ void InternalApplicationPreviewController::viewWillAppear(bool animated) {
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
 }
 
+// The dots follow the page shown, so that they never point at another screenshot.
 void InternalApplicationPreviewController::scrollViewDidScroll(kit::ScrollView& scrollView) {
   const double w = scrollView.bounds().width();
   if (w <= 0 || !pageControl) return;
