@@ -101,7 +101,8 @@ TEST(AppCentreRecords, TokenIsEscapedWithTheReservedSet) {
     const char* escaped;
   } cases[] = {{"", ""},          {"a b", "a%20b"},      {"&", "%26"},        {"=", "%3D"},
                {"+", "%2B"},      {"/", "%2F"},          {"中文", "%E4%B8%AD%E6%96%87"},
-               {"Az09-._", "Az09-._"}, {"!'();:@$,?%#[]~", "%21%27%28%29%3B%3A%40%24%2C%3F%25%23%5B%5D%7E"}};
+               {"Az09-._*", "Az09-._*"}, {"{|}^`<>\\\"", "%7B%7C%7D%5E%60%3C%3E%5C%22"},
+               {"!'();:@$,?%#[]~", "%21%27%28%29%3B%3A%40%24%2C%3F%25%23%5B%5D%7E"}};
   for (const Case& c : cases) {
     EXPECT_EQ(InternalApplicationDetailViewController::encodeAppToken(c.token), c.escaped) << c.token;
   }

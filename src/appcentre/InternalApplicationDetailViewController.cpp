@@ -375,6 +375,7 @@ void InternalApplicationPreviewController::viewWillAppear(bool animated) {
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, true);
 }
 
+// The dots follow the page shown, so that they never point at another screenshot.
 void InternalApplicationPreviewController::scrollViewDidScroll(kit::ScrollView& scrollView) {
   const double w = scrollView.bounds().width();
   if (w <= 0 || !pageControl) return;
@@ -519,9 +520,10 @@ std::string InternalApplicationDetailViewController::encodeAppToken(const std::s
   std::string out;
   out.reserve(token.size() * 3);
   for (unsigned char c : token) {
-    // What a URL holds unescaped, less the reserved set: letters, digits and "-._".
+    // What a URL holds unescaped, less the set "!'();:@&=+$,/?%#[]~": letters, digits
+    // and "-._*".
     const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '.' || c == '_';
+                       c == '.' || c == '_' || c == '*';
     if (plain) {
       out += static_cast<char>(c);
     } else {

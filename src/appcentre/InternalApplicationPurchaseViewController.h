@@ -82,6 +82,8 @@ class InternalApplicationPurchaseViewController : public BaseViewController {
 
   std::shared_ptr<InternalApplicationDTO> m_appInfo;
   std::weak_ptr<kit::ViewController> m_parentVc;
+  // Unticked until the user ticks it or opens the disclaimer: the tick reads "我已阅读
+  // 《免责声明》", which is not so before either.
   bool m_immuneSelected = false;
   int m_counter = 0;
   kit::TimerId m_timer = 0;

@@ -45,6 +45,7 @@ bool CommunicationActionProcessor::isDialable(const std::string& number) {
 
 void CommunicationActionProcessor::actionType(int type) {
   if (type < 0 || type >= static_cast<int>(actionInfos.size())) return;
+  // An empty number is no number: there is nothing to open.
   const bool missing = !telnum || telnum->empty();
   if (missing && !calledForShare) return;
   std::string url = actionInfos[static_cast<std::size_t>(type)].urlPrefix;

@@ -123,8 +123,8 @@ kit::AttributedString dayTotalsText(const std::string& total, const std::string&
   const std::size_t a = kit::text::length(absence);
   kit::AttributedString text("总人数" + total + "人\n" + leave + "人请假\n" + absence + "人缺勤");
   const kit::TextAttributes grey = rollCallStyle("#8b8b8b", rollCallTotalsFont(15));
-  // "总人数" T "人\n" L "人请假\n" A "人缺勤": the Part styles the characters between
-  // the numbers by their own ranges; the line breaks between them stay unstyled.
+  // "总人数" T "人\n" L "人请假\n" A "人缺勤": the words around the numbers are styled
+  // by their own ranges; the line breaks between them stay unstyled.
   text.addAttributes({0, 3}, grey);
   text.addAttributes({3, t}, rollCallStyle("7ed215", rollCallTotalsFont(21)));
   text.addAttributes({t + 3, 1}, grey);

@@ -157,7 +157,7 @@ TEST(RollCallMarksTest, RingSharesAreTheCountsOverTheTotalAndNoneForZero) {
   EXPECT_FLOAT_EQ(shares.leave, 0.1f);
   EXPECT_FLOAT_EQ(shares.absence, 0.25f);
   EXPECT_FLOAT_EQ(shares.rest, 0.65f);
-  // The Part's 1.0 + 1.0 - 1.0 drew a full absence ring for an empty class: no
+  // Shares of 1.0 + 1.0 - 1.0 would draw a full absence ring for an empty class: no
   // shares let the grey ring show alone.
   EXPECT_TRUE(RollCallMarks::ringShares("0", 0, 0).empty);
   EXPECT_TRUE(RollCallMarks::ringShares("", 0, 0).empty);

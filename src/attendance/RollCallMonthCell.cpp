@@ -18,7 +18,8 @@ RollCallMonthCell::RollCallMonthCell(const RollCallStudentInfo& student) {
   });
   nameLabel->setText(student.name);
   double reasonHeight = 0;
-  // A row marks leave ("2") and absence ("3"); any other state shows no mark.
+  // A row marks leave ("2") and absence ("3"); any other state shows no mark, so that
+  // a child of an unknown state is not shown as absent.
   if (student.state == kRollCallLeave) {
     stateLabel->setText(kLeaveText);
     stateLabel->setTextColor(*Expanded::colorWithHexString("#f19149"));
