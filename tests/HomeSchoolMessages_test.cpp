@@ -975,6 +975,7 @@ TEST_F(TeacherMailboxTest, TheOfficeMailboxSwitchesBoxesAndAReceivedMessageIsAns
 #include "chat/ChatMainViewController.h"
 #include "kit/services/NetworkActivityIndicatorManager.h"
 #include "kit/ui/AlertView.h"
+#include "kit/ui/ProgressHUD.h"
 #include "messages/PHomeworkDetailViewController.h"
 #include "messages/PHomeworkListViewController.h"
 #include "messages/PNotificationDetailViewController.h"
@@ -1239,6 +1240,65 @@ TEST_F(ParentMailboxTest, ANoticeDetailShowsOnlyTheAnswerToItsNewestRequest) {
       [&] { return *given == 2 && kit::NetworkActivityIndicatorManager::sharedManager().activityCount() == 0; }, 10.0));
   kit::RunLoop::main().drain();
   EXPECT_EQ(detail->messageDetailHomeAndSchoolDto()->msgContent, "第1份");
+  standin::installMessageCommands(platform);
+}
+
+TEST_F(ParentMailboxTest, TheWaitingViewGoesByItselfAndOnlyARetOfZeroDeletesARow) {
+  signIn(sun);
+  kit::Json rows = kit::Json::array();
+  for (int i = 0; i < 2; ++i) {
+    rows.push_back({{"dataMarkId", "9" + std::to_string(i)}, {"messageType", "14"}, {"messageContent", "行"}});
+  }
+  platform.registerCommand(standin::Service::Terminal, "getMessageList", [rows](const standin::CommandRequest&) {
+    return standin::Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"data", rows}});
+  });
+  auto waiting = [](kit::ViewController& screen) {
+    int shown = 0;
+    for (const auto& hud : kit::ProgressHUD::allHUDsForView(screen.view())) {
+      shown += hud->isWaitingView() && !hud->isHiding() ? 1 : 0;
+    }
+    return shown;
+  };
+
+  // The list's waiting view hides itself after half a second, answer or not.
+  platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "getMessageList"; });
+  auto mailbox = std::make_shared<CountedMailbox<PHomeworkListViewController>>();
+  show(mailbox);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return platform.heldCount() == 1; }, 10.0));
+  EXPECT_EQ(waiting(*mailbox), 1);
+  kit::RunLoop::main().advance(0.6);
+  EXPECT_EQ(waiting(*mailbox), 0);
+  platform.holdRequests({});
+  platform.releaseAllHeld();
+  ASSERT_TRUE(waitLoads(*mailbox, 1));
+  ASSERT_EQ(mailbox->homeworkListArr.size(), 2U);
+
+  // A delete answer counts as done only with "ret" 0.
+  struct DeleteCase {
+    const char* name;
+    kit::Json answer;
+    std::size_t rowsLeft;
+  };
+  const std::vector<DeleteCase> cases = {
+      {"no ret", kit::Json{{"msg", "删除失败"}}, 2},
+      {"ret 0", kit::Json{{"ret", 0}, {"msg", "删除成功"}}, 1},
+  };
+  for (const DeleteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto answered = std::make_shared<std::atomic<int>>(0);
+    platform.registerCommand(standin::Service::Terminal, "deleteMessage",
+                             [answer = c.answer, answered](const standin::CommandRequest&) {
+                               ++*answered;
+                               return standin::Reply(answer);
+                             });
+    mailbox->commitEditingStyle(*mailbox->tableView(), kit::CellEditingStyle::Delete, kit::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil(
+        [&] { return *answered == 1 && kit::NetworkActivityIndicatorManager::sharedManager().activityCount() == 0; },
+        10.0));
+    kit::RunLoop::main().drain();
+    EXPECT_EQ(mailbox->homeworkListArr.size(), c.rowsLeft);
+    EXPECT_EQ(mailbox->tableView()->numberOfRowsInSection(0), static_cast<int>(c.rowsLeft));
+  }
   standin::installMessageCommands(platform);
 }
 

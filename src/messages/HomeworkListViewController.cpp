@@ -82,7 +82,7 @@ void HomeworkListViewController::sendListRequest(const std::string& page, Answer
 
 void HomeworkListViewController::requestData(bool firstPage) {
   const bool waits = firstPage || waitsOnLoadMore();
-  if (waits) showWaitNotHideView();
+  if (waits) showListWaitingView();
   currentPage = firstPage ? 1 : currentPage + 1;
   if (firstPage) ++m_listGeneration;
   const int asked = currentPage;
@@ -256,7 +256,7 @@ void HomeworkListViewController::commitEditingStyle(kit::TableView&, kit::CellEd
   if (style != kit::CellEditingStyle::Delete || row >= homeworkListArr.size()) return;
   const HomeworkListOutboxListDTO& item = homeworkListArr[row];
   const std::string messageId = item.dataMarkId.value_or("");
-  showWaitNotHideView();
+  showListWaitingView();
   std::weak_ptr<HomeworkListViewController> weak =
       std::static_pointer_cast<HomeworkListViewController>(shared_from_this());
   HttpConnctionManager::sharedInstance().deleteMessage(

@@ -96,6 +96,9 @@ class HomeworkListViewController : public SpeRefreshAndLoadViewController,
   virtual void sendListRequest(const std::string& page, Answer success, Failure failure);
   // Whether a load-more shows the waiting view.
   virtual bool waitsOnLoadMore() const { return true; }
+  // Shows the waiting view of a list request or a delete: by default it stays
+  // until the answer removes it.
+  virtual void showListWaitingView() { showWaitNotHideView(); }
   // Fills a row.
   virtual void fillCell(kit::TableView& table, HomeworkListTableViewCell& cell, const HomeworkListOutboxListDTO& item);
   // The detail a row opens, and the composer the right button opens.

@@ -84,6 +84,12 @@ TEST(ReadAndReplyStateRowTest, ChannelMarksByFlags) {
     for (const auto& mark : cell->channelMarks()) columns += v.get() == mark->superview().get() ? 1 : 0;
   }
   EXPECT_EQ(columns, 3U);
+  // Each mark is centred in its 50-high column.
+  const kit::Rect column = cell->channelMarks()[1]->superview()->frame();
+  const kit::Rect mark = cell->channelMarks()[1]->frame();
+  EXPECT_DOUBLE_EQ(mark.origin.x, (column.size.width - 20) / 2);
+  EXPECT_DOUBLE_EQ(mark.origin.y, 15);
+  EXPECT_DOUBLE_EQ(column.size.height, 50);
 }
 
 TEST(ReadAndReplyStateRowTest, ReplyStripOpensClosesAndCallsWithThePhone) {

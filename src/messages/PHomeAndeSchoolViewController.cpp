@@ -438,6 +438,7 @@ void PHomeAndeSchoolViewController::searchViewTableView(kit::TableView&, const k
     const std::string parent = kit::UserDefaults::standard().stringForKey("KEY_REMOTEID").value_or("");
     for (const LoginUserChildrenInfoDTO& child : sqliteADO::queryUserChildrenInfo(parent)) {
       if (chosen.empty() || child.childrenId.value_or("") != chosen) continue;
+      // A tourist's page keeps the tab's own title here too, as when it first shows.
       setTitle(isTourist() || searchContent.empty() ? std::string(kTitle) : searchContent);
       kit::UserDefaults::standard().setString("KEY_CURRENT_CHILERENID", chosen);
       requestChain();

@@ -2,6 +2,7 @@
 
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/NavigationController.h"
+#include "messages/MailboxAnswers.h"
 #include "messages/PHomeworkDetailViewController.h"
 #include "messages/PNotificationDetailViewController.h"
 #include "platform/HttpConnctionManager.h"
@@ -23,6 +24,10 @@ void PHomeworkListViewController::sendListRequest(const std::string& page, Answe
   HttpConnctionManager::sharedInstance().getParentMessageList(
       currentSelectDate, page, boxType(), keyValueStr, smsMessageTypeStr, child, pageSize, std::move(success),
       [failure = std::move(failure)](auto&&...) { failure(); });
+}
+
+bool PHomeworkListViewController::deleteSucceeded(const kit::Json& answer) const {
+  return mailbox::retTextIsZero(answer);
 }
 
 std::shared_ptr<kit::ViewController> PHomeworkListViewController::makeDetail(const HomeworkListOutboxListDTO& item) {

@@ -35,6 +35,10 @@ class PHomeworkListViewController : public HomeworkListViewController {
  protected:
   void sendListRequest(const std::string& page, Answer success, Failure failure) override;
   std::shared_ptr<kit::ViewController> makeDetail(const HomeworkListOutboxListDTO& item) override;
+  // The frame's waiting view, which hides itself after half a second.
+  void showListWaitingView() override { showWaitingView(); }
+  // A delete is done only when "ret" reads "0": an answer without one leaves the row.
+  bool deleteSucceeded(const kit::Json& answer) const override;
 };
 
 // The notice mailbox (kinds "2,10", "通知") or the comment mailbox ("3", "点评").

@@ -135,7 +135,7 @@ void ReadAndReplyStateTableViewCell::creatSendStateCellItem(const MemberSendStat
     auto column = std::make_shared<kit::View>(
         kit::Rect(w / 2 - 0.5 + static_cast<double>(i) * columnWidth, 0, columnWidth, 50));
     column->setBackgroundColor(kit::Color::clear());
-    auto mark = std::make_shared<kit::ImageView>(kit::Rect((columnWidth - 20) / 2, (44 - 20) / 2.0, 20, 20));
+    auto mark = std::make_shared<kit::ImageView>(kit::Rect((columnWidth - 20) / 2, (50 - 20) / 2.0, 20, 20));
     mark->setImage(kit::Image::named(channelMark(i, used[i])));
     column->addSubview(mark);
     contentView()->addSubview(column);
