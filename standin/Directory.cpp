@@ -124,6 +124,13 @@ void prepare(StandinStore& store) {
   store.execute(
       "INSERT OR IGNORE INTO standin_school_places (schoolId, regionCode, address) VALUES (1, '110100', "
       "'北京市东城区育才路1号'), (2, '310100', '上海市徐汇区实验路2号')");
+  // A class's chat group and a self-made group are both "1062" and their id, so the
+  // self-made groups count from far above any class: group 1 is never class 1's chat.
+  store.execute(
+      "INSERT INTO sqlite_sequence (name, seq) SELECT 'standin_temp_groups', ? WHERE NOT EXISTS "
+      "(SELECT 1 FROM sqlite_sequence WHERE name = 'standin_temp_groups') AND NOT EXISTS "
+      "(SELECT 1 FROM standin_temp_groups)",
+      {kTempGroupFirstId - 1});
 }
 
 // --- Users ----------------------------------------------------------------------------------

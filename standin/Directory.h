@@ -26,6 +26,10 @@ inline constexpr const char* kDemoPassword = "123456";
 // 周老师, a teacher of the demo school who is nobody's friend (the demo school adds him).
 inline constexpr const char* kDemoStaffAccount = "13800000003";
 
+// The first id of a self-made chat group, far above the classes' ids (both are chats
+// "1062" + id).
+inline constexpr long long kTempGroupFirstId = 100000;
+
 // Account types as the login's `user_type` names them.
 inline constexpr const char* kTeacherType = "1";
 inline constexpr const char* kParentType = "3";

@@ -228,6 +228,9 @@ struct ImFront::Connection {
   bool live = false;
   bool dropRequested = false;
   bool refreshRequested = false;
+  // Refreshes asked for and those the broker has acknowledged (or that needed nothing).
+  std::uint64_t refreshAsked = 0;
+  std::uint64_t refreshDone = 0;
   std::atomic<bool> finished{false};
 };
 
@@ -286,6 +289,7 @@ void ImFront::stop() {
   {
     std::lock_guard lock(m_mutex);
     m_stopping = true;
+    m_refreshed.notify_all();
     if (m_acceptWake >= 0) {
       std::uint64_t one = 1;
       (void)!::write(m_acceptWake, &one, sizeof one);
@@ -628,12 +632,19 @@ bool ImFront::makeSession(int& slot, const std::string& identification, const st
 }
 
 void ImFront::refreshSubscriptions(const std::string& userId) {
-  std::lock_guard lock(m_mutex);
+  std::unique_lock lock(m_mutex);
+  std::vector<std::pair<std::shared_ptr<Connection>, std::uint64_t>> asked;
   for (auto& connection : m_connections) {
     if (connection->userId != userId) continue;
     connection->refreshRequested = true;
+    asked.emplace_back(connection, ++connection->refreshAsked);
     wake(*connection);
   }
+  m_refreshed.wait_for(lock, std::chrono::seconds(2), [&] {
+    return m_stopping || std::all_of(asked.begin(), asked.end(), [](const auto& entry) {
+             return entry.first->finished || entry.first->refreshDone >= entry.second;
+           });
+  });
 }
 
 // --- Test hooks ---------------------------------------------------------------------------
@@ -797,6 +808,7 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
     c.client = c.broker = c.wake = -1;
     c.live = false;
     c.finished = true;
+    m_refreshed.notify_all();
   };
 
   auto connect = mqtt::parseImqConnect(first);
@@ -884,6 +896,9 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
   replayGuard.unlock();
   // Groups the session still held from before the user left them, unsubscribed once.
   std::set<std::string> leftGroups;
+  // The packet identifiers of refresh subscriptions awaiting their SUBACK, with the
+  // refresh each completes.
+  std::map<std::uint16_t, std::uint64_t> refreshSubacks;
 
   auto mayPublish = [&](const std::string& topic) {
     auto parts = frontSplitTopic(topic);
@@ -934,11 +949,13 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
       std::uint64_t count;
       (void)!::read(c.wake, &count, sizeof count);
       bool drop, refresh;
+      std::uint64_t refreshing;
       {
         std::lock_guard lock(m_mutex);
         drop = c.dropRequested || m_stopping;
         refresh = c.refreshRequested;
         c.refreshRequested = false;
+        refreshing = c.refreshAsked;
       }
       if (drop) break;
       if (refresh) {
@@ -954,7 +971,16 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
           std::lock_guard lock(m_mutex);
           m_sessionTopics[me].insert(added.begin(), added.end());
         }
-        if (!added.empty() && !toBroker.write(mqtt::subscribe(takeId(), added, 1))) break;
+        if (!added.empty()) {
+          const std::uint16_t id = takeId();
+          refreshSubacks[id] = refreshing;
+          if (!toBroker.write(mqtt::subscribe(id, added, 1))) break;
+        } else {
+          // Nothing to wait for: a group left is filtered here at once.
+          std::lock_guard lock(m_mutex);
+          c.refreshDone = std::max(c.refreshDone, refreshing);
+          m_refreshed.notify_all();
+        }
         if (!removed.empty() && !toBroker.write(mqtt::unsubscribe(takeId(), removed))) break;
       }
     }
@@ -971,6 +997,12 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
             awaited.reset();
             std::lock_guard lock(m_mutex);
             c.live = true;
+          }
+          if (auto id = mqtt::ackMessageId(*packet); id && refreshSubacks.count(*id)) {
+            std::lock_guard lock(m_mutex);
+            c.refreshDone = std::max(c.refreshDone, refreshSubacks[*id]);
+            refreshSubacks.erase(*id);
+            m_refreshed.notify_all();
           }
           continue;  // the client never subscribed
         }

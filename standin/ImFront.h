@@ -44,6 +44,7 @@
 // method is thread-safe. The session ids it
 // hands out, and the broker's password, are never logged.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <list>
@@ -121,7 +122,9 @@ class ImFront {
   std::vector<std::string> groupsOf(const std::string& userId);
   // The user ids of a group's members (the reverse of groupsOf()).
   std::vector<std::string> membersOf(const std::string& group);
-  // Brings the subscriptions of the user's live connections in line with groupsOf().
+  // Brings the subscriptions of the user's live connections in line with groupsOf()
+  // and returns once the broker has taken them (or after two seconds): a text sent to
+  // a group right after someone joined it reaches him.
   void refreshSubscriptions(const std::string& userId);
 
   // --- Test hooks -----------------------------------------------------------------------
@@ -172,6 +175,7 @@ class ImFront {
   StandinStore& m_store;
   std::string m_prefix;
   mutable std::mutex m_mutex;
+  std::condition_variable m_refreshed;  // a connection's refresh was taken, or it ended
   int m_listener = -1;
   int m_acceptWake = -1;  // an eventfd that ends the accepting thread's wait
   std::uint16_t m_port = 0;

@@ -21,6 +21,7 @@
 #include "platform/DES3Util.h"
 #include "platform/valueCheck.h"
 #include "standin/Broker.h"
+#include "standin/GroupCommands.h"
 #include "standin/ImFront.h"
 #include "standin/ImHttpService.h"
 #include "standin/PushChannel.h"
@@ -574,6 +575,11 @@ void testPlatformStartIm(Platform& platform) {
     g_testPlatformIm->front.setJournalFolder(broker.folder());
   }
   if (!g_testPlatformIm->front.start(0, brokerPort)) kit::log::error("standin: the test IM front did not start");
+  // As in the stand-in's executable: a live connection of someone who joins or leaves
+  // a self-made group takes up or drops the group's conversation.
+  setGroupMembershipListener([](const std::string& userId) {
+    if (g_testPlatformIm) g_testPlatformIm->front.refreshSubscriptions(userId);
+  });
 }
 
 // Tests of the IM library start services of their own and leave the settings at

@@ -67,6 +67,13 @@ class GroupsChatTest : public PlatformCommandsTest {
     for (const char* table : {"standin_temp_group_members", "standin_temp_groups", "standin_dissolved_groups"}) {
       store.execute(std::string("DELETE FROM ") + table);
     }
+    // A class's chat group and a self-made group are both "1062" and their id: the
+    // group made here counts from 1000, so that its conversation is its own and not
+    // that of a class the people are in (which the phones would hear anyway).
+    store.execute("DELETE FROM sqlite_sequence WHERE name = 'standin_temp_groups' AND seq < 1000");
+    store.execute(
+        "INSERT INTO sqlite_sequence (name, seq) SELECT 'standin_temp_groups', 1000 WHERE NOT EXISTS "
+        "(SELECT 1 FROM sqlite_sequence WHERE name = 'standin_temp_groups')");
     m_sun = standin::directory::userByAccount(store, standin::accounts::kParentAccount)->value("userId", "");
     m_zhao = standin::directory::userByAccount(store, standin::accounts::kTeacherAccount)->value("userId", "");
     ASSERT_FALSE(m_sun.empty());

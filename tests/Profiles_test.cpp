@@ -1007,6 +1007,22 @@ TEST_F(ProfilesTest, TheHiddenRoadsWorkWhenCalled) {
   // A refusal is shown as one.
   profile->uploadHead("not a picture");
   EXPECT_TRUE(shows("头像格式错误"));
+  // An acceptance shows the platform's word too, and no word of the app's own when
+  // the platform sends none.
+  driver.advance(1.5);
+  platform.injectFault(standin::Service::ClassServer, "/userApi/updateUserInfo",
+                       standin::CommandFault::refuse(0, "头像已保存"));
+  profile->uploadHead(jpeg);
+  EXPECT_TRUE(shows("头像已保存"));
+  driver.advance(1.5);
+  platform.injectFault(standin::Service::ClassServer, "/userApi/updateUserInfo", standin::CommandFault::refuse(0, ""));
+  const std::size_t fetches = sent("findUserMassge").size();
+  profile->uploadHead(jpeg);
+  // Taken in once the page asks for the profile again; the clock stands, so a tip
+  // shown with the acceptance would still be there.
+  ASSERT_TRUE(driver.waitFor([&] { return sent("findUserMassge").size() > fetches; }, false));
+  EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{});
+  platform.clearFaults();
 }
 
 }  // namespace

@@ -119,7 +119,8 @@ kit::ImagePtr EditUserDetailViewController::headImageFor(const kit::ImagePtr& pi
   if (static_cast<long long>(width) * height <= kHeadImageSide * kHeadImageSide) return picked;
   kit::BitmapPtr pixels = kit::image::pixelsOf(*picked);
   if (!pixels || width <= 0 || height <= 0) return nullptr;
-  // Scaled so that the shorter side fills 120 pixels, then the middle cut out.
+  // Scaled so that the shorter side fills 120 pixels, then the middle cut out: the
+  // picture keeps its proportions instead of being squeezed into the square.
   const double factor = std::max(static_cast<double>(kHeadImageSide) / width,
                                  static_cast<double>(kHeadImageSide) / height);
   const int scaledWidth = std::max(kHeadImageSide, static_cast<int>(std::lround(width * factor)));
@@ -271,6 +272,8 @@ void EditUserDetailViewController::didFailSave() {
   if (m_savePending) sendSave();
 }
 
+// A value the platform refused goes back to the one it last accepted, so that the
+// rows show what is stored.
 void EditUserDetailViewController::takeBackRefused(const ProfileTexts& refused) {
   const auto takeBack = [](std::string& value, std::string& checked, const std::string& sent,
                            const std::string& confirmed) {

@@ -92,6 +92,7 @@ FriendClassDownloader::ClassLists FriendClassDownloader::storeClassLists(const k
       MyClassListDTO room;
       room.encodeFromDictionary(element);
       const std::string id = room.classroomIdStr.value_or("");
+      // A class the same list names again is the same class: listed and stored once.
       if (!id.empty() && !seen.insert(id).second) continue;
       classes.push_back(std::move(room));
     }

@@ -155,17 +155,13 @@ void ProfilePageViewController::uploadHead(const std::string& jpeg) {
       jpeg, headNickName(),
       [self](const kit::Json& answer) {
         self->removeWaitingView();
-        // A refusal is shown as a refusal, a success as a success.
-        if (!envelope::retSucceeded(answer)) {
-          self->tip(envelope::msg(answer));
-          return;
-        }
+        // The platform's word, whatever the answer; only an accepted picture is shown.
+        self->tip(envelope::msg(answer));
+        if (!envelope::retSucceeded(answer)) return;
         // The address of the new picture may be the old one's: what is cached under
         // the signed-in user's head address is stale.
         forgetHeadPicture(kit::UserDefaults::standard().stringForKey("userHeadImageUrl").value_or(""));
         kit::NotificationCenter::defaultCenter().post("UpdateUseImage");
-        const std::string msg = envelope::msg(answer);
-        self->tip(msg.empty() ? std::string(kHeadSaved) : msg);
         self->headSaved();
       },
       [self](const RequestOperationPtr&, const PlatformError&) {

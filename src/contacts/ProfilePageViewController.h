@@ -36,7 +36,6 @@ class ProfilePageViewController : public BaseViewController,
   static constexpr const char* kLibraryEntry = "图库";
   static constexpr const char* kCameraEntry = "拍照";
   static constexpr const char* kHeadFailed = "更新头像失败";
-  static constexpr const char* kHeadSaved = "更新头像成功";
   static constexpr const char* kTitle = "个人资料";
   static constexpr double kChildrenFooterHeight = 45;
   static constexpr double kHeaderHeight = 220;

@@ -432,7 +432,8 @@ void UserDetailTableViewCell::doneBarBtnAction(kit::BarButtonItem& sender) {
     const std::size_t at = row < 0 ? 0 : static_cast<std::size_t>(row);
     field->setText(pickerViewDateArr[std::min(at, pickerViewDateArr.size() - 1)]);
   } else {
-    // The day the picker shows, in the device's time zone.
+    // The day the picker shows, in the device's time zone: its UTC day can be the
+    // day before.
     field->setText(kit::DateFormatter("yyyy-MM-dd").format(cellDatePickView()->date()));
   }
   field->resignFirstResponder();

@@ -118,6 +118,8 @@ void RecipientListViewController::loadData(const kit::Json& answer) {
   if (const kit::Json* list = DictArrayForKey(answer, invitation ? "list" : "groupList")) {
     for (const kit::Json& element : *list) {
       auto group = FriendGroup::friendGroupWithDict(element, invitation);
+      // Keyed by the group's id, not its name: two groups of one name keep their own
+      // members and choices.
       friendsDataDic[group->group_id] = group->group_members;
       selectFriendDataDic[group->group_id] = {};
       groups.push_back(std::move(group));
@@ -146,6 +148,7 @@ void RecipientListViewController::selectBtnAction(kit::Button&, const kit::Index
     if (selection.size() == group->group_members.size()) group->setIsSelectAll(true);
   } else {
     group->setIsSelectAll(false);
+    // By user id: un-ticking one of two namesakes leaves the other chosen.
     std::erase_if(selection, [&](const std::shared_ptr<Friend>& chosen) { return chosen->userId == person->userId; });
   }
   updateSelectAllGroupBtn();
