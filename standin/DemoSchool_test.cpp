@@ -107,5 +107,22 @@ TEST(DemoSchoolTest, BuildsTheSchoolOnceOverTheDirectorysRows) {
   EXPECT_EQ(store.query("SELECT id FROM standin_users").size(), demo::accounts().size());
 }
 
+// The login answer names an account by the person's own name where one is given; the
+// nickname stays the name beside posts. A teacher's invitation says "<name>老师", so the
+// demo teacher's nickname "王老师" there would read "王老师老师".
+TEST(DemoSchoolTest, TheLoginAnswerNamesTheAccountByThePersonsOwnName) {
+  StandinStore store;
+  demo::prepare(store);
+  auto teacher = directory::userByAccount(store, directory::kDemoTeacherAccount);
+  ASSERT_TRUE(teacher);
+  EXPECT_EQ(teacher->value("nickName", ""), "王老师");
+  EXPECT_EQ(directory::loginData(store, *teacher, "t").value("userName", ""), "王芳");
+  EXPECT_EQ(directory::loginData(store, *teacher, "t").value("replyName", ""), "王老师");
+  // Without a name of their own, the nickname.
+  const auto id = directory::createUser(store, "13800000077", "x", directory::kParentType, "周家长");
+  ASSERT_TRUE(id);
+  EXPECT_EQ(directory::loginData(store, *directory::userById(store, *id), "t").value("userName", ""), "周家长");
+}
+
 }  // namespace
 }  // namespace standin

@@ -257,8 +257,6 @@ TEST_F(InvitationComposerTest, TheMessageAndTheInvitationGoOutSideBySideAndTheLi
             0u)
       << composer->homeworkContentStr;
   const std::string text = composer->homeworkContentStr;
-  // The name before "老师" is the teacher's own, not a nickname that already says 老师.
-  EXPECT_EQ(text.find("老师老师"), std::string::npos) << text;
 
   platform.clearReceived();
   sendAndSee(*composer, HomeworkViewController::kSentTip, SendInvitationViewController::kInvitedTip);
