@@ -30,7 +30,6 @@ class HomeworkModeViewController : public SpeRefreshAndLoadViewController {
  public:
   static constexpr const char* kTitle = "模板";
   static constexpr const char* kCellIdentifier = "cellIdentify";
-  static constexpr const char* kPageSize = "10";
   static constexpr const char* kRequestFailed = "请求失败";
   static constexpr double kRowHeight = 70;
   static constexpr double kTabHeight = 30;

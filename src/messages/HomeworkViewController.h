@@ -58,7 +58,6 @@ class HomeworkViewController : public BaseViewController,
   static constexpr const char* kTitle = "发作业";
   static constexpr const char* kHistoryTitle = "查看历史";
   static constexpr const char* kRestoreNotification = "RestoreHomeWorkView";
-  static constexpr int kMaxPhotos = 8;
   static constexpr int kContentLimit = 244;
   static constexpr double kMaxVoiceSeconds = 30;
   static constexpr double kMinVoiceSeconds = 1.0;

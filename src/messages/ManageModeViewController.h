@@ -34,9 +34,6 @@ class ManageModeViewController : public HomeworkModeViewController {
   // Sends "userTemplateDelete" for the template.
   void deleteCell(const std::string& templateId);
 
-  // Deletes scheduled but not sent yet (tests).
-  std::size_t pendingDeletes() const { return m_pendingDeletes.size(); }
-
  private:
   void didDeleteTemplate(const std::string& templateId, const kit::Json& answer);
 

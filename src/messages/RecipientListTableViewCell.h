@@ -38,8 +38,6 @@ class RecipientListTableViewCellDelegate {
 
 class RecipientListTableViewCell : public kit::TableViewCell, public LumoImageViewExDelegate {
  public:
-  static constexpr double kPickerRowHeight = 40;
-  static constexpr double kAddressRowHeight = 60;
   static constexpr const char* kInviting = "邀请中";
   static constexpr const char* kInvited = "邀请成功";
   static constexpr const char* kPlaceholder = "defaultHeadImage";

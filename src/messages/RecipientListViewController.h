@@ -53,7 +53,6 @@ class RecipientListViewController : public BaseViewController,
   static constexpr const char* kCellIdentifier = "cell";
   static constexpr double kRowHeight = 40;
   static constexpr double kHeaderHeight = 40;
-  static constexpr int kHeaderTickTag = 0;  // the header's tick carries the section
 
   RecipientListViewController() = default;
   // Also splits both comma-joined texts into classroomIdsArr and friendIdsArr; the

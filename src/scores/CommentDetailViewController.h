@@ -87,7 +87,6 @@ class CommentDetailViewController : public TabbarBaseViewController,
   kit::Json m_arrHistory = kit::Json::array();
 
   const std::shared_ptr<EvaluateCircleView>& circle() const { return m_circle; }
-  const std::shared_ptr<LumoImageView>& picture() const { return m_picture; }
   // Where the header picture is loaded from.
   const std::string& pictureAddress() const { return m_pictureAddress; }
   const std::shared_ptr<kit::Label>& nameLabel() const { return m_name; }

@@ -32,7 +32,6 @@ class EvaluateTotalView : public kit::ScrollView, public EvaluateCircleViewDeleg
   std::shared_ptr<EvaluateTotalViewDelegate> delegate() const { return m_delegate.lock(); }
   // Replaces the list; its pages are built on the next layout pass (or drawRect).
   void setM_arrEvaluate(kit::Json evaluate);
-  const kit::Json& m_arrEvaluateList() const { return m_arrEvaluate; }
 
   // Builds the pages of the current list unless they are built already, and opens
   // the strip on the last one.

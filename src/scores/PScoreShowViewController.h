@@ -33,7 +33,6 @@ class PScoreShowViewController : public SpeRefreshAndLoadViewController,
   static constexpr const char* kTitle = "成绩统计";
   static constexpr const char* kMailboxTitle = "成绩信箱";
   static constexpr const char* kRequestFailed = "请求失败";
-  static constexpr const char* kProportionFormat = "您的孩子%@成绩超过了%@%%的同学";
   static constexpr double kTrendRowHeight = 220;
   static constexpr double kExamRowHeight = 62;
 

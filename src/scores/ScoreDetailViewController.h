@@ -22,7 +22,6 @@ class ScoreDetailViewController : public SpeRefreshAndLoadViewController {
   static constexpr const char* kHighToLow = "由高到低";
   static constexpr const char* kLowToHigh = "由低到高";
   static constexpr const char* kRequestFailed = "请求失败";
-  static constexpr const char* kResultColour = "#69D25C";
   static constexpr double kRowHeight = 44;
 
   // initWithScoreDto:subjective:classroomId:

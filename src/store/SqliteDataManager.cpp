@@ -39,12 +39,6 @@ std::int64_t SqlRow::int64(int column) const {
   return sqlite3_column_int64(m_statement, column);
 }
 
-bool SqlRow::isNull(int column) const {
-  return column >= sqlite3_column_count(m_statement) || sqlite3_column_type(m_statement, column) == SQLITE_NULL;
-}
-
-int SqlRow::columnCount() const { return sqlite3_column_count(m_statement); }
-
 // --- Opening ------------------------------------------------------------------------
 
 std::string SqliteDataManager::databasePath() { return kit::paths::join(kit::paths::documents(), "ZUV_RQ_db.db"); }

@@ -40,8 +40,6 @@ class SqlRow {
   // SQLite's integer conversion; NULL reads as 0.
   std::int32_t int32(int column) const;
   std::int64_t int64(int column) const;
-  bool isNull(int column) const;
-  int columnCount() const;
 
  private:
   sqlite3_stmt* m_statement;

@@ -64,8 +64,6 @@ void ActivityWebViewController::shareBtnClick() { shareMenu().show(shareDto(), s
 
 void ActivityWebViewController::shareBtnAction(kit::Button&) { shareMenu().showShareWays(shareDto()); }
 
-void ActivityWebViewController::shareToClassroomPlus() { shareMenu().shareToClassroomPlus(shareDto()); }
-
 void ActivityWebViewController::shareBySms() { shareMenu().shareBySms(shareDto()); }
 
 void ActivityWebViewController::didFinishWithResult(kit::MessageComposeViewController& controller,

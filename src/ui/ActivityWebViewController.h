@@ -21,10 +21,6 @@ class ActivityWebViewController : public WebViewViewController, public kit::Mess
  public:
   static constexpr const char* kShareTitle = "分享";
   static constexpr const char* kShareSuccessText = ShareMenu::kShareSuccessText;
-  static constexpr const char* kShareDescription = ShareMenu::kShareDescription;
-  static constexpr const char* kSmsTitle = ShareMenu::kSmsTitle;
-  static constexpr const char* kClassShareTitle = ShareMenu::kClassShareTitle;
-  static constexpr const char* kSmsBodyPrefix = ShareMenu::kSmsBodyPrefix;
 
   // initWithParameter:monitorParam:fromAdv:shareInfo: — also observes
   // "SendShareSuccess" for as long as the screen lives.
@@ -47,8 +43,6 @@ class ActivityWebViewController : public WebViewViewController, public kit::Mess
   void shareBtnClick();
   // The second share menu, an action sheet; nothing opens it.
   void shareBtnAction(kit::Button& sender);
-  // "班级+": the share-into-classes screen.
-  void shareToClassroomPlus();
   // "短信": the text-message composer, or why there is none.
   void shareBySms();
   // The observer of "SendShareSuccess": the tip "分享成功" for 1 s.

@@ -20,7 +20,6 @@ struct Rich {
   std::u16string text;
   std::vector<int> attributes;  // into the parse's palette
 
-  Rich() = default;
   Rich(std::u16string t, int attribute) : text(std::move(t)), attributes(text.size(), attribute) {}
   void replace(std::size_t at, std::size_t length, const Rich& with) {
     text.replace(at, length, with.text);

@@ -46,9 +46,6 @@ class MyPhotoBrowser : public kit::ViewController {
   bool isSinglePictureMode = false;
 
   void viewDidLoad() override;
-  // The photo shown (asked of the delegate when the view loads).
-  const std::optional<MyPhoto>& currentPhoto() const { return m_photo; }
-  const std::shared_ptr<kit::ImageView>& photoView() const { return m_photoView; }
   // The user is done: the delegate hears it.
   void finish();
 

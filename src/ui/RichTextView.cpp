@@ -27,11 +27,6 @@ void RichTextView::setEmojiNames(std::set<std::string> names) {
   analyse();
 }
 
-void RichTextView::setRunAnalyzers(std::vector<RunAnalyzer> analyzers) {
-  m_analyzers = std::move(analyzers);
-  analyse();
-}
-
 void RichTextView::setFont(const kit::Font& font) {
   m_font = font;
   analyse();

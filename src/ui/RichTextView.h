@@ -6,8 +6,8 @@
 // stands and as wide as the picture, so the text after it moves on by that much.
 //
 // Analysis happens when the text is set, in two passes: the emoji pass turns each
-// known "[name]" into a one-space picture run, then each run analyser (by default the
-// emoji code run) reads the text the emoji pass produced. Main thread only.
+// known "[name]" into a one-space picture run, then the run analyser (the emoji code
+// run) reads the text the emoji pass produced. Main thread only.
 #include <functional>
 #include <set>
 #include <string>
@@ -35,14 +35,11 @@ class RichTextView : public kit::View {
   void setText(std::string text);
   // The display names drawn as pictures; set before the text (setting them again
   // analyses the current text again).
-  const std::set<std::string>& emojiNames() const { return m_emojiNames; }
   void setEmojiNames(std::set<std::string> names);
-  void setRunAnalyzers(std::vector<RunAnalyzer> analyzers);
 
   // --- Style ----------------------------------------------------------------------------
   const kit::Font& font() const { return m_font; }
   void setFont(const kit::Font& font);
-  const kit::Color& textColor() const { return m_textColor; }
   void setTextColor(const kit::Color& color);
   double lineSpacing() const { return m_lineSpacing; }
   void setLineSpacing(double spacing);

@@ -26,7 +26,6 @@ void ZBFlowView::setIndex(int index) {
 
 void ZBFlowView::setImageUrl(const std::string& url) {
   cancelImageLoad();
-  m_imageUrl = url;
   std::weak_ptr<kit::Button> button = m_imageButton;
   // The load is cancelled with the cell, so the plain pointer is alive whenever
   // the completion runs.

@@ -39,7 +39,6 @@ class ZBFlowView : public kit::View {
   // Starts loading `url` into the button; a load still running for an earlier URL
   // is cancelled first, so a reused cell never shows its previous picture late.
   void setImageUrl(const std::string& url);
-  const std::string& imageUrl() const { return m_imageUrl; }
 
   std::shared_ptr<kit::Button> imageButton() const { return m_imageButton; }
 
@@ -50,7 +49,6 @@ class ZBFlowView : public kit::View {
 
   int m_index = 0;
   std::string m_reuseIdentifier;
-  std::string m_imageUrl;
   std::uint64_t m_loadId = 0;
   std::shared_ptr<kit::Button> m_imageButton;
 };

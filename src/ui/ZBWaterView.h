@@ -98,9 +98,8 @@ class ZBWaterView : public kit::ScrollView, public ZBFlowViewDelegate {
   const std::vector<kit::Point>& cellOrigins() const { return m_origins; }
   // Every laid-out cell by its bottom, lowest bottom first.
   const std::vector<TopEntity>& topEntities() const { return m_tops; }
-  // The cells on screen, in index order, and the first one's index.
+  // The cells on screen, in index order.
   const std::vector<std::shared_ptr<ZBFlowView>>& visibleCells() const { return m_visibleCells; }
-  int firstVisibleIndex() const { return m_firstIndex; }
   // Spare cells waiting in the pool of `identifier`.
   std::size_t spareCount(const std::string& identifier) const;
   std::shared_ptr<kit::View> bodyView() const { return m_bodyView; }
