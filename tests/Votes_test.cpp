@@ -54,6 +54,10 @@ class VotesTest : public CommandTableTest {
     navigation.reset();
     platform.clearFaults();
     kit::UserDefaults::standard().removeObjectForKey("KEY_IS_OUTDEATE_TOKEN");
+    kit::UserDefaults::standard().removeObjectForKey("account");
+    for (const char* user : {kVotesTeacher, kVotesParent}) {
+      kit::UserDefaults::standard().removeObjectForKey(std::string("KEY_CURRENT_USER_TYPE_votes-") + user);
+    }
     kit::testing::finishRequestsInFlight();
     kit::RunLoop::main().drain();
     kit::Keyboard::reset();
@@ -66,6 +70,11 @@ class VotesTest : public CommandTableTest {
     kit::UserDefaults::standard().setString("KEY_REMOTEID", userId);
     kit::UserDefaults::standard().setString("KEY_CURRENT_CHILERENID", "1");
     kit::UserDefaults::standard().removeObjectForKey("KEY_IS_OUTDEATE_TOKEN");
+    // The role the login screen chose, which picks the mailboxes' box: whatever an
+    // earlier test of the process left signed in.
+    kit::UserDefaults::standard().setString("account", "votes-" + userId);
+    kit::UserDefaults::standard().setString("KEY_CURRENT_USER_TYPE_votes-" + userId,
+                                            userId == kVotesTeacher ? "1" : "2");
     LoginReturnInfoDTO login;
     login.userId = userId;
     login.token = session.token;
