@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "kit/testing/RequestsInFlight.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/AlertView.h"
 #include "kit/audio/WavFile.h"
@@ -1236,9 +1237,9 @@ TEST_F(ParentMailboxTest, ANoticeDetailShowsOnlyTheAnswerToItsNewestRequest) {
   // The first request's answer comes last and is dropped.
   platform.holdRequests({});
   platform.releaseAllHeld();
-  ASSERT_TRUE(kit::RunLoop::main().runUntil(
-      [&] { return *given == 2 && kit::NetworkActivityIndicatorManager::sharedManager().activityCount() == 0; }, 10.0));
-  kit::RunLoop::main().drain();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return *given == 2; }, 10.0));
+  // Taken in, not only answered: an operation stops counting just before it posts.
+  ASSERT_TRUE(kit::testing::settleRequestsInFlight());
   EXPECT_EQ(detail->messageDetailHomeAndSchoolDto()->msgContent, "第1份");
   standin::installMessageCommands(platform);
 }
@@ -1281,6 +1282,7 @@ TEST_F(ParentMailboxTest, TheWaitingViewGoesByItselfAndOnlyARetOfZeroDeletesARow
   };
   const std::vector<DeleteCase> cases = {
       {"no ret", kit::Json{{"msg", "删除失败"}}, 2},
+      {"ret 1", kit::Json{{"ret", 1}, {"msg", "删除失败"}}, 2},
       {"ret 0", kit::Json{{"ret", 0}, {"msg", "删除成功"}}, 1},
   };
   for (const DeleteCase& c : cases) {
@@ -1292,10 +1294,8 @@ TEST_F(ParentMailboxTest, TheWaitingViewGoesByItselfAndOnlyARetOfZeroDeletesARow
                                return standin::Reply(answer);
                              });
     mailbox->commitEditingStyle(*mailbox->tableView(), kit::CellEditingStyle::Delete, kit::IndexPath::forRow(0, 0));
-    ASSERT_TRUE(kit::RunLoop::main().runUntil(
-        [&] { return *answered == 1 && kit::NetworkActivityIndicatorManager::sharedManager().activityCount() == 0; },
-        10.0));
-    kit::RunLoop::main().drain();
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return *answered == 1; }, 10.0));
+    ASSERT_TRUE(kit::testing::settleRequestsInFlight());
     EXPECT_EQ(mailbox->homeworkListArr.size(), c.rowsLeft);
     EXPECT_EQ(mailbox->tableView()->numberOfRowsInSection(0), static_cast<int>(c.rowsLeft));
   }
