@@ -111,6 +111,19 @@ TEST(WebDocument, BrokenAndEmptyPagesLayOutAndDrawNothingWithoutPixels) {
 
 // --- Hostile pages -----------------------------------------------------------------
 
+// A page that makes every element a table part, the root included, still lays out
+// and shows its words: the root has no parent for the engine's table fix-up to wrap.
+TEST(WebDocument, APageMakingItsRootATablePartStillShowsItsWords) {
+  for (const char* html : {"<style>*{display:table-cell}</style><s><s>词</s></s>",
+                           "<style>html{display:table-row}</style><p>词</p>",
+                           "<style>*{display:table}</style><div>词</div>"}) {
+    SCOPED_TRACE(html);
+    WebDocument page(html, kBase);
+    page.layout({320, 480});
+    EXPECT_GT(page.size().height, 0);
+  }
+}
+
 std::string webDocumentRepeat(const std::string& piece, int times) {
   std::string out;
   out.reserve(piece.size() * static_cast<std::size_t>(times));
