@@ -83,20 +83,6 @@ litehtml::context& styleContext() {
   return *context;
 }
 
-// Laid over every page's own style: the engine's table fix-up walks up from a
-// table part to its parent, and the root has none, so a page that makes its root a
-// table part (`*{display:table-cell}`) would have it read past the tree.
-litehtml::css& rootStyle() {
-  static litehtml::css* sheet = [] {
-    auto* made = new litehtml::css;
-    auto media = litehtml::media_query_list::ptr();
-    made->parse_stylesheet("html { display: block !important; }", nullptr, nullptr, media);
-    made->sort_selectors();
-    return made;
-  }();
-  return *sheet;
-}
-
 // The boxes of the leaves under `el` (words, spaces, pictures), in page coordinates.
 void leafBoxes(const litehtml::element::ptr& el, std::vector<Rect>& boxes) {
   const std::size_t n = el->get_children_count();
@@ -128,7 +114,7 @@ WebDocument::WebDocument(const std::string& html, const std::string& url, const 
   // Styling happens as the engine reads the page: its selector steps are counted.
   WebEngineBudget& budget = m_container->budget();
   budget.beginPass();
-  m_impl->document = litehtml::document::createFromUTF8(bounded.html.c_str(), m_container.get(), &styleContext(), &rootStyle());
+  m_impl->document = litehtml::document::createFromUTF8(bounded.html.c_str(), m_container.get(), &styleContext());
   budget.endPass();
   noteEngineCuts();
 }

@@ -285,7 +285,11 @@ const char* WebEngineBudget::display(const litehtml::element& element, Box& box,
   const litehtml::style_display own = webBudgetDisplayOf(styled);
   box.tables = around;
   const char* shown = styled;
-  if (webBudgetTableBox(own) && webBudgetStartsTable(own, parentDisplay)) {
+  if (!parent && webBudgetTableBox(own)) {
+    // The root stays a block: the engine's table fix-up wraps a table part in a box
+    // put in its parent, and the root has none (`*{display:table-cell}`).
+    shown = "block";
+  } else if (webBudgetTableBox(own) && webBudgetStartsTable(own, parentDisplay)) {
     if (around + 1 > m_limits.maxTableDepth) {
       shown = own == litehtml::display_inline_table ? "inline-block" : "block";
       if (!box.flattened) ++m_flattened;
