@@ -36,6 +36,7 @@
 #include "messages/NotificationDetailViewController.h"
 #include "messages/PHomeworkDetailViewController.h"
 #include "messages/PHomeworkListViewController.h"
+#include "messages/RecipientListViewController.h"
 #include "standin/GroupCommands.h"
 #include "standin/MessageCommands.h"
 #include "store/LocalImageHelper.h"
@@ -279,6 +280,12 @@ TEST_F(WaitingViewsTest, MessageDetailsEndTheirSpinnersOnEveryFailedLoad) {
                                             detail->setDataMarkId(id);
                                             return push(detail);
                                           });
+}
+
+TEST_F(WaitingViewsTest, TheRecipientPickerEndsItsSpinnerOnEveryFailedLoad) {
+  runCases<RecipientListViewController>(waitCases(RecipientListViewController::kRequestFailed), kUserId, true,
+                                        "getHomeSchoolGroupInfo",
+                                        [&] { return push(std::make_shared<RecipientListViewController>()); });
 }
 
 // --- Class screens
