@@ -36,6 +36,7 @@
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/net/ListenSocket.h"
 #include "kit/net/Reachability.h"
 #include "standin/Broker.h"
 #include "standin/Directory.h"
@@ -93,16 +94,8 @@ class ChatE2eReceiver : public hl::im::MosquittoClientDelegate {
 class ChatE2eRelay {
  public:
   explicit ChatE2eRelay(int brokerPort) : m_brokerPort(brokerPort) {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, 8) != 0 ||
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    m_port = ntohs(address.sin_port);
+    m_listener = kit::net::listenOnLoopback(8, m_port);
+    if (m_listener < 0) return;
     m_accepting = std::thread([this] { acceptLoop(); });
   }
   ~ChatE2eRelay() {
@@ -159,7 +152,7 @@ class ChatE2eRelay {
 
   const int m_brokerPort;
   int m_listener = -1;
-  int m_port = 0;
+  std::uint16_t m_port = 0;
   std::thread m_accepting;
   std::mutex m_mutex;
   std::vector<int> m_sockets;

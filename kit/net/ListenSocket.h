@@ -24,6 +24,24 @@ inline void exclusiveListenSocket(int socket) {
   setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
+// A socket listening on 127.0.0.1 at a port the system picks, written to `port`; -1
+// when it could not be made. For the small servers of tests and benchmarks.
+inline int listenOnLoopback(int backlog, std::uint16_t& port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, backlog) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  port = ntohs(address.sin_port);
+  return fd;
+}
+
 // Waits (up to ten seconds) until a server whose listening thread was just started
 // runs. The HTTP library forgets a stop() that comes before that, and the thread
 // then never ends: on a busy machine a server stopped right after it was started

@@ -25,6 +25,7 @@
 #include "kit/image/ImageCodec.h"
 #include "kit/image/ImageFetcher.h"
 #include "kit/image/TestPictureServer.h"
+#include "kit/net/ListenSocket.h"
 #include "kit/web/WebDocument.h"
 #include "kit/web/WebView.h"
 
@@ -37,16 +38,8 @@ namespace {
 class TricklingServer {
  public:
   TricklingServer() {
-    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(m_listener, 128) != 0 ||
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-      return;
-    m_port = ntohs(address.sin_port);
+    m_listener = net::listenOnLoopback(128, m_port);
+    if (m_listener < 0) return;
     if (::pipe2(m_wake, O_CLOEXEC) != 0) return;
     m_thread = std::thread([this] { run(); });
   }
@@ -87,7 +80,7 @@ class TricklingServer {
 
   int m_listener = -1;
   int m_wake[2] = {-1, -1};
-  int m_port = 0;
+  std::uint16_t m_port = 0;
   std::thread m_thread;
   std::vector<int> m_connections;  // the server thread's until it ends
   std::atomic<int> m_accepted{0};
