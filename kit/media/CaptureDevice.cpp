@@ -31,18 +31,7 @@ const char* captureDeviceSettingName(CapturePosition position) {
 
 std::unique_ptr<FrameSource> captureDeviceSourceFromSettings() {
   const Config& config = Config::shared();
-  if (cameraSource() == CameraSource::Pictures) {
-    std::vector<std::string> paths;
-    const Json& all = config.all();
-    auto camera = all.is_object() ? all.find("camera") : all.end();
-    if (camera != all.end() && camera->is_object()) {
-      auto list = camera->find("pictures");
-      if (list != camera->end() && list->is_array())
-        for (const auto& entry : *list)
-          if (entry.is_string()) paths.push_back(entry.get<std::string>());
-    }
-    return std::make_unique<ImageFilesFrameSource>(paths);
-  }
+  if (cameraSource() == CameraSource::Pictures) return std::make_unique<ImageFilesFrameSource>(cameraPictures());
   const auto width = static_cast<int>(std::clamp<std::int64_t>(config.integer("camera.width", 640), 16, 4096));
   const auto height = static_cast<int>(std::clamp<std::int64_t>(config.integer("camera.height", 480), 16, 4096));
   return std::make_unique<TestPatternFrameSource>(width, height);

@@ -143,6 +143,8 @@ std::shared_ptr<CaptureVideoPreviewLayer> CaptureVideoPreviewLayer::layerWithSes
   layer->m_session = session;
   layer->setContentMode(ContentMode::ScaleAspectFit);
   layer->setClipsToBounds(true);
+  // Black until a frame comes, and for good without a camera, as a viewfinder is.
+  layer->setBackgroundColor(Color::black());
   if (session) {
     session->addFrameObserver(std::static_pointer_cast<CaptureFrameObserver>(layer));
     if (session->lastFrame()) layer->sessionDidCaptureFrame(session->lastFrame());

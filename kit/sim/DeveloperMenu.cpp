@@ -28,6 +28,12 @@ void DeveloperMenu::viewDidLoad() {
       "关闭", BarButtonStyle::Plain, [weak = std::weak_ptr<DeveloperMenu>(self)](BarButtonItem&) {
         if (auto menu = weak.lock()) menu->close({});
       }));
+  // Back to the app from any depth: a screen opened here that has no way back of its
+  // own (a tab page's bar holds other buttons) goes with the menu.
+  navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(
+      "回到应用", BarButtonStyle::Plain, [weak = std::weak_ptr<DeveloperMenu>(self)](BarButtonItem&) {
+        if (auto menu = weak.lock()) menu->close([] { ScreenRegistry::shared().closeOpened(); });
+      }));
   // Below the status bar and the navigation bar, which lie over the view's top.
   constexpr double kBarsHeight = 64;
   Rect frame = view()->bounds();

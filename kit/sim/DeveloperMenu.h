@@ -1,6 +1,7 @@
 #pragma once
 // The simulator's developer menu: a list of every registered screen class; a tap
-// opens that screen over the app (see ScreenRegistry), "关闭" closes the menu.
+// opens that screen over the app (see ScreenRegistry), "关闭" closes the menu and
+// "回到应用" closes it with every screen it opened.
 // Presented by the simulator window's menu key. Main thread only.
 #include <functional>
 #include <memory>

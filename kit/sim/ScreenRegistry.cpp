@@ -4,6 +4,7 @@
 
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/TabBarController.h"
 #include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
@@ -39,15 +40,39 @@ std::shared_ptr<ViewController> ScreenRegistry::make(const std::string& name) co
   return nullptr;
 }
 
+namespace {
+
+// The empty first screen under a screen the registry opens. The screen is pushed
+// over it, so every way the screen leaves (its back button, a "确认" or a send that
+// pops it) works as where the app pushes it; once this shows again the whole
+// presentation goes.
+class ScreenRegistryHost : public ViewController {
+ public:
+  void viewDidAppear(bool animated) override {
+    ViewController::viewDidAppear(animated);
+    if (auto navigation = navigationController()) navigation->dismissViewController(false);
+  }
+};
+
+}  // namespace
+
 bool ScreenRegistry::open(const std::string& name) const {
   auto window = Application::shared().keyWindow();
   if (!window) return false;
   auto screen = make(name);
   if (!screen) return false;
   std::shared_ptr<ViewController> shown = screen;
-  if (!std::dynamic_pointer_cast<NavigationController>(screen))
-    shown = m_container ? m_container(screen) : std::make_shared<NavigationController>(screen);
+  // Containers (a tab bar, a navigation controller) are shown as they are.
+  if (!std::dynamic_pointer_cast<NavigationController>(screen) && !std::dynamic_pointer_cast<TabBarController>(screen)) {
+    auto host = std::make_shared<ScreenRegistryHost>();
+    shown = m_container ? m_container(host) : std::make_shared<NavigationController>(host);
+    if (auto navigation = std::dynamic_pointer_cast<NavigationController>(shown))
+      navigation->pushViewController(screen, false);
+    else
+      shown = m_container ? m_container(screen) : std::make_shared<NavigationController>(screen);
+  }
   if (!shown) shown = screen;
+  m_opened.push_back(shown);
   auto top = window->topViewController();
   if (!top) {
     window->setRootViewController(shown);
@@ -55,6 +80,19 @@ bool ScreenRegistry::open(const std::string& name) const {
   }
   top->presentViewController(shown, false);
   return true;
+}
+
+bool ScreenRegistry::closeOpened() const {
+  // The first opened screen still shown takes every later one down with it.
+  for (const auto& weak : m_opened) {
+    auto opened = weak.lock();
+    if (!opened || !opened->presentingViewController()) continue;
+    m_opened.clear();
+    opened->dismissViewController(false);
+    return true;
+  }
+  m_opened.clear();
+  return false;
 }
 
 }  // namespace kit::sim

@@ -27,10 +27,14 @@ class ScreenRegistry {
   bool contains(const std::string& name) const;
   // A new screen of the class; null for an unknown name.
   std::shared_ptr<ViewController> make(const std::string& name) const;
-  // Makes the screen and presents it over the key window's top controller (inside a
-  // navigation controller, so it has its bar and a way back). False when unknown or
-  // there is no window.
+  // Makes the screen and presents it over the key window's top controller, pushed
+  // over an empty first screen of a navigation controller, so it has its bar and
+  // leaves by back or by popping itself (the presentation then goes). False when
+  // unknown or there is no window.
   bool open(const std::string& name) const;
+  // Takes down every screen open() showed that is still presented (with whatever
+  // they presented in turn); false when none is.
+  bool closeOpened() const;
 
   // What an opened screen is put in (the app's own navigation controller); a plain
   // navigation controller by default.
@@ -46,6 +50,7 @@ class ScreenRegistry {
   };
   std::vector<Entry> m_entries;
   Container m_container;
+  mutable std::vector<std::weak_ptr<ViewController>> m_opened;  // what open() presented
 };
 
 }  // namespace kit::sim

@@ -47,6 +47,21 @@ class FormScreen : public ViewController {
   std::shared_ptr<Label> status;
 };
 
+// A composer that leaves by popping itself once "确认" is tapped, as the app's do
+// after a send.
+class ScriptRunnerPoppingScreen : public ViewController {
+ public:
+  void viewDidLoad() override {
+    view()->setBackgroundColor(Color::whiteColor());
+    auto done = std::make_shared<Button>(Rect(20, 140, 280, 44));
+    done->setTitle("确认");
+    done->addAction(controlEvent::TouchUpInside, [this](Control&) {
+      if (auto navigation = navigationController()) navigation->popViewController(false);
+    });
+    view()->addSubview(done);
+  }
+};
+
 // Writes down the life-cycle calls the application makes.
 class LifeRecorder : public ApplicationDelegate {
  public:
@@ -254,6 +269,22 @@ TEST_F(ScriptRunnerTest, RegisteredScreensOpenByNameAndTheMenuListsThem) {
   ASSERT_TRUE(navigation);
   EXPECT_TRUE(std::dynamic_pointer_cast<FormScreen>(navigation->topViewController()));
   EXPECT_NE(top, window->rootViewController());
+  // "回到应用" closes the menu and every screen it opened.
+  ASSERT_TRUE(DeveloperMenu::present());
+  driver.settle();
+  ASSERT_TRUE(driver.tapText("回到应用"));
+  driver.advance(1);
+  EXPECT_EQ(window->topViewController(), window->rootViewController());
+
+  // A screen that pops itself (a composer after its send) takes its presentation
+  // down: the app is back where the screen was opened.
+  ScreenRegistry::shared().add("Popping", [] { return std::make_shared<ScriptRunnerPoppingScreen>(); });
+  ASSERT_TRUE(ScreenRegistry::shared().open("Popping"));
+  driver.advance(1);
+  ASSERT_NE(window->topViewController(), window->rootViewController());
+  ASSERT_TRUE(driver.tapText("确认"));
+  driver.advance(1);
+  EXPECT_EQ(window->topViewController(), window->rootViewController());
 }
 
 // An open alert lies over the screen: a tap by position goes to it, never to the

@@ -362,6 +362,19 @@ TEST_F(ImagePickerLibraryTest, TheCameraScreenIsDrawnAndLeftWithCancelAndItsShut
   EXPECT_TRUE(record->picked.empty());
   EXPECT_EQ(root->presentedViewController(), nullptr);
 
+  // A camera fed with pictures of which none can be read is no camera: the same
+  // answer as "none", not a picker taking empty frames.
+  Config::shared().set("camera.pictures", Json::array({paths::join(PhotoLibrary::directory(), "no-such-picture.png")}));
+  useCamera("pictures");
+  EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerController::SourceType::Camera));
+  picker = presentCamera();
+  EXPECT_TRUE(driver.findByText(ImagePickerController::kNoCameraText));
+  EXPECT_FALSE(driver.tap(picker->shutterButton()));
+  ASSERT_TRUE(driver.tapText("取消"));
+  driver.advance(1);
+  EXPECT_TRUE(record->picked.empty());
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+
   // The default camera sees the moving pattern: the viewfinder shows frame after
   // frame, and the shutter takes the one shown.
   useCamera("pattern");

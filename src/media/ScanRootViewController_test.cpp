@@ -11,9 +11,11 @@
 #include <sstream>
 
 #include "classes/AddNewClassViewController.h"
+#include "kit/foundation/Config.h"
 #include "kit/foundation/Paths.h"
 #include "kit/media/CaptureDevice.h"
 #include "kit/media/ReaderViewController.h"
+#include "kit/render/Renderer.h"
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/ImageView.h"
@@ -91,6 +93,39 @@ TEST_F(ScanRootViewControllerTest, OpeningPresentsTheReaderWithItsOverlayAndSett
   EXPECT_EQ(frameImage->frame(), kit::Rect(20, 80, 280, 280));
   EXPECT_EQ(scan->line()->frame(), kit::Rect(30, 10, 220, 2));
   EXPECT_EQ(scan->line()->superviewPtr(), frameImage.get());
+}
+
+// Without a camera (none, or pictures that cannot be read) the reader's viewfinder
+// stays dark, so the white hint over it and the reader's own "no camera" line show.
+TEST_F(ScanRootViewControllerTest, WithoutACameraTheHintAndTheNoCameraLineShowOnADarkViewfinder) {
+  struct ScanNoCameraCleanup {
+    ~ScanNoCameraCleanup() { kit::Config::shared().reset(); }
+  } cleanup;
+  const std::vector<std::pair<std::string, kit::Json>> settings = {
+      {"none", kit::Json::array()},
+      {"pictures", kit::Json::array({scanFixture("no-such-code.png")})},
+  };
+  for (const auto& [source, pictures] : settings) {
+    SCOPED_TRACE(source);
+    kit::Config::shared().set("camera.source", source);
+    kit::Config::shared().set("camera.pictures", pictures);
+    kit::media::CaptureDevice::resetDevices();
+    first = std::make_shared<kit::ViewController>();
+    navigation = std::make_shared<kit::NavigationController>(first);
+    window->setRootViewController(navigation);
+    navigation->pushViewController(std::make_shared<ScanRootViewController>(), false);
+    settle();
+    EXPECT_TRUE(driver.findByText(kit::media::ReaderViewController::kNoCameraText));
+    kit::render::Renderer renderer;
+    kit::render::Options options;
+    options.scale = 1;
+    options.drawStatusBar = false;
+    const kit::render::Picture shot = renderer.drawScreen(options);
+    const kit::Rgba ground = shot.pixel(160, 70);  // between the hint's two lines and the frame
+    EXPECT_LT(ground.r + ground.g + ground.b, 60) << "a dark viewfinder under the white hint";
+    ASSERT_TRUE(driver.tapText("取消"));
+    settle();
+  }
 }
 
 TEST_F(ScanRootViewControllerTest, TheScanLineSweepsDownAndBackInStepsOfTwoPoints) {
