@@ -231,6 +231,42 @@ class DeveloperRollCallHistory : public HistoryRollcallViewController {
   }
 };
 
+// The class-platform roll call of the first stored class group. Opened before any
+// class page has stored the class groups, it loads and stores them as the class page
+// does, then puts the roll call in its own place; a refused or failed load shows the
+// connection error and leaves the (empty) roll call of no class.
+class DeveloperRollCallLoader : public BaseViewController {
+ public:
+  static std::shared_ptr<RollCallViewController> rollCall() {
+    const ADTIMGroup group = developerClassGroup();
+    return std::make_shared<RollCallViewController>(
+        TeacherClassDetailViewController::rollCallPages(sqliteADO::queryAllContactFromDBWith(group.m_strGroupId)),
+        group);
+  }
+
+  void viewDidLoad() override {
+    BaseViewController::viewDidLoad();
+    setTitle("点名学生");
+    showWaitNotHideView();
+    std::weak_ptr<DeveloperRollCallLoader> weak = kit::shared_from(this);
+    auto open = [weak](bool loaded) {
+      auto self = weak.lock();
+      if (!self) return;
+      self->removeAllWaitingView();
+      if (!loaded) self->showError();
+      auto navigation = self->navigationController();
+      if (!navigation) return;
+      auto stack = navigation->viewControllers();
+      for (auto& controller : stack)
+        if (controller.get() == self.get()) controller = rollCall();
+      navigation->setViewControllers(std::move(stack), false);
+    };
+    HttpConnctionManager::sharedInstance().getClassGroup(
+        [open](const kit::Json& answer) { open(TeacherMainViewController::storeClassGroups(answer)); },
+        [open](const RequestOperationPtr&, const PlatformError&) { open(false); });
+  }
+};
+
 inline void registerDeveloperScreens() {
   kit::sim::ScreenRegistry::shared().setContainer(
       [](std::shared_ptr<kit::ViewController> screen) { return std::make_shared<ZQNavigationController>(screen); });
@@ -545,11 +581,9 @@ inline void registerDeveloperScreens() {
   // (the class page's "点名学生" and the tab bar's "选择学员" open them), and the
   // attendance screens nothing opens: the leave form, the approvals and the daily
   // detail of a demo day of 一年级一班.
-  addDeveloperScreen<RollCallViewController>("RollCallViewController", [] {
-    const ADTIMGroup group = developerClassGroup();
-    return std::make_shared<RollCallViewController>(
-        TeacherClassDetailViewController::rollCallPages(sqliteADO::queryAllContactFromDBWith(group.m_strGroupId)),
-        group);
+  addDeveloperScreen<kit::ViewController>("RollCallViewController", []() -> std::shared_ptr<kit::ViewController> {
+    if (developerClassGroup().m_strGroupId.empty()) return std::make_shared<DeveloperRollCallLoader>();
+    return DeveloperRollCallLoader::rollCall();
   });
   addDeveloperScreen<HistoryRollcallViewController>("HistoryRollcallViewController",
                                                     [] { return std::make_shared<DeveloperRollCallHistory>(); });

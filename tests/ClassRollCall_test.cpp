@@ -337,6 +337,27 @@ TEST_F(ClassRollCallTest, TheDeveloperMenusHistoryOfAParentIsTheChildsUnderTheCh
   EXPECT_GT(flags, 0);
 }
 
+// The developer menu's roll call before any class page stored the class groups: it
+// loads the class list, stores it and shows the first class's members, not an empty grid.
+TEST_F(ClassRollCallTest, TheDeveloperMenusRollCallLoadsTheClassesItNeedsFirst) {
+  sqliteADO::clearContactTable();
+  for (const ADTIMGroup& group : sqliteADO::queryAllGroupFromDB()) sqliteADO::deleteGroupWith(group.m_strGroupId);
+  ASSERT_TRUE(sqliteADO::queryAllGroupFromDB().empty());
+  kit::sim::ScreenRegistry::shared().clear();
+  registerDeveloperScreens();
+  auto screen = kit::sim::ScreenRegistry::shared().make("RollCallViewController");
+  kit::sim::ScreenRegistry::shared().clear();
+  ASSERT_NE(screen, nullptr);
+  m_navigation->pushViewController(screen, false);
+  m_driver.settle();
+  ASSERT_TRUE(m_driver.waitFor([&] { return top<RollCallViewController>() != nullptr; }));
+  auto call = top<RollCallViewController>();
+  EXPECT_EQ(call->group().m_strGroupId, "1");
+  ASSERT_TRUE(m_driver.waitFor([&] { return !shownMembers().empty(); }));
+  EXPECT_TRUE(m_driver.findByText("李明"));
+  EXPECT_TRUE(m_driver.hudTexts().empty()) << "no spinner left";
+}
+
 TEST_F(ClassRollCallTest, TheHistoryPagesThroughTheDemoRollCallsMonthByMonth) {
   // Only the fourteen demo roll calls.
   platform.store().execute("DELETE FROM standin_roll_calls WHERE id > 14");
