@@ -612,5 +612,51 @@ TEST_F(GroupsTest, SettingsGateTheMemberLeaveAndDissolve) {
   EXPECT_FALSE(sqliteADO::queryGroupWith(stored.m_strGroupId));
 }
 
+// The settings' own load and its leave or dissolve show the waiting view that hides
+// itself: the spinner goes after half a second while the answer is still out, and the
+// page's one request at a time holds off a second tap meanwhile.
+TEST_F(GroupsTest, TheSettingsWaitingViewsHideByThemselvesWhileTheirRequestsAreOut) {
+  const std::string id = standin::createTempGroup(platform.store(), kTeacherId, "等待群", "说明", {kParentId});
+  signIn(kTeacherId, true);
+  auto spinners = [](const std::shared_ptr<CreateGroupViewController>& screen) {
+    return kit::ProgressHUD::allHUDsForView(screen->view()).size();
+  };
+  auto holdOnly = [&](const std::string& command) {
+    platform.holdRequests([command](const standin::ReceivedRequest& r) { return r.command == command; });
+  };
+
+  holdOnly("getTempGroupDetail");
+  auto settings = std::make_shared<CreateGroupViewController>();
+  settings->groupId = id;
+  navigation->pushViewController(settings, false);
+  ASSERT_TRUE(platform.waitForHeld(1));
+  driver.settle();
+  EXPECT_EQ(spinners(settings), 1u);
+  EXPECT_TRUE(waitFor([&] { return spinners(settings) == 0; }));
+  EXPECT_EQ(platform.heldCount(), 1u);
+  EXPECT_TRUE(settings->isCreating());
+  platform.holdRequests(nullptr);
+  platform.releaseAllHeld();
+  ASSERT_TRUE(waitFor([&] { return !settings->isCreating(); }));
+  waitForIdle();
+  EXPECT_EQ(settings->gi()->groupDesc, "说明");
+
+  holdOnly("exitTempGroup");
+  ASSERT_TRUE(driver.tapText("解散群组"));
+  ASSERT_TRUE(platform.waitForHeld(1));
+  driver.settle();
+  EXPECT_EQ(spinners(settings), 1u);
+  EXPECT_TRUE(waitFor([&] { return spinners(settings) == 0; }));
+  // The page stays usable under the request; a second tap sends nothing more.
+  ASSERT_TRUE(driver.tapText("解散群组"));
+  driver.advance(0.5);
+  EXPECT_EQ(sent("exitTempGroup"), 1);
+  platform.holdRequests(nullptr);
+  platform.releaseAllHeld();
+  ASSERT_TRUE(waitFor([&] { return !group(id); }));
+  ASSERT_TRUE(waitFor([&] { return navigation->topViewController() == home; }));
+  EXPECT_EQ(sent("exitTempGroup"), 1);
+}
+
 }  // namespace
 }  // namespace hl::commands_test

@@ -95,8 +95,9 @@ class VORDataTool {
  private:
   VORDataTool();
   bool hasMark(bool (*match)(const BPushModel&)) const;
-  // When another account signed in since the marks were read (the store then
-  // emptied its push-mark table), reads them again. Called under m_mutex.
+  // When another account signed in since the marks were read, reads them again: the
+  // store keeps each account's marks under that account (nothing is emptied), so the
+  // list shows only the signed-in account's. Called under m_mutex.
   void followAccount() const;
 
   mutable std::recursive_mutex m_mutex;

@@ -141,6 +141,7 @@ void PCheckInViewController::parseCheckInData(const kit::Json& answer) {
     m_choosedDay = pCheckInFormat("MM月dd日", m_currentDate);
     m_infoDay = pCheckInFormat("yyyyMMdd", m_currentDate);
     showCheckInDayInfo();
+    // The calendar marks today as chosen too, so its selection and the listed day agree.
     if (m_calendar) m_calendar->setSelectedDate(m_currentDate);
     m_firstCome = false;
   }

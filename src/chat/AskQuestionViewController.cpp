@@ -304,6 +304,7 @@ void AskQuestionViewController::imagePickerControllerDidCancel(kit::ImagePickerC
 // --- The voice slot ------------------------------------------------------------------------------
 
 void AskQuestionViewController::startRecord() {
+  // The chat's own recorder has no 30 s limit: the note lasts until the finger lifts.
   view()->addSubview(m_recordView);
   IMServerManager::sharedInstance().StartRecord();
 }

@@ -178,6 +178,44 @@ TEST_F(GroupSendTest, EachKindGoesAsItsOwnMessageTextFirstToTheRolesRecipient) {
   }
 }
 
+TEST_F(GroupSendTest, ADeletedPictureEmptiesTheSlotForAnotherAndIsNotSent) {
+  IMServerManager::sharedInstance().didConnect(0);
+  auto screen = open(true);
+  pickPicture(screen);
+  // A tap on the filled slot asks before deleting; "取消" keeps the picture.
+  ASSERT_TRUE(driver.tap(screen->m_sendView()->picUpload()->button()));
+  ASSERT_TRUE(driver.tapAlertButton("取消"));
+  driver.settle();
+  EXPECT_TRUE(screen->m_picFilePath());
+  ASSERT_TRUE(driver.tap(screen->m_sendView()->picUpload()->button()));
+  ASSERT_TRUE(driver.tapAlertButton("删除"));
+  driver.settle();
+  EXPECT_FALSE(screen->m_picFilePath());
+  EXPECT_FALSE(screen->m_sendView()->picUpload()->m_path());
+  // Text alone then goes as one message.
+  type(screen, "只发文字");
+  ASSERT_TRUE(driver.tap(screen->m_sendView()->sendButton()));
+  EXPECT_TRUE(driver.findByText(AskQuestionViewController::kSent));
+  std::vector<ADTChatMessage> sent = rows("7001");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].m_contentType, ADTChatMessage::kContentText);
+  sqliteADO::deleteAllMessagesWith("7001");
+  driver.advance(1.5);
+
+  // On a new page the emptied slot offers the sources again and takes a new picture.
+  screen = open(true);
+  pickPicture(screen);
+  ASSERT_TRUE(driver.tap(screen->m_sendView()->picUpload()->button()));
+  ASSERT_TRUE(driver.tapAlertButton("删除"));
+  driver.settle();
+  pickPicture(screen);
+  ASSERT_TRUE(driver.tap(screen->m_sendView()->sendButton()));
+  EXPECT_TRUE(driver.findByText(AskQuestionViewController::kSent));
+  sent = rows("7001");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].m_contentType, ADTChatMessage::kContentPicture);
+}
+
 TEST_F(GroupSendTest, ASendWhileLoggedOutStoresFailedRowsAndSaysSo) {
   auto screen = open(true);
   type(screen, "通知");

@@ -95,7 +95,9 @@ void ChatMainViewController::viewDidLoad() {
 }
 
 void ChatMainViewController::viewWillAppear(bool animated) {
-  // The base screen's own appearing steps are not this screen's.
+  // The base screen's own appearing steps are not this screen's. Nor is becoming the
+  // request manager's delegate: an attachment's upload or download reports to the
+  // screen that started it, never to whichever chat appeared last.
   kit::ViewController::viewWillAppear(animated);
   if (m_chatGroup && m_chatGroup->isSelfCreateGroup) {
     if (auto stored = sqliteADO::queryGroupWith(_groupId); stored && stored->m_strGroupName != _groupName) {

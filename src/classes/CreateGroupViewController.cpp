@@ -237,7 +237,9 @@ void CreateGroupViewController::viewWillDisappear(bool animated) {
 }
 
 void CreateGroupViewController::loadGroup() {
-  showWaitNotHideView();
+  // The waiting view that hides itself: the rows stay usable while the detail is on
+  // its way (only the create step keeps its spinner until the answer).
+  showWaitingView();
   auto self = kit::shared_from(this);
   const std::string id = groupId;
   HttpConnctionManager::sharedInstance().commonPostWithDic(
@@ -347,7 +349,7 @@ void CreateGroupViewController::exitGroup() {
   if (m_sending) return;
   const std::string id = m_gi->groupId;
   m_sending = true;
-  showWaitNotHideView();
+  showWaitingView();  // hides itself; m_sending holds off a second tap meanwhile
   auto self = kit::shared_from(this);
   HttpConnctionManager::sharedInstance().commonPostWithDic(
       groups::exitTempGroup(id),

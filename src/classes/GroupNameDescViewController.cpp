@@ -147,6 +147,7 @@ bool GroupNameDescViewController::shouldChangeTextInRange(kit::TextView& view, k
     view.resignFirstResponder();
     return false;
   }
+  // What is typed is not written to the console: no typed text goes to a log (D3).
   if (r.empty()) return true;
   if (kit::text::length(view.text()) >= limit()) {
     PubllicMaskViewHelper::showTipViewWith("已达到最大字数" + maxNum + "字", this->view(), 1);

@@ -91,6 +91,8 @@ void InvitationFriendViewController::viewDidLoad() {
 }
 
 void InvitationFriendViewController::readABAddressBook(std::function<void(const std::string&)> done) {
+  // The leave is asked on every system version: the address book reads nothing
+  // without it, as the phone's does from 6.0 on.
   std::weak_ptr<InvitationFriendViewController> weak =
       std::static_pointer_cast<InvitationFriendViewController>(shared_from_this());
   kit::AddressBook::shared().requestAccess([weak, done = std::move(done)](bool granted) {

@@ -31,7 +31,6 @@ class SearchSchoolViewController : public SpeRefreshAndLoadViewController,
  public:
   static constexpr const char* kTitle = "选择学校";
   static constexpr const char* kLoadFailedTip = "获取资料失败";
-  static constexpr const char* kCellIdentifier = "searchSchoolViewCell";
   static constexpr double kRowHeight = 65;
   static constexpr const char* kPageSize = "10";
 

@@ -459,7 +459,9 @@ void ContactsViewController::commitEditingStyle(kit::TableView&, kit::CellEditin
 void ContactsViewController::deleteFriendAt(const kit::IndexPath& indexPath) {
   const ADT_JoinedFriendInfo* f = friendAt(indexPath);
   if (!f) return;
-  // The platform names a friend by the bare user id, the part after the last "_".
+  // The platform names a friend by the bare user id, the part after the last "_"
+  // (for the stored "1062_<id>" the same as dropping its first five characters, and
+  // still the id for any other prefix).
   const std::string chatId = f->m_strFriendId.value_or("");
   const std::string userId = contactsBareUserId(chatId);
   auto self = shared_from(this);

@@ -467,6 +467,8 @@ void EditUserDetailViewController::keyboardWasShown(const kit::Notification& not
   if (!field) return;
   kit::Rect visible = view()->frame();
   visible.size.height -= k;
+  // The field's origin in the page's own view: read in the field's cell it is always
+  // near the top and would never call for the scroll.
   const kit::Point origin = field->convertPoint(kit::Point{0, 0}, view().get());
   if (!visible.contains(origin)) m_editDetailTableView->setContentOffset(kit::Point{0, origin.y - k - 40}, true);
 }

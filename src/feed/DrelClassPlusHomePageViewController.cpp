@@ -743,6 +743,11 @@ void DrelClassPlusHomePageViewController::clickedButtonAtIndex(kit::ActionSheet&
       [me](auto&&...) { me->tip("删除回复失败", 1); });
 }
 
+void DrelClassPlusHomePageViewController::clickCommentDelegate(const ClassTalk& talk) {
+  (void)talk;
+  commentView->focus();
+}
+
 void DrelClassPlusHomePageViewController::clickDeleteDelegate(int row) {
   auto talk = talkAt(row);
   if (!talk) return;

@@ -107,6 +107,8 @@ class DrelClassPlusHomePageViewController : public SpeRefreshAndLoadViewControll
   void getClassDynamic();
   void pushShareWithUrl(const ClassTalk& talk, int kind);
   void downloadFileURL(const std::string& url);
+  // Gives the comment input the focus (the post cell does not send it).
+  void clickCommentDelegate(const ClassTalk& talk) override;
   void clickDeleteDelegate(int row) override;
   void clickUserImageDelegate(const ClassTalk& talk) override;
   void clickName(const std::string& name, long ID) override;

@@ -12,7 +12,8 @@
 //     within the field's range) or of a text that begins with digits ("2" is 2,
 //     "x2" is 0); anything else, null included, is 0;
 //   - texts take a text, or a number as its decimal text; anything else leaves them
-//     nil, except the post's "text rule" fields, which then hold "";
+//     nil, except the post's "text rule" fields, which then hold "" (a typed field
+//     cannot hold the key's object unchanged, as the platform's untyped one did);
 //   - lists are taken only when the answer holds an array there; their elements
 //     are the answer's own dictionaries.
 #include <optional>

@@ -577,6 +577,9 @@ QuvMessagePtr QuvMessageFromPayload(std::string_view bytes, const QuvPayloadAcce
   }
   PayloadArray& elements = payload->elements;
   // The kind is checked before the version, as the service's clients always did.
+  // Both must be integers: a float or a boolean there is a bad message. (Where two
+  // readings of the payload disagree, the one that defines the payload's form holds,
+  // D10.)
   for (auto [position, code] : {std::pair{1u, 114}, std::pair{0u, 115}}) {
     if (elements.size() > position && elements[position].isInteger()) continue;
     const char* got = elements.size() > position ? PayloadElement::typeName(elements[position].type) : "Nothing";

@@ -103,8 +103,10 @@ class QuvMessage {
   std::string dbConversationId() const;
 
   // --- Payload --------------------------------------------------------------------------
-  // Appends the message's elements to `array` (which holds the version) and packs it;
-  // nothing when a media file cannot be read.
+  // Packs `array` (which holds the version) followed by the message's elements;
+  // nothing when a media file cannot be read. `array` itself is left unchanged: the
+  // facade logs a payload by its shape only, never its elements (D3: no chat text in
+  // logs), so nothing reads them back from it.
   std::optional<std::string> pickerToMutableArray(PayloadArray& array) const;
   // Fills this message from the payload's elements after the version, removing the
   // elements it reads; false (the payload is bad) when an element is missing or of

@@ -44,7 +44,8 @@ class SubjectSelectViewController : public SpeRefreshAndLoadViewController {
   void didSelectRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override;
 
   std::vector<SubjectListDTO> subjectArr;
-  // The composer that pushed the picker.
+  // The composer that pushed the picker, held weakly: it lies beneath the picker on
+  // the navigation stack for as long as the picker is shown.
   std::weak_ptr<SubjectSelectViewControllerDelegate> delegate;
 };
 

@@ -42,7 +42,8 @@ class HttpClassServerCommands {
   void uploadChildsComments(const kit::Json& comments, const std::string& WithChildId, const std::string& WithClassId,
                             SuccessedBlock successedBlock, FailedBolck failedBolck);
   // "clazz/getRemark": `clazzid` and `childid` of the group or member, `p`, `size`,
-  // and the IM `token`.
+  // and the IM `token`. The token is ours: the class server knows the user by it and
+  // refuses these three reads without a live one (the original sent none).
   void getCommentsWith(const ADTIMGroup& group, int WithMonth, int WithSize, SuccessedBlock successedBlock,
                        FailedBolck failedBolck);
   void getCommentsWith(const ADTIMContacter& member, int WithMonth, int WithSize, SuccessedBlock successedBlock,

@@ -22,7 +22,8 @@ class HttpSchoolCommands {
   // "searchSchool": `schoolName`, `region`, the first page (`id` "0", `pageSize` "10").
   void searchSchool(const std::string& schoolName, const std::string& schoolRegion, SuccessedBlock successedBlock,
                     FailedBolck failedBolck);
-  // "searchSchool" from `lastSchoolId` on. Nothing sends it.
+  // "searchSchool" from `lastSchoolId` on, `pageSize` schools: the choose-school
+  // screen's pull-up.
   void searchSchool(const std::string& schoolName, const std::string& schoolRegion, const std::string& lastSchoolId,
                     const std::string& pageSize, SuccessedBlock successedBlock, FailedBolck failedBolck);
   // "getAllSchoolList". Nothing sends it.

@@ -130,6 +130,8 @@ void PScoreShowViewController::parseSubjectListData(const kit::Json* answer) {
       std::static_pointer_cast<kit::TableViewDelegate>(self)));
   subjectScrollBackgroundView->addSubview(subjectSelectionView);
 
+  // The arrows only indicate that the strip scrolls: they take no touch, so the
+  // subject under an arrow can still be tapped.
   const auto arrow = [&](double x, const char* image) {
     auto holder = std::make_shared<kit::View>(kit::Rect(x, 64, W / 4, H / 12));
     holder->setBackgroundColor(kit::Color::clear());

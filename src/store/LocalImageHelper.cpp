@@ -272,7 +272,9 @@ std::string LocalImageHelper::MSpaceOfByte(std::int64_t bytes) {
 }
 
 std::optional<std::string> LocalImageHelper::diskSpaceText(std::uint64_t bytes) {
-  // Each unit shows the count in that unit (the thresholds are the platform's).
+  // Each unit shows the count in that unit (the thresholds are the platform's): the
+  // count in G under every unit would print "0 K" and "0 M" for every size shown
+  // in those units. Nothing in the app shows these texts.
   if (bytes < 1024) return std::nullopt;
   std::uint64_t value;
   const char* unit;

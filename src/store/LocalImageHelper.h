@@ -49,7 +49,8 @@ class LocalImageHelper {
   // folder; the name, or nullopt when nothing was written.
   static std::optional<std::string> saveImage(const kit::ImagePtr& image);
   // Writes the picture as JPEG (quality 0.5) to `path`; whether it was written. The
-  // error text, when asked for, says why not.
+  // error text, when asked for, says why not (the platform left it unfilled; only
+  // tests read it).
   static bool saveOriginalImage(const std::string& path, const kit::ImagePtr& withImage, std::string* error = nullptr);
   // Writes the bytes to `withPath`; whether they were written.
   static bool saveAudioFileWithFileData(const std::string& data, const std::string& withPath);

@@ -44,9 +44,11 @@ class sqliteADO {
   // --- Connection and schema -------------------------------------------------------
   // Opens the database (once, at launch) and, when it opened, creates the tables.
   static void initDatabase();
-  // Runs the schema: the first seventeen CREATE statements (stopping with false at
-  // the first failure), the one ALTER (its result ignored; it fails from the second
-  // launch on), then the last six CREATE statements.
+  // Runs the schema: the first seventeen CREATE statements, the one ALTER (its result
+  // ignored; it fails from the second launch on), then the last six CREATE statements
+  // and the indexes. Every statement is tried even after one failed (each failure is
+  // logged), so one broken table leaves the others usable; false when any CREATE
+  // failed.
   static bool createTable();
   static void releasesharedInstance() {}
   // True when the message table has a cellTimeStamp column (it never has); otherwise

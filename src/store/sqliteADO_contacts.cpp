@@ -380,6 +380,8 @@ bool sqliteADO::replaceFriendTable(const std::vector<ADT_JoinedFriendInfo>& list
   return store::run(false, [&](SqliteDataManager& db) {
     store::OwnerPin owner;
     const std::string me = store::loginIdText();
+    // Only the signed-in user's friends are replaced: another account's on this
+    // device stay for when it signs in again (D6).
     return db.transaction([&] {
       if (!db.execute("DELETE FROM friendTable WHERE userId = ?", {me})) return false;
       for (const ADT_JoinedFriendInfo& f : list) {
