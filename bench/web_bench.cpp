@@ -9,17 +9,11 @@
 #include <vector>
 
 #include "Pair.h"
-#include "QuietLog.h"
+#include "WebBenchTopic.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/render/Renderer.h"
-#include "kit/ui/Window.h"
 #include "kit/web/WebDocument.h"
 #include "kit/web/WebView.h"
-#include "platform/ZUVEncrypt.h"
-#include "platform/valueCheck.h"
-#include "standin/Platform.h"
-#include "standin/TopicCommands.h"
-#include "ui/WebViewViewController.h"
 
 namespace {
 
@@ -29,35 +23,7 @@ std::string webBenchMilliseconds(double seconds) {
   return text;
 }
 
-// The topic screen's web view (320 × 444 points between the bar and the comment bar)
-// in a window, showing the stand-in's topic 801 as a parent sees it.
-class WebBenchTopicPage {
- public:
-  WebBenchTopicPage() {
-    bench::quietLog();
-    standin::testPlatform();
-    window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
-    web = std::make_shared<kit::WebView>(kit::Rect(0, 64, 320, 444));
-    window->addSubview(web);
-    const std::string extend = hl::ZUVEncrypt::extendDESWithAds("1002", "2");
-    kit::Json form = hl::valueCheck::addAdsSigdic(kit::Json{{"extend", extend}, {"origin", "activitys"}});
-    const std::string sig = form.value("sig", "");
-    kit::net::HttpRequest request;
-    request.url = standin::topics::detailUrl("801");
-    request.method = "POST";
-    request.body = "extend=" + hl::WebViewViewController::escapeFormValue(extend).value_or("") +
-                   "&origin=activitys&sig=" + hl::WebViewViewController::escapeFormValue(sig).value_or("");
-    web->loadRequest(request);
-    loaded = kit::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 10.0) && web->page() &&
-             web->page()->statusCode == 200;
-    window->layoutIfNeeded();
-  }
-  ~WebBenchTopicPage() { bench::restoreLog(); }
-
-  std::shared_ptr<kit::Window> window;
-  std::shared_ptr<kit::WebView> web;
-  bool loaded = false;
-};
+using bench::WebBenchTopicPage;
 
 // From the page's HTML to its pixels: read, styled, laid out at the view's width and
 // drawn (the whole window at 2×).

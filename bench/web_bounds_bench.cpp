@@ -1,10 +1,12 @@
 // The worst web pages the page bounds let through: what the main thread spends on
-// one (read, bounded, styled and laid out, as a web view does on the turn that
-// shows it; then its 64 pictures arriving and one layout for them) and the memory
-// it holds while shown and after it is left. Bound: no turn over 100 ms.
+// one in each turn a person makes it take (read, bounded, styled, laid out and its
+// first screen drawn, as a web view does on the turn that shows it; then its 64
+// pictures arriving and one layout and drawing for them; then a tap on it) and the
+// memory it holds while shown and after it is left. Each page's slowest turn, in
+// the thread's CPU time, is set beside the stand-in's topic page shown in the same
+// run. Bound: 5× the topic page.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,9 +17,12 @@
 
 #include "Pair.h"
 #include "QuietLog.h"
+#include "WebBenchTopic.h"
+#include "kit/render/Renderer.h"
 #include "kit/ui/Image.h"
 #include "kit/web/WebDocument.h"
 #include "kit/web/WebPageBounds.h"
+#include "kit/web/WebPageView.h"
 
 namespace {
 
@@ -25,14 +30,6 @@ std::string webBoundsBenchRepeat(const std::string& piece, std::size_t times) {
   std::string out;
   for (std::size_t i = 0; i < times; ++i) out += piece;
   return out;
-}
-
-// CPU time of the calling thread, seconds: on a shared machine the wall time of a
-// turn also holds the time other processes had the core.
-double webBoundsBenchThreadCPU() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // Resident memory of the process, bytes.
@@ -96,51 +93,116 @@ std::vector<WebBoundsBenchShape> webBoundsBenchShapes() {
   std::string siblings = "<style>p ~ p ~ p ~ p ~ q{color:red} p:nth-child(2n+1){color:blue}</style>";
   siblings += webBoundsBenchRepeat("<p>x</p>", limits.maxNodes / 3);
   shapes.push_back({"slow selector, sibling steps", siblings});
+  // Media rules, judged when the page is read and matched only then.
+  shapes.push_back({"media rule over towers",
+                    "<style>@media (min-width:1px){div:nth-child(9) div div div div{color:red}}</style>" + towers});
+  shapes.push_back({"nested negations", "<style>" + webBoundsBenchRepeat("p:not(", 1300) + "{color:red}</style>" +
+                                            webBoundsBenchRepeat("<p>x</p>", limits.maxNodes / 3)});
+  shapes.push_back({"compound of many tests", "<style>p" + webBoundsBenchRepeat("[a]", limits.maxStyleBytes / 3 - 8) +
+                                                  "{color:red}</style>" +
+                                                  webBoundsBenchRepeat("<p a>x</p>", limits.maxNodes / 3)});
+  shapes.push_back({"inline blocks in inline tables, 40 levels",
+                    cssTables("i{display:inline-block}b{display:inline-table}", "<i>a<b>b ", "</b></i>", 20)});
+  shapes.push_back({"background tiles over a tall box",
+                    "<body style='margin:0'><div style='height:300000px;background:url(t.png)'></div>"});
+  std::string restyle = "<style>body:active{color:red}";
+  for (int i = 1; restyle.size() < limits.maxStyleBytes - 64; ++i)
+    restyle += "p:nth-child(n+" + std::to_string(i) + "){color:#123}";
+  shapes.push_back({"restyle on a tap", restyle + "</style><body><a href='x.html'>x</a><div>" +
+                                            webBoundsBenchRepeat("<p>w</p>", limits.maxNodes / 3) + "</div>"});
+  std::string families = "<p style='font-family:";
+  for (int i = 0; i < 3000; ++i) families += "f" + std::to_string(i) + ",";
+  shapes.push_back({"font family of 3000 names", families + "serif'>字</p>"});
   return shapes;
 }
 
+// The thread's CPU time for the topic page shown in the app, the median of a few:
+// the page read, laid out and its window drawn at 2x in one turn.
+double webBoundsBenchTopicPageCPU() {
+  static const double seconds = [] {
+    bench::WebBenchTopicPage topic;
+    if (!topic.loaded) return 0.0;
+    const std::string html = topic.web->page()->html, url = topic.web->page()->url;
+    kit::render::Renderer renderer;
+    std::vector<double> turns;
+    for (int i = 0; i < 7; ++i) {
+      const double before = bench::threadSeconds();
+      topic.web->loadHTMLString(html, url);
+      kit::RunLoop::main().drain();
+      benchmark::DoNotOptimize(renderer.drawView(*topic.window));
+      turns.push_back(bench::threadSeconds() - before);
+    }
+    return bench::median(turns);
+  }();
+  return seconds;
+}
+
 void BM_WebWorstBoundedPage(benchmark::State& state) {
+  const double topic = webBoundsBenchTopicPageCPU();
   bench::quietLog();
   const auto shapes = webBoundsBenchShapes();
   const auto& shape = shapes[static_cast<std::size_t>(state.range(0))];
-  std::vector<double> shown, pictures, shownCPU;
+  std::vector<double> shown, pictures, tapped, slowestCPU;
   double heldBytes = 0, leftBytes = 0;
+  kit::render::Renderer renderer;
   for (auto _ : state) {
     malloc_trim(0);
     const double before = webBoundsBenchResident();
     {
-      std::unique_ptr<kit::WebDocument> page;
-      const double cpuBefore = webBoundsBenchThreadCPU();
-      const double turn = bench::timed([&] {
-        page = std::make_unique<kit::WebDocument>(shape.html, "http://pages.example/worst.html");
-        page->layout({320, 504});
+      // The page as a web view shows it: its first screen, drawn at 2x.
+      auto view = std::make_shared<kit::WebPageView>();
+      view->setFrame(kit::Rect(0, 0, 320, 504));
+      kit::WebDocument* page = nullptr;
+      double slowest = 0;
+      const auto turn = [&](auto&& work) {
+        const double cpu = bench::threadSeconds();
+        const double wall = bench::timed([&] {
+          work();
+          page->layout({320, 504});
+          benchmark::DoNotOptimize(renderer.drawView(*view));
+        });
+        slowest = std::max(slowest, bench::threadSeconds() - cpu);
+        return wall;
+      };
+      const double read = turn([&] {
+        view->setDocument(std::make_unique<kit::WebDocument>(shape.html, "http://pages.example/worst.html"));
+        page = view->document();
       });
-      shownCPU.push_back(webBoundsBenchThreadCPU() - cpuBefore);
       // Every picture the page may have arrives, shares the page's pixels, and the
-      // page is laid out once for them.
-      const double arrived = bench::timed([&] {
+      // page is laid out and drawn once for them.
+      const double arrived = turn([&] {
         for (const std::string& url : page->pendingImages()) page->setImage(url, kit::Image::blank({350, 350}));
-        page->layout({320, 504});
       });
-      state.SetIterationTime(turn);
-      shown.push_back(turn);
+      // A tap on its first link, or its top left: what it presses is restyled.
+      const auto links = page->links();
+      const kit::Point at = !links.empty() && !links.front().boxes.empty()
+                                ? kit::Point{links.front().boxes.front().midX(), links.front().boxes.front().midY()}
+                                : kit::Point{10, 10};
+      const double tap = turn([&] { (void)page->linkAt(at); });
+      state.SetIterationTime(read);
+      shown.push_back(read);
       pictures.push_back(arrived);
+      tapped.push_back(tap);
+      slowestCPU.push_back(slowest);
       heldBytes = std::max(heldBytes, webBoundsBenchResident() - before);
     }
     leftBytes = std::max(leftBytes, webBoundsBenchResident() - before);
   }
   bench::restoreLog();
-  char text[512];
+  const double slowest = *std::max_element(slowestCPU.begin(), slowestCPU.end());
+  char text[640];
   std::snprintf(text, sizeof text,
-                "%.1f ms slowest turn showing it (median %.1f ms; %.1f ms of the thread's CPU at most), %.1f ms for "
-                "its pictures' layout; %.1f MB held while shown, %.1f MB after it is left (bound: 100 ms a turn)",
+                "%.1f ms slowest turn showing it (median %.1f ms), %.1f ms for its pictures, %.1f ms for a tap; "
+                "%.1f ms of the thread's CPU in its slowest turn, %.1f× the topic page (%.1f ms); %.1f MB held while "
+                "shown, %.1f MB after it is left (bound: 5.0× the topic page)",
                 *std::max_element(shown.begin(), shown.end()) * 1000, bench::median(shown) * 1000,
-                *std::max_element(shownCPU.begin(), shownCPU.end()) * 1000,
-                *std::max_element(pictures.begin(), pictures.end()) * 1000, heldBytes / 1e6, leftBytes / 1e6);
+                *std::max_element(pictures.begin(), pictures.end()) * 1000,
+                *std::max_element(tapped.begin(), tapped.end()) * 1000, slowest * 1000,
+                topic > 0 ? slowest / topic : 0.0, topic * 1000, heldBytes / 1e6, leftBytes / 1e6);
   bench::recordFigure(std::string("worst bounded web page: ") + shape.name, text);
 }
 BENCHMARK(BM_WebWorstBoundedPage)
-    ->DenseRange(0, 12)
+    ->DenseRange(0, 19)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -1,13 +1,43 @@
 // The web view's layout engine over a page: read and styled by litehtml, laid out at
-// two widths within the page bounds, its pictures given, its links listed and a tap
-// tried at each link's box.
+// two widths within the page bounds, its pictures given, drawn at its top and further
+// down, its links listed and a tap tried at each link's box.
+#include <cairo.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "FuzzInput.h"
+#include "kit/ui/GraphicsContext.h"
 #include "kit/ui/TextMeasure.h"
 #include "kit/web/WebDocument.h"
+
+namespace {
+
+// A screenful of pixels for the page to draw on; pictures are only counted.
+class FuzzWebScreen : public kit::DrawingRecorder {
+ public:
+  FuzzWebScreen()
+      : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 320, 480)), m_cr(cairo_create(m_surface)) {}
+  ~FuzzWebScreen() override {
+    cairo_destroy(m_cr);
+    cairo_surface_destroy(m_surface);
+  }
+  void* cairoContext() override { return m_cr; }
+  void drawImage(const kit::ImagePtr&, const kit::Rect&) override {}
+  // Draws what of `page` shows from `top` down.
+  void show(const kit::WebDocument& page, double top) {
+    cairo_identity_matrix(m_cr);
+    cairo_translate(m_cr, 0, -top);
+    page.draw(*this, kit::Rect(0, top, 320, 480));
+  }
+
+ private:
+  cairo_surface_t* m_surface;
+  cairo_t* m_cr;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // The text measurer holds the fonts for the process's life, fontconfig's caches
@@ -21,9 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   page.layout({mode % 2 ? 120.0 : 320.0, 480});
   page.layout({320, 480});
   // Pictures arrive (within the page's bounds or past them) and take their room.
-  const kit::Size pictureSize{mode % 4 < 2 ? 300.0 : 3000.0, 2000};
+  const kit::Size pictureSize = mode % 8 < 2 ? kit::Size{300.0, 2000} : mode % 8 < 4 ? kit::Size{3000.0, 2000}
+                                                                                      : kit::Size{1, 1};
   for (const auto& url : page.pendingImages()) page.setImage(url, kit::Image::blank(pictureSize));
   page.layout({320, 480});
+  FuzzWebScreen screen;
+  screen.show(page, 0);
+  screen.show(page, page.size().height / 2);
   for (const auto& link : page.links())
     for (const auto& box : link.boxes) (void)page.linkAt({box.midX(), box.midY()});
   return 0;

@@ -99,7 +99,9 @@ void leafBoxes(const litehtml::element::ptr& el, std::vector<Rect>& boxes) {
 struct WebDocument::Impl {
   std::string url;
   WebPageLimits limits;
-  std::size_t bytes = 0;  // of the page as the engine read it
+  std::size_t bytes = 0;  // of the page as the engine reads it
+  std::string html;       // the page within its bounds, until the engine reads it
+  bool read = false;      // by the engine
   litehtml::document::ptr document;
   Size viewport;
 };
@@ -110,12 +112,20 @@ WebDocument::WebDocument(const std::string& html, const std::string& url, const 
   m_impl->limits = limits;
   BoundedPage bounded = boundWebPage(html, limits);
   m_impl->bytes = bounded.html.size();
+  m_impl->html = std::move(bounded.html);
   for (std::string& cut : bounded.cuts) m_container->noteCut(std::move(cut));
+}
+
+void WebDocument::read() {
+  m_impl->read = true;
   // Styling happens as the engine reads the page: its selector steps are counted.
+  // The style sheets' media rules are judged here, once, for the viewport the
+  // page is first laid out in; they are never matched again outside a pass.
   WebEngineBudget& budget = m_container->budget();
   budget.beginPass();
-  m_impl->document = litehtml::document::createFromUTF8(bounded.html.c_str(), m_container.get(), &styleContext());
+  m_impl->document = litehtml::document::createFromUTF8(m_impl->html.c_str(), m_container.get(), &styleContext());
   budget.endPass();
+  std::string().swap(m_impl->html);
   noteEngineCuts();
 }
 
@@ -128,18 +138,20 @@ std::size_t WebDocument::selectorSteps() const { return m_container->budget().se
 WebDocument::~WebDocument() {
   // The document hands its fonts back to the container: it goes first.
   m_impl->document.reset();
-  const bool large = m_impl->bytes > kLargePageBytes;
+  const bool large = m_impl->bytes > kLargePageBytes || m_container->hadPictures();
   m_container.reset();
-  // A large page's boxes were many small blocks spread over the heap; the memory
-  // they leave goes back to the system now rather than staying with the process.
+  // A large page's boxes were many small blocks spread over the heap, and a
+  // picture's pixels are a block as large as the allocator keeps for itself once
+  // one such is freed: the memory they leave goes back to the system now rather
+  // than staying with the process for the next page.
   if (large) malloc_trim(0);
 }
 
 void WebDocument::layout(Size viewport) {
   m_impl->viewport = viewport;
   m_container->setViewport(viewport);
+  if (!m_impl->read) read();
   if (!m_impl->document) return;
-  m_impl->document->media_changed();
   m_impl->document->render(std::max(1, static_cast<int>(std::floor(viewport.width))));
 }
 

@@ -42,7 +42,9 @@ class WebDocument {
     std::vector<Rect> boxes;
   };
 
-  // Reads `html` within `limits`; relative addresses resolve against `url`.
+  // `html` within `limits`; relative addresses resolve against `url`. The engine
+  // reads and styles it at the first layout, when the viewport its media rules are
+  // judged for is known: until then it has no boxes, links or pictures.
   WebDocument(const std::string& html, const std::string& url, const WebPageLimits& limits = defaultWebPageLimits());
   ~WebDocument();
   WebDocument(const WebDocument&) = delete;
@@ -51,7 +53,8 @@ class WebDocument {
   // --- Layout ------------------------------------------------------------------------
   // Lays the page out in a viewport of `viewport` (its width is the page's width;
   // its height is what percentages of the viewport's height read). Again after a
-  // picture arrived, since pictures take room.
+  // picture arrived, since pictures take room. The style sheets' media rules keep
+  // what they were judged for at the first layout.
   void layout(Size viewport);
   // The laid-out page: at least the viewport's width, as tall as its content.
   Size size() const;
@@ -98,6 +101,8 @@ class WebDocument {
   std::size_t selectorSteps() const;
 
  private:
+  // The engine reads and styles the page.
+  void read();
   // Logs and lists what the engine's budget cut since the last call.
   void noteEngineCuts();
 

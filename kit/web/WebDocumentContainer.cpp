@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "kit/foundation/Log.h"
+#include "kit/foundation/Text.h"
 
 #include "kit/ui/GraphicsContext.h"
 #include "kit/ui/PangoFonts.h"
@@ -63,6 +64,28 @@ std::string unquoted(std::string family) {
   family.erase(std::remove(family.begin(), family.end(), '"'), family.end());
   family.erase(std::remove(family.begin(), family.end(), '\''), family.end());
   return family;
+}
+
+// The first `most` families of a font-family list (without quotes), comma-separated;
+// `cut` tells whether there were more.
+std::string webFontFamilies(std::string_view list, std::size_t most, bool& cut) {
+  std::string families;
+  std::size_t kept = 0;
+  cut = false;
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    std::string name = unquoted(text::trim(std::string(list.substr(0, comma))));
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    if (name.empty()) continue;
+    if (kept == most) {
+      cut = true;
+      break;
+    }
+    if (!families.empty()) families += ',';
+    families += name;
+    ++kept;
+  }
+  return families;
 }
 
 }  // namespace
@@ -127,6 +150,10 @@ void WebDocumentContainer::refusePicture(const std::string& url, std::int64_t pi
           " pixels pass what the page has left of " + std::to_string(m_limits.maxPicturePixels));
 }
 
+bool WebDocumentContainer::hadPictures() const {
+  return std::any_of(m_pictures.begin(), m_pictures.end(), [](const auto& entry) { return entry.second.image != nullptr; });
+}
+
 void WebDocumentContainer::noteCut(std::string cut) {
   kit::log::warning("web page ", m_baseURL, ": ", cut);
   m_cuts.push_back(std::move(cut));
@@ -175,7 +202,14 @@ litehtml::uint_ptr WebDocumentContainer::create_font(const litehtml::tchar_t* fa
   auto font = std::make_unique<Font>();
   font->size = static_cast<int>(points);
   // The page's families first, then the kit's, which has every Chinese character.
-  std::string families = unquoted(faceName ? faceName : "");
+  // A page names as many as it likes; each name is looked for among the machine's
+  // fonts, so only the first few are.
+  bool cut = false;
+  std::string families = webFontFamilies(faceName ? faceName : "", m_limits.maxFontFamilies, cut);
+  if (cut && !m_familiesCut) {
+    m_familiesCut = true;
+    noteCut("font families past the first " + std::to_string(m_limits.maxFontFamilies) + " of a list were left out");
+  }
   families += families.empty() ? pango::kSystemFamily : std::string(",") + pango::kSystemFamily;
   font->description = pango_font_description_new();
   pango_font_description_set_family(font->description, families.c_str());
@@ -363,17 +397,24 @@ void WebDocumentContainer::draw_background(litehtml::uint_ptr hdc, const litehtm
   }
   if (hasImage) {
     // Tiles from the picture's place, as far as the box reaches along the axes it
-    // repeats on.
+    // repeats on; only those that meet what shows of the box are drawn, so their
+    // number is bounded by the area on screen, however tall the box.
     const double w = bg.image_size.width, h = bg.image_size.height;
     const bool repeatX =
         bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
     const bool repeatY =
         bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    cairo_clip_extents(cr, &left, &top, &right, &bottom);
     const litehtml::position& box = bg.clip_box;
+    left = std::max(left, static_cast<double>(box.x));
+    top = std::max(top, static_cast<double>(box.y));
+    right = std::min(right, static_cast<double>(box.right()));
+    bottom = std::min(bottom, static_cast<double>(box.bottom()));
     double x0 = bg.position_x, y0 = bg.position_y;
-    if (repeatX) x0 -= std::ceil((x0 - box.x) / w) * w;
-    if (repeatY) y0 -= std::ceil((y0 - box.y) / h) * h;
-    const double x1 = repeatX ? box.right() : x0 + 1, y1 = repeatY ? box.bottom() : y0 + 1;
+    if (repeatX) x0 += std::floor((left - x0) / w) * w;
+    if (repeatY) y0 += std::floor((top - y0) / h) * h;
+    const double x1 = repeatX ? right : std::min(right, x0 + 1), y1 = repeatY ? bottom : std::min(bottom, y0 + 1);
     for (double y = y0; y < y1; y += h)
       for (double x = x0; x < x1; x += w) canvas->context->drawImage(picture->image, Rect(x, y, w, h));
   }

@@ -52,6 +52,8 @@ class WebDocumentContainer final : public litehtml::document_container {
   void setImage(const std::string& url, ImagePtr image, bool reserved);
   void refusePicture(const std::string& url, std::int64_t pixels);
   const std::shared_ptr<image::PixelBudget>& pictureBudget() const { return m_pictureBudget; }
+  // Whether any picture was given its pixels.
+  bool hadPictures() const;
   // The address of the link the last click went to, once.
   std::optional<std::string> takeClickedLink();
   // What of the page was left out to keep it within its limits, one line each (the
@@ -143,6 +145,7 @@ class WebDocumentContainer final : public litehtml::document_container {
   mutable std::unordered_map<std::string, std::string> m_resolved;
   bool m_fontClamped = false;
   bool m_fontsShared = false;  // fonts past the page's number were shared
+  bool m_familiesCut = false;  // a font-family list was cut
   std::vector<std::string> m_cuts;
   std::optional<std::string> m_clickedLink;
 };

@@ -3,6 +3,7 @@
 // and what a page must not show takes no room.
 #include "kit/web/WebDocument.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -355,6 +356,142 @@ TEST(WebDocumentLimits, StylingStopsAtItsSteps) {
   EXPECT_TRUE(webDocumentCutNamed(page, "styling stopped after 20000 selector steps"));
   EXPECT_LE(page.selectorSteps(), limits.maxSelectorSteps + limits.maxSelectorStepsPerMatch);
   EXPECT_TRUE(page.elementBox("p"));
+}
+
+
+// A Cairo surface of the view's size under a context that counts the pictures drawn.
+class WebDocumentCanvas : public DrawingRecorder {
+ public:
+  explicit WebDocumentCanvas(Size size)
+      : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width),
+                                             static_cast<int>(size.height))),
+        m_cr(cairo_create(m_surface)) {}
+  ~WebDocumentCanvas() override {
+    cairo_destroy(m_cr);
+    cairo_surface_destroy(m_surface);
+  }
+  void* cairoContext() override { return m_cr; }
+  void drawImage(const ImagePtr& image, const Rect& rect) override {
+    (void)image;
+    (void)rect;
+    ++pictures;
+  }
+  // The page's point at the canvas's top left: the canvas shows the page from `y`.
+  void scrollTo(double y) {
+    cairo_identity_matrix(m_cr);
+    cairo_translate(m_cr, 0, -y);
+  }
+  std::size_t pictures = 0;
+
+ private:
+  cairo_surface_t* m_surface;
+  cairo_t* m_cr;
+};
+
+// What every costly shape of page costs, in the engine's own counted work: styling,
+// a tap's restyle and a second layout each stay within the page's selector steps,
+// what was left out is named, and the page's words still show.
+TEST(WebDocumentLimits, CostlyShapesStayWithinTheirCountedWork) {
+  const WebPageLimits limits;
+  const auto tower = [](int depth) {
+    return webDocumentRepeat(webDocumentRepeat("<div>", depth) + "x" + webDocumentRepeat("</div>", depth), 10);
+  };
+  const auto deep = [](const char* style, const char* open, const char* close, int levels) {
+    return std::string("<style>") + style + "</style>" + webDocumentRepeat(open, levels) + "<em>深处</em>" +
+           webDocumentRepeat(close, levels);
+  };
+  std::string families = "<p style=\"font-family:";
+  for (int i = 0; i < 3000; ++i) families += "f" + std::to_string(i) + ",";
+  families += "serif\">字</p>";
+  struct Case {
+    const char* shape;
+    std::string html;
+    const char* cut;  // what the log names
+  };
+  const std::vector<Case> cases = {
+      {"a media rule over towers",
+       "<style>@media (min-width:1px){div:nth-child(9) div div div{color:red}}</style>" + tower(120), "was left out"},
+      {"a media rule of four parts over towers",
+       "<style>@media (min-width:1px){div:nth-child(9) div div div div{color:red}}</style>" + tower(120),
+       "was left out"},
+      {"nested negations", "<style>" + webDocumentRepeat("p:not(", 1300) + "{color:red}</style>" +
+                               webDocumentRepeat("<p>x</p>", 3000),
+       "was left out"},
+      {"a compound of many tests", "<style>p" + webDocumentRepeat("[a]", 2600) + "{color:red}</style>" +
+                                       webDocumentRepeat("<p a>x</p>", 3000),
+       "styling stopped"},
+      {"inline blocks and inline tables",
+       deep("i{display:inline-block}b{display:inline-table}", "<i>a<b>b ", "</b></i>", 20), "as blocks"},
+      {"floats", deep("i{float:left}", "<i>a ", "</i>", 40), "as blocks"},
+      {"absolute boxes", deep("i{position:absolute}", "<i>a ", "</i>", 40), "as blocks"},
+      {"a long font family list", families, "font families past the first 8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    WebDocument page(c.html, kBase, limits);
+    page.layout({320, 480});
+    EXPECT_TRUE(webDocumentCutNamed(page, c.cut)) << (page.cuts().empty() ? "" : page.cuts()[0]);
+    const std::size_t styled = page.selectorSteps();
+    EXPECT_LE(styled, limits.maxSelectorSteps + limits.maxSelectorStepsPerMatch);
+    // A tap restyles what it presses; another layout matches nothing again.
+    (void)page.linkAt({10, 10});
+    page.layout({320, 480});
+    page.layout({300, 480});
+    EXPECT_LE(page.selectorSteps() - styled, limits.maxSelectorSteps + limits.maxSelectorStepsPerMatch);
+    EXPECT_GT(page.size().height, 0);
+  }
+}
+
+// A background picture is drawn only where the box shows: a tall box of small tiles
+// draws as many as fit on the screen, wherever the page is scrolled to.
+TEST(WebDocumentLimits, BackgroundTilesAreDrawnOnlyWhereTheyShow) {
+  WebDocument page(
+      "<body style='margin:0'><div style='height:100000px;background:url(t.png)'></div>"
+      "<div style='height:50px;width:40px;background:url(n.png) no-repeat'></div></body>",
+      kBase);
+  page.layout({320, 480});
+  for (const std::string& url : page.pendingImages()) page.setImage(url, Image::blank({1, 1}));
+  page.layout({320, 480});
+  for (double y : {0.0, 50000.0, 99800.0}) {
+    SCOPED_TRACE(y);
+    WebDocumentCanvas canvas({320, 480});
+    canvas.scrollTo(y);
+    page.draw(canvas, Rect(0, y, 320, 480));
+    EXPECT_GE(canvas.pictures, 320u * 200u) << "the screen is covered";
+    EXPECT_LE(canvas.pictures, 321u * 481u + 1u);
+  }
+}
+
+// A tap restyles the elements it presses; a restyle that runs out of selector steps
+// keeps their last whole style, the default style sheet's included.
+TEST(WebDocumentLimits, ARestyleThatRunsOutKeepsTheLastWholeStyle) {
+  // Rules that walk their siblings when a tap restyles the page: pressing the body
+  // restyles all of it.
+  std::string rules = "body:active{color:red} p.x{margin-left:50px}";
+  for (int i = 1; i <= 10; ++i) rules += "p:nth-child(n+" + std::to_string(i) + "){color:#10" + std::to_string(i % 10) + "}";
+  const std::string html = "<style>" + rules +
+                           "</style><body style='margin:0'><p class=x style='margin-top:0'><a href='next.html'>"
+                           "下一页</a></p><div>" +
+                           webDocumentRepeat("<p>字</p>", 100) + "<p id=last>末</p></div></body>";
+  // What styling the page takes, and a budget that styles it but not much more.
+  WebDocument measured(html, kBase);
+  measured.layout({320, 480});
+  ASSERT_TRUE(measured.cuts().empty()) << measured.cuts().front();
+  WebPageLimits limits;
+  limits.maxSelectorSteps = measured.selectorSteps() + measured.selectorSteps() / 5;
+  WebDocument page(html, kBase, limits);
+  page.layout({320, 480});
+  ASSERT_TRUE(page.cuts().empty()) << page.cuts().front();
+  const auto before = page.elementBox("p.x"), link = page.elementBox("a"), last = page.elementBox("#last");
+  ASSERT_TRUE(before && link && last);
+  EXPECT_EQ(before->x(), 50);
+  for (int tap = 0; tap < 3; ++tap) {
+    EXPECT_EQ(page.linkAt({link->midX(), link->midY()}), "http://127.0.0.1:8080/dir/next.html");
+    page.layout({320, 480});
+  }
+  EXPECT_TRUE(webDocumentCutNamed(page, "styling stopped")) << "the restyle ran out";
+  EXPECT_EQ(page.elementBox("p.x"), before) << "the page's own rules stay";
+  EXPECT_EQ(page.elementBox("#last"), last) << "the default style sheet's blocks and margins stay";
 }
 
 }  // namespace

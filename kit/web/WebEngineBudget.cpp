@@ -52,11 +52,53 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
     return m_budget.leaveMatch(selector, Engine::select(selector, applyPseudo));
   }
 
+  // The style is read again: how the element is shown is decided again.
+  void parse_styles(bool isReparse) override {
+    box.decided = false;
+    Engine::parse_styles(isReparse);
+  }
+
   const litehtml::tchar_t* get_style_property(const litehtml::tchar_t* name, bool inherited,
                                               const litehtml::tchar_t* def) const override {
     const litehtml::tchar_t* value = Engine::get_style_property(name, inherited, def);
-    if (!name || std::strcmp(name, "display") != 0) return value;
-    return m_budget.display(*this, box, value);
+    if (!name) return value;
+    const bool display = std::strcmp(name, "display") == 0, floating = std::strcmp(name, "float") == 0,
+               position = std::strcmp(name, "position") == 0;
+    if (!display && !floating && !position) return value;
+    if (!box.decided) {
+      box.decided = true;
+      m_budget.decide(*this, box, Engine::get_style_property("display", false, "inline"),
+                      Engine::get_style_property("float", false, "none"),
+                      Engine::get_style_property("position", false, "static"));
+    }
+    if (display) {
+      if (box.hidden) return "none";
+      return box.flattened ? "block" : value;
+    }
+    if (!box.flattened || !value) return value;
+    if (floating) return "none";
+    return std::strcmp(value, "absolute") == 0 || std::strcmp(value, "fixed") == 0 ? "static" : value;
+  }
+
+  // A restyle (after a tap) keeps the last whole style: one that ran out of steps
+  // would take away every rule it did not reach, the default style sheet's too.
+  void refresh_styles() override {
+    if (m_budget.passSpent()) return;
+    litehtml::style kept = this->m_style;
+    std::vector<bool> used;
+    used.reserve(this->m_used_styles.size());
+    for (const auto& rule : this->m_used_styles) used.push_back(rule->m_used);
+    const std::size_t runOuts = m_budget.runOuts();
+    Engine::refresh_styles();
+    if (m_budget.runOuts() == runOuts) return;
+    this->m_style = std::move(kept);
+    for (std::size_t i = 0; i < used.size() && i < this->m_used_styles.size(); ++i)
+      this->m_used_styles[i]->m_used = used[i];
+  }
+
+  bool find_styles_changes(litehtml::position::vector& redrawBoxes, int x, int y) override {
+    if (m_budget.passSpent()) return false;  // nothing more changes in this pass
+    return Engine::find_styles_changes(redrawBoxes, x, y);
   }
 
  private:
@@ -128,11 +170,12 @@ std::string webBudgetRuleText(const litehtml::css_selector& rule) {
       } else if (attribute.attribute == "id") {
         compound += "#" + attribute.val;
       } else if (attribute.condition == litehtml::select_pseudo_class) {
-        compound += ":" + attribute.val;
+        compound += ":" + (attribute.val.size() > 40 ? attribute.val.substr(0, webCharacterStart(attribute.val, 40)) + "..." : attribute.val);
       } else {
         compound += "[" + attribute.attribute + "]";
       }
     }
+    if (compound.size() > 120) compound = compound.substr(0, webCharacterStart(compound, 120)) + "...";
     text = compound + text;
     if (!part->m_left) break;
     switch (part->m_combinator) {
@@ -188,7 +231,7 @@ std::vector<std::string> WebEngineBudget::takeCuts() {
   m_leftOutTexts.clear();
   if (m_flattened > m_flattenedNoted) {
     m_cuts.push_back(std::to_string(m_flattened - m_flattenedNoted) + " boxes that the page's style nests deeper than " +
-                     std::to_string(m_limits.maxTableDepth) + " tables were laid out as blocks");
+                     std::to_string(m_limits.maxTableDepth) + " tables and boxes fitted to their content were laid out as blocks");
     m_flattenedNoted = m_flattened;
   }
   if (m_hidden && !m_hiddenNoted) {
@@ -202,13 +245,56 @@ std::vector<std::string> WebEngineBudget::takeCuts() {
 
 // --- Selector steps -----------------------------------------------------------------------
 
+std::size_t WebEngineBudget::stepsOf(const litehtml::css_selector& selector, const litehtml::element& element,
+                                     bool applyPseudo) {
+  // The element tried, and each test of the part at it.
+  const litehtml::css_element_selector& part = selector.m_right;
+  std::size_t steps = 1 + part.m_attrs.size();
+  bool pseudo = false;
+  for (const auto& attribute : part.m_attrs) {
+    if (attribute.class_val.size() > 1) steps += attribute.class_val.size() - 1;
+    pseudo |= attribute.condition == litehtml::select_pseudo_class;
+  }
+  if (!m_inPass) return steps;
+  // The walks the engine makes over siblings (sibling steps, positions among the
+  // children) for the element.
+  const bool siblings = selector.m_left && (selector.m_combinator == litehtml::combinator_adjacent_sibling ||
+                                            selector.m_combinator == litehtml::combinator_general_sibling);
+  if (siblings || (pseudo && applyPseudo)) {
+    if (auto parent = element.parent()) steps += parent->get_children_count();
+  }
+  if (pseudo && applyPseudo) {
+    auto known = m_pseudoSteps.find(&selector);
+    if (known == m_pseudoSteps.end()) {
+      // An argument is read at every element it is tried at, and each argument
+      // nested in it is read again inside: every bracket costs what follows it.
+      std::size_t chars = 0;
+      for (const auto& attribute : part.m_attrs) {
+        if (attribute.condition != litehtml::select_pseudo_class) continue;
+        const std::string& text = attribute.val;
+        chars += text.size();
+        for (std::size_t at = text.find('('); at != std::string::npos; at = text.find('(', at + 1))
+          chars += 2 * (text.size() - at);
+      }
+      known = m_pseudoSteps.emplace(&selector, chars / 8).first;
+    }
+    steps += known->second;
+  }
+  return steps;
+}
+
 bool WebEngineBudget::enterMatch(const litehtml::css_selector& selector, const litehtml::element& element,
                                  bool applyPseudo) {
-  if (!m_inPass) return true;
+  // A rule left out is out of every match, in a pass or not.
+  if (m_matchDepth == 0 && !m_leftOut.empty() && m_leftOut.count(&selector)) return false;
+  if (!m_inPass) {
+    m_totalSteps += stepsOf(selector, element, applyPseudo);
+    return true;
+  }
   if (m_matchDepth == 0) {
-    if (m_leftOut.count(&selector)) return false;
     if (m_exhausted) {
       ++m_refused;
+      ++m_runOuts;
       return false;
     }
     m_matchSteps = 0;
@@ -216,22 +302,9 @@ bool WebEngineBudget::enterMatch(const litehtml::css_selector& selector, const l
   } else if (m_abandoned || m_exhausted) {
     return false;
   }
-  // One step for the element tried, and the walks the engine makes over siblings
-  // (sibling steps, positions among the children) for it.
-  std::size_t steps = 1;
-  const bool siblings = selector.m_left && (selector.m_combinator == litehtml::combinator_adjacent_sibling ||
-                                            selector.m_combinator == litehtml::combinator_general_sibling);
-  bool pseudo = false;
-  if (applyPseudo)
-    for (const auto& attribute : selector.m_right.m_attrs) {
-      if (attribute.condition == litehtml::select_pseudo_class) {
-        pseudo = true;
-        steps += attribute.val.size() / 8;
-      }
-    }
-  if (siblings || pseudo) {
-    if (auto parent = element.parent()) steps += parent->get_children_count();
-  }
+  // A part that alone costs more than a match may is refused before any of it is
+  // done: it is charged no more than that.
+  const std::size_t steps = std::min(stepsOf(selector, element, applyPseudo), m_limits.maxSelectorStepsPerMatch + 1);
   m_matchSteps += steps;
   m_passSteps += steps;
   m_totalSteps += steps;
@@ -239,6 +312,7 @@ bool WebEngineBudget::enterMatch(const litehtml::css_selector& selector, const l
   if (m_passSteps > m_limits.maxSelectorSteps) m_exhausted = true;
   if (m_abandoned || m_exhausted) {
     if (m_matchDepth == 0) {
+      ++m_runOuts;
       if (m_abandoned) noteRuleLeftOut(selector);
       if (m_exhausted) ++m_refused;
     }
@@ -252,10 +326,12 @@ int WebEngineBudget::leaveMatch(const litehtml::css_selector& selector, int resu
   if (!m_inPass) return result;
   if (--m_matchDepth > 0) return result;
   if (m_abandoned) {
+    ++m_runOuts;
     noteRuleLeftOut(selector);
     return litehtml::select_no_match;
   }
   if (m_exhausted) {
+    ++m_runOuts;
     ++m_refused;
     return litehtml::select_no_match;
   }
@@ -275,25 +351,31 @@ const WebEngineBudget::Box* WebEngineBudget::nearestBox(const litehtml::element*
   return nullptr;
 }
 
-const char* WebEngineBudget::display(const litehtml::element& element, Box& box, const char* styled) {
-  if (box.hidden) return "none";
+void WebEngineBudget::decide(const litehtml::element& element, Box& box, const char* display, const char* floating,
+                             const char* position) {
+  box.flattened = false;
+  if (box.hidden) return;
   const auto parent = element.parent();
   const litehtml::style_display parentDisplay = parent ? parent->get_display() : litehtml::display_block;
   const Box* outer = nearestBox(parent.get());
   const int around = outer ? outer->tables : 0;
   box.depth = outer ? outer->depth + 1 : 1;
-  const litehtml::style_display own = webBudgetDisplayOf(styled);
+  const litehtml::style_display own = webBudgetDisplayOf(display);
   box.tables = around;
-  const char* shown = styled;
+  // A box fitted to its content is measured for its widest and narrowest content
+  // before it is laid out, as a table is; one with nothing inside costs nothing more.
+  const bool fitted = own != litehtml::display_none && element.get_children_count() > 0 &&
+                      (own == litehtml::display_inline_block || (floating && std::strcmp(floating, "none") != 0) ||
+                       (position && (std::strcmp(position, "absolute") == 0 || std::strcmp(position, "fixed") == 0)));
   if (!parent && webBudgetTableBox(own)) {
     // The root stays a block: the engine's table fix-up wraps a table part in a box
     // put in its parent, and the root has none (`*{display:table-cell}`).
-    shown = "block";
-  } else if (webBudgetTableBox(own) && webBudgetStartsTable(own, parentDisplay)) {
+    box.flattened = true;
+  } else if ((webBudgetTableBox(own) && webBudgetStartsTable(own, parentDisplay)) || fitted) {
     if (around + 1 > m_limits.maxTableDepth) {
-      shown = own == litehtml::display_inline_table ? "inline-block" : "block";
-      if (!box.flattened) ++m_flattened;
       box.flattened = true;
+      if (!box.counted) ++m_flattened;
+      box.counted = true;
     } else {
       box.tables = around + 1;
     }
@@ -312,11 +394,10 @@ const char* WebEngineBudget::display(const litehtml::element& element, Box& box,
     if (m_nodes + weight > m_limits.maxNodes * kWebNodeWeightUnit) {
       box.hidden = true;
       ++m_hidden;
-      return "none";
+      return;
     }
     m_nodes += weight;
   }
-  return shown;
 }
 
 // --- Making elements ----------------------------------------------------------------------

@@ -11,12 +11,23 @@
 //   rule that takes more than maxSelectorStepsPerMatch at one element is left out
 //   of the page from then on, and once a styling pass has spent maxSelectorSteps
 //   the rules still to match are left unmatched.
+// - Compounds by their tests. A part of a rule costs a step for the element tried
+//   and one for each test it makes there (tag, class, attribute, pseudo-class); a
+//   pseudo-class with an argument (`:not(...)`, `:nth-child(...)`) is read again at
+//   every element, and each one nested in it again inside it, so it costs the
+//   length of each nested argument.
 // - Tables by their computed display. The engine measures a table's cells twice,
 //   so each table inside another doubles the work of what it holds; a table-like
 //   box (one the page's style makes a table, row or cell, or one the engine would
 //   wrap in a table of its own) that would be nested deeper than maxTableDepth
 //   tables is laid out as a block, and once the page's elements and words, each
 //   weighed twice for every table around it, pass maxNodes the rest is not shown.
+//   A box whose width is fitted to its content (inline-block, inline-table, a float,
+//   an absolutely placed box) is measured twice too and counts as a table: too deep,
+//   it is laid out as a block in the flow.
+// - Restyling. A tap restyles the elements whose :hover or :active rules change; a
+//   restyle that runs out of steps keeps each element's last whole style (the rules
+//   it could not match are not taken away) and leaves the rest of the page as it is.
 //
 // Every cut is listed once by takeCuts(). Owned by the document container; main
 // thread only.
@@ -25,6 +36,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -44,8 +56,14 @@ class WebEngineBudget {
   // What was cut since the last call, one line each.
   std::vector<std::string> takeCuts();
 
-  // Selector steps spent by the passes so far, together.
+  // Selector steps spent so far, together: those of the passes and those of the
+  // few matches made outside them (finding the page's links, say).
   std::size_t selectorSteps() const { return m_totalSteps; }
+  // How many matches have been left undone or given up so far: a restyle that sees
+  // this move ran out before it was whole.
+  std::size_t runOuts() const { return m_runOuts; }
+  // The pass under way has spent its steps: nothing more is matched in it.
+  bool passSpent() const { return m_inPass && m_exhausted; }
 
   // --- For the engine's elements -----------------------------------------------------
   // A match of `selector` at `element` is about to be tried; false when it is not to
@@ -54,21 +72,27 @@ class WebEngineBudget {
   // The match entered last ended with `result`; what it is to answer.
   int leaveMatch(const litehtml::css_selector& selector, int result);
 
-  // The display an element is shown with, given what its style says (`styled`).
+  // How an element is shown, decided once each time its style is read, from what
+  // its style says of its display, float and position.
   struct Box {
-    int tables = 0;         // tables around the element's content, its own included
+    int tables = 0;         // tables and fitted boxes around its content, its own included
     int depth = 0;          // elements around its content, itself included
+    bool decided = false;   // for the style being read
     bool weighed = false;   // counted against maxNodes
     bool hidden = false;    // past maxNodes: not shown
-    bool flattened = false; // its table-like display was laid out as a block
+    bool flattened = false; // its table-like or fitted box is laid out as a block
+    bool counted = false;   // among the boxes laid out as blocks
   };
-  const char* display(const litehtml::element& element, Box& box, const char* styled);
+  void decide(const litehtml::element& element, Box& box, const char* display, const char* floating,
+              const char* position);
 
   // The box of `element`'s nearest counted ancestor-or-self; null when none is.
   static const Box* nearestBox(const litehtml::element* element);
 
  private:
   void noteRuleLeftOut(const litehtml::css_selector& rule);
+  // What trying the part `selector` at `element` costs.
+  std::size_t stepsOf(const litehtml::css_selector& selector, const litehtml::element& element, bool applyPseudo);
 
   WebPageLimits m_limits;
   bool m_inPass = false;
@@ -79,7 +103,10 @@ class WebEngineBudget {
   bool m_abandoned = false;
   bool m_exhausted = false;
   std::size_t m_refused = 0;  // matches left undone once a pass ran out of steps
+  std::size_t m_runOuts = 0;
   std::unordered_set<const litehtml::css_selector*> m_leftOut;
+  // What the pseudo-classes of a part cost, by part (read once).
+  std::unordered_map<const litehtml::css_selector*, std::size_t> m_pseudoSteps;
   std::vector<std::string> m_leftOutTexts;
   std::size_t m_nodes = 0;
   std::size_t m_hidden = 0;

@@ -44,12 +44,6 @@ struct WebBoundsArena {
   }
 };
 
-// Where a cut may fall in UTF-8 text: not inside a character.
-std::size_t webBoundsCharacterStart(std::string_view text, std::size_t at) {
-  while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
-  return at;
-}
-
 bool webBoundsIsVoid(GumboTag tag) {
   switch (tag) {
     case GUMBO_TAG_AREA:
@@ -532,7 +526,7 @@ class WebBoundsWriter {
       // Every rule is compared with every element: the sheets are bounded together.
       const std::size_t room = m_limits.maxStyleBytes - m_styleBytes;
       if (value.size() > room) {
-        std::string_view kept = value.substr(0, webBoundsCharacterStart(value, room));
+        std::string_view kept = value.substr(0, webCharacterStart(value, room));
         const std::size_t lastRule = kept.rfind('}');
         kept = lastRule == std::string_view::npos ? std::string_view() : kept.substr(0, lastRule + 1);
         m_styleLeft += value.size() - kept.size();
@@ -571,11 +565,16 @@ class WebBoundsWriter {
 
 }  // namespace
 
+std::size_t webCharacterStart(std::string_view text, std::size_t at) {
+  while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
 BoundedPage boundWebPage(const std::string& html, const WebPageLimits& limits) {
   BoundedPage page;
   std::string_view source = html;
   if (source.size() > limits.maxPageBytes) {
-    source = source.substr(0, webBoundsCharacterStart(source, limits.maxPageBytes));
+    source = source.substr(0, webCharacterStart(source, limits.maxPageBytes));
     page.cuts.push_back("the page was cut at " + std::to_string(source.size()) + " of its " +
                         std::to_string(html.size()) + " bytes");
   }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit {
@@ -52,6 +53,9 @@ struct WebPageLimits {
   // the font library milliseconds to measure, so past these a page's text is set in
   // the nearest in size of those made.
   std::size_t maxFonts = 16;
+  // Families read from one font-family list: each is looked for among the
+  // machine's fonts, and a list of thousands held tens of megabytes.
+  std::size_t maxFontFamilies = 8;
 };
 
 // The bounds every web page is laid out within.
@@ -62,6 +66,9 @@ const WebPageLimits& defaultWebPageLimits();
 // much for each table around it.
 constexpr std::size_t kWebNodeWeightUnit = 8;
 std::size_t webBoundsNodeWeight(int depth, int tables);
+
+// Where a cut at `at` may fall in UTF-8 `text`: not inside a character.
+std::size_t webCharacterStart(std::string_view text, std::size_t at);
 
 struct BoundedPage {
   std::string html;               // the page as the engine reads it

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 #include "kit/foundation/Utf8.h"
@@ -12,6 +13,7 @@
 #include "kit/net/RequestOperation.h"
 #include "kit/net/Serializers.h"
 #include "kit/web/WebDocument.h"
+#include "kit/web/WebPageBounds.h"
 #include "kit/web/WebPageView.h"
 #include "kit/web/WebURL.h"
 
@@ -138,6 +140,19 @@ std::optional<std::string> attribute(std::string_view tag, std::string_view name
   return std::nullopt;
 }
 
+// Where the end tag `</name` (any case) starts at or after `from`; npos when none.
+// One pass over the rest of the page, nothing copied.
+std::size_t endTagAt(std::string_view html, std::size_t from, std::string_view name) {
+  for (std::size_t at = html.find("</", from); at != std::string_view::npos; at = html.find("</", at + 2)) {
+    if (html.size() - at - 2 < name.size()) return std::string_view::npos;
+    bool same = true;
+    for (std::size_t k = 0; k < name.size() && same; ++k)
+      same = std::tolower(static_cast<unsigned char>(html[at + 2 + k])) == name[k];
+    if (same) return at;
+  }
+  return std::string_view::npos;
+}
+
 // Whitespace runs become one space; lines are trimmed; empty lines dropped.
 std::string tidyText(const std::string &raw) {
   std::string out;
@@ -169,10 +184,20 @@ std::string tidyText(const std::string &raw) {
 
 }  // namespace
 
-WebPage WebView::parsePage(const std::string &html, const std::string &url) {
+WebPage WebView::parsePage(const std::string &answer, const std::string &url) {
   WebPage page;
   page.url = url;
-  page.html = html;
+  // Only what a page may hold is read (and kept in the history); the rest of a
+  // longer answer is left out before anything looks at it.
+  const std::size_t bound = defaultWebPageLimits().maxPageBytes;
+  if (answer.size() > bound) {
+    page.html = answer.substr(0, webCharacterStart(answer, bound));
+    kit::log::warning("web page ", url, ": the page was cut at ", std::to_string(page.html.size()), " of its ",
+                      std::to_string(answer.size()), " bytes");
+  } else {
+    page.html = answer;
+  }
+  const std::string_view html = page.html;
   std::string raw;  // visible text, with '\n' at block edges
   std::string title;
   bool inTitle = false;
@@ -223,13 +248,12 @@ WebPage WebView::parsePage(const std::string &html, const std::string &url) {
 
     if (!closing && (name == "script" || name == "style")) {
       // Neither run nor shown: skip to the matching end tag.
-      std::string lowerRest = lower(std::string_view(html).substr(i));
-      std::size_t close = lowerRest.find("</" + name);
-      if (close == std::string::npos) {
+      const std::size_t close = endTagAt(html, i, name);
+      if (close == std::string_view::npos) {
         i = n;
       } else {
-        std::size_t gt = html.find('>', i + close);
-        i = gt == std::string::npos ? n : gt + 1;
+        std::size_t gt = html.find('>', close);
+        i = gt == std::string_view::npos ? n : gt + 1;
       }
       continue;
     }
@@ -299,12 +323,18 @@ void WebView::frameSizeDidChange(Size oldSize) {
 void WebView::layoutPage() {
   WebDocument *page = document();
   if (!page) return;
+  // The page is read at its first layout, its media rules judged for the view's
+  // size: a view without a width yet waits for one.
+  if (!m_pageRead && bounds().width() <= 0) return;
+  const bool first = !m_pageRead;
+  m_pageRead = true;
   m_laidOutFor = bounds().size;
   page->layout(m_laidOutFor);
   const Size size = page->size();
   m_pageView->setFrame(Rect(0, 0, size.width, size.height));
   m_scrollView->setContentSize(size);
   m_pageView->setNeedsDisplay();
+  if (first) loadPictures();
 }
 
 void WebView::loadPictures() {
@@ -480,9 +510,9 @@ void WebView::show(WebPage page, bool addToHistory) {
   m_pageView->setLinkTapHandler([weak](const std::string &url) {
     if (auto self = weak.lock()) self->linkTapped(url);
   });
+  m_pageRead = false;
   layoutPage();
   m_scrollView->setContentOffset(m_scrollView->minimumContentOffset());
-  loadPictures();
 }
 
 void WebView::showFromHistory(std::size_t index) {

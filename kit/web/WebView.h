@@ -140,7 +140,9 @@ class WebView : public View {
 
 
   // The page an HTML text makes: title, visible text and links (resolved
-  // against `url`). Pure; used by the loads and by tests.
+  // against `url`), read in one pass from the first bytes a page may have
+  // (WebPageLimits::maxPageBytes; a longer answer is cut there, and the log says
+  // so). Used by the loads and by tests.
   static WebPage parsePage(const std::string &html, const std::string &url);
 
   // --- Whose pages ----------------------------------------------------------------------
@@ -181,6 +183,7 @@ class WebView : public View {
   std::shared_ptr<ScrollView> m_scrollView;
   std::shared_ptr<WebPageView> m_pageView;
   Size m_laidOutFor;  // the viewport of the last layout
+  bool m_pageRead = false;  // the shown page was laid out (and its pictures asked for)
   std::vector<std::uint64_t> m_pictureTickets;  // the shown page's pictures on their way
   std::shared_ptr<net::OperationQueue> m_pictureQueue;  // the places of the view's picture transfers
   bool m_pageLayoutPosted = false;

@@ -27,6 +27,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Window.h"
 #include "kit/web/WebDocument.h"
+#include "kit/web/WebPageBounds.h"
 
 namespace kit {
 namespace {
@@ -165,6 +166,44 @@ TEST(WebViewParse, TitleTextAndLinks) {
   EXPECT_EQ(page.links[0].url, "http://127.0.0.1/dir/next.html");
   EXPECT_EQ(page.links[1].url, "http://127.0.0.1/top");
   EXPECT_EQ(page.links[2].url, "http://other.example/x?y=1");
+}
+
+// The reader goes once over what a page may hold, however many scripts and style
+// sheets it skips, and an answer longer than a page may be is read and kept only
+// up to the page's bound.
+TEST(WebViewParse, ReadsOnlyWhatAPageMayHoldInOnePass) {
+  const std::size_t bound = defaultWebPageLimits().maxPageBytes;
+  const auto repeat = [](const std::string& piece, std::size_t bytes) {
+    std::string out;
+    while (out.size() + piece.size() <= bytes) out += piece;
+    return out;
+  };
+  struct Case {
+    const char* shape;
+    std::string html;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"empty style sheets within the bound", "<p>前</p>" + repeat("<style></style>", bound - 64) + "<p>后</p>",
+       "前\n后"},
+      {"scripts in any case within the bound", "<p>前</p>" + repeat("<SCRIPT>x</Script >", bound - 64) + "<p>后</p>",
+       "前\n后"},
+      {"a megabyte of empty style sheets", "<p>前</p>" + repeat("<style></style>", 1 << 20) + "<p>后</p>", "前"},
+      {"sixteen megabytes of one word", "<p>前</p>" + std::string(16 << 20, 'x'), "前"},
+      {"a cut inside a character", std::string(bound - 1, ' ') + "字字", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    const WebPage page = WebView::parsePage(c.html, "http://127.0.0.1/dir/page.html");
+    EXPECT_LE(page.html.size(), bound);
+    EXPECT_EQ(page.html, c.html.substr(0, page.html.size())) << "kept as it came";
+    if (c.html.size() <= bound) {
+      EXPECT_EQ(page.html.size(), c.html.size());
+      EXPECT_EQ(page.text, c.text);
+    } else {
+      EXPECT_EQ(page.text.substr(0, c.text.size()), c.text) << "what comes before the cut shows";
+    }
+  }
 }
 
 TEST_F(WebViewTest, GetLoadsThePageAndTellsTheDelegateInOrder) {
