@@ -1,20 +1,39 @@
 // Fuzzes the IM front's reading of its journal file (a file the stand-in itself
-// wrote, possibly cut short by a kill): whatever the bytes, the texts read each wait
-// for a receiver, and their whole records end within the bytes.
+// wrote, possibly cut short by a kill or damaged on disk): whatever the bytes, the
+// texts read each wait for a receiver, what was skipped lies within the bytes, and
+// the file read in other chunk sizes (as it comes from the disk) gives the same.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "standin/ImJournal.h"
 
+namespace {
+
+bool imJournalSame(const standin::ImJournal::Contents& a, const standin::ImJournal::Contents& b) {
+  if (a.waiting.size() != b.waiting.size() || a.skippedBytes != b.skippedBytes ||
+      a.skippedPlaces != b.skippedPlaces || a.skippedRecords != b.skippedRecords || a.known != b.known ||
+      a.framed != b.framed || a.lastSequence != b.lastSequence)
+    return false;
+  for (std::size_t i = 0; i < a.waiting.size(); ++i) {
+    const auto& x = a.waiting[i];
+    const auto& y = b.waiting[i];
+    if (x.sequence != y.sequence || x.topic != y.topic || x.payload != y.payload || x.receivers != y.receivers)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  std::size_t whole = 0;
-  const auto waiting = standin::ImJournal::read(bytes, &whole);
-  if (whole > bytes.size()) __builtin_trap();
-  for (const auto& text : waiting)
-    if (text.receivers.empty()) __builtin_trap();
-  // Read again up to its last whole record, the same texts.
-  if (standin::ImJournal::read(bytes.substr(0, whole)).size() != waiting.size()) __builtin_trap();
+  const auto whole = standin::ImJournal::read(bytes);
+  if (whole.skippedBytes > bytes.size() || whole.skippedPlaces > whole.skippedBytes) __builtin_trap();
+  for (const auto& text : whole.waiting)
+    if (text.receivers.empty() || text.sequence == 0 || text.sequence > whole.lastSequence) __builtin_trap();
+  // The chunk size comes from the input's first byte, so the fuzzer explores cuts.
+  const std::size_t chunk = size > 0 ? 1 + static_cast<unsigned char>(bytes[0]) % 17 : 1;
+  if (!imJournalSame(whole, standin::ImJournal::read(bytes, chunk))) __builtin_trap();
   return 0;
 }

@@ -189,6 +189,11 @@ pid_t Broker::pid() const {
   return m_pid;
 }
 
+void Broker::keepSaveAfterDeath(bool keep) {
+  std::lock_guard lock(m_mutex);
+  m_keepSaveAfterDeath = keep;
+}
+
 int Broker::restarts() const {
   std::lock_guard lock(m_mutex);
   return m_restarts;
@@ -204,13 +209,17 @@ bool Broker::startLocked() {
   // A broker that did not stop by our hand left a save from its last stop, which
   // still holds what was delivered since and lacks what was taken since: it starts
   // empty instead, and the front hands it again what waits.
-  if (m_saveStale) {
+  if (m_saveStale && m_keepSaveAfterDeath) {
+    if (std::filesystem::exists(m_folder + "/mosquitto.db"))
+      kit::log::print("standin: the broker's save from before it died is kept (the IM front's journal was found "
+                      "damaged); the front hands it again what its journal took since");
+  } else if (m_saveStale) {
     std::error_code error;
     if (std::filesystem::remove(m_folder + "/mosquitto.db", error))
       kit::log::print("standin: the broker's save from before it died was set aside; the IM front hands it again "
                       "what waits");
-    m_saveStale = false;
   }
+  m_saveStale = false;
   if (m_access == BrokerAccess::FrontOnly && !writePasswordFile()) {
     kit::log::error("standin: cannot write the broker's password file in " + m_folder);
     return false;

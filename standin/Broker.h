@@ -13,8 +13,8 @@
 //
 // Supervised (watch()), a broker that ends by itself — killed, crashed — is reaped
 // and started again on the same port and folder; its persistence file, saved only
-// when it last stopped, is set aside, and the front hands the broker again what its
-// journal holds; the stand-in's log says so. The owner's own stop() and restart()
+// when it last stopped, is set aside (unless keepSaveAfterDeath()), and the front
+// hands the broker again what its journal holds; the stand-in's log says so. The owner's own stop() and restart()
 // are not mistaken for a death (a broker stopped by its owner saves all it holds).
 #include <sys/types.h>
 
@@ -60,6 +60,11 @@ class Broker {
   void watch(std::function<void()> restarted = {});
   // Times the watcher brought the broker back.
   int restarts() const;
+  // While set, a broker that died keeps the save of its last stop and comes back with
+  // what it held then: the front's journal was found damaged, so the save is the
+  // better source of what waited before this run, and the front hands the broker again
+  // only what its journal took since (ImFront::brokerRestarted()).
+  void keepSaveAfterDeath(bool keep);
 
   std::uint16_t port() const { return m_port; }
   pid_t pid() const;
@@ -96,6 +101,7 @@ class Broker {
   // The broker ended without saving (killed, crashed): its save is older than what
   // it held, and is not taken up at the next start.
   bool m_saveStale = false;
+  bool m_keepSaveAfterDeath = false;
   std::function<void()> m_restarted;
   std::thread m_watcher;
 };

@@ -113,6 +113,12 @@ class FrontOutbox {
 // queue, the client's socket) rather than in the front's memory.
 constexpr std::size_t kFrontOutboxHighWater = 4u << 20;
 
+// How long a connection whose broker side ended still reads the client's
+// acknowledgements of what it was handed.
+constexpr int kFrontAckGraceMillis = 3000;
+// How long a new connection waits for an earlier one of its identity to end.
+constexpr int kFrontHandoverMillis = 15000;
+
 // How many acknowledged publishes of one identity a duplicate is recognised against.
 constexpr std::size_t kFrontAcknowledgedKept = 256;
 
@@ -168,6 +174,31 @@ void frontAwaitEnd(int fd, int millis) {
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (n <= 0) return;
+  }
+}
+
+// Reads the broker's last packets until it closes its side (or a while passes): its
+// acknowledgements go to `took`, anything else is left to the session (deliveries not
+// acknowledged stay queued for the next connection).
+void frontAwaitBrokerEnd(int broker, mqtt::FrameReader& fromBroker,
+                             const std::function<void(const mqtt::Packet&)>& took) {
+  char buffer[65536];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrontSessionMillis);
+  for (;;) {
+    while (auto packet = fromBroker.next())
+      if (packet->type() == mqtt::kPuback) took(*packet);
+    if (fromBroker.failed()) return;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    pollfd p{broker, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    const ssize_t n = ::recv(broker, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n <= 0) return;
+    fromBroker.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
 }
 
@@ -228,6 +259,10 @@ struct ImFront::Connection {
   bool live = false;
   bool dropRequested = false;
   bool refreshRequested = false;
+  // A newer connection of the identity waits for this one to end.
+  bool superseded = false;
+  // The broker's side ended; the client's last acknowledgements are still read.
+  bool inGrace = false;
   // Refreshes asked for and those the broker has acknowledged (or that needed nothing).
   std::uint64_t refreshAsked = 0;
   std::uint64_t refreshDone = 0;
@@ -322,6 +357,15 @@ void ImFront::setBrokerPort(std::uint16_t port) {
 }
 
 void ImFront::brokerRestarted() {
+  // Connections whose broker side just ended journal the client's last
+  // acknowledgements first: what a client took is not handed again.
+  {
+    std::unique_lock lock(m_mutex);
+    m_refreshed.wait_for(lock, std::chrono::milliseconds(kFrontAckGraceMillis + 1000), [this] {
+      return m_stopping || std::none_of(m_connections.begin(), m_connections.end(),
+                                        [](const auto& connection) { return connection->inGrace && !connection->finished; });
+    });
+  }
   std::unique_lock replayGuard(m_replayMutex);
   {
     std::lock_guard lock(m_mutex);
@@ -343,7 +387,9 @@ bool ImFront::setJournalFolder(const std::string& folder) {
 // connection reaches the broker meanwhile.
 void ImFront::replayJournal() {
   if (!m_journal.isOpen()) return;
-  const std::vector<ImJournal::Waiting> waiting = m_journal.waiting();
+  // Beside a save the broker kept, only what that save cannot hold.
+  const std::vector<ImJournal::Waiting> waiting =
+      m_journal.damaged() ? m_journal.waitingSinceOpen() : m_journal.waiting();
   if (waiting.empty()) return;
   std::set<std::string> receivers;
   for (const auto& text : waiting) receivers.insert(text.receivers.begin(), text.receivers.end());
@@ -553,7 +599,12 @@ std::vector<std::string> ImFront::prepareReceivers(Connection& connection, const
       if (known != m_sessionTopics.end() && known->second.count(receiverTopic)) return {parts[2]};
     }
     auto userId = userIdOf(parts[2]);
-    if (!userId) return {};
+    if (!userId) {
+      // The broker takes it and keeps it for no one; the sender hears it was sent.
+      kit::log::print("standin: IM front: ", me, " sent a text to ", parts[2],
+                      ", an identity nobody has; it reaches no one");
+      return {};
+    }
     ensureSession(connection, parts[2], *userId, receiverTopic);
     return {parts[2]};
   }
@@ -831,6 +882,31 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
     return finish();
   }
 
+  // An earlier connection of this identity passes on what its client sent and ends
+  // before this one reaches the broker: the broker would end it on this one's CONNECT,
+  // losing the acknowledgements it had not read yet, and hand those texts over again.
+  {
+    std::unique_lock lock(m_mutex);
+    c.identification = connect->clientId;
+    std::vector<std::shared_ptr<Connection>> earlier;
+    for (const auto& other : m_connections) {
+      if (other == connection || other->finished || other->identification != c.identification) continue;
+      other->superseded = true;
+      wake(*other);
+      earlier.push_back(other);
+    }
+    if (!m_refreshed.wait_for(lock, std::chrono::milliseconds(kFrontHandoverMillis), [&] {
+          return m_stopping || std::all_of(earlier.begin(), earlier.end(),
+                                           [](const auto& other) { return other->finished.load(); });
+        }))
+      kit::log::warning("standin: IM front: an earlier connection of ", c.identification,
+                        " did not end in time; the new one goes on");
+    if (m_stopping) {
+      lock.unlock();
+      return finish();
+    }
+  }
+
   // Nobody makes this identity's session meanwhile: the session lock is held until
   // the subscriptions are on their way; nor does the connection reach the broker
   // while it is handed again what the journal holds.
@@ -915,49 +991,153 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
   // client hears so.
   std::map<std::uint16_t, FrontForwarded> forwarded;
   // QoS 1 publishes handed to the client and not yet acknowledged, by the broker's
-  // packet identifier: the client's acknowledgement is in the journal as it passes.
+  // packet identifier: the client's acknowledgement is in the journal before it goes
+  // on to the broker.
   const bool journaled = m_journal.isOpen();
   std::map<std::uint16_t, FrontDelivery> delivering;
   const std::string replayHead = frontReplayTopic(me, "");
 
   // From here on neither socket blocks: each side's bytes wait in its outbox.
   FrontOutbox toClient(c.client), toBroker(broker);
+  // The client is read while the SUBACK is awaited: its acknowledgements of what the
+  // broker hands over meanwhile go on at once, its other packets wait here, in order.
+  std::deque<mqtt::Packet> held;
+  std::size_t heldBytes = 0;
+  // Bytes that came with the CONNECT may hold whole packets: read before any wait.
+  bool clientBuffered = fromClient.buffered() > 0;
+  enum class Ending {
+    ClientGone,  // the client hung up, or a newer connection of its identity came
+    BrokerGone,  // the broker's side ended (it died, say)
+    Refused,     // a packet the service does not take, or bytes that are no MQTT
+    Dropped,     // stop() or dropConnections()
+  };
+  Ending ending = Ending::ClientGone;
+
+  // The broker acknowledged a publish of the client: in the journal before the
+  // client hears so, and known when the client sends it again.
+  auto brokerTook = [&](const mqtt::Packet& packet) {
+    auto id = mqtt::ackMessageId(packet);
+    auto found = id ? forwarded.find(*id) : forwarded.end();
+    if (found == forwarded.end()) return;
+    if (journaled) m_journal.taken(found->second.topic, found->second.payload, found->second.receivers);
+    noteAcknowledged(me, std::move(found->second.key));
+    forwarded.erase(found);
+  };
+  // The client acknowledged a delivery: in the journal before it goes on.
+  auto clientTook = [&](const mqtt::Packet& packet) {
+    if (!journaled) return;
+    auto id = mqtt::ackMessageId(packet);
+    auto found = id ? delivering.find(*id) : delivering.end();
+    if (found == delivering.end()) return;
+    m_journal.delivered(me, found->second.topic, found->second.payload);
+    delivering.erase(found);
+  };
+  // One packet of the client, once the subscriptions are in place; false when the
+  // connection is to end (`ending` says why).
+  auto passClientPacket = [&](const mqtt::Packet& packet) -> bool {
+    const std::uint8_t type = packet.type();
+    if (type == mqtt::kSubscribe || type == mqtt::kUnsubscribe || type == mqtt::kConnect) {
+      kit::log::print("standin: IM front: ", me, " sent a packet of type ", std::to_string(type),
+                      " that the service does not take; closing");
+      ending = Ending::Refused;
+      return false;
+    }
+    if (type == mqtt::kPublish) {
+      auto publish = mqtt::parsePublish(packet);
+      if (!publish || !mayPublish(publish->topic)) {
+        kit::log::print("standin: IM front: ", me, " published to ",
+                        publish ? publish->topic : std::string("(malformed)"), ", not its own; closing");
+        ++m_refusedPublishes;
+        ending = Ending::Refused;
+        return false;
+      }
+      // A retained message would be handed again to every later subscriber.
+      if (publish->retain) {
+        kit::log::print("standin: IM front: ", me, " sent a retained publish to ", publish->topic, "; closing");
+        ++m_refusedPublishes;
+        ending = Ending::Refused;
+        return false;
+      }
+      std::string key;
+      if (publish->qos == 1) {
+        key = frontPublishKey(packet);
+        // Sent again, marked as a duplicate, after the broker took it: acknowledged
+        // here, routed once.
+        if ((packet.flags() & 0x08) && wasAcknowledged(me, key)) {
+          kit::log::debug("standin: IM front: ", me, " sent again publish ", std::to_string(publish->messageId),
+                          " that the broker took; acknowledged here");
+          if (toClient.write(mqtt::puback(publish->messageId))) return true;
+          ending = Ending::ClientGone;
+          return false;
+        }
+      }
+      kit::log::debug("standin: IM front: ", me, " publishes to ", publish->topic, " (QoS ",
+                      std::to_string(publish->qos), ", ", std::to_string(packet.bytes.size()), " bytes)");
+      std::vector<std::string> receivers = prepareReceivers(c, publish->topic, me);
+      if (publish->qos == 1)
+        forwarded[publish->messageId] =
+            FrontForwarded{std::move(key), publish->topic,
+                           journaled ? std::string(mqtt::publishPayload(packet, *publish)) : std::string(),
+                           std::move(receivers)};
+    }
+    if (type == mqtt::kPuback) clientTook(packet);
+    if (toBroker.write(packet.bytes)) return true;
+    ending = Ending::BrokerGone;
+    return false;
+  };
+
   char buffer[65536];
   for (;;) {
     const bool readBroker = toClient.waiting() < kFrontOutboxHighWater;
-    const bool readClient = !awaited && toBroker.waiting() < kFrontOutboxHighWater;
+    const bool readClient = toBroker.waiting() < kFrontOutboxHighWater && heldBytes < kFrontOutboxHighWater;
     const short brokerEvents =
         static_cast<short>((readBroker ? POLLIN : 0) | (toBroker.waiting() > 0 ? POLLOUT : 0));
     const short clientEvents =
         static_cast<short>((readClient ? POLLIN : 0) | (toClient.waiting() > 0 ? POLLOUT : 0));
     pollfd fds[3] = {{c.wake, POLLIN, 0}, {broker, brokerEvents, 0}, {c.client, clientEvents, 0}};
-    // Client packets read before the SUBACK (with the CONNECT, say) wait in the reader,
-    // not on the socket: once they may go on, the loop must not wait for more bytes.
-    const int waitMillis = readClient && fromClient.buffered() > 0 ? 0 : -1;
-    if (::poll(fds, 3, waitMillis) < 0) {
+    if (::poll(fds, 3, readClient && clientBuffered ? 0 : -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }
     // A side that hung up or failed while nothing is read from it ends the connection
     // (while it is read, its last bytes are read first and then its end).
-    if (((fds[1].revents & (POLLHUP | POLLERR)) && !readBroker) ||
-        ((fds[2].revents & (POLLHUP | POLLERR)) && !readClient))
+    if ((fds[1].revents & (POLLHUP | POLLERR)) && !readBroker) {
+      ending = Ending::BrokerGone;
       break;
-    if (((fds[1].revents & POLLOUT) && !toBroker.flush()) || ((fds[2].revents & POLLOUT) && !toClient.flush()))
+    }
+    if ((fds[2].revents & (POLLHUP | POLLERR)) && !readClient) {
+      ending = Ending::ClientGone;
       break;
+    }
+    if ((fds[1].revents & POLLOUT) && !toBroker.flush()) {
+      ending = Ending::BrokerGone;
+      break;
+    }
+    if ((fds[2].revents & POLLOUT) && !toClient.flush()) {
+      ending = Ending::ClientGone;
+      break;
+    }
     if (fds[0].revents) {
       std::uint64_t count;
       (void)!::read(c.wake, &count, sizeof count);
-      bool drop, refresh;
+      bool drop, superseded, refresh;
       std::uint64_t refreshing;
       {
         std::lock_guard lock(m_mutex);
         drop = c.dropRequested || m_stopping;
+        superseded = c.superseded;
         refresh = c.refreshRequested;
         c.refreshRequested = false;
         refreshing = c.refreshAsked;
       }
-      if (drop) break;
+      if (drop) {
+        ending = Ending::Dropped;
+        break;
+      }
+      if (superseded) {
+        ending = Ending::ClientGone;
+        break;
+      }
       if (refresh) {
         std::set<std::string> now;
         for (auto& group : groupsOf(userId)) now.insert(group);
@@ -974,29 +1154,48 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
         if (!added.empty()) {
           const std::uint16_t id = takeId();
           refreshSubacks[id] = refreshing;
-          if (!toBroker.write(mqtt::subscribe(id, added, 1))) break;
+          if (!toBroker.write(mqtt::subscribe(id, added, 1))) {
+            ending = Ending::BrokerGone;
+            break;
+          }
         } else {
           // Nothing to wait for: a group left is filtered here at once.
           std::lock_guard lock(m_mutex);
           c.refreshDone = std::max(c.refreshDone, refreshing);
           m_refreshed.notify_all();
         }
-        if (!removed.empty() && !toBroker.write(mqtt::unsubscribe(takeId(), removed))) break;
+        if (!removed.empty() && !toBroker.write(mqtt::unsubscribe(takeId(), removed))) {
+          ending = Ending::BrokerGone;
+          break;
+        }
       }
     }
     bool closed = false;
     if (readBroker && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
       ssize_t n = ::recv(broker, buffer, sizeof buffer, MSG_DONTWAIT);
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) n = -2;
-      if (n == 0 || n == -1) break;
+      if (n == 0 || n == -1) {
+        ending = Ending::BrokerGone;
+        break;
+      }
       if (n > 0) fromBroker.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
       while (auto packet = fromBroker.next()) {
         std::uint8_t type = packet->type();
         if (type == mqtt::kSuback || type == mqtt::kUnsuback) {
           if (awaited && mqtt::ackMessageId(*packet) == awaited) {
             awaited.reset();
-            std::lock_guard lock(m_mutex);
-            c.live = true;
+            {
+              std::lock_guard lock(m_mutex);
+              c.live = true;
+            }
+            // What the client sent meanwhile goes on now, in its order.
+            while (!closed && !held.empty()) {
+              mqtt::Packet waiting = std::move(held.front());
+              held.pop_front();
+              closed = !passClientPacket(waiting);
+            }
+            heldBytes = 0;
+            if (closed) break;
           }
           if (auto id = mqtt::ackMessageId(*packet); id && refreshSubacks.count(*id)) {
             std::lock_guard lock(m_mutex);
@@ -1011,6 +1210,7 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
         if (type == mqtt::kPublish) {
           auto publish = mqtt::parsePublish(*packet);
           if (!publish) {
+            ending = Ending::BrokerGone;
             closed = true;
             break;
           }
@@ -1022,125 +1222,139 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
             out = rewritten;
           }
           if (isEcho(publish->topic)) {
-            if (publish->qos == 1 && !toBroker.write(mqtt::puback(publish->messageId))) closed = true;
+            if (publish->qos == 1 && !toBroker.write(mqtt::puback(publish->messageId))) {
+              ending = Ending::BrokerGone;
+              closed = true;
+              break;
+            }
             continue;
           }
           // Queued for the session while the user was still in the group.
           auto parts = frontSplitTopic(publish->topic);
           if (parts.size() == 4 && parts[0] == "g" && !groups.count(parts[2])) {
             if (journaled) m_journal.delivered(me, publish->topic, payload);
-            if (publish->qos == 1 && !toBroker.write(mqtt::puback(publish->messageId))) closed = true;
-            if (leftGroups.insert(parts[2]).second &&
-                !toBroker.write(mqtt::unsubscribe(takeId(), {"g/m/" + parts[2] + "/+"})))
+            if ((publish->qos == 1 && !toBroker.write(mqtt::puback(publish->messageId))) ||
+                (leftGroups.insert(parts[2]).second &&
+                 !toBroker.write(mqtt::unsubscribe(takeId(), {"g/m/" + parts[2] + "/+"})))) {
+              ending = Ending::BrokerGone;
               closed = true;
-            if (closed) break;
+              break;
+            }
             continue;
           }
           if (journaled && publish->qos == 1)
             delivering[publish->messageId] = FrontDelivery{publish->topic, std::string(payload)};
         }
-        if (type == mqtt::kPuback) {
-          if (auto id = mqtt::ackMessageId(*packet); id && forwarded.count(*id)) {
-            FrontForwarded& taken = forwarded[*id];
-            if (journaled) m_journal.taken(taken.topic, taken.payload, taken.receivers);
-            noteAcknowledged(me, std::move(taken.key));
-            forwarded.erase(*id);
-          }
-        }
+        if (type == mqtt::kPuback) brokerTook(*packet);
         if (!toClient.write(out)) {
+          ending = Ending::ClientGone;
           closed = true;
           break;
         }
       }
-      if (closed || fromBroker.failed()) break;
+      if (closed) break;
+      if (fromBroker.failed()) {
+        ending = Ending::BrokerGone;
+        break;
+      }
     }
-    // The client's packets, held until the SUBACK (some may be buffered already).
-    if (readClient && ((fds[2].revents & (POLLIN | POLLHUP | POLLERR)) || fromClient.buffered() > 0)) {
+    // The client's packets: acknowledgements at once, the rest once subscribed.
+    if (readClient && ((fds[2].revents & (POLLIN | POLLHUP | POLLERR)) || clientBuffered)) {
+      clientBuffered = false;
       if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
         ssize_t n = ::recv(c.client, buffer, sizeof buffer, MSG_DONTWAIT);
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) n = -2;
-        if (n == 0 || n == -1) break;
+        if (n == 0 || n == -1) {
+          ending = Ending::ClientGone;
+          break;
+        }
         if (n > 0) fromClient.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
       }
       while (auto packet = fromClient.next()) {
-        std::uint8_t type = packet->type();
-        if (type == mqtt::kSubscribe || type == mqtt::kUnsubscribe || type == mqtt::kConnect) {
-          kit::log::print("standin: IM front: ", me, " sent a packet of type ", std::to_string(type),
-                          " that the service does not take; closing");
-          closed = true;
-          break;
+        if (awaited && packet->type() != mqtt::kPuback) {
+          heldBytes += packet->bytes.size();
+          held.push_back(std::move(*packet));
+          continue;
         }
-        if (type == mqtt::kPublish) {
-          auto publish = mqtt::parsePublish(*packet);
-          if (!publish || !mayPublish(publish->topic)) {
-            kit::log::print("standin: IM front: ", me, " published to ",
-                            publish ? publish->topic : std::string("(malformed)"), ", not its own; closing");
-            ++m_refusedPublishes;
-            closed = true;
-            break;
-          }
-          // A retained message would be handed again to every later subscriber.
-          if (publish->retain) {
-            kit::log::print("standin: IM front: ", me, " sent a retained publish to ", publish->topic, "; closing");
-            ++m_refusedPublishes;
-            closed = true;
-            break;
-          }
-          std::string key;
-          if (publish->qos == 1) {
-            key = frontPublishKey(*packet);
-            // Sent again, marked as a duplicate, after the broker took it: acknowledged
-            // here, routed once.
-            if ((packet->flags() & 0x08) && wasAcknowledged(me, key)) {
-              kit::log::debug("standin: IM front: ", me, " sent again publish ", std::to_string(publish->messageId),
-                              " that the broker took; acknowledged here");
-              if (!toClient.write(mqtt::puback(publish->messageId))) {
-                closed = true;
-                break;
-              }
-              continue;
-            }
-          }
-          kit::log::debug("standin: IM front: ", me, " publishes to ", publish->topic, " (QoS ",
-                          std::to_string(publish->qos), ", ", std::to_string(packet->bytes.size()), " bytes)");
-          std::vector<std::string> receivers = prepareReceivers(c, publish->topic, me);
-          if (publish->qos == 1)
-            forwarded[publish->messageId] =
-                FrontForwarded{std::move(key), publish->topic,
-                               journaled ? std::string(mqtt::publishPayload(*packet, *publish)) : std::string(),
-                               std::move(receivers)};
-        }
-        if (type == mqtt::kPuback && journaled) {
-          if (auto id = mqtt::ackMessageId(*packet); id) {
-            if (auto found = delivering.find(*id); found != delivering.end()) {
-              m_journal.delivered(me, found->second.topic, found->second.payload);
-              delivering.erase(found);
-            }
-          }
-        }
-        if (!toBroker.write(packet->bytes)) {
+        if (!passClientPacket(*packet)) {
           closed = true;
           break;
         }
       }
-      if (closed || fromClient.failed()) break;
+      if (closed) break;
+      if (fromClient.failed()) {
+        ending = Ending::Refused;
+        break;
+      }
     }
   }
-  // What either side sent before the end still reaches the other (the client's last
-  // publishes and its DISCONNECT, say).
-  bool dropped;
-  {
-    std::lock_guard lock(m_mutex);
-    dropped = m_stopping || c.dropRequested;
-  }
-  if (!dropped) {
+
+  if (ending == Ending::BrokerGone) {
+    // The client's acknowledgements of what it was handed still come for a while:
+    // each goes in the journal, so that a broker that comes back empty is not handed
+    // again what the client took.
+    if (journaled && !delivering.empty()) {
+      {
+        std::lock_guard lock(m_mutex);
+        c.inGrace = true;
+      }
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrontAckGraceMillis);
+      while (!delivering.empty()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd fds[2] = {{c.wake, POLLIN, 0},
+                         {c.client, static_cast<short>(POLLIN | (toClient.waiting() > 0 ? POLLOUT : 0)), 0}};
+        const int ready = ::poll(fds, 2, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        if (fds[0].revents) {
+          std::uint64_t count;
+          (void)!::read(c.wake, &count, sizeof count);
+          std::lock_guard lock(m_mutex);
+          if (c.dropRequested || c.superseded || m_stopping) break;
+        }
+        if ((fds[1].revents & POLLOUT) && !toClient.flush()) break;
+        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+          const ssize_t n = ::recv(c.client, buffer, sizeof buffer, MSG_DONTWAIT);
+          if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+          if (n <= 0) break;
+          fromClient.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+          while (auto packet = fromClient.next())
+            if (packet->type() == mqtt::kPuback) clientTook(*packet);
+          if (fromClient.failed()) break;
+        }
+      }
+      std::lock_guard lock(m_mutex);
+      c.inGrace = false;
+      m_refreshed.notify_all();
+    }
+  } else if (ending != Ending::Dropped) {
+    // What a client that hung up had sent still goes on: its acknowledgements (each in
+    // the journal first) and its DISCONNECT; its publishes, which it never saw
+    // acknowledged, it sends again on its next connection.
+    if (ending == Ending::ClientGone) {
+      for (;;) {
+        const ssize_t n = ::recv(c.client, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        fromClient.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+      }
+      for (const auto& packet : held)
+        if (packet.type() == mqtt::kDisconnect) toBroker.write(packet.bytes);
+      while (auto packet = fromClient.next()) {
+        if (packet->type() == mqtt::kPuback) clientTook(*packet);
+        if (packet->type() == mqtt::kPuback || packet->type() == mqtt::kDisconnect) toBroker.write(packet->bytes);
+      }
+    }
     toBroker.drain(kFrontSessionMillis);
     // The broker's side is closed after all of it (the client's last acknowledgements
     // before its DISCONNECT, say) and the broker has closed its own: a socket closed
     // while the broker's bytes wait unread in it resets the connection, and the broker
-    // drops what it had not read yet.
+    // drops what it had not read yet. What it acknowledges meanwhile of the client's
+    // publishes is journalled as taken and known when the client sends it again.
     ::shutdown(broker, SHUT_WR);
-    frontAwaitEnd(broker, kFrontSessionMillis);
+    frontAwaitBrokerEnd(broker, fromBroker, brokerTook);
     toClient.drain(kFrontSessionMillis);
   }
   finish();

@@ -99,6 +99,10 @@ class ImFront {
   // taking up what it holds from an earlier run. Before start(); without it, what
   // waits is only what the broker itself saved.
   bool setJournalFolder(const std::string& folder);
+  // The journal read by setJournalFolder() was damaged (set aside, logged): the
+  // broker's own save is then kept after a death (Broker::keepSaveAfterDeath()) and
+  // brokerRestarted() hands again only what the journal took since.
+  bool journalDamaged() const { return m_journal.damaged(); }
   // The user and password the front logs in to the broker with (none: anonymous).
   void setBrokerLogin(std::string user, std::string password);
 

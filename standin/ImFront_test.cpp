@@ -1136,6 +1136,127 @@ TEST_F(ImFrontTest, AfterTheBrokerDiesEachReceiverIsHandedAgainOnlyWhatItHadNotT
   ::close(fb);
 }
 
+// The journal found damaged as the front starts: whatever the damage, every text
+// the broker's own save or the journal's sound records hold reaches its receiver once
+// through a death of the broker. The damaged file is set aside and logged, the broker
+// keeps its save through the death, and the front hands it again only what its
+// journal took since. Undamaged (the first row), the journal alone hands all again.
+TEST_F(ImFrontTest, ADamagedJournalLosesNoTextThroughADeathOfTheBroker) {
+  namespace fs = std::filesystem;
+  // The journal's form: a 7-byte head, then records framed by a marker, the body's
+  // length and its CRC-32 (12 bytes).
+  auto firstRecordBytes = [](const std::string& bytes) {
+    return 12 + static_cast<std::size_t>(static_cast<unsigned char>(bytes[11])) +
+           (static_cast<std::size_t>(static_cast<unsigned char>(bytes[12])) << 8);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"no damage", nullptr},
+      {"garbage at its head", [](std::string& bytes) { bytes.insert(0, "sixteen garbage!"); }},
+      {"a flipped byte", [](std::string& bytes) { bytes[bytes.size() / 2] ^= 0x10; }},
+      {"a record cut short", [](std::string& bytes) { bytes.erase(bytes.size() / 2, 9); }},
+      {"a huge length", [](std::string& bytes) { bytes.replace(7 + 4, 4, "\xf0\xff\xff\xff"); }},
+      {"a repeated sequence",
+       [&](std::string& bytes) { bytes.insert(7 + firstRecordBytes(bytes), bytes.substr(7, firstRecordBytes(bytes))); }},
+      {"cut in half", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }},
+  };
+  int account = 720;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder =
+        (fs::temp_directory_path() / ("hl-journal-damage-" + std::to_string(::getpid()) + "-" + std::to_string(account)))
+            .string();
+    const std::string userA = userNamed(std::to_string(account++));
+    const std::string userB = userNamed(std::to_string(account++));
+    std::mutex logMutex;
+    std::string log;
+    kit::log::setSink([&](const std::string& line) {
+      std::lock_guard lock(logMutex);
+      log += line + "\n";
+    });
+    std::vector<std::string> sent;
+    {
+      Broker broker(folder);
+      ASSERT_TRUE(broker.start());
+      // Six texts for B, who is away; the broker saves them as it stops.
+      auto sendAs = [&](ImFront& through, const std::vector<std::string>& texts) {
+        ImLogin a = through.createLogin(userA, kImAccountPrefix + userA);
+        int fa = imFrontRawSession(through, a);
+        ASSERT_GE(fa, 0);
+        const std::string toB = "u/m/" + through.identificationOf(userB) + "/" + a.identification;
+        for (const std::string& text : texts) {
+          sent.push_back(text);
+          ASSERT_TRUE(hl::im::testing::netWriteAll(
+              fa, imFrontRawPublishOf(toB, text, 1, static_cast<std::uint16_t>(sent.size()))));
+        }
+        EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4 * texts.size()).size(), 4 * texts.size());
+        ::close(fa);
+        ASSERT_TRUE(pumpUntil([&] { return through.liveConnections(a.identification) == 0; }));
+      };
+      {
+        ImFront first(store);
+        ASSERT_TRUE(first.setJournalFolder(folder));
+        first.setBrokerLogin(broker.frontUser(), broker.frontPassword());
+        ASSERT_TRUE(first.start(0, broker.port()));
+        ASSERT_NO_FATAL_FAILURE(sendAs(first, {"before 1", "before 2", "before 3", "before 4", "before 5", "before 6"}));
+      }
+      broker.stop();
+      fs::path journal;
+      for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("im-journal-", 0) == 0) journal = entry.path();
+      ASSERT_FALSE(journal.empty());
+      std::string bytes;
+      {
+        std::ifstream in(journal, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      }
+      if (c.damage) {
+        c.damage(bytes);
+        std::ofstream(journal, std::ios::binary | std::ios::trunc) << bytes;
+      }
+
+      ASSERT_TRUE(broker.start());
+      ImFront second(store);
+      ASSERT_TRUE(second.setJournalFolder(folder));
+      EXPECT_EQ(second.journalDamaged(), c.damage != nullptr);
+      broker.keepSaveAfterDeath(second.journalDamaged());
+      second.setBrokerLogin(broker.frontUser(), broker.frontPassword());
+      ASSERT_TRUE(second.start(0, broker.port()));
+      ASSERT_NO_FATAL_FAILURE(sendAs(second, {"after 1", "after 2"}));
+      // The broker dies with the two later texts in memory only.
+      ASSERT_EQ(::kill(broker.pid(), SIGKILL), 0);
+      broker.stop();
+      ASSERT_TRUE(broker.start());
+      second.brokerRestarted();
+
+      ImLogin b = second.createLogin(userB, kImAccountPrefix + userB);
+      int fb = imFrontRawSession(second, b);
+      ASSERT_GE(fb, 0);
+      EXPECT_EQ(imFrontReadPublishes(fb, sent.size()), sent);
+      // Nothing comes twice: the next text sent is the next one B is handed.
+      ASSERT_TRUE(pumpUntil([&] { return second.liveConnections(b.identification) == 1; }));
+      ASSERT_NO_FATAL_FAILURE(sendAs(second, {"last"}));
+      EXPECT_EQ(imFrontReadPublishes(fb, 1), std::vector<std::string>{"last"});
+      ::close(fb);
+    }
+    kit::log::setSink(nullptr);
+    bool setAside = false;
+    for (const auto& entry : fs::directory_iterator(folder))
+      setAside = setAside || entry.path().filename().string().find(".damaged-") != std::string::npos;
+    EXPECT_EQ(setAside, c.damage != nullptr);
+    if (c.damage) {
+      EXPECT_NE(log.find("is damaged"), std::string::npos) << log;
+      EXPECT_NE(log.find("set aside as " + folder), std::string::npos) << log;
+      EXPECT_NE(log.find("the broker's save from before it died is kept"), std::string::npos) << log;
+    }
+    std::error_code error;
+    fs::remove_all(folder, error);
+  }
+}
+
 class ImFrontConnectWaiter : public hl::im::MosquittoClientDelegate {
  public:
   void didConnect(std::int32_t code) override {

@@ -10,10 +10,18 @@
 // died holds nothing when it comes back, and the front hands it again what this
 // journal still holds, each text to each receiver who has not taken it.
 //
+// Each record is framed: a marker, its length and a CRC-32 of its bytes. A record
+// whose frame or checksum does not hold is skipped, and reading goes on at the next
+// marker, so one damaged record costs that record, not all after it. The file is
+// read in chunks of 64 KB; it never has to fit in memory whole, only its largest
+// record. A file found damaged (bytes that are no record, a record cut short, a head
+// that is no journal's) is never truncated or emptied: it is set aside beside the
+// journal as "<name>.damaged-<time>", the log says what was skipped, and what could
+// be read is written to a fresh journal. The file of an earlier version (records
+// without frames) is still read, and rewritten in the framed form.
+//
 // Appends are written, not synced: they outlive the death of the broker or of the
-// stand-in itself (the system holds them), not a loss of the machine. A file cut
-// short within a record (the stand-in killed as it wrote) is read up to its last
-// whole record. Thread-safe.
+// stand-in itself (the system holds them), not a loss of the machine. Thread-safe.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -56,9 +64,27 @@ class ImJournal {
   // What waits, oldest first.
   std::vector<Waiting> waiting() const;
 
-  // The texts waiting in journal bytes: what a file of `bytes` holds up to its
-  // last whole record (`wholeBytes`). Exposed for the fuzzer.
-  static std::vector<Waiting> read(std::string_view bytes, std::size_t* wholeBytes = nullptr);
+  // What waits from the first text this run took on (sequence order): the texts a
+  // broker's save from before this run cannot hold.
+  std::vector<Waiting> waitingSinceOpen() const;
+  // The file read at open() was damaged (set aside, see above): texts it held may be
+  // missing here, and the broker's own save is the better source of what waited then.
+  bool damaged() const;
+
+  // What journal bytes hold: the texts waiting, and what a reader had to skip.
+  struct Contents {
+    std::vector<Waiting> waiting;
+    bool known = true;             // the bytes start as a journal does (or are empty)
+    bool framed = true;            // the current form (false: an earlier version's)
+    std::size_t skippedBytes = 0;  // bytes that were no whole, sound record
+    std::size_t skippedPlaces = 0; // runs of such bytes
+    std::size_t skippedRecords = 0;  // sound frames whose contents made no sense
+    std::uint64_t lastSequence = 0;  // of the last text read
+    bool damaged() const { return !known || skippedBytes > 0 || skippedRecords > 0; }
+  };
+  // Reads journal bytes as open() reads a file, in chunks of `chunk` bytes (exposed
+  // for tests and the fuzzer: any chunk size gives the same contents).
+  static Contents read(std::string_view bytes, std::size_t chunk = 65536);
 
  private:
   struct Entry {
@@ -69,15 +95,22 @@ class ImJournal {
   static std::string deliveryKey(const std::string& receiver, const std::string& topic, std::string_view payload);
   static std::string takenRecord(std::uint64_t sequence, const std::string& topic, std::string_view payload,
                                  const std::vector<std::string>& receivers);
+  // The framed record of `body`.
+  static std::string framed(const std::string& body);
   void adopt(std::vector<Waiting> waiting);
   bool append(const std::string& record);
-  // Writes what waits to a new file that replaces the journal (m_mutex held).
-  void compact();
+  // Writes what waits to a new file that replaces the journal and appends to it from
+  // then on (m_mutex held); false when it could not.
+  bool rewrite();
+  // Renames the file read at open() to "<name>.damaged-<time>" (m_mutex held).
+  std::string setAside();
 
   mutable std::mutex m_mutex;
   std::string m_path;
   int m_fd = -1;
   std::uint64_t m_next = 1;
+  std::uint64_t m_firstOfRun = 1;  // the sequence of the first text taken since open()
+  bool m_damaged = false;
   std::map<std::uint64_t, Entry> m_entries;
   // By receiver, topic and payload: the sequences waiting for it, oldest first.
   std::unordered_map<std::string, std::deque<std::uint64_t>> m_byDelivery;

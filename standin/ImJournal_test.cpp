@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "kit/foundation/Log.h"
 
 namespace standin {
 namespace {
@@ -34,6 +40,23 @@ class ImJournalTest : public ::testing::Test {
       out.push_back(line);
     }
     return out;
+  }
+
+  static std::string contentsOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+  }
+  void writeFile(const std::string& bytes) const {
+    std::ofstream(path(), std::ios::binary | std::ios::trunc) << bytes;
+  }
+  // The files set aside beside the journal.
+  std::vector<std::filesystem::path> setAside() const {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+      if (entry.path().filename().string().rfind("journal.damaged-", 0) == 0) found.push_back(entry.path());
+    return found;
   }
 
   std::filesystem::path m_folder;
@@ -125,6 +148,145 @@ TEST_F(ImJournalTest, TheFileStaysNearWhatWaitsThroughALongChat) {
   const auto waiting = again.waiting();
   ASSERT_EQ(waiting.size(), 100u);
   for (int i = 0; i < 100; ++i) EXPECT_EQ(waiting[static_cast<std::size_t>(i)].payload, "waiting " + std::to_string(i));
+}
+
+// A damaged journal keeps every text its sound records hold: each damage costs the
+// records it touched, never those after it. The damaged file is set aside as it was
+// (never emptied), the log says what was skipped, and the fresh journal reads whole.
+TEST_F(ImJournalTest, EachDamageCostsOnlyTheRecordsItTouches) {
+  // Five texts for b, then one taken: the file and where each record begins.
+  std::string sound;
+  std::vector<std::size_t> starts;
+  {
+    ImJournal journal;
+    ASSERT_TRUE(journal.open(path()));
+    for (int i = 1; i <= 5; ++i) {
+      starts.push_back(std::filesystem::file_size(path()));
+      ASSERT_TRUE(journal.taken("u/m/b/a", "text " + std::to_string(i), {"b"}));
+    }
+    starts.push_back(std::filesystem::file_size(path()));
+    journal.delivered("b", "u/m/b/a", "text 5");
+  }
+  sound = contentsOf(path());
+  auto record = [&](int n) { return sound.substr(starts[n - 1], starts[n] - starts[n - 1]); };
+  auto texts = [](std::initializer_list<int> numbers) {
+    std::vector<std::string> out;
+    for (int n : numbers) out.push_back("u/m/b/a|text " + std::to_string(n) + ">b");
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::function<std::string()> damaged;
+    std::vector<std::string> kept;
+    const char* logged;  // a part of the log line
+  };
+  const Case cases[] = {
+      {"garbage at its head", [&] { return std::string("sixteen garbage!") + sound; }, texts({1, 2, 3, 4}),
+       "its head is no journal's"},
+      {"a flipped byte in record 3", [&] {
+         std::string bytes = sound;
+         bytes[starts[2] + record(3).size() - 3] ^= 0x20;
+         return bytes;
+       }, texts({1, 2, 4}), "places were no sound record"},
+      {"record 3 cut short within the file", [&] {
+         return sound.substr(0, starts[2] + 20) + sound.substr(starts[3]);
+       }, texts({1, 2, 4}), "places were no sound record"},
+      {"a huge length in record 3", [&] {
+         std::string bytes = sound;
+         std::memcpy(&bytes[starts[2] + 4], "\xf0\xff\xff\xff", 4);
+         return bytes;
+       }, texts({1, 2, 4}), "places were no sound record"},
+      {"record 2 written twice", [&] { return sound.substr(0, starts[2]) + record(2) + sound.substr(starts[2]); },
+       texts({1, 2, 3, 4}), "1 records made no sense"},
+      {"the file cut in half", [&] { return sound.substr(0, starts[2] + 7); }, texts({1, 2}),
+       "places were no sound record"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& aside : setAside()) std::filesystem::remove(aside);
+    const std::string damaged = c.damaged();
+    writeFile(damaged);
+    std::mutex mutex;
+    std::string log;
+    kit::log::setSink([&](const std::string& line) {
+      std::lock_guard lock(mutex);
+      log += line + "\n";
+    });
+    {
+      ImJournal journal;
+      ASSERT_TRUE(journal.open(path()));
+      EXPECT_TRUE(journal.damaged());
+      EXPECT_EQ(shown(journal.waiting()), c.kept);
+      // Texts taken now follow those read, after the damaged file.
+      ASSERT_TRUE(journal.taken("u/m/b/a", "after", {"b"}));
+      EXPECT_EQ(journal.waitingSinceOpen().size(), 1u);
+    }
+    kit::log::setSink(nullptr);
+    const auto aside = setAside();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(contentsOf(aside.front()), damaged);
+    EXPECT_NE(log.find("is damaged"), std::string::npos) << log;
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_NE(log.find("set aside as " + aside.front().string()), std::string::npos) << log;
+    EXPECT_EQ(log.find("text 1"), std::string::npos) << "no text in the log";
+    ImJournal again;
+    ASSERT_TRUE(again.open(path()));
+    EXPECT_FALSE(again.damaged());
+    auto expected = c.kept;
+    expected.push_back("u/m/b/a|after>b");
+    EXPECT_EQ(shown(again.waiting()), expected);
+  }
+}
+
+// The bytes are read in chunks as they come from the disk: any chunk size reads the
+// same texts and the same damage, a record larger than a chunk included.
+TEST_F(ImJournalTest, AnyChunkSizeReadsTheSame) {
+  {
+    ImJournal journal;
+    ASSERT_TRUE(journal.open(path()));
+    ASSERT_TRUE(journal.taken("u/m/b/a", std::string(200000, 'x'), {"b"}));
+    ASSERT_TRUE(journal.taken("g/m/G/a", "class", {"b", "c"}));
+    journal.delivered("c", "g/m/G/a", "class");
+  }
+  std::string bytes = contentsOf(path());
+  bytes[bytes.size() / 2] ^= 1;  // within the large text
+  const auto whole = ImJournal::read(bytes, bytes.size());
+  EXPECT_EQ(shown(whole.waiting), std::vector<std::string>{"g/m/G/a|class>b"});
+  EXPECT_EQ(whole.skippedPlaces, 1u);
+  for (std::size_t chunk : {1u, 3u, 4096u, 65536u}) {
+    SCOPED_TRACE(chunk);
+    const auto read = ImJournal::read(bytes, chunk);
+    EXPECT_EQ(shown(read.waiting), shown(whole.waiting));
+    EXPECT_EQ(read.skippedBytes, whole.skippedBytes);
+    EXPECT_EQ(read.skippedPlaces, whole.skippedPlaces);
+  }
+}
+
+// A journal of the earlier form (records without frames) is read and written afresh
+// in the framed form; it is no damage.
+TEST_F(ImJournalTest, AJournalOfTheEarlierFormIsReadAndRewritten) {
+  auto number = [](std::uint64_t value, int bytes) {
+    std::string out;
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    return out;
+  };
+  auto field = [&](const std::string& text) { return number(text.size(), 4) + text; };
+  auto taken = [&](std::uint64_t sequence, const std::string& payload) {
+    return "T" + number(sequence, 8) + field("u/m/b/a") + field(payload) + number(1, 4) + field("b");
+  };
+  writeFile("HLIMJ1\n" + taken(1, "old one") + taken(2, "old two") + "D" + number(1, 8) + field("b"));
+  {
+    ImJournal journal;
+    ASSERT_TRUE(journal.open(path()));
+    EXPECT_FALSE(journal.damaged());
+    EXPECT_EQ(shown(journal.waiting()), std::vector<std::string>{"u/m/b/a|old two>b"});
+    ASSERT_TRUE(journal.taken("u/m/b/a", "new", {"b"}));
+  }
+  EXPECT_TRUE(setAside().empty());
+  EXPECT_EQ(contentsOf(path()).substr(0, 7), "HLIMJ2\n");
+  ImJournal again;
+  ASSERT_TRUE(again.open(path()));
+  EXPECT_EQ(shown(again.waiting()), (std::vector<std::string>{"u/m/b/a|old two>b", "u/m/b/a|new>b"}));
 }
 
 }  // namespace

@@ -573,6 +573,7 @@ void testPlatformStartIm(Platform& platform) {
     brokerPort = broker.port();
     g_testPlatformIm->front.setBrokerLogin(broker.frontUser(), broker.frontPassword());
     g_testPlatformIm->front.setJournalFolder(broker.folder());
+    broker.keepSaveAfterDeath(g_testPlatformIm->front.journalDamaged());
   }
   if (!g_testPlatformIm->front.start(0, brokerPort)) kit::log::error("standin: the test IM front did not start");
   // As in the stand-in's executable: a live connection of someone who joins or leaves

@@ -110,6 +110,8 @@ int main(int argc, char** argv) {
     kit::log::error("standin: the IM front cannot keep its journal in " + brokerFolder.string());
     return 1;
   }
+  // A journal found damaged may lack texts the broker's save still holds.
+  broker.keepSaveAfterDeath(front.journalDamaged());
   if (!front.start(frontPort, broker.port())) {
     kit::log::error("standin: the IM front cannot listen on port " + std::to_string(frontPort) +
                    " (servers.imBroker.port)");

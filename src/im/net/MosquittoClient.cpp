@@ -32,6 +32,8 @@ MosquittoClient* mosquittoClientOf(void* self) { return static_cast<MosquittoCli
 // How long libmosquitto's CONNECT may take to reach the accepting end (it is written
 // by the connect call itself, so this is never waited out in practice).
 constexpr int kMosquittoConnectReadMillis = 10000;
+// How long a disconnect may take to write what waits for a broker that takes nothing.
+constexpr int kMosquittoFlushMillis = 2000;
 
 // Whether `accepted`'s peer is the socket `own` (the same loopback address and port).
 bool mosquittoIsPeer(int accepted, int own) {
@@ -197,9 +199,24 @@ int MosquittoClient::reconnect() {
 }
 
 void MosquittoClient::disconnect() {
-  if (m_mosq) mosquitto_disconnect(m_mosq);
-  wakeLoop();
+  // The loop thread stops first, so the socket is this thread's alone: what
+  // libmosquitto still holds for the broker (acknowledgements of deliveries already
+  // taken, queued while the loop was inside a callback or the socket was full) goes
+  // out before the DISCONNECT, instead of being dropped with a loop that stopped
+  // before it wrote them.
   stopThread();
+  if (!m_mosq) return;
+  mosquitto_disconnect(m_mosq);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kMosquittoFlushMillis);
+  while (mosquitto_socket(m_mosq) >= 0 && mosquitto_want_write(m_mosq)) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p{mosquitto_socket(m_mosq), POLLOUT, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0 || mosquitto_loop_write(m_mosq, 1) != MOSQ_ERR_SUCCESS) break;
+  }
 }
 
 // --- Messages -----------------------------------------------------------------------------
@@ -336,7 +353,10 @@ void MosquittoClient::onPublish(mosquitto*, void* self, int messageId) {
 }
 
 void MosquittoClient::onMessage(mosquitto*, void* self, const mosquitto_message* message) {
-  auto delegate = mosquittoClientOf(self)->delegate();
+  MosquittoClient* client = mosquittoClientOf(self);
+  // A delivery read in the same pass as its connection's acceptance comes after it.
+  client->reportAcceptedConnection();
+  auto delegate = client->delegate();
   if (!delegate || !message) return;
   std::string_view payload(static_cast<const char*>(message->payload),
                            message->payload ? static_cast<std::size_t>(message->payloadlen) : 0);

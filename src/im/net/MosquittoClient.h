@@ -68,7 +68,8 @@ class MosquittoClient {
   virtual int connectToHost(const std::string& host);
   // Connects the handle again to the same broker, as connect() does (blocking).
   virtual int reconnect();
-  // Sends DISCONNECT and stops the loop thread.
+  // Stops the loop thread, then writes what waits for the broker and DISCONNECT (for at
+  // most 2 s of a broker that takes nothing).
   virtual void disconnect();
 
   // --- Messages -------------------------------------------------------------------------

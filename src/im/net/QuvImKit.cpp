@@ -153,7 +153,7 @@ void QuvImKit::announceSentMessage(const QuvMessagePtr& message) {
 void QuvImKit::actionMessage(const std::string& action, const TGActionObject& Object) {
   if (action == ActionMessage_RecieveMessage) {
     if (auto publish = std::get_if<TGReceivedPublish>(&Object))
-      receiveMessage(publish->topic, publish->payload, publish->messageId);
+      receiveMessage(publish->topic, publish->payload, publish->messageId, publish->connection);
     return;
   }
   const std::int32_t* code = std::get_if<std::int32_t>(&Object);
@@ -581,7 +581,8 @@ void QuvImKit::failWaitingUploads() {
 
 // --- Receiving ----------------------------------------------------------------------------
 
-void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload, std::uint32_t messageId) {
+void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload, std::uint32_t messageId,
+                              std::uint64_t connection) {
   const auto limit = kit::Config::shared().integer("im.maxPayloadBytes", kQuvDefaultMaxPayloadBytes);
   if (limit >= 0 && payload.size() > static_cast<std::uint64_t>(limit)) {
     ++m_refusedMessages;
@@ -608,10 +609,10 @@ void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload, 
     QuvLog("MQTT msg from %s dropped: the echo of an own send", describeIdForLog(message->fromid).c_str());
     return;
   }
-  std::string deliveryKey;
+  std::vector<std::string> keys;
   if (messageId != 0) {
-    deliveryKey = imKitDeliveryKey(messageId, payload);
-    if (!noteDelivery(deliveryKey)) {
+    keys = deliveryKeys(payload, messageId, connection);
+    if (!noteDelivery(keys)) {
       QuvLog("MQTT msg %u from %s dropped: a repeat of one already taken in", messageId,
              describeIdForLog(message->fromid).c_str());
       return;
@@ -626,15 +627,41 @@ void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload, 
       text->messageText->shrink_to_fit();
     }
   }
-  storeAndAnnounce(message, true, std::move(deliveryKey));
+  storeAndAnnounce(message, true, std::move(keys));
 }
 
-bool QuvImKit::noteDelivery(const std::string& key) {
+std::vector<std::string> QuvImKit::deliveryKeys(std::string_view payload, std::uint32_t messageId,
+                                                std::uint64_t connection) {
+  const std::string digest = imKitPayloadDigest(payload);
+  std::lock_guard lock(m_deliveriesMutex);
+  if (connection != m_copiesConnection) {
+    m_copiesConnection = connection;
+    m_copies.clear();
+    m_copiesOrder.clear();
+  }
+  // Every copy counts, a repeat too: a text written alike after it is the next copy.
+  auto [found, added] = m_copies.try_emplace(digest, 0);
+  const std::uint32_t copy = ++found->second;
+  if (added) {
+    m_copiesOrder.push_back(digest);
+    if (m_copiesOrder.size() > kQuvRecentDeliveries) {
+      m_copies.erase(m_copiesOrder.front());
+      m_copiesOrder.pop_front();
+    }
+  }
+  return {imKitDeliveryKey(messageId, payload), "c" + std::to_string(copy) + ":" + digest};
+}
+
+bool QuvImKit::noteDelivery(const std::vector<std::string>& keys) {
   std::lock_guard lock(m_deliveriesMutex);
   loadDeliveriesLocked();
-  if (!m_recentDeliveries.insert(key).second) return false;
-  m_deliveryOrder.push_back(key);
-  if (m_deliveryOrder.size() > kQuvRecentDeliveries) {
+  for (const std::string& key : keys)
+    if (m_recentDeliveries.count(key)) return false;
+  for (const std::string& key : keys) {
+    m_recentDeliveries.insert(key);
+    m_deliveryOrder.push_back(key);
+  }
+  while (m_deliveryOrder.size() > kMTDatabaseDeliveryKeys) {
     m_recentDeliveries.erase(m_deliveryOrder.front());
     m_deliveryOrder.pop_front();
   }
@@ -668,7 +695,7 @@ bool QuvImKit::takeOwnEcho(std::string_view payload) {
   return true;
 }
 
-void QuvImKit::storeAndAnnounce(const QuvMessagePtr& message, bool received, std::string deliveryKey) {
+void QuvImKit::storeAndAnnounce(const QuvMessagePtr& message, bool received, std::vector<std::string> deliveryKeys) {
   auto announce = [this, message, received] {
     if (received) {
       announceReceivedMessage(message);
@@ -681,7 +708,7 @@ void QuvImKit::storeAndAnnounce(const QuvMessagePtr& message, bool received, std
     announce();
     return;
   }
-  QuvChatManagerInstance().addMessage(message, announce, std::move(deliveryKey));
+  QuvChatManagerInstance().addMessage(message, announce, std::move(deliveryKeys));
 }
 
 // --- State --------------------------------------------------------------------------------
@@ -748,6 +775,9 @@ void reset() {
     kit.m_deliveryOrder.clear();
     kit.m_deliveriesStore.reset();
     kit.m_ownSends.clear();
+    kit.m_copies.clear();
+    kit.m_copiesOrder.clear();
+    kit.m_copiesConnection = 0;
   }
   std::lock_guard lock(kit.m_mutex);
   kit.m_badge = false;

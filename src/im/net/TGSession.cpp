@@ -381,6 +381,8 @@ std::int32_t TGSession::GetStandardTime() const {
 
 void TGSession::didConnect(std::int32_t code) {
   QuvLog("didConnect %d", code);
+  // Counted on the client's loop thread, before any delivery of the connection.
+  if (code == 0) ++m_acceptedConnections;
   auto self = shared_from_this();
   dispatchOnNetworkQueue([self, code] {
     if (code == kSessionServerUnavailable) {
@@ -425,7 +427,8 @@ void TGSession::didDisconnect(std::int32_t code) {
 
 void TGSession::didReceiveMessage(std::string_view payload, const std::string& topic, std::uint32_t messageId) {
   QuvLog("didReceiveMessage %s: %d", topic.c_str(), static_cast<int>(payload.size()));
-  sendActionMessage(ActionMessage_RecieveMessage, TGReceivedPublish{topic, payload, messageId});
+  sendActionMessage(ActionMessage_RecieveMessage,
+                    TGReceivedPublish{topic, payload, messageId, m_acceptedConnections.load()});
 }
 
 void TGSession::didSeeLog(const char* text) { QuvLog("%s", text); }

@@ -47,6 +47,7 @@ struct TGReceivedPublish {
   std::string_view topic;
   std::string_view payload;
   std::uint32_t messageId = 0;  // the packet identifier (0 at QoS 0)
+  std::uint64_t connection = 0;  // counts the accepted connections: the one it came on
 };
 
 // A code (connect and disconnect events) or a received publish.
@@ -162,6 +163,9 @@ class TGSession : public MosquittoClientDelegate,
   bool m_needsConnection = false;
   bool m_isSuspended = false;
   std::atomic<std::int32_t> m_timeDifference{0};
+  // Connections the broker accepted (the client's loop thread counts them): each
+  // delivery names the one it came on.
+  std::atomic<std::uint64_t> m_acceptedConnections{0};
   std::atomic<std::int32_t> m_timeOffsetFromUTC{0};
   std::int32_t m_networkStatus = -1;
   std::optional<std::string> m_userId;

@@ -25,8 +25,9 @@
 
 namespace hl::im {
 
-// How many keys of received deliveries the store keeps (the newest).
-inline constexpr std::size_t kMTDatabaseDeliveryKeys = 1024;
+// How many keys of received deliveries the store keeps (the newest; a delivery keeps
+// two).
+inline constexpr std::size_t kMTDatabaseDeliveryKeys = 2048;
 
 class MTSqlConnection;
 class MTSqlRow;

@@ -59,15 +59,15 @@ void QuvChatManager::getConversations(std::int32_t count, ConversationsBlock onC
 }
 
 void QuvChatManager::addMessage(const QuvMessagePtr& message, std::function<void()> onCompleate) {
-  addMessage(message, std::move(onCompleate), std::string());
+  addMessage(message, std::move(onCompleate), std::vector<std::string>());
 }
 
 void QuvChatManager::addMessage(const QuvMessagePtr& message, std::function<void()> onCompleate,
-                                std::string deliveryKey) {
+                                std::vector<std::string> deliveryKeys) {
   if (!message || !MTDatabase::instance()) return;
   // On the database queue the add is written at once, as every operation called there is.
   if (MTDatabase::isCurrentQueueDatabaseQueue()) {
-    storeMessages({{message, std::move(onCompleate), std::move(deliveryKey)}});
+    storeMessages({{message, std::move(onCompleate), std::move(deliveryKeys)}});
     return;
   }
   // One hand-off to the database queue, where the conversation is also looked up: the
@@ -79,11 +79,11 @@ void QuvChatManager::addMessage(const QuvMessagePtr& message, std::function<void
   {
     std::lock_guard lock(m_pendingMutex);
     if (m_gathering && m_gathering->adds.size() < kQuvChatManagerBatchLimit) {
-      m_gathering->adds.push_back({message, std::move(onCompleate), std::move(deliveryKey)});
+      m_gathering->adds.push_back({message, std::move(onCompleate), std::move(deliveryKeys)});
       return;
     }
     batch = std::make_shared<PendingAdds>();
-    batch->adds.push_back({message, std::move(onCompleate), std::move(deliveryKey)});
+    batch->adds.push_back({message, std::move(onCompleate), std::move(deliveryKeys)});
     m_gathering = batch;
   }
   MTDatabase::dispatchOnDatabaseThread(
@@ -117,7 +117,7 @@ void QuvChatManager::storeMessages(const std::vector<Add>& adds) {
     conversation->message = message;
     if (std::find(touched.begin(), touched.end(), conversation) == touched.end()) touched.push_back(conversation);
     store->updateMessage(*message);
-    if (!add.deliveryKey.empty()) store->addDeliveryKey(add.deliveryKey);
+    for (const std::string& key : add.deliveryKeys) store->addDeliveryKey(key);
   }
   for (const auto& conversation : touched) store->updateConversation(conversation);
   store->commit();

@@ -42,10 +42,11 @@ class QuvChatManager {
   // completion gets a copy of the whole list.
   void getConversations(std::int32_t count, ConversationsBlock onCompleate);
   void addMessage(const QuvMessagePtr& message, std::function<void()> onCompleate);
-  // The same for a received message, whose delivery key the store keeps in the same
-  // transaction (MTDatabase::addDeliveryKey), so that the key is kept exactly when the
+  // The same for a received message, whose delivery keys the store keeps in the same
+  // transaction (MTDatabase::addDeliveryKey), so that the keys are kept exactly when the
   // message is.
-  void addMessage(const QuvMessagePtr& message, std::function<void()> onCompleate, std::string deliveryKey);
+  void addMessage(const QuvMessagePtr& message, std::function<void()> onCompleate,
+                  std::vector<std::string> deliveryKeys);
   void deleteConversation(const std::string& conversationId, std::int32_t ChatType, std::function<void()> onCompleate);
   void updateConversation(const QuvConversationPtr& conversation, std::function<void()> onCompleate);
   QuvMessagePtr getMessageByMid(std::uint64_t mid);
@@ -62,7 +63,7 @@ class QuvChatManager {
   struct Add {
     QuvMessagePtr message;
     std::function<void()> onCompleate;
-    std::string deliveryKey;  // empty: none
+    std::vector<std::string> deliveryKeys;
   };
   // Adds waiting for the database queue, written in one transaction.
   struct PendingAdds {
