@@ -638,6 +638,7 @@ class TeacherMailboxTest : public HomeSchoolMessagesTest {
   }
 
   std::shared_ptr<kit::Window> window;
+  kit::UIDriver driver;
 };
 
 TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
@@ -871,7 +872,7 @@ TEST_F(TeacherMailboxTest, PagesAskAMissedPageAgainAndDeletesFollowTheMessage) {
   const std::string doomed = mailbox->homeworkListArr[1].dataMarkId.value_or("");
   const std::string firstBefore = mailbox->homeworkListArr[0].dataMarkId.value_or("");
   platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "deleteMessage"; });
-  mailbox->commitEditingStyle(*mailbox->tableView(), kit::CellEditingStyle::Delete, kit::IndexPath::forRow(1, 0));
+  ASSERT_TRUE(driver.deleteRow(mailbox->tableView(), kit::IndexPath::forRow(1, 0)));
   ASSERT_TRUE(platform.waitForHeld(1));
   standin::messages::Outgoing newer;
   newer.kind = "14";
@@ -1293,7 +1294,7 @@ TEST_F(ParentMailboxTest, TheWaitingViewGoesByItselfAndOnlyARetOfZeroDeletesARow
                                ++*answered;
                                return standin::Reply(answer);
                              });
-    mailbox->commitEditingStyle(*mailbox->tableView(), kit::CellEditingStyle::Delete, kit::IndexPath::forRow(0, 0));
+    ASSERT_TRUE(driver.deleteRow(mailbox->tableView(), kit::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return *answered == 1; }, 10.0));
     ASSERT_TRUE(kit::testing::settleRequestsInFlight());
     EXPECT_EQ(mailbox->homeworkListArr.size(), c.rowsLeft);
@@ -1355,7 +1356,7 @@ TEST_F(ParentMailboxTest, PagesAskAMissedPageAgainAndDeletesFollowTheMessage) {
   // A delete answered after a refresh that moved the rows removes its own message.
   const std::string doomed = mailbox->homeworkListArr[1].dataMarkId.value_or("");
   platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "deleteMessage"; });
-  mailbox->commitEditingStyle(*mailbox->tableView(), kit::CellEditingStyle::Delete, kit::IndexPath::forRow(1, 0));
+  ASSERT_TRUE(driver.deleteRow(mailbox->tableView(), kit::IndexPath::forRow(1, 0)));
   ASSERT_TRUE(platform.waitForHeld(1));
   EXPECT_EQ(lastReceived("deleteMessage")->field("type"), "1");
   standin::messages::Outgoing newer;

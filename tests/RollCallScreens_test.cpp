@@ -398,6 +398,23 @@ TEST_F(RollCallScreensTest, ATeacherTakesTheRollAndLandsOnTheMonth) {
 
 // The developer menu's entry stands in for the tab, with no tab bar: back from the
 // roll call it closes, back to the screen it was opened over.
+TEST_F(RollCallScreensTest, DraggingThePageFoldsTheClassMenu) {
+  auto day = openDay(0);
+  ASSERT_TRUE(driver.waitFor([&] { return day->studentInfos().size() == 20; }));
+  driver.settle();
+  ASSERT_GT(day->outerScrollView->contentSize().height, day->outerScrollView->frame().height());
+  // The title opens the menu; a finger dragging the page up folds it.
+  ASSERT_TRUE(driver.tapAt(day->classLabel));
+  ASSERT_TRUE(day->classMenu());
+  ASSERT_TRUE(day->classMenu()->showList());
+  ASSERT_TRUE(driver.drag(day->outerScrollView, {0, -80}));
+  EXPECT_FALSE(day->classMenu()->showList());
+  EXPECT_DOUBLE_EQ(day->outerScrollView->contentOffset().y, 80);
+  // Folded, it opens again from the title.
+  ASSERT_TRUE(driver.tapAt(day->classLabel));
+  EXPECT_TRUE(day->classMenu()->showList());
+}
+
 TEST_F(RollCallScreensTest, TheDeveloperEntryClosesWhenTheRollCallGoesBack) {
   auto below = std::make_shared<kit::ViewController>();
   window->setRootViewController(below);

@@ -259,7 +259,7 @@ TEST_F(WaitingViewsTest, MailboxesEndTheirSpinnersOnEveryFailedLoadAndDelete) {
         return mailbox;
       },
       [&](const std::shared_ptr<HomeworkListViewController> &mailbox) {
-        mailbox->commitEditingStyle(*mailbox->tableView(), kit::CellEditingStyle::Delete, kit::IndexPath::forRow(0, 0));
+        ASSERT_TRUE(driver.deleteRow(mailbox->tableView(), kit::IndexPath::forRow(0, 0)));
       });
 }
 

@@ -23,6 +23,7 @@
 #include "kit/ui/Toolbar.h"
 #include "kit/ui/TextView.h"
 #include "kit/ui/ViewController.h"
+#include "kit/ui/SwipeGestureRecognizer.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
@@ -56,6 +57,20 @@ std::pair<std::shared_ptr<Window>, Point> fingerOn(const View& view, std::option
   Point onScreen{inWindow.x + own->frame().x(), inWindow.y + own->frame().y()};
   front->layoutPass();
   return {front, Point{onScreen.x - front->frame().x(), onScreen.y - front->frame().y()}};
+}
+
+// The part of `view`'s height that the window shows, in window coordinates: its
+// visible bounds cut by every clipping view above it and by the window.
+std::pair<double, double> shownRangeInWindow(const View& view) {
+  double top = view.convertToWindow({0, view.bounds().minY()}).y;
+  double bottom = top + view.bounds().height();
+  for (const View* v = view.superviewPtr(); v; v = v->superviewPtr()) {
+    if (!v->clipsToBounds() && v->superviewPtr()) continue;
+    const double vTop = v->convertToWindow({0, v->bounds().minY()}).y;
+    top = std::max(top, vTop);
+    bottom = std::min(bottom, vTop + v->bounds().height());
+  }
+  return {top, bottom};
 }
 
 // Whether a touch that the hit-test gives to `target` reached `view`: the target is
@@ -290,9 +305,44 @@ bool UIDriver::tapRow(const std::shared_ptr<TableView>& table, const IndexPath& 
 
 bool UIDriver::deleteRow(const std::shared_ptr<TableView>& table, const IndexPath& indexPath) {
   if (!table || !table->isVisibleOnScreen()) return false;
-  bool ok = table->userDeletedRow(indexPath);
-  settle();
-  return ok;
+  if (indexPath.section < 0 || indexPath.row < 0 || indexPath.section >= table->numberOfSections() ||
+      indexPath.row >= table->numberOfRowsInSection(indexPath.section))
+    return false;
+  if (!dragRowIntoView(table, indexPath)) return false;
+  auto cell = table->cellForRowAtIndexPath(indexPath);
+  if (!cell || !swipe(cell, swipe::Left)) return false;
+  auto button = table->deleteConfirmationButton();
+  if (!button || table->indexPathForDeleteConfirmation() != indexPath) return false;
+  return tap(button);
+}
+
+bool UIDriver::dragRowIntoView(const std::shared_ptr<TableView>& table, const IndexPath& indexPath) {
+  // A finger drags the list a stroke at a time, each within the part of the table
+  // that shows, until the whole row is there and nothing covers it.
+  for (int stroke = 0; stroke < 40; ++stroke) {
+    auto w = table->window();
+    if (!w) return false;
+    w->layoutPass();
+    const auto [top, bottom] = shownRangeInWindow(*table);
+    if (bottom - top < 1) return false;
+    const Rect row = table->rectForRowAtIndexPath(indexPath);
+    const double rowTop = table->convertToWindow({0, row.minY()}).y;
+    const double rowBottom = rowTop + row.height();
+    const double rowMid = (rowTop + rowBottom) / 2;
+    const bool inside = row.height() > bottom - top ? rowTop <= top + 1 && rowBottom >= bottom - 1
+                                                    : rowTop >= top - 0.5 && rowBottom <= bottom + 0.5;
+    if (inside) {
+      auto cell = table->cellForRowAtIndexPath(indexPath);
+      const Point middle = table->convertToWindow({table->bounds().midX(), row.midY()});
+      if (cell && reached(w->hitTest(middle).get(), *cell)) return true;
+    }
+    // Towards the middle of what shows, at most most of its height per stroke.
+    const double reach = (bottom - top) * 0.8;
+    const double move = std::clamp((top + bottom) / 2 - rowMid, -reach, reach);
+    const double before = table->contentOffset().y;
+    if (!drag(table, {0, move}) || table->contentOffset().y == before) return inside;
+  }
+  return false;
 }
 
 bool UIDriver::tapItem(const std::shared_ptr<CollectionView>& collection, const IndexPath& indexPath) {

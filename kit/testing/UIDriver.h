@@ -112,7 +112,9 @@ class UIDriver {
   // Taps the item titled `title` on the toolbar. False when the bar is not shown or
   // has no such item.
   bool tapToolbarItem(const std::shared_ptr<Toolbar>& toolbar, const std::string& title);
-  // Swipe-to-delete and confirm.
+  // Deletes a row as a person does: drags the list until the row shows in the window,
+  // swipes it left and taps the delete button that comes in. False when the row is
+  // not there, cannot be swiped or the button was not reached.
   bool deleteRow(const std::shared_ptr<TableView>& table, const IndexPath& indexPath);
   bool tapItem(const std::shared_ptr<CollectionView>& collection, const IndexPath& indexPath);
   // Focuses the field (a tap) and types `text` one character at a time, each through
@@ -174,6 +176,9 @@ class UIDriver {
  private:
   void collect(View& view, const std::function<bool(View&)>& match, std::vector<std::shared_ptr<View>>& out) const;
   std::vector<std::shared_ptr<View>> roots() const;
+  // Drags the table until the row lies whole in the part the window shows and a touch
+  // on it reaches it. False when no drag gets it there.
+  bool dragRowIntoView(const std::shared_ptr<TableView>& table, const IndexPath& indexPath);
   // Lays the windows out, puts a finger on `point` of `view` (its centre when none)
   // through the window in front and lets `send` deliver it. True when something took
   // the touch and, if `mustReach`, the hit-test reached `view`.

@@ -4,7 +4,10 @@
 #include <set>
 
 #include "kit/foundation/Log.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/SwipeGestureRecognizer.h"
+#include "kit/ui/TextMeasure.h"
 
 namespace kit {
 
@@ -29,6 +32,12 @@ double TableViewDelegate::heightForFooterInSection(TableView& table, int section
 namespace {
 // Pooled cells kept per identifier; more are let go.
 constexpr std::size_t kTableCellPoolLimit = 32;
+// The delete button: its narrowest width, the room either side of its title and its
+// colours (the platform's destructive red under white words).
+constexpr double kTableDeleteButtonMinWidth = 74;
+constexpr double kTableDeleteButtonPadding = 15;
+constexpr double kTableDeleteButtonFontSize = 17;
+const Color kTableDeleteButtonColor = Color::rgb255(255, 59, 48);
 }  // namespace
 
 TableView::TableView(const Rect& frame, TableViewStyle style)
@@ -38,6 +47,13 @@ TableView::TableView(const Rect& frame, TableViewStyle style)
       m_sectionFooterHeight(style == TableViewStyle::Plain ? 22 : 28) {
   setBackgroundColor(style == TableViewStyle::Plain ? Color::whiteColor() : Color::rgb255(239, 239, 244));
   setAlwaysBounceVertical(true);
+  // Swipe to delete is the table's own recogniser; the gate lets it begin only on a
+  // row that can be deleted, so other swipes and drags go on as they would.
+  m_deleteSwipeGate = std::make_shared<SwipeGate>(*this);
+  m_deleteSwipe = std::make_shared<SwipeGestureRecognizer>([this](GestureRecognizer& r) { swipeRecognized(r); });
+  m_deleteSwipe->setDirection(swipe::Left);
+  m_deleteSwipe->setDelegate(m_deleteSwipeGate);
+  addGestureRecognizer(m_deleteSwipe);
 }
 
 // --- Data source and delegate ---------------------------------------------------------------
@@ -208,6 +224,7 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) {
 // --- Cells ----------------------------------------------------------------------------------------
 
 void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
+  if (m_deleteCell.lock() == cell) hideDeleteConfirmation();
   cell->removeFromSuperview();
   if (cell->reuseIdentifier().empty()) return;
   auto& pool = m_pool[cell->reuseIdentifier()];
@@ -426,6 +443,7 @@ std::shared_ptr<View> TableView::footerViewForSection(int section) {
 // --- Data ---------------------------------------------------------------------------------------------
 
 void TableView::reloadData() {
+  hideDeleteConfirmation();
   dropAllCells();
   m_selected.clear();
   m_geometryValid = false;
@@ -613,21 +631,114 @@ void TableView::userTappedCell(TableViewCell& cell) {
   if (d) d->didSelectRowAtIndexPath(*this, *ip);
 }
 
-bool TableView::userDeletedRow(const IndexPath& ip) {
-  if (!validRow(ip)) return false;
-  auto keep = shared_from_this();
-  auto ds = m_dataSource.lock();
-  if (!ds || !ds->canEditRowAtIndexPath(*this, ip)) return false;
-  if (auto d = m_delegate.lock(); d && d->editingStyleForRowAtIndexPath(*this, ip) != CellEditingStyle::Delete)
-    return false;
-  ds->commitEditingStyle(*this, CellEditingStyle::Delete, ip);
-  return true;
-}
-
 void TableView::userTappedAccessory(const IndexPath& ip) {
   if (!validRow(ip)) return;
   auto keep = shared_from_this();
   if (auto d = m_delegate.lock()) d->accessoryButtonTappedForRowWithIndexPath(*this, ip);
 }
+
+// --- Swipe to delete --------------------------------------------------------------------------------------
+
+bool TableView::SwipeGate::shouldReceiveTouch(GestureRecognizer& recognizer, const Touch& touch) {
+  (void)recognizer;
+  auto ip = m_table.indexPathForRowAtPoint(m_table.convertFromWindow(touch.windowLocation));
+  return ip && m_table.rowCanBeSwiped(*ip);
+}
+
+bool TableView::rowCanBeSwiped(const IndexPath& ip) {
+  if (!validRow(ip) || !m_visible.count(ip)) return false;
+  auto ds = m_dataSource.lock();
+  if (!ds || !ds->canEditRowAtIndexPath(*this, ip)) return false;
+  auto d = m_delegate.lock();
+  return !d || d->editingStyleForRowAtIndexPath(*this, ip) == CellEditingStyle::Delete;
+}
+
+void TableView::swipeRecognized(GestureRecognizer& recognizer) {
+  if (recognizer.state() != GestureState::Ended) return;
+  auto keep = shared_from_this();
+  auto ip = indexPathForRowAtPoint(recognizer.locationInView(this));
+  if (ip && rowCanBeSwiped(*ip)) showDeleteConfirmation(*ip);
+}
+
+void TableView::showDeleteConfirmation(const IndexPath& ip) {
+  hideDeleteConfirmation();
+  auto found = m_visible.find(ip);
+  if (found == m_visible.end()) return;
+  auto cell = found->second;
+  auto d = m_delegate.lock();
+  const std::string title = d ? d->titleForDeleteConfirmationButton(*this, ip) : "删除";
+  const Font font = Font::system(kTableDeleteButtonFontSize);
+  const Rect row = cell->bounds();
+  const double width =
+      std::max(kTableDeleteButtonMinWidth, measureText(title, font, 0).width + 2 * kTableDeleteButtonPadding);
+
+  auto button = std::make_shared<Button>(Rect(row.width(), 0, width, row.height()));
+  button->setBackgroundColor(kTableDeleteButtonColor);
+  button->setTitle(title);
+  button->setTitleColor(Color::whiteColor());
+  button->titleLabel()->setFont(font);
+  std::weak_ptr<View> weak = weak_from_this();
+  button->addAction(controlEvent::TouchUpInside, [weak](Control&) {
+    if (auto self = std::static_pointer_cast<TableView>(weak.lock())) self->deleteConfirmationTapped();
+  });
+  // The row's own views slide left by the button's width and the button comes in
+  // behind them from the right edge.
+  cell->addSubview(button);
+  cell->setBounds(Rect(width, 0, row.width(), row.height()));
+  m_deleteRow = ip;
+  m_deleteButton = button;
+  m_deleteCell = cell;
+}
+
+void TableView::hideDeleteConfirmation() {
+  if (!m_deleteRow) return;
+  m_deleteRow.reset();
+  auto button = std::move(m_deleteButton);
+  m_deleteButton.reset();
+  if (button) button->removeFromSuperview();
+  if (auto cell = m_deleteCell.lock()) cell->setBounds(Rect(0, 0, cell->bounds().width(), cell->bounds().height()));
+  m_deleteCell.reset();
+}
+
+void TableView::deleteConfirmationTapped() {
+  auto ip = m_deleteRow;
+  auto keep = shared_from_this();
+  hideDeleteConfirmation();
+  // Asked again: the data may have changed since the swipe.
+  if (!ip || !rowCanBeSwiped(*ip)) return;
+  if (auto ds = m_dataSource.lock()) ds->commitEditingStyle(*this, CellEditingStyle::Delete, *ip);
+}
+
+std::shared_ptr<View> TableView::hitTest(Point point) {
+  auto hit = ScrollView::hitTest(point);
+  if (!hit || !m_deleteButton) return hit;
+  if (hit.get() == m_deleteButton.get() || hit->isDescendantOf(m_deleteButton.get())) return hit;
+  return shared_from_this();
+}
+
+void TableView::touchesBegan(const Touch& touch) {
+  m_swallowingTouch = m_deleteRow.has_value();
+  if (m_swallowingTouch) {
+    hideDeleteConfirmation();
+    return;
+  }
+  ScrollView::touchesBegan(touch);
+}
+
+void TableView::touchesMoved(const Touch& touch) {
+  if (!m_swallowingTouch) ScrollView::touchesMoved(touch);
+}
+
+void TableView::touchesEnded(const Touch& touch) {
+  if (std::exchange(m_swallowingTouch, false)) return;
+  ScrollView::touchesEnded(touch);
+}
+
+void TableView::touchesCancelled(const Touch& touch) {
+  if (std::exchange(m_swallowingTouch, false)) return;
+  ScrollView::touchesCancelled(touch);
+}
+
+void TableView::contentOffsetDidChange() { hideDeleteConfirmation(); }
 
 }  // namespace kit

@@ -4,8 +4,11 @@
 // there are and makes (or dequeues) a cell for a row; only rows that are on screen
 // are asked for their cells, on the next layout pass after a reload or a scroll.
 // Cells that leave the screen go to a pool by reuse identifier. A tap on a row
-// deselects the previous row and selects it, telling the delegate. Data source and
-// delegate are weak. Main thread only.
+// deselects the previous row and selects it, telling the delegate. A left swipe on a
+// row the data source lets a person edit slides the row left and shows a red delete
+// button at its right end; a tap on the button commits the delete through the data
+// source, a touch anywhere else in the table or a scroll puts the row back. Data
+// source and delegate are weak. Main thread only.
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/IndexPath.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TableViewCell.h"
@@ -20,6 +24,8 @@
 
 namespace kit {
 
+class Button;
+class SwipeGestureRecognizer;
 class TableView;
 
 enum class TableViewStyle { Plain, Grouped };
@@ -46,10 +52,13 @@ class TableViewDataSource {
     (void)section;
     return {};
   }
+  // Whether a person may swipe the row to delete it. No by default: a data source
+  // that commits deletes says yes for the rows it lets go (the platform offered the
+  // swipe wherever a commit was implemented; a C++ data source says so here).
   virtual bool canEditRowAtIndexPath(TableView& table, const IndexPath& indexPath) {
     (void)table;
     (void)indexPath;
-    return true;
+    return false;
   }
   // The user confirmed a delete (or insert) of a row.
   virtual void commitEditingStyle(TableView& table, CellEditingStyle style, const IndexPath& indexPath) {
@@ -115,7 +124,7 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual std::string titleForDeleteConfirmationButton(TableView& table, const IndexPath& indexPath) {
     (void)table;
     (void)indexPath;
-    return "Delete";
+    return "删除";
   }
 };
 
@@ -222,17 +231,29 @@ class TableView : public ScrollView {
   std::vector<IndexPath> indexPathsForSelectedRows() const { return m_selected; }
   void scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated);
 
-  // --- The user's actions (the driver sends these) ------------------------------------------
+  // --- The user's actions (the cells and the window's touches send these) --------------------
   // A tap on a shown cell: deselects the previous row, selects this one and tells the
   // delegate.
   void userTappedCell(TableViewCell& cell);
-  // A swipe-to-delete confirmed on a row: asks the data source whether it can be
-  // edited, then commits the delete. False when refused or out of range.
-  bool userDeletedRow(const IndexPath& indexPath);
   void userTappedAccessory(const IndexPath& indexPath);
+
+  // --- Swipe to delete --------------------------------------------------------------------------
+  // The row whose delete button shows, and that button (null when none shows).
+  std::optional<IndexPath> indexPathForDeleteConfirmation() const { return m_deleteRow; }
+  std::shared_ptr<Button> deleteConfirmationButton() const { return m_deleteButton; }
 
   // Makes the rows' geometry and the on-screen cells current now.
   void layoutSubviews() override;
+  // While a delete button shows, every touch in the table other than on the button
+  // is the table's own: it puts the row back and reaches nothing else.
+  std::shared_ptr<View> hitTest(Point point) override;
+  void touchesBegan(const Touch& touch) override;
+  void touchesMoved(const Touch& touch) override;
+  void touchesEnded(const Touch& touch) override;
+  void touchesCancelled(const Touch& touch) override;
+
+ protected:
+  void contentOffsetDidChange() override;
 
  private:
   struct SectionGeometry {
@@ -255,6 +276,22 @@ class TableView : public ScrollView {
   double defaultHeaderHeight(int section, bool footer);
   std::shared_ptr<View> makeSectionView(int section, bool footer);
   void applyCountChange(const std::vector<IndexPath>& changed, bool inserted);
+  // Swipe to delete: whether the row may be deleted by a swipe now, showing and
+  // hiding its button, and the button's tap.
+  bool rowCanBeSwiped(const IndexPath& indexPath);
+  void swipeRecognized(GestureRecognizer& recognizer);
+  void showDeleteConfirmation(const IndexPath& indexPath);
+  void hideDeleteConfirmation();
+  void deleteConfirmationTapped();
+  // Lets the swipe begin only on a row that can be swiped.
+  class SwipeGate : public GestureRecognizerDelegate {
+   public:
+    explicit SwipeGate(TableView& table) : m_table(table) {}
+    bool shouldReceiveTouch(GestureRecognizer& recognizer, const Touch& touch) override;
+
+   private:
+    TableView& m_table;
+  };
 
   TableViewStyle m_style;
   std::weak_ptr<TableViewDataSource> m_dataSource;
@@ -285,6 +322,13 @@ class TableView : public ScrollView {
   std::map<std::string, std::vector<std::shared_ptr<TableViewHeaderFooterView>>> m_sectionViewPool;
   std::map<std::string, std::function<std::shared_ptr<TableViewHeaderFooterView>()>> m_sectionViewFactories;
   std::vector<IndexPath> m_selected;
+
+  std::shared_ptr<SwipeGestureRecognizer> m_deleteSwipe;
+  std::shared_ptr<SwipeGate> m_deleteSwipeGate;  // the swipe's delegate (weak there)
+  std::optional<IndexPath> m_deleteRow;
+  std::shared_ptr<Button> m_deleteButton;
+  std::weak_ptr<TableViewCell> m_deleteCell;
+  bool m_swallowingTouch = false;
 };
 
 }  // namespace kit

@@ -10,6 +10,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/SwipeGestureRecognizer.h"
 #include "kit/ui/Window.h"
 
 namespace kit {
@@ -35,7 +36,12 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
   double heightForRowAtIndexPath(TableView&, const IndexPath& ip) override { return ip.row == 0 ? 100 : 50; }
   void didSelectRowAtIndexPath(TableView&, const IndexPath& ip) override { selected.push_back(ip); }
   void didDeselectRowAtIndexPath(TableView&, const IndexPath& ip) override { deselected.push_back(ip); }
+  bool canEditRowAtIndexPath(TableView&, const IndexPath& ip) override { return !locked.count(ip.row); }
+  std::string titleForDeleteConfirmationButton(TableView& table, const IndexPath& ip) override {
+    return deleteTitle.empty() ? TableViewDelegate::titleForDeleteConfirmationButton(table, ip) : deleteTitle;
+  }
   void commitEditingStyle(TableView& table, CellEditingStyle style, const IndexPath& ip) override {
+    committed.push_back(ip);
     if (style != CellEditingStyle::Delete) return;
     --counts[static_cast<std::size_t>(ip.section)];
     table.deleteRowsAtIndexPaths({ip});
@@ -47,6 +53,9 @@ class Rows : public TableViewDataSource, public TableViewDelegate {
   std::vector<IndexPath> selected;
   std::vector<IndexPath> deselected;
   std::vector<double> endDragOffsets;
+  std::set<int> locked;  // rows that cannot be edited
+  std::string deleteTitle;
+  std::vector<IndexPath> committed;
   int made = 0;
 };
 
@@ -130,6 +139,140 @@ TEST_F(TableViewTest, DeletingARowAsksTheDataSourceAndKeepsTheSelectionOnItsRow)
   // A delete the data source did not make is caught, not trusted.
   table->deleteRowsAtIndexPaths({{0, 0}});
   EXPECT_EQ(table->numberOfRowsInSection(0), 99);
+}
+
+// A left swipe on a row that can be edited slides it left and shows the delete
+// button at the table's right edge; the button's tap deletes the row, any other touch
+// in the table or a scroll puts the row back without deleting or selecting anything.
+TEST_F(TableViewTest, SwipeToDeleteShowsCommitsAndHides) {
+  enum class Then { TapButton, TapOtherRow, TapSameRow, Scroll, SwipeAgainElsewhere };
+  struct Case {
+    const char* name;
+    Then then;
+    bool deletes;
+  };
+  const Case cases[] = {
+      {"the button's tap deletes", Then::TapButton, true},
+      {"a tap on another row hides", Then::TapOtherRow, false},
+      {"a tap on the slid row hides", Then::TapSameRow, false},
+      {"a scroll hides", Then::Scroll, false},
+      {"a swipe on another row moves the button there", Then::SwipeAgainElsewhere, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    driver.settle();
+    const IndexPath row{0, 2};
+    auto cell = table->cellForRowAtIndexPath(row);
+    ASSERT_TRUE(cell);
+    const double textBefore = cell->textLabel()->convertToWindow({0, 0}).x;
+
+    ASSERT_TRUE(driver.swipe(cell, swipe::Left));
+    auto button = table->deleteConfirmationButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(table->indexPathForDeleteConfirmation(), row);
+    EXPECT_TRUE(button->isVisibleOnScreen());
+    EXPECT_EQ(button->currentTitle(), "删除");
+    auto shownTitle = driver.findByText("删除");  // drawn on screen
+    ASSERT_TRUE(shownTitle);
+    EXPECT_TRUE(shownTitle == button || shownTitle->isDescendantOf(button.get()));
+    const Rect shown(button->convertToWindow({0, 0}), button->bounds().size);
+    EXPECT_DOUBLE_EQ(shown.maxX(), 320);  // at the right edge, over the whole row
+    EXPECT_DOUBLE_EQ(shown.y(), table->convertToWindow(table->rectForRowAtIndexPath(row).origin).y);
+    EXPECT_DOUBLE_EQ(cell->textLabel()->convertToWindow({0, 0}).x, textBefore - shown.width());
+
+    switch (c.then) {
+      case Then::TapButton:
+        EXPECT_TRUE(driver.tap(button));
+        break;
+      case Then::TapOtherRow:
+        EXPECT_TRUE(driver.tapAt(table->cellForRowAtIndexPath({0, 4})));
+        break;
+      case Then::TapSameRow:
+        EXPECT_TRUE(driver.tapAt(table, Point{20, table->rectForRowAtIndexPath(row).midY()}));
+        break;
+      case Then::Scroll:
+        EXPECT_TRUE(driver.drag(table, {0, -60}));
+        break;
+      case Then::SwipeAgainElsewhere:
+        EXPECT_TRUE(driver.swipe(table->cellForRowAtIndexPath({0, 4}), swipe::Left));
+        break;
+    }
+    EXPECT_EQ(rows->committed, c.deletes ? std::vector<IndexPath>{row} : std::vector<IndexPath>{});
+    EXPECT_EQ(table->numberOfRowsInSection(0), c.deletes ? 99 : 100);
+    EXPECT_TRUE(rows->selected.empty());
+    EXPECT_FALSE(button->isVisibleOnScreen());
+    EXPECT_DOUBLE_EQ(cell->bounds().x(), 0);  // the row is back in place (or gone)
+    if (c.then == Then::SwipeAgainElsewhere) {
+      EXPECT_EQ(table->indexPathForDeleteConfirmation(), (IndexPath{0, 4}));
+    } else {
+      EXPECT_EQ(table->deleteConfirmationButton(), nullptr);
+      // Touches reach the rows again.
+      EXPECT_TRUE(driver.tapRow(table, {0, 5}));
+      EXPECT_EQ(rows->selected, (std::vector<IndexPath>{{0, 5}}));
+    }
+    TearDown();
+  }
+}
+
+TEST_F(TableViewTest, ARowThatCannotBeEditedOffersNoSwipe) {
+  rows->locked = {1};
+  rows->deleteTitle = "移除";
+  driver.settle();
+  EXPECT_FALSE(driver.deleteRow(table, {0, 1}));
+  EXPECT_EQ(table->deleteConfirmationButton(), nullptr);
+  driver.swipe(table->cellForRowAtIndexPath({0, 1}), swipe::Left);
+  EXPECT_EQ(table->deleteConfirmationButton(), nullptr);
+  driver.swipe(table->cellForRowAtIndexPath({0, 3}), swipe::Right);  // nor a swipe the other way
+  EXPECT_EQ(table->deleteConfirmationButton(), nullptr);
+  // Its neighbour can, under the delegate's title.
+  ASSERT_TRUE(driver.swipe(table->cellForRowAtIndexPath({0, 2}), swipe::Left));
+  ASSERT_TRUE(table->deleteConfirmationButton());
+  EXPECT_EQ(table->deleteConfirmationButton()->currentTitle(), "移除");
+  EXPECT_TRUE(rows->committed.empty());
+}
+
+// A row the window does not show (scrolled away, or on a part of the table below the
+// window's edge) is dragged into sight before the swipe.
+TEST_F(TableViewTest, DeletingARowOutOfSightDragsItIntoViewFirst) {
+  struct Case {
+    const char* name;
+    Rect frame;
+    IndexPath row;
+  };
+  const Case cases[] = {
+      {"far down the list", Rect(0, 64, 320, 400), {0, 60}},
+      {"below the window's edge", Rect(0, 300, 320, 400), {0, 6}},
+      {"back up the list", Rect(0, 64, 320, 400), {0, 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    table->setFrame(c.frame);
+    driver.settle();
+    if (c.row.row == 1) {
+      ASSERT_TRUE(driver.scrollTo(table, {0, 2000}));
+    }
+    rows->committed.clear();
+    const double before = table->contentOffset().y;
+    EXPECT_TRUE(driver.deleteRow(table, c.row));
+    EXPECT_EQ(rows->committed, std::vector<IndexPath>{c.row});
+    EXPECT_NE(table->contentOffset().y, before);
+  }
+}
+
+// A data source that does not commit deletes offers none.
+TEST_F(TableViewTest, APlainDataSourceOffersNoDelete) {
+  struct Plain : TableViewDataSource {
+    int numberOfRowsInSection(TableView&, int) override { return 3; }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath&) override {
+      return std::make_shared<TableViewCell>();
+    }
+  };
+  auto plain = std::make_shared<Plain>();
+  table->setDataSource(plain);
+  driver.settle();
+  EXPECT_FALSE(driver.deleteRow(table, {0, 0}));
+  EXPECT_EQ(table->deleteConfirmationButton(), nullptr);
 }
 
 TEST_F(TableViewTest, ScrollToRowPutsItWhereAsked) {

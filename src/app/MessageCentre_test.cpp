@@ -261,8 +261,9 @@ TEST_F(MessageCentreTest, SwipeDeleteRemovesTheConversationAndItsMessages) {
   ASSERT_TRUE(sqliteADO::insertMessage(message("2", "1062_2001", 1, "2025-01-01 00:00:00")));
   ASSERT_TRUE(sqliteADO::insertMessage(message("3", "1062_2002", 1, "2025-01-01 00:00:00")));
   auto screen = open();
-  EXPECT_FALSE(screen->canEditRowAtIndexPath(*screen->tableView(), kit::IndexPath{0, 0}));
-  EXPECT_FALSE(screen->canEditRowAtIndexPath(*screen->tableView(), kit::IndexPath{0, 1}));
+  // The fixed entries above the conversations cannot be swiped away.
+  EXPECT_FALSE(driver.deleteRow(screen->tableView(), kit::IndexPath{0, 0}));
+  EXPECT_FALSE(driver.deleteRow(screen->tableView(), kit::IndexPath{0, 1}));
   ASSERT_EQ(chatOrder(screen), (std::vector<std::string>{"1062_2002", "1062_2001"}));
   ASSERT_TRUE(driver.deleteRow(screen->tableView(), kit::IndexPath{0, 3}));
   driver.settle();

@@ -177,6 +177,7 @@ void RollCallDayViewController::RollCallDayViewControllerLayout() {
   outerScrollView = std::make_shared<kit::ScrollView>(
       kit::Rect(0, 64, w, screen.height() - 64 - kRollCallButtonBarHeight));
   outerScrollView->setContentSize({w, kRollCallChartPanelHeight + kRollCallGridHeight});
+  outerScrollView->setDelegate(std::static_pointer_cast<kit::ScrollViewDelegate>(self()));
   view()->addSubview(outerScrollView);
 
   chartPanel = std::make_shared<kit::View>(kit::Rect(0, 0, w, kRollCallChartPanelHeight));
@@ -259,6 +260,8 @@ void RollCallDayViewController::switchClass() {
 void RollCallDayViewController::foldMenu() {
   if (m_classMenu && m_classMenu->showList()) m_classMenu->coilup();
 }
+
+void RollCallDayViewController::scrollViewWillBeginDragging(kit::ScrollView&) { foldMenu(); }
 
 void RollCallDayViewController::selectMenu(DropDownMenu&, const kit::IndexPath& AtIndexPath) {
   if (AtIndexPath.row >= 0) selectClass(static_cast<std::size_t>(AtIndexPath.row));

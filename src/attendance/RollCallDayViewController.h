@@ -40,7 +40,8 @@ class RollCallDayViewController : public BaseViewController,
                                   public DropDownMenuDelegate,
                                   public kit::ImagePickerControllerDelegate,
                                   public kit::AlertViewDelegate,
-                                  public kit::ActionSheetDelegate {
+                                  public kit::ActionSheetDelegate,
+                                  public kit::ScrollViewDelegate {
  public:
   static constexpr const char* kAddPicTitle = "添加图片";
   static constexpr const char* kConfirmTitle = "确认";
@@ -71,6 +72,10 @@ class RollCallDayViewController : public BaseViewController,
   void switchClass();
   void selectMenu(DropDownMenu& menu, const kit::IndexPath& AtIndexPath) override;
   void hideMenu(DropDownMenu& menu) override { (void)menu; }
+  // The class menu while one was made (folded or not).
+  const std::shared_ptr<DropDownMenu>& classMenu() const { return m_classMenu; }
+  // A drag of the page folds the menu.
+  void scrollViewWillBeginDragging(kit::ScrollView& scrollView) override;
   // Selects the class at `row` as a choice in the menu would; a row outside the
   // list changes nothing.
   void selectClass(std::size_t row);

@@ -1,6 +1,7 @@
 #pragma once
 // A table that hands any touch on itself to its screen as a request to put the
-// keyboard away, and does not pass the touch on. Main thread only.
+// keyboard away, and does not pass the touch on (a touch that puts a swiped row back
+// does that too). Main thread only.
 #include <memory>
 
 #include "kit/ui/TableView.h"
