@@ -114,8 +114,7 @@ class UiBenchApp {
     login->m_nameInput()->setText("");
     login->m_classIdInput()->setText("");
     bool typed = m_driver.typeText(login->m_nameInput(), account) && m_driver.typeText(login->m_classIdInput(), password);
-    m_driver.dismissKeyboard();
-    return typed;
+    return typed && m_driver.tapEmptySpot(login->view());
   }
 
   kit::UIDriver& driver() { return m_driver; }

@@ -180,7 +180,9 @@ class AccountRecoveryTest : public ::testing::Test {
   void type(const std::shared_ptr<kit::TextField>& field, const std::string& text) {
     field->setText("");
     ASSERT_TRUE(m_driver.typeText(field, text));
-    m_driver.dismissKeyboard();
+    // A touch on the screen puts the keyboard away.
+    auto screen = m_driver.visibleViewController();
+    ASSERT_TRUE(screen && m_driver.tapEmptySpot(screen->view()));
   }
 
   void closeGuide() {

@@ -149,7 +149,7 @@ class ClassInvitationTest : public ::testing::Test {
     }
     ASSERT_TRUE(m_driver.typeText(login->m_nameInput(), account));
     ASSERT_TRUE(m_driver.typeText(login->m_classIdInput(), password));
-    m_driver.dismissKeyboard();
+    ASSERT_TRUE(m_driver.tapEmptySpot(login->view()));
     ASSERT_TRUE(m_driver.tap(login->loginBtn()));
     ASSERT_TRUE(waitFor([&] { return frame() && frame()->isVisible() && tabs() && tabs()->isVisible(); }));
     ASSERT_TRUE(waitForAppIdle());
@@ -372,7 +372,7 @@ TEST_F(ClassInvitationTest, ANewClassesCodeReadsAsItsIdAndAParentJoinsWithWhatIt
   navigation()->pushViewController(create, false);
   m_driver.settle();
   ASSERT_TRUE(m_driver.typeText(create->classCreate(), className));
-  m_driver.dismissKeyboard();
+  ASSERT_TRUE(m_driver.tapEmptySpot(create->view()));
   ASSERT_TRUE(m_driver.tap(create->selectSchoolBtn()));
   m_driver.advance(0.5);
   auto chooser = std::dynamic_pointer_cast<SearchSchoolViewController>(navigation()->topViewController());
@@ -456,7 +456,7 @@ TEST_F(ClassInvitationTest, ANewClassesCodeReadsAsItsIdAndAParentJoinsWithWhatIt
   m_driver.settle();
   EXPECT_EQ(join->m_classIdInput()->text(), created);
   ASSERT_TRUE(m_driver.typeText(join->m_nameInput(), "吴小新"));
-  m_driver.dismissKeyboard();
+  ASSERT_TRUE(m_driver.tapEmptySpot(join->view()));
   ASSERT_TRUE(m_driver.tap(join->joinBtn()));
   ASSERT_TRUE(waitFor([&] { return invitation_dir::memberState(store, created, parent) == "waiting"; }));
   ASSERT_TRUE(waitForAppIdle());

@@ -423,7 +423,7 @@ TEST_F(ClassSpaceTest, TheDetailShowsEachTileAndLineOnceAndPraiseSwitchesOnlyIts
   auto row = page->rowController(static_cast<int>(at) + 1);
   auto other = page->rowController(static_cast<int>(postIndex("下周一起")) + 1);
   ASSERT_TRUE(row->isPraised) << "王老师 praised it";
-  page->didSelectRowAtIndexPath(*page->tableview, kit::IndexPath::forRow(static_cast<int>(at) + 1, 0));
+  ASSERT_TRUE(driver.tapRow(page->tableview, kit::IndexPath::forRow(static_cast<int>(at) + 1, 0)));
   driver.settle();
   auto detail = std::dynamic_pointer_cast<ClassSpaceDetailViewController>(nav->topViewController());
   ASSERT_TRUE(detail);

@@ -173,7 +173,7 @@ class ClassScreensTest : public ::testing::Test {
     }
     ASSERT_TRUE(m_driver.typeText(login->m_nameInput(), account));
     ASSERT_TRUE(m_driver.typeText(login->m_classIdInput(), password));
-    m_driver.dismissKeyboard();
+    ASSERT_TRUE(m_driver.tapEmptySpot(login->view()));
     ASSERT_TRUE(m_driver.tap(login->loginBtn()));
     ASSERT_TRUE(waitFor([&] { return frame() && frame()->isVisible() && tabs() && tabs()->isVisible(); }));
     ASSERT_TRUE(waitForAppIdle());
@@ -499,7 +499,7 @@ TEST_F(ClassScreensTest, JoiningByClassNumberIsJudgedByTheAnswerAndSendsTheChild
     m_driver.settle();
     ASSERT_TRUE(m_driver.typeText(screen->m_nameInput(), c.childName));
     ASSERT_TRUE(m_driver.typeText(screen->m_classIdInput(), c.classId));
-    m_driver.dismissKeyboard();
+    ASSERT_TRUE(m_driver.tapEmptySpot(screen->view()));
     ASSERT_TRUE(m_driver.tap(screen->joinBtn()));
     EXPECT_TRUE(hudShows(c.tip));
     ASSERT_TRUE(waitForAppIdle());
@@ -560,7 +560,12 @@ TEST_F(ClassScreensTest, TheVisitCardSavesTheTypedNicknameOnlyForAManagedClass) 
     if (!c.typed.empty()) {
       row->cellContentFieldOne()->setText("");
       ASSERT_TRUE(m_driver.typeText(row->cellContentFieldOne(), c.typed));
-      m_driver.dismissKeyboard();
+      // A tap on another row ends the editing, and the row still takes its touch.
+      auto table = card->mGeneralTableView();
+      ASSERT_TRUE(m_driver.tapRow(table, kit::IndexPath::forRow(0, 0)));
+      EXPECT_FALSE(row->cellContentFieldOne()->isFirstResponder());
+      EXPECT_EQ(card->editName(), c.typed);
+      EXPECT_EQ(table->indexPathsForSelectedRows(), std::vector<kit::IndexPath>{kit::IndexPath::forRow(0, 0)});
     }
     ASSERT_TRUE(m_driver.tap(card->rightBtn()));
     EXPECT_TRUE(hudShows(c.tip));
@@ -588,7 +593,7 @@ TEST_F(ClassScreensTest, ATeacherCreatesAClassInASchoolPickedByRegionWithAPhotoA
   EXPECT_TRUE(hudShows(ClassCreateViewController::kNoNameTip));
   m_driver.advance(1.5);
   ASSERT_TRUE(m_driver.typeText(create->classCreate(), "一年级三班"));
-  m_driver.dismissKeyboard();
+  ASSERT_TRUE(m_driver.tapEmptySpot(create->view()));
   ASSERT_TRUE(m_driver.tap(create->confirmBtn()));
   EXPECT_TRUE(hudShows(ClassCreateViewController::kNoSchoolTip));
   m_driver.advance(1.5);
@@ -689,7 +694,7 @@ TEST_F(ClassScreensTest, ClassManagementTurnsApprovalOnRenamesAndKeepsTheDescrip
     ASSERT_NE(nameRow, nullptr);
     nameRow->cellContentFieldOne()->setText("");
     ASSERT_TRUE(m_driver.typeText(nameRow->cellContentFieldOne(), "一年级一班&name=x"));
-    m_driver.dismissKeyboard();
+    ASSERT_TRUE(m_driver.tapEmptySpot(management->view()));
     auto approvalRow = std::dynamic_pointer_cast<ClassListTableViewCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(1, 0)));
     ASSERT_NE(approvalRow, nullptr);
     ASSERT_TRUE(m_driver.tap(approvalRow->cellContentFieldTwo()));
@@ -1121,7 +1126,7 @@ TEST_F(ClassScreensTest, ChangingAClassGroupRefillsTheClassGroupsAndKeepsSelfMad
   navigation()->pushViewController(form, false);
   m_driver.settle();
   ASSERT_TRUE(m_driver.typeText(form->className(), "一年级一班&token=x"));
-  m_driver.dismissKeyboard();
+  ASSERT_TRUE(m_driver.tapEmptySpot(form->view()));
   const int lists = sent("/api/clazz/list");
   ASSERT_TRUE(m_driver.tap(form->submitBtn()));
   EXPECT_TRUE(hudShows(CreateClassViewController::kChangedTip));

@@ -238,8 +238,7 @@ TEST_F(ComposerTest, AHomeworkWrittenWithTheDriverGoesOutInOrderAndTheNextFormKe
     if (subjects->subjectArr[i].subjectName == "语文") chinese = static_cast<int>(i);
   }
   ASSERT_GE(chinese, 0);
-  subjects->didSelectRowAtIndexPath(*subjects->tableView(), kit::IndexPath{0, chinese});
-  driver.settle();
+  ASSERT_TRUE(driver.tapRow(subjects->tableView(), kit::IndexPath{0, chinese}));
   EXPECT_EQ(composer->subjectId, "1");
 
   // Text: the saved template from the chooser.
@@ -253,8 +252,7 @@ TEST_F(ComposerTest, AHomeworkWrittenWithTheDriverGoesOutInOrderAndTheNextFormKe
     if (chooser->templateListArr[i].templateText == text) row = static_cast<int>(i);
   }
   ASSERT_GE(row, 0);
-  chooser->didSelectRowAtIndexPath(*chooser->tableView(), kit::IndexPath{0, row});
-  driver.settle();
+  ASSERT_TRUE(driver.tapRow(chooser->tableView(), kit::IndexPath{0, row}));
   EXPECT_EQ(composer->homeworkContentStr, text);
 
   // Two album photos, told apart by their sizes.

@@ -465,6 +465,80 @@ TEST_F(FeedScreensTest, TheCommentBarsRules) {
   EXPECT_EQ(input->text(), "留着 我");
 }
 
+// A touch on the page takes the focus from the comment input. While the keyboard is
+// up the first touch lands on the page-wide hide-keyboard button and leaves the bar
+// shown; a touch on the page itself or a tap on a post then puts the bar away, and a
+// touch on the bar itself does not.
+TEST_F(FeedScreensTest, TouchingThePageClosesTheKeyboardAndPutsTheCommentBarAway) {
+  openPage();
+  ASSERT_TRUE(waitForPosts(10));
+  const int spring = rowOf("今天的春游");
+  enum class Then { TouchTheBar, TouchThePage, TapAPost };
+  for (const Then then : {Then::TouchTheBar, Then::TouchThePage, Then::TapAPost}) {
+    SCOPED_TRACE(static_cast<int>(then));
+    ASSERT_TRUE(tapInRow(spring, &ClassRoomDynamicTableViewCell::commentButton));
+    ASSERT_TRUE(page->commentView->input()->isFirstResponder());
+    ASSERT_FALSE(page->commentView->isHidden());
+    ASSERT_TRUE(kit::Keyboard::isVisible());
+    ASSERT_TRUE(driver.tapAt(page->view(), kit::Point{160, 250}));
+    EXPECT_FALSE(kit::Keyboard::isVisible());
+    EXPECT_FALSE(page->commentView->input()->isFirstResponder());
+    EXPECT_FALSE(page->commentView->isHidden()) << "the hide-keyboard button leaves the bar";
+    switch (then) {
+      case Then::TouchTheBar:
+        ASSERT_TRUE(driver.tapAt(page->commentView->view(), kit::Point{2, 2}));
+        EXPECT_FALSE(page->commentView->isHidden()) << "a touch on the bar keeps it";
+        ASSERT_TRUE(driver.tapEmptySpot(page->view()));
+        break;
+      case Then::TouchThePage:
+        ASSERT_TRUE(driver.tapEmptySpot(page->view()));
+        break;
+      case Then::TapAPost: {
+        auto cell = cellAt(spring);
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(driver.tap(cell->publishTimeLabel));
+        break;
+      }
+    }
+    EXPECT_TRUE(page->commentView->isHidden());
+    EXPECT_FALSE(kit::Keyboard::isVisible());
+    EXPECT_EQ(nav->topViewController(), page);
+  }
+}
+
+// The detail opened to comment: its keyboard is up once the post has come. A touch
+// on the screen closes the keyboard (the hide-keyboard button over the screen), and
+// a touch that reaches the screen itself hides the comment bar.
+TEST_F(FeedScreensTest, TouchingThePostDetailClosesTheKeyboardAndHidesTheCommentBar) {
+  openPage();
+  ASSERT_TRUE(waitForPosts(10));
+  const int spring = rowOf("今天的春游");
+  auto detail = std::make_shared<DrelClassDynamicDetailViewController>(true);
+  detail->classTalk.talkID = ClassTalk::initWithData(page->classTalkListArr[static_cast<std::size_t>(spring)]).talkID;
+  nav->pushViewController(detail, false);
+  driver.settle();
+  ASSERT_TRUE(waitFor([&] { return detail->classTalk.content.has_value() && kit::Keyboard::isVisible(); }));
+  ASSERT_TRUE(detail->commentView->input()->isFirstResponder());
+  ASSERT_FALSE(detail->commentView->isHidden());
+
+  ASSERT_TRUE(driver.tapAt(detail->view(), kit::Point{160, 250}));
+  EXPECT_FALSE(kit::Keyboard::isVisible());
+  EXPECT_FALSE(detail->commentView->isHidden());
+  ASSERT_TRUE(driver.tapAt(detail->commentView->view(), kit::Point{2, 2}));
+  EXPECT_FALSE(detail->commentView->isHidden()) << "a touch on the bar keeps it";
+  ASSERT_TRUE(driver.tapEmptySpot(detail->view()));
+  EXPECT_TRUE(detail->commentView->isHidden());
+
+  // The comment button brings it back with the keyboard; a send puts both away.
+  ASSERT_TRUE(driver.tap(detail->postView->commentButton));
+  ASSERT_TRUE(detail->commentView->input()->isFirstResponder());
+  EXPECT_FALSE(detail->commentView->isHidden());
+  ASSERT_TRUE(driver.typeText(detail->commentView->input(), "好\n"));
+  ASSERT_TRUE(waitFor([&] { return detail->commentView->isHidden(); }));
+  EXPECT_FALSE(kit::Keyboard::isVisible());
+  EXPECT_EQ(count("SELECT 1 FROM standin_feed_replies WHERE content = '好'", {}), 1u);
+}
+
 TEST_F(FeedScreensTest, AVideoIsDownloadedOnceAndAFailedDownloadLeavesNothing) {
   openPage();
   ASSERT_TRUE(waitForPosts(10));

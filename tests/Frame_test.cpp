@@ -176,7 +176,7 @@ class FrameTest : public ::testing::Test {
     }
     ASSERT_TRUE(m_driver.typeText(login->m_nameInput(), account));
     ASSERT_TRUE(m_driver.typeText(login->m_classIdInput(), accounts::kPassword));
-    m_driver.dismissKeyboard();
+    ASSERT_TRUE(m_driver.tapEmptySpot(login->view()));
     ASSERT_TRUE(m_driver.tap(login->loginBtn()));
     ASSERT_TRUE(waitFor([&] { return frame() && frame()->isVisible() && tabs() && tabs()->isVisible(); }));
     ASSERT_TRUE(waitFor([&] { return answered("findGroupList"); }));
@@ -704,7 +704,7 @@ TEST_F(FrameTest, TheNoticeMailboxListsTheSentNoticeAndOpensItsDetail) {
     }
     return row >= 0;
   }));
-  mailbox->didSelectRowAtIndexPath(*mailbox->tableView(), kit::IndexPath::forRow(row, 0));
+  ASSERT_TRUE(m_driver.tapRow(mailbox->tableView(), kit::IndexPath::forRow(row, 0)));
   m_driver.advance(0.5);
   auto detail = std::dynamic_pointer_cast<NotificationDetailViewController>(stack->topViewController());
   ASSERT_TRUE(detail);

@@ -121,6 +121,9 @@ std::string hsmReadFile(const std::string& path) {
 
 class HomeSchoolMessagesTest : public CommandTableTest {
  protected:
+  // A finger on the key window's screens.
+  kit::UIDriver driver;
+
   void TearDown() override {
     kit::AlertView::removeAll();  // a call sheet left open would lie over the next test's screens
     CommandTableTest::TearDown();
@@ -529,7 +532,7 @@ TEST_F(HomeSchoolMessagesTest, TheStateListsShowChannelsRepliesAndCallOnlyPhoneN
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->currentStateLabel()->text(), r.userId == parent ? "已回" : "未回") << r.userId;
   }
-  replies->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(0, 0));
+  ASSERT_TRUE(driver.tapRow(replies->tableView(), kit::IndexPath::forRow(0, 0)));
   EXPECT_EQ(replies->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 0)), 88);
   EXPECT_EQ(replies->heightForRowAtIndexPath(table, kit::IndexPath::forRow(1, 0)), 44);
   const MemberReadStateModel& row = replies->memberStateListArr[0];
@@ -709,7 +712,7 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   // The row opens the detail, loaded once. (Sign-in makes the voice folder.)
   std::error_code made;
   std::filesystem::create_directories(LocalImageHelper::getStoredFilePath(false), made);
-  mailbox->didSelectRowAtIndexPath(*mailbox->tableView(), kit::IndexPath::forRow(again, 0));
+  ASSERT_TRUE(driver.tapRow(mailbox->tableView(), kit::IndexPath::forRow(again, 0)));
   auto detail = std::dynamic_pointer_cast<NotificationDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->smsMessageType(), "2");  // the row's kind
@@ -774,7 +777,7 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   EXPECT_EQ(detailAsks(), asked);
 
   // "发送方式": the channels of each family.
-  detail->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(0, 1));
+  ASSERT_TRUE(driver.tapRow(detail->tableView(), kit::IndexPath::forRow(0, 1)));
   auto delivery = std::dynamic_pointer_cast<ReadedDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(delivery);
   delivery->viewWillAppear(false);
@@ -788,7 +791,7 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   navigation->popViewController(false);
 
   // "回复": who replied; texting and calling only plain phone numbers.
-  detail->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(1, 1));
+  ASSERT_TRUE(driver.tapRow(detail->tableView(), kit::IndexPath::forRow(1, 1)));
   auto replyList = std::dynamic_pointer_cast<RepliedDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(replyList);
   replyList->viewWillAppear(false);
@@ -943,7 +946,7 @@ TEST_F(TeacherMailboxTest, TheOfficeMailboxSwitchesBoxesAndAReceivedMessageIsAns
   }
   EXPECT_EQ(types, (std::vector<std::string>{"21", "11"}));
 
-  mailbox->didSelectRowAtIndexPath(*mailbox->tableView(), kit::IndexPath::forRow(row, 0));
+  ASSERT_TRUE(driver.tapRow(mailbox->tableView(), kit::IndexPath::forRow(row, 0)));
   auto detail = std::dynamic_pointer_cast<OfficeMessageDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(detail);
   EXPECT_TRUE(detail->isShowBottomView());
@@ -1099,7 +1102,7 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   // Opening it reads it once for 孙小红; coming back sends nothing more.
   std::error_code made;
   std::filesystem::create_directories(LocalImageHelper::getStoredFilePath(false), made);
-  mailbox->didSelectRowAtIndexPath(*mailbox->tableView(), kit::IndexPath::forRow(row, 0));
+  ASSERT_TRUE(driver.tapRow(mailbox->tableView(), kit::IndexPath::forRow(row, 0)));
   auto homework = std::dynamic_pointer_cast<PHomeworkDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(homework);
   EXPECT_EQ(homework->dataMarkId(), homeworkId);
@@ -1156,7 +1159,7 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   EXPECT_EQ(notices->title(), "通知");
   const int noticeRow = rowOf(notices->homeworkListArr, noticeText);
   ASSERT_GE(noticeRow, 0);
-  notices->didSelectRowAtIndexPath(*notices->tableView(), kit::IndexPath::forRow(noticeRow, 0));
+  ASSERT_TRUE(driver.tapRow(notices->tableView(), kit::IndexPath::forRow(noticeRow, 0)));
   auto notice = std::dynamic_pointer_cast<PNotificationDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->title(), "通知");

@@ -565,7 +565,7 @@ TEST_F(HomeSchoolTabsTest, ChildrenTitleSwitchAndDropDown) {
     EXPECT_EQ(page->shadowView()->superview().get(), tabBar->view().get());
     EXPECT_EQ(page->shadowView()->alpha(), 0.5);
     // A touch on the shade closes the list.
-    page->shadowView()->sendActions(kit::controlEvent::TouchDown);
+    ASSERT_TRUE(driver.tap(page->shadowView()));
     EXPECT_TRUE(list->isHidden());
     EXPECT_FALSE(page->shadowView());
     EXPECT_FALSE(page->settingBtnSelected());
@@ -727,7 +727,7 @@ TEST_F(HomeSchoolTabsTest, ARowTapClearsItsMarkAndTheCarouselRowOpensNothing) {
   ASSERT_TRUE(dot(homework));
   EXPECT_FALSE(dot(homework)->isHidden());
 
-  page->didSelectRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 0));
+  ASSERT_TRUE(driver.tapRow(page->tableView(), kit::IndexPath::forRow(0, 0)));
   EXPECT_EQ(navigation->topViewController(), page);
   EXPECT_TRUE(marks.checkInteractZY());  // section 0 clears nothing
 
@@ -804,7 +804,7 @@ TEST_F(HomeSchoolTabsTest, ATouristIsToldAtEveryTapAndNothingOpensOrIsAsked) {
   }
   for (auto [section, row] : {std::pair{0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}}) {
     taps.push_back({"row " + std::to_string(section) + "." + std::to_string(row), [&, section, row] {
-                      parent->didSelectRowAtIndexPath(*parent->tableView(), kit::IndexPath::forRow(row, section));
+                      ASSERT_TRUE(driver.tapRow(parent->tableView(), kit::IndexPath::forRow(row, section)));
                     }});
   }
   taps.push_back({"parent side menu", [&] { parent->imageExViewDidOk(*parent->showLeftViewBtn()); }, true});

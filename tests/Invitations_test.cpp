@@ -283,7 +283,7 @@ TEST_F(InvitationComposerTest, TheMessageAndTheInvitationGoOutSideBySideAndTheLi
   }))
       << list->homeworkListArr.size() << " rows, first: "
       << (list->homeworkListArr.empty() ? "" : list->homeworkListArr[0].messageContent.value_or(""));
-  list->didSelectRowAtIndexPath(*list->tableView(), kit::IndexPath{0, row});
+  ASSERT_TRUE(driver.tapRow(list->tableView(), kit::IndexPath{0, row}));
   driver.settle();
   auto detail = std::dynamic_pointer_cast<InvitationDetailInfoViewController>(navigation->topViewController());
   ASSERT_TRUE(detail);

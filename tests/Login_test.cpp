@@ -194,7 +194,7 @@ class LoginTest : public ::testing::Test {
     login->m_classIdInput()->setText("");
     ASSERT_TRUE(m_driver.typeText(login->m_nameInput(), account));
     ASSERT_TRUE(m_driver.typeText(login->m_classIdInput(), password));
-    m_driver.dismissKeyboard();
+    ASSERT_TRUE(m_driver.tapEmptySpot(login->view()));
     ASSERT_TRUE(m_driver.tap(login->loginBtn()));
   }
 

@@ -139,7 +139,7 @@ class PicturesTest : public ::testing::Test {
     }
     ASSERT_TRUE(m_driver.typeText(login->m_nameInput(), account));
     ASSERT_TRUE(m_driver.typeText(login->m_classIdInput(), accounts::kPassword));
-    m_driver.dismissKeyboard();
+    ASSERT_TRUE(m_driver.tapEmptySpot(login->view()));
     ASSERT_TRUE(m_driver.tap(login->loginBtn()));
     ASSERT_TRUE(waitFor([&] { return frame() && frame()->isVisible() && tabs() && tabs()->isVisible(); }));
     linger();

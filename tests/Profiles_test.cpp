@@ -247,7 +247,8 @@ class ProfilesTest : public CommandTableTest {
     ASSERT_TRUE(field->isFirstResponder());
     field->setText("");
     ASSERT_TRUE(driver.typeText(field, text));
-    driver.dismissKeyboard();
+    ASSERT_TRUE(driver.pressReturn(field));
+    ASSERT_FALSE(field->isFirstResponder());
     driver.settle();
   }
 
@@ -888,7 +889,7 @@ TEST_F(ProfilesTest, EveryPageEndsItsSpinnerAndStaysUsableOnEveryFailure) {
       ASSERT_TRUE(field->becomeFirstResponder());
       field->setText("");
       ASSERT_TRUE(driver.typeText(field, "李明家长二"));
-      driver.dismissKeyboard();
+      ASSERT_TRUE(driver.pressReturn(field));
     }
     FaultCase saved = c;
     if (c.fault != ProfileFault::Refuse) saved.tip = "保存失败";
@@ -957,7 +958,7 @@ TEST_F(ProfilesTest, TheHiddenRoadsWorkWhenCalled) {
   // Its school row opens the school search, whose choice the page keeps.
   signIn(li, false, "李明家长");
   push(editor);
-  editor->didSelectRowAtIndexPath(*editor->editDetailTableView(), kit::IndexPath::forRow(1, 2));
+  ASSERT_TRUE(driver.tapRow(editor->editDetailTableView(), kit::IndexPath::forRow(1, 2)));
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   auto chooser = std::dynamic_pointer_cast<SearchSchoolViewController>(navigation->topViewController());
   ASSERT_NE(chooser, nullptr);
@@ -987,8 +988,7 @@ TEST_F(ProfilesTest, TheHiddenRoadsWorkWhenCalled) {
       profile->userDetailTableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(1, 0)));
   ASSERT_NE(rankRow, nullptr);
   ASSERT_TRUE(rankRow->rankName()->hasActions(kit::controlEvent::TouchUpInside));
-  rankRow->rankName()->sendActions(kit::controlEvent::TouchUpInside);
-  driver.settle();
+  ASSERT_TRUE(driver.tap(rankRow->rankName()));
   EXPECT_EQ(navigation->topViewController(), profile);
 
   // Its head-image upload sends the stored nick name and keeps the picture.

@@ -21,6 +21,7 @@
 #include "kit/ui/Application.h"
 #include "kit/foundation/Config.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/TextField.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Screen.h"
@@ -69,7 +70,6 @@ class TopicsTest : public CommandTableTest {
   }
 
   void TearDown() override {
-    driver.dismissKeyboard();
     kit::Config::shared().set("platform.hosts", hosts);
     kit::UserDefaults::standard().setBool("KEY_IS_TOURIST", false);
     window->setRootViewController(nullptr);
@@ -209,6 +209,10 @@ TEST_F(TopicsTest, ThePlaceholderComesBackOnlyWhenTheInputIsEmpty) {
   };
   auto bar = WriteCommentView::initWithFrameForTopic(kit::Rect(0, 508, 320, 60));
   home->view()->addSubview(bar);
+  // Another field on the screen: focusing it ends the bar's editing.
+  auto other = std::make_shared<kit::TextField>(kit::Rect(20, 100, 280, 30));
+  other->setPlaceholder("别处");
+  home->view()->addSubview(other);
   for (const Case& c : {Case{"", true}, Case{"  ", false}, Case{"好", false}}) {
     SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
     bar->inputTextView()->setText("");
@@ -217,7 +221,8 @@ TEST_F(TopicsTest, ThePlaceholderComesBackOnlyWhenTheInputIsEmpty) {
     if (*c.typed) {
       ASSERT_TRUE(driver.typeText(bar->inputTextView(), c.typed));
     }
-    driver.dismissKeyboard();
+    ASSERT_TRUE(driver.tap(other));
+    ASSERT_FALSE(bar->inputTextView()->isFirstResponder());
     EXPECT_EQ(!bar->writeCommentLabel()->isHidden(), c.shown);
   }
 }
@@ -452,7 +457,8 @@ TEST_F(TopicsTest, AFailedCommentKeepsTheTypedTextAndEndsTheSpinner) {
     EXPECT_EQ(spinners(), 0);
     if (c.fault != 3) {
       EXPECT_EQ(page->commentView()->inputTextView()->text(), "我 的 看法") << "the text is kept";
-      driver.dismissKeyboard();
+      ASSERT_TRUE(driver.tapEmptySpot(page->view()));
+      EXPECT_FALSE(kit::Keyboard::isVisible());
       driver.advance(1.5);
       ASSERT_TRUE(driver.tap(page->backBtn()));
       driver.advance(1.0);

@@ -49,7 +49,6 @@ class VotesTest : public CommandTableTest {
   }
 
   void TearDown() override {
-    driver.dismissKeyboard();
     window->setRootViewController(nullptr);
     navigation.reset();
     platform.clearFaults();

@@ -50,7 +50,7 @@ for exe in "$app" "$standin"; do
 done
 
 contains "$work/hearthline-help.out" "--window" "--script FILE" "--shots DIR" "Scripted steps" \
-  "tap TEXT" "tap-if TEXT" "tap-at X Y" "type TEXT" "return" "dismiss-keyboard" "tab N" "wait S" \
+  "tap TEXT" "tap-if TEXT" "tap-at X Y" "type TEXT" "return" "tap-empty" "tab N" "wait S" \
   "advance S" "expect TEXT [S]" "expect-not TEXT" "shoot NAME" "open NAME" "background" "foreground" \
   "HEARTHLINE_HOME" "Library/Logs/hearthline.log"
 contains "$work/hearthline-standin-help.out" "--database FILE" "--log FILE"

@@ -20,6 +20,7 @@
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/TextView.h"
+#include "kit/ui/ViewController.h"
 #include "kit/ui/Window.h"
 
 namespace kit::sim {
@@ -120,7 +121,9 @@ std::string_view ScriptRunner::stepsHelp() {
                     scrolls, a paging one turns its page; else a pan)
   type TEXT         types TEXT into the focused field, one character at a time
   return            presses the return key of the focused field
-  dismiss-keyboard  ends editing: the keyboard goes down
+  tap-empty         touches an empty part of the screen shown (no control under
+                    the finger): screens that end editing on a touch put the
+                    keyboard away; fails when the screen has no such spot
   tab N             taps button N (from 0) of the tab bar on screen, also inside a
                     side-menu container; fails when the bar is hidden or covered
   hold TEXT S       puts a finger where TEXT is shown, keeps it there for S seconds
@@ -392,8 +395,9 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
       return "not on screen (shown: " + joined(driver.visibleTexts()) + ")";
     return {};
   }
-  if (verb == "dismiss-keyboard") {
-    driver.dismissKeyboard();
+  if (verb == "tap-empty") {
+    auto screen = driver.visibleViewController();
+    if (!screen || !driver.tapEmptySpot(screen->view())) return "no empty spot on the screen";
     return {};
   }
   if (verb == "shoot") return shoot(argument);

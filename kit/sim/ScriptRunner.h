@@ -17,7 +17,8 @@
 //   pick-image FILE   the image picker on screen picks the picture of FILE
 //   type TEXT         types into the first responder, one character at a time
 //   return            presses the return key of the first responder
-//   dismiss-keyboard  ends editing: the keyboard goes down
+//   tap-empty         touches an empty part of the screen shown: screens that end
+//                     editing on a touch put the keyboard away
 //   tab N             taps button N (from 0) of the tab bar on screen (the one a
 //                     container such as a side menu shows included)
 //   wait SECONDS      lets the run loop run for that long in real time

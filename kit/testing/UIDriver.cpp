@@ -13,12 +13,14 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PickerView.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Toolbar.h"
 #include "kit/ui/TextView.h"
@@ -87,6 +89,28 @@ bool reached(const View* target, const View& view) {
     if (dynamic_cast<const Control*>(v) || !v->gestureRecognizers().empty()) return false;
   }
   return true;
+}
+
+// A button that draws nothing (no title, picture or background): a person sees the
+// screen behind it, as with the screen-wide button some screens spread under the
+// keyboard to put it away.
+bool drawsNothing(const View& view) {
+  auto* button = dynamic_cast<const Button*>(&view);
+  return button && button->currentTitle().empty() && !button->currentImage() && !button->currentBackgroundImage() &&
+         button->backgroundColor().isClear();
+}
+
+// Whether a touch on `target` lands on an empty part of `view`: `target` is the view
+// or lies inside it, and nothing drawn below the view on the way handles touches of
+// its own (a control, a table cell, a view with a gesture recogniser).
+bool emptyUpTo(const View* target, const View& view) {
+  for (const View* v = target; v; v = v->superviewPtr()) {
+    if (v == &view) return true;
+    if (drawsNothing(*v)) continue;
+    if (dynamic_cast<const Control*>(v) || dynamic_cast<const TableViewCell*>(v) || !v->gestureRecognizers().empty())
+      return false;
+  }
+  return false;
 }
 
 }  // namespace
@@ -199,6 +223,33 @@ bool UIDriver::tap(const std::shared_ptr<View>& view, int tapCount) {
 
 bool UIDriver::tapAt(const std::shared_ptr<View>& view, std::optional<Point> point, int tapCount) {
   return touch(view, false, point, [&](Window& w, Point at) { return w.sendTap(at, tapCount); });
+}
+
+bool UIDriver::tapEmptySpot(const std::shared_ptr<View>& view) {
+  if (!view || !view->isVisibleOnScreen()) return false;
+  auto own = view->window();
+  if (!own) return false;
+  own->layoutPass();
+  const Rect keys = Keyboard::isVisible() ? Keyboard::shownFrame() : Rect();
+  const Rect b = view->bounds();
+  constexpr double kStep = 8;
+  for (double y = b.minY() + kStep / 2; y < b.maxY(); y += kStep) {
+    for (double x = b.minX() + kStep / 2; x < b.maxX(); x += kStep) {
+      auto [w, at] = fingerOn(*view, Point{x, y});
+      if (!w) return false;
+      if (Keyboard::isVisible()) {
+        const Point onScreen{at.x + w->frame().x(), at.y + w->frame().y()};
+        if (keys.contains(onScreen)) continue;
+      }
+      if (at.x < 0 || at.y < 0 || at.x >= w->bounds().width() || at.y >= w->bounds().height()) continue;
+      auto target = w->hitTest(at);
+      if (!target || !emptyUpTo(target.get(), *view)) continue;
+      const bool taken = w->sendTap(at);
+      settle();
+      return taken;
+    }
+  }
+  return false;
 }
 
 bool UIDriver::tapText(const std::string& text) { return tap(findByText(text)); }
@@ -466,10 +517,6 @@ bool UIDriver::scrollTo(const std::shared_ptr<ScrollView>& scrollView, Point off
   if (!scrollView) return false;
   Point now = scrollView->contentOffset();
   return drag(scrollView, {now.x - offset.x, now.y - offset.y});
-}
-
-void UIDriver::dismissKeyboard() {
-  if (auto w = window()) w->endEditing(true);
 }
 
 // --- Alerts, sheets and HUDs -------------------------------------------------------------------------

@@ -85,6 +85,13 @@ class UIDriver {
   // centre when none). For a test that means the place, not a control (the dimming
   // around a pop-up, the cover over a list). False when nothing takes the touch.
   bool tapAt(const std::shared_ptr<View>& view, std::optional<Point> point = std::nullopt, int tapCount = 1);
+  // Touches an empty part of `view` as a person does to put the keyboard away: the
+  // first spot, reading from the top left on an 8-point grid and clear of the
+  // keyboard, where nothing drawn in `view` that handles touches lies under the
+  // finger (no control, table cell or view with a gesture recogniser; a button that
+  // draws nothing counts as empty and takes the touch). False when every spot is
+  // taken.
+  bool tapEmptySpot(const std::shared_ptr<View>& view);
   // Taps the (front-most) view showing `text`; false when there is none.
   bool tapText(const std::string& text);
   // Holds a finger on the centre of `view` for `seconds` of the main run loop's clock
@@ -133,8 +140,6 @@ class UIDriver {
   bool drag(const std::shared_ptr<View>& view, Point distance);
   // Drags until the content offset is `offset` (no bounce past the edges unless asked).
   bool scrollTo(const std::shared_ptr<ScrollView>& scrollView, Point offset);
-  // Ends editing in the window: the keyboard goes down.
-  void dismissKeyboard();
 
   // --- Alerts, sheets and HUDs -------------------------------------------------------------------
   std::vector<std::shared_ptr<AlertView>> alerts() const;

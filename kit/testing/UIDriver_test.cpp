@@ -54,6 +54,11 @@ class ListScreen : public ViewController {
         std::make_shared<TapGestureRecognizer>([this](GestureRecognizer&) { m_log.push_back(m_name + ".banner"); }));
     view()->addSubview(banner);
   }
+  // A touch on the screen puts the keyboard away.
+  void touchesBegan(const Touch&) override {
+    m_log.push_back(m_name + ".touch");
+    view()->endEditing(true);
+  }
   void viewWillAppear(bool) override { m_log.push_back(m_name + ".willAppear"); }
   void viewDidAppear(bool) override { m_log.push_back(m_name + ".didAppear"); }
   void viewWillDisappear(bool) override { m_log.push_back(m_name + ".willDisappear"); }
@@ -238,8 +243,45 @@ TEST_F(UIDriverTest, TypingNeedsAFieldThatCanBeTapped) {
   ASSERT_EQ(found, field);
   EXPECT_TRUE(driver.typeText(found, "你好"));
   EXPECT_EQ(field->text(), "你好");
-  driver.dismissKeyboard();
+  ASSERT_TRUE(driver.tapEmptySpot(home->view()));
   EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_EQ(log.back(), "首页.touch");
+}
+
+TEST_F(UIDriverTest, AnEmptySpotIsOneNoControlOrRecognizerTakes) {
+  auto field = std::make_shared<TextField>(Rect(20, 400, 280, 30));
+  home->view()->addSubview(field);
+  ASSERT_TRUE(driver.tap(field));
+  ASSERT_TRUE(field->isFirstResponder());
+  // A screen covered by a titled button or a tap-taking label has no empty spot.
+  auto cover = std::make_shared<Button>(home->view()->bounds());
+  cover->setTitle("遮挡");
+  home->view()->addSubview(cover);
+  log.clear();
+  EXPECT_FALSE(driver.tapEmptySpot(home->view()));
+  EXPECT_TRUE(field->isFirstResponder());
+  auto covered = std::make_shared<Label>(home->view()->bounds());
+  covered->setUserInteractionEnabled(true);
+  covered->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([](GestureRecognizer&) {}));
+  cover->removeFromSuperview();
+  home->view()->addSubview(covered);
+  EXPECT_FALSE(driver.tapEmptySpot(home->view()));
+  EXPECT_TRUE(log.empty());
+  // A plain label lets the touch through to the screen.
+  covered->removeFromSuperview();
+  auto plain = std::make_shared<Label>(home->view()->bounds());
+  plain->setText("说明");
+  home->view()->addSubview(plain);
+  ASSERT_TRUE(driver.tapEmptySpot(home->view()));
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_EQ(log, Log{"首页.touch"});
+  // A button that draws nothing is the screen as a person sees it: it takes the touch.
+  int hides = 0;
+  auto invisible = std::make_shared<Button>(home->view()->bounds());
+  invisible->addAction(controlEvent::TouchUpInside, [&](Control&) { ++hides; });
+  home->view()->addSubview(invisible);
+  ASSERT_TRUE(driver.tapEmptySpot(home->view()));
+  EXPECT_EQ(hides, 1);
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ TEST_F(LoginViewControllerTest, EditingSwitchesTheRowIconsAndTheKeyboardLiftsThe
   EXPECT_EQ(login->classTipLab()->image()->name(), "login_user_password_image_press");
   EXPECT_EQ(login->nameTipLab()->image()->name(), "login_user_name_image");
   EXPECT_EQ(login->view()->frame().minY(), -80);
-  driver.dismissKeyboard();
+  ASSERT_TRUE(driver.tapEmptySpot(login->view()));
   EXPECT_EQ(login->view()->frame().minY(), 0);
   ASSERT_TRUE(driver.tap(login->m_nameInput()));
   EXPECT_EQ(login->nameTipLab()->image()->name(), "login_user_name_image_press");

@@ -221,7 +221,7 @@ TEST_F(RecoveryScreensTest, NextStepChecksComeInOrderAndStopBeforeAnyRequest) {
     type(verify->m_classIdInput(), c.code);
     if (c.role == 1) driver.tap(verify->teacherLoginSelectBtn());
     if (c.role == 3) driver.tap(verify->parentLoginSelectBtn());
-    driver.dismissKeyboard();
+    ASSERT_TRUE(driver.tapEmptySpot(verify->view()));
     ASSERT_TRUE(driver.tap(verify->confirmBtn()));
     if (c.alert) {
       EXPECT_EQ(alertMessage(), c.alert);
@@ -242,7 +242,7 @@ TEST_F(RecoveryScreensTest, ALongerTextHoldingANumberGoesToThePlatformAsTyped) {
   type(verify->telInput(), "1381234567890");
   type(verify->m_classIdInput(), "123456");
   driver.tap(verify->teacherLoginSelectBtn());
-  driver.dismissKeyboard();
+  ASSERT_TRUE(driver.tapEmptySpot(verify->view()));
   ASSERT_TRUE(driver.tap(verify->confirmBtn()));
   // The check is asked for (here nobody answers): the number was not refused.
   EXPECT_TRUE(waitForTip(VerifyCodeViewController::kSendFailedText));
@@ -264,7 +264,7 @@ TEST_F(RecoveryScreensTest, RoleButtonsToggleAndExcludeEachOther) {
   // No role: the next step asks for one.
   type(verify->telInput(), "13812345678");
   type(verify->m_classIdInput(), "123456");
-  driver.dismissKeyboard();
+  ASSERT_TRUE(driver.tapEmptySpot(verify->view()));
   driver.tap(verify->confirmBtn());
   EXPECT_EQ(alertMessage(), VerifyCodeViewController::kNoRoleText);
 }
@@ -277,7 +277,7 @@ TEST_F(RecoveryScreensTest, GettingACodeConfirmsTheNumberAndAFailedSendStartsNoC
   kit::AlertView::removeAll();
 
   type(verify->telInput(), "13812345678");
-  driver.dismissKeyboard();
+  ASSERT_TRUE(driver.tapEmptySpot(verify->view()));
   driver.tap(verify->getVerifyCodeBtn());
   auto confirm = driver.topAlert();
   ASSERT_NE(confirm, nullptr);
@@ -327,7 +327,7 @@ TEST_F(RecoveryScreensTest, ARestingButtonIgnoresTaps) {
   auto verify = std::make_shared<VerifyCodeViewController>(true);
   show(verify);
   type(verify->telInput(), "13812345678");
-  driver.dismissKeyboard();
+  ASSERT_TRUE(driver.tapEmptySpot(verify->view()));
   verify->startTime(verify->getVerifyCodeBtn());
   driver.tap(verify->getVerifyCodeBtn());
   EXPECT_TRUE(driver.alerts().empty());
@@ -388,7 +388,7 @@ TEST_F(RecoveryScreensTest, NewPasswordChecksComeBeforeAnyRequest) {
     EXPECT_EQ(step->titleLabel()->text(), "找回密码");
     type(step->passwordInput(), c.first);
     type(step->confirmInput(), c.second);
-    driver.dismissKeyboard();
+    ASSERT_TRUE(driver.tapEmptySpot(step->view()));
     ASSERT_TRUE(driver.tapText("完成"));
     EXPECT_TRUE(waitForTip(c.tip));
     driver.advance(1.5);
@@ -606,7 +606,7 @@ TEST_F(RecoveryScreensTest, PagedLoginViewHandsItsFormsToItsDelegate) {
 
   type(pages->m_nameLeft(), "13800000001");
   type(pages->m_pwdLeft(), "secret");
-  driver.dismissKeyboard();
+  ASSERT_TRUE(driver.tapEmptySpot(loginView));
   ASSERT_TRUE(driver.tap(pages->loginConfirmBtn()));
   EXPECT_EQ(delegate->logins, std::vector<std::string>{"13800000001/secret"});
 

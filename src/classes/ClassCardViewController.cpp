@@ -5,7 +5,9 @@
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
+#include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/TextField.h"
+#include "kit/ui/TextView.h"
 #include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
 #include "ui/PubllicMaskViewHelper.h"
@@ -15,6 +17,15 @@ namespace hl {
 namespace {
 
 constexpr const char* kClassCardCellIdentifier = "searchClassViewCell";
+
+// Every text field and text view in the tree gives up the keyboard.
+void classCardResignInputs(kit::View& view) {
+  for (const auto& subview : view.subviews()) {
+    classCardResignInputs(*subview);
+    if (dynamic_cast<kit::TextField*>(subview.get()) || dynamic_cast<kit::TextView*>(subview.get()))
+      subview->resignFirstResponder();
+  }
+}
 
 }  // namespace
 
@@ -41,11 +52,13 @@ void ClassCardViewController::viewDidLoad() {
   } else {
     view()->addSubview(m_saveBtn);
   }
-}
 
-void ClassCardViewController::touchesBegan(const kit::Touch& touch) {
-  BaseViewController::touchesBegan(touch);
-  view()->endEditing(true);
+  // A tap anywhere, on a row too, ends editing; the row still gets its own touch.
+  auto endsEditing = std::make_shared<kit::TapGestureRecognizer>([weak](kit::GestureRecognizer&) {
+    if (auto card = weak.lock()) classCardResignInputs(*card->view());
+  });
+  endsEditing->setCancelsTouchesInView(false);
+  view()->addGestureRecognizer(endsEditing);
 }
 
 int ClassCardViewController::numberOfRowsInSection(kit::TableView& table, int section) {

@@ -30,7 +30,6 @@ class ClassCardViewController : public BaseViewController, public ClassListTable
   std::string userID;
 
   void viewDidLoad() override;
-  void touchesBegan(const kit::Touch& touch) override;
 
   // "保存".
   void rightBtnAction();

@@ -20,6 +20,8 @@
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Keyboard.h"
+#include "kit/ui/TableView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 
@@ -296,6 +298,54 @@ TEST_F(ClassEditingTest, TheClassBarControlsSitLowerBeforeSystem7) {
     auto chooser = std::make_shared<SearchSchoolViewController>();
     chooser->view();
     EXPECT_EQ(chooser->selectRegionBtn()->frame(), kit::Rect(320 - 62, c.y, 43, 22.5));
+  }
+}
+
+// The visit card ends editing on a tap anywhere, on a row as well, and what the finger
+// touched still gets the touch: the row is selected, another field takes the focus.
+TEST_F(ClassEditingTest, TheVisitCardEndsEditingOnATapAnywhereWithoutTakingTheRowsTouch) {
+  auto card = std::make_shared<ClassCardViewController>();
+  card->userName = "王老师";
+  card->userID = "1001";
+  card->userNickName = "王";
+  auto navigation = std::make_shared<kit::NavigationController>(card);
+  navigation->setNavigationBarHidden(true);
+  window->setRootViewController(navigation);
+  kit::UIDriver driver(window);
+  driver.settle();
+  auto table = card->mGeneralTableView();
+  auto nickname = std::dynamic_pointer_cast<ClassListTableViewCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(2, 0)));
+  ASSERT_NE(nickname, nullptr);
+  auto field = nickname->cellContentFieldOne();
+  enum class Touch { Row, EmptySpot, TheFieldAgain };
+  for (const Touch touch : {Touch::Row, Touch::EmptySpot, Touch::TheFieldAgain}) {
+    SCOPED_TRACE(static_cast<int>(touch));
+    table->selectRowAtIndexPath(std::nullopt, false, kit::TableViewScrollPosition::None);
+    field->setText("");
+    ASSERT_TRUE(driver.typeText(field, "小王"));
+    ASSERT_TRUE(field->isFirstResponder());
+    switch (touch) {
+      case Touch::Row:
+        ASSERT_TRUE(driver.tapRow(table, kit::IndexPath::forRow(0, 0)));
+        EXPECT_FALSE(field->isFirstResponder());
+        EXPECT_EQ(table->indexPathsForSelectedRows(), std::vector<kit::IndexPath>{kit::IndexPath::forRow(0, 0)});
+        break;
+      case Touch::EmptySpot:
+        ASSERT_TRUE(driver.tapEmptySpot(card->view()));
+        EXPECT_FALSE(field->isFirstResponder());
+        break;
+      case Touch::TheFieldAgain:
+        // The field is a control: the screen's tap leaves it its touch. Return closes it.
+        ASSERT_TRUE(driver.tapEmptySpot(card->view()));
+        ASSERT_FALSE(field->isFirstResponder());
+        ASSERT_TRUE(driver.tap(field));
+        EXPECT_TRUE(field->isFirstResponder());
+        ASSERT_TRUE(driver.pressReturn(field));
+        EXPECT_FALSE(field->isFirstResponder());
+        break;
+    }
+    EXPECT_FALSE(kit::Keyboard::isVisible());
+    EXPECT_EQ(card->editName(), "小王");
   }
 }
 

@@ -297,8 +297,8 @@ TEST_F(UserDetailCellOnScreen, TheCellAsksThePickerQuestionsButNoneOfTheFourFiel
   EXPECT_TRUE(field->clearText());
   EXPECT_EQ(field->text(), "");
   ASSERT_TRUE(driver.pressReturn(field));
-  driver.dismissKeyboard();
 
+  // Focusing the next row ends the first one's editing.
   ASSERT_TRUE(driver.tap(sex->cellContentField()));
   ASSERT_TRUE(sex->cellContentField()->isFirstResponder());
   driver.settle();
@@ -306,7 +306,6 @@ TEST_F(UserDetailCellOnScreen, TheCellAsksThePickerQuestionsButNoneOfTheFourFiel
   EXPECT_EQ(sex->cellPickView()->numberOfComponents(), 1);
   EXPECT_EQ(sex->cellPickView()->numberOfRowsInComponent(0), 2);
   EXPECT_EQ(sex->cellPickView()->titleForRow(1, 0), "女");
-  driver.dismissKeyboard();
 
   for (const char* sent : {"didBegin", "didEnd", "shouldReturn", "components", "rows", "width", "rowHeight", "title",
                            "didSelect 1 0"}) {

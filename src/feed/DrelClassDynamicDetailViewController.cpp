@@ -340,6 +340,15 @@ void DrelClassDynamicDetailViewController::keyboardWillBeHidden(const kit::Notif
   hiddenKeyboardBtn()->setHidden(true);
 }
 
+void DrelClassDynamicDetailViewController::touchesBegan(const kit::Touch& touch) {
+  // Only a touch outside the bar puts it away.
+  if (!commentView || (touch.view && (touch.view == commentView->view().get() ||
+                                      touch.view->isDescendantOf(commentView->view().get()))))
+    return;
+  commentView->unfocus();
+  commentView->setHidden(true);
+}
+
 void DrelClassDynamicDetailViewController::hiddenKeyboardBtnAction(kit::Button&) {
   hiddenKeyboardBtn()->setHidden(true);
   commentView->unfocus();

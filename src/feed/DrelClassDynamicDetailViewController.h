@@ -73,6 +73,9 @@ class DrelClassDynamicDetailViewController : public BaseViewController,
   void deleteReply();
 
   // --- The keyboard and the comment bar ---------------------------------------------------------
+  // A touch that reaches the screen itself, outside the comment bar: the keyboard
+  // closes and the bar hides.
+  void touchesBegan(const kit::Touch& touch) override;
   void keyboardWasShown(const kit::Notification& notification) override;
   void keyboardWillBeHidden(const kit::Notification& notification) override;
   void hiddenKeyboardBtnAction(kit::Button& sender) override;

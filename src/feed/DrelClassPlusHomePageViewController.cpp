@@ -612,6 +612,15 @@ void DrelClassPlusHomePageViewController::didSelectRowAtIndexPath(kit::TableView
   commentView->setHidden(true);
 }
 
+void DrelClassPlusHomePageViewController::touchesBegan(const kit::Touch& touch) {
+  // Only a touch outside the bar puts it away.
+  if (!commentView || (touch.view && (touch.view == commentView->view().get() ||
+                                      touch.view->isDescendantOf(commentView->view().get()))))
+    return;
+  commentView->unfocus();
+  commentView->setHidden(true);
+}
+
 void DrelClassPlusHomePageViewController::scrollViewWillBeginDragging(kit::ScrollView&) { commentView->unfocus(); }
 
 // --- Album grid -------------------------------------------------------------------------------------------------

@@ -115,6 +115,9 @@ class DrelClassPlusHomePageViewController : public SpeRefreshAndLoadViewControll
   void keyboardWasShown(const kit::Notification& notification) override;
   void keyboardWillBeHidden(const kit::Notification& notification) override;
   void hiddenKeyboardBtnAction(kit::Button& sender) override;
+  // A touch on the page itself, outside the comment bar: the input loses the focus and
+  // the bar hides.
+  void touchesBegan(const kit::Touch& touch) override;
   void scrollViewWillBeginDragging(kit::ScrollView& scrollView) override;
 
   // --- Posts table ---------------------------------------------------------------------------------------------
