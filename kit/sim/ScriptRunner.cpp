@@ -84,15 +84,6 @@ void revealInScrollViews(View& view) {
   }
 }
 
-// The control a finger on `view` presses: the view itself or the nearest control
-// around it (a button's title label stands for its button).
-std::shared_ptr<Control> scriptControlOf(const std::shared_ptr<View>& view) {
-  for (auto at = view; at; at = at->superview()) {
-    if (auto control = std::dynamic_pointer_cast<Control>(at)) return control;
-  }
-  return nullptr;
-}
-
 // "TEXT SECONDS": the text and the seconds after its last blank.
 bool scriptTextAndSeconds(const std::string& argument, std::string& text, double& seconds) {
   const std::size_t cut = argument.find_last_of(" \t");
@@ -123,17 +114,21 @@ std::string_view ScriptRunner::stepsHelp() {
   tap-if TEXT       the same, and nothing when TEXT is not shown
   tap-at X Y        taps the point X Y (points from the screen's top left) as a click
                     would: an open alert or sheet takes it before the screen below
-  drag X Y DX DY    a finger put down at X Y moves by DX DY and lifts: the scroll
-                    view under it scrolls (a paging one turns its page), else a pan
+  drag X Y DX DY    a finger put down at X Y moves by DX DY in a few steps and lifts,
+                    as the window's mouse does: the views under it decide (a row's
+                    swipe when mostly sideways, else the scroll view under it
+                    scrolls, a paging one turns its page; else a pan)
   type TEXT         types TEXT into the focused field, one character at a time
   return            presses the return key of the focused field
   dismiss-keyboard  ends editing: the keyboard goes down
   tab N             taps button N (from 0) of the tab bar on screen, also inside a
                     side-menu container; fails when the bar is hidden or covered
-  hold TEXT S       puts a finger on the control showing TEXT, keeps it there for S
-                    seconds and lifts it inside (hold-to-talk)
-  hold-out TEXT S   the same, but the finger slides off the control before it lifts
-                    (a cancelled hold-to-talk)
+  hold TEXT S       puts a finger where TEXT is shown, keeps it there for S seconds
+                    and lifts it there: whatever is under it takes the whole hold
+                    (a hold-to-talk button, a long press on a bubble)
+  hold-out TEXT S   the same, but the finger slides up off what it pressed before it
+                    lifts (a cancelled hold-to-talk)
+  hold-at X Y S     holds a finger on the point X Y for S seconds and lifts it there
   pick-image FILE   hands the image picker on screen the picture of FILE, as if the
                     user had chosen it
   wait S            lets the app run for S seconds
@@ -256,17 +251,23 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
     // A finger reaches the front window: an open alert or sheet before the screen.
     auto window = Application::shared().inputWindow();
     if (!window) return "no window";
-    window->layoutPass();
-    // As the window's mouse does: the scroll view under the finger follows it, else the
-    // views under it see a pan.
-    for (auto view = window->hitTest({x, y}); view; view = view->superview()) {
-      if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view); scroll && scroll->isScrollEnabled()) {
-        scroll->drag({dx, dy}, 4);
-        driver.settle();
-        return {};
-      }
-    }
-    if (!window->sendPan({x, y}, {dx, dy}, 4)) return "nothing takes a drag there";
+    // As the window's mouse does: the views under the finger decide what the drag
+    // is (a scroll, a swipe, a pan, a control followed off its edge).
+    if (!window->touchDown({x, y})) return "nothing takes a drag there";
+    for (int i = 1; i <= 4; ++i) window->touchMove({x + dx * i / 4, y + dy * i / 4});
+    window->touchUp({x + dx, y + dy});
+    driver.settle();
+    return {};
+  }
+  if (verb == "hold-at") {
+    std::istringstream in(argument);
+    double x = 0, y = 0, seconds = 0;
+    if (!(in >> x >> y >> seconds) || !(in >> std::ws).eof() || seconds < 0) return "needs three numbers: x y seconds";
+    auto window = Application::shared().inputWindow();
+    if (!window) return "no window";
+    if (!window->touchDown({x, y})) return "nothing takes a finger there";
+    letRun(seconds);
+    window->touchUp({x, y});
     driver.settle();
     return {};
   }
@@ -277,15 +278,24 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
     auto view = target(driver, text);
     if (!view) return "not on screen (shown: " + joined(driver.visibleTexts()) + ")";
     if (std::string why = scriptCovered(*view); !why.empty()) return why;
-    auto control = scriptControlOf(view);
-    if (!control || !control->isEnabled()) return "no control takes a finger there";
-    control->sendActions(controlEvent::TouchDown);
+    revealInScrollViews(*view);
+    auto window = view->window();
+    if (!window) return "not on screen";
+    window->layoutPass();
+    // The finger goes where the text is shown, and whatever the window finds there
+    // takes it (the button around a title, the bubble around a message).
+    const Point at = view->convertToWindow({view->bounds().midX(), view->bounds().midY()});
+    auto hit = window->hitTest(at);
+    if (!hit) return "nothing takes a finger there";
+    if (!window->touchDown(at)) return "nothing takes a finger there";
     letRun(seconds);
     if (verb == "hold") {
-      control->sendActions(controlEvent::TouchUpInside);
+      window->touchUp(at);
     } else {
-      control->sendActions(controlEvent::TouchDragExit);
-      control->sendActions(controlEvent::TouchUpOutside);
+      // Off the top of what the finger pressed, a step at a time.
+      const Point top = hit->convertToWindow({hit->bounds().midX(), -60});
+      for (int i = 1; i <= 3; ++i) window->touchMove({at.x + (top.x - at.x) * i / 3, at.y + (top.y - at.y) * i / 3});
+      window->touchUp(top);
     }
     driver.settle();
     return {};

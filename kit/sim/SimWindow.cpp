@@ -226,67 +226,22 @@ class Simulator {
     }
   }
 
+  // The mouse is a finger on the window in front when the button went down (an
+  // alert's or a sheet's before the app's): down, moves while held, up.
   void press(Point p) {
-    m_pressed = true;
-    m_dragging = false;
-    m_scrolling.reset();
-    m_start = p;
-    m_startTime = std::chrono::steady_clock::now();
     auto window = inputWindow();
-    m_highlighted.reset();
-    for (auto view = window ? window->hitTest(p) : nullptr; view; view = view->superview()) {
-      if (auto control = std::dynamic_pointer_cast<Control>(view)) {
-        if (control->isEnabled()) {
-          control->setHighlighted(true);
-          m_highlighted = control;
-        }
-        break;
-      }
-    }
+    m_touched = window;
+    m_pressed = window && window->touchDown(p);
   }
 
   void move(Point p) {
-    if (!m_dragging && std::hypot(p.x - m_start.x, p.y - m_start.y) > 8) {
-      m_dragging = true;
-      unhighlight();
-      m_scrolling = scrollViewAt(inputWindow(), m_start);
-      if (auto scroll = m_scrolling.lock()) m_startOffset = scroll->contentOffset();
-    }
-    // The content follows the finger while it moves; the release makes it one drag.
-    if (auto scroll = m_scrolling.lock())
-      scroll->setContentOffset({m_startOffset.x - (p.x - m_start.x), m_startOffset.y - (p.y - m_start.y)});
+    if (auto window = m_touched.lock()) window->touchMove(p);
   }
 
   void release(Point p) {
     m_pressed = false;
-    unhighlight();
-    auto window = inputWindow();
-    if (!window) return;
-    window->layoutPass();
-    const Point delta{p.x - m_start.x, p.y - m_start.y};
-    if (!m_dragging) {
-      window->sendTap(p);
-      return;
-    }
-    if (auto scroll = m_scrolling.lock()) {
-      m_scrolling.reset();
-      scroll->setContentOffset(m_startOffset);
-      scroll->drag(delta, 4);
-      return;
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_startTime).count();
-    if (seconds < 0.3) {
-      unsigned direction = std::abs(delta.x) > std::abs(delta.y) ? (delta.x > 0 ? swipe::Right : swipe::Left)
-                                                                 : (delta.y > 0 ? swipe::Down : swipe::Up);
-      window->sendSwipe(m_start, direction);
-    } else {
-      window->sendPan(m_start, delta, 4);
-    }
-  }
-
-  void unhighlight() {
-    if (auto control = m_highlighted.lock()) control->setHighlighted(false);
-    m_highlighted.reset();
+    if (auto window = m_touched.lock()) window->touchUp(p);
+    m_touched.reset();
   }
 
   // The composition in progress ("" when none). SDL does not say which language the
@@ -393,12 +348,7 @@ class Simulator {
   std::size_t m_digest = 0;
   bool m_dirty = true;
   bool m_pressed = false;
-  bool m_dragging = false;
-  Point m_start;
-  std::chrono::steady_clock::time_point m_startTime;
-  std::weak_ptr<Control> m_highlighted;
-  std::weak_ptr<ScrollView> m_scrolling;  // the scroll view a drag moves
-  Point m_startOffset;
+  std::weak_ptr<Window> m_touched;  // the window the mouse button went down on
   std::string m_marked;  // the input method's composition
   bool m_composing = false;
   std::string m_languageBefore;  // the input mode to go back to when the composition ends

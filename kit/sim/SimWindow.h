@@ -1,8 +1,9 @@
 #pragma once
 // The simulator window: the phone's screen in a desktop window (SDL2). The mouse is
-// the finger: a press highlights the control under it and the release taps there;
-// a drag scrolls the scroll view under it, or else swipes (quick) or pans (slow);
-// the wheel scrolls. Typed text, input-method compositions included, goes to the
+// a finger (Window::touchDown and its siblings): the button going down puts it on
+// the screen, moving while held moves it, the release lifts it. So a click taps, a
+// press held still is a long press or a hold (hold-to-talk), a drag scrolls or
+// swipes as the views under it decide; the wheel scrolls. Typed text, input-method compositions included, goes to the
 // first responder; Backspace deletes, Return presses its return key, Escape puts
 // the keyboard down. F1 opens the developer menu of every screen class; F2 moves a
 // face near the proximity sensor or away. Sound is played and recorded through SDL2.

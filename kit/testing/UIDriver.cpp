@@ -1,6 +1,7 @@
 #include "kit/testing/UIDriver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PickerView.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextField.h"
@@ -203,9 +205,26 @@ bool UIDriver::tapText(const std::string& text) { return tap(findByText(text)); 
 
 bool UIDriver::pickRow(const std::shared_ptr<PickerView>& picker, int row, int component) {
   if (!picker || !picker->isVisibleOnScreen()) return false;
-  const bool picked = picker->pickRow(row, component);
-  settle();
-  return picked;
+  if (component < 0 || component >= picker->numberOfComponents()) return false;
+  if (row < 0 || row >= picker->numberOfRowsInComponent(component)) return false;
+  picker->layoutIfNeeded();
+  double x = 0;
+  for (int c = 0; c < component; ++c) x += picker->widthForComponent(c);
+  const Point centre{x + picker->widthForComponent(component) / 2, picker->bounds().height() / 2};
+  auto [w, at] = fingerOn(*picker, centre);
+  if (!w || !reached(w->hitTest(at).get(), *picker)) return false;
+  // The wheel follows the finger a row per row height: up brings later rows into the
+  // band. A wheel left on its row is spun a row away and back.
+  const double rowHeight = picker->rowHeightForComponent(component);
+  const int rows = row - picker->selectedRowInComponent(component);
+  std::vector<Point> points{at};
+  if (rows == 0) {
+    points.push_back({at.x, at.y + rowHeight});
+    points.push_back(at);
+  } else {
+    for (int i = 1; i <= 4; ++i) points.push_back({at.x, at.y - rows * rowHeight * i / 4});
+  }
+  return dragAt(points) && picker->selectedRowInComponent(component) == row;
 }
 
 bool UIDriver::tapToolbarItem(const std::shared_ptr<Toolbar>& toolbar, const std::string& title) {
@@ -216,8 +235,45 @@ bool UIDriver::tapToolbarItem(const std::shared_ptr<Toolbar>& toolbar, const std
   return tap(toolbar->buttonForItem(*item));
 }
 
-bool UIDriver::longPress(const std::shared_ptr<View>& view, double seconds) {
-  return touch(view, true, std::nullopt, [&](Window& w, Point at) { return w.sendLongPress(at, seconds); });
+bool UIDriver::longPress(const std::shared_ptr<View>& view, double seconds) { return hold(view, seconds); }
+
+bool UIDriver::hold(const std::shared_ptr<View>& view, double seconds) {
+  return touch(view, true, std::nullopt, [&](Window& w, Point at) {
+    auto keep = w.shared_from_this();
+    if (!w.touchDown(at)) return false;
+    advance(seconds);
+    w.touchUp(at);
+    return true;
+  });
+}
+
+bool UIDriver::holdAndSlideOut(const std::shared_ptr<View>& view, double seconds) {
+  if (!view) return false;
+  // Where the finger goes: well above the view's top edge.
+  const Point outside = view->convertToWindow({view->bounds().midX(), -60});
+  const Point centre = view->convertToWindow({view->bounds().midX(), view->bounds().midY()});
+  return touch(view, true, std::nullopt, [&](Window& w, Point at) {
+    auto keep = w.shared_from_this();
+    if (!w.touchDown(at)) return false;
+    advance(seconds);
+    const Point by{outside.x - centre.x, outside.y - centre.y};
+    for (int i = 1; i <= 3; ++i) w.touchMove({at.x + by.x * i / 3, at.y + by.y * i / 3});
+    w.touchUp({at.x + by.x, at.y + by.y});
+    return true;
+  });
+}
+
+bool UIDriver::dragAt(const std::vector<Point>& points, double holdFirst) {
+  if (points.empty()) return false;
+  auto w = Application::shared().inputWindow();
+  if (!w) w = window();
+  if (!w) return false;
+  if (!w->touchDown(points.front())) return false;
+  if (holdFirst > 0) advance(holdFirst);
+  for (std::size_t i = 1; i < points.size(); ++i) w->touchMove(points[i]);
+  w->touchUp(points.back());
+  settle();
+  return true;
 }
 
 bool UIDriver::swipe(const std::shared_ptr<View>& view, unsigned direction) {
@@ -337,12 +393,73 @@ bool UIDriver::pressReturn(const std::shared_ptr<TextField>& field) {
   return ok;
 }
 
-bool UIDriver::drag(const std::shared_ptr<ScrollView>& scrollView, Point distance) {
-  if (!scrollView) return false;
-  if (auto w = scrollView->window()) w->layoutPass();
-  bool ok = scrollView->drag(distance);
-  settle();
-  return ok;
+namespace {
+
+// A spot of `scroll` (its coordinates) where a finger starts a drag that only the
+// scroll view takes: the hit-test ends inside it, and from there up to it no
+// control or recogniser would claim the finger. Its centre when none is free.
+std::optional<Point> freeSpotOf(ScrollView& scroll, Window& own, Window& w, Point windowOffset) {
+  const Rect b = scroll.bounds();
+  const Rect screen = own.convertRect(own.bounds(), &scroll);
+  const double left = std::max(b.minX(), screen.minX()), right = std::min(b.maxX(), screen.maxX());
+  const double top = std::max(b.minY(), screen.minY()), bottom = std::min(b.maxY(), screen.maxY());
+  if (right <= left || bottom <= top) return std::nullopt;
+  const Rect shown(left, top, right - left, bottom - top);
+  std::optional<Point> inside;
+  for (double fy : {0.5, 0.3, 0.7, 0.15, 0.85, 0.05, 0.95}) {
+    for (double fx : {0.5, 0.25, 0.75, 0.1, 0.9}) {
+      const Point spot{shown.x() + shown.width() * fx, shown.y() + shown.height() * fy};
+      const Point inWindow = scroll.convertToWindow(spot);
+      auto hit = w.hitTest({inWindow.x + windowOffset.x, inWindow.y + windowOffset.y});
+      if (!hit || (hit.get() != &scroll && !hit->isDescendantOf(&scroll))) continue;
+      if (!inside) inside = spot;
+      bool claimed = false;
+      for (View* v = hit.get(); v && v != &scroll; v = v->superviewPtr()) {
+        if (dynamic_cast<Control*>(v) || !v->gestureRecognizers().empty() || dynamic_cast<ScrollView*>(v))
+          claimed = true;
+      }
+      if (!claimed) return spot;
+    }
+  }
+  return inside;
+}
+
+}  // namespace
+
+bool UIDriver::drag(const std::shared_ptr<View>& view, Point distance) {
+  if (!view || !view->isVisibleOnScreen()) return false;
+  auto scroll = std::dynamic_pointer_cast<ScrollView>(view);
+  std::optional<Point> spot;
+  if (scroll) {
+    auto own = scroll->window();
+    if (!own) return false;
+    own->layoutPass();
+    auto [front, probe] = fingerOn(*scroll);
+    const Point centreInOwn = scroll->convertToWindow({scroll->bounds().midX(), scroll->bounds().midY()});
+    spot = freeSpotOf(*scroll, *own, *front, {probe.x - centreInOwn.x, probe.y - centreInOwn.y});
+    if (!spot) return false;
+  }
+  // The content follows the finger from where it went down, once it has moved a
+  // little: a short drag goes out past that and comes back.
+  std::vector<Point> by;
+  const double length = std::hypot(distance.x, distance.y);
+  if (length > 0 && length <= Window::kTouchSlop + 1) {
+    const double out = (Window::kTouchSlop + 2) / length;
+    by.push_back({distance.x * out, distance.y * out});
+  }
+  for (int i = 1; i <= 4; ++i) by.push_back({distance.x * i / 4, distance.y * i / 4});
+  bool dragged = false;
+  const bool taken = touch(view, !scroll, spot, [&](Window& w, Point at) {
+    auto keep = w.shared_from_this();
+    if (!w.touchDown(at)) return false;
+    for (const Point& step : by) {
+      w.touchMove({at.x + step.x, at.y + step.y});
+      dragged = dragged || (scroll && scroll->isDragging());
+    }
+    w.touchUp({at.x + distance.x, at.y + distance.y});
+    return true;
+  });
+  return scroll ? taken && (dragged || length == 0) : taken;
 }
 
 bool UIDriver::scrollTo(const std::shared_ptr<ScrollView>& scrollView, Point offset) {

@@ -2,8 +2,9 @@
 // Drives the screens in tests as a person would: finds what is shown (by text,
 // class, tag or accessibility label, visible views only), taps buttons, views with
 // tap recognisers and table rows, types into fields through their delegates,
-// scrolls, and reads the visible alerts, action sheets, HUD texts and the
-// navigation stack. Taps go through the hit-testing of the window in front, as the
+// holds, drags and scrolls with a finger through the window's touches, and reads
+// the visible alerts, action sheets, HUD texts and the navigation stack. Taps go
+// through the hit-testing of the window in front, as the
 // simulator window's clicks do, so a hidden, covered or disabled control is not
 // reached and an open alert takes what falls on its dimming; a tap on a control is
 // reported done only when it reached that control (tapAt taps a spot instead).
@@ -86,7 +87,18 @@ class UIDriver {
   bool tapAt(const std::shared_ptr<View>& view, std::optional<Point> point = std::nullopt, int tapCount = 1);
   // Taps the (front-most) view showing `text`; false when there is none.
   bool tapText(const std::string& text);
+  // Holds a finger on the centre of `view` for `seconds` of the main run loop's clock
+  // (moved on while it is down: long presses fire, hold buttons see the whole hold)
+  // and lifts it there.
   bool longPress(const std::shared_ptr<View>& view, double seconds = 1.0);
+  bool hold(const std::shared_ptr<View>& view, double seconds);
+  // The same hold, then the finger slides up off the view and lifts outside it (a
+  // hold-to-talk or hold-to-record given up).
+  bool holdAndSlideOut(const std::shared_ptr<View>& view, double seconds);
+  // A finger put down on the first point (window coordinates of the window in front),
+  // moved through the others and lifted at the last; `holdFirst` seconds pass on the
+  // clock before it moves. False when nothing takes the touch.
+  bool dragAt(const std::vector<Point>& points, double holdFirst = 0);
   bool swipe(const std::shared_ptr<View>& view, unsigned direction);
   bool pan(const std::shared_ptr<View>& view, Point translation, int steps = 1);
   // Puts a finger on the centre of `view`, moves it by each offset in turn (from where
@@ -94,8 +106,8 @@ class UIDriver {
   bool press(const std::shared_ptr<View>& view, const std::vector<Point>& offsets);
   // Scrolls the row into view if needed and taps its cell.
   bool tapRow(const std::shared_ptr<TableView>& table, const IndexPath& indexPath);
-  // Spins a picker's component to `row` and lets it settle (the delegate hears the
-  // pick). False when the picker is not shown or has no such row.
+  // Spins a picker's component to `row` by dragging its wheel and lets it settle (the
+  // delegate hears the pick). False when the picker is not shown or has no such row.
   bool pickRow(const std::shared_ptr<PickerView>& picker, int row, int component = 0);
   // Taps the item titled `title` on the toolbar. False when the bar is not shown or
   // has no such item.
@@ -113,8 +125,12 @@ class UIDriver {
   // Deletes `count` characters before the caret.
   bool deleteBackward(const std::shared_ptr<TextField>& field, int count = 1);
   bool pressReturn(const std::shared_ptr<TextField>& field);
-  // Drags the content by `distance` (a finger moving up scrolls down: negative y).
-  bool drag(const std::shared_ptr<ScrollView>& scrollView, Point distance);
+  // A quick finger drag by `distance` over `view` (a finger moving up scrolls down:
+  // negative y). On a scroll view the finger goes down on a spot of it that nothing
+  // else inside claims (no control or recogniser on the way), so the scroll view
+  // takes the drag through the window's touches, its delegate hearing it as from a
+  // person; true when it did. On another view, true when the touch reached it.
+  bool drag(const std::shared_ptr<View>& view, Point distance);
   // Drags until the content offset is `offset` (no bounce past the edges unless asked).
   bool scrollTo(const std::shared_ptr<ScrollView>& scrollView, Point offset);
   // Ends editing in the window: the keyboard goes down.

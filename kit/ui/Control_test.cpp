@@ -165,18 +165,19 @@ TEST_F(ControlTest, GesturesReachTheirRecognizers) {
   auto press = std::make_shared<LongPressGestureRecognizer>(
       [&](GestureRecognizer& r) { log.push_back(r.state() == GestureState::Began ? "press began" : "press ended"); });
   auto pan = std::make_shared<PanGestureRecognizer>([&](GestureRecognizer& r) {
-    if (r.state() == GestureState::Ended)
-      log.push_back("pan " + std::to_string(static_cast<int>(static_cast<PanGestureRecognizer&>(r).translation().x)));
+    if (r.state() != GestureState::Ended) return;
+    const Point moved = static_cast<PanGestureRecognizer&>(r).translation();
+    log.push_back("pan " + std::to_string(static_cast<int>(moved.x)) + "," + std::to_string(static_cast<int>(moved.y)));
   });
   view->addGestureRecognizer(swipe);
   view->addGestureRecognizer(press);
   view->addGestureRecognizer(pan);
-  driver.swipe(view, swipe::Left);  // wrong direction
+  driver.swipe(view, swipe::Left);  // not the swipe's direction: the pan has it
   driver.swipe(view, swipe::Right);
   driver.longPress(view, 0.2);  // too short
   driver.longPress(view, 0.6);
-  driver.pan(view, {40, 0}, 4);
-  EXPECT_EQ(log, (std::vector<std::string>{"swipe", "press began", "press ended", "pan 40"}));
+  driver.pan(view, {0, 40}, 4);  // a drag the swipe does not take
+  EXPECT_EQ(log, (std::vector<std::string>{"pan -100,0", "swipe", "press began", "press ended", "pan 0,40"}));
 }
 
 }  // namespace

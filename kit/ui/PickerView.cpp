@@ -1,7 +1,9 @@
 #include "kit/ui/PickerView.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/TapGestureRecognizer.h"
 
 namespace kit {
@@ -13,6 +15,8 @@ PickerView::PickerView(const Rect& frame) : View(frame) {
   addGestureRecognizer(std::make_shared<TapGestureRecognizer>([this](GestureRecognizer& recognizer) {
     tapAt(recognizer.locationInView(this));
   }));
+  addGestureRecognizer(
+      std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& recognizer) { wheelDragged(recognizer); }));
 }
 
 // --- What the data source and delegate say --------------------------------------------------------
@@ -132,6 +136,46 @@ void PickerView::refreshLabels() {
 void PickerView::layoutSubviews() { refreshLabels(); }
 
 Size PickerView::sizeThatFits(Size size) const { return Size{size.width, kDefaultHeight}; }
+
+int PickerView::componentAt(double x) const {
+  double left = 0;
+  const int count = numberOfComponents();
+  for (int c = 0; c < count; ++c) {
+    const double width = widthForComponent(c);
+    if (x >= left && x < left + width) return c;
+    left += width;
+  }
+  return -1;
+}
+
+void PickerView::wheelDragged(GestureRecognizer& recognizer) {
+  auto& pan = static_cast<PanGestureRecognizer&>(recognizer);
+  if (pan.state() == GestureState::Began) {
+    m_spinComponent = componentAt(pan.locationInView(this).x);
+    m_spinFrom = m_spinComponent >= 0 ? selectedRowInComponent(m_spinComponent) : 0;
+    return;
+  }
+  const int c = m_spinComponent;
+  if (c < 0 || c >= numberOfComponents() || numberOfRowsInComponent(c) == 0) return;
+  const double rowHeight = rowHeightForComponent(c);
+  const int rows = rowHeight > 0 ? static_cast<int>(std::lround(-pan.translation().y / rowHeight)) : 0;
+  const int row = std::clamp(m_spinFrom + rows, 0, numberOfRowsInComponent(c) - 1);
+  switch (pan.state()) {
+    case GestureState::Changed:
+      selectRow(row, c);
+      break;
+    case GestureState::Ended:
+      m_spinComponent = -1;
+      pickRow(row, c);
+      break;
+    case GestureState::Cancelled:
+      m_spinComponent = -1;
+      selectRow(m_spinFrom, c);
+      break;
+    default:
+      break;
+  }
+}
 
 void PickerView::tapAt(Point point) {
   double x = 0;

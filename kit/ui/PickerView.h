@@ -3,7 +3,9 @@
 // titles asked of its data source and delegate, and one selected row per
 // component. Usually a text field's input view, shown where the keyboard would be.
 // A finger picks a row by tapping above or below a wheel's centre (one row up or
-// down); pickRow does what a settled spin does: selects and tells the delegate.
+// down) or by dragging the wheel: it follows the finger a row per row height (up
+// brings later rows into the band) and, where it settles at the lift, tells the
+// delegate; pickRow does what a settled spin does: selects and tells the delegate.
 //
 // The data source and delegate are held weakly. Owned by whoever shows it. Main
 // thread only.
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/View.h"
 
@@ -97,9 +100,13 @@ class PickerView : public View {
  private:
   void clampSelections();
   void refreshLabels();
+  int componentAt(double x) const;
+  void wheelDragged(GestureRecognizer& recognizer);
 
   std::vector<int> m_selected;
   std::vector<std::shared_ptr<Label>> m_labels;
+  int m_spinComponent = -1;  // the wheel a finger drags, and its row when it began
+  int m_spinFrom = 0;
 };
 
 }  // namespace kit

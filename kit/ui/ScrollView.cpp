@@ -85,27 +85,51 @@ Point ScrollView::settleTarget(Point offset) const {
   return clamp(target);
 }
 
+bool ScrollView::scrollsHorizontally() const {
+  return m_contentSize.width + m_contentInset.left + m_contentInset.right > bounds().width() ||
+         m_alwaysBounceHorizontal;
+}
+
+bool ScrollView::scrollsVertically() const {
+  return m_contentSize.height + m_contentInset.top + m_contentInset.bottom > bounds().height() ||
+         m_alwaysBounceVertical;
+}
+
 bool ScrollView::drag(Point distance, int steps) {
-  if (!m_scrollEnabled || !isVisibleOnScreen()) return false;
+  if (!isVisibleOnScreen()) return false;
   auto keep = shared_from_this();
+  if (!beginDragging()) return false;
   steps = std::max(1, steps);
+  for (int i = 1; i <= steps; ++i) dragContent({distance.x * i / steps, distance.y * i / steps});
+  endDragging();
+  return true;
+}
+
+bool ScrollView::beginDragging() {
+  if (!m_scrollEnabled) return false;
+  auto keep = shared_from_this();
   m_dragging = true;
+  m_dragStart = contentOffset();
+  m_dragReached = m_dragStart;
   if (auto d = m_delegate.lock()) d->scrollViewWillBeginDragging(*this);
-  Point start = contentOffset();
-  // The content scrolls along an axis only when it is larger than the view (or is
-  // asked to bounce anyway).
-  Size size = bounds().size;
-  bool vertical = m_contentSize.height + m_contentInset.top + m_contentInset.bottom > size.height ||
-                  m_alwaysBounceVertical;
-  bool horizontal = m_contentSize.width + m_contentInset.left + m_contentInset.right > size.width ||
-                    m_alwaysBounceHorizontal;
-  Point reached = start;  // where the finger took the content, edges or not
-  for (int i = 1; i <= steps; ++i) {
-    reached = {start.x - (horizontal ? distance.x * i / steps : 0), start.y - (vertical ? distance.y * i / steps : 0)};
-    moveTo(m_bounces ? reached : clamp(reached));
-  }
+  return true;
+}
+
+void ScrollView::dragContent(Point translation) {
+  if (!m_dragging) return;
+  auto keep = shared_from_this();
+  // The content moves along an axis only where it scrolls; a finger moving down
+  // pulls the content down (the offset decreases).
+  m_dragReached = {m_dragStart.x - (scrollsHorizontally() ? translation.x : 0),
+                   m_dragStart.y - (scrollsVertically() ? translation.y : 0)};
+  moveTo(m_bounces ? m_dragReached : clamp(m_dragReached));
+}
+
+void ScrollView::endDragging() {
+  if (!m_dragging) return;
+  auto keep = shared_from_this();
   m_dragging = false;
-  Point target = settleTarget(reached);
+  Point target = settleTarget(m_dragReached);
   bool decelerate = target != contentOffset();
   if (auto d = m_delegate.lock()) d->scrollViewDidEndDragging(*this, decelerate);
   if (decelerate) {
@@ -115,7 +139,6 @@ bool ScrollView::drag(Point distance, int steps) {
     m_decelerating = false;
     if (auto d = m_delegate.lock()) d->scrollViewDidEndDecelerating(*this);
   }
-  return true;
 }
 
 void ScrollView::scrollToTop() {

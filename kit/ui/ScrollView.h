@@ -96,6 +96,17 @@ class ScrollView : public View {
   // edges and springs back after the finger lifts; without, it stops at them. False
   // when scrolling is off or the view is not on screen.
   bool drag(Point distance, int steps = 1);
+  // The same drag a move at a time, as the window's touches make it: begin (the
+  // delegate hears will-begin-dragging; false when scrolling is off), then the
+  // finger's whole movement since it went down, as often as it moves (did-scroll),
+  // then the end (did-end-dragging, and the settling after it).
+  bool beginDragging();
+  void dragContent(Point translation);
+  void endDragging();
+  // Whether the content scrolls along an axis: larger than the view there, or asked
+  // to bounce anyway.
+  bool scrollsHorizontally() const;
+  bool scrollsVertically() const;
   // The status bar tap: back to the top.
   void scrollToTop();
 
@@ -133,6 +144,8 @@ class ScrollView : public View {
   double m_minimumZoomScale = 1;
   double m_maximumZoomScale = 1;
   bool m_dragging = false;
+  Point m_dragStart;    // the offset where the drag began
+  Point m_dragReached;  // where the finger took the content, edges or not
   bool m_decelerating = false;
   std::weak_ptr<ScrollViewDelegate> m_delegate;
   std::vector<std::pair<std::uint64_t, ChangeObserver>> m_observers;

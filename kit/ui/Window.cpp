@@ -11,6 +11,7 @@
 #include "kit/ui/LongPressGestureRecognizer.h"
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/ScrollView.h"
 #include "kit/ui/SwipeGestureRecognizer.h"
 #include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/ViewController.h"
@@ -236,113 +237,331 @@ Point movementIn(const View* view, Point movement) {
 
 }  // namespace
 
-bool Window::sendTap(Point point, int tapCount) {
+// What a finger down on the window has become so far.
+struct Window::TouchTrack {
+  enum class Mode {
+    Pending,    // down, not yet a drag (a tap or a long press to come)
+    Plain,      // a drag that no gesture took: only the touched view follows it
+    LongPress,  // a long press has begun
+    Swipe,      // a swipe recogniser took the drag and waits for its distance
+    Swiped,     // the swipe was recognised; the rest of the drag is nobody's
+    Pan,        // a pan recogniser follows the drag
+    Scroll,     // a scroll view follows the drag
+  };
+
+  std::shared_ptr<View> target;  // the hit-test result at touch-down
+  int tapCount = 1;
+  Point start;
+  Point last;
+  double startTime = 0;
+  bool targetTracking = true;  // the touched view still gets the touch
+  Mode mode = Mode::Pending;
+  std::vector<std::shared_ptr<LongPressGestureRecognizer>> presses;
+  TimerId pressTimer = 0;
+  std::shared_ptr<GestureRecognizer> owner;  // the swipe or pan that took the drag
+  unsigned swipeDirection = 0;
+  Point panPrevious;  // where the pan's last move was (window)
+  std::shared_ptr<ScrollView> scroll;
+
+  Touch at(Point point) const { return Touch{point, tapCount, target.get()}; }
+};
+
+namespace {
+
+// The nearest scroll view strictly above `view`.
+ScrollView* windowEnclosingScrollView(const View* view) {
+  for (View* v = view->superviewPtr(); v; v = v->superviewPtr())
+    if (auto scroll = dynamic_cast<ScrollView*>(v)) return scroll;
+  return nullptr;
+}
+
+// Whether a scroll view moves with a drag mostly along x (or y): it scrolls that way,
+// or scrolls neither way (the drag still begins and ends, and its delegate hears).
+bool windowScrollTakes(const ScrollView& scroll, bool horizontal) {
+  if (!scroll.isScrollEnabled() || !scroll.isVisibleOnScreen() || !scroll.isUserInteractionEnabled()) return false;
+  const bool x = scroll.scrollsHorizontally(), y = scroll.scrollsVertically();
+  if (!x && !y) return true;
+  return horizontal ? x : y;
+}
+
+// The swipe:: direction of a movement, by its larger component.
+unsigned windowSwipeDirection(Point delta) {
+  if (std::abs(delta.x) > std::abs(delta.y)) return delta.x > 0 ? swipe::Right : swipe::Left;
+  return delta.y > 0 ? swipe::Down : swipe::Up;
+}
+
+double windowAlong(Point delta, unsigned direction) {
+  if (direction & swipe::Right) return delta.x;
+  if (direction & swipe::Left) return -delta.x;
+  if (direction & swipe::Down) return delta.y;
+  return -delta.y;
+}
+
+}  // namespace
+
+bool Window::touchDown(Point point, int tapCount) {
+  if (m_touch) touchCancel();
   layoutPass();
   auto target = hitTest(point);
   if (!target) return false;
-  Touch touch{point, tapCount, target.get()};
-  auto recognizers = findRecognizers<TapGestureRecognizer>(target.get(), touch, [&](TapGestureRecognizer& r) {
-    return r.numberOfTapsRequired() == tapCount && r.numberOfTouchesRequired() == 1;
-  });
-  target->touchesBegan(touch);
-  if (recognise(recognizers, {GestureState::Ended}, point)) {
-    target->touchesCancelled(touch);
-    return true;
+  auto track = std::make_unique<TouchTrack>();
+  track->target = target;
+  track->tapCount = tapCount;
+  track->start = track->last = point;
+  track->startTime = RunLoop::main().now();
+  const Touch touch = track->at(point);
+  track->presses = findRecognizers<LongPressGestureRecognizer>(target.get(), touch,
+                                                               [](LongPressGestureRecognizer&) { return true; });
+  if (!track->presses.empty()) {
+    std::weak_ptr<View> weak = weak_from_this();
+    track->pressTimer = RunLoop::main().after(track->presses.front()->minimumPressDuration(), [weak] {
+      if (auto self = std::static_pointer_cast<Window>(weak.lock())) self->longPressDue();
+    });
   }
-  target->touchesEnded(touch);
+  m_touch = std::move(track);
+  target->touchesBegan(touch);
   return true;
 }
 
-bool Window::sendLongPress(Point point, double seconds) {
-  layoutPass();
-  auto target = hitTest(point);
-  if (!target) return false;
-  Touch touch{point, 1, target.get()};
-  auto recognizers = findRecognizers<LongPressGestureRecognizer>(
-      target.get(), touch, [&](LongPressGestureRecognizer& r) { return seconds >= r.minimumPressDuration(); });
-  target->touchesBegan(touch);
-  if (recognise(recognizers, {GestureState::Began, GestureState::Ended}, point)) {
-    target->touchesCancelled(touch);
-    return true;
+void Window::longPressDue() {
+  if (!m_touch || m_touch->mode != TouchTrack::Mode::Pending || m_touch->presses.empty()) return;
+  m_touch->pressTimer = 0;
+  m_touch->mode = TouchTrack::Mode::LongPress;
+  auto presses = m_touch->presses;
+  const Point at = m_touch->last;
+  bool cancels = false;
+  for (auto& press : presses) {
+    press->report(GestureState::Began, at);
+    cancels = cancels || press->cancelsTouchesInView();
   }
-  target->touchesEnded(touch);
+  if (cancels) cancelTouchedView();
+}
+
+void Window::cancelTouchedView() {
+  if (!m_touch || !m_touch->targetTracking) return;
+  m_touch->targetTracking = false;
+  auto target = m_touch->target;
+  target->touchesCancelled(m_touch->at(m_touch->last));
+}
+
+void Window::decideDrag(Point point) {
+  TouchTrack& t = *m_touch;
+  t.mode = TouchTrack::Mode::Plain;
+  const Point delta{point.x - t.start.x, point.y - t.start.y};
+  const bool horizontal = std::abs(delta.x) > std::abs(delta.y);
+  const unsigned direction = windowSwipeDirection(delta);
+  const Touch touch = t.at(point);
+  // A control that has had the finger a moment keeps it from everything around it
+  // (its own recognisers may still take the drag).
+  View* keeper = nullptr;
+  for (View* v = t.target.get(); v; v = v->superviewPtr()) {
+    auto control = dynamic_cast<Control*>(v);
+    if (!control || !control->isEnabled()) continue;
+    if (RunLoop::main().now() - t.startTime >= kControlHoldDelay) keeper = v;
+    break;
+  }
+  auto keep = t.target;
+  for (View* v = t.target.get(); v; v = v->superviewPtr()) {
+    if (keeper && v == keeper->superviewPtr()) return;
+    ScrollView* outer = windowEnclosingScrollView(v);
+    const bool yields = !horizontal && outer && windowScrollTakes(*outer, false);
+    for (auto& r : v->gestureRecognizers()) {
+      if (yields) break;
+      auto swiper = std::dynamic_pointer_cast<SwipeGestureRecognizer>(r);
+      auto pan = std::dynamic_pointer_cast<PanGestureRecognizer>(r);
+      if (swiper && (swiper->direction() & direction) && swiper->canBegin(touch)) {
+        t.mode = TouchTrack::Mode::Swipe;
+        t.owner = swiper;
+        t.swipeDirection = direction;
+        if (swiper->cancelsTouchesInView()) cancelTouchedView();
+        return;
+      }
+      if (pan && pan->canBegin(touch)) {
+        t.mode = TouchTrack::Mode::Pan;
+        t.owner = pan;
+        t.panPrevious = t.start;
+        pan->setTranslation({0, 0});
+        pan->setVelocity({0, 0});
+        pan->report(GestureState::Began, t.start);
+        if (pan->cancelsTouchesInView()) cancelTouchedView();
+        return;
+      }
+    }
+    auto scroll = dynamic_cast<ScrollView*>(v);
+    if (scroll && windowScrollTakes(*scroll, horizontal)) {
+      t.mode = TouchTrack::Mode::Scroll;
+      t.scroll = std::static_pointer_cast<ScrollView>(scroll->shared_from_this());
+      cancelTouchedView();
+      if (m_touch && m_touch->scroll) m_touch->scroll->beginDragging();
+      return;
+    }
+  }
+}
+
+void Window::touchMove(Point point) {
+  if (!m_touch) return;
+  auto keepWindow = shared_from_this();
+  TouchTrack& t = *m_touch;
+  t.last = point;
+  const Point delta{point.x - t.start.x, point.y - t.start.y};
+  const double moved = std::hypot(delta.x, delta.y);
+  if (t.mode == TouchTrack::Mode::Pending) {
+    if (!t.presses.empty() && moved > t.presses.front()->allowableMovement()) {
+      RunLoop::main().cancel(t.pressTimer);
+      t.pressTimer = 0;
+      t.presses.clear();
+    }
+    if (moved > kTouchSlop) {
+      RunLoop::main().cancel(t.pressTimer);
+      t.pressTimer = 0;
+      t.presses.clear();
+      decideDrag(point);
+      if (!m_touch) return;
+    }
+  }
+  switch (m_touch->mode) {
+    case TouchTrack::Mode::LongPress:
+      for (auto& press : std::vector(m_touch->presses)) press->report(GestureState::Changed, point);
+      break;
+    case TouchTrack::Mode::Swipe:
+      if (windowAlong(delta, m_touch->swipeDirection) >= kSwipeDistance) {
+        auto owner = m_touch->owner;
+        m_touch->mode = TouchTrack::Mode::Swiped;
+        owner->report(GestureState::Ended, point);
+        owner->reset();
+      }
+      break;
+    case TouchTrack::Mode::Pan: {
+      auto pan = std::static_pointer_cast<PanGestureRecognizer>(m_touch->owner);
+      // The translation adds up from whatever the action last set (often zero), in
+      // the recogniser's view's coordinates.
+      const Point step = movementIn(pan->viewPtr(), {point.x - m_touch->panPrevious.x, point.y - m_touch->panPrevious.y});
+      m_touch->panPrevious = point;
+      Point translation = pan->translation();
+      translation.x += step.x;
+      translation.y += step.y;
+      pan->setTranslation(translation);
+      pan->setVelocity({step.x * 60, step.y * 60});
+      pan->report(GestureState::Changed, point);
+      break;
+    }
+    case TouchTrack::Mode::Scroll: {
+      auto scroll = m_touch->scroll;
+      scroll->dragContent(movementIn(scroll.get(), delta));
+      break;
+    }
+    default:
+      break;
+  }
+  if (m_touch && m_touch->targetTracking) {
+    auto target = m_touch->target;
+    target->touchesMoved(m_touch->at(point));
+  }
+}
+
+void Window::touchUp(Point point) {
+  if (!m_touch) return;
+  auto keepWindow = shared_from_this();
+  if (point != m_touch->last) touchMove(point);
+  if (!m_touch) return;
+  std::unique_ptr<TouchTrack> track = std::move(m_touch);
+  RunLoop::main().cancel(track->pressTimer);
+  const Touch touch = track->at(point);
+  bool cancelTarget = false;
+  switch (track->mode) {
+    case TouchTrack::Mode::Pending: {
+      auto taps =
+          findRecognizers<TapGestureRecognizer>(track->target.get(), touch, [&](TapGestureRecognizer& r) {
+            return r.numberOfTapsRequired() == track->tapCount && r.numberOfTouchesRequired() == 1;
+          });
+      cancelTarget = recognise(taps, {GestureState::Ended}, point);
+      break;
+    }
+    case TouchTrack::Mode::LongPress:
+      for (auto& press : track->presses) {
+        press->report(GestureState::Ended, point);
+        press->reset();
+      }
+      break;
+    case TouchTrack::Mode::Swipe:
+      track->owner->reset();  // lifted before it went far enough: no swipe
+      break;
+    case TouchTrack::Mode::Pan:
+      track->owner->report(GestureState::Ended, point);
+      track->owner->reset();
+      break;
+    case TouchTrack::Mode::Scroll:
+      track->scroll->endDragging();
+      break;
+    default:
+      break;
+  }
+  if (!track->targetTracking) return;
+  if (cancelTarget) {
+    track->target->touchesCancelled(touch);
+  } else {
+    track->target->touchesEnded(touch);
+  }
+}
+
+void Window::touchCancel() {
+  if (!m_touch) return;
+  auto keepWindow = shared_from_this();
+  std::unique_ptr<TouchTrack> track = std::move(m_touch);
+  RunLoop::main().cancel(track->pressTimer);
+  const Touch touch = track->at(track->last);
+  switch (track->mode) {
+    case TouchTrack::Mode::LongPress:
+      for (auto& press : track->presses) {
+        press->report(GestureState::Cancelled, track->last);
+        press->reset();
+      }
+      break;
+    case TouchTrack::Mode::Swipe:
+      track->owner->reset();
+      break;
+    case TouchTrack::Mode::Pan:
+      track->owner->report(GestureState::Cancelled, track->last);
+      track->owner->reset();
+      break;
+    case TouchTrack::Mode::Scroll:
+      track->scroll->endDragging();
+      break;
+    default:
+      break;
+  }
+  if (track->targetTracking) track->target->touchesCancelled(touch);
+}
+
+bool Window::sendTap(Point point, int tapCount) {
+  if (!touchDown(point, tapCount)) return false;
+  touchUp(point);
   return true;
 }
 
 bool Window::sendSwipe(Point point, unsigned direction) {
-  layoutPass();
-  auto target = hitTest(point);
-  if (!target) return false;
-  Touch touch{point, 1, target.get()};
-  auto recognizers = findRecognizers<SwipeGestureRecognizer>(
-      target.get(), touch, [&](SwipeGestureRecognizer& r) { return (r.direction() & direction) != 0; });
-  target->touchesBegan(touch);
-  double distance = 100;
-  Point end{point.x + ((direction & swipe::Right)  ? distance
-                       : (direction & swipe::Left) ? -distance
-                                                   : 0),
-            point.y + ((direction & swipe::Down) ? distance
-                       : (direction & swipe::Up) ? -distance
-                                                 : 0)};
-  Touch moved{end, 1, target.get()};
-  target->touchesMoved(moved);
-  if (recognise(recognizers, {GestureState::Ended}, end)) {
-    target->touchesCancelled(moved);
-    return true;
-  }
-  target->touchesEnded(moved);
-  return true;
-}
-
-bool Window::sendTouchPath(Point point, const std::vector<Point>& path) {
-  layoutPass();
-  auto target = hitTest(point);
-  if (!target) return false;
-  target->touchesBegan(Touch{point, 1, target.get()});
-  for (const Point& at : path) target->touchesMoved(Touch{at, 1, target.get()});
-  target->touchesEnded(Touch{path.empty() ? point : path.back(), 1, target.get()});
-  return true;
+  const double distance = 100;
+  const Point by{(direction & swipe::Right)  ? distance
+                 : (direction & swipe::Left) ? -distance
+                                             : 0,
+                 (direction & swipe::Down) ? distance
+                 : (direction & swipe::Up) ? -distance
+                                           : 0};
+  return sendPan(point, by, 4);
 }
 
 bool Window::sendPan(Point point, Point translation, int steps) {
-  layoutPass();
-  auto target = hitTest(point);
-  if (!target) return false;
   steps = std::max(1, steps);
-  Touch touch{point, 1, target.get()};
-  auto recognizer =
-      findRecognizer<PanGestureRecognizer>(target.get(), touch, [](PanGestureRecognizer&) { return true; });
-  target->touchesBegan(touch);
-  if (!recognizer) {
-    for (int i = 1; i <= steps; ++i) {
-      Touch moved{{point.x + translation.x * i / steps, point.y + translation.y * i / steps}, 1, target.get()};
-      target->touchesMoved(moved);
-    }
-    Touch last{{point.x + translation.x, point.y + translation.y}, 1, target.get()};
-    target->touchesEnded(last);
-    return true;
-  }
-  recognizer->setTranslation({0, 0});
-  recognizer->report(GestureState::Began, point);
-  if (recognizer->cancelsTouchesInView()) target->touchesCancelled(touch);
-  Point previous{0, 0};
-  Point accumulated = recognizer->translation();
-  for (int i = 1; i <= steps; ++i) {
-    Point now{translation.x * i / steps, translation.y * i / steps};
-    // Translation adds up from whatever the action last set (often zero), in the
-    // recogniser's view's coordinates.
-    const Point step = movementIn(recognizer->viewPtr(), {now.x - previous.x, now.y - previous.y});
-    accumulated = recognizer->translation();
-    accumulated.x += step.x;
-    accumulated.y += step.y;
-    recognizer->setTranslation(accumulated);
-    recognizer->setVelocity({step.x * 60, step.y * 60});
-    previous = now;
-    recognizer->report(GestureState::Changed, {point.x + now.x, point.y + now.y});
-  }
-  recognizer->report(GestureState::Ended, {point.x + translation.x, point.y + translation.y});
-  recognizer->reset();
-  if (!recognizer->cancelsTouchesInView()) target->touchesEnded(touch);
+  std::vector<Point> path;
+  for (int i = 1; i <= steps; ++i)
+    path.push_back({point.x + translation.x * i / steps, point.y + translation.y * i / steps});
+  return sendTouchPath(point, path);
+}
+
+bool Window::sendTouchPath(Point point, const std::vector<Point>& path) {
+  if (!touchDown(point)) return false;
+  for (const Point& at : path) touchMove(at);
+  touchUp(path.empty() ? point : path.back());
   return true;
 }
 
