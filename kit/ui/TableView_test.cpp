@@ -246,7 +246,7 @@ TEST_F(TableViewTest, ASidewaysDragOnARowSwipesItAndAnUpwardOneScrolls) {
   EXPECT_DOUBLE_EQ(table->contentOffset().y, 90);
   EXPECT_EQ(table->indexPathForDeleteConfirmation(), (IndexPath{0, 4}));
   ASSERT_TRUE(driver.tap(table->deleteConfirmationButton()));
-  EXPECT_EQ(rows->committed, std::vector<IndexPath>{{0, 4}});
+  EXPECT_EQ(rows->committed, (std::vector<IndexPath>{{0, 4}}));
 }
 
 // A row the window does not show (scrolled away, or on a part of the table below the
