@@ -57,6 +57,7 @@
 #include "classes/ClassCreateViewController.h"
 #include "classes/ClassManagementViewController.h"
 #include "classes/ClassNewMsgViewController.h"
+#include "classes/CreateOwnChildViewController.h"
 #include "classes/InvitationFriendViewController.h"
 #include "classes/InvitationListViewController.h"
 #include "classes/QRCodeViewController.h"
@@ -468,6 +469,9 @@ inline void registerDeveloperScreens() {
   // Creating a class and choosing its school; managing the first managed class.
   addDeveloperScreen<SearchSchoolViewController>("SearchSchoolViewController");
   addDeveloperScreen<ClassCreateViewController>("ClassCreateViewController");
+  // The student form: the teacher class list offers it to no one but teachers, who
+  // get the class form instead.
+  addDeveloperScreen<CreateOwnChildViewController>("CreateOwnChildViewController");
   addDeveloperScreen<ClassManagementViewController>("ClassManagementViewController", [] {
     auto management = std::make_shared<ClassManagementViewController>();
     management->setClassDetailListDto(developerManagedClass());

@@ -930,8 +930,10 @@ int imFrontRawSession(ImFront& front, const ImLogin& login, int bufferBytes = 0)
 }
 
 // Reads publishes from a raw connection until `count` are in (each QoS 1 one
-// acknowledged, as a client does) or nothing comes for 30 s; their payloads.
-std::vector<std::string> imFrontReadPublishes(int fd, std::size_t count) {
+// acknowledged, as a client does, unless `unacknowledged` takes their identifiers) or
+// nothing comes for 30 s; their payloads.
+std::vector<std::string> imFrontReadPublishes(int fd, std::size_t count,
+                                              std::vector<std::uint16_t>* unacknowledged = nullptr) {
   std::vector<std::string> payloads;
   mqtt::FrameReader reader(1 << 24);
   char buffer[65536];
@@ -943,7 +945,11 @@ std::vector<std::string> imFrontReadPublishes(int fd, std::size_t count) {
       std::string_view body = packet->body();
       const std::size_t head = 2 + publish->topic.size() + (publish->qos > 0 ? 2 : 0);
       payloads.emplace_back(body.substr(head));
-      if (publish->qos == 1 && !hl::im::testing::netWriteAll(fd, mqtt::puback(publish->messageId))) break;
+      if (publish->qos == 1 && unacknowledged) {
+        unacknowledged->push_back(publish->messageId);
+      } else if (publish->qos == 1 && !hl::im::testing::netWriteAll(fd, mqtt::puback(publish->messageId))) {
+        break;
+      }
       continue;
     }
     pollfd p{fd, POLLIN, 0};
@@ -1136,6 +1142,53 @@ TEST_F(ImFrontTest, AfterTheBrokerDiesEachReceiverIsHandedAgainOnlyWhatItHadNotT
   ::close(fb);
 }
 
+// The receiver acknowledges what it was handed only after the broker died: the front
+// still reads those acknowledgements and journals them before it lets the connection
+// go, so the broker that comes back is handed none of them again.
+TEST_F(ImFrontTest, AcknowledgementsSentAfterTheBrokerDiedAreKeptAndNothingComesTwice) {
+  const std::string userA = userNamed("743"), userB = userNamed("744");
+  ImLogin a = front.createLogin(userA, kImAccountPrefix + userA);
+  ImLogin b = front.createLogin(userB, kImAccountPrefix + userB);
+  const std::string toB = "u/m/" + b.identification + "/" + a.identification;
+  int fb = imFrontRawSession(front, b);
+  ASSERT_GE(fb, 0);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 1; }));
+  int fa = imFrontRawSession(front, a);
+  ASSERT_GE(fa, 0);
+  std::vector<std::string> sent;
+  for (std::uint16_t i = 1; i <= 5; ++i) {
+    sent.push_back("held " + std::to_string(i));
+    ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(toB, sent.back(), 1, i)));
+  }
+  ASSERT_EQ(hl::im::testing::netReadExactly(fa, 20).size(), 20u);
+  ::close(fa);
+  std::vector<std::uint16_t> ids;
+  ASSERT_EQ(imFrontReadPublishes(fb, sent.size(), &ids), sent);
+
+  standin::Broker& broker = standin::test_support::testBroker();
+  ASSERT_EQ(::kill(broker.pid(), SIGKILL), 0);
+  broker.stop();
+  std::string acks;
+  for (std::uint16_t id : ids) acks += mqtt::puback(id);
+  ASSERT_TRUE(hl::im::testing::netWriteAll(fb, acks));
+  // The front lets the connection go once it has them all (or its grace is over).
+  EXPECT_TRUE(hl::im::testing::netClosedByPeer(fb, 20));
+  ::close(fb);
+  ASSERT_TRUE(broker.start());
+  front.brokerRestarted();
+
+  fb = imFrontRawSession(front, b);
+  ASSERT_GE(fb, 0);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 1; }));
+  fa = imFrontRawSession(front, a);
+  ASSERT_GE(fa, 0);
+  ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(toB, "after", 1, 6)));
+  EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4), std::string("\x40\x02\x00\x06", 4));
+  ::close(fa);
+  EXPECT_EQ(imFrontReadPublishes(fb, 1), std::vector<std::string>{"after"});
+  ::close(fb);
+}
+
 // The journal found damaged as the front starts: whatever the damage, every text
 // the broker's own save or the journal's sound records hold reaches its receiver once
 // through a death of the broker. The damaged file is set aside and logged, the broker
@@ -1255,6 +1308,33 @@ TEST_F(ImFrontTest, ADamagedJournalLosesNoTextThroughADeathOfTheBroker) {
     std::error_code error;
     fs::remove_all(folder, error);
   }
+}
+
+// A text to an identity nobody has is taken (its sender hears so) and reaches no one:
+// the front's log says so, without the text; a text to someone real says nothing.
+TEST_F(ImFrontTest, ATextToAnIdentityNobodyHasIsLogged) {
+  std::mutex logMutex;
+  std::string log;
+  kit::log::setSink([&](const std::string& line) {
+    std::lock_guard lock(logMutex);
+    log += line + "\n";
+  });
+  const std::string userA = userNamed("741"), userB = userNamed("742");
+  ImLogin a = front.createLogin(userA, kImAccountPrefix + userA);
+  const std::string nobody = front.identificationOf("999999998");
+  int fa = imFrontRawSession(front, a);
+  ASSERT_GE(fa, 0);
+  ASSERT_TRUE(hl::im::testing::netWriteAll(
+      fa, imFrontRawPublishOf("u/m/" + nobody + "/" + a.identification, "secret words", 1, 1)));
+  ASSERT_TRUE(hl::im::testing::netWriteAll(
+      fa, imFrontRawPublishOf("u/m/" + front.identificationOf(userB) + "/" + a.identification, "hello", 1, 2)));
+  EXPECT_EQ(hl::im::testing::netReadExactly(fa, 8), std::string("\x40\x02\x00\x01\x40\x02\x00\x02", 8));
+  ::close(fa);
+  kit::log::setSink(nullptr);
+  EXPECT_NE(log.find(a.identification + " sent a text to " + nobody + ", an identity nobody has"), std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("sent a text to " + front.identificationOf(userB)), std::string::npos) << log;
+  EXPECT_EQ(log.find("secret words"), std::string::npos);
 }
 
 class ImFrontConnectWaiter : public hl::im::MosquittoClientDelegate {

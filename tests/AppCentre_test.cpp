@@ -16,6 +16,7 @@
 #include "appcentre/InternalApplicationPurchaseViewController.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/render/Renderer.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/ProgressHUD.h"
@@ -253,7 +254,18 @@ TEST_F(AppCentreTest, FreeApplicationIsGrantedThroughTheAuthorisationPage) {
   tapAction(dto);
   auto page = topAs<AuthorizationInfoViewController>();
   ASSERT_TRUE(page);
-  EXPECT_TRUE(driver.findByText("确认授权:家校日历"));
+  auto question = driver.findByText("确认授权:家校日历");
+  ASSERT_TRUE(question);
+  {
+    // The band shows the page's own ground, not a white background over it.
+    driver.settle();
+    kit::render::Renderer renderer;
+    kit::render::Options options;
+    options.scale = 1;
+    const kit::render::Picture drawn = renderer.drawScreen(options);
+    const kit::Point spot = question->convertToWindow(kit::Point(3, 3));
+    EXPECT_EQ(drawn.pixel(static_cast<int>(spot.x), static_cast<int>(spot.y)), (kit::Rgba{0xF0, 0xEF, 0xF4, 0xFF}));
+  }
   ASSERT_TRUE(driver.tapText("确认授权"));
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return driver.findByText("授权成功") != nullptr; }, 10.0));
   EXPECT_EQ(posted, 1);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,9 @@ class ChatOfflineTest : public testing::StoreTest {
     standin::testImFront()->brokerRestarted();
   }
 
+  void takeBacklogThrough(const std::string& me, const std::string& peerAccount,
+                          const std::function<void()>& interrupt);
+
   testing::ImPeerProcess m_peer;
   std::string m_folder;
 };
@@ -162,6 +166,46 @@ TEST_F(ChatOfflineTest, TextsWaitingForTheReceiverSurviveAKillOfTheBrokerAndCome
   EXPECT_EQ(receivedTexts(m_peer.account), written);
   im::quvlog_testing::flush();
   EXPECT_FALSE(logged("a repeat of one already taken in"));
+}
+
+// A backlog of 2 000 texts arrives; halfway through, `interrupt` ends the delivery
+// (the broker's death, the front's connections dropped) and the chat takes the rest
+// when it is connected again: every text is stored, none twice.
+void ChatOfflineTest::takeBacklogThrough(const std::string& me, const std::string& peerAccount,
+                                        const std::function<void()>& interrupt) {
+  constexpr std::size_t kTexts = 2000;
+  std::vector<std::string> written;
+  for (std::size_t i = 1; i <= kTexts; ++i) written.push_back("backlog " + std::to_string(i));
+  ASSERT_NO_FATAL_FAILURE(writeWhileAway(peerAccount, me, written));
+  m_peer.stop();
+
+  signIn(me);
+  IMServerManager::sharedInstance().loginIM();
+  ASSERT_TRUE(pump([&] { return receivedTexts(m_peer.account).size() >= kTexts / 4; }, 120));
+  const std::size_t before = receivedTexts(m_peer.account).size();
+  ASSERT_NO_FATAL_FAILURE(interrupt());
+  EXPECT_LT(before, kTexts) << "the backlog was whole before the interruption";
+  ASSERT_TRUE(pump([&] { return receivedTexts(m_peer.account).size() >= kTexts; }, 180));
+  // Time for a repeat to arrive, had one been sent.
+  pump([] { return false; }, 3);
+  std::vector<std::string> stored = receivedTexts(m_peer.account);
+  EXPECT_EQ(stored.size(), kTexts);
+  std::sort(stored.begin(), stored.end());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(std::adjacent_find(stored.begin(), stored.end()), stored.end()) << "a text stored twice";
+  EXPECT_EQ(stored, written);
+}
+
+TEST_F(ChatOfflineTest, ABacklogWhoseBrokerDiesHalfwayIsStoredWholeAndOnce) {
+  const std::string me = newUser("13977000907");
+  takeBacklogThrough(me, "13977000908", [] { killBroker(); });
+}
+
+TEST_F(ChatOfflineTest, ABacklogWhoseConnectionsAreDroppedHalfwayIsStoredWholeAndOnce) {
+  const std::string me = newUser("13977000909");
+  takeBacklogThrough(me, "13977000910", [&] {
+    standin::testImFront()->dropConnections(standin::testImFront()->identificationOf(me));
+  });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "DeveloperScreens.h"
 #include "account/LoginViewController.h"
 #include "app/AppDelegate.h"
 #include "app/AppLaunchTestSupport.h"
@@ -43,6 +44,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/services/NetworkActivityIndicatorManager.h"
+#include "kit/sim/ScreenRegistry.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/TableView.h"
@@ -1202,9 +1204,17 @@ TEST_F(ClassScreensTest, TheStudentFormCreatesANewChild) {
       {"no name", "", "姓名为空", 0},
       {"named", "周小新&token=x", CreateOwnChildViewController::kSavedTip, 1},
   };
+  // The developer menu opens the form, which no screen of the app offers a parent.
+  struct ClassesScreenRegistryCleanup {
+    ~ClassesScreenRegistryCleanup() { kit::sim::ScreenRegistry::shared().clear(); }
+  } cleanup;
+  kit::sim::ScreenRegistry::shared().clear();
+  registerDeveloperScreens();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto form = std::make_shared<CreateOwnChildViewController>();
+    auto form = std::dynamic_pointer_cast<CreateOwnChildViewController>(
+        kit::sim::ScreenRegistry::shared().make("CreateOwnChildViewController"));
+    ASSERT_TRUE(form);
     auto inner = frame()->mainNavigationController();
     inner->pushViewController(form, false);
     m_driver.settle();

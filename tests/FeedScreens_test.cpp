@@ -851,6 +851,27 @@ TEST_F(FeedSendingTest, ATeacherPostsThreePicturesToTwoOfHisThreeClasses) {
   EXPECT_NE(firstPostOf(sun, {{fourth, "动态四班"}}, fourth).value("content", ""), "三张照片");
 }
 
+TEST_F(FeedSendingTest, AnAlbumVideoAddsItsStillUnchangedToBothLists) {
+  auto composer = openComposer("一段视频", 0);
+  ASSERT_TRUE(composer);
+  composer->pickImage();
+  driver.settle();
+  auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(nav->presentedViewController());
+  ASSERT_TRUE(picker);
+  // Both large enough for the strip to take a scaled display copy of a photo.
+  picker->finishPickingItems({{0, {kit::kMediaTypeImage, picture(600, 600, 40), nullptr, ""}},
+                              {1, {kit::kMediaTypeMovie, picture(640, 480, 90), nullptr, ""}}});
+  driver.settle();
+  ASSERT_EQ(composer->imageArr.size(), 2u);
+  ASSERT_EQ(composer->imageArrOriginal.size(), 2u);
+  // The photo: a display copy shown, the full picture kept for the upload.
+  EXPECT_NE(composer->imageArr[0], composer->imageArrOriginal[0]);
+  EXPECT_EQ(composer->imageArrOriginal[0]->size(), kit::Size(600, 600));
+  // The video's still: the one decoded picture in both lists, at its own size.
+  EXPECT_EQ(composer->imageArr[1], composer->imageArrOriginal[1]);
+  EXPECT_EQ(composer->imageArr[1]->size(), kit::Size(640, 480));
+}
+
 TEST_F(FeedSendingTest, TheOlderRangeChooserHandsItsClassesToTheComposer) {
   sqliteADO::deleteMymanageClassTable();
   sqliteADO::deleteMyjoinedClassTable();
@@ -1002,12 +1023,21 @@ TEST_F(FeedSendingTest, AFailedChainKeepsWhatWentUpAndTheNextTryFinishesIt) {
   EXPECT_EQ(composer->imageArr.size(), 3u);
   EXPECT_TRUE(requests("sendTalk").empty());
 
-  // A picture answer without "data": that picture stays.
-  platform.registerCommand(standin::Service::Terminal, "sendClassChatAttachment",
-                           [](const standin::CommandRequest&) { return standin::replies::success(); });
-  composer->confirmSend();
-  ASSERT_TRUE(waitFor([&] { return composer->m_rightBtn->isEnabled(); }));
-  EXPECT_EQ(composer->imageArrOriginal.size(), 2u);
+  // A picture answer without an address: that picture stays and nothing is posted.
+  const kit::Json addressless[] = {kit::Json{{"ret", 0}}, kit::Json{{"ret", 0}, {"data", kit::Json::object()}},
+                                   kit::Json{{"ret", 0}, {"data", {{"url", ""}, {"width", 40}, {"height", 30}}}}};
+  for (const kit::Json& answer : addressless) {
+    SCOPED_TRACE(answer.dump());
+    platform.registerCommand(standin::Service::Terminal, "sendClassChatAttachment",
+                             [answer](const standin::CommandRequest&) { return standin::Reply(answer); });
+    platform.clearReceived();
+    composer->confirmSend();
+    ASSERT_TRUE(waitFor([&] { return !requests("sendClassChatAttachment").empty() && composer->m_rightBtn->isEnabled(); }));
+    EXPECT_EQ(composer->imageArrOriginal.size(), 2u);
+    EXPECT_EQ(std::count(composer->imageStr.begin(), composer->imageStr.end(), ','), 0);
+    EXPECT_TRUE(requests("sendTalk").empty());
+    driver.advance(1.5);
+  }
 
   // The post refused: the next try posts without uploading again.
   standin::installFeedCommands(platform);
@@ -1078,6 +1108,30 @@ TEST_F(FeedSendingTest, AVideoPostGoesUpAsVideoThenStillAndAParentPlaysIt) {
   }));
   EXPECT_EQ(nav->topViewController(), composer);
   EXPECT_TRUE(composer->imageContView->isHidden());
+
+  // An upload answer without an address fails the post, for the video and for its
+  // still alike: nothing goes out with an empty address.
+  struct Case {
+    const char* emptyFor;  // the file type whose upload comes back without an address
+    std::size_t uploads;
+  };
+  for (const Case& c : {Case{"1", 1}, Case{"0", 2}}) {
+    SCOPED_TRACE(c.emptyFor);
+    platform.registerCommand(standin::Service::Terminal, "sendClassChatAttachment",
+                             [type = std::string(c.emptyFor)](const standin::CommandRequest& r) {
+                               const std::string url = r.param("filetype") == type ? "" : "http://127.0.0.1/feed/v.mp4";
+                               return standin::Reply(kit::Json{{"ret", 0}, {"data", {{"url", url}}}});
+                             });
+    platform.clearReceived();
+    confirm(composer);
+    ASSERT_TRUE(waitFor([&] {
+      return requests("sendClassChatAttachment").size() == c.uploads && composer->m_rightBtn->isEnabled();
+    }));
+    EXPECT_TRUE(requests("sendTalk").empty());
+    EXPECT_EQ(nav->topViewController(), composer);
+    driver.advance(1.5);
+  }
+  standin::installFeedCommands(platform);
 
   platform.clearReceived();
   confirm(composer);

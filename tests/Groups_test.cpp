@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "classes/GroupInfo.h"
 #include "classes/GroupNameDescViewController.h"
 #include "classes/MyGroupViewController.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/testing/UIDriver.h"
 #include "im/net/QuvImKit.h"
@@ -300,6 +302,11 @@ TEST_F(GroupsTest, MyGroupsReplacesOnlySelfMadeGroupsAndSearches) {
   ASSERT_TRUE(chat);
   EXPECT_EQ(chat->message().m_chatId, "1062" + a);
   EXPECT_EQ(chat->message().m_chatType, 1);
+  // The chat takes the row's own record: the user's group, under its listed name.
+  ASSERT_TRUE(chat->m_group());
+  EXPECT_EQ(chat->m_group()->m_strGroupId, "1062" + a);
+  EXPECT_EQ(chat->m_group()->m_strGroupName, "Family AB");
+  EXPECT_TRUE(chat->m_group()->isSelfCreateGroup);
 
   // Renamed meanwhile (the editor stores the name): shown on return without a request.
   ADTIMGroup renamed;
@@ -311,6 +318,19 @@ TEST_F(GroupsTest, MyGroupsReplacesOnlySelfMadeGroupsAndSearches) {
   driver.settle();
   EXPECT_EQ(list->m_arrData()[0].m_strGroupName, "改过的名");
   EXPECT_EQ(sent("findGroupList"), 0);
+
+  // An accepted answer without a list: "无内容", and the stored groups stay.
+  platform.registerCommand(standin::Service::Terminal, "findGroupList", [](const standin::CommandRequest&) {
+    return standin::Reply(kit::Json{{"ret", 0}, {"result", 1}});
+  });
+  list->dataFromServerForGroup();
+  ASSERT_TRUE(hudShows("无内容"));
+  ASSERT_TRUE(waitFor([&] { return !list->isFetching(); }));
+  EXPECT_TRUE(list->m_arrData().empty());
+  EXPECT_TRUE(sqliteADO::queryGroupWith("1062" + a));
+  EXPECT_TRUE(sqliteADO::queryGroupWith("1062" + b));
+  standin::installCommands(platform);
+  driver.advance(2);
 
   // An empty list: the stored self-made groups go, the class group stays.
   platform.store().execute("DELETE FROM standin_temp_group_members");
@@ -421,10 +441,23 @@ TEST_F(GroupsTest, TheEditorsFinishOutcomesAgainstThePlatform) {
       {"refused", false, "新名", "只有群主可以操作", "旧名", "旧名", 2},
       {"accepted", true, "新名", "修改成功", "新名", "新名", 1},
   };
+  std::mutex logMutex;
+  std::vector<std::string> answerLines;
+  struct GroupsLogSinkReset {
+    ~GroupsLogSinkReset() { kit::log::setSink(nullptr); }
+  } resetSink;
+  kit::log::setSink([&](const std::string& line) {
+    std::lock_guard lock(logMutex);
+    if (line.find("name change answer") != std::string::npos) answerLines.push_back(line);
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto editor = open(c.owner);
     platform.clearReceived();
+    {
+      std::lock_guard lock(logMutex);
+      answerLines.clear();
+    }
     if (!c.typed.empty()) {
       ASSERT_TRUE(editor->textView()->becomeFirstResponder());
       editor->textView()->setText(c.typed);
@@ -432,6 +465,15 @@ TEST_F(GroupsTest, TheEditorsFinishOutcomesAgainstThePlatform) {
     editor->finish();
     EXPECT_TRUE(hudShows(c.tip));
     waitForIdle();
+    {
+      // Each answer is logged with its words, never with the typed name.
+      std::lock_guard lock(logMutex);
+      ASSERT_EQ(answerLines.size(), c.typed.empty() ? 0u : 1u);
+      if (!c.typed.empty()) {
+        EXPECT_NE(answerLines[0].find(c.tip), std::string::npos) << answerLines[0];
+        EXPECT_EQ(answerLines[0].find(c.typed), std::string::npos) << answerLines[0];
+      }
+    }
     EXPECT_EQ(sent("tempGroupModify"), c.typed.empty() ? 0 : 1);
     EXPECT_EQ(group(id)->value("name", ""), c.platformName);
     EXPECT_EQ(sqliteADO::queryGroupWith(stored.m_strGroupId)->m_strGroupName, c.localName);

@@ -494,6 +494,22 @@ namespace {
 // The teacher's recipient state lists over the stand-in: the delivery channels and
 // the reply states of one homework, texting and calling a family, and phone texts
 // that are neither called nor texted.
+// A delivery list that tells the test how many rows its answer brought, also when
+// nothing but its request holds it any more.
+class HsmLeftDeliveryList : public ReadedDetailViewController {
+ public:
+  explicit HsmLeftDeliveryList(std::shared_ptr<std::size_t> parsed) : m_parsed(std::move(parsed)) {}
+
+ protected:
+  void parse(const kit::Json& answer) override {
+    ReadedDetailViewController::parse(answer);
+    *m_parsed = memberStateListArr.size();
+  }
+
+ private:
+  std::shared_ptr<std::size_t> m_parsed;
+};
+
 TEST_F(HomeSchoolMessagesTest, TheStateListsShowChannelsRepliesAndCallOnlyPhoneNumbers) {
   const std::string text = sendHomework();
   signIn(parent);
@@ -515,6 +531,23 @@ TEST_F(HomeSchoolMessagesTest, TheStateListsShowChannelsRepliesAndCallOnlyPhoneN
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !delivery->memberStateListArr.empty(); }, 10.0));
   ASSERT_EQ(delivery->memberStateListArr.size(), 2U);
   EXPECT_EQ(delivery->memberStateListArr[0].webflag, "1");
+
+  // A list left while its request runs still takes the answer.
+  {
+    auto parsed = std::make_shared<std::size_t>(0);
+    std::weak_ptr<ReadedDetailViewController> left;
+    {
+      auto list = std::make_shared<HsmLeftDeliveryList>(parsed);
+      list->dataMarkId = id;
+      list->timeStr = sendTime;
+      list->view();
+      list->viewWillAppear(false);
+      left = list;
+    }
+    EXPECT_FALSE(left.expired());  // its request holds it
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return *parsed == 2; }, 10.0));
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return left.expired(); }, 10.0));
+  }
 
   auto replies = std::make_shared<RepliedDetailViewController>();
   replies->dataMarkId = id;

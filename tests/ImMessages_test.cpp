@@ -653,7 +653,19 @@ TEST_F(ImMessagesTest, AGroupNoticeGoesToTheGroupsConversationAndLeavesTheOpenCh
   bridge.didConnect(0);  // the kit is signed in above; the bridge takes it as connected
   bridge.createCoversation("1062_" + other, 0);
   const auto open = bridge.conversation();
-  ASSERT_TRUE(groups::sendMessageToNotifyOtherMemberWith("三班", group));
+  std::mutex logMutex;
+  int sentLines = 0;
+  kit::log::setSink([&](const std::string& line) {
+    std::lock_guard lock(logMutex);
+    if (line.find("成功发送给其他成员") != std::string::npos) ++sentLines;
+  });
+  const bool taken = groups::sendMessageToNotifyOtherMemberWith("三班", group);
+  kit::log::setSink(nullptr);
+  ASSERT_TRUE(taken);
+  {
+    std::lock_guard lock(logMutex);
+    EXPECT_EQ(sentLines, 1);  // the bridge took the notice
+  }
   ASSERT_TRUE(pump([&] { return peer.receivedCount() == 1; }));
   {
     std::lock_guard lock(peer.mutex);

@@ -100,6 +100,38 @@ TEST_F(SubjectPickerTest, ARefusalKeepsTheListAndShowsTheMessage) {
   EXPECT_EQ(driver.navigationStack().size(), 2u);
 }
 
+TEST_F(SubjectPickerTest, TheResultCodeIsReadAsANumber) {
+  struct Case {
+    const char* name;
+    kit::Json answer;
+    bool listed;
+  };
+  const kit::Json rows = kit::Json::array({{{"id", "9"}, {"name", "音乐"}}});
+  const Case cases[] = {
+      {"ret 0 as a number", {{"ret", 0}, {"data", rows}}, true},
+      {"ret 0.0", {{"ret", 0.0}, {"data", rows}}, true},
+      {"ret as the text 0", {{"ret", "0"}, {"data", rows}}, true},
+      {"no ret at all", {{"data", rows}}, true},
+      {"ret 1", {{"ret", 1}, {"msg", "科目暂不可用"}, {"data", rows}}, false},
+      {"ret as the text 1", {{"ret", "1"}, {"msg", "科目暂不可用"}, {"data", rows}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.registerCommand(standin::Service::Terminal, "getSubjectList",
+                             [answer = c.answer](const standin::CommandRequest&) { return standin::Reply(answer); });
+    auto picker = push();
+    if (c.listed) {
+      ASSERT_TRUE(driver.runUntil([&] { return !picker->subjectArr.empty(); }, 10.0));
+      EXPECT_EQ(rowTexts(picker), (std::vector<std::string>{"音乐"}));
+    } else {
+      ASSERT_TRUE(driver.runUntil([&] { return driver.findByText("科目暂不可用") != nullptr; }, 10.0));
+      EXPECT_TRUE(picker->subjectArr.empty());
+    }
+    navigation->popToRootViewController(false);
+    driver.advance(2);
+  }
+}
+
 TEST_F(SubjectPickerTest, AnAnswerWithoutDataGivesAnEmptyList) {
   auto picker = push();
   ASSERT_TRUE(driver.runUntil([&] { return !picker->subjectArr.empty(); }, 10.0));

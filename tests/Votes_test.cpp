@@ -269,6 +269,31 @@ TEST_F(VotesTest, RowsAreNumberedJoinedAndRenumberedAfterADelete) {
   EXPECT_EQ(recorder->records, (kit::Json{{{"content", "乙"}, {"id", "A"}}, {{"content", "丙"}, {"id", "B"}}}));
 }
 
+// A finger drawn sideways across an option (its field included) reveals and hides
+// its delete button; drawn upwards it moves the list and reveals nothing.
+TEST_F(VotesTest, AFingerDrawnSidewaysAcrossAnOptionRevealsItsDelete) {
+  auto vote = editor({"甲", "乙", "丙"});
+  auto second = row(*vote, 1);
+  auto field = second->optionContent();
+  const kit::Point p = field->convertToWindow({field->bounds().midX(), field->bounds().midY()});
+  auto across = [&](double dx, double dy) {
+    return driver.dragAt({p, {p.x + dx / 3, p.y + dy / 3}, {p.x + dx * 2 / 3, p.y + dy * 2 / 3}, {p.x + dx, p.y + dy}});
+  };
+
+  ASSERT_TRUE(across(0, -60));
+  EXPECT_TRUE(second->deleteOptionBtn()->isHidden());
+  driver.advance(1.0);  // the list settles back
+  ASSERT_TRUE(across(-90, 0));
+  EXPECT_FALSE(second->deleteOptionBtn()->isHidden());
+  EXPECT_FALSE(field->isFirstResponder()) << "a swipe is no tap on the field";
+  ASSERT_TRUE(across(90, 0));
+  EXPECT_TRUE(second->deleteOptionBtn()->isHidden());
+
+  ASSERT_TRUE(across(-90, 0));
+  ASSERT_TRUE(driver.tap(second->deleteOptionBtn()));
+  EXPECT_EQ(vote->voteOptionsArr(), (std::vector<std::string>{"甲", "丙"}));
+}
+
 TEST_F(VotesTest, DeletingEveryRowLeavesTooFewOptions) {
   auto vote = editor({"甲", "乙"});
   for (int i = 0; i < 2; ++i) {

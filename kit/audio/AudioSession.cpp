@@ -19,6 +19,8 @@ struct AudioSession::State {
   std::map<ListenerId, std::function<void(Interruption)>> interruptionListeners;
   std::map<ListenerId, std::function<void(const RouteChange&)>> routeListeners;
   std::map<ListenerId, std::function<void(bool)>> resetListeners;
+  std::map<ListenerId, std::function<void(bool)>> inputListeners;
+  bool inputAvailable = true;
   std::uint32_t options = 0;
   std::string mode = "default";
   bool gainSettable = true;
@@ -132,6 +134,27 @@ AudioSession::ListenerId AudioSession::addMediaServicesResetListener(std::functi
 
 void AudioSession::resetMediaServices() { State::deliver(m_state, &State::resetListeners, true); }
 
+AudioSession::ListenerId AudioSession::addInputAvailabilityListener(std::function<void(bool available)> listener) {
+  std::lock_guard lock(m_state->mutex);
+  ListenerId id = m_state->nextId++;
+  m_state->inputListeners.emplace(id, std::move(listener));
+  return id;
+}
+
+bool AudioSession::isInputAvailable() const {
+  std::lock_guard lock(m_state->mutex);
+  return m_state->inputAvailable;
+}
+
+void AudioSession::setInputAvailable(bool available) {
+  {
+    std::lock_guard lock(m_state->mutex);
+    if (m_state->inputAvailable == available) return;
+    m_state->inputAvailable = available;
+  }
+  State::deliver(m_state, &State::inputListeners, available);
+}
+
 AudioStatus AudioSession::setCategoryOptions(std::uint32_t options) {
   std::lock_guard lock(m_state->mutex);
   m_state->options = options;
@@ -210,6 +233,7 @@ void AudioSession::plugHeadset(bool plugged) {
 void AudioSession::removeListener(ListenerId id) {
   std::lock_guard lock(m_state->mutex);
   m_state->resetListeners.erase(id);
+  m_state->inputListeners.erase(id);
   m_state->interruptionListeners.erase(id);
   m_state->routeListeners.erase(id);
 }
@@ -243,6 +267,8 @@ void AudioSession::reset() {
   m_state->interruptionListeners.clear();
   m_state->routeListeners.clear();
   m_state->resetListeners.clear();
+  m_state->inputListeners.clear();
+  m_state->inputAvailable = true;
   m_state->options = 0;
   m_state->mode = "default";
   m_state->gainSettable = true;

@@ -5,7 +5,8 @@
 // record. One per process; its listeners are called on the main run loop.
 //
 // There is no telephone to interrupt us and no headset to unplug, so tests and the
-// simulator make those events with beginInterruption() and changeRoute().
+// simulator make those events with beginInterruption(), changeRoute() and
+// setInputAvailable().
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,6 +82,9 @@ class AudioSession {
   ListenerId addRouteChangeListener(std::function<void(const RouteChange&)> listener);
   // The audio services were reset: every queue and setting must be made again.
   ListenerId addMediaServicesResetListener(std::function<void()> listener);
+  // Audio input came or went (a headset microphone unplugged where the device has no
+  // other); the listener hears whether input is available now.
+  ListenerId addInputAvailabilityListener(std::function<void(bool available)> listener);
   void removeListener(ListenerId id);
   // An interruption begins (the session goes inactive) or ends.
   void beginInterruption();
@@ -92,6 +96,10 @@ class AudioSession {
   // Plugs a headset in (reason 1) or pulls it out (reason 2), announcing the change.
   void plugHeadset(bool plugged);
   void resetMediaServices();
+  // Whether audio input is available (default yes). A change is announced to the
+  // input-availability listeners; setting the current value announces nothing.
+  bool isInputAvailable() const;
+  void setInputAvailable(bool available);
   // Whether the input gain may be set (tests; default yes) and whether activation
   // fails (the setting "audio.failSessionActivation").
   void setInputGainSettable(bool settable);

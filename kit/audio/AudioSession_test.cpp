@@ -60,6 +60,26 @@ TEST_F(AudioSessionTest, RouteChangesCarryTheirReason) {
   EXPECT_EQ(session.routeOverride(), AudioSession::RouteOverride::speaker);
 }
 
+TEST_F(AudioSessionTest, InputAvailabilityAnnouncesEachChangeOnce) {
+  std::vector<bool> heard;
+  auto id = session.addInputAvailabilityListener([&](bool available) { heard.push_back(available); });
+  EXPECT_TRUE(session.isInputAvailable());
+  session.setInputAvailable(true);  // no change, no event
+  session.setInputAvailable(false);
+  EXPECT_TRUE(heard.empty()) << "delivered on the loop, not inside the call";
+  EXPECT_FALSE(session.isInputAvailable());
+  session.setInputAvailable(false);
+  session.setInputAvailable(true);
+  RunLoop::main().drain();
+  EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+  session.removeListener(id);
+  session.setInputAvailable(false);
+  RunLoop::main().drain();
+  EXPECT_EQ(heard.size(), 2u);
+  session.reset();
+  EXPECT_TRUE(session.isInputAvailable());
+}
+
 // An object that starts listening in the turn of an event (the recorder setting up
 // its session right after the player overrode the route) does not hear that event.
 TEST_F(AudioSessionTest, ListenersAddedAfterAnEventDoNotHearIt) {

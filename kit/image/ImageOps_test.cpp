@@ -4,7 +4,11 @@
 
 #include <cmath>
 #include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 #include "kit/image/Canvas.h"
 #include "kit/image/Images.h"
@@ -123,6 +127,36 @@ TEST(Images, RedrawMakesAnImageOfTheSizeAndScale) {
   ASSERT_TRUE(pixelsOf(*fromData));
   EXPECT_EQ(pixelsOf(*fromData)->width(), 12);
   EXPECT_FALSE(imageFromData("junk"));
+}
+
+// A picture file cut short (a download or a write that ended early) has a readable
+// header and no pixels: it is drawn empty, and the log names it once.
+TEST(Images, APictureFileCutShortIsLoggedOnceAndDrawnEmpty) {
+  std::mutex mutex;
+  std::vector<std::string> log;
+  kit::log::setSink([&](const std::string& line) {
+    std::lock_guard lock(mutex);
+    log.push_back(line);
+  });
+  const std::string jpeg = testing::jpegOf(64, 48);
+  const std::string path = kit::paths::join(kit::paths::documents(), "cut-short.jpg");
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << jpeg.substr(0, jpeg.size() / 2);
+  ImagePtr image = Image::fromFile(path);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->size(), (Size{64, 48}));
+  EXPECT_FALSE(pixelsOf(*image));
+  EXPECT_FALSE(pixelsOf(*image));
+  ImagePtr drawn = redraw(*image, {64, 48}, 1.0);
+  ASSERT_TRUE(drawn);
+  EXPECT_EQ(drawn->bitmap()->pixel(32, 24).a, 0);
+  kit::log::setSink(nullptr);
+  std::size_t lines = 0;
+  for (const auto& line : log)
+    if (line.find("the picture cut-short.jpg cannot be read") != std::string::npos) ++lines;
+  EXPECT_EQ(lines, 1u) << ::testing::PrintToString(log);
+  // The whole picture reads, and says nothing.
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << jpeg;
+  EXPECT_TRUE(pixelsOf(*Image::fromFile(path)));
 }
 
 TEST(Images, FilesOutsideTheResourcesAreReadAfresh) {

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <filesystem>
 #include <mutex>
+#include <set>
 #include <vector>
 
+#include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 #include "kit/image/Canvas.h"
 #include "kit/image/ImageOps.h"
@@ -60,6 +63,20 @@ FilePixels& filePixels() {
   return *cache;
 }
 
+// A picture file that cannot be read (cut short as it was written or downloaded, say)
+// is drawn empty: the log says so once per file, not at every drawing.
+void imagesNoteUnreadableFile(const std::string& path, const std::string& error) {
+  static std::mutex* lock = new std::mutex;
+  static auto* told = new std::set<std::string>;  // never destroyed, as above
+  {
+    std::lock_guard guard(*lock);
+    if (told->size() >= 256) told->clear();
+    if (!told->insert(path).second) return;
+  }
+  log::warning("image: the picture ", std::filesystem::path(path).filename().string(), " cannot be read (", error,
+               "); it is drawn empty");
+}
+
 }  // namespace
 
 BitmapPtr pixelsOf(const Image& image) {
@@ -74,9 +91,10 @@ BitmapPtr pixelsOf(const Image& image) {
     std::ifstream in(image.path(), std::ios::binary);
     if (!in) return nullptr;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    BitmapPtr pixels = decode(bytes).bitmap;
-    if (isResource) filePixels().keep(image.path(), pixels);
-    return pixels;
+    DecodeResult decoded = decode(bytes);
+    if (!decoded) imagesNoteUnreadableFile(image.path(), decoded.error);
+    if (isResource) filePixels().keep(image.path(), decoded.bitmap);
+    return decoded.bitmap;
   }
   int w = pixelWidth(image), h = pixelHeight(image);
   if (w <= 0 || h <= 0) return nullptr;

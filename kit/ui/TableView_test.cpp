@@ -232,6 +232,23 @@ TEST_F(TableViewTest, ARowThatCannotBeEditedOffersNoSwipe) {
   EXPECT_TRUE(rows->committed.empty());
 }
 
+// A finger drawn sideways across a row reveals its delete button; drawn upwards from
+// the same spot it scrolls the list and reveals nothing.
+TEST_F(TableViewTest, ASidewaysDragOnARowSwipesItAndAnUpwardOneScrolls) {
+  driver.settle();
+  const Point p = table->convertToWindow({200, table->rectForRowAtIndexPath({0, 3}).midY()});
+  ASSERT_TRUE(driver.dragAt({p, {p.x, p.y - 30}, {p.x, p.y - 60}, {p.x, p.y - 90}}));
+  EXPECT_DOUBLE_EQ(table->contentOffset().y, 90);
+  EXPECT_EQ(table->deleteConfirmationButton(), nullptr);
+
+  const Point q = table->convertToWindow({200, table->rectForRowAtIndexPath({0, 4}).midY()});
+  ASSERT_TRUE(driver.dragAt({q, {q.x - 30, q.y}, {q.x - 60, q.y}, {q.x - 90, q.y}}));
+  EXPECT_DOUBLE_EQ(table->contentOffset().y, 90);
+  EXPECT_EQ(table->indexPathForDeleteConfirmation(), (IndexPath{0, 4}));
+  ASSERT_TRUE(driver.tap(table->deleteConfirmationButton()));
+  EXPECT_EQ(rows->committed, (std::vector<IndexPath>{{0, 4}}));
+}
+
 // A row the window does not show (scrolled away, or on a part of the table below the
 // window's edge) is dragged into sight before the swipe.
 TEST_F(TableViewTest, DeletingARowOutOfSightDragsItIntoViewFirst) {

@@ -96,10 +96,23 @@ WebDocumentContainer::WebDocumentContainer(std::string baseURL, const WebPageLim
       m_pictureBudget(std::make_shared<image::PixelBudget>(limits.maxPicturePixels)) {}
 
 WebDocumentContainer::~WebDocumentContainer() {
-  for (auto& font : m_fonts) {
-    for (auto& [text, w] : font->words) g_object_unref(w.layout);
-    pango_font_description_free(font->description);
+  for (auto& font : m_fonts) freeFont(*font);
+}
+
+void WebDocumentContainer::freeFont(Font& font) {
+  for (auto& [text, w] : font.words)
+    if (w.layout) g_object_unref(w.layout);
+  if (font.measure) g_object_unref(font.measure);
+  pango_font_description_free(font.description);
+}
+
+PangoLayout* WebDocumentContainer::measured(Font& font, const char* text) {
+  if (!font.measure) {
+    font.measure = pango_layout_new(fontContext());
+    pango_layout_set_font_description(font.measure, font.description);
   }
+  pango_layout_set_text(font.measure, text, -1);
+  return font.measure;
 }
 
 // --- For the document --------------------------------------------------------------------------
@@ -245,7 +258,7 @@ void WebDocumentContainer::fillMetrics(Font& font, unsigned int decoration, lite
   fm->descent = font.descent;
   fm->height = font.ascent + font.descent;
   PangoRectangle ink;
-  pango_layout_get_extents(word(font, "x").layout, &ink, nullptr);
+  pango_layout_get_extents(measured(font, "x"), &ink, nullptr);
   fm->x_height = std::max(1, static_cast<int>(std::lround(ink.height / double(PANGO_SCALE))));
   // Spaces are drawn only where a line runs through them.
   fm->draw_spaces = decoration != litehtml::font_decoration_none;
@@ -255,22 +268,22 @@ void WebDocumentContainer::delete_font(litehtml::uint_ptr hFont) {
   auto* font = reinterpret_cast<Font*>(hFont);
   auto found = std::find_if(m_fonts.begin(), m_fonts.end(), [font](const auto& f) { return f.get() == font; });
   if (found == m_fonts.end()) return;
-  for (auto& [text, w] : font->words) g_object_unref(w.layout);
-  pango_font_description_free(font->description);
+  freeFont(*font);
   m_fonts.erase(found);
 }
 
-const WebDocumentContainer::Word& WebDocumentContainer::word(Font& font, const char* text) {
+WebDocumentContainer::Word& WebDocumentContainer::word(Font& font, const char* text) {
   auto found = font.words.find(text);
   if (found != font.words.end()) return found->second;
+  // Measured on the font's one layout for measuring; a word gets a layout of its
+  // own only when it is drawn, so a page of many words shapes each once and keeps
+  // only those on screen.
   Word w;
-  w.layout = pango_layout_new(fontContext());
-  pango_layout_set_font_description(w.layout, font.description);
-  pango_layout_set_text(w.layout, text, -1);
+  PangoLayout* layout = measured(font, text);
   PangoRectangle logical;
-  pango_layout_get_extents(w.layout, nullptr, &logical);
+  pango_layout_get_extents(layout, nullptr, &logical);
   w.width = static_cast<int>(std::lround(logical.width / double(PANGO_SCALE)));
-  w.baseline = pango_layout_get_baseline(w.layout) / double(PANGO_SCALE);
+  w.baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
   return font.words.emplace(text, w).first->second;
 }
 
@@ -286,7 +299,12 @@ void WebDocumentContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tch
   auto* font = reinterpret_cast<Font*>(hFont);
   if (!canvas || !canvas->cr || !font || !text || !*text) return;
   cairo_t* cr = canvas->cr;
-  const Word& w = word(*font, text);
+  Word& w = word(*font, text);
+  if (!w.layout) {
+    w.layout = pango_layout_new(fontContext());
+    pango_layout_set_font_description(w.layout, font->description);
+    pango_layout_set_text(w.layout, text, -1);
+  }
   const double baseline = pos.bottom() - font->descent;
   if (!m_clips.empty()) {
     cairo_save(cr);

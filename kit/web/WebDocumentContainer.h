@@ -1,8 +1,9 @@
 #pragma once
 // The kit's document container for litehtml: what the layout engine asks of the
 // platform. Fonts are Pango fonts of the kit's font set-up (the kit's Chinese family
-// behind every family a page names), measured and drawn from one Pango layout per
-// word and font, kept for the page's life so that a scroll frame only draws glyphs.
+// behind every family a page names): each word is measured once per font, and a word
+// drawn keeps a Pango layout of its own for the page's life, so that a scroll frame
+// only draws glyphs.
 // Boxes, borders and list markers are Cairo paths; pictures go through the view's
 // graphics context, which keeps their decoded pixels between frames.
 //
@@ -97,9 +98,9 @@ class WebDocumentContainer final : public litehtml::document_container {
   void get_language(litehtml::tstring& language, litehtml::tstring& culture) const override;
 
  private:
-  // One word set in one font: shaped once, measured and drawn from then on.
+  // One word set in one font: measured once, and shaped for drawing when first drawn.
   struct Word {
-    PangoLayout* layout = nullptr;
+    PangoLayout* layout = nullptr;  // made when the word is first drawn
     int width = 0;
     double baseline = 0;  // from the layout's top, points
   };
@@ -110,6 +111,7 @@ class WebDocumentContainer final : public litehtml::document_container {
     bool underline = false, lineThrough = false, overline = false;
     double lineThickness = 1;
     std::unordered_map<std::string, Word> words;
+    PangoLayout* measure = nullptr;  // the font's layout that words are measured on
   };
   struct Clip {
     litehtml::position box;
@@ -120,7 +122,10 @@ class WebDocumentContainer final : public litehtml::document_container {
     bool given = false;
   };
 
-  const Word& word(Font& font, const char* text);
+  Word& word(Font& font, const char* text);
+  // The font's measuring layout, set to `text`.
+  PangoLayout* measured(Font& font, const char* text);
+  void freeFont(Font& font);
   void fillMetrics(Font& font, unsigned int decoration, litehtml::font_metrics* fm);
   // Sets the clips litehtml asked for on `cr` (inside a cairo_save()).
   void applyClips(cairo_t* cr) const;

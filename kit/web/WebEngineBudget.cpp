@@ -15,7 +15,9 @@
 #include <litehtml/el_tr.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <type_traits>
 
 namespace litehtml {
 // The list item, as the engine declares it (its package leaves the header out).
@@ -50,6 +52,11 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
   int select(const litehtml::css_selector& selector, bool applyPseudo) override {
     if (!m_budget.enterMatch(selector, *this, applyPseudo)) return litehtml::select_no_match;
     return m_budget.leaveMatch(selector, Engine::select(selector, applyPseudo));
+  }
+
+  // Each rule is tried only at the elements whose tag it could match.
+  void apply_stylesheet(const litehtml::css& sheet) override {
+    Engine::apply_stylesheet(m_budget.rulesFor(sheet, this->get_tagName()));
   }
 
   // The style is read again: how the element is shown is decided again.
@@ -244,6 +251,32 @@ std::vector<std::string> WebEngineBudget::takeCuts() {
 }
 
 // --- Selector steps -----------------------------------------------------------------------
+
+const litehtml::css& WebEngineBudget::rulesFor(const litehtml::css& sheet, const char* tag) {
+  auto from = m_sheetOf.find(&sheet);
+  const litehtml::css& whole = from == m_sheetOf.end() ? sheet : *from->second;
+  std::pair<const litehtml::css*, std::string> key(&whole, tag ? tag : "");
+  auto known = m_rulesByTag.find(key);
+  if (known != m_rulesByTag.end()) return *known->second;
+  auto part = std::make_unique<litehtml::css>();
+  // A style sheet is its list of rules and nothing else (a standard-layout class
+  // whose one member is that list): the part is filled in through it, the rules
+  // keeping their order and their places in the whole sheet.
+  static_assert(std::is_standard_layout_v<litehtml::css> && sizeof(litehtml::css) == sizeof(litehtml::css_selector::vector));
+  auto& rules = *reinterpret_cast<litehtml::css_selector::vector*>(part.get());
+  for (const litehtml::css_selector::ptr& rule : whole.selectors()) {
+    const std::string& named = rule->m_right.m_tag;
+    const bool same = named.size() == key.second.size() &&
+                      std::equal(named.begin(), named.end(), key.second.begin(), [](char a, char b) {
+                        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                      });
+    if (named.empty() || named == "*" || same) rules.push_back(rule);
+  }
+  const litehtml::css& made = *part;
+  m_sheetOf.emplace(&made, &whole);
+  m_rulesByTag.emplace(std::move(key), std::move(part));
+  return made;
+}
 
 std::size_t WebEngineBudget::stepsOf(const litehtml::css_selector& selector, const litehtml::element& element,
                                      bool applyPseudo) {

@@ -34,10 +34,12 @@
 #include <litehtml/litehtml.h>
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "kit/web/WebPageBounds.h"
@@ -66,6 +68,12 @@ class WebEngineBudget {
   bool passSpent() const { return m_inPass && m_exhausted; }
 
   // --- For the engine's elements -----------------------------------------------------
+  // The rules of `sheet` (a style sheet, or the part of one an element's parent was
+  // given) that an element named `tag` could match: those whose last part names
+  // that tag or none, in the sheet's order. A rule for another tag never matches,
+  // so the engine need not try it at every element.
+  const litehtml::css& rulesFor(const litehtml::css& sheet, const char* tag);
+
   // A match of `selector` at `element` is about to be tried; false when it is not to
   // be (the answer is then "no match").
   bool enterMatch(const litehtml::css_selector& selector, const litehtml::element& element, bool applyPseudo);
@@ -104,6 +112,9 @@ class WebEngineBudget {
   bool m_exhausted = false;
   std::size_t m_refused = 0;  // matches left undone once a pass ran out of steps
   std::size_t m_runOuts = 0;
+  // The rules of each sheet for each tag, and the sheet each such part came from.
+  std::map<std::pair<const litehtml::css*, std::string>, std::unique_ptr<litehtml::css>> m_rulesByTag;
+  std::unordered_map<const litehtml::css*, const litehtml::css*> m_sheetOf;
   std::unordered_set<const litehtml::css_selector*> m_leftOut;
   // What the pseudo-classes of a part cost, by part (read once).
   std::unordered_map<const litehtml::css_selector*, std::size_t> m_pseudoSteps;

@@ -309,6 +309,9 @@ void InputCodeViewController::afterLogin(const kit::Json& data) {
   store.setString("userType", dataText(data, "userType"));
   store.setString("userHeadImageUrl", dataText(data, "avatar"));
   store.setString("userName", dataText(data, "userName"));
+  // The code login may sign in another account than the last one: the class feed and
+  // the attendance pages read the selected classroom, which must not still name a
+  // classroom of the previous account until the class lists choose one.
   store.setString("KEY_CURRENT_CLASSROOM_PLUS_SELECTED_CLASSROOMID", "0");
 
   // The login answer, whose token the later requests carry.

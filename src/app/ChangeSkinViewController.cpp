@@ -61,9 +61,11 @@ void ChangeSkinViewController::selectBtnClicked(kit::Button& button) {
     defaults.setString(account + KEY_IMAGE_FOR_NAVIGATION_BACKGROUND, skin.navigationPicture);
     defaults.setString(account + KEY_IMAGE_FOR_VC_BACKGROUND, skin.backgroundPicture);
   }
-  // This page takes the stored skin at once; the notification brings it to the
+  // This page takes the stored skin at once, its own navigation bar included (the
+  // tab pages' skin change leaves the bar alone); the notification brings it to the
   // other screens.
   changeSkin();
+  if (navigationBG) navigationBG->setImage(skinImage("KEY_IMAGE_FOR_NAVIGATION_BACKGROUND"));
   kit::NotificationCenter::defaultCenter().post(KEY_CHANAGE_SKIN);
 }
 

@@ -181,12 +181,16 @@ TEST_F(SettingsExtrasTest, ChosenSkinIsStoredPerAccountAndReachesOpenScreens) {
   ASSERT_NE(tab->m_bgView->image(), nullptr);
   EXPECT_EQ(tab->m_bgView->image()->name(), "app_page_bg_orange");
   EXPECT_EQ(chooser->m_bgView->image()->name(), "app_page_bg_orange");
+  // The chooser's own navigation bar takes the chosen bar picture.
+  ASSERT_NE(chooser->navigationBG->image(), nullptr);
+  EXPECT_EQ(chooser->navigationBG->image()->name(), "main_title_bg_orange");
 
   // The fourth button has no skin of its own and keeps tag 0: blue.
   ASSERT_TRUE(driver.tap(chooser->skinButtons()[3]));
   EXPECT_EQ(defaults.stringForKey("王老师KEY_IMAGE_FOR_NAVIGATION_BACKGROUND"), "main_title_bg");
   EXPECT_EQ(open->navigationBG->image()->name(), "main_title_bg");
   EXPECT_EQ(tab->m_bgView->image()->name(), "app_page_bg");
+  EXPECT_EQ(chooser->navigationBG->image()->name(), "main_title_bg");
 }
 
 // --- Points ----------------------------------------------------------------------------------

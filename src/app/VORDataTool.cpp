@@ -232,6 +232,9 @@ void VORDataTool::deleteFriend(const std::string& friendId) {
 
 // --- The parts -------------------------------------------------------------------------------------------
 
+// The mark list follows the store: a record the store failed to save adds no mark,
+// and an update the store failed to make changes nothing and tells no screen, so a
+// mark never shows what the next start would not find.
 void VORDataTool::priHandleBPush(const BPushModel& model) {
   bool changed = false;
   {

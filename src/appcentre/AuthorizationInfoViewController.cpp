@@ -34,6 +34,8 @@ void AuthorizationInfoViewController::viewDidLoad() {
   SpeRefreshAndLoadViewController::viewDidLoad();
   setTitle("授权登录");
   view()->setBackgroundColor(authorizationColor("#F0EFF4"));
+  // The base's white background would cover the page's ground under the clear table.
+  if (m_bgView) m_bgView->setHidden(true);
   if (auto table = tableView()) {
     auto self = std::static_pointer_cast<AuthorizationInfoViewController>(shared_from_this());
     table->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(self));

@@ -177,7 +177,7 @@ void RollCallDayViewController::RollCallDayViewControllerLayout() {
   outerScrollView = std::make_shared<kit::ScrollView>(
       kit::Rect(0, 64, w, screen.height() - 64 - kRollCallButtonBarHeight));
   outerScrollView->setContentSize({w, kRollCallChartPanelHeight + kRollCallGridHeight});
-  outerScrollView->setDelegate(std::static_pointer_cast<kit::ScrollViewDelegate>(self()));
+  outerScrollView->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(self()));
   view()->addSubview(outerScrollView);
 
   chartPanel = std::make_shared<kit::View>(kit::Rect(0, 0, w, kRollCallChartPanelHeight));

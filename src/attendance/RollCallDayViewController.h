@@ -40,8 +40,7 @@ class RollCallDayViewController : public BaseViewController,
                                   public DropDownMenuDelegate,
                                   public kit::ImagePickerControllerDelegate,
                                   public kit::AlertViewDelegate,
-                                  public kit::ActionSheetDelegate,
-                                  public kit::ScrollViewDelegate {
+                                  public kit::ActionSheetDelegate {
  public:
   static constexpr const char* kAddPicTitle = "添加图片";
   static constexpr const char* kConfirmTitle = "确认";

@@ -71,9 +71,12 @@ ChatMainViewController::ChatMainViewController(ADTIMGroup group) {
   // Systems before 7 lay the view out below the status bar.
   if (kit::Device::systemVersionNumber() < 7.0) frame = {0, 20, frame.width(), frame.height() - 20};
   m_message.m_chatId = group.m_strGroupId;
+  m_message.m_groupId = group.m_strGroupId;
   m_message.m_strOppositeSideName = group.m_strGroupName;
   m_message.m_chatType = ADTChatMessage::kChatGroup;
   m_templateMsg = m_message;
+  // Pictures and voices go out from the template as texts do: into this group.
+  m_templateMsg.m_isSelfCreateGroup = group.isSelfCreateGroup;
   _groupId = group.m_strGroupId;
   _groupName = group.m_strGroupName;
   m_view = ChatMainView::createWithGroup(frame, group);

@@ -122,7 +122,13 @@ void ClassDetailView::OnShowCommentInfo(int tag) {
 ClassDetailSwitchView::ClassDetailSwitchView(const kit::Rect& frame, int unreadNum, ADTIMGroup group)
     : kit::View(frame), m_unread(unreadNum), m_group(std::move(group)) {}
 
+void ClassDetailSwitchView::layoutSubviews() {
+  kit::View::layoutSubviews();
+  if (!m_drawn) draw();
+}
+
 void ClassDetailSwitchView::draw() {
+  m_drawn = true;
   if (m_performBtn) m_performBtn->removeFromSuperview();
   if (m_chatBtn) m_chatBtn->removeFromSuperview();
   if (m_right) m_right->removeFromSuperview();

@@ -83,8 +83,10 @@ class ClassDetailSwitchView : public kit::View {
 
   std::weak_ptr<ClassDetailSwitchViewDelegate> m_delegate;
 
-  // Builds the two tabs afresh (each drawing pass).
+  // Builds the two tabs afresh. The first layout pass runs it, so a switch shows its
+  // tabs once it is on screen without its owner asking.
   void draw();
+  void layoutSubviews() override;
   void switchClicked(kit::Button& tab);
   // Shows "对话" chosen.
   void updateBtnState();
@@ -103,6 +105,7 @@ class ClassDetailSwitchView : public kit::View {
   void choose(const std::shared_ptr<kit::Button>& tab);
 
   int m_unread = 0;
+  bool m_drawn = false;  // a later layout pass keeps the tabs and the choice made on them
   ADTIMGroup m_group;
   std::shared_ptr<kit::Button> m_performBtn;
   std::shared_ptr<kit::Button> m_chatBtn;

@@ -545,22 +545,36 @@ class ClassSwitchHost : public ClassDetailSwitchViewDelegate, public TableViewHe
 
 TEST_F(ClassEditingTest, TheSwitchTellsEachNewTabAndTheHeaderLaysOutItsModel) {
   auto host = std::make_shared<ClassSwitchHost>();
+  kit::UIDriver driver;
   for (int unread : {0, 3}) {
-    auto tabs = std::make_shared<ClassDetailSwitchView>(kit::Rect(0, 0, 320, 50), unread, classEditingGroup());
+    // Put on screen, the switch shows its tabs at the next layout pass: its owner
+    // need not draw it.
+    auto tabs = std::make_shared<ClassDetailSwitchView>(kit::Rect(0, 100, 320, 50), unread, classEditingGroup());
     tabs->m_delegate = host;
-    tabs->draw();
+    window->addSubview(tabs);
+    driver.advance(0.1);
+    ASSERT_NE(tabs->performBtn(), nullptr);
+    EXPECT_EQ(tabs->performBtn()->superview().get(), tabs.get());
+    EXPECT_NE(driver.findByText("表现"), nullptr);
+    EXPECT_NE(driver.findByText("对话"), nullptr);
     EXPECT_EQ(tabs->performBtn()->isSelected(), unread == 0);
     EXPECT_EQ(tabs->chatBtn()->isSelected(), unread != 0);
     EXPECT_EQ(tabs->performBtn()->frame(), (kit::Rect{0, 0, 160, 50}));
     EXPECT_EQ(tabs->chatBtn()->frame(), (kit::Rect{160, 0, 160, 50}));
+    tabs->removeFromSuperview();
   }
-  auto tabs = std::make_shared<ClassDetailSwitchView>(kit::Rect(0, 0, 320, 50), 0, classEditingGroup());
+  auto tabs = std::make_shared<ClassDetailSwitchView>(kit::Rect(0, 100, 320, 50), 0, classEditingGroup());
   tabs->m_delegate = host;
-  tabs->draw();
+  window->addSubview(tabs);
+  driver.advance(0.1);
   host->selected.clear();
-  tabs->switchClicked(*tabs->chatBtn());
-  tabs->switchClicked(*tabs->chatBtn());  // the same tab again: nothing
-  tabs->switchClicked(*tabs->performBtn());
+  ASSERT_TRUE(driver.tap(tabs->chatBtn()));
+  ASSERT_TRUE(driver.tap(tabs->chatBtn()));  // the same tab again: nothing
+  // A later layout pass keeps the tab chosen.
+  tabs->setNeedsLayout();
+  driver.advance(0.1);
+  EXPECT_TRUE(tabs->chatBtn()->isSelected());
+  ASSERT_TRUE(driver.tap(tabs->performBtn()));
   EXPECT_EQ(host->selected, (std::vector<int>{0, 1}));
   EXPECT_TRUE(tabs->performBtn()->isSelected());
   EXPECT_FALSE(tabs->chatBtn()->isSelected());

@@ -16,6 +16,7 @@
 #include "platform/HttpConnctionManager.h"
 #include "store/LoginUserUtil.h"
 #include "store/sqliteADO.h"
+#include "ui/FontSizeUtil.h"
 #include "ui/LumoImageView.h"
 #include "ui/PubllicMaskViewHelper.h"
 #include "ui/UIColorExpanded.h"
@@ -403,10 +404,12 @@ double CreateGroupViewController::heightForRowAtIndexPath(kit::TableView&, const
     case 3:
       return 11;
     case 2: {
-      const std::string text = !m_gi->groupDesc.empty() ? m_gi->groupDesc
-                               : isCreating()           ? GroupNameDescViewController::kDescPlaceholder
-                                                        : "";
-      return 49 + createGroupDescHeight(text);
+      // The row grows by the introduction itself, wrapped at characters; the
+      // placeholder shown before there is one adds nothing.
+      if (m_gi->groupDesc.empty()) return 49;
+      return 49 + FontSizeUtil::sizeOfString(m_gi->groupDesc, kit::Font::system(13),
+                                             static_cast<long>(std::floor(createGroupW() - 30)))
+                      .height;
     }
     case 4:
       return createGroupHasMembers(*m_gi) ? 39 + createGroupStripHeight() : 39;

@@ -125,7 +125,9 @@ bool sendMessageToNotifyOtherMemberWith(const std::string& name, const std::stri
   message.m_strMessageBody = noticeText(name);
   // The bridge sends each record to its own conversation: the conversation the user
   // may have open stays the current one.
-  return IMServerManager::sharedInstance().sendMessage(message);
+  const bool sent = IMServerManager::sharedInstance().sendMessage(message);
+  if (sent) kit::log::info("成功发送给其他成员");
+  return sent;
 }
 
 // --- Leaving a dissolved group's screen --------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "app/ChatContactViewController.h"
 #include "classes/MyGroupViewController.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Text.h"
 #include "kit/ui/Image.h"
@@ -225,6 +226,10 @@ void GroupNameDescViewController::sendChange(const std::string& text) {
       [self, groupId, text, desc](const kit::Json& answer) {
         self->m_sending = false;
         self->removeWaitingView();
+        // The answer's outcome and its words; the typed text stays out of the log.
+        kit::log::info("group ", desc ? "introduction" : "name", " change answer: result ",
+                       groups::textOf(answer, "result"), " msg ", groups::textOf(answer, "msg"), " desc ",
+                       groups::textOf(answer, "desc"));
         if (!groups::succeeded(answer)) {
           // Refused: the editor stays with the text, the stored name stays as it was.
           PubllicMaskViewHelper::showTipViewWith(groups::msgOrDesc(answer, kRefusedTip), self->view(), 2);

@@ -18,6 +18,8 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/TextMeasure.h"
+#include "ui/FontSizeUtil.h"
 
 namespace hl {
 namespace {
@@ -322,6 +324,8 @@ TEST_F(GroupScreensUnitTest, TheSettingsRowsFollowTheStateAndTheMembers) {
   };
   EXPECT_EQ(row(0)->titleLabel()->text(), GroupNameDescViewController::kNamePlaceholder);
   EXPECT_EQ(row(2)->desLabel()->text(), GroupNameDescViewController::kDescPlaceholder);
+  // Without an introduction the row is its bare 49 points: the placeholder adds nothing.
+  EXPECT_EQ(screen->heightForRowAtIndexPath(table, kit::IndexPath::forRow(2, 0)), 49);
   EXPECT_EQ(row(6)->button()->currentTitle(), "完成群组创建");
   EXPECT_EQ(screen->heightForRowAtIndexPath(table, kit::IndexPath::forRow(4, 0)), 39);
   EXPECT_TRUE(row(4)->slots().empty());
@@ -346,6 +350,18 @@ TEST_F(GroupScreensUnitTest, TheSettingsRowsFollowTheStateAndTheMembers) {
   screen->setGroupNameAndDesc("介绍", true);
   EXPECT_EQ(row(0)->titleLabel()->text(), "名字");
   EXPECT_EQ(row(2)->desLabel()->text(), "介绍");
+  // The introduction's own lines, wrapped at characters: a word longer than the row
+  // breaks inside it instead of going to a line of its own.
+  const double oneLine = screen->heightForRowAtIndexPath(table, kit::IndexPath::forRow(2, 0)) - 49;
+  EXPECT_GT(oneLine, 10);
+  EXPECT_LT(oneLine, 25);
+  screen->setGroupNameAndDesc("ab " + std::string(40, 'w'), true);
+  const double wrapped = screen->heightForRowAtIndexPath(table, kit::IndexPath::forRow(2, 0)) - 49;
+  EXPECT_EQ(wrapped, FontSizeUtil::sizeOfString("ab " + std::string(40, 'w'), kit::Font::system(13),
+                                                static_cast<long>(w) - 30).height);
+  EXPECT_LT(wrapped, kit::measureText("ab " + std::string(40, 'w'), kit::Font::system(13), w - 30,
+                                      kit::LineBreak::WordWrap).height);
+  screen->setGroupNameAndDesc("介绍", true);
 
   // An empty or too long name sends nothing.
   for (const std::string& name : {std::string(), groupScreensChars(21)}) {

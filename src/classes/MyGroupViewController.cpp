@@ -119,6 +119,7 @@ void MyGroupViewController::createSearchAndTableView() {
     m_searchBtn->setCornerRadius(8);
     m_searchBtn->setBorderColor(kit::Color::whiteColor());
     m_searchBtn->setBorderWidth(0.5);
+    m_searchBtn->titleLabel()->setFont(kit::Font::system(14));
     m_searchBtn->setTitleColor(kit::Color::rgb255(0, 130, 204));
   }
   if (m_searchBtn) {
@@ -203,7 +204,13 @@ void MyGroupViewController::dataFromServerForGroup() {
           PubllicMaskViewHelper::showTipViewWith(groups::textOf(answer, "msg"), self->view(), 1);
         } else {
           auto it = answer.find("data");
-          self->parseGroupList(it != answer.end() ? *it : kit::Json());
+          if (it != answer.end() && it->is_array()) {
+            self->parseGroupList(*it);
+          } else {
+            // No list at all says nothing of the user's groups: the stored ones stay.
+            self->m_groups.clear();
+            self->m_shown.clear();
+          }
           if (self->m_groups.empty()) PubllicMaskViewHelper::showTipViewWith(std::string("无内容"), self->view(), 1);
         }
         kit::RunLoop::main().post([self] { self->reloadDeals(); });
@@ -297,14 +304,10 @@ double MyGroupViewController::heightForFooterInSection(kit::TableView&, int) { r
 void MyGroupViewController::didSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath) {
   if (indexPath.row < 0 || indexPath.row >= static_cast<int>(m_shown.size())) return;
   m_selectGroup = m_shown[indexPath.row];
-  // The group's conversation: its chat id, its name.
-  ADTChatMessage message;
-  message.m_chatId = m_selectGroup->m_strGroupId;
-  message.m_groupId = m_selectGroup->m_strGroupId;
-  message.m_strGroupName = m_selectGroup->m_strGroupName;
-  message.m_chatType = 1;
+  // The group's conversation from the row's own record: a group the store could not
+  // keep still opens as the user's own group, under its listed name.
   if (auto navigation = navigationController()) {
-    navigation->pushViewController(std::make_shared<ChatMainViewController>(std::move(message)), true);
+    navigation->pushViewController(std::make_shared<ChatMainViewController>(*m_selectGroup), true);
   }
 }
 

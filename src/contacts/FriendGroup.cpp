@@ -30,6 +30,10 @@ std::shared_ptr<Friend> Friend::friendWithDict(const kit::Json& dict, bool isInv
   return person;
 }
 
+std::shared_ptr<FriendGroup> FriendGroup::friendGroupWithDict(const kit::Json& dict) {
+  return friendGroupWithDict(dict, false);
+}
+
 std::shared_ptr<FriendGroup> FriendGroup::friendGroupWithDict(const kit::Json& dict, bool isInvitation) {
   auto group = std::make_shared<FriendGroup>();
   group->group_id = friendGroupText(dict, isInvitation ? "classid" : "group_id");

@@ -51,6 +51,8 @@ class FriendGroup {
   // One element of a group list. An element that is no dictionary gives an empty
   // group; a member that is no dictionary is left out.
   static std::shared_ptr<FriendGroup> friendGroupWithDict(const kit::Json& dict, bool isInvitation);
+  // The plain form: a home-school or office group.
+  static std::shared_ptr<FriendGroup> friendGroupWithDict(const kit::Json& dict);
 
  private:
   bool m_opened = false;

@@ -12,11 +12,17 @@ namespace hl {
 namespace {
 
 TEST(FriendGroupTest, HomeSchoolAndOfficeGroupsReadTheirKeys) {
-  auto group = FriendGroup::friendGroupWithDict(kit::Json::parse(R"({"group_id": 11, "group_name": "一班",
+  const kit::Json dict = kit::Json::parse(R"({"group_id": 11, "group_name": "一班",
       "group_members_count": 2, "group_type": "1", "school_name": "实验小学",
       "group_members": [{"id": 501, "name": "张伟", "tel": "139", "head_image": "a.png", "login_type": "2"}, "x",
-                        {"name": "李娜"}]})"),
-                                                false);
+                        {"name": "李娜"}]})");
+  // The one-argument form is the plain form.
+  auto plain = FriendGroup::friendGroupWithDict(dict);
+  EXPECT_EQ(plain->group_id, "11");
+  ASSERT_EQ(plain->group_members.size(), 2u);
+  EXPECT_EQ(plain->group_members[0]->userId, "501");
+  EXPECT_EQ(plain->group_members[0]->login_type, "");
+  auto group = FriendGroup::friendGroupWithDict(dict, false);
   EXPECT_EQ(group->group_id, "11");
   EXPECT_EQ(group->group_name, "一班");
   EXPECT_EQ(group->group_members_count, "2");

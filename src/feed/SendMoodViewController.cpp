@@ -46,6 +46,16 @@ std::string composerText(const kit::Json& data, const char* key) {
   return DictStringForKey(data, key).value_or("");
 }
 
+// The `data` of an upload the platform accepted with an address; nullptr for a
+// refusal, a missing or non-object `data`, or an empty "url": such a file counts as
+// not uploaded, and no post goes out with an empty address.
+const kit::Json* composerUploaded(const kit::Json& answer) {
+  if (feed::answerRet(answer) != 0 || !answer.is_object()) return nullptr;
+  auto it = answer.find("data");
+  if (it == answer.end() || !it->is_object()) return nullptr;
+  return composerText(*it, "url").empty() ? nullptr : &*it;
+}
+
 }  // namespace
 
 SendMoodViewController::SendMoodViewController(std::vector<MyClassListDTO> classroomListArr) {
@@ -377,19 +387,27 @@ void SendMoodViewController::didFinishPickingMediaWithInfos(kit::ImagePickerCont
   }
   sendMoodLightStatusBar();
   dismissViewController(true);
-  std::vector<kit::ImagePtr> pictures;
+  const double width = kit::Screen::mainBounds().width();
+  std::vector<kit::ImagePtr> shown;
+  std::vector<kit::ImagePtr> full;
   for (const MediaInfo& info : infos) {
     if (!info.originalImage) continue;
     if (info.mediaType == kit::kMediaTypeMovie) {
-      // A movie adds its still picture, as a JPEG at half quality.
+      // A movie adds its still picture, decoded from a JPEG at half quality, to both
+      // lists as it is: no display copy of it is made.
       auto jpeg = kit::image::jpegRepresentation(*info.originalImage, 0.5);
       auto still = jpeg ? kit::Image::fromData(std::move(*jpeg)) : nullptr;
-      if (still) pictures.push_back(still);
+      if (!still) continue;
+      shown.push_back(still);
+      full.push_back(still);
     } else if (info.mediaType == kit::kMediaTypeImage) {
-      pictures.push_back(info.originalImage);
+      shown.push_back(displayCopy(info.originalImage, width));
+      full.push_back(info.originalImage);
     }
   }
-  addPictures(pictures);
+  imageArr.insert(imageArr.end(), shown.begin(), shown.end());
+  imageArrOriginal.insert(imageArrOriginal.end(), full.begin(), full.end());
+  changeImageContentViewFrame();
 }
 
 void SendMoodViewController::didFinishPickingMediaWithInfo(kit::ImagePickerController& picker, const MediaInfo& info) {
@@ -655,8 +673,8 @@ void SendMoodViewController::sendClassroomPlusPhotoRequest() {
       [weak](const kit::Json& answer) {
         auto self = composerFrom(weak);
         if (!self) return;
-        const kit::Json* data = answer.is_object() && answer.contains("data") ? &answer["data"] : nullptr;
-        if (feed::answerRet(answer) != 0 || !data || !data->is_object()) {
+        const kit::Json* data = composerUploaded(answer);
+        if (!data) {
           // A picture without an address counts as not uploaded: it stays for the next try.
           self->sendFailed(DictStringForKey(answer, "msg").value_or(""));
           return;
@@ -704,8 +722,8 @@ void SendMoodViewController::sendClassVideoAttachment(const std::string& videoDa
       [weak, talkText](const kit::Json& answer) {
         auto self = composerFrom(weak);
         if (!self) return;
-        const kit::Json* data = answer.is_object() && answer.contains("data") ? &answer["data"] : nullptr;
-        if (feed::answerRet(answer) != 0 || !data || !data->is_object()) {
+        const kit::Json* data = composerUploaded(answer);
+        if (!data) {
           self->sendFailed(DictStringForKey(answer, "msg").value_or(""));
           return;
         }
@@ -726,8 +744,8 @@ void SendMoodViewController::sendClassVideoImageAttachment(const std::string& ty
       [weak, type, talkText](const kit::Json& answer) {
         auto self = composerFrom(weak);
         if (!self) return;
-        const kit::Json* data = answer.is_object() && answer.contains("data") ? &answer["data"] : nullptr;
-        if (feed::answerRet(answer) != 0 || !data || !data->is_object()) {
+        const kit::Json* data = composerUploaded(answer);
+        if (!data) {
           self->sendFailed(DictStringForKey(answer, "msg").value_or(""));
           return;
         }

@@ -6,6 +6,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/Screen.h"
 #include "platform/DataBaseModel.h"
+#include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
 #include "ui/PubllicMaskViewHelper.h"
 #include "ui/UIColorExpanded.h"
@@ -41,25 +42,22 @@ void MemberStateListViewController::viewDidLoad() {
 
 void MemberStateListViewController::viewWillAppear(bool animated) {
   SpeRefreshAndLoadViewController::viewWillAppear(animated);
-  std::weak_ptr<MemberStateListViewController> weak =
-      std::static_pointer_cast<MemberStateListViewController>(shared_from_this());
+  // The answer holds the list strongly, as every one-shot request does: a list left
+  // while its request runs still takes the answer.
+  auto self = std::static_pointer_cast<MemberStateListViewController>(shared_from_this());
   PubllicMaskViewHelper::showMaskViewIn(std::nullopt);
   sendRequest(
-      [weak](const kit::Json& answer) {
+      [self](const kit::Json& answer) {
         PubllicMaskViewHelper::hideMaskView();
-        auto self = weak.lock();
-        if (!self) return;
-        if (DictStringForKey(answer, "ret") != "0") {
+        if (!envelope::retSucceeded(answer)) {
           PubllicMaskViewHelper::showTipViewWith(DictStringForKey(answer, "msg"), self->view(), 1);
           return;
         }
         self->parse(answer);
       },
-      [weak]() {
+      [self]() {
         PubllicMaskViewHelper::hideMaskView();
-        if (auto self = weak.lock()) {
-          PubllicMaskViewHelper::showTipViewWith(std::string(kRequestFailed), self->view(), 1);
-        }
+        PubllicMaskViewHelper::showTipViewWith(std::string(kRequestFailed), self->view(), 1);
       });
 }
 

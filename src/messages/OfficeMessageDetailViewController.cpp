@@ -56,6 +56,9 @@ void OfficeMessageDetailViewController::fillHeader(CommentDetailTableViewCell& c
   }
 }
 
+// "回复" waits for the detail: the reply is addressed to the sender the detail names,
+// and a composer opened before (or after a refused or failed detail) would have no
+// recipient and send a reply to nobody.
 void OfficeMessageDetailViewController::replyBtnActionDelegate(kit::Button&) {
   const auto& detail = messageDetailHomeAndSchoolDto();
   if (!detail) return;

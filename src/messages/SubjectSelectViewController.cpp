@@ -4,6 +4,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TableViewCell.h"
 #include "platform/DataBaseModel.h"
+#include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
 #include "ui/PubllicMaskViewHelper.h"
 
@@ -29,8 +30,7 @@ void SubjectSelectViewController::viewWillAppear(bool animated) {
       [weak](const kit::Json& answer) {
         auto self = weak.lock();
         if (!self) return;
-        const auto ret = DictStringForKey(answer, "ret");
-        if (ret != "0") {
+        if (!envelope::retSucceeded(answer)) {
           PubllicMaskViewHelper::showTipViewWith(DictStringForKey(answer, "msg"), self->view(), 1);
           return;
         }

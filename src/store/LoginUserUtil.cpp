@@ -170,9 +170,9 @@ std::optional<std::string> LoginUserUtil::roleTypeOfCurrentLoginer() { return te
 
 std::optional<std::string> LoginUserUtil::classNameOfCurrentLoginer() { return textOf("type"); }
 
-std::string LoginUserUtil::clazzNameOfCurrentUser() {
-  if (typeOfCurrentLoginer() != 1) return {};
-  return storetext::orNull(textOf("classid"));
+std::optional<std::string> LoginUserUtil::clazzNameOfCurrentUser() {
+  if (typeOfCurrentLoginer() != 1) return std::string();
+  return textOf("classid");
 }
 
 std::optional<std::string> LoginUserUtil::loginParentId() { return textOf("id"); }

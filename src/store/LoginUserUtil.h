@@ -23,8 +23,8 @@ class LoginUserUtil {
   static bool isTeacher();                                    // "type" is 2
   static std::optional<std::string> roleTypeOfCurrentLoginer();  // "type"
   static std::optional<std::string> classNameOfCurrentLoginer();  // "type"
-  // "classid" when "type" is 1, else "".
-  static std::string clazzNameOfCurrentUser();
+  // "classid" when "type" is 1 (nullopt when the file has none), else "".
+  static std::optional<std::string> clazzNameOfCurrentUser();
   static std::string clazzIdOfCurrentUser() { return {}; }
   static std::string IMEI() { return {}; }
   static std::optional<std::string> loginParentId();  // "id"

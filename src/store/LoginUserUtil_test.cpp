@@ -47,6 +47,8 @@ TEST_F(LoginUserUtilTest, TheRoleDecidesTheInstantMessagingId) {
   EXPECT_EQ(LoginUserUtil::loginUserId(), 43);
   EXPECT_EQ(LoginUserUtil::clazzNameOfCurrentUser(), "c9");
   EXPECT_EQ(LoginUserUtil::roleTypeOfCurrentLoginer(), "1");
+  ASSERT_TRUE(LoginUserUtil::writeDictionaryToPlist(kit::Json{{"userId", "43"}, {"type", 1}}));
+  EXPECT_EQ(LoginUserUtil::clazzNameOfCurrentUser(), std::nullopt);
 
   defaults().setString("im-token+KEY_IM_MDSIGN", "signature");
   EXPECT_EQ(LoginUserUtil::mdSign(), "signature");

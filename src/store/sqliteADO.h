@@ -107,6 +107,9 @@ class sqliteADO {
   static bool isHaveExistedShowtimeLabelMsg(const std::string& bucket);
   static std::int32_t checkTimeTitleStateWtiCid(const std::string& localId);  // last row; 0 when none
   static std::int32_t timeLabelStateWith(const std::string& localId);         // first row; 1 when none
+  // The greatest local id of the signed-in owner's messages, compared as numbers:
+  // the ids are decimal texts, and a text comparison would rank "9" above "10".
+  // 0 when the owner has none.
   static std::int64_t getMaxDBId();
   static bool isReadedMsg(const std::string& msgId);
 

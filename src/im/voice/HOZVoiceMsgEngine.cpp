@@ -91,6 +91,15 @@ std::optional<std::string> voiceEngineRecordName(const std::string& documents) {
 
 std::string voiceEngineJoin(const std::string& folder, const std::string& name) { return kit::paths::join(folder, name); }
 
+// The newer interface's one call: play and record, with Bluetooth input. The first
+// failure's status, for the log.
+AudioStatus setPlayAndRecord(AudioSession& session) {
+  if (AudioStatus status = session.setCategory(AudioSession::Category::playAndRecord); status != AudioStatus::ok) {
+    return status;
+  }
+  return session.setCategoryOptions(AudioSession::kCategoryOptionAllowBluetooth);
+}
+
 }  // namespace
 
 namespace hozvoice_testing {
@@ -197,14 +206,14 @@ void HOZVoiceMsgEngine::rawInit() {
     if (!session.isInputGainSettable()) QuvLog("AudioSessionGetProperty ios5 - cannot set input gain");
     else m_inputGain = session.inputGain();
   } else {
-    if (session.setCategory(AudioSession::Category::playAndRecord) != AudioStatus::ok ||
-        session.setCategoryOptions(AudioSession::kCategoryOptionAllowBluetooth) != AudioStatus::ok) {
-      QuvLog("AVAudioSession error setting category:%s", "failed");
+    if (AudioStatus status = setPlayAndRecord(session); status != AudioStatus::ok) {
+      QuvLog("AVAudioSession error setting category:%s", kit::audio::describe(status));
     }
     speaker = m_autoLoudSpeakerMode && !hasHeadset();
-    if (session.overrideOutputAudioRoute(speaker ? AudioSession::RouteOverride::speaker
-                                                 : AudioSession::RouteOverride::none) != AudioStatus::ok) {
-      QuvLog("AVAudioSession error overrideOutputAudioPort:%s", "failed");
+    if (AudioStatus status = session.overrideOutputAudioRoute(speaker ? AudioSession::RouteOverride::speaker
+                                                                      : AudioSession::RouteOverride::none);
+        status != AudioStatus::ok) {
+      QuvLog("AVAudioSession error overrideOutputAudioPort:%s", kit::audio::describe(status));
     }
     if (AudioStatus status = session.setActive(true); status != AudioStatus::ok) {
       QuvLog("AVAudioSession error activating: %s", kit::audio::describe(status));
@@ -260,6 +269,12 @@ void HOZVoiceMsgEngine::observe() {
   m_sessionListeners.push_back(session.addMediaServicesResetListener([alive] {
     if (auto p = alive.lock(); p && *p) (*p)->handleMediaServicesReset();
   }));
+  // Only the older interface tells the engine when audio input comes and goes.
+  if (!newerPath()) {
+    m_sessionListeners.push_back(session.addInputAvailabilityListener([alive](bool available) {
+      if (auto p = alive.lock(); p && *p) (*p)->handleInputAvailability(available);
+    }));
+  }
 }
 
 void HOZVoiceMsgEngine::rawUninit() {
@@ -441,13 +456,12 @@ void HOZVoiceMsgEngine::applyLoudSpeaker(bool loud) {
       return;
     }
   } else {
-    if (session.setCategory(AudioSession::Category::playAndRecord) != AudioStatus::ok ||
-        session.setCategoryOptions(AudioSession::kCategoryOptionAllowBluetooth) != AudioStatus::ok) {
-      QuvLog("AVAudioSession error setting category:%s", "failed");
+    if (AudioStatus status = setPlayAndRecord(session); status != AudioStatus::ok) {
+      QuvLog("AVAudioSession error setting category:%s", kit::audio::describe(status));
       return;
     }
-    if (session.overrideOutputAudioRoute(route) != AudioStatus::ok) {
-      QuvLog("AVAudioSession error overrideOutputAudioPort:%s", "failed");
+    if (AudioStatus status = session.overrideOutputAudioRoute(route); status != AudioStatus::ok) {
+      QuvLog("AVAudioSession error overrideOutputAudioPort:%s", kit::audio::describe(status));
       return;
     }
   }
@@ -502,6 +516,12 @@ void HOZVoiceMsgEngine::handleAudioSessionRouteChange(const AudioSession::RouteC
       kit::NotificationCenter::defaultCenter().post(HOZNotifyRouteChange, nullptr, kit::Json{{"portType", "Headphones"}});
     });
   }
+}
+
+void HOZVoiceMsgEngine::handleInputAvailability(bool available) {
+  if (!m_ok) return;
+  QuvLog("Recording available: %lu", available ? 1ul : 0ul);
+  if (!available && m_recorder && m_recorder->IsRecording()) rawStopRecord(nullptr);
 }
 
 void HOZVoiceMsgEngine::handleMediaServicesReset() {

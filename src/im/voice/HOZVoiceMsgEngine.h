@@ -110,6 +110,9 @@ class HOZVoiceMsgEngine {
   void handleAudioSessionInterruption(kit::audio::AudioSession::Interruption type);
   void handleAudioSessionRouteChange(const kit::audio::AudioSession::RouteChange& change);
   void handleMediaServicesReset();
+  // The older interface's "audio input available" property: logged; a recording
+  // stops when input goes.
+  void handleInputAvailability(bool available);
   void sensorStateChange();
   void disableTimerFunc();
   void idleTimerFunc();

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <numeric>
 
 #include "im/voice/AudioLevel.h"
@@ -12,6 +13,7 @@
 #include "im/voice/RingBuffer.h"
 #include "im/voice/VoiceNotifications.h"
 #include "im/voice/VoiceTestSupport.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
 
 namespace hl::im {
@@ -400,6 +402,52 @@ TEST_F(VoiceRecordingTest, AnInterruptionKeepsTheFileAndTheLaterStopAnswersLengt
   EXPECT_EQ(*kept, name);
   EXPECT_EQ(length, 0);
   EXPECT_GT(readOggPages(voicePath(name)).size(), 2u);
+}
+
+TEST_F(VoiceRecordingTest, OnTheOlderSessionPathLosingInputStopsARecording) {
+  std::mutex linesMutex;
+  std::vector<std::string> lines;
+  struct VoiceRecordingSinkReset {
+    ~VoiceRecordingSinkReset() { kit::log::setSink(nullptr); }
+  } resetSink;
+  kit::log::setSink([&](const std::string& line) {
+    std::lock_guard lock(linesMutex);
+    if (line.find("Recording available: ") != std::string::npos) lines.push_back(line);
+  });
+  auto& session = kit::audio::AudioSession::shared();
+  struct Case {
+    const char* version;
+    bool heard;  // only the older interface tells the engine of its input
+  };
+  for (const Case& c : {Case{"6.1", true}, Case{"8.0", false}}) {
+    SCOPED_TRACE(c.version);
+    hozvoice_testing::reset();
+    kit::Config::shared().set("device.systemVersion", c.version);
+    {
+      std::lock_guard lock(linesMutex);
+      lines.clear();
+    }
+    auto* engine = HOZVoiceMsgEngine::Instance();
+    ASSERT_TRUE(engine->StartRecording(nullptr));
+    ASSERT_TRUE(runRecording(engine, 1.0));
+    session.setInputAvailable(false);
+    kit::RunLoop::main().drain();
+    EXPECT_EQ(engine->recorder()->IsRecording(), !c.heard);
+    session.setInputAvailable(true);
+    kit::RunLoop::main().drain();
+    {
+      std::lock_guard lock(linesMutex);
+      ASSERT_EQ(lines.size(), c.heard ? 2u : 0u);
+      if (c.heard) {
+        EXPECT_NE(lines[0].find("Recording available: 0"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find("Recording available: 1"), std::string::npos) << lines[1];
+      }
+    }
+    // A stopped recording keeps its file, as after an interruption.
+    std::string name = *engine->recordTmpFile();
+    EXPECT_TRUE(engine->StopRecording(false, nullptr));
+    EXPECT_TRUE(std::filesystem::exists(voicePath(name)));
+  }
 }
 
 }  // namespace
