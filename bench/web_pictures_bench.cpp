@@ -8,6 +8,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -98,5 +99,46 @@ void BM_WebPageOfLargePictures(benchmark::State& state) {
   bench::recordFigure("web page of 64 large pictures", text);
 }
 BENCHMARK(BM_WebPageOfLargePictures)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A page of one large picture (the same 2820 × 2820 PNG) visited 14 times, each in
+// a web view of its own that is let go: the memory the visits leave the app, which
+// the pictures' freed pixels should not be part of.
+void BM_WebPageOfOnePictureVisitedAgain(benchmark::State& state) {
+  bench::quietLog();
+  kit::image::testing::TestPictureServer server;
+  const auto png = kit::image::encodePNG(*kit::Bitmap::filled(2820, 2820, kit::Rgba{200, 120, 40, 255}));
+  if (!png) {
+    state.SkipWithError("no PNG");
+    return;
+  }
+  server.serve("/one.png", *png, "image/png");
+  const std::string host = server.url("/");
+  kit::WebView::setPlatformAddressCheck([host](const std::string& url) { return url.rfind(host, 0) == 0; });
+  double left = 0, most = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const double before = webPicturesBenchResident();
+    const double seconds = bench::timed([&] {
+      for (int visit = 0; visit < 14; ++visit) {
+        auto web = std::make_shared<kit::WebView>(kit::Rect(0, 0, 320, 504));
+        web->loadHTMLString("<img src='one.png'>", server.url("/page.html"));
+        kit::RunLoop::main().runUntil(
+            [&] { return web->document() && web->document()->pendingImages().empty(); }, 60.0);
+        kit::RunLoop::main().drain();
+        web.reset();
+        kit::RunLoop::main().drain();
+        most = std::max(most, webPicturesBenchResident() - before);
+      }
+    });
+    left = webPicturesBenchResident() - before;
+    state.SetIterationTime(seconds);
+  }
+  kit::WebView::setPlatformAddressCheck(&hl::HttpConnctionManager::isPlatformURL);
+  bench::restoreLog();
+  char text[160];
+  std::snprintf(text, sizeof text, "%.0f MB after 14 visits (%.0f MB at most between them)", left / 1e6, most / 1e6);
+  bench::recordFigure("web page of one large picture visited 14 times", text);
+}
+BENCHMARK(BM_WebPageOfOnePictureVisitedAgain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -159,34 +159,16 @@ std::optional<mqtt::Packet> frontReadPacket(int fd, mqtt::FrameReader& reader, i
   }
 }
 
-// Reads and drops what the peer still sends until it closes its side or `millis`
-// pass.
-void frontAwaitEnd(int fd, int millis) {
-  char buffer[4096];
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return;
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    if (n <= 0) return;
-  }
-}
-
-// Reads the broker's last packets until it closes its side (or a while passes): its
+// Reads the broker's last packets until it closes its side or `millis` pass: its
 // acknowledgements go to `took`, anything else is left to the session (deliveries not
 // acknowledged stay queued for the next connection).
-void frontAwaitBrokerEnd(int broker, mqtt::FrameReader& fromBroker,
-                             const std::function<void(const mqtt::Packet&)>& took) {
+void frontAwaitEnd(int broker, int millis, mqtt::FrameReader& fromBroker,
+                   const std::function<void(const mqtt::Packet&)>& took) {
   char buffer[65536];
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrontSessionMillis);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(millis);
   for (;;) {
     while (auto packet = fromBroker.next())
-      if (packet->type() == mqtt::kPuback) took(*packet);
+      if (packet->type() == mqtt::kPuback && took) took(*packet);
     if (fromBroker.failed()) return;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -444,7 +426,7 @@ void ImFront::replayJournal() {
   if (ok) {
     frontWriteAll(fd, mqtt::disconnect());
     ::shutdown(fd, SHUT_WR);
-    frontAwaitEnd(fd, kFrontSessionMillis);
+    frontAwaitEnd(fd, kFrontSessionMillis, reader, {});
   }
   {
     std::lock_guard lock(m_mutex);
@@ -1354,7 +1336,7 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
     // drops what it had not read yet. What it acknowledges meanwhile of the client's
     // publishes is journalled as taken and known when the client sends it again.
     ::shutdown(broker, SHUT_WR);
-    frontAwaitBrokerEnd(broker, fromBroker, brokerTook);
+    frontAwaitEnd(broker, kFrontSessionMillis, fromBroker, brokerTook);
     toClient.drain(kFrontSessionMillis);
   }
   finish();

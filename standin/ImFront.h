@@ -29,6 +29,16 @@
 // Each connection that resumes a session is logged with whether its user also holds
 // a platform session (whoever signs in to the chat as a user drains his queue).
 //
+// Two connections of one identity are ordered: a new one reaches the broker only after
+// the earlier one has passed on what its client had sent (acknowledgements first in
+// the journal, its DISCONNECT) and ended, for the broker would otherwise end the
+// earlier one on the new CONNECT and hand again what those acknowledgements took.
+// While a connection waits for the broker's SUBACK its client is still read: the
+// acknowledgements of what the broker hands over meanwhile go on at once, the rest
+// once subscribed. When the broker's side ends (it died), the client's last
+// acknowledgements are still read and journalled for a few seconds, so that the
+// broker that comes back is not handed again what the client took.
+//
 // A new connection is held by the accepting thread until its CONNECT is whole; only
 // then does it get a thread of its own. At most kAwaitingConnectLimit connections
 // wait so: one more closes the one that has waited longest (a flood of idle sockets

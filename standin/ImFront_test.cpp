@@ -1189,6 +1189,49 @@ TEST_F(ImFrontTest, AcknowledgementsSentAfterTheBrokerDiedAreKeptAndNothingComes
   ::close(fb);
 }
 
+// A client that acknowledges what it was handed, hangs up and connects again at once:
+// its new connection reaches the broker only after the old one has passed on those
+// acknowledgements, so nothing is handed to it again.
+TEST_F(ImFrontTest, AClientThatConnectsAgainAtOnceIsHandedNothingTwice) {
+  const std::string userA = userNamed("745"), userB = userNamed("746");
+  ImLogin a = front.createLogin(userA, kImAccountPrefix + userA);
+  ImLogin b = front.createLogin(userB, kImAccountPrefix + userB);
+  const std::string toB = "u/m/" + b.identification + "/" + a.identification;
+  int fa = imFrontRawSession(front, a);
+  ASSERT_GE(fa, 0);
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    int fb = imFrontRawSession(front, b);
+    ASSERT_GE(fb, 0);
+    ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 1; }));
+    std::vector<std::string> sent;
+    std::string batch;
+    for (int i = 1; i <= 20; ++i) {
+      sent.push_back("round " + std::to_string(round) + " text " + std::to_string(i));
+      batch += imFrontRawPublishOf(toB, sent.back(), 1, static_cast<std::uint16_t>(round * 20 + i));
+    }
+    ASSERT_TRUE(hl::im::testing::netWriteAll(fa, batch));
+    ASSERT_EQ(hl::im::testing::netReadExactly(fa, 4 * sent.size()).size(), 4 * sent.size());
+    std::vector<std::uint16_t> ids;
+    ASSERT_EQ(imFrontReadPublishes(fb, sent.size(), &ids), sent);
+    // The acknowledgements and the hang-up in one go, and the next connection at once.
+    std::string acks;
+    for (std::uint16_t id : ids) acks += mqtt::puback(id);
+    ASSERT_TRUE(hl::im::testing::netWriteAll(fb, acks + mqtt::disconnect()));
+    ::close(fb);
+    fb = imFrontRawSession(front, b);
+    ASSERT_GE(fb, 0);
+    ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 1; }));
+    ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(toB, "next", 1, 200)));
+    ASSERT_EQ(hl::im::testing::netReadExactly(fa, 4), std::string("\x40\x02\x00\xc8", 4));
+    EXPECT_EQ(imFrontReadPublishes(fb, 1), std::vector<std::string>{"next"});
+    ASSERT_TRUE(hl::im::testing::netWriteAll(fb, mqtt::disconnect()));
+    ::close(fb);
+    ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 0; }));
+  }
+  ::close(fa);
+}
+
 // The journal found damaged as the front starts: whatever the damage, every text
 // the broker's own save or the journal's sound records hold reaches its receiver once
 // through a death of the broker. The damaged file is set aside and logged, the broker

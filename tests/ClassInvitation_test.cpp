@@ -316,6 +316,9 @@ TEST_F(ClassInvitationTest, ThePhoneBookIsSentAsJsonAndItsRowsInviteBySms) {
   EXPECT_EQ(composer->recipients(), std::vector<std::string>{"+86 13900000093"});
   EXPECT_NE(composer->body().find(InvitationFriendViewController::clientDownloadAddress()), std::string::npos);
   EXPECT_TRUE(m_driver.findByText(kit::MessageComposeViewController::kTitle));
+  // Its bar is tinted black: "取消" is drawn black.
+  EXPECT_EQ(composer->navigationBarTintColor(), kit::Color::black());
+  EXPECT_EQ(composer->cancelButton()->titleColor(), kit::Color::black());
   ASSERT_TRUE(m_driver.tap(composer->cancelButton()));
   m_driver.advance(1);
   EXPECT_EQ(navigation()->presentedViewController(), nullptr);

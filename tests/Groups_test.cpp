@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,8 +16,8 @@
 #include "classes/GroupInfo.h"
 #include "classes/GroupNameDescViewController.h"
 #include "classes/MyGroupViewController.h"
-#include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/testing/LogLines.h"
 #include "kit/testing/UIDriver.h"
 #include "im/net/QuvImKit.h"
 #include "kit/ui/Application.h"
@@ -441,23 +440,12 @@ TEST_F(GroupsTest, TheEditorsFinishOutcomesAgainstThePlatform) {
       {"refused", false, "新名", "只有群主可以操作", "旧名", "旧名", 2},
       {"accepted", true, "新名", "修改成功", "新名", "新名", 1},
   };
-  std::mutex logMutex;
-  std::vector<std::string> answerLines;
-  struct GroupsLogSinkReset {
-    ~GroupsLogSinkReset() { kit::log::setSink(nullptr); }
-  } resetSink;
-  kit::log::setSink([&](const std::string& line) {
-    std::lock_guard lock(logMutex);
-    if (line.find("name change answer") != std::string::npos) answerLines.push_back(line);
-  });
+  kit::testing::LogLines answers("name change answer");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto editor = open(c.owner);
     platform.clearReceived();
-    {
-      std::lock_guard lock(logMutex);
-      answerLines.clear();
-    }
+    answers.clear();
     if (!c.typed.empty()) {
       ASSERT_TRUE(editor->textView()->becomeFirstResponder());
       editor->textView()->setText(c.typed);
@@ -465,14 +453,12 @@ TEST_F(GroupsTest, TheEditorsFinishOutcomesAgainstThePlatform) {
     editor->finish();
     EXPECT_TRUE(hudShows(c.tip));
     waitForIdle();
-    {
-      // Each answer is logged with its words, never with the typed name.
-      std::lock_guard lock(logMutex);
-      ASSERT_EQ(answerLines.size(), c.typed.empty() ? 0u : 1u);
-      if (!c.typed.empty()) {
-        EXPECT_NE(answerLines[0].find(c.tip), std::string::npos) << answerLines[0];
-        EXPECT_EQ(answerLines[0].find(c.typed), std::string::npos) << answerLines[0];
-      }
+    // Each answer is logged with its words, never with the typed name.
+    const std::vector<std::string> logged = answers.lines();
+    ASSERT_EQ(logged.size(), c.typed.empty() ? 0u : 1u);
+    if (!c.typed.empty()) {
+      EXPECT_NE(logged[0].find(c.tip), std::string::npos) << logged[0];
+      EXPECT_EQ(logged[0].find(c.typed), std::string::npos) << logged[0];
     }
     EXPECT_EQ(sent("tempGroupModify"), c.typed.empty() ? 0 : 1);
     EXPECT_EQ(group(id)->value("name", ""), c.platformName);

@@ -600,6 +600,48 @@ TEST_F(HomeSchoolMessagesTest, TheStateListsShowChannelsRepliesAndCallOnlyPhoneN
   window->setRootViewController(nullptr);
 }
 
+// "发消息" under a family's reply row opens the phone's text composer with its bar
+// tinted black: "取消" is drawn black, and leaves it.
+TEST_F(HomeSchoolMessagesTest, TheReplyListTextsAFamilyInABlackTintedComposer) {
+  const std::string text = sendHomework();
+  signIn(parent);
+  const std::string id = idOf(parentList(hsmMonth(0), "1"), text);
+  ASSERT_FALSE(id.empty());
+  signIn(teacher);
+  auto replies = std::make_shared<RepliedDetailViewController>();
+  replies->dataMarkId = id;
+  auto window = std::make_shared<kit::Window>(kit::Screen::mainBounds());
+  window->setRootViewController(replies);
+  window->makeKeyAndVisible();
+  kit::UIDriver driver;
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !replies->memberStateListArr.empty(); }, 10.0));
+  driver.advance(1);
+  int row = -1;
+  for (std::size_t i = 0; i < replies->memberStateListArr.size(); ++i) {
+    if (memberstate::isDialable(replies->memberStateListArr[i].phone)) row = static_cast<int>(i);
+  }
+  ASSERT_GE(row, 0) << "a family with a phone number";
+  ASSERT_TRUE(driver.tapRow(replies->tableView(), kit::IndexPath::forRow(row, 0)));
+  driver.settle();
+  auto strip = driver.findByText("发消息");
+  ASSERT_TRUE(strip);
+  ASSERT_TRUE(driver.tap(strip));
+  driver.advance(kit::ViewController::kTransitionDuration);
+  auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(replies->presentedViewController());
+  ASSERT_TRUE(composer);
+  EXPECT_EQ(composer->navigationBarTintColor(), kit::Color::black());
+  auto cancel = composer->cancelButton();
+  ASSERT_TRUE(cancel);
+  auto shown = driver.findByText(kit::MessageComposeViewController::kCancelTitle);
+  ASSERT_TRUE(shown) << "drawn";
+  EXPECT_TRUE(shown == cancel || shown->isDescendantOf(cancel.get()));
+  EXPECT_EQ(cancel->titleColor(), kit::Color::black());
+  ASSERT_TRUE(driver.tap(cancel));
+  driver.advance(kit::ViewController::kTransitionDuration);
+  EXPECT_FALSE(replies->presentedViewController());
+  window->setRootViewController(nullptr);
+}
+
 }  // namespace
 }  // namespace hl::catalogue_test
 

@@ -17,6 +17,7 @@
 #include "im/net/QuvTopics.h"
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
+#include "kit/testing/LogLines.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/Reachability.h"
 #include "platform/DES3Util.h"
@@ -653,18 +654,10 @@ TEST_F(ImMessagesTest, AGroupNoticeGoesToTheGroupsConversationAndLeavesTheOpenCh
   bridge.didConnect(0);  // the kit is signed in above; the bridge takes it as connected
   bridge.createCoversation("1062_" + other, 0);
   const auto open = bridge.conversation();
-  std::mutex logMutex;
-  int sentLines = 0;
-  kit::log::setSink([&](const std::string& line) {
-    std::lock_guard lock(logMutex);
-    if (line.find("成功发送给其他成员") != std::string::npos) ++sentLines;
-  });
-  const bool taken = groups::sendMessageToNotifyOtherMemberWith("三班", group);
-  kit::log::setSink(nullptr);
-  ASSERT_TRUE(taken);
   {
-    std::lock_guard lock(logMutex);
-    EXPECT_EQ(sentLines, 1);  // the bridge took the notice
+    kit::testing::LogLines taken("成功发送给其他成员");
+    ASSERT_TRUE(groups::sendMessageToNotifyOtherMemberWith("三班", group));
+    EXPECT_EQ(taken.lines().size(), 1u);  // the bridge took the notice
   }
   ASSERT_TRUE(pump([&] { return peer.receivedCount() == 1; }));
   {

@@ -16,6 +16,7 @@
 #include "kit/ui/MenuController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Pasteboard.h"
+#include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
 #include "messages/ChooseModeViewController.h"
 #include "messages/HomeworkListTableViewCell.h"
@@ -271,6 +272,41 @@ TEST_F(MessageTemplatesTest, ADoubleConfirmedDeleteSendsOneRequestAndARefusalKee
   driver.advance(0.3);
   ASSERT_TRUE(driver.runUntil([&] { return driver.findByText("模板不存在") != nullptr; }, 10.0));
   EXPECT_EQ(titles(manager->templateListArr), (std::vector<std::string>{"乙", "丙"}));
+}
+
+// A long template's title and text end before the row's "›" (cut with an ellipsis),
+// as on every row of the manager; the chooser's rows, without the mark, keep their
+// full width.
+TEST_F(MessageTemplatesTest, TheManagersTextsEndBeforeTheRowsMark) {
+  save("14", "一个很长很长很长很长很长很长很长很长的标题", std::string(120, 'w'));
+  auto manager = push(std::make_shared<ManageModeViewController>());
+  ASSERT_TRUE(driver.runUntil([&] { return manager->templateListArr.size() == 1; }, 10.0));
+  ASSERT_TRUE(settled(*manager));
+  driver.settle();
+  auto cell = std::dynamic_pointer_cast<HomeworkListTableViewCell>(
+      manager->tableView()->cellForRowAtIndexPath(kit::IndexPath{0, 0}));
+  ASSERT_TRUE(cell);
+  ASSERT_EQ(cell->accessoryType(), kit::CellAccessoryType::DisclosureIndicator);
+  const double markLeft = cell->contentView()->frame().maxX();
+  EXPECT_LT(markLeft, 320 - 15) << "the mark stands in the cell, right of the content";
+  for (const auto& label : {cell->homeworkTittle(), cell->homeworkContent()}) {
+    SCOPED_TRACE(label->text());
+    EXPECT_NE(driver.findByText(label->text()), nullptr);
+    EXPECT_LE(label->convertToWindow(kit::Point{label->bounds().width(), 0}).x, markLeft);
+  }
+  EXPECT_GT(kit::measureText(cell->homeworkContent()->text(), cell->homeworkContent()->font(), kit::kUnboundedWidth).width,
+            cell->homeworkContent()->frame().width())
+      << "the text is longer than its room, so it ends in an ellipsis before the mark";
+
+  auto chooser = push(std::make_shared<ChooseModeViewController>("14"));
+  ASSERT_TRUE(driver.runUntil([&] { return chooser->templateListArr.size() == 1; }, 10.0));
+  ASSERT_TRUE(settled(*chooser));
+  driver.settle();
+  auto plain = std::dynamic_pointer_cast<HomeworkListTableViewCell>(
+      chooser->tableView()->cellForRowAtIndexPath(kit::IndexPath{0, 0}));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->accessoryType(), kit::CellAccessoryType::None);
+  EXPECT_EQ(plain->homeworkContent()->frame().width(), 300);
 }
 
 TEST_F(MessageTemplatesTest, ADeleteAnsweredAfterARefreshRemovesTheDeletedTemplate) {

@@ -217,9 +217,13 @@ class PicturesTest : public ::testing::Test {
       SCOPED_TRACE(name);
       auto below = window->topViewController();
       ASSERT_TRUE(kit::sim::ScreenRegistry::shared().open(name)) << name;
-      ASSERT_NE(below->presentedViewController(), nullptr) << name;
+      // The class code page opened with no class says so and leaves by itself, as it
+      // does where the app pushes it; every other screen stays until it is closed.
+      if (name != "QRCodeViewController") {
+        ASSERT_NE(below->presentedViewController(), nullptr) << name;
+      }
       linger();
-      below->dismissViewController(false);
+      if (below->presentedViewController()) below->dismissViewController(false);
       kit::AlertView::removeAll();
       m_driver.settle();
       ASSERT_EQ(window->topViewController(), below) << name;

@@ -659,6 +659,26 @@ TEST_F(ProfilesTest, APickedHeadImageIsSavedOnceAt120PixelsAndShownAgain) {
   kit::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
+// The editing page's "相册" fades the photo library in over the page (a cross
+// dissolve); its "取消" leaves it.
+TEST_F(ProfilesTest, TheEditingPagesLibraryFadesIn) {
+  signIn(li, false, "李明家长");
+  auto menu = openSideMenu("李明家长");
+  auto editor = openOwnEditor(menu);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(driver.tap(editor->changeImageBtn()));
+  ASSERT_TRUE(driver.tapSheetButton("相册"));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->sourceType(), kit::ImagePickerController::SourceType::PhotoLibrary);
+  EXPECT_EQ(picker->modalTransitionStyle(), kit::ViewController::ModalTransitionStyle::CrossDissolve);
+  ASSERT_TRUE(driver.tapText(kit::ImagePickerController::kCancelTitle));
+  driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+  EXPECT_EQ(std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController()), nullptr);
+  EXPECT_EQ(navigation->topViewController(), editor);
+}
+
 TEST_F(ProfilesTest, ATouristMayNeitherEditNorAskForFriends) {
   signIn(tourist, false, "新用户");
   kit::UserDefaults::standard().setBool("KEY_IS_TOURIST", true);

@@ -118,6 +118,21 @@ TEST_F(ScreenLooksTest, TheShareCounterIsWholeAndTheComposersTextMatchesItsHint)
   EXPECT_EQ(composer->writePad->font().pointSize, composer->pleaseContentLabel->font().pointSize);
 }
 
+// Words typed into the share screen are set as large as the feed composer's.
+TEST_F(ScreenLooksTest, TheShareScreensWordsAreTypedAtTheFeedComposersSize) {
+  auto composer = push(std::make_shared<SendMoodViewController>());
+  ASSERT_TRUE(composer->writePad);
+  const double composerSize = composer->writePad->font().pointSize;
+  ShareInformationDTO item;
+  item.title = "春游";
+  auto share = push(std::make_shared<ShareToClassZoneViewController>("", "", item));
+  ASSERT_TRUE(driver.typeText(share->shareContentInputText, "春游快乐"));
+  EXPECT_EQ(share->shareContentInputText->text(), "春游快乐");
+  EXPECT_EQ(share->shareContentInputText->font().pointSize, composerSize);
+  EXPECT_EQ(composerSize, 16);
+  share->shareContentInputText->resignFirstResponder();
+}
+
 // An activity row's right-end mark stands clear of the title, which reaches the row's end.
 TEST_F(ScreenLooksTest, TheActivityRowsMarkIsClearOfItsTitle) {
   ActivityInfo info;

@@ -18,7 +18,9 @@
 #include "kit/net/FormEncoding.h"
 #include "kit/services/ShareService.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/ActionSheet.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Button.h"
 #include "kit/foundation/Config.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/TextField.h"
@@ -629,6 +631,31 @@ TEST_F(TopicsTest, TheShareWaysSheetActsOnItsFirstChoiceOnly) {
   page->shareBtnAction();
   EXPECT_TRUE(shows(TopicDetailViewController::kTouristTip));
   EXPECT_TRUE(driver.actionSheets().empty());
+}
+
+// The share-ways sheet gives "分享到班级+" as its destructive choice: first, drawn red,
+// while "分享到第三方" keeps the plain colour.
+TEST_F(TopicsTest, TheShareWaysSheetDrawsItsClassChoiceRed) {
+  auto [topic, share] = standinTopic("801");
+  auto page = openTopic(TopicDetailViewController::initWithParameter(topic, share));
+  page->shareBtnAction();
+  driver.settle();
+  auto sheets = driver.actionSheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  EXPECT_EQ(sheets[0]->buttonTitleAtIndex(sheets[0]->destructiveButtonIndex()), "分享到班级+");
+  auto sheetButton = [&](const std::string& title) {
+    return std::dynamic_pointer_cast<kit::Button>(driver.find([&](kit::View& view) {
+      auto* button = dynamic_cast<kit::Button*>(&view);
+      return button && button->title() == title;
+    }));
+  };
+  auto classes = sheetButton("分享到班级+");
+  auto others = sheetButton("分享到第三方");
+  ASSERT_TRUE(classes && others);
+  EXPECT_EQ(classes->titleColor(), kit::ActionSheet::destructiveTitleColor());
+  EXPECT_NE(others->titleColor(), kit::ActionSheet::destructiveTitleColor());
+  EXPECT_LT(classes->frame().minY(), others->frame().minY()) << "the destructive choice comes first";
+  ASSERT_TRUE(driver.tapSheetButton("取消"));
 }
 
 TEST_F(TopicsTest, AFeedTopicHasNoShareButtonAndIgnoresShareSuccess) {

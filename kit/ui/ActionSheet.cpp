@@ -14,6 +14,10 @@ namespace {
 constexpr double kButtonHeight = 44;
 constexpr double kSheetLevel = 1500;
 
+bool actionSheetIsDark(ActionSheetStyle style) {
+  return style == ActionSheetStyle::BlackTranslucent || style == ActionSheetStyle::BlackOpaque;
+}
+
 std::vector<std::shared_ptr<ActionSheet>>& shown() {
   static std::vector<std::shared_ptr<ActionSheet>> sheets;
   return sheets;
@@ -70,11 +74,35 @@ void ActionSheet::setButtonImage(int index, ImagePtr image) {
 
 void ActionSheet::setCancelButtonIndex(int index) {
   m_cancelIndex = index >= 0 && index < numberOfButtons() ? index : -1;
+  applyStyle();
   setNeedsLayout();
 }
 
 void ActionSheet::setDestructiveButtonIndex(int index) {
   m_destructiveIndex = index >= 0 && index < numberOfButtons() ? index : -1;
+  applyStyle();
+}
+
+void ActionSheet::setActionSheetStyle(ActionSheetStyle style) {
+  m_style = style;
+  applyStyle();
+}
+
+void ActionSheet::applyStyle() {
+  const bool dark = actionSheetIsDark(m_style);
+  if (m_style == ActionSheetStyle::BlackTranslucent) {
+    setBackgroundColor(Color::black().withAlpha(0.8));
+  } else if (m_style == ActionSheetStyle::BlackOpaque) {
+    setBackgroundColor(Color::black());
+  } else {
+    setBackgroundColor(Color::white(0.97));
+  }
+  m_titleLabel->setTextColor(dark ? Color::white(0.75) : Color::black());
+  const Color plain = dark ? Color::whiteColor() : Color::rgb255(0, 122, 255);
+  for (int i = 0; i < static_cast<int>(m_buttonViews.size()); ++i) {
+    auto& button = m_buttonViews[static_cast<std::size_t>(i)];
+    button->setTitleColor(i == m_destructiveIndex ? destructiveTitleColor() : plain);
+  }
 }
 
 int ActionSheet::firstOtherButtonIndex() const {
@@ -99,6 +127,7 @@ void ActionSheet::rebuildButtons() {
     addSubview(button);
     m_buttonViews.push_back(button);
   }
+  applyStyle();
   setNeedsLayout();
 }
 

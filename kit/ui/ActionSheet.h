@@ -1,6 +1,8 @@
 #pragma once
 // The action sheet: a title and a column of buttons sliding up from the bottom: the
-// destructive button first, then the others, the cancel button last. Shown in a
+// destructive button first (its title red), then the others, the cancel button
+// last. The default style draws a light sheet with tinted titles; the
+// black styles a dark one, translucent or opaque, with white titles. Shown in a
 // window of its own above the app's; a tap on a button tells the delegate
 // (clicked, will-dismiss, did-dismiss) and the completion handler its index; a tap
 // outside the buttons is the cancel button. Shown sheets are kept alive by the list
@@ -65,7 +67,9 @@ class ActionSheet : public View {
   void setDestructiveButtonIndex(int index);
   int firstOtherButtonIndex() const;
   ActionSheetStyle actionSheetStyle() const { return m_style; }
-  void setActionSheetStyle(ActionSheetStyle style) { m_style = style; }
+  // The red of a destructive button's title.
+  static Color destructiveTitleColor() { return Color::rgb255(255, 59, 48); }
+  void setActionSheetStyle(ActionSheetStyle style);
 
   std::weak_ptr<ActionSheetDelegate> delegate() const { return m_delegate; }
   void setDelegate(std::weak_ptr<ActionSheetDelegate> delegate) { m_delegate = std::move(delegate); }
@@ -92,6 +96,8 @@ class ActionSheet : public View {
 
  private:
   void rebuildButtons();
+  // Colours the sheet, its title and its buttons for the style and their roles.
+  void applyStyle();
 
   std::string m_title;
   std::vector<std::string> m_buttons;

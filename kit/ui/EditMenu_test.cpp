@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/MenuController.h"
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/SearchBar.h"
@@ -152,6 +154,79 @@ TEST_F(SearchBarTest, TheReturnKeyIsTheSearchButton) {
   field->insertText("x");
   field->pressReturn();
   EXPECT_EQ(stub->searches.size(), 1u);
+}
+
+// A delegate that takes the cancel button itself, as the mailboxes do.
+class SearchBarCancelTaker : public SearchBarDelegate {
+ public:
+  void searchBarCancelButtonClicked(SearchBar& bar) override {
+    (void)bar;
+    ++cancels;
+  }
+  int cancels = 0;
+};
+
+// A delegate that leaves the cancel button to the bar.
+class SearchBarCancelLeaver : public SearchBarDelegate {};
+
+
+TEST_F(SearchBarTest, TheCancelButtonStandsBesideTheFieldOnlyWhenShown) {
+  UIDriver driver;
+  auto bar = std::make_shared<SearchBar>(Rect(0, 64, 320, 44));
+  window->addSubview(bar);
+  driver.settle();
+  EXPECT_FALSE(driver.findByText(SearchBar::kCancelTitle));
+  EXPECT_EQ(bar->searchField()->frame().maxX(), 312);
+
+  bar->setShowsCancelButton(true);
+  driver.settle();
+  auto cancel = bar->cancelButton();
+  ASSERT_TRUE(cancel);
+  auto shown = driver.findByText(SearchBar::kCancelTitle);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown == cancel || shown->isDescendantOf(cancel.get()));
+  // The field gives the button its room; both stay inside the bar.
+  EXPECT_LE(bar->searchField()->frame().maxX(), cancel->frame().minX());
+  EXPECT_LE(cancel->frame().maxX(), 320);
+
+  bar->setShowsCancelButton(false);
+  driver.settle();
+  EXPECT_FALSE(driver.findByText(SearchBar::kCancelTitle));
+  EXPECT_EQ(bar->searchField()->frame().maxX(), 312);
+}
+
+// "取消" clears the words and ends editing unless the delegate takes it, in which case
+// the delegate alone decides.
+TEST_F(SearchBarTest, CancelClearsAndEndsEditingUnlessTheDelegateTakesIt) {
+  UIDriver driver;
+  struct Case {
+    const char* name;
+    std::shared_ptr<SearchBarDelegate> delegate;
+    bool barAnswers;
+  };
+  auto taker = std::make_shared<SearchBarCancelTaker>();
+  const Case cases[] = {{"no delegate", nullptr, true},
+                        {"a delegate that leaves it", std::make_shared<SearchBarCancelLeaver>(), true},
+                        {"a delegate that takes it", taker, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto bar = std::make_shared<SearchBar>(Rect(0, 64, 320, 44));
+    bar->setShowsCancelButton(true);
+    bar->setDelegate(c.delegate);
+    window->addSubview(bar);
+    driver.settle();
+    ASSERT_TRUE(driver.typeText(bar->searchField(), "abc"));
+    ASSERT_TRUE(Keyboard::isVisible());
+    ASSERT_TRUE(driver.tap(bar->cancelButton()));
+    driver.settle();
+    EXPECT_EQ(bar->text(), c.barAnswers ? "" : "abc");
+    EXPECT_EQ(Keyboard::isVisible(), !c.barAnswers);
+    EXPECT_EQ(window->firstResponder() == bar->searchField(), !c.barAnswers);
+    bar->resignFirstResponder();
+    bar->removeFromSuperview();
+  }
+  EXPECT_EQ(taker->cancels, 1);
+  Keyboard::reset();
 }
 
 }  // namespace

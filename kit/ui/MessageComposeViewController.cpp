@@ -50,6 +50,11 @@ std::string MessageComposeViewController::recipientsText() const {
 
 // --- The screen ----------------------------------------------------------------------------------
 
+void MessageComposeViewController::setNavigationBarTintColor(const Color &color) {
+  m_barTint = color;
+  if (m_cancel) m_cancel->setTitleColor(m_barTint);
+}
+
 void MessageComposeViewController::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
   lendDarkStatusBar(m_statusBarStyleBefore);
@@ -72,6 +77,7 @@ void MessageComposeViewController::viewDidLoad() {
     if (auto composer = self()) composer->cancel();
   });
   m_cancel = bar.right;
+  m_cancel->setTitleColor(m_barTint);
 
   const double top = SystemScreenBar::kHeight;
   m_recipientsLabel = std::make_shared<Label>(Rect(12, top, screen.width() - 24, 44));

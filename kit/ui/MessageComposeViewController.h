@@ -57,6 +57,10 @@ class MessageComposeViewController : public ViewController {
   }
 
   // --- The screen ---------------------------------------------------------------------------
+  // The tint of the bar's items: the colour "取消" is drawn in (the phone's blue unless
+  // the presenter tints the bar).
+  const Color &navigationBarTintColor() const { return m_barTint; }
+  void setNavigationBarTintColor(const Color &color);
   void viewDidLoad() override;
   // The light bar takes the status bar's dark texts while it is shown; the style the
   // app had comes back as it goes.
@@ -76,6 +80,7 @@ class MessageComposeViewController : public ViewController {
 
  private:
   std::optional<StatusBarStyle> m_statusBarStyleBefore;
+  Color m_barTint = Color::rgb255(0, 122, 255);
   void choose(MessageComposeResult result);
   std::string recipientsText() const;
 

@@ -1,9 +1,21 @@
 #include "kit/ui/SearchBar.h"
 
+#include "kit/ui/Button.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/Label.h"
 
 namespace kit {
+namespace {
+
+constexpr double kSearchBarCancelWidth = 52;  // the cancel button's room at the right
+
+}  // namespace
+
+void SearchBarDelegate::searchBarCancelButtonClicked(SearchBar& bar) {
+  bar.setText({});
+  bar.resignFirstResponder();
+}
 
 // Passes the field's editing to the bar's delegate. Owned by the bar, which
 // outlives it; the field holds it weakly.
@@ -53,10 +65,37 @@ void SearchBar::build() {
   layoutSubviews();
 }
 
+void SearchBar::setShowsCancelButton(bool shows, bool animated) {
+  (void)animated;
+  if (shows == m_showsCancelButton) return;
+  m_showsCancelButton = shows;
+  if (shows && !m_cancelButton) {
+    m_cancelButton = std::make_shared<Button>(ButtonType::System);
+    m_cancelButton->setTitle(kCancelTitle);
+    m_cancelButton->titleLabel()->setFont(Font::system(16));
+    // The bar owns the button, so it outlives the button's actions.
+    m_cancelButton->addAction(controlEvent::TouchUpInside, [this](Control&) { cancelButtonTapped(); });
+    addSubview(m_cancelButton);
+  }
+  if (m_cancelButton) m_cancelButton->setHidden(!shows);
+  layoutSubviews();
+}
+
+void SearchBar::cancelButtonTapped() {
+  if (auto d = m_delegate.lock()) {
+    d->searchBarCancelButtonClicked(*this);
+  } else {
+    SearchBarDelegate().searchBarCancelButtonClicked(*this);
+  }
+}
+
 void SearchBar::layoutSubviews() {
   View::layoutSubviews();
   const Rect b = bounds();
-  m_field->setFrame(Rect(8, 8, b.width() > 16 ? b.width() - 16 : 0, b.height() > 16 ? b.height() - 16 : 0));
+  const double room = m_showsCancelButton ? kSearchBarCancelWidth : 0;
+  const double fieldWidth = b.width() > 16 + room ? b.width() - 16 - room : 0;
+  m_field->setFrame(Rect(8, 8, fieldWidth, b.height() > 16 ? b.height() - 16 : 0));
+  if (m_cancelButton) m_cancelButton->setFrame(Rect(8 + fieldWidth, 0, room, b.height()));
 }
 
 }  // namespace kit

@@ -1,8 +1,9 @@
 #pragma once
 // A search field: a rounded text field on a grey strip, whose return key is the
-// search button. The bar tells its delegate when editing begins and ends, when the
-// text changes and when the search button is pressed. Main thread only; the
-// delegate is held weakly.
+// search button, and, when shown, a "取消" button at the strip's right end. The bar
+// tells its delegate when editing begins and ends, when the text changes and when
+// the search or the cancel button is pressed. Main thread only; the delegate is
+// held weakly.
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 
 namespace kit {
 
+class Button;
 class SearchBar;
 
 class SearchBarDelegate {
@@ -27,6 +29,9 @@ class SearchBarDelegate {
     (void)searchText;
   }
   virtual void searchBarSearchButtonClicked(SearchBar& bar) { (void)bar; }
+  // The cancel button was tapped. A delegate that does not take it gets the bar's own
+  // answer: the text is cleared and editing ends, so "取消" always does what it says.
+  virtual void searchBarCancelButtonClicked(SearchBar& bar);
 };
 
 class SearchBar : public View {
@@ -44,6 +49,13 @@ class SearchBar : public View {
   ReturnKeyType returnKeyType() const { return m_field->returnKeyType(); }
   void setReturnKeyType(ReturnKeyType type) { m_field->setReturnKeyType(type); }
 
+  // "取消" beside the field; the field gives it room.
+  bool showsCancelButton() const { return m_showsCancelButton; }
+  void setShowsCancelButton(bool shows, bool animated = false);
+  // Null while the button is not shown.
+  std::shared_ptr<Button> cancelButton() const { return m_showsCancelButton ? m_cancelButton : nullptr; }
+  static constexpr const char* kCancelTitle = "取消";
+
   std::weak_ptr<SearchBarDelegate> delegate() const { return m_delegate; }
   void setDelegate(std::weak_ptr<SearchBarDelegate> delegate) { m_delegate = std::move(delegate); }
 
@@ -59,9 +71,12 @@ class SearchBar : public View {
  private:
   class FieldDelegate;
   void build();
+  void cancelButtonTapped();
 
   std::shared_ptr<TextField> m_field;
   std::shared_ptr<FieldDelegate> m_fieldDelegate;
+  std::shared_ptr<Button> m_cancelButton;  // made when first shown
+  bool m_showsCancelButton = false;
   std::weak_ptr<SearchBarDelegate> m_delegate;
 };
 

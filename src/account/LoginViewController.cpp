@@ -19,6 +19,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
+#include "kit/ui/Application.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -232,6 +233,11 @@ void LoginViewController::viewWillAppear(bool animated) {
 void LoginViewController::viewDidAppear(bool animated) {
   TabbarBaseViewController::viewDidAppear(animated);
   reloginAfterExpiredSession();
+}
+
+void LoginViewController::viewWillDisappear(bool animated) {
+  TabbarBaseViewController::viewWillDisappear(animated);
+  kit::giveBackStatusBar(m_statusBarBeforeLift);
 }
 
 void LoginViewController::reloginAfterExpiredSession() {
@@ -765,6 +771,7 @@ void LoginViewController::keyboardWasShown(const kit::Notification& notification
   kit::Rect frame = view()->frame();
   frame.origin.y = -80;
   view()->setFrame(frame);
+  kit::lendDarkStatusBar(m_statusBarBeforeLift);
 }
 
 void LoginViewController::keyboardWillBeHidden(const kit::Notification& notification) {
@@ -772,6 +779,7 @@ void LoginViewController::keyboardWillBeHidden(const kit::Notification& notifica
   kit::Rect frame = view()->frame();
   frame.origin.y = 0;
   view()->setFrame(frame);
+  kit::giveBackStatusBar(m_statusBarBeforeLift);
 }
 
 void LoginViewController::resignFields() {

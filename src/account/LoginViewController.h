@@ -65,6 +65,8 @@ class LoginViewController : public TabbarBaseViewController,
   void viewWillAppear(bool animated) override;
   // Signs in again by itself when an expired session brought the user back here.
   void viewDidAppear(bool animated) override;
+  // Gives back the status bar's style lent while the keyboard was up.
+  void viewWillDisappear(bool animated) override;
   // A touch outside the fields puts the keyboard away.
   void touchesBegan(const kit::Touch& touch) override;
 
@@ -99,7 +101,8 @@ class LoginViewController : public TabbarBaseViewController,
   bool textFieldShouldClear(kit::TextField& field) override;
   bool textFieldShouldReturn(kit::TextField& field) override;
 
-  // The whole screen view moves up by 80 points while the keyboard shows.
+  // The whole screen view moves up by 80 points while the keyboard shows; the status
+  // bar's texts, then over the light form instead of the banner, turn dark meanwhile.
   void keyboardWasShown(const kit::Notification& notification) override;
   void keyboardWillBeHidden(const kit::Notification& notification) override;
 
@@ -205,6 +208,8 @@ class LoginViewController : public TabbarBaseViewController,
 
   bool m_showsGuidance = false;
   bool m_switchSelected = false;
+  // The app's status bar style while the lifted form lends the dark one.
+  std::optional<kit::StatusBarStyle> m_statusBarBeforeLift;
   // An expired session popped the frame back to this screen: log in again.
   bool m_reloginPending = false;
   // An automatic login waits for its answer (a second one would push a second frame).

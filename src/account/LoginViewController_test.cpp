@@ -168,6 +168,25 @@ TEST_F(LoginViewControllerTest, EditingSwitchesTheRowIconsAndTheKeyboardLiftsThe
   EXPECT_EQ(login->classTipLab()->image()->name(), "login_user_password_image");
 }
 
+// Lifted by the keyboard, the form's light ground lies under the status bar: its
+// texts turn dark until the keyboard goes down again.
+TEST_F(LoginViewControllerTest, TheStatusTextsAreDarkOverTheLiftedForm) {
+  auto& app = kit::Application::shared();
+  app.setStatusBarStyle(kit::StatusBarStyle::LightContent);  // the app's own, over the banner
+  show();
+  ASSERT_EQ(app.statusBarStyle(), kit::StatusBarStyle::LightContent);
+  for (const auto& field : {login->m_nameInput(), login->m_classIdInput()}) {
+    ASSERT_TRUE(driver.tap(field));
+    ASSERT_EQ(login->view()->frame().minY(), -80);
+    EXPECT_EQ(app.statusBarStyle(), kit::StatusBarStyle::Default) << "dark texts";
+    // A touch on an empty spot of the form puts the keyboard down.
+    ASSERT_TRUE(driver.tapAt(login->view(), kit::Point{10, 150}));
+    driver.settle();
+    ASSERT_EQ(login->view()->frame().minY(), 0);
+    EXPECT_EQ(app.statusBarStyle(), kit::StatusBarStyle::LightContent);
+  }
+}
+
 TEST_F(LoginViewControllerTest, TheFirstRunGuideCoversTheScreenUntilItsButtonIsTapped) {
   defaults().setString("showGuidance", "0");
   show();

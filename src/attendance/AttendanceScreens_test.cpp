@@ -26,6 +26,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextInputMode.h"
+#include "kit/ui/TextView.h"
 #include "kit/ui/Window.h"
 #include "ui/NSStringSize.h"
 
@@ -196,6 +197,20 @@ TEST_F(AttendanceScreenTest, TheReasonIsCutToFortyUnitsAndCounted) {
   EXPECT_TRUE(form->shouldChangeTextInRange(*reason, kit::TextRange{0, 0}, "x"));
 }
 
+// The reason box neither corrects nor marks what the parent types: a tap on it gives
+// a keyboard with correction and spell checking off, and the words stay as typed.
+TEST_F(AttendanceScreenTest, TheReasonBoxCorrectsAndChecksNothing) {
+  auto form = push(std::make_shared<ParentLeaveViewController>());
+  auto reason = m_driver.findOf<kit::TextView>();
+  ASSERT_TRUE(reason);
+  ASSERT_TRUE(m_driver.typeText(reason, "teh flu"));
+  ASSERT_TRUE(reason->isFirstResponder());
+  EXPECT_EQ(reason->traits().autocorrectionType, kit::AutocorrectionType::No);
+  EXPECT_EQ(reason->traits().spellCheckingType, kit::SpellCheckingType::No);
+  EXPECT_EQ(reason->text(), "teh flu");
+  reason->resignFirstResponder();
+}
+
 TEST_F(AttendanceScreenTest, AnOpenChineseCompositionIsNeitherCutNorCounted) {
   kit::TextInputMode::setCurrentPrimaryLanguage("zh-Hans");
   auto form = push(std::make_shared<ParentLeaveViewController>());
@@ -279,6 +294,32 @@ TEST_F(AttendanceScreenTest, ApprovalsPageEndTheirControlsAndHandTheIdsOn) {
   ASSERT_TRUE(m_driver.tapText("同意"));
   ASSERT_EQ(recorder->calls.size(), 2u);
   EXPECT_EQ(recorder->calls[1], (std::vector<std::string>{"7"}));
+}
+
+// With no request listed the page says "无数据" over the empty table, as the other
+// lists do, and "全部同意" with its hint stays in view above it; once requests are
+// listed the notice goes and their cards take taps.
+TEST_F(AttendanceScreenTest, AnEmptyApprovalListSaysSoAndTheCardsHideTheNotice) {
+  auto list = push(std::make_shared<LeaveManageViewController>());
+  m_driver.advance(1);
+  auto empty = m_driver.findByText("无数据");
+  ASSERT_TRUE(empty) << "the empty notice shows";
+  ASSERT_TRUE(m_driver.findByText(LeaveManageViewController::kAllAgree));
+  EXPECT_TRUE(m_driver.findByText(LeaveManageViewController::kAllAgreeHint));
+  EXPECT_TRUE(m_driver.tapText(LeaveManageViewController::kAllAgree)) << "not covered by the notice";
+  ASSERT_TRUE(empty->superview());
+  EXPECT_GE(empty->superview()->convertToWindow(kit::Point{0, 0}).y, list->allAgreeBtn->frame().maxY())
+      << "the notice lies below the button";
+  EXPECT_TRUE(m_driver.hudTexts().empty());
+
+  auto recorder = std::make_shared<LeaveApprovalRecorder>();
+  list->approvalDelegate = recorder;
+  list->leaveArr.push_back(LeaveManageModel::initWithData({{"id", "7"}, {"reason", "发烧"}}));
+  list->tableView()->reloadData();
+  m_driver.settle();
+  EXPECT_FALSE(m_driver.findByText("无数据"));
+  ASSERT_TRUE(m_driver.tapText("同意"));
+  EXPECT_EQ(recorder->calls.size(), 1u);
 }
 
 // --- The daily detail ---------------------------------------------------------------------------

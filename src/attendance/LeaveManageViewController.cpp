@@ -3,6 +3,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/Screen.h"
+#include "ui/RemindUnDataView.h"
 #include "ui/UIColorExpanded.h"
 
 namespace hl {
@@ -62,7 +63,13 @@ void LeaveManageViewController::LeaveManageBtnClickDelegate(const LeaveManageMod
   if (auto d = approvalDelegate.lock()) d->approveLeaves({model.applyId.value_or("")});
 }
 
-int LeaveManageViewController::numberOfSectionsInTableView(kit::TableView&) {
+int LeaveManageViewController::numberOfSectionsInTableView(kit::TableView& table) {
+  // An empty list says so over the table, as the other lists do; "全部同意" above it
+  // stays in view.
+  auto empty = remindUnDataView();
+  empty->setFrame(table.frame());
+  empty->setHidden(!leaveArr.empty());
+  if (leaveArr.empty()) view()->bringSubviewToFront(empty.get());
   return static_cast<int>(leaveArr.size());
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // "请假管理": a teacher's leave requests, one card each, with "全部同意" above them.
 // The platform has no command that lists or approves requests, so the list stays
-// empty, paging only counts pages (and ends the refresh controls), and the approval
-// buttons hand the request ids they have to the approval delegate, sending nothing.
+// empty under the base's "无数据" notice, paging only counts pages (and ends the
+// refresh controls), and the approval buttons hand the request ids they have to the
+// approval delegate, sending nothing.
 //
 // Owned by the navigation controller that shows it. Main thread only.
 #include <memory>

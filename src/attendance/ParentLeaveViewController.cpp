@@ -160,6 +160,8 @@ std::shared_ptr<kit::TextView> ParentLeaveViewController::leaveReasonTextView() 
   m_reason->setCornerRadius(8);
   m_reason->setBorderWidth(0.5);
   m_reason->setBorderColor(leaveHex("#BCBCBC"));
+  m_reason->traits().autocorrectionType = kit::AutocorrectionType::No;
+  m_reason->traits().spellCheckingType = kit::SpellCheckingType::No;
   m_reason->setDelegate(std::static_pointer_cast<kit::TextViewDelegate>(shared_from(this)));
   view()->addSubview(m_reason);
   textViewRemind = std::make_shared<kit::Label>(kit::Rect());

@@ -450,6 +450,34 @@ TEST_F(GroupScreensUnitTest, TheEditorAndThePickerReturnToTheFirstListOnADissolv
   }
 }
 
+TEST_F(GroupScreensUnitTest, TheSearchButtonFollowsTheLoginSelectType) {
+  auto& defaults = kit::UserDefaults::standard();
+  defaults.setString("account", "13900000001");
+  for (const char* type : {"1", "2", "3"}) {
+    SCOPED_TRACE(type);
+    defaults.setString(std::string("KEY_CURRENT_USER_TYPE_13900000001"), type);
+    auto list = std::make_shared<MyGroupViewController>();
+    list->view();
+    const auto& button = list->searchBtn();
+    if (std::string(type) == "3") {
+      EXPECT_EQ(button, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->frame(), kit::Rect(240, 7, 73, 30));
+    if (std::string(type) == "1") {
+      ASSERT_TRUE(button->backgroundImage());
+      EXPECT_EQ(button->backgroundImage()->name(), "search_class_image");
+    } else {
+      EXPECT_EQ(button->titleLabel()->font(), kit::Font::system(14));
+      EXPECT_EQ(button->titleColor(), kit::Color::rgb255(0, 130, 204));
+      EXPECT_EQ(button->cornerRadius(), 8);
+    }
+  }
+  defaults.removeObjectForKey("KEY_CURRENT_USER_TYPE_13900000001");
+  defaults.removeObjectForKey("account");
+}
+
 TEST_F(GroupScreensUnitTest, TheListSearchIsCaseBlindAndKeepsNamelessGroups) {
   auto group = [](const char* name) {
     ADTIMGroup g;

@@ -150,6 +150,7 @@ bool InvitationFriendViewController::cellBtnActionInvitationFriendTableViewCellD
   composer->setMessageComposeDelegate(std::static_pointer_cast<kit::MessageComposeViewControllerDelegate>(
       std::static_pointer_cast<InvitationFriendViewController>(shared_from_this())));
   composer->setBody(invitationSmsText());
+  composer->setNavigationBarTintColor(kit::Color::black());
   composer->setRecipients({friendPhone});
   presentViewController(composer, true);
   return true;

@@ -187,7 +187,7 @@ void TopicDetailViewController::shareBtnAction() {
     showTip(kTouristTip);
     return;
   }
-  shareMenu().showShareWays(m_shareInfo);
+  shareMenu().showShareWays(m_shareInfo, true);
 }
 
 void TopicDetailViewController::displaySMSComposerSheet() { shareMenu().shareBySms(m_shareInfo); }

@@ -357,6 +357,7 @@ void EditUserDetailViewController::changeImageByPhoto() {
   picker->setSourceType(kit::ImagePickerController::SourceType::PhotoLibrary);
   picker->setMediaTypes({kit::kMediaTypeImage});
   picker->setAllowsEditing(true);
+  picker->setModalTransitionStyle(kit::ViewController::ModalTransitionStyle::CrossDissolve);
   picker->setDelegate(std::static_pointer_cast<kit::ImagePickerControllerDelegate>(shared_from(this)));
   presentViewController(picker, true);
 }

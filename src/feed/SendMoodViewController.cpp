@@ -334,6 +334,7 @@ void SendMoodViewController::showPictureSheet(bool offerVideo) {
   if (offerVideo) titles.emplace_back("拍视频");
   auto sheet = std::make_shared<kit::ActionSheet>(
       "", std::dynamic_pointer_cast<kit::ActionSheetDelegate>(kit::shared_from(this)), "取消", "", titles);
+  sheet->setActionSheetStyle(kit::ActionSheetStyle::BlackTranslucent);
   auto navigation = navigationController();
   sheet->showInView(navigation ? navigation->view() : view());
 }

@@ -13,6 +13,8 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/testing/KeyWindowTest.h"
 #include "app/LocationInfo.h"
+#include "kit/render/Renderer.h"
+#include "kit/ui/ActionSheet.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/testing/UIDriver.h"
@@ -415,6 +417,39 @@ TEST_F(SendMoodPanelTest, ThePickersCloseToALightStatusBarAndThePlaceIsLookedUp)
     EXPECT_NE(driver.topViewController(), picker) << "the picker is gone";
     EXPECT_EQ(composer->imageArr.size(), c.pictures);
   }
+}
+
+// The "+" tile's sheet is drawn black and translucent: a dark sheet with white
+// choices over the composer, which shows through it.
+TEST_F(SendMoodPanelTest, ThePictureSheetIsDrawnBlackAndTranslucent) {
+  ASSERT_FALSE(composer->imageContView->tiles().empty());
+  ASSERT_TRUE(driver.tap(composer->imageContView->tiles().front())) << "the + tile";
+  driver.settle();
+  auto sheets = driver.actionSheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  auto sheet = sheets.front();
+  EXPECT_EQ(sheet->actionSheetStyle(), kit::ActionSheetStyle::BlackTranslucent);
+  EXPECT_GT(sheet->backgroundColor().alpha, 0);
+  EXPECT_LT(sheet->backgroundColor().alpha, 1) << "translucent";
+
+  kit::render::Renderer renderer;
+  const kit::render::Picture drawn = renderer.drawScreen();
+  auto luminance = [](double r, double g, double b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; };
+  // Beside the titles the drawn sheet is dark; each choice's title is light on it.
+  const kit::Rect frame = sheet->frame();
+  const kit::Rgba beside = drawn.pixel(8, static_cast<int>((frame.minY() + 4) * 2));
+  EXPECT_LT(luminance(beside.r / 255.0, beside.g / 255.0, beside.b / 255.0), 0.25);
+  for (const char* choice : {"相册", "拍照", "拍视频", "取消"}) {
+    SCOPED_TRACE(choice);
+    auto button = std::dynamic_pointer_cast<kit::Button>(kit::UIDriver(sheet).find([&](kit::View& view) {
+      auto* shown = dynamic_cast<kit::Button*>(&view);
+      return shown && shown->title() == choice;
+    }));
+    ASSERT_TRUE(button);
+    const kit::Color title = button->titleColor();
+    EXPECT_GT(luminance(title.red, title.green, title.blue), 0.9);
+  }
+  ASSERT_TRUE(driver.tapSheetButton("取消"));
 }
 
 // A touch on the share screen's background puts the keyboard down (an input left

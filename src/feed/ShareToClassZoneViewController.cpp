@@ -76,6 +76,8 @@ void ShareToClassZoneViewController::viewDidLoad() {
   view()->addSubview(inputShareContentBGV);
   shareContentInputText = std::make_shared<kit::TextView>(kit::Rect(10, 144, width - 20, 100));
   shareContentInputText->setDelegate(std::dynamic_pointer_cast<kit::TextViewDelegate>(kit::shared_from(this)));
+  // The words in the feed composer's reading size.
+  shareContentInputText->setFont(kit::Font::system(16));
   view()->addSubview(shareContentInputText);
   inputTextNumberRemindLabel = std::make_shared<kit::Label>(kit::Rect(width - 170, 246, 160, 20));
   inputTextNumberRemindLabel->setFont(kit::Font::system(14));

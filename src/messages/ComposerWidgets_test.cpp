@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,6 +101,32 @@ TEST_F(ComposerWidgetsTest, TheBarSharesTheWidthLeftOfTheSendArea) {
     bar->removeFromSuperview();
   }
   EXPECT_NEAR(send, 61.935, 1e-3);
+}
+
+// The name under a bar button is part of it for a finger: a tap on "定时" is a tap
+// on the timing button, as one on its picture is; the send area keeps its own.
+TEST_F(ComposerWidgetsTest, ATapOnAButtonsNameIsATapOnTheButton) {
+  auto recorder = std::make_shared<ToolBarRecorder>();
+  auto bar = makeToolBar(5, recorder);
+  window->addSubview(bar);
+  driver.settle();
+  const std::vector<std::string> names{"照片", "语音", "模板", "定时", "投票"};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(names[static_cast<std::size_t>(i)]);
+    auto name = driver.findByText(names[static_cast<std::size_t>(i)]);
+    ASSERT_TRUE(name);
+    for (auto spot : {std::optional<kit::Point>{}, std::optional<kit::Point>{kit::Point{2, name->bounds().height() - 1}}}) {
+      recorder->events.clear();
+      ASSERT_TRUE(driver.tapAt(name, spot));
+      // The voice button starts a recording on touch down and reports the tap on release.
+      const std::vector<std::string> heard =
+          i == 1 ? std::vector<std::string>{"start", "tap 1"} : std::vector<std::string>{"tap " + std::to_string(i)};
+      EXPECT_EQ(recorder->events, heard);
+    }
+  }
+  recorder->events.clear();
+  ASSERT_TRUE(driver.tapAt(driver.findByText("发送")));
+  EXPECT_EQ(recorder->events, std::vector<std::string>{"send"});
 }
 
 TEST_F(ComposerWidgetsTest, TheVoiceButtonReportsItsTouchesUntilDisabledAndAgainWhenEnabled) {

@@ -2,8 +2,12 @@
 // lists and the parent message row's three fillings.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/SearchBar.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 #include "messages/AddSendViewController.h"
@@ -137,6 +141,45 @@ TEST_F(HomeSchoolSamplesTest, TheSampleHomeworkSectionsShareOneArray) {
   auto vote = std::dynamic_pointer_cast<ParentVoteViewController>(navigation->topViewController());
   ASSERT_TRUE(vote);
   EXPECT_TRUE(vote->voteOptionArr().empty());
+}
+
+// Both sample lists head their rows with a search bar whose "取消" is drawn beside the
+// field; with no handler of their own, it clears what was typed and puts the
+// keyboard down.
+TEST_F(HomeSchoolSamplesTest, TheSampleListsSearchBarsCancelClearsAndPutsTheKeyboardDown) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<SpeRefreshAndLoadViewController>()> open;
+    std::function<std::shared_ptr<kit::SearchBar>(SpeRefreshAndLoadViewController&)> bar;
+  };
+  const Case cases[] = {
+      {"messages", [] { return std::make_shared<ParentMessageViewController>(); },
+       [](SpeRefreshAndLoadViewController& s) { return static_cast<ParentMessageViewController&>(s).searchBar; }},
+      {"homework", [] { return std::make_shared<ParentHomeworkViewController>(); },
+       [](SpeRefreshAndLoadViewController& s) { return static_cast<ParentHomeworkViewController&>(s).searchBar; }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto list = c.open();
+    navigation->pushViewController(list, false);
+    driver.settle();
+    auto bar = c.bar(*list);
+    ASSERT_TRUE(bar && bar->showsCancelButton());
+    auto cancel = bar->cancelButton();
+    ASSERT_TRUE(cancel);
+    auto shown = driver.findByText(kit::SearchBar::kCancelTitle);
+    ASSERT_TRUE(shown) << "drawn";
+    EXPECT_TRUE(shown == cancel || shown->isDescendantOf(cancel.get()));
+    EXPECT_LE(bar->searchField()->frame().maxX(), cancel->frame().minX()) << "the field leaves it room";
+    ASSERT_TRUE(driver.typeText(bar->searchField(), "abc"));
+    ASSERT_TRUE(kit::Keyboard::isVisible());
+    ASSERT_TRUE(driver.tap(cancel));
+    driver.settle();
+    EXPECT_EQ(bar->text(), "");
+    EXPECT_FALSE(kit::Keyboard::isVisible());
+    EXPECT_NE(driver.findByText("请输入搜索内容"), nullptr) << "the placeholder shows again";
+    navigation->popToRootViewController(false);
+    driver.settle();
+  }
 }
 
 TEST(NotificationTableViewCellTest, TheThreeFillings) {

@@ -1,5 +1,6 @@
 #include "messages/HomeworkListTableViewCell.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "kit/foundation/Text.h"
@@ -24,6 +25,18 @@ std::string HomeworkListTableViewCell::timeText(const std::string& recvTime) {
   if (recvTime.empty()) return {};
   if (kit::text::length(recvTime) < 10) return recvTime;
   return kit::text::substringTo(recvTime, 10);
+}
+
+void HomeworkListTableViewCell::layoutSubviews() {
+  kit::TableViewCell::layoutSubviews();
+  if (accessoryType() == kit::CellAccessoryType::None && !accessoryView()) return;
+  const double right = contentView()->bounds().width();
+  for (const auto& label : {m_title, m_content}) {
+    if (!label || listRowRight(label->frame()) <= right) continue;
+    kit::Rect frame = label->frame();
+    frame.size.width = std::max(0.0, right - frame.origin.x);
+    label->setFrame(frame);
+  }
 }
 
 // --- Parts ---------------------------------------------------------------------------------------
@@ -152,6 +165,7 @@ void HomeworkListTableViewCell::templateTexts(const std::string& title, const st
   homeworkContent()->setText(text);
   homeworkTittle()->setText(title);
   placeLine();
+  setNeedsLayout();
 }
 
 void HomeworkListTableViewCell::homeworkListItem(kit::TableView&, const kit::Json& item) {

@@ -52,6 +52,10 @@ class HomeworkListTableViewCell : public kit::TableViewCell {
   // whole); "" for none.
   static std::string timeText(const std::string& recvTime);
 
+  // Beside an accessory mark ("›") the texts end where the content view does, before
+  // the mark.
+  void layoutSubviews() override;
+
   // --- Parts (made on first use) -------------------------------------------------------------
   std::shared_ptr<kit::Label> homeworkTittle();
   std::shared_ptr<kit::Label> homeworkContent();

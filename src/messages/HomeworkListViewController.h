@@ -53,7 +53,7 @@ class HomeworkListViewController : public SpeRefreshAndLoadViewController,
   void nextMonthBtnActionSelectMonthViewDelegate(kit::Date month) override;
   void searchBarTextDidEndEditing(kit::SearchBar& bar) override;
   void searchBarSearchButtonClicked(kit::SearchBar& bar) override;
-  void searchBarCancelButtonClicked(kit::SearchBar& bar);
+  void searchBarCancelButtonClicked(kit::SearchBar& bar) override;
   void textDidChange(kit::SearchBar& bar, const std::string& searchText) override;
   void keyboardWasShown(const kit::Notification& notification) override;
   void keyboardWillBeHidden(const kit::Notification& notification) override;

@@ -98,6 +98,7 @@ void MemberStateListViewController::sendMessageReadAndReplyStateTableViewCellDel
   if (!kit::MessageComposeViewController::canSendText()) return;
   auto composer = std::make_shared<kit::MessageComposeViewController>();
   composer->setBody("");
+  composer->setNavigationBarTintColor(kit::Color::black());
   composer->setRecipients({phone});
   composer->setMessageComposeDelegate(std::static_pointer_cast<MemberStateListViewController>(shared_from_this()));
   presentViewController(composer, true);

@@ -67,6 +67,7 @@ void ParentHomeworkViewController::viewDidLoad() {
   parentHomeworkTableView->setSeparatorStyle(kit::TableViewSeparatorStyle::None);
   parentHomeworkTableView->setShowsVerticalScrollIndicator(false);
   searchBar = std::make_shared<kit::SearchBar>(kit::Rect(0, 0, screen.width(), 44));
+  searchBar->setShowsCancelButton(true);
   searchBar->setBackgroundColor(parentHomeworkHex("#4fc1e9"));
   searchBar->setDelegate(std::static_pointer_cast<kit::SearchBarDelegate>(me));
   searchBar->setKeyboardType(kit::KeyboardType::ASCIICapable);

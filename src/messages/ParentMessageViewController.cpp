@@ -74,6 +74,7 @@ void ParentMessageViewController::viewDidLoad() {
   parentMessage->setDataSource(std::static_pointer_cast<kit::TableViewDataSource>(me));
   parentMessage->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(me));
   searchBar = std::make_shared<kit::SearchBar>(kit::Rect(0, 0, screen.width(), 44));
+  searchBar->setShowsCancelButton(true);
   searchBar->setBackgroundColor(parentMessageHex("#4fc1e9"));
   searchBar->setDelegate(std::static_pointer_cast<kit::SearchBarDelegate>(me));
   searchBar->setKeyboardType(kit::KeyboardType::ASCIICapable);

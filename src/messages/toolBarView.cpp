@@ -22,6 +22,18 @@ std::shared_ptr<kit::Label> toolBarNameLabel(double width, double height, const 
   return label;
 }
 
+// A bar button whose name, drawn in the strip under it, takes the button's touches:
+// a finger on "定时" means the timing button as much as one on its picture.
+class toolBarNamedButton : public kit::Button {
+ public:
+  using kit::Button::Button;
+  bool pointInside(kit::Point point) const override {
+    kit::Rect area = bounds();
+    area.size.height += kToolBarButtonCut;
+    return area.contains(point);
+  }
+};
+
 std::shared_ptr<kit::ImageView> toolBarFillImage(const kit::Rect& bounds, const char* name) {
   auto image = std::make_shared<kit::ImageView>(bounds);
   image->setImage(kit::Image::named(name));
@@ -45,7 +57,8 @@ void toolBarView::creatToolBarViewItem() {
   for (int i = 0; i < n; ++i) {
     auto cell = std::make_shared<kit::View>(kit::Rect(i * cellWidth, 0, cellWidth, height));
     cell->addSubview(toolBarFillImage(cell->bounds(), "sendSMSBg_2.png"));
-    auto button = std::make_shared<kit::Button>(kit::Rect(0, 0, cellWidth, height - kToolBarButtonCut));
+    std::shared_ptr<kit::Button> button =
+        std::make_shared<toolBarNamedButton>(kit::Rect(0, 0, cellWidth, height - kToolBarButtonCut));
     button->setTag(i);
     if (static_cast<std::size_t>(i) < m_images.size()) button->setImage(m_images[i]);
     if (static_cast<std::size_t>(i) < m_selectedImages.size() && m_selectedImages[i]) {

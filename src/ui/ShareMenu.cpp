@@ -76,11 +76,12 @@ void ShareMenu::show(const ShareInformationDTO& item, const std::string& text, s
       std::move(sender));
 }
 
-void ShareMenu::showShareWays(const ShareInformationDTO& item) {
+void ShareMenu::showShareWays(const ShareInformationDTO& item, bool classesDestructive) {
   auto page = m_page.lock();
   if (!page) return;
-  auto sheet = std::make_shared<kit::ActionSheet>("分享方式", std::weak_ptr<kit::ActionSheetDelegate>(), "取消");
-  const int classes = sheet->addButtonWithTitle("分享到班级+");
+  auto sheet = std::make_shared<kit::ActionSheet>("分享方式", std::weak_ptr<kit::ActionSheetDelegate>(), "取消",
+                                                  classesDestructive ? "分享到班级+" : "");
+  const int classes = classesDestructive ? sheet->destructiveButtonIndex() : sheet->addButtonWithTitle("分享到班级+");
   sheet->addButtonWithTitle("分享到第三方");
   std::weak_ptr<ShareMenu> weak = weak_from_this();
   sheet->setCompletion([weak, classes, item](kit::ActionSheet&, int index) {

@@ -34,7 +34,9 @@ class ShareMenu : public kit::MessageComposeViewControllerDelegate,
   // The SDK's menu for `item`, whose shared text is `text`, from `sender`.
   void show(const ShareInformationDTO& item, const std::string& text, std::shared_ptr<kit::View> sender);
   // "分享方式": "分享到班级+" pushes the class share; "分享到第三方" does nothing.
-  void showShareWays(const ShareInformationDTO& item);
+  // `classesDestructive` puts "分享到班级+" first as the sheet's destructive (red)
+  // choice, as the topic page has it.
+  void showShareWays(const ShareInformationDTO& item, bool classesDestructive = false);
   // "班级+": the share-into-classes screen for `item`, pushed on the page.
   void shareToClassroomPlus(const ShareInformationDTO& item);
   // "短信": the composer with the item's address, or the alert saying why not.

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <numeric>
 
 #include "im/voice/AudioLevel.h"
@@ -13,8 +12,8 @@
 #include "im/voice/RingBuffer.h"
 #include "im/voice/VoiceNotifications.h"
 #include "im/voice/VoiceTestSupport.h"
-#include "kit/foundation/Log.h"
 #include "kit/foundation/Paths.h"
+#include "kit/testing/LogLines.h"
 
 namespace hl::im {
 namespace {
@@ -405,15 +404,7 @@ TEST_F(VoiceRecordingTest, AnInterruptionKeepsTheFileAndTheLaterStopAnswersLengt
 }
 
 TEST_F(VoiceRecordingTest, OnTheOlderSessionPathLosingInputStopsARecording) {
-  std::mutex linesMutex;
-  std::vector<std::string> lines;
-  struct VoiceRecordingSinkReset {
-    ~VoiceRecordingSinkReset() { kit::log::setSink(nullptr); }
-  } resetSink;
-  kit::log::setSink([&](const std::string& line) {
-    std::lock_guard lock(linesMutex);
-    if (line.find("Recording available: ") != std::string::npos) lines.push_back(line);
-  });
+  kit::testing::LogLines availability("Recording available: ");
   auto& session = kit::audio::AudioSession::shared();
   struct Case {
     const char* version;
@@ -423,10 +414,7 @@ TEST_F(VoiceRecordingTest, OnTheOlderSessionPathLosingInputStopsARecording) {
     SCOPED_TRACE(c.version);
     hozvoice_testing::reset();
     kit::Config::shared().set("device.systemVersion", c.version);
-    {
-      std::lock_guard lock(linesMutex);
-      lines.clear();
-    }
+    availability.clear();
     auto* engine = HOZVoiceMsgEngine::Instance();
     ASSERT_TRUE(engine->StartRecording(nullptr));
     ASSERT_TRUE(runRecording(engine, 1.0));
@@ -435,13 +423,11 @@ TEST_F(VoiceRecordingTest, OnTheOlderSessionPathLosingInputStopsARecording) {
     EXPECT_EQ(engine->recorder()->IsRecording(), !c.heard);
     session.setInputAvailable(true);
     kit::RunLoop::main().drain();
-    {
-      std::lock_guard lock(linesMutex);
-      ASSERT_EQ(lines.size(), c.heard ? 2u : 0u);
-      if (c.heard) {
-        EXPECT_NE(lines[0].find("Recording available: 0"), std::string::npos) << lines[0];
-        EXPECT_NE(lines[1].find("Recording available: 1"), std::string::npos) << lines[1];
-      }
+    const std::vector<std::string> lines = availability.lines();
+    ASSERT_EQ(lines.size(), c.heard ? 2u : 0u);
+    if (c.heard) {
+      EXPECT_NE(lines[0].find("Recording available: 0"), std::string::npos) << lines[0];
+      EXPECT_NE(lines[1].find("Recording available: 1"), std::string::npos) << lines[1];
     }
     // A stopped recording keeps its file, as after an interruption.
     std::string name = *engine->recordTmpFile();
