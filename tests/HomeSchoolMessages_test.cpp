@@ -950,6 +950,7 @@ TEST_F(TeacherMailboxTest, PagesAskAMissedPageAgainAndDeletesFollowTheMessage) {
   const std::string doomed = mailbox->homeworkListArr[1].dataMarkId.value_or("");
   const std::string firstBefore = mailbox->homeworkListArr[0].dataMarkId.value_or("");
   platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "deleteMessage"; });
+  driver.advance(1.0);  // the tip of the page past the end leaves the list to the finger
   ASSERT_TRUE(driver.deleteRow(mailbox->tableView(), kit::IndexPath::forRow(1, 0)));
   ASSERT_TRUE(platform.waitForHeld(1));
   standin::messages::Outgoing newer;
@@ -1372,6 +1373,7 @@ TEST_F(ParentMailboxTest, TheWaitingViewGoesByItselfAndOnlyARetOfZeroDeletesARow
                                ++*answered;
                                return standin::Reply(answer);
                              });
+    driver.advance(1.0);  // the last tip leaves the list to the finger
     ASSERT_TRUE(driver.deleteRow(mailbox->tableView(), kit::IndexPath::forRow(0, 0)));
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return *answered == 1; }, 10.0));
     ASSERT_TRUE(kit::testing::settleRequestsInFlight());
@@ -1434,6 +1436,7 @@ TEST_F(ParentMailboxTest, PagesAskAMissedPageAgainAndDeletesFollowTheMessage) {
   // A delete answered after a refresh that moved the rows removes its own message.
   const std::string doomed = mailbox->homeworkListArr[1].dataMarkId.value_or("");
   platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "deleteMessage"; });
+  driver.advance(1.0);  // the tip of the page past the end leaves the list to the finger
   ASSERT_TRUE(driver.deleteRow(mailbox->tableView(), kit::IndexPath::forRow(1, 0)));
   ASSERT_TRUE(platform.waitForHeld(1));
   EXPECT_EQ(lastReceived("deleteMessage")->field("type"), "1");

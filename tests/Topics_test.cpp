@@ -526,14 +526,19 @@ TEST_F(TopicsTest, DraggingThePageEndsTheCommentInputsEditing) {
   ASSERT_TRUE(scroll);
   EXPECT_GT(scroll->contentSize().height, 0) << "the page is laid out in the scroll view";
 
-  // Typing goes on while nothing scrolls; a drag of the page puts the keyboard down.
+  // Typing goes on while nothing scrolls; a finger dragged over the page puts the
+  // keyboard down (while it is up, the screen's keyboard button lies over the page
+  // and takes the finger).
   ASSERT_TRUE(driver.tap(bar->inputTextView()));
   driver.advance(0.5);
   ASSERT_TRUE(bar->inputTextView()->isFirstResponder());
-  ASSERT_TRUE(driver.drag(scroll, kit::Point{0, -40}));
+  const kit::Point from = scroll->convertToWindow({scroll->bounds().midX(), scroll->bounds().minY() + 150});
+  ASSERT_TRUE(driver.dragAt({from, {from.x, from.y - 20}, {from.x, from.y - 40}}));
   driver.advance(0.5);
   EXPECT_FALSE(bar->inputTextView()->isFirstResponder());
   EXPECT_EQ(bar->frame().minY(), 568 - 60) << "the bar is back at the bottom";
+  // With the keyboard down, the page itself follows the finger.
+  EXPECT_TRUE(driver.drag(scroll, kit::Point{0, -40}));
 }
 
 TEST_F(TopicsTest, ATouristGetsTheTouristTipOnAllComments) {

@@ -16,6 +16,7 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/LongPressGestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBar.h"
@@ -446,12 +447,21 @@ class HoldScreen : public ViewController, public ImagePickerControllerDelegate {
       });
     }
     view()->addSubview(talk);
+    bubble = std::make_shared<Label>(Rect(20, 100, 280, 60));
+    bubble->setText("气泡");
+    bubble->setUserInteractionEnabled(true);
+    bubble->addGestureRecognizer(std::make_shared<LongPressGestureRecognizer>([this](GestureRecognizer& press) {
+      if (press.state() == GestureState::Began)
+        events.push_back("press@" + std::to_string(RunLoop::main().now() - started));
+    }));
+    view()->addSubview(bubble);
   }
   void didFinishPickingMediaWithInfo(ImagePickerController& picker, const MediaInfo& info) override {
     picked = info.editedImage;
     picker.dismissViewController(false);
   }
   std::shared_ptr<Button> talk;
+  std::shared_ptr<Label> bubble;
   std::vector<std::string> events;
   double started = 0;
   ImagePtr picked;
@@ -486,6 +496,21 @@ TEST_F(ScriptHoldTest, HoldKeepsTheFingerDownForItsTimeAndHoldOutSlidesOffBefore
                                              "up-outside@3.500000"};
   EXPECT_EQ(screen->events, expected);
   for (const char* bad : {"hold 按住 说话", "hold 没有 2", "hold-out 2"}) {
+    EXPECT_FALSE(ScriptRunner(paths::tmp() + "/shots").run(bad).ok) << bad;
+  }
+}
+
+TEST_F(ScriptHoldTest, HoldsGoThroughTheWindowsTouchesWhereverTheFingerIs) {
+  ScriptRunner runner(paths::tmp() + "/shots");
+  // On the button's spot; a hold too short for the bubble's long press, then one long enough.
+  window->layoutPass();
+  const Point spot = screen->talk->convertToWindow({140, 22});
+  const std::string at = std::to_string(spot.x) + " " + std::to_string(spot.y);
+  ScriptResult result = runner.run("hold-at " + at + " 1\nhold 气泡 0.3\nhold 气泡 1\n");
+  ASSERT_TRUE(result.ok) << result.failure;
+  const std::vector<std::string> expected = {"down@0.000000", "up@1.000000", "press@1.800000"};
+  EXPECT_EQ(screen->events, expected);
+  for (const char* bad : {"hold-at 160 322", "hold-at 160 x 1", "hold-at 160 322 -1"}) {
     EXPECT_FALSE(ScriptRunner(paths::tmp() + "/shots").run(bad).ok) << bad;
   }
 }
