@@ -103,7 +103,7 @@ TEST_F(HomeSchoolSamplesTest, TheSampleMessagesDeleteLocallyAndOpenTheVote) {
   EXPECT_EQ(list->messageArr()[0]["content"], second);
   EXPECT_EQ(list->parentMessage->numberOfRowsInSection(0), 4);
 
-  list->didSelectRowAtIndexPath(*list->parentMessage, kit::IndexPath::forRow(0, 0));
+  ASSERT_TRUE(driver.tapRow(list->parentMessage, kit::IndexPath::forRow(0, 0)));
   driver.advance(1.0);
   EXPECT_TRUE(std::dynamic_pointer_cast<ParentVoteViewController>(navigation->topViewController()));
 }
@@ -132,7 +132,7 @@ TEST_F(HomeSchoolSamplesTest, TheSampleHomeworkSectionsShareOneArray) {
   EXPECT_EQ(cell->subject->text(), "［数学］");
   list->commitEditingStyle(table, kit::CellEditingStyle::Delete, kit::IndexPath::forRow(5, 0));  // no such row
   EXPECT_EQ(table.numberOfRowsInSection(0), 1);
-  list->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(0, 1));
+  ASSERT_TRUE(driver.tapRow(list->parentHomeworkTableView, kit::IndexPath::forRow(0, 1)));
   driver.advance(1.0);
   auto vote = std::dynamic_pointer_cast<ParentVoteViewController>(navigation->topViewController());
   ASSERT_TRUE(vote);
