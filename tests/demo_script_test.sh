@@ -146,7 +146,7 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "phone-share-menu", "phone-text-composer", "phone-call-prompt", "phone-mail-composer",
         "votes-notice", "votes-parent-vote", "votes-thanks", "votes-notice-answered", "topics-page",
         "topics-commented", "topics-comments",
-        "gestures-vote-swiped", "gestures-vote-deleted", "gestures-video-in-composer", "gestures-bubble-held",
+        "gestures-vote-swiped", "gestures-vote-deleted", "gestures-video-in-composer", "gestures-video-playing", "gestures-bubble-held",
         "gestures-voice-sent", "gestures-post-commenting", "gestures-post-bar-hidden", "gestures-friend-swiped",
         "gestures-friend-deleted"]
 for name in want:
