@@ -83,6 +83,25 @@ for script in docs-parent docs-teacher docs-teacher-frame docs-community docs-we
   run "$script" "$source/scripts/$script.script"
 done
 
+# The gestures as a finger makes them, with the speech file as the microphone: the
+# teacher swipes a vote option to its "删除选项", holds "按住拍" for a clip in the feed
+# composer, holds "按住 说话" for a voice note and a text bubble for its "复制"; then
+# the parent touches a post's detail to put the keyboard and the comment bar away and
+# swipes a friend's row to its "删除" (last: the friend stays deleted).
+python3 - "$work/config.json" "$source/src/im/voice/testdata/speech16k.wav" <<'PY'
+import json, sys
+path, speech = sys.argv[1], sys.argv[2]
+config = json.load(open(path))
+config["audio"] = {"fileIn": speech}
+json.dump(config, open(path.replace("config.json", "gestures-config.json"), "w"))
+PY
+for script in walk-gestures-teacher walk-gestures-parent; do
+  ran+=("$script.script")
+  mkdir -p "$work/$script"
+  HOME="$work/$script" "$app" --config "$work/gestures-config.json" --script "$source/scripts/$script.script" \
+    --shots "$work/shots" >"$work/$script.log" 2>&1 || { grep -v "^操作数据成功" "$work/$script.log" | tail -40; echo "FAILED: $script"; exit 1; }
+done
+
 # Every script of scripts/ is walked by a test that checks its pictures: here, or
 # the two chat scripts by tests/chat/two_apps.
 for script in "$source"/scripts/*.script; do
@@ -126,7 +145,10 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "contacts-friends", "contacts-classes", "contacts-class-book", "contacts-requests",
         "phone-share-menu", "phone-text-composer", "phone-call-prompt", "phone-mail-composer",
         "votes-notice", "votes-parent-vote", "votes-thanks", "votes-notice-answered", "topics-page",
-        "topics-commented", "topics-comments"]
+        "topics-commented", "topics-comments",
+        "gestures-vote-swiped", "gestures-vote-deleted", "gestures-video-in-composer", "gestures-video-playing", "gestures-bubble-held",
+        "gestures-voice-sent", "gestures-post-commenting", "gestures-post-bar-hidden", "gestures-friend-swiped",
+        "gestures-friend-deleted"]
 for name in want:
     path = os.path.join(folder, name + ".png")
     with open(path, "rb") as f:

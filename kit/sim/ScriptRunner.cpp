@@ -16,6 +16,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/Pasteboard.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TextField.h"
@@ -141,6 +142,8 @@ std::string_view ScriptRunner::stepsHelp() {
   expect-not TEXT [S]
                     fails when TEXT is shown; with S, waits up to S seconds for TEXT
                     to go and fails when it is still shown then
+  expect-copied TEXT
+                    fails unless TEXT is what the last copy left on the pasteboard
   shoot NAME        writes the screen to DIR/NAME.png (DIR of --shots)
   open NAME         presents the registered screen NAME (the developer menu's list)
   background        the user leaves the app (it enters the background)
@@ -393,6 +396,13 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
     auto shown = [&] { return driver.findByText(text) != nullptr || driver.findByTextContaining(text) != nullptr; };
     if (!waitOnScreen(shown, limit.value_or(m_defaultTimeout)))
       return "not on screen (shown: " + joined(driver.visibleTexts()) + ")";
+    return {};
+  }
+  if (verb == "expect-copied") {
+    if (argument.empty()) return "nothing to expect";
+    const std::optional<std::string> copied = Pasteboard::generalPasteboard().string();
+    if (!copied) return "nothing was copied";
+    if (*copied != argument) return "the pasteboard holds \"" + *copied + "\"";
     return {};
   }
   if (verb == "tap-empty") {

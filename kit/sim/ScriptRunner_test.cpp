@@ -18,6 +18,7 @@
 #include "kit/ui/Label.h"
 #include "kit/ui/LongPressGestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Pasteboard.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarController.h"
@@ -187,6 +188,27 @@ TEST_F(ScriptRunnerTest, TheFirstFailingStepStopsTheRunAndIsNamed) {
   }
   ScriptRunner runner(shots);
   EXPECT_EQ(runner.runFile(shots + "/missing.script").failure.rfind("line 0: cannot read", 0), 0u);
+}
+
+// expect-copied reads what a copy left on the pasteboard: the text a "复制" tapped put
+// there passes, any other text fails naming what is there.
+TEST_F(ScriptRunnerTest, ExpectCopiedComparesThePasteboardWithTheText) {
+  auto copy = std::make_shared<Button>(Rect(20, 260, 280, 44));
+  copy->setTitle("复制");
+  copy->addAction(controlEvent::TouchUpInside, [](Control&) { Pasteboard::generalPasteboard().setString("春游 9:00"); });
+  screen->view()->addSubview(copy);
+  ScriptRunner runner(shots);
+  ScriptResult result = runner.run("tap 复制\nexpect-copied 春游 9:00\n");
+  ASSERT_TRUE(result.ok) << result.failure;
+  const struct {
+    const char* script;
+    const char* failure;
+  } cases[] = {{"expect-copied 春游\n", "the pasteboard holds \"春游 9:00\""}, {"expect-copied\n", "nothing to expect"}};
+  for (const auto& c : cases) {
+    result = runner.run(c.script);
+    EXPECT_FALSE(result.ok) << c.script;
+    EXPECT_NE(result.failure.find(c.failure), std::string::npos) << result.failure;
+  }
 }
 
 TEST_F(ScriptRunnerTest, TapIfSkipsWhatIsNotShownAndTapAtHitsAPoint) {

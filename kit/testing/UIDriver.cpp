@@ -232,9 +232,19 @@ bool UIDriver::tapEmptySpot(const std::shared_ptr<View>& view) {
   own->layoutPass();
   const Rect keys = Keyboard::isVisible() ? Keyboard::shownFrame() : Rect();
   const Rect b = view->bounds();
+  // Spots on an 8-point grid, the ones nearest the middle first.
   constexpr double kStep = 8;
-  for (double y = b.minY() + kStep / 2; y < b.maxY(); y += kStep) {
-    for (double x = b.minX() + kStep / 2; x < b.maxX(); x += kStep) {
+  auto nearestMiddleFirst = [&](double from, double to) {
+    std::vector<double> spots;
+    for (double at = from + kStep / 2; at < to; at += kStep) spots.push_back(at);
+    const double middle = (from + to) / 2;
+    std::stable_sort(spots.begin(), spots.end(),
+                     [middle](double a, double b) { return std::abs(a - middle) < std::abs(b - middle); });
+    return spots;
+  };
+  const std::vector<double> xs = nearestMiddleFirst(b.minX(), b.maxX());
+  for (double y : nearestMiddleFirst(b.minY(), b.maxY())) {
+    for (double x : xs) {
       auto [w, at] = fingerOn(*view, Point{x, y});
       if (!w) return false;
       if (Keyboard::isVisible()) {
@@ -310,6 +320,26 @@ bool UIDriver::holdAndSlideOut(const std::shared_ptr<View>& view, double seconds
     const Point by{outside.x - centre.x, outside.y - centre.y};
     for (int i = 1; i <= 3; ++i) w.touchMove({at.x + by.x * i / 3, at.y + by.y * i / 3});
     w.touchUp({at.x + by.x, at.y + by.y});
+    return true;
+  });
+}
+
+bool UIDriver::holdWhile(const std::shared_ptr<View>& view, const std::function<void()>& whileDown, bool slideOut) {
+  if (!view) return false;
+  const Point outside = view->convertToWindow({view->bounds().midX(), -60});
+  const Point centre = view->convertToWindow({view->bounds().midX(), view->bounds().midY()});
+  return touch(view, true, std::nullopt, [&](Window& w, Point at) {
+    auto keep = w.shared_from_this();
+    if (!w.touchDown(at)) return false;
+    settle();
+    if (whileDown) whileDown();
+    Point lift = at;
+    if (slideOut) {
+      const Point by{outside.x - centre.x, outside.y - centre.y};
+      for (int i = 1; i <= 3; ++i) w.touchMove({at.x + by.x * i / 3, at.y + by.y * i / 3});
+      lift = {at.x + by.x, at.y + by.y};
+    }
+    w.touchUp(lift);
     return true;
   });
 }

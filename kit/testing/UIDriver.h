@@ -86,8 +86,7 @@ class UIDriver {
   // around a pop-up, the cover over a list). False when nothing takes the touch.
   bool tapAt(const std::shared_ptr<View>& view, std::optional<Point> point = std::nullopt, int tapCount = 1);
   // Touches an empty part of `view` as a person does to put the keyboard away: the
-  // first spot, reading from the top left on an 8-point grid and clear of the
-  // keyboard, where nothing drawn in `view` that handles touches lies under the
+  // spot nearest its middle, on an 8-point grid and clear of the keyboard, where nothing drawn in `view` that handles touches lies under the
   // finger (no control, table cell or view with a gesture recogniser; a button that
   // draws nothing counts as empty and takes the touch). False when every spot is
   // taken.
@@ -102,6 +101,11 @@ class UIDriver {
   // The same hold, then the finger slides up off the view and lifts outside it (a
   // hold-to-talk or hold-to-record given up).
   bool holdAndSlideOut(const std::shared_ptr<View>& view, double seconds);
+  // Puts a finger on the centre of `view`, lets `whileDown` run (the test's own way of
+  // letting time pass, such as a recording clock) and lifts it there, or, with
+  // `slideOut`, slides it up off the view first and lifts it outside. True when the
+  // hit-test reached the view.
+  bool holdWhile(const std::shared_ptr<View>& view, const std::function<void()>& whileDown, bool slideOut = false);
   // A finger put down on the first point (window coordinates of the window in front),
   // moved through the others and lifted at the last; `holdFirst` seconds pass on the
   // clock before it moves. False when nothing takes the touch.

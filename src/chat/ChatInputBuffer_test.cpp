@@ -12,6 +12,7 @@
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Text.h"
 #include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Image.h"
 #include "ui/EmojiTable.h"
@@ -196,7 +197,7 @@ TEST_F(EmojiKeyboardTest, SevenColumnsOfTheFirst47EntriesInTableOrder) {
   EXPECT_DOUBLE_EQ(keyboard->contentSize().height, 7 * cell);
   EXPECT_EQ(buttons[46]->backgroundImage()->name(), "[e46]");
 
-  buttons[3]->sendActions(kit::controlEvent::TouchUpInside);
+  ASSERT_TRUE(kit::UIDriver(window).tap(buttons[3]));
   ASSERT_EQ(recorder->picks.size(), 1u);
   EXPECT_EQ(recorder->picks[0], "[e03] (#e03) 3");
 
@@ -214,7 +215,7 @@ TEST_F(EmojiKeyboardTest, TheDeveloperPagePutsAPickIntoItsFieldAndOpensTheViewer
   window->setRootViewController(page);
   kit::RunLoop::main().drain();
   ASSERT_EQ(page->keyboard()->emojiButtons().size(), 4u);
-  page->keyboard()->emojiButtons()[0]->sendActions(kit::controlEvent::TouchUpInside);
+  ASSERT_TRUE(kit::UIDriver(window).tap(page->keyboard()->emojiButtons()[0]));
   EXPECT_EQ(page->field()->text(), " ");
   EXPECT_EQ(InputContentInChatViewManger::sharedInstance().getFinalSendString(), " (#)");
   const std::size_t before = window->subviews().size();
@@ -281,13 +282,14 @@ TEST_F(ExpanedImageViewTest, ATapOnThePictureOrAroundItCloses) {
   auto viewer = ExpanedImageView::create({0, 20, 320, 548});
   window->addSubview(viewer);
   viewer->setImage(kit::Image::blank({100, 150}));
-  viewer->expandImageview()->callEvent();
+  ASSERT_TRUE(kit::UIDriver(window).tap(viewer->expandImageview()));
   EXPECT_EQ(viewer->superview(), nullptr);
 
   window->addSubview(viewer);
   auto closer = std::dynamic_pointer_cast<kit::Button>(viewer->subviews().front());
   ASSERT_TRUE(closer);
-  closer->sendActions(kit::controlEvent::TouchUpInside);
+  // Around the picture, where only the closing button lies.
+  ASSERT_TRUE(kit::UIDriver(window).tapAt(viewer, kit::Point{5, 5}));
   EXPECT_EQ(viewer->superview(), nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include "feed/CommentInputView.h"
 #include "feed/FavoritedCell.h"
 #include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
 #include "ui/FontSizeUtil.h"
 
 namespace hl {
@@ -207,7 +208,8 @@ TEST_F(ClassSpaceViewsTest, TheCommentBarSendsTheTrimmedBufferAndEmptiesIt) {
   // Tapping the button sends too.
   bar->m_delegate = sink;
   buffer.setCurrentWordContent("按钮");
-  bar->send_btn->sendActions(kit::controlEvent::TouchUpInside);
+  window->addSubview(bar);
+  ASSERT_TRUE(kit::UIDriver(window).tap(bar->send_btn));
   EXPECT_EQ(sink->texts.back(), "按钮");
   EXPECT_EQ(bar->send_btn->frame(), kit::Rect(80 + 180 + 10, 10, 40, 40));
   // A text over 300 units is not taken.

@@ -45,6 +45,12 @@ class AudioButtonTest : public kit::KeyWindowTest {
     return button;
   }
 
+  // A finger's tap on the button where the window shows it.
+  void tapOn(const std::shared_ptr<kit::View>& view) {
+    kit::UIDriver driver(window);
+    ASSERT_TRUE(driver.tap(view));
+  }
+
   bool tipShown(const std::string& text) {
     kit::UIDriver driver(window);
     driver.settle();
@@ -58,7 +64,7 @@ TEST_F(AudioButtonTest, TheAnimationShowsFramesOneTwoThreeEveryThreeTenths) {
   auto button = addButton<AudioButton>(note);
   EXPECT_EQ(audioButtonImageName(button->currentImage()), "chat_in_voice_playing_f3");
   EXPECT_EQ(audioButtonImageName(button->currentBackgroundImage()), "chat_in_bg@2x");
-  button->sendActions(kit::controlEvent::TouchUpInside);
+  tapOn(button);
   ASSERT_TRUE(button->isAnimating());
   EXPECT_EQ(PlayerManager::sharedManager().delegate(), button);
   std::vector<std::string> frames;
@@ -77,10 +83,10 @@ TEST_F(AudioButtonTest, TheAnimationShowsFramesOneTwoThreeEveryThreeTenths) {
 TEST_F(AudioButtonTest, TappingASecondButtonMovesTheAnimationToIt) {
   auto first = addButton<AudioButton>(note, 100);
   auto second = addButton<AudioButton>(note, 200);
-  first->sendActions(kit::controlEvent::TouchUpInside);
+  tapOn(first);
   kit::RunLoop::main().advance(0.3);
   EXPECT_EQ(audioButtonImageName(first->currentImage()), "chat_in_voice_playing_f1");
-  second->sendActions(kit::controlEvent::TouchUpInside);
+  tapOn(second);
   EXPECT_FALSE(first->isAnimating());
   EXPECT_TRUE(second->isAnimating());
   EXPECT_EQ(audioButtonImageName(first->currentImage()), "chat_in_voice_playing_f1") << "left on its frame";
@@ -97,7 +103,7 @@ TEST_F(AudioButtonTest, ADeletedNoteShowsTheTipAndPlaysNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto button = addButton<PlayAudioButton>(c.path);
-    button->sendActions(kit::controlEvent::TouchUpInside);
+    tapOn(button);
     EXPECT_TRUE(tipShown(AudioButton::kFileDeletedTip));
     EXPECT_FALSE(button->isAnimating());
     EXPECT_EQ(PlayerManager::sharedManager().delegate(), nullptr);
@@ -111,7 +117,7 @@ TEST_F(AudioButtonTest, AChatCellsButtonPlaysThroughTheChatNotThePlayerManager) 
   auto cell = std::make_shared<ChatAudioTableViewCell>();
   auto button = addButton<AudioButton>(note);
   button->m_delegate = cell;
-  button->sendActions(kit::controlEvent::TouchUpInside);
+  tapOn(button);
   IMServerManager& chat = IMServerManager::sharedInstance();
   EXPECT_EQ(chat.playAudioCount(), 1);
   EXPECT_EQ(chat.playingAudioPath(), note);
@@ -131,7 +137,7 @@ TEST_F(AudioButtonTest, APlayAudioButtonShowsItsStaticIconIdleHidesItWhilePlayin
   EXPECT_EQ(button->staticIcon()->frame(), kit::Rect(59, 7, 15, 15));
   EXPECT_EQ(audioButtonImageName(button->staticIcon()->image()), "sms_voice.png");
   EXPECT_EQ(button->currentImage(), nullptr);
-  button->sendActions(kit::controlEvent::TouchUpInside);
+  tapOn(button);
   EXPECT_EQ(button->staticIcon()->image(), nullptr);
   kit::RunLoop::main().advance(0.3);
   EXPECT_EQ(audioButtonImageName(button->currentImage()), "chat_in_voice_playing_f1");
@@ -148,7 +154,7 @@ TEST_F(AudioButtonTest, APlayAudioButtonShowsItsStaticIconIdleHidesItWhilePlayin
 
 TEST_F(AudioButtonTest, AButtonThatGoesAwayStopsItsNote) {
   auto button = addButton<PlayAudioButton>(note);
-  button->sendActions(kit::controlEvent::TouchUpInside);
+  tapOn(button);
   auto reader = PlayerManager::sharedManager().decapsulator();
   ASSERT_TRUE(reader);
   button->removeFromSuperview();

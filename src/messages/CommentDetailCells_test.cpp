@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
 #include "kit/ui/Screen.h"
 #include "messages/CommentDetailTableViewCell.h"
 #include "messages/SpreadLinkmanView.h"
@@ -20,7 +22,7 @@ bool detailTestInside(const kit::Rect& inner, const kit::Rect& outerBounds) {
          inner.origin.y + inner.size.height <= outerBounds.size.height + 1e-9;
 }
 
-class CommentDetailCellTest : public ::testing::Test {
+class CommentDetailCellTest : public kit::KeyWindowTest {
  protected:
   std::shared_ptr<CommentDetailTableViewCell> cell =
       std::make_shared<CommentDetailTableViewCell>(kit::TableViewCellStyle::Default, "sendPersonCell");
@@ -169,10 +171,13 @@ TEST_F(CommentDetailCellTest, TapsReachTheDelegate) {
   auto recorder = std::make_shared<DetailTapRecorder>();
   cell->setDelegate(recorder);
   detail.msgAttachmentPicture.resize(5);
+  cell->setFrame(kit::Rect(0, 64, detailTestWidth(), 480));
+  window->addSubview(cell);
+  kit::UIDriver driver(window);
   cell->creatParentDetailImageCell(&detail);
-  cell->gridTiles()[3]->sendActions(kit::controlEvent::TouchUpInside);
+  ASSERT_TRUE(driver.tap(cell->gridTiles()[3]));
   cell->creatCommentDetailSendPersonCellItem(&detail);
-  cell->spreadLinkmanBtn()->sendActions(kit::controlEvent::TouchUpInside);
+  ASSERT_TRUE(driver.tap(cell->spreadLinkmanBtn()));
   EXPECT_EQ(recorder->pictures, std::vector<int>{3});
   EXPECT_EQ(recorder->expands, 1);
 }
@@ -198,7 +203,9 @@ TEST_F(CommentDetailCellTest, VoteRowsAndContentHeight) {
   EXPECT_EQ(cell->sendPersonLabel()->frame().size.height, h);
 }
 
-TEST(SpreadLinkmanViewTest, PanelHeightsAndCollapse) {
+class SpreadLinkmanViewTest : public kit::KeyWindowTest {};
+
+TEST_F(SpreadLinkmanViewTest, PanelHeightsAndCollapse) {
   const double w = detailTestWidth();
   const double screenHeight = kit::Screen::mainBounds().size.height;
   auto view = std::make_shared<SpreadLinkmanView>(kit::Rect(0, 64, w, screenHeight - 64));
@@ -237,7 +244,8 @@ TEST(SpreadLinkmanViewTest, PanelHeightsAndCollapse) {
   EXPECT_EQ(dimming->frame(), kit::Rect(0, h + 10, w, screenHeight - 64 - h - 10));
 
   view->setHidden(false);
-  view->packUpBtn()->sendActions(kit::controlEvent::TouchUpInside);
+  window->addSubview(view);
+  ASSERT_TRUE(kit::UIDriver(window).tap(view->packUpBtn()));
   EXPECT_TRUE(view->isHidden());
 }
 

@@ -96,7 +96,7 @@ TEST_F(ComposerWidgetsTest, TheBarSharesTheWidthLeftOfTheSendArea) {
     EXPECT_NE(driver.findByText("模板"), nullptr);
     // Each tap reports its index; the send goes on touch down, before the lift.
     ASSERT_TRUE(driver.tap(toolBarCellButton(cells[c.n - 1])));
-    bar->sendButton()->sendActions(kit::controlEvent::TouchDown);
+    ASSERT_TRUE(driver.tap(bar->sendButton()));
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"tap " + std::to_string(c.n - 1), "send"}));
     bar->removeFromSuperview();
   }
@@ -136,28 +136,28 @@ TEST_F(ComposerWidgetsTest, TheVoiceButtonReportsItsTouchesUntilDisabledAndAgain
   auto voice = bar->toolBarBtn();
   ASSERT_TRUE(voice);
   EXPECT_EQ(voice->tag(), 1);
-  using namespace kit::controlEvent;
-  for (unsigned e : {TouchDown, TouchDragExit, TouchDragEnter, TouchUpOutside}) voice->sendActions(e);
-  EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "red", "white", "cancel"}));
+  // A finger held on the button, slid off it, back on, off again and lifted there.
+  const kit::Point on = voice->convertToWindow({voice->bounds().midX(), voice->bounds().midY()});
+  const kit::Point off{on.x, on.y - 80};
+  ASSERT_TRUE(driver.dragAt({on, off, on, off}, 0.5));
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "red", "white", "red", "cancel"}));
 
   // A touch down then release inside: a recording and the tap that ends it.
   recorder->events.clear();
-  voice->sendActions(TouchDown);
-  voice->sendActions(TouchUpInside);
+  ASSERT_TRUE(driver.tap(voice));
   EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "tap 1"}));
 
   recorder->events.clear();
   bar->disEnableTouchInAudioBtn();
-  for (unsigned e : {TouchDown, TouchDragExit, TouchDragEnter, TouchUpOutside}) voice->sendActions(e);
+  ASSERT_TRUE(driver.dragAt({on, off, on, off}, 0.5));
   ASSERT_TRUE(driver.tap(voice));
   EXPECT_EQ(recorder->events, (std::vector<std::string>{"tap 1"}));
 
   recorder->events.clear();
   bar->enableTouchInAudioBtn();
   bar->enableTouchInAudioBtn();  // wired once however often
-  voice->sendActions(TouchDown);
-  voice->sendActions(TouchDragExit);
-  EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "red"}));
+  ASSERT_TRUE(driver.dragAt({on, off}, 0.5));
+  EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "red", "cancel"}));
 
   // endRecord flips the highlight and ends the recording to be sent.
   recorder->events.clear();
@@ -174,12 +174,12 @@ TEST_F(ComposerWidgetsTest, AGoneDelegateHearsNothing) {
   std::weak_ptr<ToolBarRecorder> gone = recorder;
   auto bar = makeToolBar(4, recorder);
   window->addSubview(bar);
-  auto taps = [&bar] {
-    bar->toolBarBtn()->sendActions(kit::controlEvent::TouchDown | kit::controlEvent::TouchUpInside);
-    bar->sendButton()->sendActions(kit::controlEvent::TouchDown);
+  auto taps = [&] {
+    ASSERT_TRUE(driver.tap(bar->toolBarBtn()));
+    ASSERT_TRUE(driver.tap(bar->sendButton()));
   };
   taps();
-  const std::vector<std::string> heard{"tap 1", "start", "send"};
+  const std::vector<std::string> heard{"start", "tap 1", "send"};
   EXPECT_EQ(*log, heard);
 
   // The bar holds its delegates weakly: releasing the recorder frees it, and the same taps reach no one.

@@ -2,6 +2,7 @@
 // the detail tables' shape before and after a detail, without a server.
 #include <gtest/gtest.h>
 
+#include "kit/testing/UIDriver.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/ui/AlertView.h"
@@ -109,6 +110,7 @@ class MailboxScreensTest : public ::testing::Test {
     return r;
   }
   std::shared_ptr<kit::Window> window;
+  kit::UIDriver driver;
 };
 
 TEST_F(MailboxScreensTest, EachMailboxHasItsKindsTitleDetailAndComposer) {
@@ -118,7 +120,8 @@ TEST_F(MailboxScreensTest, EachMailboxHasItsKindsTitleDetailAndComposer) {
   EXPECT_EQ(notices->title(), "通知");
   EXPECT_EQ(notices->tableView()->frame().origin.y, 104);
   notices->homeworkListArr = {row("41", "10")};
-  notices->didSelectRowAtIndexPath(*notices->tableView(), kit::IndexPath::forRow(0, 0));
+  notices->tableView()->reloadData();
+  ASSERT_TRUE(driver.tapRow(notices->tableView(), kit::IndexPath::forRow(0, 0)));
   auto notice = std::dynamic_pointer_cast<NotificationDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->dataMarkId(), "41");
@@ -132,7 +135,8 @@ TEST_F(MailboxScreensTest, EachMailboxHasItsKindsTitleDetailAndComposer) {
   EXPECT_EQ(comments->smsMessageTypeStr, "3");
   EXPECT_EQ(comments->title(), "点评");
   comments->homeworkListArr = {row("42", "3")};
-  comments->didSelectRowAtIndexPath(*comments->tableView(), kit::IndexPath::forRow(0, 0));
+  comments->tableView()->reloadData();
+  ASSERT_TRUE(driver.tapRow(comments->tableView(), kit::IndexPath::forRow(0, 0)));
   auto comment = std::dynamic_pointer_cast<CommentDetailInfoViewController>(navigation->topViewController());
   ASSERT_TRUE(comment);
   EXPECT_EQ(comment->title(), "点评详情");
@@ -146,7 +150,8 @@ TEST_F(MailboxScreensTest, EachMailboxHasItsKindsTitleDetailAndComposer) {
   EXPECT_EQ(office->tableView()->frame().size.height, screen.height() - 154);
   EXPECT_EQ(office->bottomView()->frame(), kit::Rect(0, screen.height() - 50, screen.width(), 50));
   office->homeworkListArr = {row("43", "1")};
-  office->didSelectRowAtIndexPath(*office->tableView(), kit::IndexPath::forRow(0, 0));
+  office->tableView()->reloadData();
+  ASSERT_TRUE(driver.tapRow(office->tableView(), kit::IndexPath::forRow(0, 0)));
   auto sentDetail = std::dynamic_pointer_cast<OfficeMessageDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(sentDetail);
   EXPECT_FALSE(sentDetail->isShowBottomView());
@@ -329,7 +334,8 @@ TEST_F(MailboxScreensTest, TheParentMailboxesOpenTheirDetailsAndGoBack) {
     EXPECT_EQ(box->title(), c.title);
     EXPECT_EQ(box->tableView()->frame().origin.y, 104);
     box->homeworkListArr = {row("51", c.kinds[0] == '3' ? "3" : "10")};
-    box->didSelectRowAtIndexPath(*box->tableView(), kit::IndexPath::forRow(0, 0));
+    box->tableView()->reloadData();
+    ASSERT_TRUE(driver.tapRow(box->tableView(), kit::IndexPath::forRow(0, 0)));
     auto detail = std::dynamic_pointer_cast<PNotificationDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(detail) << c.kinds;
     EXPECT_EQ(detail->dataMarkId(), "51");
@@ -351,7 +357,8 @@ TEST_F(MailboxScreensTest, TheParentMailboxesOpenTheirDetailsAndGoBack) {
   EXPECT_EQ(homework->smsMessageTypeStr, "14");
   EXPECT_EQ(homework->pageSize, "10");
   homework->homeworkListArr = {row("52", "14")};
-  homework->didSelectRowAtIndexPath(*homework->tableView(), kit::IndexPath::forRow(0, 0));
+  homework->tableView()->reloadData();
+  ASSERT_TRUE(driver.tapRow(homework->tableView(), kit::IndexPath::forRow(0, 0)));
   auto detail = std::dynamic_pointer_cast<PHomeworkDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->dataMarkId(), "52");
@@ -371,7 +378,8 @@ TEST_F(MailboxScreensTest, TheParentMailboxesOpenTheirDetailsAndGoBack) {
   EXPECT_EQ(scores->smsMessageTypeStr, "4");
   EXPECT_EQ(scores->pageSize, "20");
   scores->homeworkListArr = {row("53", "4")};
-  scores->didSelectRowAtIndexPath(*scores->tableView(), kit::IndexPath::forRow(0, 0));
+  scores->tableView()->reloadData();
+  ASSERT_TRUE(driver.tapRow(scores->tableView(), kit::IndexPath::forRow(0, 0)));
   EXPECT_EQ(scores->opened, std::vector<std::string>{"53"});
   scores->backBtn()->sendActions(kit::controlEvent::TouchUpInside);
   EXPECT_EQ(scores->backs, 1);

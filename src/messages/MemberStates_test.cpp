@@ -2,6 +2,8 @@
 // channel marks, the reply strip across reuse and the strip's delegate calls.
 #include <gtest/gtest.h>
 
+#include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
 #include "messages/MemberStateRecords.h"
 #include "messages/ReadAndReplyStateTableViewCell.h"
 
@@ -92,13 +94,18 @@ TEST(ReadAndReplyStateRowTest, ChannelMarksByFlags) {
   EXPECT_DOUBLE_EQ(column.size.height, 50);
 }
 
-TEST(ReadAndReplyStateRowTest, ReplyStripOpensClosesAndCallsWithThePhone) {
+class ReadAndReplyStateRowOnScreen : public kit::KeyWindowTest {};
+
+TEST_F(ReadAndReplyStateRowOnScreen, ReplyStripOpensClosesAndCallsWithThePhone) {
   auto cell = std::make_shared<ReadAndReplyStateTableViewCell>(kit::TableViewCellStyle::Default, "readAndReplyStateCell");
+  cell->setFrame(kit::Rect(0, 100, 320, 100));
+  window->addSubview(cell);
+  kit::UIDriver driver(window);
   auto recorder = std::make_shared<StateRowRecorder>();
   cell->setDelegate(recorder);
-  // A delivery row has no record: its hidden buttons call nobody.
+  // A delivery row has no record: its buttons are hidden, a finger finds nothing.
   cell->creatSendStateCellItem(MemberSendStateModel{});
-  cell->sendSMSBtn()->sendActions(kit::controlEvent::TouchUpInside);
+  EXPECT_FALSE(driver.tap(cell->sendSMSBtn()));
   EXPECT_TRUE(recorder->calls.empty());
 
   MemberReadStateModel replied;
@@ -110,8 +117,8 @@ TEST(ReadAndReplyStateRowTest, ReplyStripOpensClosesAndCallsWithThePhone) {
   EXPECT_EQ(cell->currentStateLabel()->text(), "已回");
   EXPECT_FALSE(cell->sendSMSBtn()->isHidden());
   EXPECT_FALSE(cell->callPhoneBtn()->isHidden());
-  cell->sendSMSBtn()->sendActions(kit::controlEvent::TouchUpInside);
-  cell->callPhoneBtn()->sendActions(kit::controlEvent::TouchUpInside);
+  ASSERT_TRUE(driver.tap(cell->sendSMSBtn()));
+  ASSERT_TRUE(driver.tap(cell->callPhoneBtn()));
   EXPECT_EQ(recorder->calls, (std::vector<std::string>{"sms 13800000002", "tel 13800000002"}));
 
   MemberReadStateModel silent;

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
+
 namespace hl {
 namespace {
 
@@ -37,23 +40,27 @@ TEST(ParentDetailBottomViewTest, LayoutsFollowTheBarsOwnSize) {
   EXPECT_FALSE(office->callPhoneBtn()->isSelected());
 }
 
-TEST(ParentDetailBottomViewTest, ScoreTestSelectionAndDelegateCalls) {
-  auto bar = std::make_shared<ParentDetailBottomView>(kit::Rect(0, 0, 320, 120));
+class ParentDetailBottomViewOnScreen : public kit::KeyWindowTest {};
+
+TEST_F(ParentDetailBottomViewOnScreen, ScoreTestSelectionAndDelegateCalls) {
+  auto bar = std::make_shared<ParentDetailBottomView>(kit::Rect(0, 200, 320, 120));
+  window->addSubview(bar);
+  kit::UIDriver driver(window);
   auto recorder = std::make_shared<BottomBarRecorder>();
   bar->setDelegate(recorder);
   bar->creatPScoreShowViewItem();
   EXPECT_TRUE(bar->isSelectDailyBtn());
   EXPECT_EQ(bar->childrenScoreProportionView()->frame().origin.y, 90);
-  bar->dailyExamBtn()->sendActions(kit::controlEvent::TouchUpInside);  // already selected: still told
+  ASSERT_TRUE(driver.tap(bar->dailyExamBtn()));  // already selected: still told
   EXPECT_TRUE(bar->dailyExamBtn()->isSelected());
-  bar->phaseExamBtn()->sendActions(kit::controlEvent::TouchUpInside);
+  ASSERT_TRUE(driver.tap(bar->phaseExamBtn()));
   EXPECT_FALSE(bar->isSelectDailyBtn());
   EXPECT_TRUE(bar->phaseExamBtn()->isSelected());
   EXPECT_FALSE(bar->dailyExamBtn()->isSelected());
   // Buttons whose method the delegate leaves alone do nothing.
   bar->creatParentDetailBottomViewItem();
-  bar->callPhoneBtn()->sendActions(kit::controlEvent::TouchUpInside);
-  bar->replyBtn()->sendActions(kit::controlEvent::TouchUpInside);
+  ASSERT_TRUE(driver.tap(bar->callPhoneBtn()));
+  ASSERT_TRUE(driver.tap(bar->replyBtn()));
   EXPECT_EQ(recorder->calls, (std::vector<std::string>{"daily", "phase", "reply"}));
 }
 

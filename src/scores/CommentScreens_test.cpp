@@ -45,10 +45,12 @@ class CommentScreensTest : public kit::KeyWindowTest {
     return screen;
   }
 
-  // The today page's row `row` as the table makes it now.
-  static std::shared_ptr<CommentTableViewCell> todayRow(CommentDetailViewController& screen, int row) {
-    return std::dynamic_pointer_cast<CommentTableViewCell>(
-        screen.cellForRowAtIndexPath(*screen.m_todayTableView(), kit::IndexPath{0, row}));
+  // The today page's row `row` as the table shows it.
+  std::shared_ptr<CommentTableViewCell> todayRow(CommentDetailViewController& screen, int row) {
+    auto table = screen.m_todayTableView();
+    table->scrollToRowAtIndexPath(kit::IndexPath{0, row}, kit::TableViewScrollPosition::None, false);
+    driver.settle();
+    return std::dynamic_pointer_cast<CommentTableViewCell>(table->cellForRowAtIndexPath(kit::IndexPath{0, row}));
   }
 
   std::shared_ptr<kit::NavigationController> navigation;
@@ -104,7 +106,7 @@ TEST_F(CommentScreensTest, ChoicesSetTheMapAndTheRingAndSurviveReloads) {
       auto row = todayRow(*screen, choice.row);
       ASSERT_TRUE(row);
       auto button = choice.positive ? row->m_positiveBtn() : row->m_negativeBtn();
-      button->sendActions(kit::controlEvent::TouchUpInside);
+      ASSERT_TRUE(driver.tap(button));
       EXPECT_EQ(row->m_positiveBtn()->isSelected(), choice.positive);
       EXPECT_EQ(row->m_negativeBtn()->isSelected(), !choice.positive);
     }

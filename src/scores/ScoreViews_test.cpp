@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/TextMeasure.h"
@@ -47,8 +48,13 @@ TEST(ScoreViewsTest, SubjectTitlesOfFiveCharactersOrMoreShowFourAndDots) {
   for (const auto& [name, title] : cases) EXPECT_EQ(SubjectSelectionScrollView::subjectTitle(name), title) << name;
 }
 
-TEST(ScoreViewsTest, TheStripSelectsTheTappedSubjectAloneAndTellsItsDelegate) {
-  SubjectSelectionScrollView strip(kit::Rect(0, 0, 320, 20), scoreViewSubjects({"语文", "数学", "英语", "科学", "音乐"}));
+class ScoreViewsOnScreen : public kit::KeyWindowTest {};
+
+TEST_F(ScoreViewsOnScreen, TheStripSelectsTheTappedSubjectAloneAndTellsItsDelegate) {
+  auto shown = std::make_shared<SubjectSelectionScrollView>(kit::Rect(0, 100, 320, 20),
+                                                            scoreViewSubjects({"语文", "数学", "英语", "科学", "音乐"}));
+  window->addSubview(shown);
+  SubjectSelectionScrollView& strip = *shown;
   const auto& buttons = strip.subjectButtons();
   ASSERT_EQ(buttons.size(), 5u);
   EXPECT_EQ(buttons[1]->frame(), kit::Rect(80, 0, 79, 20));
@@ -56,7 +62,8 @@ TEST(ScoreViewsTest, TheStripSelectsTheTappedSubjectAloneAndTellsItsDelegate) {
   EXPECT_TRUE(buttons[0]->isSelected());
   auto recorder = std::make_shared<ScoreViewSubjectRecorder>();
   strip.setDelegateSubject(recorder);
-  buttons[3]->sendActions(kit::controlEvent::TouchUpInside);
+  kit::UIDriver driver(window);
+  ASSERT_TRUE(driver.tap(buttons[3]));
   for (std::size_t i = 0; i < buttons.size(); ++i) EXPECT_EQ(buttons[i]->isSelected(), i == 3) << i;
   EXPECT_EQ(recorder->tags, std::vector<int>{3});
 }
