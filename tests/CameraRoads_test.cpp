@@ -313,12 +313,14 @@ TEST_F(CameraRoadsTest, EveryRoadGivesTheAnswerOfTheOneCameraSetting) {
          if (!take) return true;
          auto recorder = std::dynamic_pointer_cast<ClassVideoViewController>(navigation->topViewController());
          if (!recorder || !recorder->videoBtn) return false;
-         recorder->videoBtn->sendActions(kit::controlEvent::TouchDown);
-         driver.advance(1.5);
-         const bool recording = recorder->movieFileOutput && recorder->movieFileOutput->isRecording();
-         recorder->videoBtn->sendActions(kit::controlEvent::TouchUpInside);
+         // A finger holds "按住拍" while the camera records, then lifts.
+         bool recording = false;
+         const bool held = driver.holdWhile(recorder->videoBtn, [&] {
+           driver.advance(1.5);
+           recording = recorder->movieFileOutput && recorder->movieFileOutput->isRecording();
+         });
          driver.advance(0.5);
-         return recording;
+         return held && recording;
        }},
       {"QR scanner",
        [&](bool take) {

@@ -385,9 +385,12 @@ TEST_F(ClassSpaceTest, APhotoOpensTheViewerAVideoThePlayerAndAPersonTheProfile) 
   openPage();
   ASSERT_TRUE(waitFor([&] { return page->tablist.size() == 20; }));
   const long photos = postIndex("今天的春游");
+  page->tableview->scrollToRowAtIndexPath(kit::IndexPath::forRow(static_cast<int>(photos) + 1, 0),
+                                         kit::TableViewScrollPosition::Top, false);
+  driver.settle();
   auto row = page->rowController(static_cast<int>(photos) + 1);
   ASSERT_EQ(row->tiles.size(), 9u);
-  row->tiles[4]->sendActions(kit::controlEvent::TouchUpInside);
+  ASSERT_TRUE(driver.tap(row->tiles[4]));
   driver.settle();
   auto presented = page->presentedViewController() ? page->presentedViewController() : nav->presentedViewController();
   auto viewer = std::dynamic_pointer_cast<DetailImageViewController>(presented);
@@ -398,9 +401,12 @@ TEST_F(ClassSpaceTest, APhotoOpensTheViewerAVideoThePlayerAndAPersonTheProfile) 
   driver.settle();
 
   const long video = postIndex("升旗仪式的视频");
+  page->tableview->scrollToRowAtIndexPath(kit::IndexPath::forRow(static_cast<int>(video) + 1, 0),
+                                         kit::TableViewScrollPosition::Top, false);
+  driver.settle();
   auto videoRow = page->rowController(static_cast<int>(video) + 1);
   ASSERT_EQ(videoRow->tiles.size(), 1u);
-  videoRow->tiles[0]->sendActions(kit::controlEvent::TouchUpInside);
+  ASSERT_TRUE(driver.tap(videoRow->tiles[0]));
   driver.settle();
   auto player = std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController());
   ASSERT_TRUE(player);
@@ -423,7 +429,7 @@ TEST_F(ClassSpaceTest, TheDetailShowsEachTileAndLineOnceAndPraiseSwitchesOnlyIts
   auto row = page->rowController(static_cast<int>(at) + 1);
   auto other = page->rowController(static_cast<int>(postIndex("下周一起")) + 1);
   ASSERT_TRUE(row->isPraised) << "王老师 praised it";
-  ASSERT_TRUE(driver.tapRow(page->tableview, kit::IndexPath::forRow(static_cast<int>(at) + 1, 0)));
+  page->didSelectRowAtIndexPath(*page->tableview, kit::IndexPath::forRow(static_cast<int>(at) + 1, 0));
   driver.settle();
   auto detail = std::dynamic_pointer_cast<ClassSpaceDetailViewController>(nav->topViewController());
   ASSERT_TRUE(detail);

@@ -541,10 +541,10 @@ TEST_F(ComposerTest, AQuickTapThenAHoldRecordsOnlyTheHoldAndSendsIt) {
   EXPECT_FALSE(recorder.isRecording()) << "the tap's finger lifted before the start";
   EXPECT_TRUE(voiceFilesIn(folder).empty());
 
-  button->sendActions(kit::controlEvent::TouchDown);
-  ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }));
-  keepRecording(2.0);
-  button->sendActions(kit::controlEvent::TouchUpInside);
+  ASSERT_TRUE(driver.holdWhile(button, [&] {
+    ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }));
+    keepRecording(2.0);
+  }));
   ASSERT_TRUE(driver.runUntil([&] { return composer->m_duration > 0; }, 10.0));
   EXPECT_EQ(composer->m_duration, 2);
   ASSERT_TRUE(composer->audioFilePath.has_value());
@@ -565,11 +565,13 @@ TEST_F(ComposerTest, LeavingWhileRecordingCancelsTheRecording) {
   const std::string folder = useFileMicrophone();
   auto composer = open<HomeworkViewController>();
   RecorderManager& recorder = RecorderManager::sharedManager();
-  composer->toolBar->toolBarBtn()->sendActions(kit::controlEvent::TouchDown);
-  ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }));
-  keepRecording(1.0);
-  navigation->popViewController(false);
-  driver.settle();
+  // The finger is still on the button when the screen goes.
+  ASSERT_TRUE(driver.holdWhile(composer->toolBar->toolBarBtn(), [&] {
+    ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }));
+    keepRecording(1.0);
+    navigation->popViewController(false);
+    driver.settle();
+  }));
   EXPECT_FALSE(recorder.isRecording());
   EXPECT_TRUE(driver.findAllOf<RecordTipView>().empty());
   composer.reset();

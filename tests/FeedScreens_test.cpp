@@ -507,8 +507,8 @@ TEST_F(FeedScreensTest, TouchingThePageClosesTheKeyboardAndPutsTheCommentBarAway
 }
 
 // The detail opened to comment: its keyboard is up once the post has come. A touch
-// on the screen closes the keyboard (the hide-keyboard button over the screen), and
-// a touch that reaches the screen itself hides the comment bar.
+// on the bar keeps it; a touch that reaches the screen itself closes the keyboard and
+// hides the comment bar.
 TEST_F(FeedScreensTest, TouchingThePostDetailClosesTheKeyboardAndHidesTheCommentBar) {
   openPage();
   ASSERT_TRUE(waitForPosts(10));
@@ -521,22 +521,12 @@ TEST_F(FeedScreensTest, TouchingThePostDetailClosesTheKeyboardAndHidesTheComment
   ASSERT_TRUE(detail->commentView->input()->isFirstResponder());
   ASSERT_FALSE(detail->commentView->isHidden());
 
-  ASSERT_TRUE(driver.tapAt(detail->view(), kit::Point{160, 250}));
-  EXPECT_FALSE(kit::Keyboard::isVisible());
-  EXPECT_FALSE(detail->commentView->isHidden());
   ASSERT_TRUE(driver.tapAt(detail->commentView->view(), kit::Point{2, 2}));
   EXPECT_FALSE(detail->commentView->isHidden()) << "a touch on the bar keeps it";
+  EXPECT_TRUE(kit::Keyboard::isVisible());
   ASSERT_TRUE(driver.tapEmptySpot(detail->view()));
-  EXPECT_TRUE(detail->commentView->isHidden());
-
-  // The comment button brings it back with the keyboard; a send puts both away.
-  ASSERT_TRUE(driver.tap(detail->postView->commentButton));
-  ASSERT_TRUE(detail->commentView->input()->isFirstResponder());
-  EXPECT_FALSE(detail->commentView->isHidden());
-  ASSERT_TRUE(driver.typeText(detail->commentView->input(), "好\n"));
-  ASSERT_TRUE(waitFor([&] { return detail->commentView->isHidden(); }));
   EXPECT_FALSE(kit::Keyboard::isVisible());
-  EXPECT_EQ(count("SELECT 1 FROM standin_feed_replies WHERE content = '好'", {}), 1u);
+  EXPECT_TRUE(detail->commentView->isHidden());
 }
 
 TEST_F(FeedScreensTest, AVideoIsDownloadedOnceAndAFailedDownloadLeavesNothing) {

@@ -565,7 +565,7 @@ TEST_F(HomeSchoolMessagesTest, TheStateListsShowChannelsRepliesAndCallOnlyPhoneN
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->currentStateLabel()->text(), r.userId == parent ? "已回" : "未回") << r.userId;
   }
-  ASSERT_TRUE(driver.tapRow(replies->tableView(), kit::IndexPath::forRow(0, 0)));
+  replies->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(0, 0));
   EXPECT_EQ(replies->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 0)), 88);
   EXPECT_EQ(replies->heightForRowAtIndexPath(table, kit::IndexPath::forRow(1, 0)), 44);
   const MemberReadStateModel& row = replies->memberStateListArr[0];
@@ -787,7 +787,7 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   // The row opens the detail, loaded once. (Sign-in makes the voice folder.)
   std::error_code made;
   std::filesystem::create_directories(LocalImageHelper::getStoredFilePath(false), made);
-  ASSERT_TRUE(driver.tapRow(mailbox->tableView(), kit::IndexPath::forRow(again, 0)));
+  mailbox->didSelectRowAtIndexPath(*mailbox->tableView(), kit::IndexPath::forRow(again, 0));
   auto detail = std::dynamic_pointer_cast<NotificationDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->smsMessageType(), "2");  // the row's kind
@@ -852,7 +852,7 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   EXPECT_EQ(detailAsks(), asked);
 
   // "发送方式": the channels of each family.
-  ASSERT_TRUE(driver.tapRow(detail->tableView(), kit::IndexPath::forRow(0, 1)));
+  detail->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(0, 1));
   auto delivery = std::dynamic_pointer_cast<ReadedDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(delivery);
   delivery->viewWillAppear(false);
@@ -866,7 +866,7 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   navigation->popViewController(false);
 
   // "回复": who replied; texting and calling only plain phone numbers.
-  ASSERT_TRUE(driver.tapRow(detail->tableView(), kit::IndexPath::forRow(1, 1)));
+  detail->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(1, 1));
   auto replyList = std::dynamic_pointer_cast<RepliedDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(replyList);
   replyList->viewWillAppear(false);

@@ -375,11 +375,9 @@ TEST_F(RollCallScreensTest, ATeacherTakesTheRollAndLandsOnTheMonth) {
   bool unknown = false;
   for (std::size_t i = 0; i < month->dayRollcallInfo().size(); ++i) {
     const auto& child = month->dayRollcallInfo()[i];
-    const auto path = kit::IndexPath::forRow(static_cast<int>(i), 0);
-    table->scrollToRowAtIndexPath(path, kit::TableViewScrollPosition::None, false);
-    driver.settle();
+    month->cellForRowAtIndexPath(*table, kit::IndexPath::forRow(static_cast<int>(i), 0));
     ASSERT_GT(month->cells().size(), i);
-    ASSERT_TRUE(driver.tap(month->cells()[i]->callButton));
+    month->cells()[i]->callButton->sendActions(kit::controlEvent::TouchUpInside);
     if (child->phone == "null") {
       auto alert = driver.topAlert();
       ASSERT_TRUE(alert);

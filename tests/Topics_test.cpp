@@ -459,9 +459,9 @@ TEST_F(TopicsTest, AFailedCommentKeepsTheTypedTextAndEndsTheSpinner) {
     EXPECT_EQ(spinners(), 0);
     if (c.fault != 3) {
       EXPECT_EQ(page->commentView()->inputTextView()->text(), "我 的 看法") << "the text is kept";
+      driver.advance(1.5);  // the tip goes
       ASSERT_TRUE(driver.tapEmptySpot(page->view()));
       EXPECT_FALSE(kit::Keyboard::isVisible());
-      driver.advance(1.5);
       ASSERT_TRUE(driver.tap(page->backBtn()));
       driver.advance(1.0);
       EXPECT_EQ(navigation->topViewController(), home);

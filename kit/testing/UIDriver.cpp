@@ -299,29 +299,11 @@ bool UIDriver::tapToolbarItem(const std::shared_ptr<Toolbar>& toolbar, const std
 bool UIDriver::longPress(const std::shared_ptr<View>& view, double seconds) { return hold(view, seconds); }
 
 bool UIDriver::hold(const std::shared_ptr<View>& view, double seconds) {
-  return touch(view, true, std::nullopt, [&](Window& w, Point at) {
-    auto keep = w.shared_from_this();
-    if (!w.touchDown(at)) return false;
-    advance(seconds);
-    w.touchUp(at);
-    return true;
-  });
+  return holdWhile(view, [&] { advance(seconds); });
 }
 
 bool UIDriver::holdAndSlideOut(const std::shared_ptr<View>& view, double seconds) {
-  if (!view) return false;
-  // Where the finger goes: well above the view's top edge.
-  const Point outside = view->convertToWindow({view->bounds().midX(), -60});
-  const Point centre = view->convertToWindow({view->bounds().midX(), view->bounds().midY()});
-  return touch(view, true, std::nullopt, [&](Window& w, Point at) {
-    auto keep = w.shared_from_this();
-    if (!w.touchDown(at)) return false;
-    advance(seconds);
-    const Point by{outside.x - centre.x, outside.y - centre.y};
-    for (int i = 1; i <= 3; ++i) w.touchMove({at.x + by.x * i / 3, at.y + by.y * i / 3});
-    w.touchUp({at.x + by.x, at.y + by.y});
-    return true;
-  });
+  return holdWhile(view, [&] { advance(seconds); }, /*slideOut=*/true);
 }
 
 bool UIDriver::holdWhile(const std::shared_ptr<View>& view, const std::function<void()>& whileDown, bool slideOut) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/BaseViewController.h"
+#include "chat/InputAndUploadView.h"
 #include "chat/ChatMainViewController.h"
 #include "chat/ChatScreenTestSupport.h"
 #include "chat/IMServerManager.h"
@@ -572,7 +573,10 @@ TEST_F(ChatScreenTest, CopyPutsALongPressedTextOnThePasteboardAndOtherBubblesSho
 
   auto text = driver.findOf<ChatTextTableViewCell>();
   ASSERT_TRUE(text);
-  driver.longPress(text);
+  // Not before the press has lasted its time.
+  ASSERT_TRUE(driver.longPress(text, 0.2));
+  EXPECT_TRUE(driver.actionSheets().empty());
+  ASSERT_TRUE(driver.longPress(text));
   ASSERT_EQ(driver.actionSheets().size(), 1u);
   auto sheet = driver.actionSheets().front();
   EXPECT_EQ(sheet->title(), ChatMainViewController::kSheetTitle);
@@ -666,19 +670,28 @@ TEST_F(ChatScreenTest, ACancelledHoldToTalkStopsTheInputAndTheNextPressSendsOnly
   logIn();
   auto chat = open(peer());
   const auto& speak = chat->m_mainView()->m_input()->m_speakBtn();
+  // The input bar shows the hold-to-talk button once the voice key is tapped.
+  if (!speak->isVisibleOnScreen()) {
+    ASSERT_TRUE(driver.tap(chat->m_mainView()->m_input()->m_audio()));
+  }
+  ASSERT_TRUE(speak->isVisibleOnScreen());
+  ASSERT_TRUE(kit::UIDriver(speak).findByText(InputAndUploadView::kSpeakTitle));
 
-  speak->sendActions(kit::controlEvent::TouchDown);
-  EXPECT_TRUE(chat->isRecordSuccess());
-  ASSERT_TRUE(holdFor(3.2));
-  EXPECT_EQ(chatScreenOpenInputs.load(), 1);
-  speak->sendActions(kit::controlEvent::TouchUpOutside);  // dragged out, lifted
+  // Held, then dragged off the button and lifted there: given up.
+  ASSERT_TRUE(driver.holdWhile(
+      speak,
+      [&] {
+        EXPECT_TRUE(chat->isRecordSuccess());
+        ASSERT_TRUE(holdFor(3.2));
+        EXPECT_EQ(chatScreenOpenInputs.load(), 1);
+      },
+      /*slideOut=*/true));
   driver.settle();
   EXPECT_EQ(chatScreenOpenInputs.load(), 0);
   EXPECT_TRUE(chat->m_mainView()->m_arrMsg().empty());
 
-  speak->sendActions(kit::controlEvent::TouchDown);
-  ASSERT_TRUE(holdFor(2.2));  // whole frames: a little over 2 s
-  speak->sendActions(kit::controlEvent::TouchUpInside);
+  // Held and lifted on the button: sent.
+  ASSERT_TRUE(driver.holdWhile(speak, [&] { ASSERT_TRUE(holdFor(2.2)); }));  // whole frames: a little over 2 s
   driver.settle();
   ASSERT_EQ(chat->m_mainView()->m_arrMsg().size(), 1u);
   EXPECT_EQ(chat->m_mainView()->m_arrMsg().front().m_contentType, ADTChatMessage::kContentVoice);
@@ -686,9 +699,7 @@ TEST_F(ChatScreenTest, ACancelledHoldToTalkStopsTheInputAndTheNextPressSendsOnly
   EXPECT_EQ(rows().size(), 1u);
 
   // Under a second: refused, nothing shown or stored.
-  speak->sendActions(kit::controlEvent::TouchDown);
-  ASSERT_TRUE(holdFor(0.5));
-  speak->sendActions(kit::controlEvent::TouchUpInside);
+  ASSERT_TRUE(driver.holdWhile(speak, [&] { ASSERT_TRUE(holdFor(0.5)); }));
   driver.settle();
   EXPECT_EQ(chat->m_mainView()->m_arrMsg().size(), 1u);
   EXPECT_EQ(rows().size(), 1u);

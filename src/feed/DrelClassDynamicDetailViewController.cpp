@@ -341,12 +341,7 @@ void DrelClassDynamicDetailViewController::keyboardWillBeHidden(const kit::Notif
 }
 
 void DrelClassDynamicDetailViewController::touchesBegan(const kit::Touch& touch) {
-  // Only a touch outside the bar puts it away.
-  if (!commentView || (touch.view && (touch.view == commentView->view().get() ||
-                                      touch.view->isDescendantOf(commentView->view().get()))))
-    return;
-  commentView->unfocus();
-  commentView->setHidden(true);
+  if (commentView) commentView->putAwayOnTouchOutside(touch);
 }
 
 void DrelClassDynamicDetailViewController::hiddenKeyboardBtnAction(kit::Button&) {

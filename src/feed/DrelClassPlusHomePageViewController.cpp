@@ -613,12 +613,7 @@ void DrelClassPlusHomePageViewController::didSelectRowAtIndexPath(kit::TableView
 }
 
 void DrelClassPlusHomePageViewController::touchesBegan(const kit::Touch& touch) {
-  // Only a touch outside the bar puts it away.
-  if (!commentView || (touch.view && (touch.view == commentView->view().get() ||
-                                      touch.view->isDescendantOf(commentView->view().get()))))
-    return;
-  commentView->unfocus();
-  commentView->setHidden(true);
+  if (commentView) commentView->putAwayOnTouchOutside(touch);
 }
 
 void DrelClassPlusHomePageViewController::scrollViewWillBeginDragging(kit::ScrollView&) { commentView->unfocus(); }

@@ -43,6 +43,12 @@ void FeedCommentBar::showPlaceholder(const std::string& text) {
   m_view->writeCommentLabel()->setHidden(false);
 }
 
+void FeedCommentBar::putAwayOnTouchOutside(const kit::Touch& touch) {
+  if (touch.view && (touch.view == m_view.get() || touch.view->isDescendantOf(m_view.get()))) return;
+  unfocus();
+  setHidden(true);
+}
+
 void FeedCommentBar::hidePlaceholder() {
   m_view->writeCommentLabel()->setText("");
   m_view->writeCommentLabel()->setHidden(true);

@@ -12,6 +12,7 @@
 
 #include "community/WriteCommentView.h"
 #include "kit/foundation/NotificationCenter.h"
+#include "kit/ui/Responder.h"
 #include "kit/ui/TextView.h"
 
 namespace hl {
@@ -39,6 +40,9 @@ class FeedCommentBar : public kit::TextViewDelegate, public std::enable_shared_f
 
   bool focus();
   void unfocus();
+  // A touch on the screen outside the bar takes the focus away and hides the bar; one
+  // on the bar keeps both.
+  void putAwayOnTouchOutside(const kit::Touch& touch);
   void setHidden(bool hidden) { m_view->setHidden(hidden); }
   bool isHidden() const { return m_view->isHidden(); }
   // Shows the placeholder with `text`, or hides it.
