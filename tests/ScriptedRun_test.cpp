@@ -102,6 +102,8 @@ TEST_F(ScriptedRunTest, AScriptPicksATabInTheSideMenusFrameAndClosesAnAlertByPos
                              "type " + standin::accounts::kParentAccount + "\n"
                              "tap 请输入密码\n"
                              "type " + standin::accounts::kPassword + "\n"
+                             "# a touch beside the fields puts the keyboard away\n"
+                             "tap-empty\n"
                              "tap 登 录\n"
                              "expect 家校互动 60\n"
                              "tab 2\n";
