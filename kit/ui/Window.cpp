@@ -264,6 +264,31 @@ struct Window::TouchTrack {
   std::shared_ptr<ScrollView> scroll;
 
   Touch at(Point point) const { return Touch{point, tapCount, target.get()}; }
+
+  // Ends what took the drag, as the finger lifts (Ended) or the touch is cancelled
+  // (Cancelled); a pending touch's taps are the caller's.
+  void finishGesture(GestureState state, Point point) {
+    switch (mode) {
+      case Mode::LongPress:
+        for (auto& press : presses) {
+          press->report(state, point);
+          press->reset();
+        }
+        break;
+      case Mode::Swipe:
+        owner->reset();  // lifted before it went far enough: no swipe
+        break;
+      case Mode::Pan:
+        owner->report(state, point);
+        owner->reset();
+        break;
+      case Mode::Scroll:
+        scroll->endDragging();
+        break;
+      default:
+        break;
+    }
+  }
 };
 
 namespace {
@@ -477,23 +502,8 @@ void Window::touchUp(Point point) {
       cancelTarget = recognise(taps, {GestureState::Ended}, point);
       break;
     }
-    case TouchTrack::Mode::LongPress:
-      for (auto& press : track->presses) {
-        press->report(GestureState::Ended, point);
-        press->reset();
-      }
-      break;
-    case TouchTrack::Mode::Swipe:
-      track->owner->reset();  // lifted before it went far enough: no swipe
-      break;
-    case TouchTrack::Mode::Pan:
-      track->owner->report(GestureState::Ended, point);
-      track->owner->reset();
-      break;
-    case TouchTrack::Mode::Scroll:
-      track->scroll->endDragging();
-      break;
     default:
+      track->finishGesture(GestureState::Ended, point);
       break;
   }
   if (!track->targetTracking) return;
@@ -510,26 +520,7 @@ void Window::touchCancel() {
   std::unique_ptr<TouchTrack> track = std::move(m_touch);
   RunLoop::main().cancel(track->pressTimer);
   const Touch touch = track->at(track->last);
-  switch (track->mode) {
-    case TouchTrack::Mode::LongPress:
-      for (auto& press : track->presses) {
-        press->report(GestureState::Cancelled, track->last);
-        press->reset();
-      }
-      break;
-    case TouchTrack::Mode::Swipe:
-      track->owner->reset();
-      break;
-    case TouchTrack::Mode::Pan:
-      track->owner->report(GestureState::Cancelled, track->last);
-      track->owner->reset();
-      break;
-    case TouchTrack::Mode::Scroll:
-      track->scroll->endDragging();
-      break;
-    default:
-      break;
-  }
+  track->finishGesture(GestureState::Cancelled, track->last);
   if (track->targetTracking) track->target->touchesCancelled(touch);
 }
 
