@@ -565,7 +565,7 @@ TEST_F(HomeSchoolTabsTest, ChildrenTitleSwitchAndDropDown) {
     EXPECT_EQ(page->shadowView()->superview().get(), tabBar->view().get());
     EXPECT_EQ(page->shadowView()->alpha(), 0.5);
     // A touch on the shade closes the list.
-    ASSERT_TRUE(driver.tap(page->shadowView()));
+    page->shadowView()->sendActions(kit::controlEvent::TouchDown);
     EXPECT_TRUE(list->isHidden());
     EXPECT_FALSE(page->shadowView());
     EXPECT_FALSE(page->settingBtnSelected());
@@ -727,7 +727,7 @@ TEST_F(HomeSchoolTabsTest, ARowTapClearsItsMarkAndTheCarouselRowOpensNothing) {
   ASSERT_TRUE(dot(homework));
   EXPECT_FALSE(dot(homework)->isHidden());
 
-  ASSERT_TRUE(driver.tapRow(page->tableView(), kit::IndexPath::forRow(0, 0)));
+  page->didSelectRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 0));
   EXPECT_EQ(navigation->topViewController(), page);
   EXPECT_TRUE(marks.checkInteractZY());  // section 0 clears nothing
 

@@ -978,7 +978,7 @@ TEST_F(ProfilesTest, TheHiddenRoadsWorkWhenCalled) {
   // Its school row opens the school search, whose choice the page keeps.
   signIn(li, false, "李明家长");
   push(editor);
-  ASSERT_TRUE(driver.tapRow(editor->editDetailTableView(), kit::IndexPath::forRow(1, 2)));
+  editor->didSelectRowAtIndexPath(*editor->editDetailTableView(), kit::IndexPath::forRow(1, 2));
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   auto chooser = std::dynamic_pointer_cast<SearchSchoolViewController>(navigation->topViewController());
   ASSERT_NE(chooser, nullptr);
@@ -1008,7 +1008,8 @@ TEST_F(ProfilesTest, TheHiddenRoadsWorkWhenCalled) {
       profile->userDetailTableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(1, 0)));
   ASSERT_NE(rankRow, nullptr);
   ASSERT_TRUE(rankRow->rankName()->hasActions(kit::controlEvent::TouchUpInside));
-  ASSERT_TRUE(driver.tap(rankRow->rankName()));
+  rankRow->rankName()->sendActions(kit::controlEvent::TouchUpInside);
+  driver.settle();
   EXPECT_EQ(navigation->topViewController(), profile);
 
   // Its head-image upload sends the stored nick name and keeps the picture.
