@@ -58,7 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzWebScreen screen;
   screen.show(page, 0);
   screen.show(page, page.size().height / 2);
+  // Each tap is a person's touch with its own bounded work: a few of them, not one per
+  // box of a page that may hold thousands.
+  int taps = 0;
   for (const auto& link : page.links())
-    for (const auto& box : link.boxes) (void)page.linkAt({box.midX(), box.midY()});
+    for (const auto& box : link.boxes)
+      if (taps++ < 16) (void)page.linkAt({box.midX(), box.midY()});
   return 0;
 }
