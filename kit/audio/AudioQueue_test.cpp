@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -103,6 +104,32 @@ TEST_F(AudioQueueTest, FileInputDeliversEightThousandByteBlocksEveryHalfSecondOf
     ASSERT_EQ(returns.contents[block].size(), 8000u);
     EXPECT_EQ(0, std::memcmp(returns.contents[block].data(), speech.data() + block * 4000, 8000)) << block;
   }
+}
+
+TEST_F(AudioQueueTest, FileInputOfAnotherRateAndLayoutIsHeardInTheRecordingsFormat) {
+  // A 16 kHz stereo speech file recorded by an 8 kHz mono queue (the video
+  // recorder's and the voice notes' formats differ from the file's).
+  const auto ramp = rampSamples(16000);
+  std::vector<std::int16_t> stereo;
+  for (std::int16_t s : ramp) stereo.insert(stereo.end(), {s, s});
+  useFileDevice({});
+  ASSERT_TRUE(writeWav(inPath, WavAudio{16000, 2, stereo}));
+  Returns returns;
+  AudioStatus status;
+  auto queue = AudioInputQueue::create(
+      StreamDescription::voice(), [&](AudioQueue&, AudioQueueBuffer* buffer) { returns.add(buffer); }, &status);
+  ASSERT_TRUE(queue) << describe(status);
+  ASSERT_EQ(queue->enqueueBuffer(queue->allocateBuffer(8000)), AudioStatus::ok);
+  ASSERT_EQ(queue->start(), AudioStatus::ok);
+  RunLoop::main().advance(0.5);
+  ASSERT_TRUE(waitFor(returns.count, 1));
+  queue->stop();
+
+  std::lock_guard lock(returns.mutex);
+  ASSERT_EQ(returns.contents[0].size(), 8000u);
+  std::vector<std::int16_t> heard(4000);
+  std::memcpy(heard.data(), returns.contents[0].data(), 8000);
+  for (std::size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], ramp[2 * i]) << i;
 }
 
 TEST_F(AudioQueueTest, LevelMeterReadsFullScaleAndSilence) {

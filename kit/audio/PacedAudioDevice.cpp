@@ -1,5 +1,6 @@
 #include "kit/audio/PacedAudioDevice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -122,13 +123,47 @@ void NullAudioDevice::capture(std::uint8_t* data, std::size_t bytes) { std::mems
 FileAudioDevice::FileAudioDevice(std::string inPath, std::string outPath)
     : m_inPath(std::move(inPath)), m_outPath(std::move(outPath)) {}
 
+namespace {
+
+// The file's sound in the recording's format: channels mixed down or copied out,
+// then the rate changed by linear interpolation (a microphone is heard whatever
+// rate the recording asks of it).
+std::vector<std::int16_t> fileAudioDeviceConverted(const WavAudio& wav, std::uint32_t rate, std::uint32_t channels) {
+  const std::size_t frames = wav.samples.size() / wav.channels;
+  std::vector<double> mono(frames);
+  for (std::size_t f = 0; f < frames; ++f) {
+    double sum = 0;
+    for (std::uint32_t c = 0; c < wav.channels; ++c) sum += wav.samples[f * wav.channels + c];
+    mono[f] = sum / wav.channels;
+  }
+  const double step = static_cast<double>(wav.sampleRate) / rate;
+  const auto outFrames = frames == 0 ? std::size_t{0} : static_cast<std::size_t>(static_cast<double>(frames) / step);
+  std::vector<std::int16_t> out;
+  out.reserve(outFrames * channels);
+  for (std::size_t f = 0; f < outFrames; ++f) {
+    const double at = static_cast<double>(f) * step;
+    const auto left = std::min(static_cast<std::size_t>(at), frames - 1);
+    const std::size_t right = std::min(left + 1, frames - 1);
+    const double value = mono[left] + (mono[right] - mono[left]) * (at - static_cast<double>(left));
+    const auto sample = static_cast<std::int16_t>(std::clamp(std::lround(value), -32768L, 32767L));
+    out.insert(out.end(), channels, sample);
+  }
+  return out;
+}
+
+}  // namespace
+
 bool FileAudioDevice::beginCapture(const StreamDescription& format) {
   auto wav = readWav(m_inPath);
-  if (!wav || wav->sampleRate != static_cast<std::uint32_t>(format.sampleRate) ||
-      wav->channels != format.channelsPerFrame) {
-    log::print("audio: the input file ", m_inPath, " is not a 16-bit WAV file of the recording's format");
+  if (!wav || wav->channels == 0 || wav->sampleRate == 0) {
+    log::print("audio: the input file ", m_inPath, " is not a 16-bit WAV file");
     return false;
   }
+  const auto rate = static_cast<std::uint32_t>(format.sampleRate);
+  const std::uint32_t channels = format.channelsPerFrame;
+  if (rate == 0 || channels == 0) return false;
+  if (wav->sampleRate != rate || wav->channels != channels)
+    wav->samples = fileAudioDeviceConverted(*wav, rate, channels);
   std::lock_guard lock(m_deviceMutex);
   m_input = std::move(wav->samples);
   m_inputPos = 0;

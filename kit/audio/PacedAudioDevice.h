@@ -49,9 +49,10 @@ class NullAudioDevice : public PacedAudioDevice {
   void play(const std::uint8_t*, std::size_t) override {}
 };
 
-// A WAV file in (each recording hears it from its start, then silence) and what is
-// played written to a WAV file out: every playback of the device's life is appended
-// to it, without the gaps where nothing was queued.
+// A WAV file in (each recording hears it from its start, in the recording's rate and
+// channels, then silence) and what is played written to a WAV file out: every
+// playback of the device's life is appended to it, without the gaps where nothing
+// was queued.
 class FileAudioDevice : public PacedAudioDevice {
  public:
   FileAudioDevice(std::string inPath, std::string outPath);
