@@ -7,10 +7,8 @@
 #   chat_two_windows_test.sh HEARTHLINE STANDIN SOURCE_DIR
 set -euo pipefail
 app=$1 standin=$2 source=$3
-for tool in Xvfb xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 source "$(dirname "$0")/standin_env.sh"
+need_window_tools
 
 start_virtual_display 700x640
 

@@ -71,3 +71,35 @@ JSON
 }
 JSON
 }
+
+# need_window_tools: the window tests skip (77) on a machine without an X server to
+# start or a mouse to drive.
+need_window_tools() {
+  for tool in Xvfb xdotool python3; do
+    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+}
+
+# start_window_app APP SCRIPT: the app signed into nothing yet, in a window on the
+# virtual display, running SCRIPT with its shots in $work/shots and its output in
+# $work/app.log; $app_pid is its process.
+start_window_app() {
+  mkdir -p "$work/home"
+  HOME="$work/home" "$1" --config "$work/config.json" --window --script "$2" --shots "$work/shots" \
+    >"$work/app.log" 2>&1 &
+  app_pid=$!
+  pids+=($app_pid)
+}
+
+# wait_for_step TEXT: until the window app's script has begun the step TEXT; fails
+# the test when the app ends first or two minutes go by.
+wait_for_step() {
+  for _ in $(seq 1200); do
+    grep -qF "$1" "$work/app.log" && return 0
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  tail -n 30 "$work/app.log"
+  echo "FAILED: the script never reached \"$1\""
+  exit 1
+}

@@ -5,28 +5,18 @@
 #   window_click_test.sh HEARTHLINE STANDIN SOURCE_DIR
 set -euo pipefail
 app=$1 standin=$2 source=$3
-for tool in Xvfb xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 source "$(dirname "$0")/standin_env.sh"
+need_window_tools
 
 start_virtual_display 640x800
 
 start_standin "$standin"
 
-mkdir -p "$work/home"
-HOME="$work/home" "$app" --config "$work/config.json" --window --script "$source/tests/window-login.script" \
-  --shots "$work/shots" >"$work/app.log" 2>&1 &
-app_pid=$!
-pids+=($app_pid)
+start_window_app "$app" "$source/tests/window-login.script"
 
 # Once the form is filled (the script waits for the frame), click the login button:
 # (160, 411) in points, the window being one pixel a point.
-for _ in $(seq 300); do
-  grep -q "expect 家校互动" "$work/app.log" && break
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
+wait_for_step "expect 家校互动"
 window=$(xdotool search --sync --name Hearthline | head -1)
 xdotool mousemove --window "$window" 160 411 click 1
 

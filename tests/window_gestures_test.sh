@@ -6,32 +6,14 @@
 #   window_gestures_test.sh HEARTHLINE STANDIN SOURCE_DIR
 set -euo pipefail
 app=$1 standin=$2 source=$3
-for tool in Xvfb xdotool python3; do
-  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
 source "$(dirname "$0")/standin_env.sh"
+need_window_tools
 
 start_virtual_display 640x800
 
 start_standin "$standin"
 
-mkdir -p "$work/home"
-HOME="$work/home" "$app" --config "$work/config.json" --window --script "$source/tests/window-gestures-parent.script" \
-  --shots "$work/shots" >"$work/app.log" 2>&1 &
-app_pid=$!
-pids+=($app_pid)
-
-# wait_for_step TEXT: until the script has begun the step TEXT (or the app ended).
-wait_for_step() {
-  for _ in $(seq 1200); do
-    grep -qF "$1" "$work/app.log" && return 0
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  tail -n 30 "$work/app.log"
-  echo "FAILED: the script never reached \"$1\""
-  exit 1
-}
+start_window_app "$app" "$source/tests/window-gestures-parent.script"
 
 window=$(xdotool search --sync --name Hearthline | head -1)
 # Points are pixels in the window. The sent bubble is the first one, at the right
