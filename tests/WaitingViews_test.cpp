@@ -16,14 +16,18 @@
 #include "appcentre/InternalApplicationPurchaseViewController.h"
 #include "attendance/ParentLeaveViewController.h"
 #include "attendance/RollCallDayPhotoViewController.h"
+#include "attendance/RollCallDayViewController.h"
 #include "classes/AddGroupMemberViewController.h"
 #include "classes/CreateGroupViewController.h"
 #include "classes/GroupInfo.h"
+#include "classes/GroupNameDescViewController.h"
 #include "classes/MyClassListDTO.h"
 #include "classes/MyGroupViewController.h"
 #include "classes/QRCodeViewController.h"
 #include "feed/DrelClassDynamicDetailViewController.h"
 #include "feed/DrelClassPlusHomePageViewController.h"
+#include "feed/FeedRecords.h"
+#include "kit/foundation/Date.h"
 #include "kit/image/TestPictures.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
@@ -37,8 +41,10 @@
 #include "messages/PHomeworkDetailViewController.h"
 #include "messages/PHomeworkListViewController.h"
 #include "messages/RecipientListViewController.h"
+#include "standin/DemoSchool.h"
 #include "standin/GroupCommands.h"
 #include "standin/MessageCommands.h"
+#include "standin/RollCallStore.h"
 #include "store/LocalImageHelper.h"
 #include "store/LoginUserUtil.h"
 #include "tests/CommandTableSupport.h"
@@ -321,10 +327,27 @@ TEST_F(WaitingViewsTest, TheLeaveFormEndsItsSpinnerOnEveryFailedSend) {
       waitCases(ParentLeaveViewController::kRequestFailed), "1002", false, "createAttendance",
       [&] { return push(std::make_shared<ParentLeaveViewController>()); },
       [&](const std::shared_ptr<ParentLeaveViewController> &form) {
-        form->leaveReasonTextView()->setText("看牙");
+        ASSERT_TRUE(driver.typeText(form->leaveReasonTextView(), "看牙"));
         ASSERT_TRUE(driver.tap(form->m_rightBtn));
+      },
+      nullptr,
+      // The reason is still there: a second tap of "提交" sends it, and the success
+      // alert's button closes the form.
+      [&](const std::shared_ptr<ParentLeaveViewController> &form) {
+        EXPECT_EQ(form->leaveReasonTextView()->text(), "看牙") << "the typed reason was lost";
+        platform.clearFaults();
+        platform.clearReceived();
+        ASSERT_TRUE(driver.tap(form->m_rightBtn));
+        ASSERT_TRUE(driver.waitFor([&] { return driver.topAlert() != nullptr; }));
+        EXPECT_EQ(driver.topAlert()->message(), ParentLeaveViewController::kSucceeded);
+        EXPECT_EQ(wvWaitingViewsShown(driver), 0) << "the sent form's waiting view is left";
+        ASSERT_EQ(platform.received().size(), 1u);
+        EXPECT_EQ(platform.received()[0].field("reason"), std::optional<std::string>("看牙"));
+        ASSERT_TRUE(driver.tapAlertButton("确定"));
+        ASSERT_TRUE(driver.waitFor([&] { return navigation->topViewController() == home; }));
       });
   kit::UserDefaults::standard().removeObjectForKey("KEY_CURRENT_CHILERENID");
+  platform.store().execute("DELETE FROM standin_leaves");
 }
 
 // --- Roll-call photo
@@ -351,6 +374,77 @@ TEST_F(WaitingViewsTest, TheRollCallPhotoEndsItsSpinnerOnEveryFailedUpload) {
       });
   kit::ImagePickerController::setCameraAvailableOverride(std::nullopt);
   RollCallDayPhotoViewController::forgetStoredPhoto();
+}
+
+// --- Daily roll call
+// ------------------------------------------------------------------------------
+
+// The teacher's roll call of class 1 for today: its pupils' load, the confirmation and
+// the class photo's upload, each let down. The page keeps its marks, the finger still
+// reaches its back button.
+TEST_F(WaitingViewsTest, TheRollCallDayEndsItsSpinnerOnEveryFailedLoadConfirmAndUpload) {
+  standin::demo::prepare(platform.store());
+  standin::rollcall::prepare(platform.store());
+  const std::string today = kit::DateFormatter("yyyyMMdd").format(kit::Date::now());
+  platform.store().execute(
+      "DELETE FROM standin_rollcall_states WHERE rollcallId IN (SELECT id FROM standin_rollcalls WHERE day = ?)",
+      {today});
+  platform.store().execute("DELETE FROM standin_rollcalls WHERE day = ?", {today});
+  kit::UserDefaults &defaults = kit::UserDefaults::standard();
+  defaults.setBool("KEY_IS_TOURIST", false);
+  defaults.setBool(RollCallDayViewController::kMonthPushedKey, false);
+  kit::ImagePickerController::setCameraAvailableOverride(true);
+  RollCallDayPhotoViewController::forgetStoredPhoto();
+
+  auto openDay = [&] {
+    std::vector<MyClassListDTO> classes(1);
+    classes[0].classroomIdStr = "1";
+    classes[0].classNameStr = "一年级一班";
+    return push(std::make_shared<RollCallDayViewController>(classes, 0, home, false));
+  };
+  // Loaded, its pupils shown and no tip left over the page.
+  auto openLoaded = [&]() -> std::shared_ptr<RollCallDayViewController> {
+    auto day = openDay();
+    if (!driver.waitFor([&] { return day->studentInfos().size() == 20; })) return nullptr;
+    if (!driver.waitFor([&] { return driver.findAllOf<kit::ProgressHUD>().empty(); })) return nullptr;
+    return day;
+  };
+  const auto pupilsKept = [](const std::shared_ptr<RollCallDayViewController> &day) {
+    return day->studentInfos().size() == 20 && day->totalNum() == "20";
+  };
+
+  runCases<RollCallDayViewController>(waitCases(BaseViewController::kConnectionErrorText), "1001", true,
+                                      "getAttendanceMembers", openDay, nullptr,
+                                      [](const std::shared_ptr<RollCallDayViewController> &day) {
+                                        return day->studentInfos().empty() && day->totalNum() == "0";
+                                      });
+  runCases<RollCallDayViewController>(
+      waitCases(BaseViewController::kConnectionErrorText), "1001", true, "comfirmAttendance", openLoaded,
+      [&](const std::shared_ptr<RollCallDayViewController> &day) {
+        ASSERT_TRUE(driver.tap(day->confirmButton));
+        ASSERT_TRUE(driver.tapAlertButton(RollCallDayViewController::kConfirmTitle));
+      },
+      pupilsKept);
+  EXPECT_FALSE(standin::rollcall::rollCallOf(platform.store(), "1", today)) << "a let-down confirmation was kept";
+  runCases<RollCallDayViewController>(
+      waitCases(BaseViewController::kConnectionErrorText), "1001", true, "sendMessageAttachment", openLoaded,
+      [&](const std::shared_ptr<RollCallDayViewController> &day) {
+        ASSERT_TRUE(driver.tapText(RollCallDayViewController::kAddPicTitle));
+        ASSERT_TRUE(driver.waitFor([&] {
+          return std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController()) != nullptr;
+        }));
+        // The camera's picture, as the system's picker hands it over.
+        auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
+        kit::ImagePickerControllerDelegate::MediaInfo info;
+        info.mediaType = kit::kMediaTypeImage;
+        info.originalImage = kit::Image::fromData(kit::image::testing::jpegOf(64, 48, {30, 120, 60, 255}));
+        picker->finishPicking(info);
+        (void)day;
+      },
+      [&](const std::shared_ptr<RollCallDayViewController> &day) { return day->imageUrl().empty() && pupilsKept(day); });
+  kit::ImagePickerController::setCameraAvailableOverride(std::nullopt);
+  RollCallDayPhotoViewController::forgetStoredPhoto();
+  defaults.setBool(RollCallDayViewController::kMonthPushedKey, false);
 }
 
 // --- Group screens
@@ -384,10 +478,50 @@ TEST_F(WaitingViewsTest, GroupScreensEndTheirSpinnersOnEveryFailedLoadCreateAndE
         return settings;
       },
       [&](const std::shared_ptr<CreateGroupViewController> &) { ASSERT_TRUE(driver.tapText("解散群组")); });
+  // The settings page's own load of the group, as it appears: the rows stay as they
+  // were (the empty record's), the back button still pops it.
+  runCases<CreateGroupViewController>(
+      waitCases(groups::kRequestFailed), kUserId, true, "getTempGroupDetail",
+      [&] {
+        auto settings = std::make_shared<CreateGroupViewController>();
+        settings->groupId = groupId;
+        return push(settings);
+      },
+      nullptr, [](const std::shared_ptr<CreateGroupViewController> &settings) { return settings->isCreating(); });
   // The member picker's class list, loaded as it opens.
   runCases<AddGroupMemberViewController>(
       waitCases(groups::kRequestFailed), kUserId, true, "getClassOrgs",
       [&] { return push(std::make_shared<AddGroupMemberViewController>(std::make_shared<GroupInfo>())); });
+}
+
+// The owner renames the group in the editor; the change is let down. The editor stays
+// with the typed name, and the back button still pops it.
+TEST_F(WaitingViewsTest, TheGroupEditorKeepsTheTypedTextAndEndsItsSpinnerOnEveryFailedChange) {
+  const std::string groupId = standin::createTempGroup(platform.store(), kUserId, "编辑群", "", {"1002"});
+  ASSERT_FALSE(groupId.empty());
+  for (const bool desc : {false, true}) {
+    SCOPED_TRACE(desc ? "introduction" : "name");
+    const std::string before = desc ? "旧的介绍" : "编辑群";
+    runCases<GroupNameDescViewController>(
+        waitCases(groups::kRequestFailed), kUserId, true, desc ? "tempGroupIntroductionModify" : "tempGroupModify",
+        [&] {
+          auto info = std::make_shared<GroupInfo>();
+          info->groupId = groupId;
+          auto editor = std::make_shared<GroupNameDescViewController>(info);
+          editor->isDesc = desc;
+          editor->titleName = desc ? "修改群组介绍" : "修改群组名称";
+          editor->inputStr = before;
+          editor->maxNum = desc ? "100" : "20";
+          return push(editor);
+        },
+        [&](const std::shared_ptr<GroupNameDescViewController> &editor) {
+          ASSERT_TRUE(driver.typeText(editor->textView(), "新"));
+          ASSERT_TRUE(driver.tapText("完成"));
+        },
+        [&](const std::shared_ptr<GroupNameDescViewController> &editor) {
+          return editor->textView()->text() == before + "新";
+        });
+  }
 }
 
 // --- Feed
@@ -420,6 +554,132 @@ TEST_F(WaitingViewsTest, FeedScreensEndTheirSpinnersOnEveryFailedLoad) {
     detail->classTalk.talkID = 1;
     return push(detail);
   });
+}
+
+// A post's praise, comment and deletion on the class feed page, each let down: the
+// page says so, no spinner stays, the typed comment stays in its bar, and the post
+// still takes a finger (a second try goes through).
+TEST_F(WaitingViewsTest, TheFeedPageEndsItsSpinnerOnEveryFailedPostAction) {
+  standin::demo::prepare(platform.store());
+  auto storeClasses = [] {
+    sqliteADO::deleteUserAllClassTable();
+    MyClassListDTO room;
+    room.classroomIdStr = "1";
+    room.classNameStr = "一年级一班";
+    EXPECT_TRUE(sqliteADO::saveUserAllClassInfoToDB(room));
+    kit::UserDefaults::standard().setString(DrelClassPlusHomePageViewController::kSelectedClassKey, "0");
+  };
+  const std::string ownPost = "谢谢老师们的照顾";
+  const std::string typed = "明天 见";
+  auto rowOf = [](const DrelClassPlusHomePageViewController &page, const std::string &text) {
+    for (std::size_t i = 0; i < page.classTalkListArr.size(); ++i) {
+      if (page.classTalkListArr[i].value("content", "").starts_with(text)) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  // The page with its first page of posts and nothing over it.
+  auto openPage = [&]() -> std::shared_ptr<DrelClassPlusHomePageViewController> {
+    storeClasses();
+    auto page = push(std::make_shared<DrelClassPlusHomePageViewController>());
+    if (!driver.waitFor([&] { return rowOf(*page, ownPost) >= 0; })) return nullptr;
+    if (!driver.waitFor([&] { return driver.findAllOf<kit::ProgressHUD>().empty(); })) return nullptr;
+    return page;
+  };
+  // The cell of `row` once a finger has dragged the list until `control` shows whole.
+  using Control = std::function<std::shared_ptr<kit::Button>(ClassRoomDynamicTableViewCell &)>;
+  auto reach = [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page, int row,
+                   Control control) -> std::shared_ptr<kit::Button> {
+    auto table = page->tableView();
+    const kit::IndexPath path = kit::IndexPath::forRow(0, row);
+    auto cell = std::dynamic_pointer_cast<ClassRoomDynamicTableViewCell>(table->cellForRowAtIndexPath(path));
+    if (cell && control(*cell)) {
+      const kit::Rect shown = table->bounds();
+      const kit::Rect wanted = control(*cell)->convertRect(control(*cell)->bounds(), table.get());
+      if (wanted.y() < shown.y() + 8 || wanted.maxY() > shown.maxY() - 8) {
+        const double most = std::max(0.0, table->contentSize().height - table->bounds().height());
+        EXPECT_TRUE(driver.scrollTo(table, kit::Point(0, std::clamp(wanted.y() - 80, 0.0, most))));
+      }
+    } else {
+      const kit::Rect rect = table->rectForRowAtIndexPath(path);
+      const double most = std::max(0.0, table->contentSize().height - table->bounds().height());
+      EXPECT_TRUE(driver.scrollTo(table, kit::Point(0, std::clamp(rect.y() - 80, 0.0, most))));
+    }
+    driver.settle();
+    cell = std::dynamic_pointer_cast<ClassRoomDynamicTableViewCell>(table->cellForRowAtIndexPath(path));
+    return cell ? control(*cell) : nullptr;
+  };
+  const Control love = [](ClassRoomDynamicTableViewCell &cell) { return cell.loveButton; };
+  const Control comment = [](ClassRoomDynamicTableViewCell &cell) { return cell.commentButton; };
+  auto praised = [](const DrelClassPlusHomePageViewController &page, int row) {
+    return ClassTalk::initWithData(page.classTalkListArr[static_cast<std::size_t>(row)]).isPraise;
+  };
+
+  // The praise: a second tap praises (or takes the praise back) and the post shows it.
+  runCases<DrelClassPlusHomePageViewController>(
+      waitCases("请求失败"), "1002", false, "praiseTalk", openPage,
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        ASSERT_TRUE(driver.tap(reach(page, 0, love)));
+      },
+      nullptr,
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        const int before = praised(*page, 0);
+        platform.clearFaults();
+        ASSERT_TRUE(driver.tap(reach(page, 0, love)));
+        EXPECT_TRUE(driver.waitFor([&] { return praised(*page, 0) != before; })) << "the second praise did not land";
+        EXPECT_TRUE(driver.waitFor([&] { return wvWaitingViewsShown(driver) == 0; }));
+      });
+
+  // A praise that lands, whose post is then read again and let down: the list keeps
+  // the post as it was and its tabs still take a tap.
+  runCases<DrelClassPlusHomePageViewController>(
+      waitCases("请求失败"), "1002", false, "getClassTalkDetail", openPage,
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        ASSERT_TRUE(driver.tap(reach(page, 0, love)));
+      },
+      nullptr,
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        platform.clearFaults();
+        ASSERT_TRUE(driver.tapText("我的帖子"));
+        EXPECT_EQ(page->currentSelectState, 2);
+      });
+
+  // The comment: the typed words stay in the bar; return sends them again.
+  runCases<DrelClassPlusHomePageViewController>(
+      waitCases("回复/评论失败"), "1002", false, "replyTalk", openPage,
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        ASSERT_TRUE(driver.tap(reach(page, 0, comment)));
+        ASSERT_TRUE(driver.typeText(page->commentView->input(), typed));
+        ASSERT_TRUE(driver.typeText(page->commentView->input(), "\n"));
+      },
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        return !page->commentView->isHidden() && page->commentView->text() == typed;
+      },
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        platform.clearFaults();
+        ASSERT_TRUE(driver.typeText(page->commentView->input(), "\n"));
+        EXPECT_TRUE(driver.waitFor([&] { return page->commentView->isHidden() && page->commentView->text().empty(); }))
+            << "the kept comment did not go";
+        EXPECT_TRUE(driver.waitFor([&] { return wvWaitingViewsShown(driver) == 0; }));
+      });
+
+  // The deletion of one's own post, confirmed in its alert: the post stays listed and
+  // the page's tabs still take a tap.
+  runCases<DrelClassPlusHomePageViewController>(
+      waitCases(BaseViewController::kConnectionErrorText), "1002", false, "deleteTalk", openPage,
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        const Control remove = [](ClassRoomDynamicTableViewCell &cell) { return cell.deleteBtn; };
+        auto button = reach(page, rowOf(*page, ownPost), remove);
+        ASSERT_TRUE(button);
+        ASSERT_FALSE(button->isHidden());
+        ASSERT_TRUE(driver.tap(button));
+        ASSERT_TRUE(driver.tapAlertButton("确定"));
+      },
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) { return rowOf(*page, ownPost) >= 0; },
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        platform.clearFaults();
+        ASSERT_TRUE(driver.tapText("我的帖子"));
+        EXPECT_EQ(page->currentSelectState, 2);
+      });
 }
 
 // --- Application centre
