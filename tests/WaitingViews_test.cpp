@@ -402,8 +402,13 @@ TEST_F(WaitingViewsTest, TheRollCallDayEndsItsSpinnerOnEveryFailedLoadConfirmAnd
     classes[0].classNameStr = "一年级一班";
     return push(std::make_shared<RollCallDayViewController>(classes, 0, home, false));
   };
-  // Loaded, its pupils shown and no tip left over the page.
+  // Loaded, its pupils shown and no tip left over the page (today not taken yet).
   auto openLoaded = [&]() -> std::shared_ptr<RollCallDayViewController> {
+    platform.store().execute(
+        "DELETE FROM standin_rollcall_states WHERE rollcallId IN (SELECT id FROM standin_rollcalls WHERE day = ?)",
+        {today});
+    platform.store().execute("DELETE FROM standin_rollcalls WHERE day = ?", {today});
+    defaults.setBool(RollCallDayViewController::kMonthPushedKey, false);
     auto day = openDay();
     if (!driver.waitFor([&] { return day->studentInfos().size() == 20; })) return nullptr;
     if (!driver.waitFor([&] { return driver.findAllOf<kit::ProgressHUD>().empty(); })) return nullptr;
@@ -424,8 +429,19 @@ TEST_F(WaitingViewsTest, TheRollCallDayEndsItsSpinnerOnEveryFailedLoadConfirmAnd
         ASSERT_TRUE(driver.tap(day->confirmButton));
         ASSERT_TRUE(driver.tapAlertButton(RollCallDayViewController::kConfirmTitle));
       },
-      pupilsKept);
-  EXPECT_FALSE(standin::rollcall::rollCallOf(platform.store(), "1", today)) << "a let-down confirmation was kept";
+      [&](const std::shared_ptr<RollCallDayViewController> &day) {
+        return pupilsKept(day) && !standin::rollcall::rollCallOf(platform.store(), "1", today);
+      },
+      // Confirmed again, the roll call goes through and the month follows.
+      [&](const std::shared_ptr<RollCallDayViewController> &day) {
+        platform.clearFaults();
+        ASSERT_TRUE(driver.tap(day->confirmButton));
+        ASSERT_TRUE(driver.tapAlertButton(RollCallDayViewController::kConfirmTitle));
+        ASSERT_TRUE(driver.waitFor([&] { return shows(RollCallDayViewController::kUploadedText); }, false));
+        EXPECT_EQ(wvWaitingViewsShown(driver), 0) << "the confirmation's waiting view is left";
+        EXPECT_TRUE(standin::rollcall::rollCallOf(platform.store(), "1", today));
+        EXPECT_TRUE(driver.waitFor([&] { return navigation->topViewController() != day; }));
+      });
   runCases<RollCallDayViewController>(
       waitCases(BaseViewController::kConnectionErrorText), "1001", true, "sendMessageAttachment", openLoaded,
       [&](const std::shared_ptr<RollCallDayViewController> &day) {
@@ -441,7 +457,22 @@ TEST_F(WaitingViewsTest, TheRollCallDayEndsItsSpinnerOnEveryFailedLoadConfirmAnd
         picker->finishPicking(info);
         (void)day;
       },
-      [&](const std::shared_ptr<RollCallDayViewController> &day) { return day->imageUrl().empty() && pupilsKept(day); });
+      [&](const std::shared_ptr<RollCallDayViewController> &day) { return day->imageUrl().empty() && pupilsKept(day); },
+      // Taken again, the picture goes up.
+      [&](const std::shared_ptr<RollCallDayViewController> &day) {
+        platform.clearFaults();
+        ASSERT_TRUE(driver.tapText(RollCallDayViewController::kAddPicTitle));
+        ASSERT_TRUE(driver.waitFor([&] {
+          return std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController()) != nullptr;
+        }));
+        auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
+        kit::ImagePickerControllerDelegate::MediaInfo info;
+        info.mediaType = kit::kMediaTypeImage;
+        info.originalImage = kit::Image::fromData(kit::image::testing::jpegOf(64, 48, {30, 60, 120, 255}));
+        picker->finishPicking(info);
+        ASSERT_TRUE(driver.waitFor([&] { return !day->imageUrl().empty(); }));
+        EXPECT_TRUE(driver.waitFor([&] { return wvWaitingViewsShown(driver) == 0; }));
+      });
   kit::ImagePickerController::setCameraAvailableOverride(std::nullopt);
   RollCallDayPhotoViewController::forgetStoredPhoto();
   defaults.setBool(RollCallDayViewController::kMonthPushedKey, false);
@@ -520,6 +551,13 @@ TEST_F(WaitingViewsTest, TheGroupEditorKeepsTheTypedTextAndEndsItsSpinnerOnEvery
         },
         [&](const std::shared_ptr<GroupNameDescViewController> &editor) {
           return editor->textView()->text() == before + "新";
+        },
+        // "完成" again: the kept text goes, and the editor closes.
+        [&](const std::shared_ptr<GroupNameDescViewController> &) {
+          platform.clearFaults();
+          ASSERT_TRUE(driver.tapText("完成"));
+          ASSERT_TRUE(driver.waitFor([&] { return navigation->topViewController() == home; }));
+          EXPECT_EQ(wvWaitingViewsShown(driver), 0) << "the change's waiting view is left";
         });
   }
 }
