@@ -738,7 +738,11 @@ std::shared_ptr<InternalApplicationDTO> wvPricedApp() {
 TEST_F(WaitingViewsTest, PurchaseEndsItsSpinnerAndFreesTheCodeButtonOnEveryFailedRequest) {
   auto openPurchase = [&] {
     auto purchase = push(std::make_shared<InternalApplicationPurchaseViewController>(wvPricedApp()));
-    purchase->telNumField->setText("13800000002");
+    // The field starts with the account's name: a finger clears it and types the number.
+    EXPECT_TRUE(driver.typeText(purchase->telNumField, ""));
+    driver.deleteBackward(purchase->telNumField, static_cast<int>(purchase->telNumField->text().size()));
+    EXPECT_TRUE(driver.typeText(purchase->telNumField, "13800000002"));
+    EXPECT_EQ(purchase->telNumField->text(), "13800000002");
     return purchase;
   };
   // The code button takes taps again once the request failed: a second code can be asked for.
@@ -761,8 +765,10 @@ TEST_F(WaitingViewsTest, PurchaseEndsItsSpinnerAndFreesTheCodeButtonOnEveryFaile
        {"expired session", WaitFault::Expire, "支付失败"}},
       "1002", false, "appPay", openPurchase,
       [&](const std::shared_ptr<InternalApplicationPurchaseViewController> &purchase) {
-        purchase->codeField->setText("123456");
-        purchase->confirmImmune();
+        ASSERT_TRUE(driver.typeText(purchase->codeField, "123456"));
+        if (!purchase->immuneSelected()) {
+          ASSERT_TRUE(driver.tap(purchase->immuneBtn));
+        }
         ASSERT_TRUE(driver.tap(purchase->confirmBtn));
       },
       [&](const std::shared_ptr<InternalApplicationPurchaseViewController> &purchase) {
@@ -786,22 +792,27 @@ TEST_F(WaitingViewsTest, AuthorisationPageStaysUsableOnEveryFailedGrant) {
 }
 
 TEST_F(WaitingViewsTest, FailedCompanyGrantOpensNothingAndLeavesTheScreenUsable) {
-  // The grant is asked for by the screen that shows the application; it shows no
-  // tip of its own and pushes nothing unless the grant succeeded, so the screen's
-  // own back button still pops it.
-  runCases<BaseViewController>(
+  // The grant is asked for by the screen that shows the application, at a tap of its
+  // "打开"; it shows no tip of its own and pushes nothing unless the grant succeeded,
+  // so the screen's own back button still pops it.
+  runCases<InternalApplicationDetailViewController>(
       {{"refused", WaitFault::Refuse, ""}, {"transport failure", WaitFault::Fail, ""}}, "1002", false,
-      "companyAppGrant", [&] { return push(std::make_shared<BaseViewController>()); },
-      [&](const std::shared_ptr<BaseViewController> &screen) {
-        auto dto = wvPricedApp();
-        dto->lastDataId = dto->appId = "105";
-        dto->sourceId = "4";
-        dto->appAuth = "1";
-        InternalApplicationDetailViewController::downloadBtnAction(dto, screen, "打开");
+      "companyAppGrant",
+      [&]() -> std::shared_ptr<InternalApplicationDetailViewController> {
+        auto page = push(std::make_shared<InternalApplicationDetailViewController>("105", ""));
+        if (!driver.waitFor([&] { return page->detail && page->appPrizeLabel->text() == "打开"; })) return nullptr;
+        if (!driver.waitFor([&] { return driver.findAllOf<kit::ProgressHUD>().empty(); })) return nullptr;
+        return page;
       },
-      [](const std::shared_ptr<BaseViewController> &) {
+      [&](const std::shared_ptr<InternalApplicationDetailViewController> &page) {
+        platform.clearReceived();
+        ASSERT_TRUE(driver.tap(page->downloadBtn));
+      },
+      [&](const std::shared_ptr<InternalApplicationDetailViewController> &) {
         kit::testing::finishRequestsInFlight();
-        return true;
+        const auto received = platform.received();
+        return std::count_if(received.begin(), received.end(),
+                             [](const standin::ReceivedRequest &r) { return r.command == "companyAppGrant"; }) == 1;
       });
 }
 
