@@ -229,6 +229,17 @@ class WaitingViewsTest : public CommandTableTest {
     }
   }
 
+  // The camera screen a page opened: once its viewfinder shows a picture, a finger
+  // presses the shutter.
+  void takePicture() {
+    auto picker = [&] { return std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController()); };
+    ASSERT_TRUE(driver.waitFor([&] {
+      auto shown = picker();
+      return shown && shown->shutterButton() && shown->shutterButton()->isEnabled();
+    })) << "no camera screen with a picture to take";
+    ASSERT_TRUE(driver.tap(picker()->shutterButton()));
+  }
+
   std::string deliverHomework(const std::string &senderId) {
     standin::messages::Outgoing m;
     m.kind = "14";
@@ -363,14 +374,7 @@ TEST_F(WaitingViewsTest, TheRollCallPhotoEndsItsSpinnerOnEveryFailedUpload) {
       [&] { return push(std::make_shared<RollCallDayPhotoViewController>(kept)); },
       [&](const std::shared_ptr<RollCallDayPhotoViewController> &photo) {
         ASSERT_TRUE(driver.tap(photo->retakePicBtn));
-        ASSERT_TRUE(driver.waitFor([&] {
-          return std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController()) != nullptr;
-        }));
-        auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
-        kit::ImagePickerControllerDelegate::MediaInfo info;
-        info.mediaType = kit::kMediaTypeImage;
-        info.originalImage = kit::Image::fromData(kit::image::testing::jpegOf(64, 48, {90, 20, 30, 255}));
-        picker->finishPicking(info);
+        takePicture();
       });
   kit::ImagePickerController::setCameraAvailableOverride(std::nullopt);
   RollCallDayPhotoViewController::forgetStoredPhoto();
@@ -446,15 +450,7 @@ TEST_F(WaitingViewsTest, TheRollCallDayEndsItsSpinnerOnEveryFailedLoadConfirmAnd
       waitCases(BaseViewController::kConnectionErrorText), "1001", true, "sendMessageAttachment", openLoaded,
       [&](const std::shared_ptr<RollCallDayViewController> &day) {
         ASSERT_TRUE(driver.tapText(RollCallDayViewController::kAddPicTitle));
-        ASSERT_TRUE(driver.waitFor([&] {
-          return std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController()) != nullptr;
-        }));
-        // The camera's picture, as the system's picker hands it over.
-        auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
-        kit::ImagePickerControllerDelegate::MediaInfo info;
-        info.mediaType = kit::kMediaTypeImage;
-        info.originalImage = kit::Image::fromData(kit::image::testing::jpegOf(64, 48, {30, 120, 60, 255}));
-        picker->finishPicking(info);
+        takePicture();
         (void)day;
       },
       [&](const std::shared_ptr<RollCallDayViewController> &day) { return day->imageUrl().empty() && pupilsKept(day); },
@@ -462,14 +458,7 @@ TEST_F(WaitingViewsTest, TheRollCallDayEndsItsSpinnerOnEveryFailedLoadConfirmAnd
       [&](const std::shared_ptr<RollCallDayViewController> &day) {
         platform.clearFaults();
         ASSERT_TRUE(driver.tapText(RollCallDayViewController::kAddPicTitle));
-        ASSERT_TRUE(driver.waitFor([&] {
-          return std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController()) != nullptr;
-        }));
-        auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
-        kit::ImagePickerControllerDelegate::MediaInfo info;
-        info.mediaType = kit::kMediaTypeImage;
-        info.originalImage = kit::Image::fromData(kit::image::testing::jpegOf(64, 48, {30, 60, 120, 255}));
-        picker->finishPicking(info);
+        takePicture();
         ASSERT_TRUE(driver.waitFor([&] { return !day->imageUrl().empty(); }));
         EXPECT_TRUE(driver.waitFor([&] { return wvWaitingViewsShown(driver) == 0; }));
       });
