@@ -583,9 +583,9 @@ TEST_F(WaitingViewsTest, FeedScreensEndTheirSpinnersOnEveryFailedLoad) {
   });
 }
 
-// A post's praise, comment and deletion on the class feed page, each let down: the
-// page says so, no spinner stays, the typed comment stays in its bar, and the post
-// still takes a finger (a second try goes through).
+// A post's praise, comment and deletion and the album tab's load on the class feed
+// page, each let down: the page says so, no spinner stays, the typed comment stays in
+// its bar, and the page still takes a finger (a second try goes through).
 TEST_F(WaitingViewsTest, TheFeedPageEndsItsSpinnerOnEveryFailedPostAction) {
   standin::demo::prepare(platform.store());
   auto storeClasses = [] {
@@ -668,6 +668,19 @@ TEST_F(WaitingViewsTest, TheFeedPageEndsItsSpinnerOnEveryFailedPostAction) {
         platform.clearFaults();
         ASSERT_TRUE(driver.tapText("我的帖子"));
         EXPECT_EQ(page->currentSelectState, 2);
+      });
+
+  // The album tab's own load (it shows no spinner): the tip, and the posts tab still
+  // takes a tap.
+  runCases<DrelClassPlusHomePageViewController>(
+      waitCases("请求失败"), "1002", false, "getClassAlbum", openPage,
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &) { ASSERT_TRUE(driver.tapText("班级相册")); },
+      nullptr,
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        EXPECT_EQ(page->currentSelectState, 1);
+        platform.clearFaults();
+        ASSERT_TRUE(driver.tapText("班级动态"));
+        EXPECT_EQ(page->currentSelectState, 0);
       });
 
   // The comment: the typed words stay in the bar; return sends them again.
