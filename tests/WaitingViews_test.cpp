@@ -474,14 +474,29 @@ TEST_F(WaitingViewsTest, GroupScreensEndTheirSpinnersOnEveryFailedLoadCreateAndE
   runCases<MyGroupViewController>(waitCases(groups::kRequestFailed), kUserId, true, "findGroupList",
                                   [&] { return push(std::make_shared<MyGroupViewController>()); });
 
+  // The name is typed in the editor the name row opens; a let-down create keeps it.
   runCases<CreateGroupViewController>(
       waitCases(groups::kRequestFailed), kUserId, true, "tempGroupCreate",
-      [&] {
+      [&]() -> std::shared_ptr<CreateGroupViewController> {
         auto create = push(std::make_shared<CreateGroupViewController>());
-        create->setGroupNameAndDesc("三班家长", false);
-        return create;
+        if (!driver.tapText("群组名称")) return nullptr;
+        std::shared_ptr<GroupNameDescViewController> editor;
+        if (!driver.waitFor([&] {
+              editor = std::dynamic_pointer_cast<GroupNameDescViewController>(navigation->topViewController());
+              return editor != nullptr;
+            })) {
+          return nullptr;
+        }
+        driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+        if (!driver.typeText(editor->textView(), "三班家长") || !driver.tapText("完成")) return nullptr;
+        if (!driver.waitFor([&] { return navigation->topViewController() == create; })) return nullptr;
+        driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+        return create->gi()->groupName == "三班家长" ? create : nullptr;
       },
-      [&](const std::shared_ptr<CreateGroupViewController> &) { ASSERT_TRUE(driver.tapText("完成群组创建")); });
+      [&](const std::shared_ptr<CreateGroupViewController> &) { ASSERT_TRUE(driver.tapText("完成群组创建")); },
+      [&](const std::shared_ptr<CreateGroupViewController> &create) {
+        return create->gi()->groupName == "三班家长" && driver.findByText("三班家长") != nullptr;
+      });
 
   const std::string groupId = standin::createTempGroup(platform.store(), kUserId, "等待群", "", {"1002"});
   ASSERT_FALSE(groupId.empty());
