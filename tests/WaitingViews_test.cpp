@@ -598,9 +598,10 @@ TEST_F(WaitingViewsTest, FeedScreensEndTheirSpinnersOnEveryFailedLoad) {
   });
 }
 
-// A post's praise, comment and deletion and the album tab's load on the class feed
-// page, each let down: the page says so, no spinner stays, the typed comment stays in
-// its bar, and the page still takes a finger (a second try goes through).
+// A post's praise, comment and deletion, a comment's deletion and the album tab's load
+// on the class feed page, each let down: the page says so, no spinner stays, the typed
+// comment stays in its bar, and the page still takes a finger (a second try goes
+// through).
 TEST_F(WaitingViewsTest, TheFeedPageEndsItsSpinnerOnEveryFailedPostAction) {
   standin::demo::prepare(platform.store());
   auto storeClasses = [] {
@@ -628,9 +629,9 @@ TEST_F(WaitingViewsTest, TheFeedPageEndsItsSpinnerOnEveryFailedPostAction) {
     return page;
   };
   // The cell of `row` once a finger has dragged the list until `control` shows whole.
-  using Control = std::function<std::shared_ptr<kit::Button>(ClassRoomDynamicTableViewCell &)>;
+  using Control = std::function<std::shared_ptr<kit::View>(ClassRoomDynamicTableViewCell &)>;
   auto reach = [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page, int row,
-                   Control control) -> std::shared_ptr<kit::Button> {
+                   Control control) -> std::shared_ptr<kit::View> {
     auto table = page->tableView();
     const kit::IndexPath path = kit::IndexPath::forRow(0, row);
     auto cell = std::dynamic_pointer_cast<ClassRoomDynamicTableViewCell>(table->cellForRowAtIndexPath(path));
@@ -715,6 +716,50 @@ TEST_F(WaitingViewsTest, TheFeedPageEndsItsSpinnerOnEveryFailedPostAction) {
         EXPECT_TRUE(driver.waitFor([&] { return page->commentView->isHidden() && page->commentView->text().empty(); }))
             << "the kept comment did not go";
         EXPECT_TRUE(driver.waitFor([&] { return wvWaitingViewsShown(driver) == 0; }));
+      });
+
+  // The deletion of one's own comment (it shows no spinner), chosen by a tap on it and
+  // confirmed in the sheet: the comment stays and the page's tabs still take a tap.
+  const std::string ownComment = "要删的话";
+  auto commentOf = [&](const DrelClassPlusHomePageViewController &page) {
+    const ClassTalk talk = ClassTalk::initWithData(page.classTalkListArr.front());
+    if (talk.replyArray && talk.replyArray->is_array()) {
+      for (std::size_t i = 0; i < talk.replyArray->size(); ++i) {
+        if (ReplyModel::initWithData((*talk.replyArray)[i]).content.value_or("") == ownComment) {
+          return static_cast<int>(i);
+        }
+      }
+    }
+    return -1;
+  };
+  runCases<DrelClassPlusHomePageViewController>(
+      {{"refused", WaitFault::Refuse, kWaitRefusal},
+       {"transport failure", WaitFault::Fail, "删除回复失败"},
+       {"expired session", WaitFault::Expire, "删除回复失败"}},
+      "1002", false, "deleteReplyTalk",
+      [&]() -> std::shared_ptr<DrelClassPlusHomePageViewController> {
+        auto page = openPage();
+        if (!page) return nullptr;
+        if (commentOf(*page) < 0) {
+          if (!driver.tap(reach(page, 0, comment))) return nullptr;
+          if (!driver.typeText(page->commentView->input(), ownComment + "\n")) return nullptr;
+          if (!driver.waitFor([&] { return commentOf(*page) >= 0 && page->commentView->isHidden(); })) return nullptr;
+          if (!driver.waitFor([&] { return driver.findAllOf<kit::ProgressHUD>().empty(); })) return nullptr;
+        }
+        return page;
+      },
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        auto replies = std::dynamic_pointer_cast<kit::TableView>(
+            reach(page, 0, [](ClassRoomDynamicTableViewCell &cell) { return cell.replyTable; }));
+        ASSERT_TRUE(replies);
+        ASSERT_TRUE(driver.tapRow(replies, kit::IndexPath::forRow(commentOf(*page), 0)));
+        ASSERT_TRUE(driver.tapSheetButton("确定"));
+      },
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) { return commentOf(*page) >= 0; },
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        platform.clearFaults();
+        ASSERT_TRUE(driver.tapText("我的帖子"));
+        EXPECT_EQ(page->currentSelectState, 2);
       });
 
   // The deletion of one's own post, confirmed in its alert: the post stays listed and
