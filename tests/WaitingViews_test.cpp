@@ -191,8 +191,14 @@ class WaitingViewsTest : public CommandTableTest {
     EXPECT_EQ(wvWaitingViewsShown(driver), 0) << "waiting views left";
     EXPECT_TRUE(gone) << "shown: " << shownTexts();
     if (c.fault == WaitFault::Expire) {
-      // The frame returns to its root (the login screen) by itself.
+      // The frame returns to its root (the login screen) by itself; the screen it took
+      // away holds no waiting view either (it may be shown again).
       EXPECT_EQ(navigation->topViewController(), home) << "the expired session left the screen up";
+      int left = 0;
+      for (const auto &hud : kit::ProgressHUD::allHUDsForView(screen->view())) {
+        left += hud->isWaitingView() && !hud->isHiding();
+      }
+      EXPECT_EQ(left, 0) << "the screen taken away keeps a waiting view";
       return;
     }
     if (usable) return usable();
