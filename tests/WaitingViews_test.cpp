@@ -435,12 +435,16 @@ TEST_F(WaitingViewsTest, TheRollCallDayEndsItsSpinnerOnEveryFailedLoadConfirmAnd
                                       });
   runCases<RollCallDayViewController>(
       waitCases(BaseViewController::kConnectionErrorText), "1001", true, "comfirmAttendance", openLoaded,
+      // The first child marked on leave, then the roll call confirmed.
       [&](const std::shared_ptr<RollCallDayViewController> &day) {
+        ASSERT_TRUE(driver.tap(day->gridView->cellAtIndex(0)));
+        ASSERT_TRUE(driver.tapSheetButton("请假"));
+        ASSERT_EQ(day->leaveNum(), 1);
         ASSERT_TRUE(driver.tap(day->confirmButton));
         ASSERT_TRUE(driver.tapAlertButton(RollCallDayViewController::kConfirmTitle));
       },
       [&](const std::shared_ptr<RollCallDayViewController> &day) {
-        return pupilsKept(day) && !standin::rollcall::rollCallOf(platform.store(), "1", today);
+        return pupilsKept(day) && day->leaveNum() == 1 && !standin::rollcall::rollCallOf(platform.store(), "1", today);
       },
       // Confirmed again, the roll call goes through and the month follows.
       [&](const std::shared_ptr<RollCallDayViewController> &day) {
@@ -449,7 +453,9 @@ TEST_F(WaitingViewsTest, TheRollCallDayEndsItsSpinnerOnEveryFailedLoadConfirmAnd
         ASSERT_TRUE(driver.tapAlertButton(RollCallDayViewController::kConfirmTitle));
         ASSERT_TRUE(driver.waitFor([&] { return shows(RollCallDayViewController::kUploadedText); }, false));
         EXPECT_EQ(wvWaitingViewsShown(driver), 0) << "the confirmation's waiting view is left";
-        EXPECT_TRUE(standin::rollcall::rollCallOf(platform.store(), "1", today));
+        const auto kept = standin::rollcall::rollCallOf(platform.store(), "1", today);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ((*kept)["displayKqQj"], "1") << "the mark made before the let-down confirmation was lost";
         EXPECT_TRUE(driver.waitFor([&] { return navigation->topViewController() != day; }));
       });
   runCases<RollCallDayViewController>(
