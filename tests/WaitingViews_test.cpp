@@ -16,14 +16,18 @@
 #include "appcentre/InternalApplicationPurchaseViewController.h"
 #include "attendance/ParentLeaveViewController.h"
 #include "attendance/RollCallDayPhotoViewController.h"
+#include "attendance/RollCallDayViewController.h"
 #include "classes/AddGroupMemberViewController.h"
 #include "classes/CreateGroupViewController.h"
 #include "classes/GroupInfo.h"
+#include "classes/GroupNameDescViewController.h"
 #include "classes/MyClassListDTO.h"
 #include "classes/MyGroupViewController.h"
 #include "classes/QRCodeViewController.h"
 #include "feed/DrelClassDynamicDetailViewController.h"
 #include "feed/DrelClassPlusHomePageViewController.h"
+#include "feed/FeedRecords.h"
+#include "kit/foundation/Date.h"
 #include "kit/image/TestPictures.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
@@ -37,8 +41,10 @@
 #include "messages/PHomeworkDetailViewController.h"
 #include "messages/PHomeworkListViewController.h"
 #include "messages/RecipientListViewController.h"
+#include "standin/DemoSchool.h"
 #include "standin/GroupCommands.h"
 #include "standin/MessageCommands.h"
+#include "standin/RollCallStore.h"
 #include "store/LocalImageHelper.h"
 #include "store/LoginUserUtil.h"
 #include "tests/CommandTableSupport.h"
@@ -185,8 +191,14 @@ class WaitingViewsTest : public CommandTableTest {
     EXPECT_EQ(wvWaitingViewsShown(driver), 0) << "waiting views left";
     EXPECT_TRUE(gone) << "shown: " << shownTexts();
     if (c.fault == WaitFault::Expire) {
-      // The frame returns to its root (the login screen) by itself.
+      // The frame returns to its root (the login screen) by itself; the screen it took
+      // away holds no waiting view either (it may be shown again).
       EXPECT_EQ(navigation->topViewController(), home) << "the expired session left the screen up";
+      int left = 0;
+      for (const auto &hud : kit::ProgressHUD::allHUDsForView(screen->view())) {
+        left += hud->isWaitingView() && !hud->isHiding();
+      }
+      EXPECT_EQ(left, 0) << "the screen taken away keeps a waiting view";
       return;
     }
     if (usable) return usable();
@@ -221,6 +233,17 @@ class WaitingViewsTest : public CommandTableTest {
       kit::testing::finishRequestsInFlight();
       driver.advance(1.0);
     }
+  }
+
+  // The camera screen a page opened: once its viewfinder shows a picture, a finger
+  // presses the shutter.
+  void takePicture() {
+    auto picker = [&] { return std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController()); };
+    ASSERT_TRUE(driver.waitFor([&] {
+      auto shown = picker();
+      return shown && shown->shutterButton() && shown->shutterButton()->isEnabled();
+    })) << "no camera screen with a picture to take";
+    ASSERT_TRUE(driver.tap(picker()->shutterButton()));
   }
 
   std::string deliverHomework(const std::string &senderId) {
@@ -321,10 +344,27 @@ TEST_F(WaitingViewsTest, TheLeaveFormEndsItsSpinnerOnEveryFailedSend) {
       waitCases(ParentLeaveViewController::kRequestFailed), "1002", false, "createAttendance",
       [&] { return push(std::make_shared<ParentLeaveViewController>()); },
       [&](const std::shared_ptr<ParentLeaveViewController> &form) {
-        form->leaveReasonTextView()->setText("看牙");
+        ASSERT_TRUE(driver.typeText(form->leaveReasonTextView(), "看牙"));
         ASSERT_TRUE(driver.tap(form->m_rightBtn));
+      },
+      nullptr,
+      // The reason is still there: a second tap of "提交" sends it, and the success
+      // alert's button closes the form.
+      [&](const std::shared_ptr<ParentLeaveViewController> &form) {
+        EXPECT_EQ(form->leaveReasonTextView()->text(), "看牙") << "the typed reason was lost";
+        platform.clearFaults();
+        platform.clearReceived();
+        ASSERT_TRUE(driver.tap(form->m_rightBtn));
+        ASSERT_TRUE(driver.waitFor([&] { return driver.topAlert() != nullptr; }));
+        EXPECT_EQ(driver.topAlert()->message(), ParentLeaveViewController::kSucceeded);
+        EXPECT_EQ(wvWaitingViewsShown(driver), 0) << "the sent form's waiting view is left";
+        ASSERT_EQ(platform.received().size(), 1u);
+        EXPECT_EQ(platform.received()[0].field("reason"), std::optional<std::string>("看牙"));
+        ASSERT_TRUE(driver.tapAlertButton("确定"));
+        ASSERT_TRUE(driver.waitFor([&] { return navigation->topViewController() == home; }));
       });
   kit::UserDefaults::standard().removeObjectForKey("KEY_CURRENT_CHILERENID");
+  platform.store().execute("DELETE FROM standin_leaves");
 }
 
 // --- Roll-call photo
@@ -340,17 +380,103 @@ TEST_F(WaitingViewsTest, TheRollCallPhotoEndsItsSpinnerOnEveryFailedUpload) {
       [&] { return push(std::make_shared<RollCallDayPhotoViewController>(kept)); },
       [&](const std::shared_ptr<RollCallDayPhotoViewController> &photo) {
         ASSERT_TRUE(driver.tap(photo->retakePicBtn));
-        ASSERT_TRUE(driver.waitFor([&] {
-          return std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController()) != nullptr;
-        }));
-        auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
-        kit::ImagePickerControllerDelegate::MediaInfo info;
-        info.mediaType = kit::kMediaTypeImage;
-        info.originalImage = kit::Image::fromData(kit::image::testing::jpegOf(64, 48, {90, 20, 30, 255}));
-        picker->finishPicking(info);
+        takePicture();
       });
   kit::ImagePickerController::setCameraAvailableOverride(std::nullopt);
   RollCallDayPhotoViewController::forgetStoredPhoto();
+}
+
+// --- Daily roll call
+// ------------------------------------------------------------------------------
+
+// The teacher's roll call of class 1 for today: its pupils' load, the confirmation and
+// the class photo's upload, each let down. The page keeps its marks, the finger still
+// reaches its back button.
+TEST_F(WaitingViewsTest, TheRollCallDayEndsItsSpinnerOnEveryFailedLoadConfirmAndUpload) {
+  standin::demo::prepare(platform.store());
+  standin::rollcall::prepare(platform.store());
+  const std::string today = kit::DateFormatter("yyyyMMdd").format(kit::Date::now());
+  platform.store().execute(
+      "DELETE FROM standin_rollcall_states WHERE rollcallId IN (SELECT id FROM standin_rollcalls WHERE day = ?)",
+      {today});
+  platform.store().execute("DELETE FROM standin_rollcalls WHERE day = ?", {today});
+  kit::UserDefaults &defaults = kit::UserDefaults::standard();
+  defaults.setBool("KEY_IS_TOURIST", false);
+  defaults.setBool(RollCallDayViewController::kMonthPushedKey, false);
+  kit::ImagePickerController::setCameraAvailableOverride(true);
+  RollCallDayPhotoViewController::forgetStoredPhoto();
+
+  auto openDay = [&] {
+    std::vector<MyClassListDTO> classes(1);
+    classes[0].classroomIdStr = "1";
+    classes[0].classNameStr = "一年级一班";
+    return push(std::make_shared<RollCallDayViewController>(classes, 0, home, false));
+  };
+  // Loaded, its pupils shown and no tip left over the page (today not taken yet).
+  auto openLoaded = [&]() -> std::shared_ptr<RollCallDayViewController> {
+    platform.store().execute(
+        "DELETE FROM standin_rollcall_states WHERE rollcallId IN (SELECT id FROM standin_rollcalls WHERE day = ?)",
+        {today});
+    platform.store().execute("DELETE FROM standin_rollcalls WHERE day = ?", {today});
+    defaults.setBool(RollCallDayViewController::kMonthPushedKey, false);
+    auto day = openDay();
+    if (!driver.waitFor([&] { return day->studentInfos().size() == 20; })) return nullptr;
+    if (!driver.waitFor([&] { return driver.findAllOf<kit::ProgressHUD>().empty(); })) return nullptr;
+    return day;
+  };
+  const auto pupilsKept = [](const std::shared_ptr<RollCallDayViewController> &day) {
+    return day->studentInfos().size() == 20 && day->totalNum() == "20";
+  };
+
+  runCases<RollCallDayViewController>(waitCases(BaseViewController::kConnectionErrorText), "1001", true,
+                                      "getAttendanceMembers", openDay, nullptr,
+                                      [](const std::shared_ptr<RollCallDayViewController> &day) {
+                                        return day->studentInfos().empty() && day->totalNum() == "0";
+                                      });
+  runCases<RollCallDayViewController>(
+      waitCases(BaseViewController::kConnectionErrorText), "1001", true, "comfirmAttendance", openLoaded,
+      // The first child marked on leave, then the roll call confirmed.
+      [&](const std::shared_ptr<RollCallDayViewController> &day) {
+        ASSERT_TRUE(driver.tap(day->gridView->cellAtIndex(0)));
+        ASSERT_TRUE(driver.tapSheetButton("请假"));
+        ASSERT_EQ(day->leaveNum(), 1);
+        ASSERT_TRUE(driver.tap(day->confirmButton));
+        ASSERT_TRUE(driver.tapAlertButton(RollCallDayViewController::kConfirmTitle));
+      },
+      [&](const std::shared_ptr<RollCallDayViewController> &day) {
+        return pupilsKept(day) && day->leaveNum() == 1 && !standin::rollcall::rollCallOf(platform.store(), "1", today);
+      },
+      // Confirmed again, the roll call goes through and the month follows.
+      [&](const std::shared_ptr<RollCallDayViewController> &day) {
+        platform.clearFaults();
+        ASSERT_TRUE(driver.tap(day->confirmButton));
+        ASSERT_TRUE(driver.tapAlertButton(RollCallDayViewController::kConfirmTitle));
+        ASSERT_TRUE(driver.waitFor([&] { return shows(RollCallDayViewController::kUploadedText); }, false));
+        EXPECT_EQ(wvWaitingViewsShown(driver), 0) << "the confirmation's waiting view is left";
+        const auto kept = standin::rollcall::rollCallOf(platform.store(), "1", today);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ((*kept)["displayKqQj"], "1") << "the mark made before the let-down confirmation was lost";
+        EXPECT_TRUE(driver.waitFor([&] { return navigation->topViewController() != day; }));
+      });
+  runCases<RollCallDayViewController>(
+      waitCases(BaseViewController::kConnectionErrorText), "1001", true, "sendMessageAttachment", openLoaded,
+      [&](const std::shared_ptr<RollCallDayViewController> &day) {
+        ASSERT_TRUE(driver.tapText(RollCallDayViewController::kAddPicTitle));
+        takePicture();
+        (void)day;
+      },
+      [&](const std::shared_ptr<RollCallDayViewController> &day) { return day->imageUrl().empty() && pupilsKept(day); },
+      // Taken again, the picture goes up.
+      [&](const std::shared_ptr<RollCallDayViewController> &day) {
+        platform.clearFaults();
+        ASSERT_TRUE(driver.tapText(RollCallDayViewController::kAddPicTitle));
+        takePicture();
+        ASSERT_TRUE(driver.waitFor([&] { return !day->imageUrl().empty(); }));
+        EXPECT_TRUE(driver.waitFor([&] { return wvWaitingViewsShown(driver) == 0; }));
+      });
+  kit::ImagePickerController::setCameraAvailableOverride(std::nullopt);
+  RollCallDayPhotoViewController::forgetStoredPhoto();
+  defaults.setBool(RollCallDayViewController::kMonthPushedKey, false);
 }
 
 // --- Group screens
@@ -360,14 +486,29 @@ TEST_F(WaitingViewsTest, GroupScreensEndTheirSpinnersOnEveryFailedLoadCreateAndE
   runCases<MyGroupViewController>(waitCases(groups::kRequestFailed), kUserId, true, "findGroupList",
                                   [&] { return push(std::make_shared<MyGroupViewController>()); });
 
+  // The name is typed in the editor the name row opens; a let-down create keeps it.
   runCases<CreateGroupViewController>(
       waitCases(groups::kRequestFailed), kUserId, true, "tempGroupCreate",
-      [&] {
+      [&]() -> std::shared_ptr<CreateGroupViewController> {
         auto create = push(std::make_shared<CreateGroupViewController>());
-        create->setGroupNameAndDesc("三班家长", false);
-        return create;
+        if (!driver.tapText("群组名称")) return nullptr;
+        std::shared_ptr<GroupNameDescViewController> editor;
+        if (!driver.waitFor([&] {
+              editor = std::dynamic_pointer_cast<GroupNameDescViewController>(navigation->topViewController());
+              return editor != nullptr;
+            })) {
+          return nullptr;
+        }
+        driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+        if (!driver.typeText(editor->textView(), "三班家长") || !driver.tapText("完成")) return nullptr;
+        if (!driver.waitFor([&] { return navigation->topViewController() == create; })) return nullptr;
+        driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+        return create->gi()->groupName == "三班家长" ? create : nullptr;
       },
-      [&](const std::shared_ptr<CreateGroupViewController> &) { ASSERT_TRUE(driver.tapText("完成群组创建")); });
+      [&](const std::shared_ptr<CreateGroupViewController> &) { ASSERT_TRUE(driver.tapText("完成群组创建")); },
+      [&](const std::shared_ptr<CreateGroupViewController> &create) {
+        return create->gi()->groupName == "三班家长" && driver.findByText("三班家长") != nullptr;
+      });
 
   const std::string groupId = standin::createTempGroup(platform.store(), kUserId, "等待群", "", {"1002"});
   ASSERT_FALSE(groupId.empty());
@@ -384,10 +525,57 @@ TEST_F(WaitingViewsTest, GroupScreensEndTheirSpinnersOnEveryFailedLoadCreateAndE
         return settings;
       },
       [&](const std::shared_ptr<CreateGroupViewController> &) { ASSERT_TRUE(driver.tapText("解散群组")); });
+  // The settings page's own load of the group, as it appears: the rows stay as they
+  // were (the empty record's), the back button still pops it.
+  runCases<CreateGroupViewController>(
+      waitCases(groups::kRequestFailed), kUserId, true, "getTempGroupDetail",
+      [&] {
+        auto settings = std::make_shared<CreateGroupViewController>();
+        settings->groupId = groupId;
+        return push(settings);
+      },
+      nullptr, [](const std::shared_ptr<CreateGroupViewController> &settings) { return settings->isCreating(); });
   // The member picker's class list, loaded as it opens.
   runCases<AddGroupMemberViewController>(
       waitCases(groups::kRequestFailed), kUserId, true, "getClassOrgs",
       [&] { return push(std::make_shared<AddGroupMemberViewController>(std::make_shared<GroupInfo>())); });
+}
+
+// The owner renames the group in the editor; the change is let down. The editor stays
+// with the typed name, and the back button still pops it.
+TEST_F(WaitingViewsTest, TheGroupEditorKeepsTheTypedTextAndEndsItsSpinnerOnEveryFailedChange) {
+  const std::string groupId = standin::createTempGroup(platform.store(), kUserId, "编辑群", "", {"1002"});
+  ASSERT_FALSE(groupId.empty());
+  for (const bool desc : {false, true}) {
+    SCOPED_TRACE(desc ? "introduction" : "name");
+    const std::string before = desc ? "旧的介绍" : "编辑群";
+    runCases<GroupNameDescViewController>(
+        waitCases(groups::kRequestFailed), kUserId, true, desc ? "tempGroupIntroductionModify" : "tempGroupModify",
+        [&] {
+          auto info = std::make_shared<GroupInfo>();
+          info->groupId = groupId;
+          auto editor = std::make_shared<GroupNameDescViewController>(info);
+          editor->isDesc = desc;
+          editor->titleName = desc ? "修改群组介绍" : "修改群组名称";
+          editor->inputStr = before;
+          editor->maxNum = desc ? "100" : "20";
+          return push(editor);
+        },
+        [&](const std::shared_ptr<GroupNameDescViewController> &editor) {
+          ASSERT_TRUE(driver.typeText(editor->textView(), "新"));
+          ASSERT_TRUE(driver.tapText("完成"));
+        },
+        [&](const std::shared_ptr<GroupNameDescViewController> &editor) {
+          return editor->textView()->text() == before + "新";
+        },
+        // "完成" again: the kept text goes, and the editor closes.
+        [&](const std::shared_ptr<GroupNameDescViewController> &) {
+          platform.clearFaults();
+          ASSERT_TRUE(driver.tapText("完成"));
+          ASSERT_TRUE(driver.waitFor([&] { return navigation->topViewController() == home; }));
+          EXPECT_EQ(wvWaitingViewsShown(driver), 0) << "the change's waiting view is left";
+        });
+  }
 }
 
 // --- Feed
@@ -422,6 +610,190 @@ TEST_F(WaitingViewsTest, FeedScreensEndTheirSpinnersOnEveryFailedLoad) {
   });
 }
 
+// A post's praise, comment and deletion, a comment's deletion and the album tab's load
+// on the class feed page, each let down: the page says so, no spinner stays, the typed
+// comment stays in its bar, and the page still takes a finger (a second try goes
+// through).
+TEST_F(WaitingViewsTest, TheFeedPageEndsItsSpinnerOnEveryFailedPostAction) {
+  standin::demo::prepare(platform.store());
+  auto storeClasses = [] {
+    sqliteADO::deleteUserAllClassTable();
+    MyClassListDTO room;
+    room.classroomIdStr = "1";
+    room.classNameStr = "一年级一班";
+    EXPECT_TRUE(sqliteADO::saveUserAllClassInfoToDB(room));
+    kit::UserDefaults::standard().setString(DrelClassPlusHomePageViewController::kSelectedClassKey, "0");
+  };
+  const std::string ownPost = "谢谢老师们的照顾";
+  const std::string typed = "明天 见";
+  auto rowOf = [](const DrelClassPlusHomePageViewController &page, const std::string &text) {
+    for (std::size_t i = 0; i < page.classTalkListArr.size(); ++i) {
+      if (page.classTalkListArr[i].value("content", "").starts_with(text)) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  // The page with its first page of posts and nothing over it.
+  auto openPage = [&]() -> std::shared_ptr<DrelClassPlusHomePageViewController> {
+    storeClasses();
+    auto page = push(std::make_shared<DrelClassPlusHomePageViewController>());
+    if (!driver.waitFor([&] { return rowOf(*page, ownPost) >= 0; })) return nullptr;
+    if (!driver.waitFor([&] { return driver.findAllOf<kit::ProgressHUD>().empty(); })) return nullptr;
+    return page;
+  };
+  // The cell of `row` once a finger has dragged the list until `control` shows whole.
+  using Control = std::function<std::shared_ptr<kit::View>(ClassRoomDynamicTableViewCell &)>;
+  auto reach = [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page, int row,
+                   Control control) -> std::shared_ptr<kit::View> {
+    auto table = page->tableView();
+    const kit::IndexPath path = kit::IndexPath::forRow(0, row);
+    auto cell = std::dynamic_pointer_cast<ClassRoomDynamicTableViewCell>(table->cellForRowAtIndexPath(path));
+    if (cell && control(*cell)) {
+      const kit::Rect shown = table->bounds();
+      const kit::Rect wanted = control(*cell)->convertRect(control(*cell)->bounds(), table.get());
+      if (wanted.y() < shown.y() + 8 || wanted.maxY() > shown.maxY() - 8) {
+        const double most = std::max(0.0, table->contentSize().height - table->bounds().height());
+        EXPECT_TRUE(driver.scrollTo(table, kit::Point(0, std::clamp(wanted.y() - 80, 0.0, most))));
+      }
+    } else {
+      const kit::Rect rect = table->rectForRowAtIndexPath(path);
+      const double most = std::max(0.0, table->contentSize().height - table->bounds().height());
+      EXPECT_TRUE(driver.scrollTo(table, kit::Point(0, std::clamp(rect.y() - 80, 0.0, most))));
+    }
+    driver.settle();
+    cell = std::dynamic_pointer_cast<ClassRoomDynamicTableViewCell>(table->cellForRowAtIndexPath(path));
+    return cell ? control(*cell) : nullptr;
+  };
+  const Control love = [](ClassRoomDynamicTableViewCell &cell) { return cell.loveButton; };
+  const Control comment = [](ClassRoomDynamicTableViewCell &cell) { return cell.commentButton; };
+  auto praised = [](const DrelClassPlusHomePageViewController &page, int row) {
+    return ClassTalk::initWithData(page.classTalkListArr[static_cast<std::size_t>(row)]).isPraise;
+  };
+
+  // The praise: a second tap praises (or takes the praise back) and the post shows it.
+  runCases<DrelClassPlusHomePageViewController>(
+      waitCases("请求失败"), "1002", false, "praiseTalk", openPage,
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        ASSERT_TRUE(driver.tap(reach(page, 0, love)));
+      },
+      nullptr,
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        const int before = praised(*page, 0);
+        platform.clearFaults();
+        ASSERT_TRUE(driver.tap(reach(page, 0, love)));
+        EXPECT_TRUE(driver.waitFor([&] { return praised(*page, 0) != before; })) << "the second praise did not land";
+        EXPECT_TRUE(driver.waitFor([&] { return wvWaitingViewsShown(driver) == 0; }));
+      });
+
+  // A praise that lands, whose post is then read again and let down: the list keeps
+  // the post as it was and its tabs still take a tap.
+  runCases<DrelClassPlusHomePageViewController>(
+      waitCases("请求失败"), "1002", false, "getClassTalkDetail", openPage,
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        ASSERT_TRUE(driver.tap(reach(page, 0, love)));
+      },
+      nullptr,
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        platform.clearFaults();
+        ASSERT_TRUE(driver.tapText("我的帖子"));
+        EXPECT_EQ(page->currentSelectState, 2);
+      });
+
+  // The album tab's own load (it shows no spinner): the tip, and the posts tab still
+  // takes a tap.
+  runCases<DrelClassPlusHomePageViewController>(
+      waitCases("请求失败"), "1002", false, "getClassAlbum", openPage,
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &) { ASSERT_TRUE(driver.tapText("班级相册")); },
+      nullptr,
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        EXPECT_EQ(page->currentSelectState, 1);
+        platform.clearFaults();
+        ASSERT_TRUE(driver.tapText("班级动态"));
+        EXPECT_EQ(page->currentSelectState, 0);
+      });
+
+  // The comment: the typed words stay in the bar; return sends them again.
+  runCases<DrelClassPlusHomePageViewController>(
+      waitCases("回复/评论失败"), "1002", false, "replyTalk", openPage,
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        ASSERT_TRUE(driver.tap(reach(page, 0, comment)));
+        ASSERT_TRUE(driver.typeText(page->commentView->input(), typed));
+        ASSERT_TRUE(driver.typeText(page->commentView->input(), "\n"));
+      },
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        return !page->commentView->isHidden() && page->commentView->text() == typed;
+      },
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        platform.clearFaults();
+        ASSERT_TRUE(driver.typeText(page->commentView->input(), "\n"));
+        EXPECT_TRUE(driver.waitFor([&] { return page->commentView->isHidden() && page->commentView->text().empty(); }))
+            << "the kept comment did not go";
+        EXPECT_TRUE(driver.waitFor([&] { return wvWaitingViewsShown(driver) == 0; }));
+      });
+
+  // The deletion of one's own comment (it shows no spinner), chosen by a tap on it and
+  // confirmed in the sheet: the comment stays and the page's tabs still take a tap.
+  const std::string ownComment = "要删的话";
+  auto commentOf = [&](const DrelClassPlusHomePageViewController &page) {
+    const ClassTalk talk = ClassTalk::initWithData(page.classTalkListArr.front());
+    if (talk.replyArray && talk.replyArray->is_array()) {
+      for (std::size_t i = 0; i < talk.replyArray->size(); ++i) {
+        if (ReplyModel::initWithData((*talk.replyArray)[i]).content.value_or("") == ownComment) {
+          return static_cast<int>(i);
+        }
+      }
+    }
+    return -1;
+  };
+  runCases<DrelClassPlusHomePageViewController>(
+      {{"refused", WaitFault::Refuse, kWaitRefusal},
+       {"transport failure", WaitFault::Fail, "删除回复失败"},
+       {"expired session", WaitFault::Expire, "删除回复失败"}},
+      "1002", false, "deleteReplyTalk",
+      [&]() -> std::shared_ptr<DrelClassPlusHomePageViewController> {
+        auto page = openPage();
+        if (!page) return nullptr;
+        if (commentOf(*page) < 0) {
+          if (!driver.tap(reach(page, 0, comment))) return nullptr;
+          if (!driver.typeText(page->commentView->input(), ownComment + "\n")) return nullptr;
+          if (!driver.waitFor([&] { return commentOf(*page) >= 0 && page->commentView->isHidden(); })) return nullptr;
+          if (!driver.waitFor([&] { return driver.findAllOf<kit::ProgressHUD>().empty(); })) return nullptr;
+        }
+        return page;
+      },
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        auto replies = std::dynamic_pointer_cast<kit::TableView>(
+            reach(page, 0, [](ClassRoomDynamicTableViewCell &cell) { return cell.replyTable; }));
+        ASSERT_TRUE(replies);
+        ASSERT_TRUE(driver.tapRow(replies, kit::IndexPath::forRow(commentOf(*page), 0)));
+        ASSERT_TRUE(driver.tapSheetButton("确定"));
+      },
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) { return commentOf(*page) >= 0; },
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        platform.clearFaults();
+        ASSERT_TRUE(driver.tapText("我的帖子"));
+        EXPECT_EQ(page->currentSelectState, 2);
+      });
+
+  // The deletion of one's own post, confirmed in its alert: the post stays listed and
+  // the page's tabs still take a tap.
+  runCases<DrelClassPlusHomePageViewController>(
+      waitCases(BaseViewController::kConnectionErrorText), "1002", false, "deleteTalk", openPage,
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        const Control remove = [](ClassRoomDynamicTableViewCell &cell) { return cell.deleteBtn; };
+        auto button = reach(page, rowOf(*page, ownPost), remove);
+        ASSERT_TRUE(button);
+        ASSERT_FALSE(button->isHidden());
+        ASSERT_TRUE(driver.tap(button));
+        ASSERT_TRUE(driver.tapAlertButton("确定"));
+      },
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) { return rowOf(*page, ownPost) >= 0; },
+      [&](const std::shared_ptr<DrelClassPlusHomePageViewController> &page) {
+        platform.clearFaults();
+        ASSERT_TRUE(driver.tapText("我的帖子"));
+        EXPECT_EQ(page->currentSelectState, 2);
+      });
+}
+
 // --- Application centre
 // ---------------------------------------------------------------------------
 
@@ -440,7 +812,11 @@ std::shared_ptr<InternalApplicationDTO> wvPricedApp() {
 TEST_F(WaitingViewsTest, PurchaseEndsItsSpinnerAndFreesTheCodeButtonOnEveryFailedRequest) {
   auto openPurchase = [&] {
     auto purchase = push(std::make_shared<InternalApplicationPurchaseViewController>(wvPricedApp()));
-    purchase->telNumField->setText("13800000002");
+    // The field starts with the account's name: a finger clears it and types the number.
+    EXPECT_TRUE(driver.typeText(purchase->telNumField, ""));
+    driver.deleteBackward(purchase->telNumField, static_cast<int>(purchase->telNumField->text().size()));
+    EXPECT_TRUE(driver.typeText(purchase->telNumField, "13800000002"));
+    EXPECT_EQ(purchase->telNumField->text(), "13800000002");
     return purchase;
   };
   // The code button takes taps again once the request failed: a second code can be asked for.
@@ -463,8 +839,10 @@ TEST_F(WaitingViewsTest, PurchaseEndsItsSpinnerAndFreesTheCodeButtonOnEveryFaile
        {"expired session", WaitFault::Expire, "支付失败"}},
       "1002", false, "appPay", openPurchase,
       [&](const std::shared_ptr<InternalApplicationPurchaseViewController> &purchase) {
-        purchase->codeField->setText("123456");
-        purchase->confirmImmune();
+        ASSERT_TRUE(driver.typeText(purchase->codeField, "123456"));
+        if (!purchase->immuneSelected()) {
+          ASSERT_TRUE(driver.tap(purchase->immuneBtn));
+        }
         ASSERT_TRUE(driver.tap(purchase->confirmBtn));
       },
       [&](const std::shared_ptr<InternalApplicationPurchaseViewController> &purchase) {
@@ -488,22 +866,27 @@ TEST_F(WaitingViewsTest, AuthorisationPageStaysUsableOnEveryFailedGrant) {
 }
 
 TEST_F(WaitingViewsTest, FailedCompanyGrantOpensNothingAndLeavesTheScreenUsable) {
-  // The grant is asked for by the screen that shows the application; it shows no
-  // tip of its own and pushes nothing unless the grant succeeded, so the screen's
-  // own back button still pops it.
-  runCases<BaseViewController>(
+  // The grant is asked for by the screen that shows the application, at a tap of its
+  // "打开"; it shows no tip of its own and pushes nothing unless the grant succeeded,
+  // so the screen's own back button still pops it.
+  runCases<InternalApplicationDetailViewController>(
       {{"refused", WaitFault::Refuse, ""}, {"transport failure", WaitFault::Fail, ""}}, "1002", false,
-      "companyAppGrant", [&] { return push(std::make_shared<BaseViewController>()); },
-      [&](const std::shared_ptr<BaseViewController> &screen) {
-        auto dto = wvPricedApp();
-        dto->lastDataId = dto->appId = "105";
-        dto->sourceId = "4";
-        dto->appAuth = "1";
-        InternalApplicationDetailViewController::downloadBtnAction(dto, screen, "打开");
+      "companyAppGrant",
+      [&]() -> std::shared_ptr<InternalApplicationDetailViewController> {
+        auto page = push(std::make_shared<InternalApplicationDetailViewController>("105", ""));
+        if (!driver.waitFor([&] { return page->detail && page->appPrizeLabel->text() == "打开"; })) return nullptr;
+        if (!driver.waitFor([&] { return driver.findAllOf<kit::ProgressHUD>().empty(); })) return nullptr;
+        return page;
       },
-      [](const std::shared_ptr<BaseViewController> &) {
+      [&](const std::shared_ptr<InternalApplicationDetailViewController> &page) {
+        platform.clearReceived();
+        ASSERT_TRUE(driver.tap(page->downloadBtn));
+      },
+      [&](const std::shared_ptr<InternalApplicationDetailViewController> &) {
         kit::testing::finishRequestsInFlight();
-        return true;
+        const auto received = platform.received();
+        return std::count_if(received.begin(), received.end(),
+                             [](const standin::ReceivedRequest &r) { return r.command == "companyAppGrant"; }) == 1;
       });
 }
 
