@@ -422,8 +422,10 @@ void WebEngineBudget::decide(const litehtml::element& element, Box& box, const c
       const auto child = element.get_child(static_cast<int>(i));
       if (child->get_display() == litehtml::display_inline_text && !child->is_white_space()) ++words;
     }
-    const std::size_t weight =
-        webBoundsNodeWeight(box.depth - 1, around) + words * webBoundsNodeWeight(box.depth, box.tables);
+    const bool styled = element.get_attr("style") != nullptr;
+    const bool named = element.get_attr("class") != nullptr || element.get_attr("id") != nullptr;
+    const std::size_t weight = webBoundsElementWeight(box.depth - 1, around, styled, named) +
+                               words * webBoundsNodeWeight(box.depth, box.tables);
     if (m_nodes + weight > m_limits.maxNodes * kWebNodeWeightUnit) {
       box.hidden = true;
       ++m_hidden;
