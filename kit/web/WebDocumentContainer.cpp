@@ -257,9 +257,14 @@ void WebDocumentContainer::fillMetrics(Font& font, unsigned int decoration, lite
   fm->ascent = font.ascent;
   fm->descent = font.descent;
   fm->height = font.ascent + font.descent;
-  PangoRectangle ink;
-  pango_layout_get_extents(measured(font, "x"), &ink, nullptr);
-  fm->x_height = std::max(1, static_cast<int>(std::lround(ink.height / double(PANGO_SCALE))));
+  if (!font.xHeight) {
+    // Measured once a font: a page of many sizes asks again for each size that
+    // shares it.
+    PangoRectangle ink;
+    pango_layout_get_extents(measured(font, "x"), &ink, nullptr);
+    font.xHeight = std::max(1, static_cast<int>(std::lround(ink.height / double(PANGO_SCALE))));
+  }
+  fm->x_height = font.xHeight;
   // Spaces are drawn only where a line runs through them.
   fm->draw_spaces = decoration != litehtml::font_decoration_none;
 }
