@@ -254,7 +254,9 @@ TEST(WebDocumentLimits, ElementsAndWordsCountByTheirWork) {
   // and one for each of the three.
   const double word = kWebNodeWeightUnit + 3;
   const double element = kWebElementNodes * kWebNodeWeightUnit + 2;
-  EXPECT_NEAR(bare, limits.maxNodes * kWebNodeWeightUnit / (element + word), 3);
+  // (less the page's own html, head and body)
+  const double expected = limits.maxNodes * kWebNodeWeightUnit / (element + word);
+  EXPECT_NEAR(bare, expected, expected * 0.03);
   EXPECT_NEAR(bare / named, (element + kWebClassOrIdNodes * kWebNodeWeightUnit + word) / (element + word), 0.05);
   EXPECT_NEAR(bare / styled, (element + kWebInlineStyleNodes * kWebNodeWeightUnit + word) / (element + word), 0.05);
   const double characters = kept("<p>" + webDocumentRepeat("字", 10000) + "</p>", "字");

@@ -76,9 +76,9 @@ std::size_t webBoundsNodeWeight(int depth, int tables);
 // inline style is read as a style sheet of its own, and a class or id makes every
 // rule naming one try it.
 constexpr std::size_t kWebLetterWordNodes = 3;
-constexpr std::size_t kWebElementNodes = 8;
-constexpr std::size_t kWebInlineStyleNodes = 4;
-constexpr std::size_t kWebClassOrIdNodes = 2;
+constexpr std::size_t kWebElementNodes = 12;
+constexpr std::size_t kWebInlineStyleNodes = 6;
+constexpr std::size_t kWebClassOrIdNodes = 3;
 // What one element costs, in units of kWebNodeWeightUnit: its box weighs as a word
 // does where it is (webBoundsNodeWeight), and the rest of its nodes (its style) once.
 std::size_t webBoundsElementWeight(int depth, int tables, bool inlineStyle, bool classOrId);
