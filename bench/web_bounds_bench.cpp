@@ -4,7 +4,9 @@
 // pictures arriving and one layout and drawing for them; then a tap on it) and the
 // memory it holds while shown and after it is left. Each page's slowest turn, in
 // the thread's CPU time, is set beside the stand-in's topic page shown in the same
-// run. Bound: 5× the topic page.
+// run (the median of its showings, as the topic page's is the median of its: on a
+// shared machine a single showing may be slowed by whatever else runs). Bound: 5×
+// the topic page.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -147,6 +149,14 @@ void BM_WebWorstBoundedPage(benchmark::State& state) {
   kit::render::Renderer renderer;
   for (auto _ : state) {
     malloc_trim(0);
+    {
+      // The screen as it was before the page came: drawn before (as the topic page's
+      // window is), so that a turn pays for the page and not for the first touch of
+      // the screen's pixels after the trim just made to weigh the page's memory.
+      auto blank = std::make_shared<kit::WebPageView>();
+      blank->setFrame(kit::Rect(0, 0, 320, 504));
+      benchmark::DoNotOptimize(renderer.drawView(*blank));
+    }
     const double before = webBoundsBenchResident();
     {
       // The page as a web view shows it: its first screen, drawn at 2x.
@@ -189,22 +199,24 @@ void BM_WebWorstBoundedPage(benchmark::State& state) {
     leftBytes = std::max(leftBytes, webBoundsBenchResident() - before);
   }
   bench::restoreLog();
-  const double slowest = *std::max_element(slowestCPU.begin(), slowestCPU.end());
-  char text[640];
+  const double slowest = bench::median(slowestCPU);
+  char text[700];
   std::snprintf(text, sizeof text,
                 "%.1f ms slowest turn showing it (median %.1f ms), %.1f ms for its pictures, %.1f ms for a tap; "
-                "%.1f ms of the thread's CPU in its slowest turn, %.1f× the topic page (%.1f ms); %.1f MB held while "
-                "shown, %.1f MB after it is left (bound: 5.0× the topic page)",
+                "%.1f ms of the thread's CPU in its slowest turn (median of %zu showings; the slowest %.1f ms), "
+                "%.1f× the topic page (%.1f ms); %.1f MB held while shown, %.1f MB after it is left (bound: 5.0× the "
+                "topic page)",
                 *std::max_element(shown.begin(), shown.end()) * 1000, bench::median(shown) * 1000,
                 *std::max_element(pictures.begin(), pictures.end()) * 1000,
-                *std::max_element(tapped.begin(), tapped.end()) * 1000, slowest * 1000,
-                topic > 0 ? slowest / topic : 0.0, topic * 1000, heldBytes / 1e6, leftBytes / 1e6);
+                *std::max_element(tapped.begin(), tapped.end()) * 1000, slowest * 1000, slowestCPU.size(),
+                *std::max_element(slowestCPU.begin(), slowestCPU.end()) * 1000, topic > 0 ? slowest / topic : 0.0,
+                topic * 1000, heldBytes / 1e6, leftBytes / 1e6);
   bench::recordFigure(std::string("worst bounded web page: ") + shape.name, text);
 }
 BENCHMARK(BM_WebWorstBoundedPage)
     ->DenseRange(0, 19)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(7);
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Text.h"
@@ -21,6 +23,34 @@ namespace {
 PangoContext* fontContext() {
   static const pango::Context context = pango::makeContext();
   return context.context;
+}
+
+// A font's ascent, descent and line thickness, points (rounded as the page uses
+// them). The font library works them out from a sample text of the language each
+// time it is asked, a large part of a small page's time; the same fonts come back
+// on every page, so what it said is kept for each description (main thread only,
+// bounded).
+struct WebFontMetrics {
+  int ascent = 0, descent = 0;
+  double lineThickness = 1;
+};
+
+const WebFontMetrics& webFontMetrics(const PangoFontDescription* description) {
+  static std::unordered_map<std::string, WebFontMetrics> known;
+  gchar* named = pango_font_description_to_string(description);
+  std::string key(named ? named : "");
+  g_free(named);
+  auto found = known.find(key);
+  if (found != known.end()) return found->second;
+  if (known.size() >= 512) known.clear();
+  PangoFontMetrics* metrics =
+      pango_context_get_metrics(fontContext(), description, pango_context_get_language(fontContext()));
+  WebFontMetrics made;
+  made.ascent = static_cast<int>(std::ceil(pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE)));
+  made.descent = static_cast<int>(std::ceil(pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE)));
+  made.lineThickness = std::max(1.0, pango_font_metrics_get_underline_thickness(metrics) / double(PANGO_SCALE));
+  pango_font_metrics_unref(metrics);
+  return known.emplace(std::move(key), made).first->second;
 }
 
 void setColor(cairo_t* cr, const litehtml::web_color& c) {
@@ -241,12 +271,10 @@ litehtml::uint_ptr WebDocumentContainer::create_font(const litehtml::tchar_t* fa
   font->lineThrough = (decoration & litehtml::font_decoration_linethrough) != 0;
   font->overline = (decoration & litehtml::font_decoration_overline) != 0;
 
-  PangoFontMetrics* metrics =
-      pango_context_get_metrics(fontContext(), font->description, pango_context_get_language(fontContext()));
-  font->ascent = static_cast<int>(std::ceil(pango_font_metrics_get_ascent(metrics) / double(PANGO_SCALE)));
-  font->descent = static_cast<int>(std::ceil(pango_font_metrics_get_descent(metrics) / double(PANGO_SCALE)));
-  font->lineThickness = std::max(1.0, pango_font_metrics_get_underline_thickness(metrics) / double(PANGO_SCALE));
-  pango_font_metrics_unref(metrics);
+  const WebFontMetrics& metrics = webFontMetrics(font->description);
+  font->ascent = metrics.ascent;
+  font->descent = metrics.descent;
+  font->lineThickness = metrics.lineThickness;
   fillMetrics(*font, decoration, fm);
   m_fonts.push_back(std::move(font));
   return reinterpret_cast<litehtml::uint_ptr>(m_fonts.back().get());
@@ -257,9 +285,14 @@ void WebDocumentContainer::fillMetrics(Font& font, unsigned int decoration, lite
   fm->ascent = font.ascent;
   fm->descent = font.descent;
   fm->height = font.ascent + font.descent;
-  PangoRectangle ink;
-  pango_layout_get_extents(measured(font, "x"), &ink, nullptr);
-  fm->x_height = std::max(1, static_cast<int>(std::lround(ink.height / double(PANGO_SCALE))));
+  if (!font.xHeight) {
+    // Measured once a font: a page of many sizes asks again for each size that
+    // shares it.
+    PangoRectangle ink;
+    pango_layout_get_extents(measured(font, "x"), &ink, nullptr);
+    font.xHeight = std::max(1, static_cast<int>(std::lround(ink.height / double(PANGO_SCALE))));
+  }
+  fm->x_height = font.xHeight;
   // Spaces are drawn only where a line runs through them.
   fm->draw_spaces = decoration != litehtml::font_decoration_none;
 }

@@ -108,6 +108,7 @@ class WebDocumentContainer final : public litehtml::document_container {
     PangoFontDescription* description = nullptr;
     int size = 0;  // CSS pixels
     int ascent = 0, descent = 0;
+    int xHeight = 0;  // measured when first asked for
     bool underline = false, lineThrough = false, overline = false;
     double lineThickness = 1;
     std::unordered_map<std::string, Word> words;

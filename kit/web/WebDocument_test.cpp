@@ -187,6 +187,88 @@ TEST(WebDocumentLimits, AnOrdinaryPageIsLaidOutWhole) {
   EXPECT_EQ(page.pendingImages(), std::vector<std::string>{"http://127.0.0.1:8080/dir/a.png"});
 }
 
+// Long articles as people read them show whole within the bounds: a Chinese one of
+// nearly 3 000 characters with its headings, a note, pictures and their styles; an
+// English one of 1 200 words; a topic page of the platform's shape.
+TEST(WebDocumentLimits, LongArticlesShowWhole) {
+  std::string chinese =
+      "<!DOCTYPE html><html><head><style>p{font-size:15px;line-height:24px}.note{color:#999}</style></head><body>"
+      "<h1 class=title>长文章</h1><p class=note>2026年12月 · 浏览 1024</p>";
+  for (int i = 0; i < 30; ++i) {
+    if (i % 6 == 0) chinese += "<h2>第" + std::to_string(i / 6 + 1) + "节</h2>";
+    chinese += "<p>" + webDocumentRepeat("孩子的成长离不开日常的点滴坚持，每天读书一刻钟。", 4) + "</p>";
+    if (i % 10 == 0) chinese += "<p><img src='p" + std::to_string(i) + ".jpg' style='width:100%'></p>";
+  }
+  chinese += "<p id=last>全文完</p></body></html>";
+  std::string english = "<h1>A long read</h1><p class=byline>By a teacher</p>";
+  for (int i = 0; i < 24; ++i)
+    english += "<p>" + webDocumentRepeat("Reading together every evening helps children talk about their day. ", 5) + "</p>";
+  english += "<p id=last>The end.</p>";
+  const std::string topic =
+      "<!DOCTYPE html><html><head><meta charset=utf-8><title>话题</title></head><body>"
+      "<style>body{margin:0;padding:12px 15px;color:#333333;background:#ffffff}h1{font-size:20px;margin:4px 0 6px}"
+      "h2{font-size:16px;color:#4a90d9;margin:18px 0 8px}p{font-size:15px;line-height:24px;margin:0 0 12px}"
+      ".meta{color:#999999;font-size:13px;margin:0 0 4px}.summary{background:#f2f6fa;border-left:3px solid "
+      "#4a90d9;padding:8px 10px}a{color:#4a90d9}</style><h1>亲子阅读</h1><p class=meta>2026-12-01 · 浏览 12</p>"
+      "<p class=summary>每天的小话题。</p>" +
+      webDocumentRepeat("<h2>说说您的做法</h2><p>孩子的成长离不开日常的点滴坚持。不妨从一件小事开始：每天固定一个时间，"
+                        "和孩子一起读一本书、聊一聊学校里的事，或者一起完成一项家务。</p>",
+                        8) +
+      "<p id=last><a href='comments.html'>评论</a></p></body></html>";
+  struct Case {
+    const char* shape;
+    std::string html;
+  };
+  for (const Case& c : std::vector<Case>{{"a Chinese article", chinese}, {"an English article", english},
+                                          {"a topic page", topic}}) {
+    SCOPED_TRACE(c.shape);
+    const BoundedPage bounded = boundWebPage(c.html);
+    EXPECT_TRUE(bounded.cuts.empty()) << bounded.cuts.front();
+    WebDocument page(c.html, kBase);
+    page.layout({320, 480});
+    for (const std::string& url : page.pendingImages()) page.setImage(url, Image::blank({640, 480}));
+    page.layout({320, 480});
+    EXPECT_TRUE(page.cuts().empty()) << page.cuts().front();
+    const auto last = page.elementBox("#last");
+    ASSERT_TRUE(last) << "the article's end shows";
+    EXPECT_GT(last->y(), 1000);
+  }
+}
+
+// An element costs the engine as much as several words, more with a style of its own
+// or a class; a word of letters more than a Chinese character (it is measured on its
+// own and the space after it is a box too). The page bound counts each by that work.
+TEST(WebDocumentLimits, ElementsAndWordsCountByTheirWork) {
+  WebPageLimits limits;
+  limits.maxNodes = 2000;
+  const auto kept = [&](const std::string& html, const std::string& piece) {
+    const BoundedPage bounded = boundWebPage(html, limits);
+    EXPECT_FALSE(bounded.cuts.empty()) << "the page is cut";
+    return static_cast<double>(webDocumentCount(bounded.html, piece));
+  };
+  const double bare = kept(webDocumentRepeat("<span>字</span>", 2000), "<span");
+  const double named = kept(webDocumentRepeat("<span class=c>字</span>", 2000), "<span");
+  const double styled = kept(webDocumentRepeat("<span style='color:red'>字</span>", 2000), "<span");
+  // A span at the top of the body and its character, in eighths of a node: the
+  // element's nodes and one for each of the two elements around it, the character
+  // and one for each of the three.
+  const double word = kWebNodeWeightUnit + 3;
+  const double element = kWebElementNodes * kWebNodeWeightUnit + 2;
+  // (less the page's own html, head and body)
+  const double expected = limits.maxNodes * kWebNodeWeightUnit / (element + word);
+  EXPECT_NEAR(bare, expected, expected * 0.03);
+  EXPECT_NEAR(bare / named, (element + kWebClassOrIdNodes * kWebNodeWeightUnit + word) / (element + word), 0.05);
+  EXPECT_NEAR(bare / styled, (element + kWebInlineStyleNodes * kWebNodeWeightUnit + word) / (element + word), 0.05);
+  const double characters = kept("<p>" + webDocumentRepeat("字", 10000) + "</p>", "字");
+  const double words = kept("<p>" + webDocumentRepeat("ab ", 10000) + "</p>", "ab");
+  EXPECT_NEAR(characters / words, kWebLetterWordNodes, 0.05);
+  // The engine counts the elements as the bound does: what the bound kept all shows.
+  const std::string spans = webDocumentRepeat("<span style='color:red'>字</span>", 2000);
+  WebDocument page(spans, kBase, limits);
+  page.layout({320, 480});
+  for (const std::string& cut : page.cuts()) EXPECT_EQ(cut.find("elements were not shown"), std::string::npos) << cut;
+}
+
 TEST(WebDocumentLimits, SizeWordsAndStyleSheetsAreBounded) {
   WebPageLimits limits;
   struct Case {
@@ -331,8 +413,12 @@ TEST(WebDocumentLimits, ASlowSelectorIsLeftOutAfterItsStepsAndTheRestIsStyled) {
   const std::string html = "<style>q div div div div{color:red} p.after{margin-left:50px}</style>"
                            "<body style='margin:0'>" +
                            towers + "<p class=after style='margin-top:0'>后面</p></body>";
-  EXPECT_TRUE(boundWebPage(html).cuts.empty()) << "the page as written is within its bounds";
-  WebDocument page(html, kBase);
+  // Five towers of 120 are more elements than a page may have: the count is raised
+  // so that the selector's steps are what is bounded here.
+  WebPageLimits limits;
+  limits.maxNodes = 20'000;
+  EXPECT_TRUE(boundWebPage(html, limits).cuts.empty()) << "the page as written is within its bounds";
+  WebDocument page(html, kBase, limits);
   page.layout({320, 480});
   EXPECT_TRUE(webDocumentCutNamed(page, "\"q div div div div\" was left out")) << (page.cuts().empty() ? "" : page.cuts()[0]);
   // Picking 4 of 120 ancestors for each of 600 elements would be about a hundred

@@ -56,17 +56,41 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
 
   // Each rule is tried only at the elements whose tag it could match.
   void apply_stylesheet(const litehtml::css& sheet) override {
+    m_budget.stylesChanged();
     Engine::apply_stylesheet(m_budget.rulesFor(sheet, this->get_tagName()));
+  }
+
+  void parse_attributes() override {
+    m_budget.stylesChanged();  // some attributes are styles (a picture's size, a font's colour)
+    Engine::parse_attributes();
+    m_budget.stylesChanged();
   }
 
   // The style is read again: how the element is shown is decided again.
   void parse_styles(bool isReparse) override {
     box.decided = false;
+    // An inline style is added to the element's own as it is read.
+    if (this->get_attr("style")) m_budget.stylesChanged();
     Engine::parse_styles(isReparse);
   }
 
   const litehtml::tchar_t* get_style_property(const litehtml::tchar_t* name, bool inherited,
                                               const litehtml::tchar_t* def) const override {
+    if (inherited && name) {
+      // What the lookup through the elements around finds, kept while no style
+      // has changed: the values are the strings of those elements' own styles.
+      if (m_inheritedGeneration != m_budget.styleGeneration()) {
+        m_inherited.clear();
+        m_inheritedGeneration = m_budget.styleGeneration();
+      }
+      for (const auto& [key, found] : m_inherited)
+        if (key == name || std::strcmp(key, name) == 0) return found ? found : def;
+      const litehtml::tchar_t* found = Engine::get_style_property(name, true, nullptr);
+      // The lookup may have read a style for the first time: keep what it found only
+      // if nothing changed meanwhile.
+      if (m_inheritedGeneration == m_budget.styleGeneration()) m_inherited.emplace_back(name, found);
+      return found ? found : def;
+    }
     const litehtml::tchar_t* value = Engine::get_style_property(name, inherited, def);
     if (!name) return value;
     const bool display = std::strcmp(name, "display") == 0, floating = std::strcmp(name, "float") == 0,
@@ -91,6 +115,7 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
   // would take away every rule it did not reach, the default style sheet's too.
   void refresh_styles() override {
     if (m_budget.passSpent()) return;
+    m_budget.stylesChanged();
     litehtml::style kept = this->m_style;
     std::vector<bool> used;
     used.reserve(this->m_used_styles.size());
@@ -99,6 +124,7 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
     Engine::refresh_styles();
     if (m_budget.runOuts() == runOuts) return;
     this->m_style = std::move(kept);
+    m_budget.stylesChanged();
     for (std::size_t i = 0; i < used.size() && i < this->m_used_styles.size(); ++i)
       this->m_used_styles[i]->m_used = used[i];
   }
@@ -110,6 +136,10 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
 
  private:
   WebEngineBudget& m_budget;
+  // Inherited properties looked up at this element: name, and what was found (null:
+  // nothing, the caller's default stands).
+  mutable std::vector<std::pair<const litehtml::tchar_t*, const litehtml::tchar_t*>> m_inherited;
+  mutable std::uint64_t m_inheritedGeneration = ~std::uint64_t{0};
 };
 
 bool webBudgetTableBox(litehtml::style_display display) {
@@ -422,8 +452,10 @@ void WebEngineBudget::decide(const litehtml::element& element, Box& box, const c
       const auto child = element.get_child(static_cast<int>(i));
       if (child->get_display() == litehtml::display_inline_text && !child->is_white_space()) ++words;
     }
-    const std::size_t weight =
-        webBoundsNodeWeight(box.depth - 1, around) + words * webBoundsNodeWeight(box.depth, box.tables);
+    const bool styled = element.get_attr("style") != nullptr;
+    const bool named = element.get_attr("class") != nullptr || element.get_attr("id") != nullptr;
+    const std::size_t weight = webBoundsElementWeight(box.depth - 1, around, styled, named) +
+                               words * webBoundsNodeWeight(box.depth, box.tables);
     if (m_nodes + weight > m_limits.maxNodes * kWebNodeWeightUnit) {
       box.hidden = true;
       ++m_hidden;

@@ -34,6 +34,7 @@
 #include <litehtml/litehtml.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -97,12 +98,22 @@ class WebEngineBudget {
   // The box of `element`'s nearest counted ancestor-or-self; null when none is.
   static const Box* nearestBox(const litehtml::element* element);
 
+  // --- Inherited properties ----------------------------------------------------------
+  // The engine looks an inherited property up through every element around the one
+  // it styles, each a map lookup: an element 120 deep walks 120 of them for each of
+  // some twenty properties. Each element keeps what its lookups found for as long as
+  // no element's own style has changed since (the page's styles read, an inline
+  // style added, a restyle after a tap); this count moves whenever one may have.
+  std::uint64_t styleGeneration() const { return m_styleGeneration; }
+  void stylesChanged() { ++m_styleGeneration; }
+
  private:
   void noteRuleLeftOut(const litehtml::css_selector& rule);
   // What trying the part `selector` at `element` costs.
   std::size_t stepsOf(const litehtml::css_selector& selector, const litehtml::element& element, bool applyPseudo);
 
   WebPageLimits m_limits;
+  std::uint64_t m_styleGeneration = 0;
   bool m_inPass = false;
   std::size_t m_passSteps = 0;
   std::size_t m_totalSteps = 0;

@@ -3,12 +3,12 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <initializer_list>
 #include <string_view>
 #include <functional>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace kit {
 
@@ -21,26 +21,54 @@ std::size_t webBoundsNodeWeight(int depth, int tables) {
   return (kWebNodeWeightUnit + static_cast<std::size_t>(std::max(depth, 0))) << std::clamp(tables, 0, 16);
 }
 
+std::size_t webBoundsElementWeight(int depth, int tables, bool inlineStyle, bool classOrId) {
+  const std::size_t nodes =
+      kWebElementNodes + (inlineStyle ? kWebInlineStyleNodes : 0) + (classOrId ? kWebClassOrIdNodes : 0);
+  // Its box is measured again for each table around it, as a word is; its style is
+  // worked out once.
+  return webBoundsNodeWeight(depth, tables) + (nodes - 1) * kWebNodeWeightUnit;
+}
+
 namespace {
 
 // The parser's memory, every block of it: the tree is let go in one sweep instead
 // of the parser's own release, which recurses once a level and would overflow the
-// stack on the very pages these bounds are for.
+// stack on the very pages these bounds are for. Each block carries its links in a
+// list of those still held, so that taking and giving one back costs no lookup.
 struct WebBoundsArena {
-  std::unordered_set<void*> blocks;
+  struct alignas(std::max_align_t) Block {
+    Block* previous;
+    Block* next;
+  };
+  Block* held = nullptr;
 
   static void* allocate(void* self, std::size_t size) {
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block) static_cast<WebBoundsArena*>(self)->blocks.insert(block);
-    return block;
+    auto* arena = static_cast<WebBoundsArena*>(self);
+    auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
+    if (!block) return nullptr;
+    block->previous = nullptr;
+    block->next = arena->held;
+    if (arena->held) arena->held->previous = block;
+    arena->held = block;
+    return block + 1;
   }
-  static void release(void* self, void* block) {
-    if (!block) return;
-    static_cast<WebBoundsArena*>(self)->blocks.erase(block);
+  static void release(void* self, void* pointer) {
+    if (!pointer) return;
+    auto* arena = static_cast<WebBoundsArena*>(self);
+    Block* block = static_cast<Block*>(pointer) - 1;
+    if (block->previous)
+      block->previous->next = block->next;
+    else
+      arena->held = block->next;
+    if (block->next) block->next->previous = block->previous;
     std::free(block);
   }
   ~WebBoundsArena() {
-    for (void* block : blocks) std::free(block);
+    while (held) {
+      Block* next = held->next;
+      std::free(held);
+      held = next;
+    }
   }
 };
 
@@ -135,8 +163,9 @@ bool webBoundsAttributeName(std::string_view name) {
   return true;
 }
 
-// The engine's boxes that a text makes: a word between spaces, and each
-// character past ASCII (Chinese breaks between any two characters).
+// The nodes (of maxNodes) that a text makes: a word of letters between spaces
+// (kWebLetterWordNodes: the word and the space after it), and each character past
+// ASCII (Chinese breaks between any two characters).
 std::size_t webBoundsWords(std::string_view text) {
   std::size_t words = 0;
   bool inWord = false;
@@ -152,7 +181,7 @@ std::size_t webBoundsWords(std::string_view text) {
       continue;
     }
     if (u >= 0x80) continue;
-    if (!inWord) ++words;
+    if (!inWord) words += kWebLetterWordNodes;
     inWord = true;
   }
   return words;
@@ -221,10 +250,15 @@ bool webBoundsClosesParagraph(const std::string& name) {
                                "h6", "pre", "listing", "form", "table", "hr", "xmp"});
 }
 
+// Start tags read before the parser sees the page: more elements than these could
+// not be written within maxNodes, each being at least kWebElementNodes, so the
+// parser is spared the rest (a few more, for tags written as none: scripts).
+std::size_t webBoundsMostTags(const WebPageLimits& limits) { return limits.maxNodes / kWebElementNodes + 64; }
+
 class WebBoundsTagPass {
  public:
   WebBoundsTagPass(const WebPageLimits& limits)
-      : m_depthCap(static_cast<std::size_t>(limits.maxDepth) * 2), m_maxTags(limits.maxNodes) {}
+      : m_depthCap(static_cast<std::size_t>(limits.maxDepth) * 2), m_maxTags(webBoundsMostTags(limits)) {}
 
   std::string run(std::string_view in) {
     std::string out;
@@ -395,7 +429,8 @@ class WebBoundsTagPass {
   std::size_t m_cutAt = std::string_view::npos;
 };
 
-// The bytes of `text` that hold its first `words` words.
+// The bytes of `text` that hold the words of its first `words` nodes (as
+// webBoundsWords counts them).
 std::size_t webBoundsWordsPrefix(std::string_view text, std::size_t words) {
   std::size_t seen = 0;
   bool inWord = false;
@@ -408,11 +443,16 @@ std::size_t webBoundsWordsPrefix(std::string_view text, std::size_t words) {
     }
     if (u >= 0x80 && u < 0xC0) continue;
     if (u >= 0xC0 || !inWord) {
-      if (++seen > words) return i;
+      seen += u >= 0xC0 ? 1 : kWebLetterWordNodes;
+      if (seen > words) return i;
     }
     inWord = u < 0x80;
   }
   return text.size();
+}
+
+bool webBoundsHasAttribute(const GumboElement& element, const char* name) {
+  return gumbo_get_attribute(&element.attributes, name) != nullptr;
 }
 
 // Writes the parsed tree out again within the limits. Iterative: a page may nest as
@@ -457,7 +497,10 @@ class WebBoundsWriter {
           const GumboElement& element = child->v.element;
           if (element.tag == GUMBO_TAG_SCRIPT) break;  // nothing runs it
           std::string name = webBoundsTagName(element);
-          if (!count(1)) break;
+          if (!countWeight(webBoundsElementWeight(depth, tables, webBoundsHasAttribute(element, "style"),
+                                                  webBoundsHasAttribute(element, "class") ||
+                                                      webBoundsHasAttribute(element, "id"))))
+            break;
           const bool table = element.tag == GUMBO_TAG_TABLE;
           if (table && tables >= m_limits.maxTableDepth) ++m_tablesTooDeep;
           if (depth >= m_limits.maxDepth || name.empty() || (table && tables >= m_limits.maxTableDepth)) {
@@ -494,14 +537,16 @@ class WebBoundsWriter {
   }
 
  private:
-  bool count(std::size_t nodes) {
+  bool count(std::size_t nodes) { return countWeight(nodes * m_weight); }
+
+  // `weight` in units of kWebNodeWeightUnit.
+  bool countWeight(std::size_t weight) {
     if (m_full) return false;
-    nodes *= m_weight;
-    if (m_nodes + nodes > m_limits.maxNodes * kWebNodeWeightUnit) {
+    if (m_nodes + weight > m_limits.maxNodes * kWebNodeWeightUnit) {
       m_full = true;
       return false;
     }
-    m_nodes += nodes;
+    m_nodes += weight;
     return true;
   }
 
@@ -582,7 +627,7 @@ BoundedPage boundWebPage(const std::string& html, const WebPageLimits& limits) {
   const std::string tagged = tags.run(source);
   if (tags.cutAt() != std::string_view::npos)
     page.cuts.push_back("the page was cut at byte " + std::to_string(tags.cutAt()) + ", after " +
-                        std::to_string(limits.maxNodes) + " tags");
+                        std::to_string(webBoundsMostTags(limits)) + " tags");
   if (tags.dropped())
     page.cuts.push_back(std::to_string(tags.dropped()) + " tags nested far too deep were left out");
   source = tagged;

@@ -28,9 +28,10 @@ struct WebPageLimits {
   // table's cells twice, so each level of tables doubles the work within it.
   int maxTableDepth = 6;
   // Elements and words (the engine's boxes) of the page, each counted as the work
-  // it makes (webBoundsNodeWeight): styling looks up inherited properties through
+  // it makes (webBoundsNodeWeight, webBoundsElementWeight): an element costs the
+  // engine as much as several words, styling looks up inherited properties through
   // every ancestor, and a table measures its cells twice.
-  std::size_t maxNodes = 8'000;
+  std::size_t maxNodes = 6'000;
   // Bytes of the page's <style> sheets, together. Every rule is matched against
   // every element, so the sheets cost as much as they hold times the page's
   // elements: 32 KB of rules over a few thousand elements held a page for seconds.
@@ -38,7 +39,7 @@ struct WebPageLimits {
   // Selector steps (an element tried against a part of a style rule, and the walks
   // over siblings that some parts make) that styling a page may take; the rules
   // still to match past them are left unmatched.
-  std::size_t maxSelectorSteps = 1'500'000;
+  std::size_t maxSelectorSteps = 500'000;
   // Selector steps one rule may take at one element; a rule that takes more is left
   // out of the page (its descendant steps are tried at every ancestor in turn: five
   // parts over a tower 120 deep make millions).
@@ -66,6 +67,21 @@ const WebPageLimits& defaultWebPageLimits();
 // much for each table around it.
 constexpr std::size_t kWebNodeWeightUnit = 8;
 std::size_t webBoundsNodeWeight(int depth, int tables);
+
+// How many nodes of maxNodes one element or word is counted as, by the work the
+// engine does for it. A Chinese character is one. A word of letters is measured on
+// its own and the space after it is a box of its own. An element is a large object
+// whose whole style (some eighty properties, many looked up through every element
+// around it) is worked out, and whose box is laid out and drawn on its own; an
+// inline style is read as a style sheet of its own, and a class or id makes every
+// rule naming one try it.
+constexpr std::size_t kWebLetterWordNodes = 3;
+constexpr std::size_t kWebElementNodes = 12;
+constexpr std::size_t kWebInlineStyleNodes = 6;
+constexpr std::size_t kWebClassOrIdNodes = 3;
+// What one element costs, in units of kWebNodeWeightUnit: its box weighs as a word
+// does where it is (webBoundsNodeWeight), and the rest of its nodes (its style) once.
+std::size_t webBoundsElementWeight(int depth, int tables, bool inlineStyle, bool classOrId);
 
 // Where a cut at `at` may fall in UTF-8 `text`: not inside a character.
 std::size_t webCharacterStart(std::string_view text, std::size_t at);
