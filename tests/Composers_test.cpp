@@ -17,6 +17,7 @@
 
 #include "PlatformCommandsSupport.h"
 #include "classes/SendInvitationViewController.h"
+#include "contacts/HeadView.h"
 #include "kit/audio/AudioDevice.h"
 #include "kit/audio/AudioSession.h"
 #include "kit/foundation/Config.h"
@@ -26,6 +27,7 @@
 #include "kit/image/ImageCodec.h"
 #include "kit/image/Images.h"
 #include "kit/image/TestPictures.h"
+#include "kit/media/CaptureDevice.h"
 #include "kit/services/AnalyticsService.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/AlbumPickerController.h"
@@ -40,12 +42,14 @@
 #include "media/RecorderManager.h"
 #include "messages/ChooseModeViewController.h"
 #include "messages/HomeworkListOutboxListDTO.h"
+#include "messages/RecipientListTableViewCell.h"
 #include "messages/HomeworkViewController.h"
 #include "messages/SavePhotoToSandboxM.h"
 #include "messages/SendCommentViewController.h"
 #include "messages/SendNotificationViewController.h"
 #include "messages/SendOfficeMessageViewController.h"
 #include "messages/SubjectSelectViewController.h"
+#include "messages/TemplateSearchViewController.h"
 #include "ui/UIColorExpanded.h"
 #include "standin/MessageCommands.h"
 #include "votes/VoteViewController.h"
@@ -96,6 +100,8 @@ class ComposerTest : public PlatformCommandsTest {
     RecorderManager::sharedManager().reset();
     kit::Config::shared().set("audio.device", "null");
     kit::Config::shared().set("audio.recordPermission", true);
+    kit::Config::shared().set("camera.source", "pattern");
+    kit::media::CaptureDevice::resetDevices();
     // Drops the file device, so that the next recording reads the fixture from its start.
     kit::audio::AudioDevice::current();
     kit::AlbumPickerController::resetLibrary();
@@ -120,15 +126,75 @@ class ComposerTest : public PlatformCommandsTest {
     composer.homeworkContentStr = text;
   }
 
+  // The bar's button with `name` under its picture.
+  static std::shared_ptr<kit::Button> barButton(const HomeworkViewController& composer, const std::string& name) {
+    for (const auto& cell : composer.toolBar->subviews()) {
+      std::shared_ptr<kit::Button> button;
+      bool named = false;
+      for (const auto& part : cell->subviews()) {
+        if (auto b = std::dynamic_pointer_cast<kit::Button>(part)) button = b;
+        if (auto label = std::dynamic_pointer_cast<kit::Label>(part); label && label->text() == name) named = true;
+      }
+      if (named && button) return button;
+    }
+    return nullptr;
+  }
+
+  // A finger on the bar's button named `name`.
+  void tapBar(const HomeworkViewController& composer, const std::string& name) {
+    ASSERT_TRUE(driver.tap(barButton(composer, name))) << name;
+    driver.advance(0.5);  // a pushed screen slides in
+  }
+
+  // Row `index` of the form as the table shows it.
+  std::shared_ptr<HomeworkTableViewCell> formRow(const HomeworkViewController& composer, int index) {
+    window->layoutPass();
+    composer.homeworkTableView->layoutSubviews();
+    return std::dynamic_pointer_cast<HomeworkTableViewCell>(
+        composer.homeworkTableView->cellForRowAtIndexPath(kit::IndexPath{0, index}));
+  }
+
+  // "图片", then the sheet's choice ("拍照" or "相册").
+  void choosePhotoSource(const HomeworkViewController& composer, const std::string& source) {
+    tapBar(composer, "图片");
+    ASSERT_TRUE(driver.tapSheetButton(source)) << source;
+    driver.advance(0.5);
+  }
+
+  // Ticks the album's pictures `indexes` (from 0) with a finger.
+  void tickAlbumPictures(const std::vector<int>& indexes) {
+    for (int index : indexes) {
+      ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("photo " + std::to_string(index + 1)))) << index;
+    }
+  }
+
   void addPhotos(HomeworkViewController& composer, std::vector<kit::ImagePtr> pictures) {
     kit::AlbumPickerController::setLibrary(pictures);
-    composer.selectPhotoFromAlbum();
-    driver.settle();
+    choosePhotoSource(composer, "相册");
     auto picker = std::dynamic_pointer_cast<kit::AlbumPickerController>(driver.topViewController());
     ASSERT_TRUE(picker);
-    for (int i = 0; i < static_cast<int>(pictures.size()); ++i) ASSERT_TRUE(picker->toggle(i));
-    picker->done();
-    driver.settle();
+    std::vector<int> all;
+    for (int i = 0; i < static_cast<int>(pictures.size()); ++i) all.push_back(i);
+    tickAlbumPictures(all);
+    ASSERT_TRUE(driver.tapText(kit::AlbumPickerController::kDoneTitle));
+    driver.advance(0.5);
+  }
+
+  // The camera sees `picture`: its shutter takes it.
+  static void cameraSees(int width, int height) {
+    const std::string file = kit::paths::join(kit::paths::tmp(), "composer-camera.jpg");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << kit::image::testing::jpegOf(width, height, {200, 120, 40, 255});
+    kit::Config::shared().set("camera.source", "pictures");
+    kit::Config::shared().set("camera.pictures", kit::Json::array({file}));
+    kit::media::CaptureDevice::resetDevices();
+  }
+
+  // The shutter of the camera screen shown.
+  void takePicture() {
+    auto camera = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
+    ASSERT_TRUE(camera);
+    ASSERT_TRUE(driver.tap(camera->shutterButton()));
+    driver.advance(0.5);
   }
 
   bool hudShows(const std::string& text) const {
@@ -138,7 +204,7 @@ class ComposerTest : public PlatformCommandsTest {
 
   // Confirms a send and waits for the road's end: a tip, or the sent tip.
   void confirmSend(HomeworkViewController& composer) {
-    composer.sendBtnClicked();
+    ASSERT_TRUE(driver.tap(composer.toolBar->sendButton()));
     ASSERT_TRUE(driver.tapAlertButton("确认"));
     ASSERT_TRUE(driver.runUntil([&] { return !composer.isSending() || hudShows(HomeworkViewController::kSentTip); },
                                 20.0));
@@ -179,13 +245,139 @@ class ComposerTest : public PlatformCommandsTest {
   // Records `seconds` from the file device through the composer's voice button.
   void record(HomeworkViewController& composer, double seconds) {
     RecorderManager& recorder = RecorderManager::sharedManager();
-    composer.startRecord();
-    ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }))
-        << "alert: " << (driver.topAlert() ? driver.topAlert()->title() : "none") << ", tips: "
-        << (driver.hudTexts().empty() ? "none" : driver.hudTexts().front());
-    keepRecording(seconds);
-    composer.endRecordAndSend(nullptr);
+    ASSERT_TRUE(driver.holdWhile(composer.toolBar->toolBarBtn(), [&] {
+      ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }))
+          << "alert: " << (driver.topAlert() ? driver.topAlert()->title() : "none") << ", tips: "
+          << (driver.hudTexts().empty() ? "none" : driver.hudTexts().front());
+      keepRecording(seconds);
+    }));
     ASSERT_TRUE(driver.runUntil([&] { return composer.m_duration > 0; }, 10.0));
+  }
+
+  // The recipients row's add button: the picker, its groups loaded.
+  std::shared_ptr<RecipientListViewController> openRecipients(const HomeworkViewController& composer) {
+    auto recipients = formRow(composer, 0);
+    EXPECT_TRUE(recipients && driver.tap(recipients->addRecipientBtn()));
+    driver.advance(0.5);
+    auto picker = std::dynamic_pointer_cast<RecipientListViewController>(navigation->topViewController());
+    EXPECT_TRUE(picker);
+    if (!picker) return nullptr;
+    EXPECT_TRUE(driver.runUntil([&] { return picker->_friendsData.has_value(); }, 10.0));
+    driver.advance(0.1);
+    return picker;
+  }
+
+  // The tick on the header of group `section`: the whole group.
+  void tickRecipientGroup(RecipientListViewController& picker, int section) {
+    picker.recipientTableView->layoutSubviews();
+    auto head = std::dynamic_pointer_cast<HeadView>(picker.recipientTableView->headerViewForSection(section));
+    ASSERT_TRUE(head);
+    std::shared_ptr<kit::Button> tick;
+    for (const auto& part : head->subviews()) {
+      auto b = std::dynamic_pointer_cast<kit::Button>(part);
+      if (b && b != head->bgButton()) tick = b;
+    }
+    ASSERT_TRUE(tick);
+    ASSERT_TRUE(driver.tap(tick));
+  }
+
+  // The tick of person `row` in group `section`, the group opened first.
+  void tickRecipient(RecipientListViewController& picker, int section, int row) {
+    if (!picker._friendsData->at(static_cast<std::size_t>(section))->isOpened()) {
+      picker.recipientTableView->layoutSubviews();
+      auto head = std::dynamic_pointer_cast<HeadView>(picker.recipientTableView->headerViewForSection(section));
+      ASSERT_TRUE(head);
+      ASSERT_TRUE(driver.tap(head->bgButton()));
+    }
+    picker.recipientTableView->layoutSubviews();
+    auto cell = std::dynamic_pointer_cast<RecipientListTableViewCell>(
+        picker.recipientTableView->cellForRowAtIndexPath(kit::IndexPath{section, row}));
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver.tap(cell->selectBtn()));
+  }
+
+  // The picker's "完成".
+  void recipientsDone(RecipientListViewController& picker) {
+    ASSERT_TRUE(driver.tap(picker.m_rightBtn));
+    driver.advance(0.5);
+  }
+
+  // A finger turns the timing wheel's day wheel by `rows` (up: later days) and lifts.
+  void turnDayWheel(HomeworkViewController& composer, int rows) {
+    auto picker = composer.timingDatePicker();
+    const kit::Rect days = picker->wheelRect(0);
+    const kit::Point at = picker->convertPoint({days.midX(), days.midY()}, window.get());
+    const double dy = -rows * kit::DatePicker::kRowHeight;
+    ASSERT_TRUE(driver.dragAt({at, {at.x, at.y + dy / 4}, {at.x, at.y + dy / 2}, {at.x, at.y + dy * 3 / 4},
+                               {at.x, at.y + dy}}));
+    driver.advance(kit::DatePicker::kSettleDuration);
+  }
+
+  // Drags `table` until row `index` of section 0 lies whole in its shown part.
+  void scrollRowIntoView(const std::shared_ptr<kit::TableView>& table, int index) {
+    window->layoutPass();
+    const kit::Rect rect = table->rectForRowAtIndexPath(kit::IndexPath{0, index});
+    const double top = table->contentOffset().y, height = table->bounds().height();
+    if (rect.minY() >= top && rect.maxY() <= top + height) return;
+    const double y = std::max(0.0, std::min(rect.minY(), table->contentSize().height - height));
+    ASSERT_TRUE(driver.scrollTo(table, {0, y}));
+    table->layoutSubviews();
+  }
+
+  // Option row `index` of the vote screen, dragged into view.
+  std::shared_ptr<VoteTableViewCell> voteRow(VoteViewController& vote, int index) {
+    scrollRowIntoView(vote.voteTableView(), index);
+    vote.voteTableView()->layoutSubviews();
+    return std::dynamic_pointer_cast<VoteTableViewCell>(
+        vote.voteTableView()->cellForRowAtIndexPath(kit::IndexPath{0, index}));
+  }
+
+  // Makes the vote screen hold `options` as a person does: rows dropped from the top
+  // by a sideways drag and the delete button it reveals, rows added with the add
+  // button, each text typed over the old one and ended with the return key.
+  void enterVoteOptions(VoteViewController& vote, const std::vector<std::string>& options) {
+    while (vote.voteOptionsArr().size() > options.size()) {
+      auto first = voteRow(vote, 0);
+      ASSERT_TRUE(first);
+      auto field = first->optionContent();
+      const kit::Point p = field->convertToWindow({field->bounds().midX(), field->bounds().midY()});
+      ASSERT_TRUE(driver.dragAt({p, {p.x - 30, p.y}, {p.x - 60, p.y}, {p.x - 90, p.y}}));
+      ASSERT_TRUE(driver.tap(first->deleteOptionBtn()));
+    }
+    while (vote.voteOptionsArr().size() < options.size()) {
+      const std::size_t rows = vote.voteOptionsArr().size();
+      if (rows > 0) voteRow(vote, static_cast<int>(rows) - 1);
+      const auto table = vote.voteTableView();
+      const double bottom = std::max(0.0, table->contentSize().height - table->bounds().height());
+      if (table->contentOffset().y < bottom) {
+        ASSERT_TRUE(driver.scrollTo(table, {0, bottom}));
+      }
+      ASSERT_TRUE(driver.tap(vote.addOptionBtn())) << rows;
+    }
+    for (std::size_t i = 0; i < options.size(); ++i) {
+      auto cell = voteRow(vote, static_cast<int>(i));
+      ASSERT_TRUE(cell);
+      auto field = cell->optionContent();
+      ASSERT_TRUE(driver.typeText(field, ""));
+      const std::size_t old = field->text().size();
+      if (old > 0) driver.deleteBackward(field, static_cast<int>(old));
+      ASSERT_TRUE(driver.typeText(field, options[i]));
+      ASSERT_TRUE(driver.pressReturn(field));
+    }
+    ASSERT_EQ(vote.voteOptionsArr(), options);
+  }
+
+  // The notice's "投票": the vote screen.
+  std::shared_ptr<VoteViewController> openVote(const HomeworkViewController& composer) {
+    tapBar(composer, "投票");
+    driver.advance(0.5);
+    return std::dynamic_pointer_cast<VoteViewController>(navigation->topViewController());
+  }
+
+  // The vote screen's "完成".
+  void voteDone(VoteViewController& vote) {
+    ASSERT_TRUE(driver.tap(vote.doneBtn()));
+    driver.advance(0.5);
   }
 
   std::shared_ptr<kit::Window> window;
@@ -207,29 +399,25 @@ TEST_F(ComposerTest, AHomeworkWrittenWithTheDriverGoesOutInOrderAndTheNextFormKe
   EXPECT_TRUE(composer->classRoomIdsStr.empty()) << "nothing was sent before";
 
   // Recipients: the whole class from the picker.
-  composer->addRecipientBtnActionDelegate(*std::make_shared<kit::Button>());
-  driver.settle();
-  auto picker = std::dynamic_pointer_cast<RecipientListViewController>(navigation->topViewController());
+  auto picker = openRecipients(*composer);
   ASSERT_TRUE(picker);
-  ASSERT_TRUE(driver.runUntil([&] { return picker->_friendsData.has_value(); }, 10.0));
   int section = -1;
   for (std::size_t i = 0; i < picker->_friendsData->size(); ++i) {
     if ((*picker->_friendsData)[i]->group_id == "1") section = static_cast<int>(i);
   }
   ASSERT_GE(section, 0);
   const std::string className = (*picker->_friendsData)[static_cast<std::size_t>(section)]->group_name;
-  auto tick = std::make_shared<kit::Button>();
-  tick->setTag(section);
-  picker->selectAllFriendBtnAction(*tick);
-  picker->doneBtnAction(*tick);
-  driver.settle();
+  tickRecipientGroup(*picker, section);
+  recipientsDone(*picker);
   EXPECT_EQ(composer->classRoomIdsStr, "1");
   EXPECT_EQ(composer->userIdsStr, "");
   EXPECT_EQ(composer->recipientPerson, className);
 
   // Subject: 语文 from the subject picker.
-  composer->selectSubjectBtnActionDelegate(*tick);
-  driver.settle();
+  auto subjectRow = formRow(*composer, 1);
+  ASSERT_TRUE(subjectRow);
+  ASSERT_TRUE(driver.tap(subjectRow->selectSubjectBtn()));
+  driver.advance(0.5);
   auto subjects = std::dynamic_pointer_cast<SubjectSelectViewController>(navigation->topViewController());
   ASSERT_TRUE(subjects);
   ASSERT_TRUE(driver.runUntil([&] { return !subjects->subjectArr.empty(); }, 10.0));
@@ -242,8 +430,7 @@ TEST_F(ComposerTest, AHomeworkWrittenWithTheDriverGoesOutInOrderAndTheNextFormKe
   EXPECT_EQ(composer->subjectId, "1");
 
   // Text: the saved template from the chooser.
-  composer->toolBarBtnActionDelegate(2);
-  driver.settle();
+  tapBar(*composer, "模板");
   auto chooser = std::dynamic_pointer_cast<ChooseModeViewController>(navigation->topViewController());
   ASSERT_TRUE(chooser);
   ASSERT_TRUE(driver.runUntil([&] { return !chooser->templateListArr.empty(); }, 10.0));
@@ -263,10 +450,11 @@ TEST_F(ComposerTest, AHomeworkWrittenWithTheDriverGoesOutInOrderAndTheNextFormKe
   record(*composer, 3.0);
   EXPECT_EQ(composer->m_duration, 3);
 
-  // A send time: the wheel turned to now.
-  composer->toolBarBtnActionDelegate(3);
+  // A send time: the day wheel turned to tomorrow and back to today, now.
+  tapBar(*composer, "定时");
   EXPECT_FALSE(composer->timingDatePicker()->isHidden());
-  composer->timingDatePicker()->setDate(kit::Date::now(), true);
+  turnDayWheel(*composer, 1);
+  turnDayWheel(*composer, -1);
   ASSERT_EQ(composer->timingStr.size(), 16u);
   EXPECT_EQ(composer->timingDateStr, composer->timingStr.substr(5));
 
@@ -315,7 +503,8 @@ TEST_F(ComposerTest, AHomeworkWrittenWithTheDriverGoesOutInOrderAndTheNextFormKe
   }
   std::vector<std::string> events;
   for (const auto& e : kit::AnalyticsService::shared().events()) events.push_back(e.eventId);
-  EXPECT_EQ(events, (std::vector<std::string>{"HomeworkModuleClick", "HomeworkTimingClick", "NotifySendClick"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"HomeworkModuleClick", "HomeworkPicClick", "HomeworkAudioClick",
+                                              "HomeworkTimingClick", "NotifySendClick"}));
 
   // The screen pops a second later.
   kit::RunLoop::main().advance(1.0);
@@ -464,24 +653,65 @@ TEST_F(ComposerTest, AnUploadAnsweredWithAnExpiredSessionEndsTheRoad) {
   EXPECT_EQ(kit::UserDefaults::standard().stringForKey(KEY_IS_OUTDEATE_TOKEN), "1");
 }
 
-TEST_F(ComposerTest, ADoubleConfirmSendsOneMessage) {
+// While a send runs its spinner covers the screen: a second finger on the send area
+// reaches nothing and asks nothing, and the message goes once.
+TEST_F(ComposerTest, ASecondSendDuringTheRoadIsNotReachedAndOneMessageGoes) {
   auto composer = open<HomeworkViewController>();
   fill(*composer, "整理书包");
   addPhotos(*composer, {composerPicture(30, 30)});
   platform.clearReceived();
-  composer->sendBtnClicked();
+  platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "sendMessageAttachment"; });
+  ASSERT_TRUE(driver.tap(composer->toolBar->sendButton()));
   ASSERT_TRUE(driver.tapAlertButton("确认"));
   ASSERT_TRUE(composer->isSending());
-  // The send area fires on touch down: a second alert while the upload runs.
-  composer->sendBtnClicked();
-  ASSERT_TRUE(driver.tapAlertButton("确认"));
-  composer->alertClickedButtonAtIndex(HomeworkViewController::kSendAlertTag, 0);
-  EXPECT_FALSE(composer->m_rightBtn->isEnabled()) << "a cancel during the road leaves the history button off";
+  ASSERT_TRUE(platform.waitForHeld(1));
+  EXPECT_FALSE(driver.tap(composer->toolBar->sendButton())) << "the spinner takes the touch";
+  EXPECT_EQ(driver.topAlert(), nullptr);
+  EXPECT_FALSE(composer->m_rightBtn->isEnabled()) << "the history button is off during the road";
+  platform.holdRequests({});
+  platform.releaseAllHeld();
   ASSERT_TRUE(driver.runUntil([&] { return hudShows(HomeworkViewController::kSentTip); }, 20.0));
   EXPECT_EQ(composerRequests(platform, "sendMessageAttachment").size(), 1u);
   auto message = composerRequests(platform, "sendMessage");
   ASSERT_EQ(message.size(), 1u);
   EXPECT_FALSE(message[0].field("picUrls").value_or("").empty());
+}
+
+// The office composer sends its voice note without a spinner: a second finger on the
+// send area during the upload asks again, and a second confirm sends nothing more; a
+// cancel during the road leaves the history button off.
+TEST_F(ComposerTest, ADoubleConfirmSendsOneMessage) {
+  platform.registerCommand(standin::Service::Terminal, "sendOfficeMessage", [](const standin::CommandRequest&) {
+    return standin::Reply(kit::Json{{"ret", 0}, {"msg", ""}});
+  });
+  auto composer = open<SendOfficeMessageViewController>();
+  composer->classRoomIdsStr = "g1";
+  composer->recipientPerson = "教务处";
+  composer->homeworkContentStr = "周五教研";
+  const std::string voicePath = kit::paths::join(kit::paths::tmp(), "composer-double.spx");
+  std::ofstream(voicePath, std::ios::binary | std::ios::trunc) << "OggS";
+  composer->recordingFinishedWithFileName(voicePath, 5.0);
+  driver.settle();
+  platform.clearReceived();
+  platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "sendMessageAttachment"; });
+  ASSERT_TRUE(driver.tap(composer->toolBar->sendButton()));
+  ASSERT_TRUE(driver.tapAlertButton("确认"));
+  ASSERT_TRUE(composer->isSending());
+  ASSERT_TRUE(platform.waitForHeld(1));
+  // The send area fires on touch down: a second alert while the upload runs.
+  ASSERT_TRUE(driver.tap(composer->toolBar->sendButton()));
+  ASSERT_TRUE(driver.tapAlertButton("确认"));
+  ASSERT_TRUE(driver.tap(composer->toolBar->sendButton()));
+  ASSERT_TRUE(driver.tapAlertButton("取消"));
+  EXPECT_FALSE(composer->m_rightBtn->isEnabled()) << "a cancel during the road leaves the history button off";
+  platform.holdRequests({});
+  platform.releaseAllHeld();
+  ASSERT_TRUE(driver.runUntil([&] { return hudShows(HomeworkViewController::kSentTip); }, 20.0))
+      << (driver.hudTexts().empty() ? "no tip" : driver.hudTexts().front());
+  EXPECT_EQ(composerRequests(platform, "sendMessageAttachment").size(), 1u);
+  auto message = composerRequests(platform, "sendOfficeMessage");
+  ASSERT_EQ(message.size(), 1u);
+  EXPECT_FALSE(message[0].field("voiceUrl").value_or("").empty());
 }
 
 TEST_F(ComposerTest, VoiceLengthsAndTheTimeOut) {
@@ -522,7 +752,9 @@ TEST_F(ComposerTest, VoiceLengthsAndTheTimeOut) {
   EXPECT_FALSE(std::filesystem::exists(longOne)) << "the replaced recording is deleted";
   EXPECT_TRUE(audioButton->hasActions(kit::controlEvent::TouchDown)) << "the voice button works again";
 
-  composer->deleteRecordVoiceBtnActionDelegate(*audioButton);
+  auto voiceRow = formRow(*composer, 4);
+  ASSERT_TRUE(voiceRow);
+  ASSERT_TRUE(driver.tap(voiceRow->selectSubjectBtn())) << "the cross on the voice bubble";
   EXPECT_EQ(composer->m_duration, 0);
   EXPECT_FALSE(composer->audioFilePath.has_value());
   EXPECT_FALSE(std::filesystem::exists(kit::paths::join(scratch, "timed-out.spx"))) << "the deleted one is gone";
@@ -603,7 +835,7 @@ TEST_F(ComposerTest, TheLeaveAlertAsksWhenAnythingWasWritten) {
       std::ofstream(voicePath) << "OggS";
       composer->recordingFinishedWithFileName(voicePath, 5.0);
     }
-    composer->backBtnToClicked();
+    ASSERT_TRUE(driver.tap(composer->backBtn()));
     driver.settle();
     auto alert = driver.topAlert();
     EXPECT_EQ(alert != nullptr, c.asks);
@@ -654,10 +886,11 @@ TEST_F(ComposerTest, EveryComposerShowsItsBackArrowAndATapOnItLeaves) {
 
 TEST_F(ComposerTest, TheReturnKeyRestoresTheViewAfterAnotherScreenWasShown) {
   auto composer = open<HomeworkViewController>();
-  composer->toolBarBtnActionDelegate(2);  // the templates, then back
-  driver.settle();
-  navigation->popViewController(false);
-  driver.settle();
+  tapBar(*composer, "模板");  // the templates, then back
+  auto chooser = std::dynamic_pointer_cast<ChooseModeViewController>(navigation->topViewController());
+  ASSERT_TRUE(chooser);
+  ASSERT_TRUE(driver.tap(chooser->backBtn()));
+  driver.advance(0.5);
   ASSERT_EQ(navigation->topViewController(), composer);
   kit::Rect frame = composer->view()->frame();
   composer->view()->setFrame(kit::Rect(frame.x(), -100, frame.width(), frame.height()));
@@ -674,37 +907,32 @@ TEST_F(ComposerTest, AlbumPicksAndTheCameraKeepToEightPhotos) {
 
   // Four more is one too many: the alert, the picker stays.
   kit::AlbumPickerController::setLibrary(std::vector<kit::ImagePtr>(4, composerPicture(20, 20)));
-  composer->selectPhotoFromAlbum();
-  driver.settle();
+  choosePhotoSource(*composer, "相册");
   auto picker = std::dynamic_pointer_cast<kit::AlbumPickerController>(driver.topViewController());
   ASSERT_TRUE(picker);
-  for (int i = 0; i < 4; ++i) picker->toggle(i);
-  picker->done();
-  driver.settle();
+  tickAlbumPictures({0, 1, 2, 3});
+  ASSERT_TRUE(driver.tapText(kit::AlbumPickerController::kDoneTitle));
   ASSERT_TRUE(driver.topAlert());
   EXPECT_EQ(driver.topAlert()->message(), "最多选择8张图片");
   EXPECT_EQ(driver.topViewController(), picker);
-  driver.tapAlertButton("确定");
-  picker->finishPicking({});
-  driver.settle();
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  // All four unticked: "完成" with nothing.
+  tickAlbumPictures({0, 1, 2, 3});
+  ASSERT_TRUE(driver.tapText(kit::AlbumPickerController::kDoneTitle));
   ASSERT_TRUE(driver.topAlert());
   EXPECT_EQ(driver.topAlert()->message(), "请选择照片");
-  driver.tapAlertButton("确定");
-  picker->cancel();
-  driver.settle();
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  ASSERT_TRUE(driver.tapText(kit::AlbumPickerController::kCancelTitle));
+  driver.advance(0.5);
 
   // The camera opens with 7 and refuses at 8.
   addPhotos(*composer, {composerPicture(20, 20), composerPicture(20, 20)});
   ASSERT_EQ(composer->photos().size(), 7u);
-  composer->actionSheetClickedButtonAtIndex(HomeworkViewController::kPhotoSheetTag, 0);
-  driver.settle();
-  auto camera = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
-  ASSERT_TRUE(camera);
-  camera->finishPicking({kit::kMediaTypeImage, composerPicture(20, 20), nullptr, ""});
-  driver.settle();
+  cameraSees(20, 20);
+  choosePhotoSource(*composer, "拍照");
+  takePicture();
   ASSERT_EQ(composer->photos().size(), 8u);
-  composer->actionSheetClickedButtonAtIndex(HomeworkViewController::kPhotoSheetTag, 0);
-  driver.settle();
+  choosePhotoSource(*composer, "拍照");
   ASSERT_TRUE(driver.topAlert());
   EXPECT_EQ(driver.topAlert()->message(), "照片已满,请删除照片后再添加");
 }
@@ -739,8 +967,8 @@ TEST_F(ComposerTest, ThePickersOpenAsAskedAndLeaveTheStatusBarLight) {
     app.setStatusBarStyle(kit::StatusBarStyle::Default);
     std::shared_ptr<kit::ViewController> shown;
     if (c.camera) {
-      composer->actionSheetClickedButtonAtIndex(HomeworkViewController::kPhotoSheetTag, 0);
-      driver.settle();
+      cameraSees(20, 20);
+      choosePhotoSource(*composer, "拍照");
       auto camera = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
       ASSERT_TRUE(camera);
       shown = camera;
@@ -751,22 +979,21 @@ TEST_F(ComposerTest, ThePickersOpenAsAskedAndLeaveTheStatusBarLight) {
       EXPECT_TRUE(camera->showsCameraControls());
       EXPECT_FALSE(camera->isNavigationBarHidden());
       if (c.pick) {
-        camera->finishPicking({kit::kMediaTypeImage, composerPicture(20, 20), nullptr, ""});
+        ASSERT_TRUE(driver.tap(camera->shutterButton()));
       } else {
-        camera->cancel();
+        ASSERT_TRUE(driver.tapText(kit::ImagePickerController::kCancelTitle));
       }
     } else {
       kit::AlbumPickerController::setLibrary({composerPicture(20, 20)});
-      composer->selectPhotoFromAlbum();
-      driver.settle();
+      choosePhotoSource(*composer, "相册");
       auto album = std::dynamic_pointer_cast<kit::AlbumPickerController>(driver.topViewController());
       ASSERT_TRUE(album);
       shown = album;
       if (c.pick) {
-        ASSERT_TRUE(album->toggle(0));
-        album->done();
+        tickAlbumPictures({0});
+        ASSERT_TRUE(driver.tapText(kit::AlbumPickerController::kDoneTitle));
       } else {
-        album->cancel();
+        ASSERT_TRUE(driver.tapText(kit::AlbumPickerController::kCancelTitle));
       }
     }
     driver.advance(1.0);  // the dismissal's animation
@@ -786,8 +1013,7 @@ TEST_F(ComposerTest, AScaledPictureHasTheAskedSize) {
 
 TEST_F(ComposerTest, ADragOnTheTimingWheelsSetsTheTimedSend) {
   auto composer = open<HomeworkViewController>();
-  composer->toolBarBtnActionDelegate(3);
-  driver.settle();
+  tapBar(*composer, "定时");
   auto picker = composer->timingDatePicker();
   ASSERT_FALSE(picker->isHidden());
   EXPECT_EQ(picker->datePickerMode(), kit::DatePicker::Mode::DateAndTime);
@@ -809,19 +1035,31 @@ TEST_F(ComposerTest, ADragOnTheTimingWheelsSetsTheTimedSend) {
 // casts its shadow.
 TEST_F(ComposerTest, TheWheelsBarChangesNothingAndTheTemplatePanelCastsItsShadow) {
   auto composer = open<HomeworkViewController>();
-  composer->toolBarBtnActionDelegate(3);
-  const kit::Date may = *kit::DateFormatter("yyyy-MM-dd HH:mm").parse("2035-05-03 08:05");
-  composer->timingDatePicker()->setDate(may, true);
+  tapBar(*composer, "定时");
+  turnDayWheel(*composer, 3);
+  const std::string chosen = composer->timingStr;
+  ASSERT_FALSE(chosen.empty());
+  // The bar is made on its own, not shown over the wheel: put in the window, a finger
+  // on each of its buttons changes nothing.
   auto bar = composer->timingToolBar();
   ASSERT_EQ(bar->items().size(), 3u);
   EXPECT_EQ(bar->items()[0]->title(), "取消");
   EXPECT_TRUE(bar->items()[1]->isFlexibleSpace());
   EXPECT_EQ(bar->items()[2]->title(), "完成");
-  for (const auto& item : bar->items()) item->trigger();
-  EXPECT_EQ(composer->timingStr, "2035-05-03 08:05");
+  bar->setFrame(kit::Rect(0, 20, 320, 44));
+  window->addSubview(bar);
+  ASSERT_TRUE(driver.tapToolbarItem(bar, "取消"));
+  ASSERT_TRUE(driver.tapToolbarItem(bar, "完成"));
+  bar->removeFromSuperview();
+  EXPECT_EQ(composer->timingStr, chosen);
   EXPECT_FALSE(composer->timingDatePicker()->isHidden());
 
-  composer->saveModelBtnActionDelegate(*composer->toolBar->toolBarBtn());
+  // A touch on the form puts the wheel away; then "保存为模板".
+  ASSERT_TRUE(driver.tapEmptySpot(composer->homeworkTableView));
+  EXPECT_TRUE(composer->timingDatePicker()->isHidden());
+  auto voiceRow = formRow(*composer, 4);
+  ASSERT_TRUE(voiceRow);
+  ASSERT_TRUE(driver.tap(voiceRow->saveModelBtn()));
   auto panel = composer->saveModelView;
   ASSERT_TRUE(panel);
   EXPECT_EQ(panel->shadowOffset().width, 1);
@@ -841,8 +1079,10 @@ TEST_F(ComposerTest, TheMicrophoneIsAskedForInEveryComposer) {
     } else {
       composer = open<HomeworkViewController>();
     }
-    composer->startRecord();
-    ASSERT_TRUE(driver.runUntil([&] { return driver.topAlert() != nullptr; }));
+    ASSERT_TRUE(driver.holdWhile(composer->toolBar->toolBarBtn(), [&] {
+      ASSERT_TRUE(driver.runUntil([&] { return driver.topAlert() != nullptr; }));
+    }));
+    ASSERT_TRUE(driver.topAlert());
     EXPECT_EQ(driver.topAlert()->title(), "无法录音");
     EXPECT_EQ(driver.topAlert()->message(), "请在“设置-隐私-麦克风”选项中允许xx访问你的麦克风");
     EXPECT_FALSE(RecorderManager::sharedManager().isRecording());
@@ -852,11 +1092,15 @@ TEST_F(ComposerTest, TheMicrophoneIsAskedForInEveryComposer) {
   // Systems before 7 have no such question: the recording starts at once.
   kit::Config::shared().set("device.systemVersion", "6.1");
   auto composer = open<HomeworkViewController>();
-  composer->startRecord();
-  EXPECT_TRUE(RecorderManager::sharedManager().isRecording());
-  EXPECT_TRUE(composer->recordTipView);
-  EXPECT_EQ(driver.topAlert(), nullptr);
-  composer->cancenRecord();
+  // The finger goes down on the voice button and slides off it: the recording is given up.
+  ASSERT_TRUE(driver.holdWhile(
+      composer->toolBar->toolBarBtn(),
+      [&] {
+        EXPECT_TRUE(RecorderManager::sharedManager().isRecording());
+        EXPECT_TRUE(composer->recordTipView);
+        EXPECT_EQ(driver.topAlert(), nullptr);
+      },
+      true));
   EXPECT_FALSE(RecorderManager::sharedManager().isRecording());
   kit::Config::shared().set("device.systemVersion", "8.0");
 }
@@ -884,16 +1128,13 @@ TEST_F(ComposerTest, TheVoteTextIsCompactJsonThatKeepsBlanksInsideOptions) {
   // Nine options through the vote screen: ids A to I, and the next vote screen
   // shows the options again.
   auto composer = open<SendNotificationViewController>();
-  composer->toolBarBtnActionDelegate(4);
-  driver.settle();
-  auto vote = std::dynamic_pointer_cast<VoteViewController>(navigation->topViewController());
+  auto vote = openVote(*composer);
   ASSERT_TRUE(vote);
   std::vector<std::string> nine;
   for (int i = 1; i <= 9; ++i) nine.push_back("选项 " + std::to_string(i));
-  vote->setVoteOptionsArr(nine);
+  enterVoteOptions(*vote, nine);
   EXPECT_TRUE(vote->addOptionBtn()->isHidden()) << "no tenth option";
-  vote->doneBtnAction(*vote->addOptionBtn());
-  driver.settle();
+  voteDone(*vote);
   EXPECT_EQ(navigation->topViewController(), composer);
   const kit::Json sent = kit::Json::parse(composer->voteJsonStr);
   ASSERT_EQ(sent.size(), 9u);
@@ -901,9 +1142,7 @@ TEST_F(ComposerTest, TheVoteTextIsCompactJsonThatKeepsBlanksInsideOptions) {
   EXPECT_EQ(sent[8]["id"], "I");
   EXPECT_EQ(sent[8]["content"], "选项 9");
   ASSERT_TRUE(composer->initialvoteOptionArr.has_value());
-  composer->toolBarBtnActionDelegate(4);
-  driver.settle();
-  auto again = std::dynamic_pointer_cast<VoteViewController>(navigation->topViewController());
+  auto again = openVote(*composer);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->voteOptionsArr(), nine);
 
@@ -911,8 +1150,9 @@ TEST_F(ComposerTest, TheVoteTextIsCompactJsonThatKeepsBlanksInsideOptions) {
   const std::string before = composer->voteJsonStr;
   for (auto options : {std::vector<std::string>{"好"}, std::vector<std::string>{"好", "  "},
                        std::vector<std::string>{"好", "一二三四五六七八九十"}}) {
-    again->setVoteOptionsArr(options);
-    again->doneBtnAction(*again->addOptionBtn());
+    driver.advance(1.5);  // the last tip, which takes the screen's touches, goes
+    enterVoteOptions(*again, options);
+    voteDone(*again);
     EXPECT_EQ(navigation->topViewController(), again);
   }
   EXPECT_TRUE(hudShows(VoteViewController::kTooFewTip) || hudShows(VoteViewController::kEmptyOptionTip) ||
@@ -926,14 +1166,11 @@ TEST_F(ComposerTest, AnAttachedVoteShowsAndCanBeRemoved) {
   auto composer = open<SendNotificationViewController>();
   ASSERT_TRUE(composer->voteView);
   EXPECT_TRUE(composer->voteView->isHidden()) << "no vote yet";
-  composer->toolBarBtnActionDelegate(4);
-  driver.settle();
-  auto vote = std::dynamic_pointer_cast<VoteViewController>(navigation->topViewController());
+  auto vote = openVote(*composer);
   ASSERT_TRUE(vote);
   const std::vector<std::string> fresh = vote->voteOptionsArr();
-  vote->setVoteOptionsArr({"同意", "不同意", "再商量"});
-  vote->doneBtnAction(*vote->addOptionBtn());
-  driver.settle();
+  enterVoteOptions(*vote, {"同意", "不同意", "再商量"});
+  voteDone(*vote);
   ASSERT_EQ(navigation->topViewController(), composer);
   ASSERT_FALSE(composer->voteJsonStr.empty());
   EXPECT_FALSE(composer->voteView->isHidden());
@@ -944,62 +1181,73 @@ TEST_F(ComposerTest, AnAttachedVoteShowsAndCanBeRemoved) {
   EXPECT_EQ(composer->voteJsonStr, "");
   EXPECT_FALSE(composer->initialvoteOptionArr.has_value());
   EXPECT_TRUE(composer->voteView->isHidden());
-  composer->toolBarBtnActionDelegate(4);
-  driver.settle();
-  auto again = std::dynamic_pointer_cast<VoteViewController>(navigation->topViewController());
+  auto again = openVote(*composer);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->voteOptionsArr(), fresh);
 }
 
 // --- Office messages ------------------------------------------------------------------------------
 
-std::shared_ptr<FriendGroup> composerGroup(const std::string& id, const std::string& name, const std::string& type,
-                                           std::vector<std::shared_ptr<Friend>> members) {
-  auto group = std::make_shared<FriendGroup>();
-  group->group_id = id;
-  group->group_name = name;
-  group->group_type = type;
-  group->group_members = std::move(members);
-  return group;
-}
-
-std::shared_ptr<Friend> composerPerson(const std::string& id, const std::string& name) {
-  auto person = std::make_shared<Friend>();
-  person->userId = id;
-  person->name = name;
-  return person;
+// Three office groups: 教务处 (王老师, 李老师), 一年级组 (李老师, 赵老师) and, at another
+// school, a second 教务处 (孙老师).
+kit::Json composerOfficeGroups() {
+  auto member = [](const char* id, const char* name) {
+    return kit::Json{{"id", id}, {"name", name}, {"tel", std::string("139") + id}, {"head_image", ""}};
+  };
+  auto group = [](const char* id, const char* name, const char* type, kit::Json members) {
+    const std::string count = std::to_string(members.size());
+    return kit::Json{{"group_id", id},
+                     {"group_name", name},
+                     {"group_members_count", count},
+                     {"group_members", std::move(members)},
+                     {"group_type", type}};
+  };
+  return {{"ret", 0},
+          {"msg", "成功"},
+          {"groupList",
+           kit::Json::array({group("g1", "教务处", "2", kit::Json::array({member("11", "王老师"), member("12", "李老师")})),
+                             group("g2", "一年级组", "3", kit::Json::array({member("12", "李老师"), member("13", "赵老师")})),
+                             group("g3", "教务处", "4", kit::Json::array({member("14", "孙老师")}))})}};
 }
 
 TEST_F(ComposerTest, OfficeRecipientTexts) {
-  auto wang = composerPerson("11", "王老师"), li = composerPerson("12", "李老师"), zhao = composerPerson("13", "赵老师");
-  auto office = composerGroup("g1", "教务处", "2", {wang, li});
-  auto grade = composerGroup("g2", "一年级组", "3", {li, zhao});
-  // A second group of the first one's name, at another school.
-  auto sun = composerPerson("14", "孙老师");
-  auto otherOffice = composerGroup("g3", "教务处", "4", {sun});
+  platform.registerCommand(standin::Service::Terminal, "getOfficeGroupInfo",
+                           [](const standin::CommandRequest&) { return standin::Reply(composerOfficeGroups()); });
+  constexpr int kWhole = -1;  // the group's own tick
   struct Case {
     const char* name;
-    RecipientGroupPeople chosen;
+    std::vector<std::pair<int, int>> ticks;  // (group, person), or (group, kWhole)
     std::string line, groupIds, groupTypes, userIds, userGroupIds, userGroupTypes;
   };
   const Case cases[] = {
-      {"a whole group", {{"g1", {wang, li}}}, "教务处", "g1", "2", "", "", ""},
-      {"part of a group", {{"g2", {zhao}}}, "赵老师", "", "", "13", "g2", "3"},
-      {"one person in two groups", {{"g1", {li}}, {"g2", {li}}}, "李老师,李老师", "", "", "12,12", "g1,g2", "2,3"},
-      {"a whole group and one person", {{"g1", {wang, li}}, {"g2", {zhao}}}, "教务处,赵老师", "g1", "2", "13", "g2",
-       "3"},
+      {"a whole group", {{0, kWhole}}, "教务处", "g1", "2", "", "", ""},
+      {"part of a group", {{1, 1}}, "赵老师", "", "", "13", "g2", "3"},
+      {"one person in two groups", {{0, 1}, {1, 0}}, "李老师,李老师", "", "", "12,12", "g1,g2", "2,3"},
+      {"a whole group and one person", {{0, kWhole}, {1, 1}}, "教务处,赵老师", "g1", "2", "13", "g2", "3"},
       // Groups of one name stay apart: each is whole or partly chosen on its own.
-      {"the second group of a name", {{"g3", {sun}}}, "教务处", "g3", "4", "", "", ""},
-      {"both groups of a name", {{"g1", {wang, li}}, {"g3", {sun}}}, "教务处,教务处", "g1,g3", "2,4", "", "", ""},
-      {"part of the first of a name", {{"g1", {wang}}}, "王老师", "", "", "11", "g1", "2"},
+      {"the second group of a name", {{2, kWhole}}, "教务处", "g3", "4", "", "", ""},
+      {"both groups of a name", {{0, kWhole}, {2, kWhole}}, "教务处,教务处", "g1,g3", "2,4", "", "", ""},
+      {"part of the first of a name", {{0, 0}}, "王老师", "", "", "11", "g1", "2"},
   };
-  auto composer = open<SendOfficeMessageViewController>();
+  // Opened for a new message, as the office list does: with the add button.
+  auto composer = std::make_shared<SendOfficeMessageViewController>();
+  composer->isShowRecipientList = true;
+  navigation->pushViewController(composer, false);
+  driver.settle();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RecipientGroupPeople chosen = c.chosen;
-    RecipientGroupPeople everyone{{"g1", {wang, li}}, {"g2", {li, zhao}}, {"g3", {sun}}};
-    kit::Button done;
-    composer->doneBtnActionDelegate(done, chosen, everyone, {office, grade, otherOffice});
+    auto picker = openRecipients(*composer);
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->_friendsData->size(), 3u);
+    for (const auto& [group, person] : c.ticks) {
+      if (person == kWhole) {
+        tickRecipientGroup(*picker, group);
+      } else {
+        tickRecipient(*picker, group, person);
+      }
+    }
+    recipientsDone(*picker);
+    ASSERT_EQ(navigation->topViewController(), composer);
     EXPECT_EQ(composer->recipientPerson, c.line);
     EXPECT_EQ(composer->classRoomIdsStr, c.groupIds);
     EXPECT_EQ(composer->groupTypes, c.groupTypes);
@@ -1096,12 +1344,9 @@ TEST_F(ComposerTest, OfficePhotosAreRedrawnSixHundredHighAndSentAtBestQuality) {
   composer->isShowRecipientList = true;
   composer->classRoomIdsStr = "g1";
   composer->homeworkContentStr = "周五教研";
-  composer->actionSheetClickedButtonAtIndex(HomeworkViewController::kPhotoSheetTag, 0);
-  driver.settle();
-  auto camera = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
-  ASSERT_TRUE(camera);
-  camera->finishPicking({kit::kMediaTypeImage, composerPicture(300, 200), nullptr, ""});
-  driver.settle();
+  cameraSees(300, 200);
+  choosePhotoSource(*composer, "拍照");
+  takePicture();
   EXPECT_TRUE(std::filesystem::is_directory(kit::paths::join(kit::paths::documents(), "images")));
   ASSERT_EQ(composer->photos().size(), 1u);
   platform.clearReceived();
@@ -1170,10 +1415,10 @@ TEST_F(ComposerTest, EachComposerHasItsKindSendTypeTitleAndHistory) {
     EXPECT_EQ(composer->smsMessageTypeStr, c.kind);
     EXPECT_EQ(composer->sendTypeStr, c.sendType);
     EXPECT_EQ(composer->titleLabel()->text(), c.title);
-    auto& table = *composer->homeworkTableView;
-    EXPECT_EQ(composer->heightForRowAtIndexPath(table, kit::IndexPath{0, 1}), c.subjectRow);
-    composer->settingBtnClicked();
-    driver.settle();
+    window->layoutPass();
+    EXPECT_EQ(composer->homeworkTableView->rectForRowAtIndexPath(kit::IndexPath{0, 1}).height(), c.subjectRow);
+    ASSERT_TRUE(driver.tap(composer->m_rightBtn));
+    driver.advance(0.5);
     auto history = std::dynamic_pointer_cast<BaseViewController>(navigation->topViewController());
     ASSERT_TRUE(history);
     EXPECT_EQ(history->titleLabel()->text(), c.history);
@@ -1205,10 +1450,40 @@ TEST_F(ComposerTest, RowHeightsFollowTheTextAndTheRecipientsLine) {
   // A tall template from the list grows the text row; one from the search does not.
   std::string tall;
   for (int i = 0; i < 12; ++i) tall += "第" + std::to_string(i) + "行\n";
-  homework->tableViewdidSelectRowAtIndexPathChooseModeViewDelegate(tall);
+  standin::messages::saveTemplate(platform.store(), kTeacherId, "14", "高高的模板", tall);
+  navigation->popViewController(false);  // the notice goes; the homework is shown again
+  driver.settle();
+  ASSERT_EQ(navigation->topViewController(), homework);
+  // Through the chooser's search.
+  tapBar(*homework, "模板");
+  auto chooser = std::dynamic_pointer_cast<ChooseModeViewController>(navigation->topViewController());
+  ASSERT_TRUE(chooser);
+  ASSERT_TRUE(driver.runUntil([&] { return !chooser->templateListArr.empty(); }, 10.0));
+  ASSERT_TRUE(driver.tap(chooser->searchBackgroundBtn));
+  driver.advance(0.5);
+  auto search = std::dynamic_pointer_cast<TemplateSearchViewController>(navigation->topViewController());
+  ASSERT_TRUE(search);
+  ASSERT_TRUE(driver.typeText(search->searchBar->searchField(), "高高的模板"));
+  ASSERT_TRUE(driver.pressReturn(search->searchBar->searchField()));
+  ASSERT_TRUE(driver.runUntil([&] { return search->templateListArr.size() == 1; }, 10.0));
+  ASSERT_TRUE(driver.tapRow(search->tableView(), kit::IndexPath{0, 0}));
+  driver.advance(0.5);
+  ASSERT_EQ(navigation->topViewController(), homework);
   EXPECT_EQ(homework->homeworkContentHeight, 162);
   EXPECT_EQ(homework->homeworkContentStr, tall);
-  homework->onReturnSelectedHomeworkModel(tall);
+  // From the chooser's list.
+  tapBar(*homework, "模板");
+  chooser = std::dynamic_pointer_cast<ChooseModeViewController>(navigation->topViewController());
+  ASSERT_TRUE(chooser);
+  ASSERT_TRUE(driver.runUntil([&] { return !chooser->templateListArr.empty(); }, 10.0));
+  int row = -1;
+  for (std::size_t i = 0; i < chooser->templateListArr.size(); ++i) {
+    if (chooser->templateListArr[i].templateText == tall) row = static_cast<int>(i);
+  }
+  ASSERT_GE(row, 0);
+  ASSERT_TRUE(driver.tapRow(chooser->tableView(), kit::IndexPath{0, row}));
+  driver.advance(0.5);
+  ASSERT_EQ(navigation->topViewController(), homework);
   const double tallHeight = kit::measureText(tall, kit::Font::system(18), 320).height;
   ASSERT_GT(tallHeight, 162 - 52);
   EXPECT_EQ(homework->homeworkContentHeight, tallHeight + 60);
@@ -1216,20 +1491,26 @@ TEST_F(ComposerTest, RowHeightsFollowTheTextAndTheRecipientsLine) {
 
 TEST_F(ComposerTest, TheTimingIsSetOnTheWheelAndCancelledByItsAlert) {
   auto composer = open<HomeworkViewController>();
-  composer->toolBarBtnActionDelegate(3);
+  tapBar(*composer, "定时");
   auto wheel = composer->timingDatePicker();
   ASSERT_FALSE(wheel->isHidden());
-  const kit::Date may = *kit::DateFormatter("yyyy-MM-dd HH:mm").parse("2035-05-03 08:05");
-  wheel->setDate(may, true);
-  EXPECT_EQ(composer->timingDateStr, "05-03 08:05");
-  EXPECT_EQ(composer->timingStr, "2035-05-03 08:05");
-  composer->timingCancelBtnDelegate(*composer->toolBar->toolBarBtn());
+  // Five days on, same time.
+  const kit::Date later = kit::DatePicker::turned(wheel->date(), kit::DatePicker::Wheel::Day, 5);
+  turnDayWheel(*composer, 5);
+  EXPECT_EQ(composer->timingDateStr, kit::DateFormatter("MM-dd HH:mm").format(later));
+  EXPECT_EQ(composer->timingStr, kit::DateFormatter("yyyy-MM-dd HH:mm").format(later));
+  // A touch on the form puts the wheel away.
+  ASSERT_TRUE(driver.tapEmptySpot(composer->homeworkTableView));
+  EXPECT_TRUE(wheel->isHidden());
+  // A finger on the time shown in the voice row asks whether to cancel it.
+  auto voiceRow = formRow(*composer, 4);
+  ASSERT_TRUE(voiceRow);
+  ASSERT_TRUE(driver.tap(voiceRow->timingCancelBtnView()));
   ASSERT_TRUE(driver.topAlert());
   EXPECT_EQ(driver.topAlert()->message(), "是否确定取消定时");
   ASSERT_TRUE(driver.tapAlertButton("确定"));
   EXPECT_EQ(composer->timingDateStr, "");
   EXPECT_EQ(composer->timingStr, "");
-  composer->hiddenKeyboardBtnAction(*composer->hiddenKeyboardBtn());
   EXPECT_TRUE(wheel->isHidden());
 }
 
@@ -1252,12 +1533,14 @@ TEST_F(ComposerTest, SavingATemplateChecksTheTitleWithoutBlanksAndSendsItAsTyped
     SCOPED_TRACE(c.name);
     kit::RunLoop::main().advance(1.0);  // the last tip goes
     composer->homeworkContentStr = c.text;
-    composer->saveModelBtnActionDelegate(*composer->toolBar->toolBarBtn());
+    auto voiceRow = formRow(*composer, 4);
+    ASSERT_TRUE(voiceRow);
+    ASSERT_TRUE(driver.tap(voiceRow->saveModelBtn()));
+    ASSERT_TRUE(composer->saveModelView);
     ASSERT_FALSE(composer->saveModelView->isHidden());
-    kit::TextView title;
-    title.setText(c.title);
+    ASSERT_TRUE(driver.typeText(composer->saveModelView->reasonContentTextView(), c.title));
     platform.clearReceived();
-    composer->sureBtnActionApplyReasonViewDelegate(nullptr, title);
+    ASSERT_TRUE(driver.tap(composer->saveModelView->sureBtn()));
     EXPECT_TRUE(composer->saveModelView->isHidden());
     if (c.tip) {
       EXPECT_TRUE(hudShows(c.tip));

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlatformCommandsSupport.h"
@@ -20,6 +21,7 @@
 #include "classes/InvitationListViewController.h"
 #include "classes/SendInvitationViewController.h"
 #include "contacts/FriendGroup.h"
+#include "contacts/HeadView.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/services/NetworkActivityIndicatorManager.h"
 #include "kit/testing/UIDriver.h"
@@ -29,6 +31,8 @@
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/Window.h"
 #include "messages/HomeAndSchoolSendInfoDTO.h"
+#include "messages/HomeworkTableViewCell.h"
+#include "messages/RecipientListViewController.h"
 #include "standin/CatalogueReplies.h"
 #include "standin/MessageCommands.h"
 #include "store/LoginUserUtil.h"
@@ -45,20 +49,17 @@ std::vector<standin::ReceivedRequest> invitationRequests(const standin::Platform
   return out;
 }
 
-std::shared_ptr<FriendGroup> invitationGroup(const std::string& id, const std::string& school, const std::string& name,
-                                             std::vector<std::string> parentIds) {
-  auto group = std::make_shared<FriendGroup>();
-  group->group_id = id;
-  group->group_school_name = school;
-  group->group_name = name;
-  group->group_type = "1";
-  for (const std::string& parent : parentIds) {
-    auto person = std::make_shared<Friend>();
-    person->userId = parent;
-    person->name = "家长" + parent;
-    group->group_members.push_back(person);
+// A class of the invitation list: parents with their invitation state ("0" not
+// invited, "1" invited).
+kit::Json invitationClass(const std::string& id, const std::string& school, const std::string& name,
+                          const std::vector<std::pair<std::string, std::string>>& parents) {
+  kit::Json members = kit::Json::array();
+  for (const auto& [parent, state] : parents) {
+    members.push_back(
+        {{"userid", parent}, {"name", "家长" + parent}, {"dn", "139" + parent}, {"mid", ""}, {"login_type", state}});
   }
-  return group;
+  return {{"classid", id},          {"name", name},        {"count", std::to_string(parents.size())},
+          {"group_type", "1"},      {"school_name", school}, {"memberlist", std::move(members)}};
 }
 
 class InvitationComposerTest : public PlatformCommandsTest {
@@ -100,16 +101,46 @@ class InvitationComposerTest : public PlatformCommandsTest {
     return composer;
   }
 
-  // The picker in invitation mode against the stand-in, every class ticked, done.
-  std::vector<std::shared_ptr<FriendGroup>> pickEveryClass(SendInvitationViewController& composer) {
-    composer.addRecipientBtnActionDelegate(*std::make_shared<kit::Button>());
-    driver.settle();
+  // The recipients row's add button: the picker in invitation mode.
+  std::shared_ptr<RecipientListViewController> openPicker(SendInvitationViewController& composer) {
+    window->layoutPass();
+    composer.homeworkTableView->layoutSubviews();
+    auto recipients = std::dynamic_pointer_cast<HomeworkTableViewCell>(
+        composer.homeworkTableView->cellForRowAtIndexPath(kit::IndexPath{0, 0}));
+    EXPECT_TRUE(recipients && driver.tap(recipients->addRecipientBtn()));
+    driver.advance(0.5);
     auto picker = std::dynamic_pointer_cast<RecipientListViewController>(navigation->topViewController());
     EXPECT_TRUE(picker && picker->isInvitationRecipient);
-    if (!picker) return {};
+    if (!picker) return nullptr;
     EXPECT_TRUE(driver.runUntil([&] { return picker->_friendsData.has_value(); }, 10.0));
     driver.advance(0.1);
-    if (!picker->_friendsData) return {};
+    return picker;
+  }
+
+  // The tick on the header of class `section`: the whole class.
+  void tickClass(RecipientListViewController& picker, int section) {
+    picker.recipientTableView->layoutSubviews();
+    auto head = std::dynamic_pointer_cast<HeadView>(picker.recipientTableView->headerViewForSection(section));
+    ASSERT_TRUE(head);
+    std::shared_ptr<kit::Button> tick;
+    for (const auto& part : head->subviews()) {
+      auto b = std::dynamic_pointer_cast<kit::Button>(part);
+      if (b && b != head->bgButton()) tick = b;
+    }
+    ASSERT_TRUE(tick);
+    ASSERT_TRUE(driver.tap(tick));
+  }
+
+  // The composer's send area and the alert's "确认".
+  void confirmSend(SendInvitationViewController& composer) {
+    ASSERT_TRUE(driver.tap(composer.toolBar->sendButton()));
+    ASSERT_TRUE(driver.tapAlertButton("确认"));
+  }
+
+  // The picker in invitation mode against the stand-in, every class ticked, done.
+  std::vector<std::shared_ptr<FriendGroup>> pickEveryClass(SendInvitationViewController& composer) {
+    auto picker = openPicker(composer);
+    if (!picker || !picker->_friendsData) return {};
     const auto groups = *picker->_friendsData;
     EXPECT_TRUE(driver.tap(picker->selectAllGroupBtn));
     EXPECT_TRUE(driver.tap(picker->m_rightBtn));
@@ -120,8 +151,7 @@ class InvitationComposerTest : public PlatformCommandsTest {
   // Confirms the send and waits until both tips were seen (each for its second).
   void sendAndSee(SendInvitationViewController& composer, const std::string& messageTip,
                   const std::string& invitationTip) {
-    composer.sendBtnClicked();
-    ASSERT_TRUE(driver.tapAlertButton("确认"));
+    confirmSend(composer);
     bool sawMessage = false, sawInvitation = false;
     const bool seen = driver.runUntil(
         [&] {
@@ -155,14 +185,22 @@ TEST_F(InvitationComposerTest, TheWholeListGivesTheClassesAndTheFirstClassNamesT
   EXPECT_EQ(composer->sendTypeStr, "YQ");
   EXPECT_FALSE(composer->groupIdStr().has_value());
 
-  // Only parents of class 12 chosen: every listed class is still named.
-  std::vector<std::shared_ptr<FriendGroup>> groups = {invitationGroup("11", "一小", "一班", {"501"}),
-                                                      invitationGroup("12", "二小", "二班", {"502", "503"}),
-                                                      invitationGroup("13", "三小", "三班", {})};
-  RecipientGroupPeople chosen{{"12", {groups[1]->group_members[0]}}};
-  RecipientGroupPeople all{{"11", groups[0]->group_members}, {"12", groups[1]->group_members}, {"13", {}}};
+  // Class 12 ticked, whose parent 503 is invited already: only 502 is chosen, and
+  // every listed class is still named.
+  auto classes = std::make_shared<kit::Json>(kit::Json::array(
+      {invitationClass("11", "一小", "一班", {{"501", "0"}}),
+       invitationClass("12", "二小", "二班", {{"502", "0"}, {"503", "1"}}), invitationClass("13", "三小", "三班", {})}));
+  platform.registerCommand(standin::Service::Terminal, "invitelist", [classes](const standin::CommandRequest&) {
+    return standin::Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"list", *classes}});
+  });
   composer->homeworkContentStr = "typed before";
-  composer->doneBtnActionDelegate(*std::make_shared<kit::Button>(), chosen, all, groups);
+  auto picker = openPicker(*composer);
+  ASSERT_TRUE(picker);
+  ASSERT_EQ(picker->_friendsData->size(), 3u);
+  tickClass(*picker, 1);
+  ASSERT_TRUE(driver.tap(picker->m_rightBtn));
+  driver.advance(0.5);
+  ASSERT_EQ(navigation->topViewController(), composer);
   EXPECT_EQ(composer->groupIdStr(), "11,12,13");
   EXPECT_EQ(composer->invitationGroupIds(), "11,12,13");
   EXPECT_EQ(composer->userIdsStr, "502");
@@ -177,9 +215,13 @@ TEST_F(InvitationComposerTest, TheWholeListGivesTheClassesAndTheFirstClassNamesT
   EXPECT_EQ(composer->homeworkContentStr.find("二班"), std::string::npos);
 
   // An empty list: no school or class in the text, and no classes to name.
-  RecipientGroupPeople none;
+  *classes = kit::Json::array();
   composer->classRoomIdsStr.clear();
-  composer->doneBtnActionDelegate(*std::make_shared<kit::Button>(), none, none, {});
+  picker = openPicker(*composer);
+  ASSERT_TRUE(picker);
+  ASSERT_TRUE(driver.tap(picker->m_rightBtn));
+  driver.advance(0.5);
+  ASSERT_EQ(navigation->topViewController(), composer);
   EXPECT_EQ(composer->groupIdStr(), "");
   EXPECT_EQ(composer->invitationGroupIds(), std::nullopt);
   EXPECT_EQ(composer->homeworkContentStr.rfind("我是" + teacher + "老师，", 0), 0u);
@@ -230,13 +272,22 @@ TEST_F(InvitationComposerTest, TheRowsAndTheEditingLayoutKeepTheTextInView) {
   EXPECT_EQ(top(), -37);
 
   // Starting to type: the screen goes up 150 only when the text leaves too little room.
+  // A finger on the text starts it; a touch on the form's empty part ends it.
   for (const auto& [contentHeight, expected] : {std::pair{162.0, 0.0}, std::pair{tall, -150.0}}) {
     composer->homeworkContentHeight = contentHeight;
     composer->restoreSelfViewFrame();
-    composer->hiddenKeyboardBtn()->setHidden(true);
-    composer->textViewDidBeginEditingDelegate(*std::make_shared<kit::TextView>());
+    ASSERT_TRUE(composer->hiddenKeyboardBtn()->isHidden());
+    window->layoutPass();
+    table.layoutSubviews();
+    auto textRow = std::dynamic_pointer_cast<HomeworkTableViewCell>(table.cellForRowAtIndexPath(kit::IndexPath{0, 2}));
+    ASSERT_TRUE(textRow);
+    ASSERT_TRUE(driver.tap(textRow->homeworkContent()));
+    EXPECT_TRUE(textRow->homeworkContent()->isFirstResponder());
     EXPECT_EQ(top(), expected) << contentHeight;
     EXPECT_FALSE(composer->hiddenKeyboardBtn()->isHidden());
+    ASSERT_TRUE(driver.tapEmptySpot(composer->homeworkTableView));
+    EXPECT_FALSE(textRow->homeworkContent()->isFirstResponder());
+    EXPECT_TRUE(composer->hiddenKeyboardBtn()->isHidden());
   }
 }
 
@@ -307,8 +358,8 @@ TEST_F(InvitationComposerTest, TheMessageAndTheInvitationGoOutSideBySideAndTheLi
   // The list's right button opens a new composer.
   navigation->popViewController(false);
   driver.settle();
-  list->settingBtnClicked();
-  driver.settle();
+  ASSERT_TRUE(driver.tap(list->m_rightBtn));
+  driver.advance(0.5);
   EXPECT_TRUE(std::dynamic_pointer_cast<SendInvitationViewController>(navigation->topViewController()));
 }
 
@@ -357,8 +408,7 @@ TEST_F(InvitationComposerTest, AnInvitationAnsweredAfterTheComposerHasLeftStillS
   composer->classRoomIdsStr = "1";
   composer->recipientPerson = "一年级一班";
   composer->homeworkContentStr = "请下载客户端";
-  composer->sendBtnClicked();
-  ASSERT_TRUE(driver.tapAlertButton("确认"));
+  confirmSend(*composer);
   composer.reset();  // the navigation controller alone keeps it, as in the app
   ASSERT_TRUE(driver.waitFor([&] { return navigation->topViewController() == root; }));
   driver.advance(1.5);
@@ -405,8 +455,7 @@ TEST_F(InvitationComposerTest, RestoredRecipientsNameTheirClassesAndWithoutClass
       // after the message has been answered.
       sendAndSee(*composer, HomeworkViewController::kSentTip, SendInvitationViewController::kInvitedTip);
     } else {
-      composer->sendBtnClicked();
-      ASSERT_TRUE(driver.tapAlertButton("确认"));
+      confirmSend(*composer);
       ASSERT_TRUE(driver.runUntil(
           [&] {
             const auto texts = driver.hudTexts();
@@ -471,11 +520,16 @@ TEST_F(InvitationComposerTest, TemplatesAreCheckedAndSavedAsInvitationTemplates)
     SCOPED_TRACE(c.name);
     kit::RunLoop::main().advance(1.0);  // the last tip goes
     composer->homeworkContentStr = c.text;
-    composer->saveModelBtnActionDelegate(*composer->toolBar->toolBarBtn());
-    kit::TextView title;
-    title.setText(c.title);
+    window->layoutPass();
+    composer->homeworkTableView->layoutSubviews();
+    auto voiceRow = std::dynamic_pointer_cast<HomeworkTableViewCell>(
+        composer->homeworkTableView->cellForRowAtIndexPath(kit::IndexPath{0, 4}));
+    ASSERT_TRUE(voiceRow);
+    ASSERT_TRUE(driver.tap(voiceRow->saveModelBtn()));
+    ASSERT_TRUE(composer->saveModelView);
+    ASSERT_TRUE(driver.typeText(composer->saveModelView->reasonContentTextView(), c.title));
     platform.clearReceived();
-    composer->sureBtnActionApplyReasonViewDelegate(nullptr, title);
+    ASSERT_TRUE(driver.tap(composer->saveModelView->sureBtn()));
     EXPECT_TRUE(composer->saveModelView->isHidden());
     if (c.tip) {
       EXPECT_TRUE(driver.runUntil([&] {

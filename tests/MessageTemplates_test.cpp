@@ -6,6 +6,7 @@
 // detail copies its text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +95,25 @@ class MessageTemplatesTest : public PlatformCommandsTest {
   // hide by themselves and their fades end.
   void pause() { driver.advance(0.6); }
 
+  // A finger pulls the list up past its last row and lets go: the load-more footer.
+  void pullUp(const std::shared_ptr<kit::ScrollView>& list) {
+    pause();
+    const double bottom = std::max(0.0, list->contentSize().height - list->bounds().height());
+    if (list->contentOffset().y < bottom) {
+      ASSERT_TRUE(driver.scrollTo(list, {0, bottom}));
+    }
+    ASSERT_TRUE(driver.drag(list, {0, -120}));
+  }
+
+  // A finger pulls the list down from its top and lets go: the refresh header.
+  void pullDown(const std::shared_ptr<kit::ScrollView>& list) {
+    pause();
+    if (list->contentOffset().y > 0) {
+      ASSERT_TRUE(driver.scrollTo(list, {0, 0}));
+    }
+    ASSERT_TRUE(driver.drag(list, {0, 120}));
+  }
+
   static std::vector<std::string> titles(const std::vector<TemplateListDTO>& rows) {
     std::vector<std::string> out;
     for (const auto& row : rows) out.push_back(row.templateTitle);
@@ -142,10 +162,10 @@ TEST_F(MessageTemplatesTest, ElevenNoticesPageAsTenAndOneAndEachTabListsOnlyItsK
   ASSERT_TRUE(driver.runUntil([&] { return list->templateListArr.size() == 10; }, 10.0));
   EXPECT_EQ(list->btnBottomLine->frame().x(), list->notificationBtn->frame().x());
   ASSERT_TRUE(settled(*list));
-  list->tableView()->_footer()->beginRefreshing();  // pull up
+  pullUp(list->tableView());
   ASSERT_TRUE(driver.runUntil([&] { return list->templateListArr.size() == 11; }, 10.0));
   ASSERT_TRUE(settled(*list));
-  list->tableView()->_footer()->beginRefreshing();  // past the last page
+  pullUp(list->tableView());  // past the last page
   ASSERT_TRUE(settled(*list));
   EXPECT_EQ(list->templateListArr.size(), 11u);
   EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 11);
@@ -187,7 +207,7 @@ TEST_F(MessageTemplatesTest, APageOfAnotherTabArrivingLateIsNotListed) {
 
   // The homework page is held while the teacher moves on to the notices.
   platform.holdRequests([](const standin::ReceivedRequest& r) { return r.field("type") == "14"; });
-  list->tableView()->_header()->beginRefreshing();
+  pullDown(list->tableView());
   ASSERT_TRUE(platform.waitForHeld(1));
   platform.holdRequests({});
   pause();
@@ -326,7 +346,7 @@ TEST_F(MessageTemplatesTest, ADeleteAnsweredAfterARefreshRemovesTheDeletedTempla
   ASSERT_TRUE(platform.waitForHeld(1));
   platform.holdRequests({});
   platform.store().execute("DELETE FROM standin_templates WHERE id = ?", {a});
-  manager->tableView()->_header()->beginRefreshing();
+  pullDown(manager->tableView());
   ASSERT_TRUE(driver.runUntil([&] { return manager->templateListArr.size() == 3; }, 10.0));
   EXPECT_EQ(titles(manager->templateListArr), (std::vector<std::string>{"乙", "丙", "丁"}));
 
@@ -366,8 +386,14 @@ TEST_F(MessageTemplatesTest, TheSearchSendsAtMostAHundredCharactersAndMatchesWil
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keyword);
     platform.clearReceived();
-    search->searchBar->setText("");
-    ASSERT_TRUE(driver.typeText(search->searchBar->searchField(), c.keyword));
+    // What the last search typed is deleted first.
+    const auto field = search->searchBar->searchField();
+    ASSERT_TRUE(driver.typeText(field, ""));
+    if (!field->text().empty()) {
+      ASSERT_TRUE(driver.deleteBackward(field, static_cast<int>(field->text().size())));
+    }
+    ASSERT_TRUE(field->text().empty());
+    ASSERT_TRUE(driver.typeText(field, c.keyword));
     ASSERT_TRUE(driver.pressReturn(search->searchBar->searchField()));
     if (!c.sent) {
       EXPECT_NE(driver.findByText("搜索内容不能大于100个字符"), nullptr);
@@ -407,7 +433,7 @@ TEST_F(MessageTemplatesTest, PullingUpAfterASearchAppendsTheNextPage) {
   ASSERT_TRUE(settled(*search));
   EXPECT_EQ(search->tableView()->_header(), nullptr);  // no pull-down here
   platform.clearReceived();
-  search->tableView()->_footer()->beginRefreshing();
+  pullUp(search->tableView());
   ASSERT_TRUE(driver.runUntil([&] { return search->templateListArr.size() == 12; }, 10.0));
   EXPECT_EQ(search->templateListArr.front().templateTitle, "表扬1");
   EXPECT_EQ(search->templateListArr.back().templateTitle, "表扬12");

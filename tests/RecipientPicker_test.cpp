@@ -5,6 +5,7 @@
 // class, only the parents not invited yet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -140,6 +141,20 @@ class RecipientPickerTest : public PlatformCommandsTest {
     }
     ASSERT_TRUE(tick);
     ASSERT_TRUE(driver.tap(tick));
+  }
+
+  // Drags the list until the row lies whole in its shown part.
+  void showRow(RecipientListViewController& picker, int section, int row) {
+    auto& table = *picker.recipientTableView;
+    window->layoutPass();
+    const kit::Rect rect = table.rectForRowAtIndexPath(kit::IndexPath{section, row});
+    const double top = table.contentOffset().y, height = table.bounds().height();
+    if (rect.minY() < top || rect.maxY() > top + height) {
+      const double most = std::max(0.0, table.contentSize().height - height);
+      const double y = std::clamp(rect.midY() - height / 2, 0.0, most);
+      ASSERT_TRUE(driver.scrollTo(picker.recipientTableView, {0, y}));
+    }
+    table.layoutSubviews();
   }
 
   void done(RecipientListViewController& picker) {
@@ -327,9 +342,7 @@ TEST_F(RecipientPickerTest, TheInvitationModeOffersOnlyParentsNotInvitedYetInEve
     openGroup(*picker, section);
     const auto& group = picker->_friendsData->at(static_cast<std::size_t>(section));
     for (std::size_t row = 0; row < group->group_members.size(); ++row) {
-      picker->recipientTableView->scrollToRowAtIndexPath(kit::IndexPath{section, static_cast<int>(row)},
-                                                         kit::TableViewScrollPosition::Middle, false);
-      picker->recipientTableView->layoutSubviews();
+      showRow(*picker, section, static_cast<int>(row));
       auto cell = std::dynamic_pointer_cast<RecipientListTableViewCell>(
           picker->recipientTableView->cellForRowAtIndexPath(kit::IndexPath{section, static_cast<int>(row)}));
       ASSERT_TRUE(cell);

@@ -15,6 +15,7 @@
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/SwipeGestureRecognizer.h"
@@ -116,6 +117,23 @@ class VotesTest : public CommandTableTest {
     ASSERT_TRUE(cell);
     ASSERT_TRUE(driver.typeText(cell->optionContent(), text));
     ASSERT_TRUE(driver.pressReturn(cell->optionContent()));
+  }
+
+  // The composer's "投票" on its bar: the vote editor.
+  std::shared_ptr<VoteViewController> openVote(const SendNotificationViewController& composer) {
+    std::shared_ptr<kit::Button> button;
+    for (const auto& cell : composer.toolBar->subviews()) {
+      std::shared_ptr<kit::Button> found;
+      bool named = false;
+      for (const auto& part : cell->subviews()) {
+        if (auto b = std::dynamic_pointer_cast<kit::Button>(part)) found = b;
+        if (auto label = std::dynamic_pointer_cast<kit::Label>(part); label && label->text() == "投票") named = true;
+      }
+      if (named) button = found;
+    }
+    EXPECT_TRUE(driver.tap(button));
+    driver.advance(1.0);
+    return std::dynamic_pointer_cast<VoteViewController>(navigation->topViewController());
   }
 
   // A vote editor pushed on its own, showing `options`.
@@ -323,9 +341,19 @@ TEST_F(VotesTest, TheAddButtonGoesAtNineOptionsAndComesBackAfterADelete) {
   EXPECT_TRUE(ninth->lineTwo()->isHidden()) << "no line below the ninth disc";
   EXPECT_EQ(ninth->voteOptionNumberLabel()->text(), "9");
 
-  kit::Button deleteEighth;
-  deleteEighth.setTag(7);
-  vote->deleteOptionBtnActionDelegate(deleteEighth);
+  // The eighth row, a finger drawn sideways across it, then its delete.
+  const kit::Rect eighthRect = table.rectForRowAtIndexPath(kit::IndexPath::forRow(7, 0));
+  const double shown = table.bounds().height();
+  if (eighthRect.maxY() > table.contentOffset().y + shown) {
+    ASSERT_TRUE(driver.scrollTo(vote->voteTableView(), {0, std::min(eighthRect.minY(), table.contentSize().height - shown)}));
+  }
+  auto eighth = row(*vote, 7);
+  ASSERT_TRUE(eighth);
+  auto field = eighth->optionContent();
+  const kit::Point p = field->convertToWindow({field->bounds().midX(), field->bounds().midY()});
+  ASSERT_TRUE(driver.dragAt({p, {p.x - 30, p.y}, {p.x - 60, p.y}, {p.x - 90, p.y}}));
+  ASSERT_FALSE(eighth->deleteOptionBtn()->isHidden());
+  ASSERT_TRUE(driver.tap(eighth->deleteOptionBtn()));
   driver.settle();
   EXPECT_EQ(table.numberOfRowsInSection(0), 8);
   EXPECT_EQ(vote->heightForFooterInSection(table, 0), VoteViewController::kRowHeight);
@@ -335,9 +363,7 @@ TEST_F(VotesTest, TheAddButtonGoesAtNineOptionsAndComesBackAfterADelete) {
 TEST_F(VotesTest, ReopeningFromTheComposerShowsTheLastDoneNotAnEditLeftByBack) {
   signIn(kVotesTeacher);
   auto composer = push(std::make_shared<SendNotificationViewController>());
-  composer->toolBarBtnActionDelegate(4);
-  driver.advance(1.0);
-  auto vote = std::dynamic_pointer_cast<VoteViewController>(navigation->topViewController());
+  auto vote = openVote(*composer);
   ASSERT_TRUE(vote);
   EXPECT_EQ(vote->voteOptionsArr(), std::vector<std::string>{""});
   typeOption(*vote, 0, "晴天");
@@ -347,9 +373,7 @@ TEST_F(VotesTest, ReopeningFromTheComposerShowsTheLastDoneNotAnEditLeftByBack) {
   driver.advance(1.0);
   ASSERT_EQ(navigation->topViewController(), composer);
 
-  composer->toolBarBtnActionDelegate(4);
-  driver.advance(1.0);
-  auto again = std::dynamic_pointer_cast<VoteViewController>(navigation->topViewController());
+  auto again = openVote(*composer);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->voteOptionsArr(), (std::vector<std::string>{"晴天", "雨天"}));
   typeOption(*again, 1, "多云");
@@ -357,9 +381,7 @@ TEST_F(VotesTest, ReopeningFromTheComposerShowsTheLastDoneNotAnEditLeftByBack) {
   driver.advance(1.0);
   ASSERT_EQ(navigation->topViewController(), composer);
 
-  composer->toolBarBtnActionDelegate(4);
-  driver.advance(1.0);
-  auto third = std::dynamic_pointer_cast<VoteViewController>(navigation->topViewController());
+  auto third = openVote(*composer);
   ASSERT_TRUE(third);
   EXPECT_EQ(third->voteOptionsArr(), (std::vector<std::string>{"晴天", "雨天"}));
   EXPECT_EQ(row(*third, 1)->optionContent()->text(), "雨天");
@@ -548,9 +570,7 @@ TEST_F(VotesTest, ATeachersVoteIsAnsweredByTheParentAndShowsInTheVoterList) {
   // 王老师 writes the options in the composer's editor and sends the notice.
   signIn(kVotesTeacher);
   auto composer = push(std::make_shared<SendNotificationViewController>());
-  composer->toolBarBtnActionDelegate(4);
-  driver.advance(1.0);
-  auto vote = std::dynamic_pointer_cast<VoteViewController>(navigation->topViewController());
+  auto vote = openVote(*composer);
   ASSERT_TRUE(vote);
   typeOption(*vote, 0, "A 选项 一");
   ASSERT_TRUE(driver.tap(vote->addOptionBtn()));

@@ -14,6 +14,8 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/MenuController.h"
+#include "kit/ui/Pasteboard.h"
 #include "kit/ui/Window.h"
 #include "messages/HomeworkTextView.h"
 #include "messages/toolBarView.h"
@@ -191,11 +193,24 @@ TEST_F(ComposerWidgetsTest, AGoneDelegateHearsNothing) {
 
 TEST_F(ComposerWidgetsTest, APasteMarksTheTextViewTypingDoesNot) {
   auto view = std::make_shared<HomeworkTextView>(kit::Rect(10, 10, 300, 100));
+  view->enableEditMenu();
   window->addSubview(view);
-  ASSERT_TRUE(view->becomeFirstResponder());
+  ASSERT_TRUE(driver.tap(view));
+  ASSERT_TRUE(view->isFirstResponder());
   ASSERT_TRUE(driver.typeText(std::static_pointer_cast<kit::TextView>(view), "作业"));
   EXPECT_FALSE(view->isPasted());
-  ASSERT_TRUE(view->paste("第三课"));
+  // Nothing on the pasteboard: a long press offers no "粘贴".
+  kit::Pasteboard::generalPasteboard().setString("");
+  ASSERT_TRUE(driver.longPress(view));
+  EXPECT_FALSE(kit::MenuController::sharedMenuController().isMenuVisible());
+  // A long press, then the menu's "粘贴": the pasteboard's text at the caret.
+  kit::Pasteboard::generalPasteboard().setString("第三课");
+  ASSERT_TRUE(driver.longPress(view));
+  ASSERT_TRUE(kit::MenuController::sharedMenuController().isMenuVisible());
+  EXPECT_EQ(kit::MenuController::sharedMenuController().visibleTitles(),
+            std::vector<std::string>{HomeworkTextView::kPasteTitle});
+  ASSERT_TRUE(driver.tapText(HomeworkTextView::kPasteTitle));
+  EXPECT_FALSE(kit::MenuController::sharedMenuController().isMenuVisible());
   EXPECT_TRUE(view->isPasted());
   EXPECT_EQ(view->text(), "作业第三课");
   view->setIsPasted(false);

@@ -2,6 +2,7 @@
 // lists and the parent message row's three fillings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "kit/testing/UIDriver.h"
@@ -93,16 +94,19 @@ TEST_F(HomeSchoolSamplesTest, TheSampleMessagesDeleteLocallyAndOpenTheVote) {
   EXPECT_EQ(list->parentMessage->numberOfRowsInSection(0), 5);
   EXPECT_EQ(list->searchBar->placeholder(), "请输入搜索内容");
   EXPECT_EQ(list->parentMessage->frame(), kit::Rect(0, 64, 320, 504));
+  list->parentMessage->layoutSubviews();
   auto cell = std::dynamic_pointer_cast<ParentMessageTableViewCell>(
-      list->cellForRowAtIndexPath(*list->parentMessage, kit::IndexPath::forRow(0, 0)));
+      list->parentMessage->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->sender->text(), list->messageArr()[0]["sender"].get<std::string>());
   EXPECT_EQ(cell->sender->frame(), kit::Rect(10, 10, 55, 20));
   EXPECT_EQ(cell->lineBG->frame(), kit::Rect(0, 79.6, 320, 0.4));
-  EXPECT_EQ(list->titleForDeleteConfirmationButton(*list->parentMessage, kit::IndexPath::forRow(0, 0)), "删除");
 
+  // A finger drawn leftwards across the first row shows "删除"; a tap on it deletes the row.
   const std::string second = list->messageArr()[1]["content"].get<std::string>();
-  ASSERT_TRUE(driver.deleteRow(list->parentMessage, kit::IndexPath::forRow(0, 0)));
+  const kit::Point p = cell->convertToWindow({cell->bounds().midX() + 60, cell->bounds().midY()});
+  ASSERT_TRUE(driver.dragAt({p, {p.x - 30, p.y}, {p.x - 60, p.y}, {p.x - 90, p.y}}));
+  ASSERT_TRUE(driver.tapText("删除"));
   ASSERT_EQ(list->messageArr().size(), 4u);
   EXPECT_EQ(list->messageArr()[0]["content"], second);
   EXPECT_EQ(list->parentMessage->numberOfRowsInSection(0), 4);
@@ -120,19 +124,33 @@ TEST_F(HomeSchoolSamplesTest, TheSampleHomeworkSectionsShareOneArray) {
   auto& table = *list->parentHomeworkTableView;
   ASSERT_EQ(table.numberOfSections(), 3);
   for (int s = 0; s < 3; ++s) EXPECT_EQ(table.numberOfRowsInSection(s), 2);
-  auto header = kit::UIDriver(list->viewForHeaderInSection(table, 0));
+  table.layoutSubviews();
+  auto header = kit::UIDriver(table.headerViewForSection(0));
   EXPECT_TRUE(header.findByText("2014.12.12"));
-  EXPECT_TRUE(kit::UIDriver(list->viewForHeaderInSection(table, 2)).findByText("2014.12.11"));
-  auto cell = std::dynamic_pointer_cast<ParentHomeworkTableViewCell>(
-      list->cellForRowAtIndexPath(table, kit::IndexPath::forRow(1, 0)));
+  // The last header, scrolled into view when the list is longer than the screen.
+  const double bottom = std::max(0.0, table.contentSize().height - table.bounds().height());
+  if (bottom > 0) {
+    ASSERT_TRUE(driver.scrollTo(list->parentHomeworkTableView, {0, bottom}));
+  }
+  table.layoutSubviews();
+  EXPECT_TRUE(kit::UIDriver(table.headerViewForSection(2)).findByText("2014.12.11"));
+  if (bottom > 0) {
+    ASSERT_TRUE(driver.scrollTo(list->parentHomeworkTableView, {0, 0}));
+  }
+  table.layoutSubviews();
+  auto cell = std::dynamic_pointer_cast<ParentHomeworkTableViewCell>(table.cellForRowAtIndexPath(kit::IndexPath::forRow(1, 0)));
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->subject->text(), "［数学］");
 
   // One delete takes the row from every section.
   ASSERT_TRUE(driver.deleteRow(list->parentHomeworkTableView, kit::IndexPath::forRow(0, 2)));
   for (int s = 0; s < 3; ++s) EXPECT_EQ(table.numberOfRowsInSection(s), 1) << s;
-  cell = std::dynamic_pointer_cast<ParentHomeworkTableViewCell>(
-      list->cellForRowAtIndexPath(table, kit::IndexPath::forRow(0, 0)));
+  if (table.contentOffset().y > 0) {
+    ASSERT_TRUE(driver.scrollTo(list->parentHomeworkTableView, {0, 0}));
+  }
+  table.layoutSubviews();
+  cell = std::dynamic_pointer_cast<ParentHomeworkTableViewCell>(table.cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(cell);
   EXPECT_EQ(cell->subject->text(), "［数学］");
   EXPECT_FALSE(driver.deleteRow(list->parentHomeworkTableView, kit::IndexPath::forRow(5, 0)));  // no such row
   EXPECT_EQ(table.numberOfRowsInSection(0), 1);

@@ -84,6 +84,7 @@ std::shared_ptr<HomeworkTextView> HomeworkTableViewCell::homeworkContent() {
     m_homeworkContent->setBackgroundColor(kit::Color::clear());
     m_homeworkContent->setReturnKeyType(kit::ReturnKeyType::Done);
     m_homeworkContent->setBounces(false);
+    m_homeworkContent->enableEditMenu();
     if (m_contentPanel) m_contentPanel->addSubview(m_homeworkContent);
   }
   return m_homeworkContent;

@@ -16,6 +16,8 @@
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/MenuController.h"
+#include "kit/ui/Pasteboard.h"
 #include "kit/ui/TextInputMode.h"
 #include "kit/ui/Window.h"
 #include "platform/HttpConnctionManager.h"
@@ -49,17 +51,34 @@ class ComposerRowTest : public kit::KeyWindowTest {
     window->addSubview(cell);
   }
   void TearDown() override {
+    kit::MenuController::sharedMenuController().hideMenu(false);
     KeyWindowTest::TearDown();
     kit::TextInputMode::reset();
     kit::Keyboard::reset();
   }
 
+  // The content row showing `text`, a finger on its text view (the caret at the end).
   std::shared_ptr<kit::TextView> contentRow(const std::string& text) {
+    // A row of its own, as the table makes one for each form.
+    cell->removeFromSuperview();
+    cell = std::make_shared<HomeworkTableViewCell>(kit::TableViewCellStyle::Default, "homeworkContentCell");
+    cell->setFrame(kit::Rect(0, 0, 320, 400));
+    cell->delegate = recorder;
+    window->addSubview(cell);
     cell->creatHomeworkContentCellItem(text, true, false, false);
     auto view = std::static_pointer_cast<kit::TextView>(cell->homeworkContent());
-    view->becomeFirstResponder();
-    view->setSelectedRange({kit::text::length(view->text()), 0});
+    EXPECT_TRUE(driver.tap(view));
+    EXPECT_TRUE(view->isFirstResponder());
+    EXPECT_EQ(view->selectedRange(), (kit::TextRange{kit::text::length(view->text()), 0}));
     return view;
+  }
+
+  // `text` on the pasteboard, a long press on the text view and its menu's "粘贴".
+  void pasteInto(const std::shared_ptr<kit::TextView>& view, const std::string& text) {
+    kit::Pasteboard::generalPasteboard().setString(text);
+    ASSERT_TRUE(driver.longPress(view));
+    ASSERT_TRUE(kit::MenuController::sharedMenuController().isMenuVisible());
+    ASSERT_TRUE(driver.tapText(HomeworkTextView::kPasteTitle));
   }
 
   std::shared_ptr<HomeworkTableViewCell> cell;
@@ -94,8 +113,8 @@ TEST_F(ComposerRowTest, TheContentLimitTable) {
       {"a space before the limit is taken", a243, type(" "), a243 + " ", 0},
       {"an emoji straddling 244 is left out whole", a243, type("😀"), a243, 1},
       {"a paste of 300 keeps the first 244", "",
-       [](kit::UIDriver&, kit::TextView& v, HomeworkTableViewCell&) {
-         static_cast<HomeworkTextView&>(v).paste(composerRowRepeat("字", 300));
+       [this](kit::UIDriver&, kit::TextView& v, HomeworkTableViewCell&) {
+         pasteInto(std::static_pointer_cast<kit::TextView>(v.shared_from_this()), composerRowRepeat("字", 300));
        },
        composerRowRepeat("字", 244), 0},
   };
@@ -105,8 +124,9 @@ TEST_F(ComposerRowTest, TheContentLimitTable) {
     c.act(driver, *view, *cell);
     EXPECT_EQ(view->text(), c.expected);
     EXPECT_EQ(cell->remainLengthLabel()->text(), "您可以输入" + std::to_string(c.left) + "个字");
-    view->setText("");
-    view->resignFirstResponder();
+    // Return ends the edit.
+    ASSERT_TRUE(driver.typeText(view, "\n"));
+    EXPECT_FALSE(view->isFirstResponder());
   }
 }
 
@@ -117,8 +137,9 @@ TEST_F(ComposerRowTest, TheCounterStartsAtTheLimitAndAPasteReportsItsNewHeight) 
   EXPECT_EQ(cell->contentPanel()->frame(), kit::Rect(0, 22, 320, 140));
   EXPECT_EQ(cell->remainLengthLabel()->frame(), kit::Rect(0, 110, 310, 30));
   auto view = cell->homeworkContent();
-  ASSERT_TRUE(view->becomeFirstResponder());
-  view->paste(composerRowRepeat("字", 300));
+  ASSERT_TRUE(driver.tap(view));
+  ASSERT_TRUE(view->isFirstResponder());
+  pasteInto(view, composerRowRepeat("字", 300));
   EXPECT_EQ(kit::text::length(view->text()), 244u);
   ASSERT_EQ(recorder->pasted, std::vector<bool>{true});
   const kit::Rect panel = cell->contentPanel()->frame();
@@ -142,7 +163,7 @@ TEST_F(ComposerRowTest, AComposedSyllableIsNotCutUntilCommitted) {
 
   // Text over the limit set while a syllable is composed stays until it is committed.
   view->setText(composerRowRepeat("作", 250));
-  view->becomeFirstResponder();
+  ASSERT_TRUE(view->isFirstResponder());
   ASSERT_TRUE(view->setMarkedText("ha"));
   cell->resizeContent(*view);
   EXPECT_EQ(kit::text::length(view->text()), 250u);
@@ -156,15 +177,17 @@ TEST_F(ComposerRowTest, ReturnEndsEditingAndAsksTheComposerToRestore) {
   kit::NotificationCenter::defaultCenter().addObserver(this, HomeworkTableViewCell::kRestoreNotification,
                                                        [&](const kit::Notification&) { ++restored; });
   auto view = contentRow("作业");
-  EXPECT_FALSE(view->insertText("\n"));
+  int typed = -1;
+  ASSERT_TRUE(driver.typeText(view, "\n", &typed));
+  EXPECT_EQ(typed, 0) << "Return is no character of the text";
   EXPECT_EQ(view->text(), "作业");
   EXPECT_FALSE(view->isFirstResponder());
   EXPECT_EQ(restored, 1);
   // The placeholder hides while editing and comes back when the text is empty.
-  view->setText("");
-  ASSERT_TRUE(view->becomeFirstResponder());
+  view = contentRow("");
   EXPECT_TRUE(cell->subjectType()->isHidden());
-  view->resignFirstResponder();
+  ASSERT_TRUE(driver.typeText(view, "\n"));
+  EXPECT_FALSE(view->isFirstResponder());
   EXPECT_FALSE(cell->subjectType()->isHidden());
   EXPECT_EQ(recorder->events, (std::vector<std::string>{"begin", "end", "begin", "end"}));
   kit::NotificationCenter::defaultCenter().removeObserver(this);
