@@ -179,6 +179,14 @@ class FeedScreensTest : public CommandTableTest {
     return cell && driver.tap((*cell).*control);
   }
 
+  // Taps the check button of the class chooser's row `row` (the few classes all show).
+  bool tapClassCheck(const std::shared_ptr<DrelSelectClassroomViewController>& chooser, int row) {
+    auto table = chooser->selectClassroomTable();
+    const kit::IndexPath path = kit::IndexPath::forRow(row, 0);
+    auto cell = std::dynamic_pointer_cast<SelectClassroomTableViewCell>(table->cellForRowAtIndexPath(path));
+    return cell && driver.tap(cell->selectBtn);
+  }
+
   // A pull-up once the footer has settled from the last one (its end animates on the clock).
   void pullUp() {
     driver.advance(1.0);
@@ -467,11 +475,11 @@ TEST_F(FeedScreensTest, TheCommentBarsRules) {
 
 // A touch on the page takes the focus from the comment input. While the keyboard is
 // up the first touch lands on the page-wide hide-keyboard button and leaves the bar
-// shown; a touch on the page itself or a tap on a post then puts the bar away, and a
-// touch on the bar itself does not.
-// Off for now: after a touch on the bar, touches on the page leave the bar shown and
-// the keyboard up; the feed page's touch handling is to be mended.
-TEST_F(FeedScreensTest, DISABLED_TouchingThePageClosesTheKeyboardAndPutsTheCommentBarAway) {
+// shown; a touch on the page itself (here the class bar's name, which is no control)
+// or a tap on a post then puts the bar away, and a touch on the bar itself does not.
+// The spot under the hide-keyboard button is the post's own comment button once the
+// keyboard is down: a second touch there would rightly open the bar again.
+TEST_F(FeedScreensTest, TouchingThePageClosesTheKeyboardAndPutsTheCommentBarAway) {
   openPage();
   ASSERT_TRUE(waitForPosts(10));
   const int spring = rowOf("今天的春游");
@@ -482,23 +490,21 @@ TEST_F(FeedScreensTest, DISABLED_TouchingThePageClosesTheKeyboardAndPutsTheComme
     ASSERT_TRUE(page->commentView->input()->isFirstResponder());
     ASSERT_FALSE(page->commentView->isHidden());
     ASSERT_TRUE(kit::Keyboard::isVisible());
+    ASSERT_FALSE(page->hiddenKeyboardBtn()->isHidden());
     ASSERT_TRUE(driver.tapAt(page->view(), kit::Point{160, 250}));
     EXPECT_FALSE(kit::Keyboard::isVisible());
     EXPECT_FALSE(page->commentView->input()->isFirstResponder());
     EXPECT_FALSE(page->commentView->isHidden()) << "the hide-keyboard button leaves the bar";
+    EXPECT_TRUE(page->hiddenKeyboardBtn()->isHidden());
     switch (then) {
       case Then::TouchTheBar:
         ASSERT_TRUE(driver.tapAt(page->commentView->view(), kit::Point{2, 2}));
         EXPECT_FALSE(page->commentView->isHidden()) << "a touch on the bar keeps it";
-        // Where that touch gave the input the keyboard again, the next touch on the page
-        // lands on the hide-keyboard button first.
-        if (kit::Keyboard::isVisible()) {
-          ASSERT_TRUE(driver.tapAt(page->view(), kit::Point{160, 250}));
-        }
-        ASSERT_TRUE(driver.tapAt(page->view(), kit::Point{160, 250}));
+        EXPECT_FALSE(kit::Keyboard::isVisible()) << "the bar's edge is not its input";
+        ASSERT_TRUE(driver.tap(page->ClassroomNameLB));
         break;
       case Then::TouchThePage:
-        ASSERT_TRUE(driver.tapAt(page->view(), kit::Point{160, 250}));
+        ASSERT_TRUE(driver.tap(page->ClassroomNameLB));
         break;
       case Then::TapAPost: {
         auto cell = cellAt(spring);
@@ -658,8 +664,10 @@ TEST_F(FeedScreensTest, ThePagersModes) {
   nav->pushViewController(general, false);
   driver.settle();
   EXPECT_EQ(general->titleLabel()->text(), "照片详情(3/4)");
-  general->photoScrollView->setContentOffset(kit::Point(3 * 320, 0));
-  general->scrollViewDidEndDecelerating(*general->photoScrollView);
+  // A finger swipes most of a page to the left; the pager settles on the last page.
+  ASSERT_TRUE(driver.drag(general->photoScrollView, kit::Point(-200, 0)));
+  driver.settle();
+  EXPECT_EQ(general->photoScrollView->contentOffset().x, 3 * 320);
   EXPECT_EQ(general->titleLabel()->text(), "照片详情(4/4)");
   auto black = std::dynamic_pointer_cast<PhotoScrollViewContentView>(general->photoScrollView->subviews()[2]);
   EXPECT_FALSE(black->photoIMG->image());
@@ -741,7 +749,7 @@ class FeedSendingTest : public FeedScreensTest {
         items.push_back({i, {kit::kMediaTypeImage, picture(40 + 10 * i, 30, static_cast<std::uint8_t>(20 * i)), nullptr, ""}});
       }
       picker->finishPickingItems(items);
-      driver.settle();
+      driver.advance(1.0);  // the picker slides away
     }
     return composer;
   }
@@ -776,13 +784,11 @@ TEST_F(FeedSendingTest, ATeacherPostsThreePicturesToTwoOfHisThreeClasses) {
   EXPECT_EQ(composer->imageArrOriginal[0]->size().width, 40);
 
   // The chooser: the fourth class deselected.
-  composer->shareToClassroomBtnAction();
+  ASSERT_TRUE(driver.tap(composer->shareToClassroomBtn));
   driver.settle();
   auto chooser = std::dynamic_pointer_cast<DrelSelectClassroomViewController>(nav->topViewController());
   ASSERT_TRUE(chooser);
-  auto row = std::dynamic_pointer_cast<SelectClassroomTableViewCell>(
-      chooser->cellForRowAtIndexPath(*chooser->selectClassroomTable(), kit::IndexPath::forRow(2, 0)));
-  row->selectBtnAction(*row->selectBtn);
+  ASSERT_TRUE(tapClassCheck(chooser, 2));
   nav->popViewController(false);
   driver.settle();
   EXPECT_EQ(composer->classroomIds, "1," + third);
@@ -1192,13 +1198,11 @@ TEST_F(FeedSendingTest, AnActivitySharedIntoTwoClassesShowsAsALinkCardThatOpensT
   EXPECT_EQ(share->classroomIds, "1," + third + "," + fourth);
 
   // Two of the three classes.
-  share->shareToClassroomBtnAction();
+  ASSERT_TRUE(driver.tap(share->shareToClassroomBtn));
   driver.settle();
   auto chooser = std::dynamic_pointer_cast<DrelSelectClassroomViewController>(nav->topViewController());
   ASSERT_TRUE(chooser);
-  auto row = std::dynamic_pointer_cast<SelectClassroomTableViewCell>(
-      chooser->cellForRowAtIndexPath(*chooser->selectClassroomTable(), kit::IndexPath::forRow(2, 0)));
-  row->selectBtnAction(*row->selectBtn);
+  ASSERT_TRUE(tapClassCheck(chooser, 2));
   nav->popViewController(false);
   driver.settle();
   EXPECT_EQ(share->shareToClassroomLabel->text(), "一年级一班,动态三班");
@@ -1206,7 +1210,7 @@ TEST_F(FeedSendingTest, AnActivitySharedIntoTwoClassesShowsAsALinkCardThatOpensT
   // A refusal shows its msg and keeps the screen.
   platform.registerCommand(standin::Service::Terminal, "shareToClass",
                            [](const standin::CommandRequest&) { return standin::replies::refusal("暂时不能分享"); });
-  share->sendShareBtnAction();
+  ASSERT_TRUE(driver.tap(share->m_rightBtn));
   ASSERT_TRUE(waitFor([&] { return driver.findByText("暂时不能分享") != nullptr; }));
   EXPECT_EQ(nav->topViewController(), share);
   standin::installFeedCommands(platform);
@@ -1215,7 +1219,8 @@ TEST_F(FeedSendingTest, AnActivitySharedIntoTwoClassesShowsAsALinkCardThatOpensT
   kit::NotificationCenter::defaultCenter().addObserver(this, ShareToClassZoneViewController::kSendShareSuccess,
                                                        [&successes](const kit::Notification&) { ++successes; });
   platform.clearReceived();
-  share->sendShareBtnAction();
+  driver.advance(1.5);  // the refusal's tip is gone
+  ASSERT_TRUE(driver.tap(share->m_rightBtn));
   ASSERT_TRUE(waitFor([&] { return nav->topViewController() == activity; }));
   kit::NotificationCenter::defaultCenter().removeObserver(this);
   EXPECT_EQ(successes, 1);
@@ -1242,8 +1247,9 @@ TEST_F(FeedSendingTest, AnActivitySharedIntoTwoClassesShowsAsALinkCardThatOpensT
   auto cell = cellAt(0);
   ASSERT_TRUE(cell && cell->classTalk() && cell->linkClick);
   EXPECT_EQ(cell->shareType, 1);
-  cell->linkClick(*cell->classTalk(), cell->shareType);
-  driver.settle();
+  driver.advance(1.5);  // the page's waiting view is gone
+  ASSERT_TRUE(driver.tap(cell->infoView));
+  driver.advance(1.0);
   auto opened = std::dynamic_pointer_cast<ActivityWebViewController>(nav->topViewController());
   ASSERT_TRUE(opened);
   EXPECT_TRUE(opened->shareDto().isFromClassroomPlus);
@@ -1323,7 +1329,7 @@ TEST_F(FeedSendingTest, TheChatPictureModeLeavesOutTheChatsClassAndWaitsForItsNo
 
   // "发布" only waits; either notice closes the screen.
   platform.clearReceived();
-  share->sendShareBtnAction();
+  ASSERT_TRUE(driver.tap(share->m_rightBtn));
   driver.runUntil([] { return false; }, 0.2);
   EXPECT_TRUE(requests("shareToClass").empty());
   EXPECT_EQ(nav->topViewController(), share);

@@ -367,7 +367,8 @@ TEST_F(WebScreensTest, SidesAndParentsPagesAreFetchedWithAGet) {
   EXPECT_EQ(sides->titleLabel()->text(), "我的Kirot");
   EXPECT_EQ(sides->currentWebView()->frame(), kit::Rect(0, 64, 320, 504));
   EXPECT_EQ(received(standin::kPointsPagePath)->method, "GET");
-  sides->ruleBtnClick();
+  ASSERT_NE(sides->ruleBtn(), nullptr);
+  ASSERT_TRUE(driver.tap(sides->ruleBtn()));
   auto rule = std::dynamic_pointer_cast<SidesViewWebViewController>(navigation->topViewController());
   ASSERT_NE(rule, nullptr);
   driver.settle();
@@ -404,6 +405,15 @@ ShareInformationDTO activityItem(bool fromClassFeed) {
 }
 
 TEST_F(WebScreensTest, SharingIntoClassesShowsSuccessOnTheActivityPage) {
+  // The user's one class, as the sign-in keeps it.
+  sqliteADO::deleteUserAllClassTable();
+  MyClassListDTO own;
+  own.classroomIdStr = "1";
+  own.classNameStr = "一年级一班";
+  ASSERT_TRUE(sqliteADO::saveUserAllClassInfoToDB(own));
+  struct WebScreensClassesCleanup {
+    ~WebScreensClassesCleanup() { sqliteADO::deleteUserAllClassTable(); }
+  } cleanup;
   auto activity = std::make_shared<ActivityWebViewController>(contentURL(standin::kActivityPagePath), "1", true,
                                                               activityItem(false));
   show(activity);
@@ -438,14 +448,15 @@ TEST_F(WebScreensTest, SharingIntoClassesShowsSuccessOnTheActivityPage) {
   EXPECT_EQ(share->shareTitleLabel->text(), "亲子阅读月");
   EXPECT_EQ(share->inputTextNumberRemindLabel->text(), "您还可以输入250个字");
   // Words over the limit are cut to it; the counter shows none left.
-  share->shareContentInputText->setText(std::string(251, 'a'));
-  share->textViewDidChange(*share->shareContentInputText);
+  ASSERT_TRUE(driver.typeText(share->shareContentInputText, std::string(251, 'a')));
   EXPECT_EQ(share->shareContent, std::string(250, 'a'));
   EXPECT_EQ(share->inputTextNumberRemindLabel->text(), "您还可以输入0个字");
-  share->shareContentInputText->setText("");
-  share->textViewDidChange(*share->shareContentInputText);
-  share->classroomIds = "1";  // one of the user's classes
-  share->sendShareBtnAction();
+  for (int i = 0; i < 250; ++i) share->shareContentInputText->deleteBackward();
+  driver.settle();
+  EXPECT_EQ(share->shareContent, "");
+  EXPECT_EQ(share->inputTextNumberRemindLabel->text(), "您还可以输入250个字");
+  EXPECT_EQ(share->classroomIds, "1") << "every class of the user, the one";
+  ASSERT_TRUE(driver.tap(share->m_rightBtn));
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return navigation->topViewController() == activity; }, 10.0));
   driver.advance(kit::ViewController::kTransitionDuration);
 
