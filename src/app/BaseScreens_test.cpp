@@ -484,13 +484,19 @@ TEST_F(KeyboardLiftTest, LiftDependsOnTheSpaceBelowTheField) {
     double spaceBelow;
     double lift;
   };
+  // A field high up that needs no lift: a tap on it ends the editing of the other.
+  auto high = field(9, 300);
+  high->setFrame(kit::Rect(20, high->frame().y(), 200, 30));
   for (const Case& c : {Case{300, 0}, Case{216, 0}, Case{215, 1}, Case{100, 116}}) {
     SCOPED_TRACE(c.spaceBelow);
     auto text = field(7, c.spaceBelow);
-    ASSERT_TRUE(text->becomeFirstResponder());
+    text->setFrame(kit::Rect(230, text->frame().y(), 80, 30));  // beside the high field, clear of it
+    ASSERT_TRUE(driver.tap(text));
+    ASSERT_TRUE(text->isFirstResponder());
     EXPECT_EQ(screen->view()->frame(), kit::Rect(0, -c.lift, 320, 568 + c.lift));
     EXPECT_EQ(screen->prewTag, c.lift > 0 ? 7 : -1);
-    ASSERT_TRUE(text->resignFirstResponder());
+    ASSERT_TRUE(driver.tap(high));
+    EXPECT_FALSE(text->isFirstResponder());
     EXPECT_EQ(screen->view()->frame(), kit::Rect(0, 0, 320, 568));
     text->removeFromSuperview();
   }
@@ -700,10 +706,13 @@ TEST_F(BaseScreensTest, PullThresholdsOfThePagedList) {
     SCOPED_TRACE(c.offset);
     auto list = std::make_shared<PagedList>();
     list->isLoading = c.loading;
-    kit::ScrollView scroll(kit::Rect(0, 0, 320, 400));
-    scroll.setContentSize({320, 1000});
-    scroll.setBounds(kit::Rect(0, c.offset, 320, 400));
-    list->scrollViewDidEndDragging(scroll, false);
+    auto scroll = std::make_shared<kit::ScrollView>(kit::Rect(0, 100, 320, 400));
+    scroll->setContentSize({320, 1000});
+    scroll->setDelegate(std::static_pointer_cast<kit::ScrollViewDelegate>(list));
+    window->addSubview(scroll);
+    // A finger drags the list to the offset and lifts there.
+    ASSERT_TRUE(driver.scrollTo(scroll, {0, c.offset}));
+    scroll->removeFromSuperview();
     EXPECT_EQ(list->refreshes, c.refreshes);
     EXPECT_EQ(list->loads, c.loads);
     EXPECT_EQ(list->isLoading, c.loading || c.refreshes + c.loads > 0);

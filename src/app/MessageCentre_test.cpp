@@ -452,7 +452,7 @@ TEST_F(MessageCentreTest, TheCarouselTurnsEveryFiveSecondsAndItsSlotsOpenTheirAd
   navigation->popToViewController(screen, false);
   driver.settle();
   EXPECT_EQ(owner->shown, 0);
-  screen->imageExViewDidOk(*screen->showLeftViewBtn());
+  ASSERT_TRUE(driver.tap(screen->showLeftViewBtn()));  // the avatar in the bar
   EXPECT_EQ(owner->shown, 1);
 
   // The timer does not keep its screen alive.

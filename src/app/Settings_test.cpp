@@ -261,7 +261,9 @@ TEST_F(FeedbackLimitTest, TypingStopsAt255AndDeletingStaysAllowed) {
   EXPECT_EQ(length(), 255u);
   EXPECT_EQ(page->m_numTipLab->text(), "0字");
   // Deleting at the limit is allowed.
-  EXPECT_TRUE(page->shouldChangeTextInRange(*page->input, kit::TextRange{254, 1}, ""));
+  EXPECT_TRUE(page->input->deleteBackward());
+  EXPECT_EQ(length(), 254u);
+  EXPECT_EQ(page->m_numTipLab->text(), "1字");
 }
 
 TEST_F(FeedbackLimitTest, PastingAndInsertingNearTheLimit) {
@@ -282,8 +284,13 @@ TEST_F(FeedbackLimitTest, PastingAndInsertingNearTheLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    page->input->setText(std::string(c.start, 'a'));
-    const bool allowed = page->shouldChangeTextInRange(*page->input, c.range, std::string(c.pasted, 'b'));
+    // Whatever was typed before goes, then the start is typed and the "b"s pasted
+    // over the range.
+    ASSERT_TRUE(driver.typeText(page->input, ""));
+    page->input->replaceText({0, kit::text::length(page->input->text())}, "");
+    ASSERT_TRUE(driver.typeText(page->input, std::string(c.start, 'a')));
+    ASSERT_EQ(length(), c.start);
+    const bool allowed = page->input->replaceText(c.range, std::string(c.pasted, 'b'));
     EXPECT_FALSE(allowed);
     EXPECT_EQ(length(), c.expectedLength);
     const std::string text = page->input->text();
@@ -298,22 +305,25 @@ TEST_F(FeedbackLimitTest, PastingAndInsertingNearTheLimit) {
 
 TEST_F(FeedbackLimitTest, WideCharactersCountAsThePlatformCountsThem) {
   // An emoji is two UTF-16 units: one that no longer fits whole is left out.
-  page->input->setText(std::string(254, 'a'));
-  EXPECT_FALSE(page->shouldChangeTextInRange(*page->input, kit::TextRange{254, 0}, "😀"));
+  ASSERT_TRUE(driver.typeText(page->input, std::string(254, 'a')));
+  int typed = 0;
+  ASSERT_TRUE(driver.typeText(page->input, "😀", &typed));
+  EXPECT_EQ(typed, 0);
   EXPECT_EQ(page->input->text(), std::string(254, 'a'));
-  page->input->setText("");
-  page->textViewDidChange(*page->input);
+  // Everything cut: the whole count is back.
+  page->input->replaceText({0, 254}, "");
   EXPECT_EQ(page->m_numTipLab->text(), "255字");
-  page->input->setText(std::string(300, 'c'));
-  page->textViewDidChange(*page->input);
+  page->input->replaceText({0, 0}, std::string(300, 'c'));
   EXPECT_EQ(length(), 255u);
   EXPECT_EQ(page->m_numTipLab->text(), "0字");
 }
 
 TEST_F(FeedbackLimitTest, EmptyOrSpacesOnlyIsRefusedWithoutSending) {
   for (const std::string text : {"", "   "}) {
-    page->input->setText(text);
-    page->sendBtnClicked();
+    ASSERT_TRUE(driver.typeText(page->input, ""));
+    page->input->replaceText({0, kit::text::length(page->input->text())}, "");
+    ASSERT_TRUE(driver.typeText(page->input, text));
+    ASSERT_TRUE(driver.tap(page->submitFeedBackBtn()));
     EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{FeedbackViewController::kInvalidText});
     driver.advance(1.5);
   }
@@ -348,21 +358,30 @@ TEST(SettingsFamilyTest, OlderRowsAndCellLayouts) {
     std::vector<std::string> calls;
   };
   auto delegate = std::make_shared<Delegate>();
-  SettingTableViewCell school;
-  school.m_Delegate = delegate;
-  school.setCellWithTag(0, true, kit::Json{{"schoolName", "实验小学"}, {"schoolId", "42"}, {"isJoin", 1}});
-  EXPECT_EQ(school.m_tipLab->text(), "实验小学");
+  kit::RunLoop::main().reset();
+  auto window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+  window->makeKeyAndVisible();
+  kit::UIDriver driver;
+  auto school = std::make_shared<SettingTableViewCell>();
+  school->setFrame(kit::Rect(0, 100, 320, 50));
+  window->addSubview(school);
+  school->m_Delegate = delegate;
+  school->setCellWithTag(0, true, kit::Json{{"schoolName", "实验小学"}, {"schoolId", "42"}, {"isJoin", 1}});
+  EXPECT_EQ(school->m_tipLab->text(), "实验小学");
   std::shared_ptr<kit::Button> join;
-  for (const auto& view : school.contentView()->subviews()) {
+  for (const auto& view : school->contentView()->subviews()) {
     if (auto button = std::dynamic_pointer_cast<kit::Button>(view)) join = button;
   }
   ASSERT_NE(join, nullptr);
   EXPECT_TRUE(join->isSelected());
-  school.isOpenBtnClicked(*join);
-  SettingTableViewCell logoutRow;
-  logoutRow.m_Delegate = delegate;
-  logoutRow.setCellWithTag(4, false, kit::Json());
-  logoutRow.logoutBtnClicked();
+  ASSERT_TRUE(driver.tap(join));
+  auto logoutRow = std::make_shared<SettingTableViewCell>();
+  logoutRow->setFrame(kit::Rect(0, 200, 320, 50));
+  window->addSubview(logoutRow);
+  logoutRow->m_Delegate = delegate;
+  logoutRow->setCellWithTag(4, false, kit::Json());
+  ASSERT_NE(logoutRow->m_logoutBtn, nullptr);
+  ASSERT_TRUE(driver.tap(logoutRow->m_logoutBtn));
   EXPECT_EQ(delegate->calls, (std::vector<std::string>{"0:42", "logout"}));
 }
 

@@ -2,6 +2,10 @@
 // the detail tables' shape before and after a detail, without a server.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <typeinfo>
+
+#include "kit/testing/RequestsInFlight.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/UserDefaults.h"
@@ -11,6 +15,7 @@
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 #include "messages/CommentDetailInfoViewController.h"
+#include "messages/CommentDetailTableViewCell.h"
 #include "messages/CommentListViewController.h"
 #include "messages/HomeworkDetailViewController.h"
 #include "messages/MailboxAnswers.h"
@@ -30,6 +35,16 @@
 namespace hl {
 namespace {
 
+// What a finger on the middle of `view` lands on, for a failed tap's message.
+std::string mailboxUnderFinger(const std::shared_ptr<kit::View>& view) {
+  auto w = view ? view->window() : nullptr;
+  if (!w) return "no window";
+  auto hit = w->hitTest(view->convertToWindow({view->bounds().midX(), view->bounds().midY()}));
+  std::string chain;
+  for (auto v = hit; v; v = v->superview()) chain += std::string(typeid(*v).name()) + " < ";
+  return chain;
+}
+
 class MonthRecorder : public SelectMonthViewDelegate {
  public:
   void previousMonthBtnActionSelectMonthViewDelegate(kit::Date month) override {
@@ -42,7 +57,11 @@ class MonthRecorder : public SelectMonthViewDelegate {
 };
 
 TEST(SelectMonthViewTest, OffersTheCurrentMonthAndFiveBack) {
+  auto window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
+  window->makeKeyAndVisible();
   auto bar = std::make_shared<SelectMonthView>(kit::Rect(0, 64, 320, 40));
+  window->addSubview(bar);
+  kit::UIDriver driver;
   auto recorder = std::make_shared<MonthRecorder>();
   bar->setDelegate(recorder);
   bar->creatSelectMonthViewItem();
@@ -54,14 +73,17 @@ TEST(SelectMonthViewTest, OffersTheCurrentMonthAndFiveBack) {
   EXPECT_TRUE(bar->nextMonthBtn()->isHidden());
   EXPECT_FALSE(bar->previousMonthBtn()->isHidden());
 
-  kit::Button tap;
   for (int back = 1; back <= SelectMonthView::kMonthsBack; ++back) {
-    bar->previousMonthBtnAction(tap);
+    ASSERT_TRUE(driver.tap(bar->previousMonthBtn())) << back;
     EXPECT_FALSE(bar->nextMonthBtn()->isHidden());
     EXPECT_EQ(bar->previousMonthBtn()->isHidden(), back == SelectMonthView::kMonthsBack) << back;
   }
   EXPECT_EQ(bar->previousNum(), -5);
-  for (int forward = 1; forward <= SelectMonthView::kMonthsBack; ++forward) bar->nextMonthBtnAction(tap);
+  // The earliest month offers no way further back.
+  EXPECT_FALSE(driver.tap(bar->previousMonthBtn()));
+  for (int forward = 1; forward <= SelectMonthView::kMonthsBack; ++forward)
+    ASSERT_TRUE(driver.tap(bar->nextMonthBtn())) << forward;
+  EXPECT_FALSE(driver.tap(bar->nextMonthBtn()));
   EXPECT_TRUE(bar->nextMonthBtn()->isHidden());
   EXPECT_EQ(bar->currentShowMonth()->text(), now);
   ASSERT_EQ(recorder->months.size(), 10U);
@@ -99,9 +121,22 @@ class MailboxScreensTest : public ::testing::Test {
   }
   std::shared_ptr<kit::NavigationController> show(const std::shared_ptr<kit::ViewController>& screen) {
     auto navigation = std::make_shared<kit::NavigationController>(screen);
+    navigation->setNavigationBarHidden(true);  // the screens draw their own bars
     window->setRootViewController(navigation);
     screen->view();
+    settle();
     return navigation;
+  }
+  // Lets the screens' requests (there is no server) end and their waiting views and
+  // tips go.
+  void settle() {
+    // A list's first request starts with its refresh header's turn; its failure's tip
+    // stays a second.
+    for (int round = 0; round < 3; ++round) {
+      driver.settle();
+      kit::testing::settleRequestsInFlight();
+      driver.advance(1.5);
+    }
   }
   static HomeworkListOutboxListDTO row(const char* id, const char* kind) {
     HomeworkListOutboxListDTO r;
@@ -121,13 +156,14 @@ TEST_F(MailboxScreensTest, EachMailboxHasItsKindsTitleDetailAndComposer) {
   EXPECT_EQ(notices->tableView()->frame().origin.y, 104);
   notices->homeworkListArr = {row("41", "10")};
   notices->tableView()->reloadData();
-  ASSERT_TRUE(driver.tapRow(notices->tableView(), kit::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(driver.tapRow(notices->tableView(), kit::IndexPath::forRow(0, 0))) << mailboxUnderFinger(notices->tableView());
   auto notice = std::dynamic_pointer_cast<NotificationDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->dataMarkId(), "41");
   EXPECT_EQ(notice->smsMessageType(), "10");
   navigation->popViewController(false);
-  notices->settingBtnClicked();
+  settle();
+  ASSERT_TRUE(driver.tap(notices->m_rightBtn)) << mailboxUnderFinger(notices->m_rightBtn);
   EXPECT_TRUE(std::dynamic_pointer_cast<SendNotificationViewController>(navigation->topViewController()));
 
   auto comments = std::make_shared<CommentListViewController>();
@@ -136,7 +172,7 @@ TEST_F(MailboxScreensTest, EachMailboxHasItsKindsTitleDetailAndComposer) {
   EXPECT_EQ(comments->title(), "点评");
   comments->homeworkListArr = {row("42", "3")};
   comments->tableView()->reloadData();
-  ASSERT_TRUE(driver.tapRow(comments->tableView(), kit::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(driver.tapRow(comments->tableView(), kit::IndexPath::forRow(0, 0))) << mailboxUnderFinger(comments->tableView());
   auto comment = std::dynamic_pointer_cast<CommentDetailInfoViewController>(navigation->topViewController());
   ASSERT_TRUE(comment);
   EXPECT_EQ(comment->title(), "点评详情");
@@ -151,12 +187,13 @@ TEST_F(MailboxScreensTest, EachMailboxHasItsKindsTitleDetailAndComposer) {
   EXPECT_EQ(office->bottomView()->frame(), kit::Rect(0, screen.height() - 50, screen.width(), 50));
   office->homeworkListArr = {row("43", "1")};
   office->tableView()->reloadData();
-  ASSERT_TRUE(driver.tapRow(office->tableView(), kit::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(driver.tapRow(office->tableView(), kit::IndexPath::forRow(0, 0))) << mailboxUnderFinger(office->tableView());
   auto sentDetail = std::dynamic_pointer_cast<OfficeMessageDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(sentDetail);
   EXPECT_FALSE(sentDetail->isShowBottomView());
   navigation->popViewController(false);
-  office->settingBtnClicked();
+  settle();
+  ASSERT_TRUE(driver.tap(office->m_rightBtn)) << mailboxUnderFinger(office->m_rightBtn);
   auto composer = std::dynamic_pointer_cast<SendOfficeMessageViewController>(navigation->topViewController());
   ASSERT_TRUE(composer);
   EXPECT_TRUE(composer->isShowRecipientList);
@@ -165,15 +202,15 @@ TEST_F(MailboxScreensTest, EachMailboxHasItsKindsTitleDetailAndComposer) {
 TEST_F(MailboxScreensTest, TheComposersHistoryOpensTheirMailboxes) {
   auto notice = std::make_shared<SendNotificationViewController>();
   auto navigation = show(notice);
-  notice->settingBtnClicked();
+  ASSERT_TRUE(driver.tap(notice->m_rightBtn)) << mailboxUnderFinger(notice->m_rightBtn);
   EXPECT_TRUE(std::dynamic_pointer_cast<NotificationListViewController>(navigation->topViewController()));
   auto comment = std::make_shared<SendCommentViewController>();
   navigation = show(comment);
-  comment->settingBtnClicked();
+  ASSERT_TRUE(driver.tap(comment->m_rightBtn)) << mailboxUnderFinger(comment->m_rightBtn);
   EXPECT_TRUE(std::dynamic_pointer_cast<CommentListViewController>(navigation->topViewController()));
   auto officeComposer = std::make_shared<SendOfficeMessageViewController>();
   navigation = show(officeComposer);
-  officeComposer->settingBtnClicked();
+  ASSERT_TRUE(driver.tap(officeComposer->m_rightBtn)) << mailboxUnderFinger(officeComposer->m_rightBtn);
   EXPECT_TRUE(std::dynamic_pointer_cast<OfficeMessageListViewController>(navigation->topViewController()));
 }
 
@@ -200,9 +237,13 @@ TEST_F(MailboxScreensTest, DetailTablesBeforeAndAfterTheAnswer) {
   EXPECT_EQ(homework->numberOfRowsInSection(table, 4), 2);
   EXPECT_EQ(homework->spreadView()->linkmanLabel()->text(), "收件人:一年级一班");
   EXPECT_TRUE(homework->spreadView()->isHidden());
-  kit::Button expand;
-  homework->spreadLinkmanBtnActionCommentDetailTableViewCellDelegate(expand);
+  auto header = std::dynamic_pointer_cast<CommentDetailTableViewCell>(
+      table.cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(header);
+  ASSERT_TRUE(driver.tap(header->spreadLinkmanBtn())) << mailboxUnderFinger(header->spreadLinkmanBtn());
   EXPECT_FALSE(homework->spreadView()->isHidden());
+  ASSERT_TRUE(driver.tap(homework->spreadView()->packUpBtn())) << mailboxUnderFinger(homework->spreadView()->packUpBtn());
+  EXPECT_TRUE(homework->spreadView()->isHidden());
 
   data["presendTime"] = "2026-12-20 08:00";
   const kit::Json timed = {{"ret", 0}, {"data", data}};
@@ -210,7 +251,7 @@ TEST_F(MailboxScreensTest, DetailTablesBeforeAndAfterTheAnswer) {
   EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 0)), 90);
 
   // A picture row opens the viewer over every picture at its index.
-  homework->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(1, 4));
+  ASSERT_TRUE(driver.tapRow(homework->tableView(), kit::IndexPath::forRow(1, 4))) << mailboxUnderFinger(homework->tableView());
   auto viewer =
       std::dynamic_pointer_cast<DetailImageViewController>(window->rootViewController()->presentedViewController());
   ASSERT_TRUE(viewer);
@@ -243,7 +284,6 @@ TEST_F(MailboxScreensTest, TheOfficeCallTakesOnlyPlainNumbersOnAPhone) {
   auto office = std::make_shared<OfficeMessageDetailViewController>("9", true, "1");
   show(office);
   kit::Application& app = kit::Application::shared();
-  kit::Button call;
   struct Case {
     const char* phone;
     const char* idiom;
@@ -262,7 +302,7 @@ TEST_F(MailboxScreensTest, TheOfficeCallTakesOnlyPlainNumbersOnAPhone) {
     const kit::Json answer = {{"ret", 0}, {"data", {{"sendPhone", c.phone}, {"sendName", "赵老师"}}}};
     office->parseHomeworkDetailData(&answer);
     const std::size_t opened = app.openedURLs().size();
-    office->callPhoneBtnActionDelegate(call);
+    ASSERT_TRUE(driver.tap(office->bottomView()->callPhoneBtn())) << mailboxUnderFinger(office->bottomView()->callPhoneBtn());
     EXPECT_EQ(app.openedURLs().size(), opened + (c.calls ? 1 : 0));
     if (c.calls) {
       EXPECT_EQ(app.openedURLs().back(), std::string("tel://") + c.phone);
@@ -278,6 +318,7 @@ TEST_F(MailboxScreensTest, TheOfficeCallTakesOnlyPlainNumbersOnAPhone) {
       EXPECT_EQ(alerts[0]->message(), "本机器不支持拨打电话!");
     }
     kit::AlertView::removeAll();
+    driver.advance(1.5);  // a refusal's tip goes
   }
   kit::Config::shared().set("device.idiom", std::string("phone"));
   kit::Config::shared().set("device.model", std::string());
@@ -335,13 +376,14 @@ TEST_F(MailboxScreensTest, TheParentMailboxesOpenTheirDetailsAndGoBack) {
     EXPECT_EQ(box->tableView()->frame().origin.y, 104);
     box->homeworkListArr = {row("51", c.kinds[0] == '3' ? "3" : "10")};
     box->tableView()->reloadData();
-    ASSERT_TRUE(driver.tapRow(box->tableView(), kit::IndexPath::forRow(0, 0)));
+    ASSERT_TRUE(driver.tapRow(box->tableView(), kit::IndexPath::forRow(0, 0))) << mailboxUnderFinger(box->tableView());
     auto detail = std::dynamic_pointer_cast<PNotificationDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(detail) << c.kinds;
     EXPECT_EQ(detail->dataMarkId(), "51");
     EXPECT_EQ(detail->title(), c.title);
     navigation->popViewController(false);
-    box->settingBtnClicked();  // a parent writes nothing here
+    settle();
+    driver.tap(box->m_rightBtn);  // a parent writes nothing here
     EXPECT_EQ(navigation->topViewController(), box);
   }
 
@@ -352,23 +394,28 @@ TEST_F(MailboxScreensTest, TheParentMailboxesOpenTheirDetailsAndGoBack) {
   navigation->pushViewController(middle, false);
   auto homework = std::make_shared<PHomeworkListViewController>();
   navigation->pushViewController(homework, false);
+  settle();
   homework->view();
   EXPECT_EQ(homework->title(), "作业");
   EXPECT_EQ(homework->smsMessageTypeStr, "14");
   EXPECT_EQ(homework->pageSize, "10");
   homework->homeworkListArr = {row("52", "14")};
   homework->tableView()->reloadData();
-  ASSERT_TRUE(driver.tapRow(homework->tableView(), kit::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(driver.tapRow(homework->tableView(), kit::IndexPath::forRow(0, 0))) << mailboxUnderFinger(homework->tableView());
   auto detail = std::dynamic_pointer_cast<PHomeworkDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->dataMarkId(), "52");
   EXPECT_EQ(detail->title(), "作业详情");
   navigation->popViewController(false);
-  homework->backBtnToClicked();
+  settle();
+  ASSERT_TRUE(driver.tap(homework->backBtn())) << mailboxUnderFinger(homework->backBtn());
+  driver.advance(kit::ViewController::kTransitionDuration);
   EXPECT_EQ(navigation->topViewController(), middle);
   navigation->pushViewController(homework, false);
+  settle();
   homework->setParentVc(root);
-  homework->backBtnToClicked();
+  ASSERT_TRUE(driver.tap(homework->backBtn())) << mailboxUnderFinger(homework->backBtn());
+  driver.advance(kit::ViewController::kTransitionDuration);
   EXPECT_EQ(navigation->topViewController(), root);
 
   // The score mailbox's hooks.
@@ -379,9 +426,9 @@ TEST_F(MailboxScreensTest, TheParentMailboxesOpenTheirDetailsAndGoBack) {
   EXPECT_EQ(scores->pageSize, "20");
   scores->homeworkListArr = {row("53", "4")};
   scores->tableView()->reloadData();
-  ASSERT_TRUE(driver.tapRow(scores->tableView(), kit::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(driver.tapRow(scores->tableView(), kit::IndexPath::forRow(0, 0))) << mailboxUnderFinger(scores->tableView());
   EXPECT_EQ(scores->opened, std::vector<std::string>{"53"});
-  scores->backBtn()->sendActions(kit::controlEvent::TouchUpInside);
+  ASSERT_TRUE(driver.tap(scores->backBtn())) << mailboxUnderFinger(scores->backBtn());
   EXPECT_EQ(scores->backs, 1);
   kit::UserDefaults::standard().setString("KEY_CURRENT_USER_TYPE_mailbox-unit", "1");
 }
@@ -405,10 +452,9 @@ TEST_F(MailboxScreensTest, TheParentDetailsBarsRowsAndActions) {
   // Before the answer: reply, call and vote do nothing.
   kit::Application& app = kit::Application::shared();
   const std::size_t opened = app.openedURLs().size();
-  kit::Button button;
-  notice->replyBtnActionDelegate(button);
-  notice->callPhoneBtnActionDelegate(button);
-  notice->joinVoteBtnActionDelegate(button);
+  ASSERT_TRUE(driver.tap(notice->bottomView()->replyBtn())) << mailboxUnderFinger(notice->bottomView()->replyBtn());
+  ASSERT_TRUE(driver.tap(notice->bottomView()->callPhoneBtn())) << mailboxUnderFinger(notice->bottomView()->callPhoneBtn());
+  EXPECT_FALSE(driver.tap(notice->joinVoteView()->joinVoteBtn()));  // the vote bar is not shown
   EXPECT_EQ(navigation->topViewController(), notice);
   EXPECT_EQ(app.openedURLs().size(), opened);
   EXPECT_TRUE(kit::AlertView::visibleAlerts().empty());
@@ -438,8 +484,7 @@ TEST_F(MailboxScreensTest, TheParentDetailsBarsRowsAndActions) {
   homework->parseDetailData(bare);
   EXPECT_EQ(homework->heightForRowAtIndexPath(*homework->tableView(), kit::IndexPath::forRow(2, 0)), 0);
   EXPECT_EQ(homework->heightForRowAtIndexPath(*homework->tableView(), kit::IndexPath::forRow(3, 0)), 44);
-  button.setTag(0);
-  homework->bgBtnActionCommentDetailTableViewCellDelegate(button);  // no picture 0
+  driver.tapRow(homework->tableView(), kit::IndexPath::forRow(2, 0));  // no picture to open
   EXPECT_FALSE(homework->navigationController()->presentedViewController());
 
   // Call: only plain phone numbers, never from a tablet.
@@ -461,7 +506,7 @@ TEST_F(MailboxScreensTest, TheParentDetailsBarsRowsAndActions) {
     const kit::Json answer = {{"ret", 0}, {"data", {{"sendPhone", c.phone}, {"sendUserId", "7"}}}};
     homework->parseDetailData(answer);
     const std::size_t before = app.openedURLs().size();
-    homework->callPhoneBtnActionDelegate(button);
+    ASSERT_TRUE(driver.tap(homework->bottomView()->callPhoneBtn())) << mailboxUnderFinger(homework->bottomView()->callPhoneBtn());
     EXPECT_EQ(app.openedURLs().size(), before + (c.calls ? 1 : 0));
     if (c.calls) {
       EXPECT_EQ(app.openedURLs().back(), std::string("tel://") + c.phone);
@@ -477,6 +522,7 @@ TEST_F(MailboxScreensTest, TheParentDetailsBarsRowsAndActions) {
       EXPECT_EQ(alerts[0]->message(), "本机器不支持拨打电话!");
     }
     kit::AlertView::removeAll();
+    driver.advance(1.5);  // a refusal's tip goes
   }
   kit::Config::shared().set("device.idiom", std::string("phone"));
   kit::Config::shared().set("device.model", std::string());
