@@ -34,6 +34,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/PhotoGridView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Pasteboard.h"
@@ -215,7 +216,9 @@ TEST_F(ChatScreenTest, TheEmptyHintShowsUntilTheFirstSendOrKeyboardAndMessagesAr
   auto chat = open(peer());
   ASSERT_TRUE(chat->backgroundView());
   EXPECT_TRUE(driver.findByText(ChatMainViewController::kEmptyChatHint));
-  chat->onRemoveTipView();  // what the view reports when a keyboard comes up
+  // A tap on the field brings the keyboard up.
+  ASSERT_TRUE(driver.tap(chat->m_mainView()->m_input()->m_comment()));
+  ASSERT_TRUE(kit::Keyboard::isVisible());
   EXPECT_FALSE(driver.findByText(ChatMainViewController::kEmptyChatHint));
   navigation->popViewController(false);
   driver.settle();
