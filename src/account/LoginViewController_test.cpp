@@ -145,13 +145,13 @@ TEST_F(LoginViewControllerTest, RoleButtonsAreRadioButtonsThatCanBothBeOff) {
   driver.tap(login->parentLoginSelectBtn());
   EXPECT_EQ(login->roleValue(), "3");
   EXPECT_EQ(login->m_nameInput()->text(), "");  // no parent history
-  driver.tap(login->teacherLoginSelectBtn());
-  login->m_nameInput()->setText("typed");
-  driver.tap(login->teacherLoginSelectBtn());  // the selected one again: neither
+  ASSERT_TRUE(driver.tap(login->teacherLoginSelectBtn()));
+  ASSERT_TRUE(driver.typeText(login->m_nameInput(), "typed"));
+  ASSERT_TRUE(driver.tap(login->teacherLoginSelectBtn()));  // the selected one again: neither
   EXPECT_EQ(login->roleValue(), "0");
   EXPECT_EQ(login->m_nameInput()->text(), "A");  // still refilled from the teacher history
-  login->m_classIdInput()->setText("abcd");
-  driver.tap(login->loginBtn());
+  ASSERT_TRUE(driver.typeText(login->m_classIdInput(), "abcd"));
+  ASSERT_TRUE(driver.tap(login->loginBtn()));
   EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{"请选择用户类型"});
 }
 
@@ -244,14 +244,14 @@ TEST_F(LoginViewControllerTest, TheDemoLoginNeedsItsAccountAndPasswordInTheSetti
 
 TEST_F(LoginViewControllerTest, TheRegistrationSwitchEmptiesTheFieldsAndChecksNameAndPassword) {
   show();
-  login->m_nameInput()->setText("a");
+  ASSERT_TRUE(driver.typeText(login->m_nameInput(), "a"));
   login->switchBtnClicked();
   EXPECT_TRUE(login->isSwitchSelected());
   EXPECT_EQ(login->m_nameInput()->text(), "");
   ASSERT_TRUE(driver.tap(login->loginBtn()));
   EXPECT_EQ(alertMessage(), LoginViewController::kNoAccountText);
   kit::AlertView::removeAll();
-  login->m_nameInput()->setText("new");
+  ASSERT_TRUE(driver.typeText(login->m_nameInput(), "new"));
   ASSERT_TRUE(driver.tap(login->loginBtn()));
   EXPECT_EQ(alertMessage(), LoginViewController::kNoPasswordText);
   login->switchBtnClicked();
@@ -323,7 +323,10 @@ TEST_F(LoginHistoryTest, AnAccountRememberedForBothRolesKeepsAPasswordPerRole) {
 }
 
 TEST_F(LoginHistoryTest, TheAvatarFollowsTheAccountAsItIsTyped) {
-  login->m_nameInput()->setText("");
+  // The remembered account is deleted, then typed again.
+  ASSERT_TRUE(driver.tap(login->m_nameInput()));
+  ASSERT_TRUE(driver.deleteBackward(login->m_nameInput(), static_cast<int>(login->m_nameInput()->text().size())));
+  ASSERT_EQ(login->m_nameInput()->text(), "");
   ASSERT_TRUE(driver.typeText(login->m_nameInput(), "B"));
   EXPECT_EQ(login->userHead()->cornerRadius(), 30);  // at once, before editing ends
   ASSERT_TRUE(driver.deleteBackward(login->m_nameInput()));

@@ -99,8 +99,13 @@ class RecoveryScreensTest : public testing::AppStoreTest {
   bool waitForTip(const std::string& text) {
     return driver.runUntil([&] { return tipShown(text); }, 10.0);
   }
+  // Focuses the field, deletes what it holds and types `text`.
   void type(const std::shared_ptr<kit::TextField>& field, const std::string& text) {
-    field->setText("");
+    ASSERT_TRUE(driver.typeText(field, ""));
+    if (!field->text().empty()) {
+      ASSERT_TRUE(driver.deleteBackward(field, static_cast<int>(field->text().size())));
+    }
+    ASSERT_EQ(field->text(), "");
     if (!text.empty()) {
       ASSERT_TRUE(driver.typeText(field, text));
     }
@@ -399,6 +404,8 @@ TEST_F(RecoveryScreensTest, NewPasswordChecksComeBeforeAnyRequest) {
   EXPECT_FALSE(kit::UserDefaults::standard().hasKey("account"));
 }
 
+// The asking way back is a road no control takes: the bar's back button leaves at
+// once, without asking.
 TEST_F(RecoveryScreensTest, GoingBackFromTheNewPasswordStepAsksFirst) {
   auto step = std::make_shared<InputCodeViewController>("13812345678");
   show(step);
@@ -410,6 +417,13 @@ TEST_F(RecoveryScreensTest, GoingBackFromTheNewPasswordStepAsksFirst) {
   EXPECT_EQ(navigation->topViewController(), step);
   step->backBtnClicked();
   ASSERT_TRUE(driver.tapAlertButton("返回"));
+  driver.advance(1.0);
+  EXPECT_EQ(navigation->topViewController(), root);
+
+  auto again = std::make_shared<InputCodeViewController>("13812345678");
+  show(again);
+  ASSERT_TRUE(driver.tap(again->backBtn()));
+  EXPECT_EQ(driver.topAlert(), nullptr);
   driver.advance(1.0);
   EXPECT_EQ(navigation->topViewController(), root);
 }
@@ -441,9 +455,9 @@ TEST_F(RecoveryScreensTest, ChangeOfPasswordChecksItsFieldsInOrder) {
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 3);
     EXPECT_NE(driver.findByText("确认新密码"), nullptr);
     EXPECT_EQ(screen->oldPasswordTextField()->frame().size.width, 180);
-    screen->oldPasswordTextField()->setText(c.old);
-    screen->nevPasswordTextField1()->setText(c.first);
-    screen->nevPasswordTextField2()->setText(c.second);
+    type(screen->oldPasswordTextField(), c.old);
+    type(screen->nevPasswordTextField1(), c.first);
+    type(screen->nevPasswordTextField2(), c.second);
     ASSERT_TRUE(driver.tap(screen->saveBtn()));
     EXPECT_TRUE(waitForTip(c.message));
     driver.advance(1.5);
@@ -536,7 +550,7 @@ TEST_F(RecoveryScreensTest, APickedPhotoIsDrawnInto120PointsAndSentAsJpeg) {
   driver.advance(1.0);
 
   // Without a platform the application fails; the note and photo stay.
-  apply->backupInfo()->setText("我是老师");
+  ASSERT_TRUE(driver.typeText(apply->backupInfo(), "我是老师"));
   ASSERT_TRUE(driver.tap(apply->rightBtn()));
   EXPECT_TRUE(waitForTip(ApplyTeacherViewController::kRequestFailedText));
   EXPECT_EQ(navigation->topViewController(), apply);
@@ -613,8 +627,8 @@ TEST_F(RecoveryScreensTest, PagedLoginViewHandsItsFormsToItsDelegate) {
   ASSERT_TRUE(driver.tap(pages->registerPageBtn()));
   driver.advance(1.0);
   EXPECT_EQ(pages->contentOffset().x, 320);
-  pages->m_nameRight()->setText("new");
-  pages->m_pwdRight()->setText("pw");
+  type(pages->m_nameRight(), "new");
+  type(pages->m_pwdRight(), "pw");
   ASSERT_TRUE(driver.tap(pages->submitBtn()));
   EXPECT_EQ(delegate->registrations, std::vector<std::string>{"new/pw//"});
   ASSERT_TRUE(driver.tap(pages->loginPageBtn()));

@@ -59,7 +59,6 @@ class GroupSendTest : public testing::ChatWindowTest {
   }
   void type(const std::shared_ptr<AskQuestionViewController>& screen, const std::string& text) {
     const auto& field = screen->m_sendView()->inputText();
-    ASSERT_TRUE(field->becomeFirstResponder());
     ASSERT_TRUE(driver.typeText(field, text));
   }
   void pickPicture(const std::shared_ptr<AskQuestionViewController>& screen) {

@@ -11,6 +11,7 @@
 #include "chat/TimeHeaderView.h"
 #include "kit/image/TestPictures.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/Window.h"
@@ -212,24 +213,29 @@ TEST_F(ChatBubbleCellsTest, PictureTapsOpenWebAddressesInTheBrowserAndLocalPictu
   msg.m_strMediaPath = uploadPicture("q.png", 100, 150);
   cell->setValueDataWithMsg(msg);
 
+  window->addSubview(cell);
+  cell->setFrame({0, 0, 320, 200});
+  kit::UIDriver driver(window);
+
   // No address: the viewer over the key window.
-  cell->m_imageView()->expandImage();
+  ASSERT_TRUE(driver.tap(cell->m_imageView()));
   EXPECT_EQ(taps->hidden, 1);
   ASSERT_FALSE(window->subviews().empty());
   auto viewer = std::dynamic_pointer_cast<ExpanedImageView>(window->subviews().back());
   ASSERT_TRUE(viewer);
   EXPECT_EQ(viewer->frame(), kit::Rect(0, 20, 320, 548));
   EXPECT_EQ(viewer->originalSize(), kit::Size(200, 300));
-  viewer->closeSelf();
+  ASSERT_TRUE(driver.tapAt(viewer, kit::Point{5, 5}));  // a tap beside the picture closes it
+  EXPECT_FALSE(viewer->superview());
 
   for (const char* address : {"http://127.0.0.1/a.png", "https://h/b.jpg"}) {
     cell->updatePicUrl(address);
-    cell->m_imageView()->expandImage();
+    ASSERT_TRUE(driver.tap(cell->m_imageView()));
   }
   EXPECT_EQ(taps->opened, (std::vector<std::string>{"http://127.0.0.1/a.png", "https://h/b.jpg"}));
   const std::size_t shown = window->subviews().size();
   cell->updatePicUrl("file:///etc/passwd");
-  cell->m_imageView()->expandImage();
+  ASSERT_TRUE(driver.tap(cell->m_imageView()));
   EXPECT_EQ(taps->opened.size(), 2u);
   EXPECT_EQ(window->subviews().size(), shown);
   EXPECT_EQ(cell->m_currentMsg().m_strMediaPath, "file:///etc/passwd");
@@ -244,7 +250,11 @@ TEST_F(ChatBubbleCellsTest, CopyOnAPictureRowCopiesNothing) {
   msg.m_strMediaPath = uploadPicture("r.png", 50, 50);
   cell->setValueDataWithMsg(msg);
   auto& menu = kit::MenuController::sharedMenuController();
-  cell->performMenuAction(ChatBaseTableViewCell::kCopyAction);
+  // Held beside the picture: the row's own menu comes, and its 复制 copies nothing.
+  kit::UIDriver driver(window);
+  ASSERT_TRUE(driver.dragAt({cell->convertPoint({250, 40}, nullptr)}, 1.0));
+  ASSERT_TRUE(menu.isMenuVisible());
+  ASSERT_TRUE(driver.tapText(ChatBaseTableViewCell::kCopyTitle));
   EXPECT_FALSE(menu.isMenuVisible());
   EXPECT_EQ(kit::Pasteboard::generalPasteboard().string(), "before");
   EXPECT_EQ(cell->selectionStyle(), kit::CellSelectionStyle::None);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,12 +26,15 @@
 #include "kit/audio/AudioDevice.h"
 #include "kit/audio/PacedAudioDevice.h"
 #include "kit/foundation/Config.h"
+#include "kit/foundation/Paths.h"
+#include "kit/image/TestPictures.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/PhotoGridView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Pasteboard.h"
@@ -125,9 +129,8 @@ class ChatScreenTest : public testing::ChatWindowTest {
   }
   void typeAndSend(const std::shared_ptr<ChatMainViewController>& chat, const std::string& text) {
     const auto& bar = chat->m_mainView()->m_input();
-    ASSERT_TRUE(bar->m_comment()->becomeFirstResponder());
     ASSERT_TRUE(driver.typeText(std::static_pointer_cast<kit::TextView>(bar->m_comment()), text));
-    bar->sendBtnClicked();
+    ASSERT_TRUE(driver.tap(bar->send_btn()));
   }
   static std::vector<ADTChatMessage> rows(const std::string& chat = "1062_8") {
     return sqliteADO::queryAllMessagesWithChatId(chat).value_or(std::vector<ADTChatMessage>{});
@@ -213,7 +216,9 @@ TEST_F(ChatScreenTest, TheEmptyHintShowsUntilTheFirstSendOrKeyboardAndMessagesAr
   auto chat = open(peer());
   ASSERT_TRUE(chat->backgroundView());
   EXPECT_TRUE(driver.findByText(ChatMainViewController::kEmptyChatHint));
-  chat->onRemoveTipView();  // what the view reports when a keyboard comes up
+  // A tap on the field brings the keyboard up.
+  ASSERT_TRUE(driver.tap(chat->m_mainView()->m_input()->m_comment()));
+  ASSERT_TRUE(kit::Keyboard::isVisible());
   EXPECT_FALSE(driver.findByText(ChatMainViewController::kEmptyChatHint));
   navigation->popViewController(false);
   driver.settle();
@@ -556,18 +561,30 @@ TEST_F(ChatScreenTest, TextsArrivingTogetherAreEachShownOnceInOrder) {
 
 TEST_F(ChatScreenTest, CopyPutsALongPressedTextOnThePasteboardAndOtherBubblesShowNoSheet) {
   ASSERT_TRUE(sqliteADO::insertMessage(stored(ADTChatMessage::kContentText, "1", "明天带尺子(#微笑)")));
-  ASSERT_TRUE(sqliteADO::insertMessage(stored(ADTChatMessage::kContentPicture, "2", "p.jpg")));
-  ASSERT_TRUE(sqliteADO::insertMessage(stored(ADTChatMessage::kContentVoice, "3", "v.ogg")));
+  // The picture and the voice note have their files, as received ones do.
+  const std::string uploads = kit::paths::join(kit::paths::documents(), "upload");
+  std::filesystem::create_directories(uploads);
+  std::ofstream(kit::paths::join(uploads, "p.png"), std::ios::binary) << kit::image::testing::pngOf(60, 40);
+  const std::string voiceFile = kit::paths::join(uploads, "v.ogg");
+  std::ofstream(voiceFile, std::ios::binary) << "OggS";
+  ADTChatMessage pictureRow = stored(ADTChatMessage::kContentPicture, "2", "p.png");
+  pictureRow.m_strMediaPath = "p.png";
+  ASSERT_TRUE(sqliteADO::insertMessage(pictureRow));
+  ADTChatMessage voiceRow = stored(ADTChatMessage::kContentVoice, "3", "v.ogg");
+  voiceRow.m_strMediaPath = voiceFile;
+  voiceRow.m_duration = 3;
+  ASSERT_TRUE(sqliteADO::insertMessage(voiceRow));
   auto chat = open(peer());
   kit::Pasteboard::generalPasteboard().setString("");
 
   auto picture = driver.findOf<ChatPictureTableViewCell>();
   ASSERT_TRUE(picture);
-  picture->longPressedInReceivedImageview();  // the picture's own long press
+  ASSERT_TRUE(driver.longPress(picture->m_imageView()));
+  EXPECT_TRUE(driver.actionSheets().empty());
   EXPECT_EQ(chat->m_reSendCell(), picture);
   auto voice = driver.findOf<ChatAudioTableViewCell>();
   ASSERT_TRUE(voice);
-  voice->AudioButtonLongPressed();  // the voice button's own long press
+  ASSERT_TRUE(driver.longPress(voice->m_audioBtn()));
   EXPECT_TRUE(driver.actionSheets().empty());
   EXPECT_EQ(chat->m_reSendCell(), voice);
 
@@ -594,9 +611,13 @@ TEST_F(ChatScreenTest, GroupSettingsCutTheUserGroupPrefixOnlyAtTheStart) {
   const std::pair<const char*, const char*> cases[] = {
       {"10621234", "1234"}, {"12106234", "12106234"}, {"1062", ""}, {"99", "99"}};
   for (const auto& [id, opened] : cases) {
-    auto chat = open(peer());
-    chat->groupSet(id);
-    driver.settle();
+    ADTIMGroup own;
+    own.m_strGroupId = id;
+    own.m_strGroupName = "家长小组";
+    own.isSelfCreateGroup = true;
+    auto chat = open(std::make_shared<ChatMainViewController>(own));
+    ASSERT_TRUE(driver.tap(chat->m_mainView()->rightButton())) << id;
+    driver.advance(kit::ViewController::kTransitionDuration + 0.1);
     auto settings = std::dynamic_pointer_cast<CreateGroupViewController>(navigation->topViewController());
     ASSERT_TRUE(settings) << id;
     EXPECT_EQ(settings->groupId, opened) << id;

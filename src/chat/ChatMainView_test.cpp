@@ -343,7 +343,8 @@ TEST_F(ChatMainViewTest, KeyboardsAndThePanelMoveTheBarAndTheTable) {
   EXPECT_EQ(view->m_input()->frame().y(), 508);
 
   // The panel shows its upper 80 points; a keyboard closes it first.
-  view->m_input()->picBtnClicked();
+  kit::UIDriver driver(window);
+  ASSERT_TRUE(driver.tap(view->m_input()->m_pic()));
   EXPECT_EQ(view->m_input()->frame().y(), 508 - 80);
   EXPECT_EQ(view->m_selectFileView()->frame().y(), 568 - 80);
   view->showSelectEmojiView();
@@ -359,7 +360,7 @@ TEST_F(ChatMainViewTest, KeyboardsAndThePanelMoveTheBarAndTheTable) {
   EXPECT_FALSE(view->isInputEmojiing());
 
   // Voice mode shows the hold-to-talk button instead of the field.
-  view->m_input()->audioBtnClicked();
+  ASSERT_TRUE(driver.tap(view->m_input()->m_audio()));
   EXPECT_FALSE(view->m_input()->m_speakBtn()->isHidden());
   EXPECT_TRUE(view->m_input()->send_btn()->isHidden());
 }
@@ -389,7 +390,8 @@ TEST_F(ChatMainViewTest, SendingATextAndPickingEmoji) {
   EXPECT_EQ(recorder->sent[1].m_strGroupName, "一班");
 
   // Picking: the field must be editing; 301 with the new code is refused.
-  ASSERT_TRUE(view->m_input()->m_comment()->becomeFirstResponder());
+  ASSERT_TRUE(kit::UIDriver(window).tap(view->m_input()->m_comment()));
+  ASSERT_TRUE(view->m_input()->m_comment()->isFirstResponder());
   view->selectedOriEmoji("[smile]", "(#smile)", 0);
   EXPECT_EQ(view->m_input()->m_comment()->text(), " ");
   ASSERT_EQ(InputContentInChatViewManger::sharedInstance().emojiNodes().size(), 1u);
@@ -406,7 +408,8 @@ TEST_F(ChatMainViewTest, SendingATextAndPickingEmoji) {
 TEST_F(ChatMainViewTest, APickedEmojiIsDrawnInTheFieldBehindTheText) {
   openPeer();
   const auto& field = view->m_input()->m_comment();
-  ASSERT_TRUE(field->becomeFirstResponder());
+  ASSERT_TRUE(kit::UIDriver(window).tap(field));
+  ASSERT_TRUE(field->isFirstResponder());
   field->insertText("好");
   view->selectedOriEmoji("[微笑]", "(#微笑)", -1);
   field->insertText("的");

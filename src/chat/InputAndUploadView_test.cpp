@@ -57,7 +57,6 @@ class InputAndUploadViewTest : public kit::KeyWindowTest {
 
 TEST_F(InputAndUploadViewTest, TheFieldScrollsPast17WidthUnitsAndComesBack) {
   EXPECT_EQ(InputAndUploadView::convertToLength("ab中"), 4);
-  ASSERT_TRUE(bar->m_comment()->becomeFirstResponder());
   type("12345678901234567");  // 17 units: resting
   EXPECT_EQ(bar->m_comment()->frame(), kit::Rect(3, 12.5, 320 - 140 - 6, 43 - 11));
   type("8");  // 18: scrolling, 11 points up
@@ -72,7 +71,6 @@ TEST_F(InputAndUploadViewTest, TheFieldScrollsPast17WidthUnitsAndComesBack) {
 }
 
 TEST_F(InputAndUploadViewTest, APasteWithinTheLimitIsTakenWhileTheBufferKeepsTheLastTextWithinIt) {
-  ASSERT_TRUE(bar->m_comment()->becomeFirstResponder());
   const std::string start(290, 'a');
   type(start);
   EXPECT_EQ(InputContentInChatViewManger::sharedInstance().lengthOfWordChar(), 290);
@@ -86,7 +84,6 @@ TEST_F(InputAndUploadViewTest, APasteWithinTheLimitIsTakenWhileTheBufferKeepsThe
 }
 
 TEST_F(InputAndUploadViewTest, SendTakesTheTrimmedBufferTextOrShowsTheEmptyTip) {
-  ASSERT_TRUE(bar->m_comment()->becomeFirstResponder());
   type("   ");
   kit::UIDriver driver(window);
   ASSERT_TRUE(driver.tap(bar->send_btn()));
@@ -94,7 +91,8 @@ TEST_F(InputAndUploadViewTest, SendTakesTheTrimmedBufferTextOrShowsTheEmptyTip) 
   EXPECT_TRUE(driver.findByText(InputAndUploadView::kEmptyTip));
   EXPECT_EQ(bar->m_comment()->text(), "   ");
 
-  bar->m_comment()->setText({});
+  for (int n = 0; n < 3; ++n) EXPECT_TRUE(bar->m_comment()->deleteBackward());  // the keyboard's delete key
+  EXPECT_EQ(bar->m_comment()->text(), "");
   InputContentInChatViewManger::sharedInstance().clearInputConten();
   type(" 你好");
   ADTInsertEmojiCellNode node;
@@ -174,7 +172,7 @@ TEST_F(InputAndUploadViewTest, APanelButtonFiresOnce0Point3SecondsAfterTheTap) {
 }
 
 TEST_F(InputAndUploadViewTest, ModeButtonsAndTheLayoutsNothingUses) {
-  bar->picBtnClicked();
+  ASSERT_TRUE(kit::UIDriver(window).tap(bar->m_pic()));
   EXPECT_TRUE(bar->pictureBtnState());
   bar->setSendBtnIsHidden(true);
   EXPECT_TRUE(bar->m_scroller()->isHidden());

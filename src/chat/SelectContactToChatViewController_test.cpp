@@ -146,8 +146,10 @@ TEST_F(ContactPickerTest, TheSendButtonIsATeachersInChatModeForAGroupWithMembers
     navigation->popToRootViewController(false);
     driver.advance(0.1);
   }
+  // A teacher's tap on the shown button opens the group send screen.
+  signIn("7", 2);
   auto picker = open(group);
-  picker->sendMsgBtnClicked();
+  ASSERT_TRUE(driver.tap(picker->m_rightBtn));
   driver.advance(1.0);
   auto send = std::dynamic_pointer_cast<AskQuestionViewController>(navigation->topViewController());
   ASSERT_TRUE(send);

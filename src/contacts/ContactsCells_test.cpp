@@ -115,7 +115,7 @@ TEST_F(ContactsHeaderTest, TheArrowAnglesFollowTheGroupOpenClosedAndForClassGrou
     EXPECT_NEAR(contactsCellAngle(header->arrowView()->transform()), c.arrowShown, 1e-9);
     EXPECT_NEAR(contactsCellAngle(header->accessoryArrowImageView()->transform()), c.accessoryShown, 1e-9);
     EXPECT_EQ(header->accessoryArrowImageView()->image(), kit::Image::named("arrow_next_image"));
-    header->headBtnClick();  // no delegate: the flag flips all the same
+    ASSERT_TRUE(kit::UIDriver(window).tap(header->bgButton()));  // no delegate: the flag flips all the same
     EXPECT_EQ(c.classGroup ? room->isOpened() : friends->isOpened(), !c.openAtFirst);
     EXPECT_NEAR(contactsCellAngle(header->arrowView()->transform()), c.arrowAfterTap, 1e-9);
     EXPECT_NEAR(std::abs(contactsCellAngle(header->accessoryArrowImageView()->transform())), c.accessoryAfterTap,

@@ -158,18 +158,30 @@ TEST(UserDetailTableViewCell, EditRowsCarryTheirTagsAndInputs) {
   EXPECT_EQ(school->cellContent()->tag(), 20005);
 }
 
-TEST(UserDetailTableViewCell, DoneWritesThePickedEntryOrDayAndCancelKeepsTheText) {
+// A cell edited in the key window, as a table row on screen is.
+class UserDetailCellOnScreen : public kit::KeyWindowTest {
+ protected:
+  void show(const std::shared_ptr<UserDetailTableViewCell>& cell, double y = 100) {
+    cell->setFrame(kit::Rect(0, y, 320, 45));
+    window->addSubview(cell);
+    kit::UIDriver(window).settle();
+  }
+};
+
+TEST_F(UserDetailCellOnScreen, DoneWritesThePickedEntryOrDayAndCancelKeepsTheText) {
+  kit::UIDriver driver(window);
   struct DoneCase {
     const char* name;
     kit::Json lists;
     int row;
+    bool wheelOfEntries;
     std::string afterDone;
   };
   // 2026-12-15 09:00 in UTC+8; a list row without entries takes the date path.
   const kit::Date morning{1797296400};
-  const DoneCase cases[] = {{"list row", kit::Json{{"性别", {"男", "女"}}}, 1, "女"},
-                            {"empty list", kit::Json{{"性别", kit::Json::array()}}, 1, "2026-12-15"},
-                            {"date row", kit::Json::object(), 2, "2026-12-15"}};
+  const DoneCase cases[] = {{"list row", kit::Json{{"性别", {"男", "女"}}}, 1, true, "女"},
+                            {"empty list", kit::Json{{"性别", kit::Json::array()}}, 1, false, "2026-12-15"},
+                            {"date row", kit::Json::object(), 2, false, "2026-12-15"}};
   kit::TimeZone::setDefault("Asia/Shanghai");
   for (const DoneCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,42 +190,66 @@ TEST(UserDetailTableViewCell, DoneWritesThePickedEntryOrDayAndCancelKeepsTheText
     cell->delegate = recorder;
     cell->setEditUserViewItem(profileCellRecord(), kit::IndexPath::forRow(c.row, 1), c.lists,
                               kit::Json{{"cellName", "性别"}});
-    const std::string before = cell->cellContentField()->text();
-    cell->cellPickView()->selectRow(1, 0);
+    show(cell);
+    const auto field = cell->cellContentField();
+    const std::string before = field->text();
+    // The date wheel stands on the morning when the row is opened.
     cell->cellDatePickView()->setDate(morning);
-    cell->cancelBarBtnAction();
-    EXPECT_EQ(cell->cellContentField()->text(), before);
+    ASSERT_TRUE(driver.tap(field));
+    ASSERT_TRUE(field->isFirstResponder());
+    if (c.wheelOfEntries) {
+      ASSERT_TRUE(driver.pickRow(cell->cellPickView(), 1));
+    }
+    ASSERT_TRUE(driver.tapToolbarItem(cell->textFieldToolBar(), UserDetailTableViewCell::kCancelTitle));
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(field->text(), before);
     EXPECT_TRUE(recorder->done.empty());
-    cell->doneBarBtnAction(*cell->textFieldToolBar()->itemTitled("完成"));
-    EXPECT_EQ(cell->cellContentField()->text(), c.afterDone);
+    ASSERT_TRUE(driver.tap(field));
+    ASSERT_TRUE(driver.tapToolbarItem(cell->textFieldToolBar(), UserDetailTableViewCell::kDoneTitle));
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_EQ(field->text(), c.afterDone);
     EXPECT_EQ(recorder->done, std::vector<std::string>{c.afterDone});
+    cell->removeFromSuperview();
   }
   kit::TimeZone::setDefault("");
 }
 
-TEST(UserDetailTableViewCell, ABirthdayIsTheDayThePickerShowsBeforeAndAfterEightInTheMorning) {
+TEST_F(UserDetailCellOnScreen, ABirthdayIsTheDayThePickerShowsBeforeAndAfterEightInTheMorning) {
+  kit::UIDriver driver(window);
   kit::TimeZone::setDefault("Asia/Shanghai");
   // 2026-12-15 07:30 and 09:00 in UTC+8 (23:30 and 01:00 UTC).
   for (const double seconds : {1797291000.0, 1797296400.0}) {
     auto cell = std::make_shared<UserDetailTableViewCell>("userDetailCell");
     cell->setEditUserViewItem(profileCellRecord(), kit::IndexPath::forRow(2, 1), kit::Json::object(),
                               kit::Json{{"cellName", "生日"}});
+    show(cell);
     cell->cellDatePickView()->setDate(kit::Date{seconds});
-    cell->doneBarBtnAction(*cell->textFieldToolBar()->itemTitled("完成"));
+    ASSERT_TRUE(driver.tap(cell->cellContentField()));
+    ASSERT_TRUE(driver.tapToolbarItem(cell->textFieldToolBar(), UserDetailTableViewCell::kDoneTitle));
     EXPECT_EQ(cell->cellContentField()->text(), "2026-12-15") << seconds;
+    cell->removeFromSuperview();
   }
   kit::TimeZone::setDefault("");
 }
 
-TEST(UserDetailTableViewCell, AHeadImageTapReachesNoScreen) {
+TEST_F(UserDetailCellOnScreen, AHeadImageTapReachesNoScreen) {
+  kit::UIDriver driver(window);
   auto recorder = std::make_shared<ProfileCellDelegateRecorder>();
   auto cell = std::make_shared<UserDetailTableViewCell>("addChildrenCell");
   cell->delegate = recorder;
   cell->setAddChildrenUserImageViewItem(profileCellRecord(), kit::IndexPath::forRow(0, 1));
-  cell->userImage()->callEvent();
+  show(cell);
+  ASSERT_TRUE(driver.tap(cell->userImage()));
   EXPECT_EQ(recorder->headTaps, 0);
+  cell->removeFromSuperview();
   // The return key answers YES for a delegate that does not say otherwise.
-  EXPECT_TRUE(cell->textFieldShouldReturn(*cell->cellContentField()));
+  auto nick = std::make_shared<UserDetailTableViewCell>("userDetailCell");
+  nick->delegate = recorder;
+  nick->setEditUserViewItem(profileCellRecord(), kit::IndexPath::forRow(0, 1), kit::Json::object(),
+                            kit::Json{{"cellName", "昵称"}});
+  show(nick);
+  ASSERT_TRUE(driver.tap(nick->cellContentField()));
+  EXPECT_TRUE(driver.pressReturn(nick->cellContentField()));
 }
 
 // A screen that hears everything the delegate interface declares.
@@ -269,8 +305,6 @@ struct ProfileCellQuestionRecorder : UserDetailTableViewCellDelegate {
   bool heardOf(const std::string& what) const { return std::find(heard.begin(), heard.end(), what) != heard.end(); }
   std::vector<std::string> heard;
 };
-
-class UserDetailCellOnScreen : public kit::KeyWindowTest {};
 
 // Edited with the keyboard and with the list picker, the cell sends the picker's five
 // questions and its turns, and never the four text-field questions.

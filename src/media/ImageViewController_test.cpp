@@ -154,13 +154,13 @@ TEST_F(ImageViewControllerTest, SwipesPageAndStopAtTheEndsWithOnlyTheTitleReset)
 TEST_F(ImageViewControllerTest, ASingleTapSlidesTheHeaderAndStripAwayAndBack) {
   auto preview = open(photos(2), 0);
   const kit::Point header = preview->headerView()->center(), strip = preview->thumbnailStrip()->center();
-  preview->handleSingleTap();
+  ASSERT_TRUE(driver.tap(preview->imageView()));
   driver.advance(ImageViewController::kFullScreenAnimation);
   EXPECT_TRUE(preview->isFullScreen());
   EXPECT_TRUE(preview->prefersStatusBarHidden());
   EXPECT_EQ(preview->headerView()->center(), (kit::Point{header.x, header.y - 60}));
   EXPECT_EQ(preview->thumbnailStrip()->center(), (kit::Point{strip.x, strip.y + 40}));
-  preview->handleSingleTap();
+  ASSERT_TRUE(driver.tap(preview->imageView()));
   driver.advance(ImageViewController::kFullScreenAnimation);
   EXPECT_FALSE(preview->isFullScreen());
   EXPECT_EQ(preview->headerView()->center(), header);
@@ -201,8 +201,9 @@ TEST_F(ImageViewControllerTest, PhotosAreFittedToTheScreenInBothOrientations) {
     preview->didRotateFromInterfaceOrientation(kit::InterfaceOrientation::Portrait);
     EXPECT_EQ(preview->imageView()->frame(), c.frame);
     EXPECT_EQ(preview->imageView()->image(), (*images)[0]);
-    preview->backBtnClicked();
+    ASSERT_TRUE(driver.tapText("返回"));
     kit::ViewController::finishPendingTransitions();
+    EXPECT_FALSE(root->presentedViewController());
   }
 }
 

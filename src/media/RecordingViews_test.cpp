@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
 #include "kit/ui/Label.h"
 #include "media/CircleUploadAudioView.h"
 #include "media/MediaTestSupport.h"
@@ -37,20 +38,13 @@ class RecordingViewsTest : public kit::KeyWindowTest {
     kit::KeyWindowTest::TearDown();
   }
 
-  // A finger on the record button that moves to `points` (in the button) and lifts
-  // at the last one.
+  // A finger held on the record button that moves to `points` (in the button) and
+  // lifts at the last one.
   void finger(const std::vector<kit::Point>& points) {
     auto button = widget->clickBtn();
-    auto at = [&](kit::Point p) {
-      kit::Touch touch;
-      touch.windowLocation = button->convertPoint(p, nullptr);
-      touch.view = button.get();
-      return touch;
-    };
-    button->touchesBegan(at({20, 20}));
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) button->touchesMoved(at(points[i]));
-    button->touchesMoved(at(points.back()));
-    button->touchesEnded(at(points.back()));
+    std::vector<kit::Point> path{button->convertPoint({20, 20}, nullptr)};
+    for (const kit::Point& p : points) path.push_back(button->convertPoint(p, nullptr));
+    ASSERT_TRUE(kit::UIDriver(window).dragAt(path, 0.2));
   }
 
   std::string folder;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
 #include "media/MediaTestSupport.h"
 
 namespace hl {
@@ -33,21 +34,19 @@ class VoiceWidgetsPageTest : public kit::KeyWindowTest {
   // it; waits until the recording's end has been handled.
   void holdRecordButton(double seconds) {
     auto button = page->uploadAudioView()->clickBtn();
-    kit::Touch touch;
-    touch.windowLocation = button->convertPoint({20, 20}, nullptr);
-    touch.view = button.get();
-    button->touchesBegan(touch);
-    EXPECT_FALSE(page->recordTipView()->isHidden());
-    const PCMAudioQueueRecorder* input = RecorderManager::sharedManager().recorder();
-    const std::int64_t packets = input->currentPacket() + static_cast<std::int64_t>(seconds / 0.5) * 4000;
-    kit::RunLoop::main().advance(seconds);
-    kit::RunLoop::main().runUntil([&] { return input->currentPacket() >= packets; });
-    button->touchesEnded(touch);
+    ASSERT_TRUE(driver.holdWhile(button, [&] {
+      EXPECT_FALSE(page->recordTipView()->isHidden());
+      const PCMAudioQueueRecorder* input = RecorderManager::sharedManager().recorder();
+      const std::int64_t packets = input->currentPacket() + static_cast<std::int64_t>(seconds / 0.5) * 4000;
+      kit::RunLoop::main().advance(seconds);
+      kit::RunLoop::main().runUntil([&] { return input->currentPacket() >= packets; });
+    }));
     EXPECT_TRUE(page->recordTipView()->isHidden());
   }
 
   std::string folder;
   std::shared_ptr<VoiceWidgetsViewController> page;
+  kit::UIDriver driver;  // the key window
 };
 
 TEST_F(VoiceWidgetsPageTest, ARecordedNotePlaysBackFromTheWidgetAndTheRoundButton) {
@@ -57,16 +56,16 @@ TEST_F(VoiceWidgetsPageTest, ARecordedNotePlaysBackFromTheWidgetAndTheRoundButto
   EXPECT_TRUE(page->uploadAudioView()->clickBtn()->isHidden());
   EXPECT_EQ(page->circleAudioButton()->localPath(), *page->uploadAudioView()->audioPath());
 
-  page->uploadAudioView()->startRecord();  // the box
+  ASSERT_TRUE(driver.tapAt(page->uploadAudioView(), kit::Point{30, 30}));  // the box
   EXPECT_EQ(PlayerManager::sharedManager().delegate(), page->uploadAudioView());
-  page->circleAudioButton()->clicked();
+  ASSERT_TRUE(driver.tap(page->circleAudioButton()));
   EXPECT_EQ(PlayerManager::sharedManager().delegate(), page->circleAudioButton());
   EXPECT_TRUE(page->circleAudioButton()->isAnimating());
   ASSERT_TRUE(mediatest::advanceUntil([&] { return !page->circleAudioButton()->isAnimating(); }));
 
   // Deleted from the widget: the record button again, the file gone.
   const std::string note = *page->uploadAudioView()->audioPath();
-  page->uploadAudioView()->deleteCurrentFile();
+  ASSERT_TRUE(driver.tapAt(page->uploadAudioView(), kit::Point{78.5, 29.5}));  // its delete button
   EXPECT_FALSE(std::filesystem::exists(note));
   EXPECT_FALSE(page->uploadAudioView()->clickBtn()->isHidden());
 }

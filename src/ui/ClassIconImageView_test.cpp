@@ -100,7 +100,7 @@ TEST_F(ClassIconImageViewTest, ATapReachesTheDelegate) {
   EXPECT_TRUE(window->sendTap({43, 43}));
   EXPECT_EQ(delegate->clicks, 1);
   icon->setHeadClkDelegate({});
-  icon->headIconClicked();  // no delegate: nothing
+  EXPECT_TRUE(window->sendTap({43, 43}));  // no delegate: nothing
   EXPECT_EQ(delegate->clicks, 1);
 }
 

@@ -6,6 +6,7 @@
 #include "kit/image/ImageCache.h"
 #include "kit/image/TestPictureServer.h"
 #include "kit/image/TestPictures.h"
+#include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Window.h"
@@ -80,7 +81,7 @@ TEST_F(DetailImageViewControllerTest, TheBackButtonDismissesTheViewer) {
   auto viewer = DetailImageViewController::initWith({server.url("/wide.jpg")}, kit::Json(0));
   root->presentViewController(viewer, false);
   EXPECT_EQ(root->presentedViewController(), viewer);
-  viewer->backBtnToClicked();
+  ASSERT_TRUE(kit::UIDriver(window).tap(viewer->backBtn()));
   kit::ViewController::finishPendingTransitions();
   kit::RunLoop::main().advance(1.0);
   EXPECT_FALSE(root->presentedViewController());

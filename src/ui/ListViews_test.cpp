@@ -7,6 +7,7 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextField.h"
@@ -118,34 +119,45 @@ class KeyboardCellTest : public ListViewTest {
 
 TEST_F(KeyboardCellTest, AFieldLowInTheCellMovesItUpAndBack) {
   auto f = field(100, 7);
-  ASSERT_TRUE(f->becomeFirstResponder());
+  auto high = field(216, 8);
+  ASSERT_TRUE(driver.tap(f));
+  ASSERT_TRUE(f->isFirstResponder());
   EXPECT_EQ(cell->prewTag, 7);
   EXPECT_EQ(cell->prewMoveY, 116);
   EXPECT_EQ(cell->frame(), kit::Rect(0, 84, 320, 416));
   ASSERT_FALSE(kit::View::committedAnimationNames().empty());
   EXPECT_EQ(kit::View::committedAnimationNames().back(), "ResizeView");
 
-  ASSERT_TRUE(f->resignFirstResponder());
+  // A tap on a field with room below ends the low one's editing: the cell goes back.
+  ASSERT_TRUE(driver.tap(high));
+  EXPECT_FALSE(f->isFirstResponder());
+  EXPECT_EQ(cell->prewTag, -1);
   EXPECT_EQ(cell->frame(), kit::Rect(0, 200, 320, 300));
 }
 
 TEST_F(KeyboardCellTest, AFieldWithRoomBelowMovesNothingAndKeepsTheKeyboard) {
   auto f = field(216, 3);
-  ASSERT_TRUE(f->becomeFirstResponder());
+  auto next = field(250, 4);
+  ASSERT_TRUE(driver.tap(f));
+  ASSERT_TRUE(f->isFirstResponder());
   EXPECT_EQ(cell->prewTag, -1);
   EXPECT_EQ(cell->frame(), kit::Rect(0, 200, 320, 300));
-  cell->textFieldDidEndEditing(*f);
-  EXPECT_TRUE(f->isFirstResponder());
+  // Its editing ends as the next field's begins: nothing moves, the keyboard stays.
+  ASSERT_TRUE(driver.tap(next));
+  EXPECT_TRUE(next->isFirstResponder());
+  EXPECT_TRUE(kit::Keyboard::isVisible());
+  EXPECT_EQ(cell->prewTag, -1);
   EXPECT_EQ(cell->frame(), kit::Rect(0, 200, 320, 300));
 }
 
 TEST_F(KeyboardCellTest, EndingAnotherFieldLeavesTheCellMovedButResignsIt) {
   auto low = field(100, 1);
   auto other = field(150, 2);
-  ASSERT_TRUE(low->becomeFirstResponder());
-  ASSERT_TRUE(other->becomeFirstResponder());  // ends `low`: the cell moves back, then `other` moves it by 66
+  ASSERT_TRUE(driver.tap(low));
+  ASSERT_TRUE(driver.tap(other));  // ends `low`: the cell moves back, then `other` moves it by 66
+  EXPECT_TRUE(other->isFirstResponder());
+  EXPECT_FALSE(low->isFirstResponder());
   EXPECT_EQ(cell->prewTag, 2);
-  cell->textFieldDidEndEditing(*low);
   EXPECT_EQ(cell->frame().y(), 200 - 66);
 }
 
@@ -186,7 +198,7 @@ TEST_F(ListViewTest, ScrollingToTheBottom) {
   // An empty last section: nothing moves.
   data->rows = {20, 0};
   table->reloadData();
-  table->setContentOffset({0, 0});
+  ASSERT_TRUE(driver.scrollTo(table, {0, 0}));
   Expanded::setScrolledToBottom(*table, false);
   EXPECT_EQ(table->contentOffset().y, 0);
 }

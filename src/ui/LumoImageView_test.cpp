@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "kit/foundation/RunLoop.h"
+#include "kit/testing/UIDriver.h"
 #include "kit/image/ImageCache.h"
 #include "kit/image/ImageDownloadCache.h"
 #include "kit/image/ImageOps.h"
@@ -232,14 +233,11 @@ TEST_F(LumoImageViewTest, OnlyATouchEndingStrictlyInsideCounts) {
     bool counts;
   } cases[] = {{{50, 25}, true},  {{0, 25}, false},   {{50, 0}, false},   {{100, 25}, false},
                {{50, 50}, false}, {{0.5, 0.5}, true}, {{99.5, 49.5}, true}, {{-3, 25}, false}};
+  kit::UIDriver driver(window);
   for (const auto& c : cases) {
     int before = counter->taps;
-    kit::Touch touch;
-    touch.windowLocation = {c.at.x + 10, c.at.y + 20};
-    touch.view = view.get();
-    view->touchesBegan(touch);
-    view->touchesMoved(touch);
-    view->touchesEnded(touch);
+    // The finger goes down in the middle of the view and lifts at the case's point.
+    ASSERT_TRUE(driver.dragAt({{60, 45}, {c.at.x + 10, c.at.y + 20}}));
     EXPECT_EQ(counter->taps - before, c.counts ? 1 : 0) << c.at.x << ", " << c.at.y;
   }
   // A real tap through the window.

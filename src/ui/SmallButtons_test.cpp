@@ -191,21 +191,32 @@ TEST_F(SmallViewTest, MyButtonOpensItsInputViewLikeAKeyboard) {
   auto bar = std::make_shared<kit::View>(kit::Rect(0, 0, 320, 44));
   auto done = std::make_shared<kit::Button>(kit::Rect(260, 0, 60, 44));
   int doneTaps = 0;
-  done->addAction(kit::controlEvent::TouchUpInside, [&](kit::Control&) { ++doneTaps; });
+  // As its owners wire it: a tap on the button opens its input, the bar's button
+  // closes it.
+  std::weak_ptr<MyButton> weakButton = button;
+  button->addAction(kit::controlEvent::TouchUpInside, [weakButton](kit::Control&) {
+    if (auto b = weakButton.lock()) b->becomeFirstResponder();
+  });
+  done->addAction(kit::controlEvent::TouchUpInside, [&doneTaps, weakButton](kit::Control&) {
+    ++doneTaps;
+    if (auto b = weakButton.lock()) b->resignFirstResponder();
+  });
   bar->addSubview(done);
   button->setInputView(picker);
   button->setInputAccessoryView(bar);
   window->addSubview(button);
   EXPECT_TRUE(button->canBecomeFirstResponder());
 
-  ASSERT_TRUE(button->becomeFirstResponder());
+  kit::UIDriver driver(window);
+  ASSERT_TRUE(driver.tap(button));
+  ASSERT_TRUE(button->isFirstResponder());
   EXPECT_TRUE(kit::Keyboard::isVisible());
   EXPECT_EQ(picker->window(), window);
   EXPECT_EQ(picker->convertRect(picker->bounds(), nullptr), kit::Keyboard::shownFrame());
   EXPECT_TRUE(window->sendTap({290, 330}));  // the bar sits right above the picker
   EXPECT_EQ(doneTaps, 1);
 
-  ASSERT_TRUE(button->resignFirstResponder());
+  EXPECT_FALSE(button->isFirstResponder());
   EXPECT_FALSE(kit::Keyboard::isVisible());
   EXPECT_EQ(picker->superview(), nullptr);
   window->sendTap({290, 330});

@@ -127,30 +127,34 @@ TEST_F(ZBWaterViewTest, OnlyCellsOnScreenExistAndLeavingCellsAreReused) {
 
   // A finger scrolls down row by row: cells leave at the top and come in at the
   // bottom, built from the spare pool.
-  for (int step = 0; step < 10; ++step) view->setContentOffset({0, 105.0 * (step + 1)});
+  // A finger's drag moves the window a little at a time, so a row can come in at the
+  // bottom before the top one has left: the first row's drag may make a few more.
+  ASSERT_TRUE(driver.scrollTo(view, {0, 105}));
+  const int madeByTheFirstRow = source->made;
+  EXPECT_LE(madeByTheFirstRow, 14);
+  for (int step = 1; step < 10; ++step) ASSERT_TRUE(driver.scrollTo(view, {0, 105.0 * (step + 1)}));
   // Window 1050 … 1618: rows 10 … 15 (row 9 ends at 1045, row 16 starts at 1680).
   EXPECT_EQ(visibleIndexes(*view).front(), 20);
   EXPECT_EQ(visibleIndexes(*view).back(), 31);
-  EXPECT_EQ(source->made, 12);  // every new row from the cells that left
+  EXPECT_EQ(source->made, madeByTheFirstRow);  // every later row from the cells that left
   std::set<const ZBFlowView*> distinct;
   for (const auto& cell : view->visibleCells()) distinct.insert(cell.get());
   EXPECT_EQ(distinct.size(), view->visibleCells().size());
 
-  // A jump back to the top in one event still fills the window.
-  const int madeBefore = source->made;
-  view->setContentOffset({0, 0});
+  // A quick drag back to the top, a whole window or more in one move, still fills
+  // the window, and no cell is lost: each one made is on screen or spare.
+  ASSERT_TRUE(driver.scrollTo(view, {0, 0}));
   EXPECT_EQ(visibleIndexes(*view), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-  EXPECT_EQ(source->made, madeBefore);  // every one from the pool
-  EXPECT_EQ(view->spareCount("photo"), 0u);
+  EXPECT_EQ(static_cast<std::size_t>(source->made), view->visibleCells().size() + view->spareCount("photo"));
 }
 
 TEST_F(ZBWaterViewTest, SparePoolGivesTheMostRecentCellAndNothingForAnUnknownIdentifier) {
   auto view = show(std::vector<double>(40, 100));
   EXPECT_EQ(view->dequeueReusableCellWithIdentifier("video"), nullptr);
-  view->setContentOffset({0, 210});  // rows 0 and 1 leave, one event each pass
+  ASSERT_TRUE(driver.scrollTo(view, {0, 210}));  // rows 0 and 1 leave, one event each pass
   ASSERT_EQ(view->spareCount("photo"), 0u) << "cells that left were taken again for the new rows";
-  view->setContentOffset({0, 0});
-  view->setContentOffset({0, 2000});
+  ASSERT_TRUE(driver.scrollTo(view, {0, 0}));
+  ASSERT_TRUE(driver.scrollTo(view, {0, 2000}));
   const std::size_t spares = view->spareCount("photo");
   ASSERT_GT(spares, 0u);
   auto taken = view->dequeueReusableCellWithIdentifier("photo");
@@ -167,10 +171,18 @@ TEST_F(ZBWaterViewTest, TappingAPictureSelectsItsIndex) {
 }
 
 TEST_F(ZBWaterViewTest, PullingFarEnoughAsksForARefresh) {
-  auto view = show(std::vector<double>(4, 100));
-  view->setContentOffset({0, -150});
+  auto view = show(std::vector<double>(20, 100));  // taller than the window: it scrolls
+  // A finger pulls the top down by `distance`, 10 points a move, and lets go.
+  auto pull = [&](double distance) {
+    std::vector<kit::Point> path;
+    for (double y = 0; y < distance; y += 10) path.push_back({160, 100 + y});
+    path.push_back({160, 100 + distance});
+    return driver.dragAt(path);
+  };
+  ASSERT_TRUE(pull(150));
   EXPECT_EQ(source->refreshes, 0);
-  view->setContentOffset({0, -151});
+  EXPECT_EQ(view->contentOffset().y, 0);  // back at the top once let go
+  ASSERT_TRUE(pull(151));
   EXPECT_EQ(source->refreshes, 1);
 }
 
@@ -179,14 +191,14 @@ TEST_F(ZBWaterViewTest, MoreDataIsAskedOnceAtTheEndOnlyAfterTheOwnerAllowsIt) {
   const double end = view->contentSize().height - 568;
 
   // isDataEnd starts set: the end asks for nothing.
-  view->setContentOffset({0, end - 10});
-  view->setContentOffset({0, end});
-  view->setContentOffset({0, end + 5});
+  ASSERT_TRUE(driver.scrollTo(view, {0, end - 10}));
+  ASSERT_TRUE(driver.scrollTo(view, {0, end}));
+  ASSERT_TRUE(driver.scrollTo(view, {0, end + 5}));
   EXPECT_EQ(source->loadMores, 0);
   EXPECT_EQ(view->loadingFooter(), nullptr);
 
   view->setIsDataEnd(false);
-  view->setContentOffset({0, end + 6});
+  ASSERT_TRUE(driver.scrollTo(view, {0, end + 6}));
   EXPECT_EQ(source->loadMores, 1);
   auto footer = view->loadingFooter();
   ASSERT_NE(footer, nullptr);
@@ -194,7 +206,7 @@ TEST_F(ZBWaterViewTest, MoreDataIsAskedOnceAtTheEndOnlyAfterTheOwnerAllowsIt) {
   EXPECT_NE(kit::UIDriver(footer).findByText(LoadingMore::kLoadingText), nullptr);
 
   // While the footer shows, no second request.
-  view->setContentOffset({0, end + 7});
+  ASSERT_TRUE(driver.scrollTo(view, {0, end + 7}));
   EXPECT_EQ(source->loadMores, 1);
 
   view->endLoadMore();
@@ -203,7 +215,7 @@ TEST_F(ZBWaterViewTest, MoreDataIsAskedOnceAtTheEndOnlyAfterTheOwnerAllowsIt) {
   driver.advance(0.1);
   EXPECT_EQ(view->loadingFooter(), nullptr);
   EXPECT_EQ(footer->superviewPtr(), nullptr);
-  view->setContentOffset({0, end + 8});
+  ASSERT_TRUE(driver.scrollTo(view, {0, end + 8}));
   EXPECT_EQ(source->loadMores, 2);
 }
 
