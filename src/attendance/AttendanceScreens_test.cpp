@@ -229,7 +229,6 @@ TEST_F(AttendanceScreenTest, TheReasonBoxCorrectsAndChecksNothing) {
   EXPECT_EQ(reason->traits().autocorrectionType, kit::AutocorrectionType::No);
   EXPECT_EQ(reason->traits().spellCheckingType, kit::SpellCheckingType::No);
   EXPECT_EQ(reason->text(), "teh flu");
-  reason->resignFirstResponder();
 }
 
 TEST_F(AttendanceScreenTest, AnOpenChineseCompositionIsNeitherCutNorCounted) {
