@@ -13,8 +13,11 @@
 #include "appcentre/InternalApplicationDetailViewController.h"
 #include "appcentre/InternalApplicationTableCell.h"
 #include "kit/foundation/Json.h"
+#include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/Window.h"
 
 namespace hl {
 namespace {
@@ -188,10 +191,15 @@ class AppCentreInstalledRowListener : public InstalledInternalApplicationDelegat
   std::vector<int> ticked;
 };
 
-TEST(AppCentreRecords, InstalledRowShowsTwoAdvertsAndReportsItsRight) {
+class AppCentreRowsOnScreen : public kit::KeyWindowTest {};
+
+TEST_F(AppCentreRowsOnScreen, InstalledRowShowsTwoAdvertsAndReportsItsRight) {
   auto listener = std::make_shared<AppCentreInstalledRowListener>();
   auto cell = std::make_shared<InstalledInternalApplicationTableCell>("installed");
   cell->delegate = listener;
+  cell->setFrame(kit::Rect(0, 0, 320, 100));
+  window->addSubview(cell);
+  kit::UIDriver driver(window);
   struct Case {
     std::size_t adverts;
     const char* left;
@@ -207,8 +215,9 @@ TEST(AppCentreRecords, InstalledRowShowsTwoAdvertsAndReportsItsRight) {
     cell->creatInstalledAdsTableCellItem(ads);
     listener->left.clear();
     listener->right.clear();
-    cell->adsBtnTwoAction();
-    cell->adsBtnThreeAction();
+    driver.settle();
+    ASSERT_TRUE(driver.tap(cell->adsBtnTwo));
+    ASSERT_TRUE(driver.tap(cell->adsBtnThree));
     EXPECT_EQ(listener->left, std::vector<std::string>{c.left});
     EXPECT_EQ(listener->right, std::vector<std::string>{c.right});
     if (c.adverts >= 2) {
@@ -222,9 +231,12 @@ TEST(AppCentreRecords, InstalledRowShowsTwoAdvertsAndReportsItsRight) {
   AuthorizationInfoDTO info;
   info.api_desc = "获取你的昵称";
   right->creatAuthorizationInfoTableCellItem(info, kit::IndexPath::forRow(2, 0));
+  right->setFrame(kit::Rect(0, 120, 320, 40));
+  window->addSubview(right);
+  driver.settle();
   EXPECT_TRUE(right->selecterBtn->isSelected());
   EXPECT_EQ(right->cellContent->text(), "获取你的昵称");
-  right->selecterBtnAction();
+  ASSERT_TRUE(driver.tap(right->selecterBtn));
   EXPECT_EQ(listener->ticked, std::vector<int>{2});
 }
 

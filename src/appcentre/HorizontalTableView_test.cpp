@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/UIDriver.h"
 
 namespace hl {
 namespace {
@@ -159,21 +160,33 @@ TEST_F(HorizontalTableViewTest, EdgesFadeIntoTheBackgroundColourUntilTheApplicat
 
 TEST_F(HorizontalTableViewTest, DragsReportTheirEndAndABounceLeftOfZeroIsColumnZero) {
   auto strip = makeStrip();
-  ASSERT_TRUE(strip->scrollView()->drag({-300, 0}, 3));  // finger to the left: content moves on
+  kit::UIDriver driver(window);
+  auto scroll = strip->scrollView();
+  ASSERT_TRUE(driver.drag(scroll, {-300, 0}));  // finger to the left: content moves on
   EXPECT_EQ(source->draggingEnds, std::vector<std::string>{"0"});
   EXPECT_EQ(strip->currentPageIndex(), 1u);
 
-  strip->scrollView()->setContentOffset({0, 0});
+  ASSERT_TRUE(driver.scrollTo(scroll, {0, 0}));
+  driver.advance(1);
   strip->adjustForInternalApp();
   source->indexTexts.clear();
-  ASSERT_TRUE(strip->scrollView()->drag({60, 0}, 2));  // past the left end
-  EXPECT_EQ(source->draggingEnds.back(), "1");
+  source->draggingEnds.clear();
+  const int scrollEnds = source->scrollEnds;
+  ASSERT_TRUE(driver.drag(scroll, {60, 0}));  // past the left end
+  driver.advance(1);
+  EXPECT_EQ(source->draggingEnds, std::vector<std::string>{"1"});
   EXPECT_EQ(strip->physicalPageIndex(), 0u);
   EXPECT_EQ(strip->currentPageIndex(), 0u);
-  EXPECT_EQ(source->scrollEnds, 1);
-  EXPECT_EQ(strip->scrollView()->contentOffset().x, 0);
-  strip->scrollView()->setContentOffset({-60, 0});  // held past the end
+  EXPECT_EQ(source->scrollEnds, scrollEnds + 1);
+  EXPECT_EQ(scroll->contentOffset().x, 0);
+  // A finger holding the strip past its left end: still column 0.
+  const kit::Point at = scroll->convertToWindow({scroll->contentOffset().x + 160, 75});
+  ASSERT_TRUE(window->touchDown(at));
+  window->touchMove({at.x + 30, at.y});
+  window->touchMove({at.x + 60, at.y});
+  EXPECT_LT(scroll->contentOffset().x, 0);
   EXPECT_EQ(strip->physicalPageIndex(), 0u);
+  window->touchUp({at.x + 60, at.y});
 }
 
 TEST_F(HorizontalTableViewTest, RotationHooksRestoreThePositionAndShowTheColumns) {

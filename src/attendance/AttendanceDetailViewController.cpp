@@ -130,15 +130,15 @@ void AttendanceDetailViewController::initView() {
   allSelectedImageView = std::make_shared<kit::ImageView>(kit::Rect(10, 10, 20, 20));
   allSelectedImageView->setImage(kit::Image::named(kCheckOff));
   midView->addSubview(allSelectedImageView);
-  auto allButton = std::make_shared<kit::Button>(kit::Rect(10, 10, 55, 20));
-  allButton->setBackgroundColor(kit::Color::clear());
-  allButton->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
+  allSelectedBtn = std::make_shared<kit::Button>(kit::Rect(10, 10, 55, 20));
+  allSelectedBtn->setBackgroundColor(kit::Color::clear());
+  allSelectedBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
     if (auto s = weak.lock()) s->allSelectedBtnClick();
   });
   auto allLabel = attendanceDetailLabel(kit::Rect(35, 10, 30, 20), 14, "#a5a5a5");
   allLabel->setText("全选");
   midView->addSubview(allLabel);
-  midView->addSubview(allButton);
+  midView->addSubview(allSelectedBtn);
   const char* titles[] = {"签到", "请假", "缺勤", "迟到"};
   const double bw = (W - 70) / 4 - 10;
   statusButtons.clear();

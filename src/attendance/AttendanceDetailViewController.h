@@ -84,6 +84,7 @@ class AttendanceDetailViewController : public BaseViewController, public Attenda
 
   std::shared_ptr<kit::View> topView, midView;
   std::shared_ptr<kit::ImageView> allSelectedImageView;
+  std::shared_ptr<kit::Button> allSelectedBtn;  // over the mark and "全选"
   std::shared_ptr<kit::TableView> tableView;
   std::shared_ptr<kit::View> backView;
   std::shared_ptr<kit::DatePicker> datePicker;

@@ -24,6 +24,7 @@
 #include "kit/foundation/Text.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/DatePicker.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/TextInputMode.h"
 #include "kit/ui/TextView.h"
@@ -148,6 +149,18 @@ TEST(RollCallHistoryTest, TheDetailBecomesRowsOfWhoCame) {
 
 // --- Screens on a window --------------------------------------------------------------------------
 
+// A finger on wheel `index` of `picker` turns it up by `rows` rows and lifts; the
+// wheel settles and the picker reports the date.
+bool attendanceTurnWheel(kit::UIDriver& driver, const std::shared_ptr<kit::DatePicker>& picker, int index, int rows) {
+  auto window = picker->window();
+  if (!window || !picker->isVisibleOnScreen()) return false;
+  const kit::Rect wheel = picker->wheelRect(index);
+  const kit::Point at = picker->convertPoint({wheel.midX(), wheel.midY()}, window.get());
+  const bool taken = window->sendPan(at, {0, -rows * kit::DatePicker::kRowHeight}, 4);
+  driver.advance(kit::DatePicker::kSettleDuration);
+  return taken;
+}
+
 class AttendanceScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -182,19 +195,27 @@ TEST_F(AttendanceScreenTest, TheReasonIsCutToFortyUnitsAndCounted) {
   auto form = push(std::make_shared<ParentLeaveViewController>());
   auto reason = form->leaveReasonTextView();
   EXPECT_EQ(form->currentContentNumberlabel->text(), "您可以输入40个字");
-  // Fifty characters pasted: forty stay.
-  reason->setText(std::string(50, 'a'));
-  form->textViewDidChange(*reason);
+  // Fifty characters typed: forty stay.
+  ASSERT_TRUE(m_driver.typeText(reason, std::string(50, 'a')));
   EXPECT_EQ(reason->text(), std::string(40, 'a'));
   EXPECT_EQ(form->currentContentNumberlabel->text(), "您可以输入0个字");
+  // Return ends editing and adds nothing.
+  int typed = -1;
+  ASSERT_TRUE(m_driver.typeText(reason, "\n", &typed));
+  EXPECT_EQ(typed, 0);
+  EXPECT_EQ(reason->text(), std::string(40, 'a'));
+  EXPECT_FALSE(reason->isFirstResponder());
+
   // An emoji across the limit is left out whole.
-  reason->setText(std::string(39, 'b') + "😀");
-  form->textViewDidChange(*reason);
+  m_navigation->popViewController(false);
+  form = push(std::make_shared<ParentLeaveViewController>());
+  reason = form->leaveReasonTextView();
+  ASSERT_TRUE(m_driver.typeText(reason, std::string(39, 'b') + "😀"));
   EXPECT_EQ(reason->text(), std::string(39, 'b'));
   EXPECT_EQ(form->currentContentNumberlabel->text(), "您可以输入1个字");
-  // Return ends editing and adds nothing.
-  EXPECT_FALSE(form->shouldChangeTextInRange(*reason, kit::TextRange{0, 0}, "\n"));
-  EXPECT_TRUE(form->shouldChangeTextInRange(*reason, kit::TextRange{0, 0}, "x"));
+  ASSERT_TRUE(m_driver.typeText(reason, "x"));
+  EXPECT_EQ(reason->text(), std::string(39, 'b') + "x");
+  EXPECT_EQ(form->currentContentNumberlabel->text(), "您可以输入0个字");
 }
 
 // The reason box neither corrects nor marks what the parent types: a tap on it gives
@@ -208,22 +229,24 @@ TEST_F(AttendanceScreenTest, TheReasonBoxCorrectsAndChecksNothing) {
   EXPECT_EQ(reason->traits().autocorrectionType, kit::AutocorrectionType::No);
   EXPECT_EQ(reason->traits().spellCheckingType, kit::SpellCheckingType::No);
   EXPECT_EQ(reason->text(), "teh flu");
-  reason->resignFirstResponder();
 }
 
 TEST_F(AttendanceScreenTest, AnOpenChineseCompositionIsNeitherCutNorCounted) {
   kit::TextInputMode::setCurrentPrimaryLanguage("zh-Hans");
   auto form = push(std::make_shared<ParentLeaveViewController>());
   auto reason = form->leaveReasonTextView();
-  ASSERT_TRUE(m_driver.tap(reason));
-  reason->setText(std::string(45, 'c'));
-  ASSERT_TRUE(reason->setMarkedText("ni"));
-  form->textViewDidChange(*reason);
-  EXPECT_EQ(reason->text(), std::string(45, 'c'));
-  EXPECT_EQ(form->currentContentNumberlabel->text(), "您可以输入40个字");
-  reason->unmarkText();
-  form->textViewDidChange(*reason);
+  ASSERT_TRUE(m_driver.typeText(reason, std::string(38, 'c')));
+  EXPECT_EQ(form->currentContentNumberlabel->text(), "您可以输入2个字");
+  // The keyboard composes a syllable: it is not part of the text and not counted.
+  ASSERT_TRUE(reason->setMarkedText("nihaoma"));
+  EXPECT_EQ(reason->text(), std::string(38, 'c'));
+  EXPECT_EQ(form->currentContentNumberlabel->text(), "您可以输入2个字");
+  // Its commit runs over the limit: what is past it is cut and the rest counted.
+  ASSERT_TRUE(m_driver.typeText(reason, "你好吗"));
+  EXPECT_FALSE(reason->hasMarkedText());
+  EXPECT_EQ(reason->text(), std::string(38, 'c') + "你好");
   EXPECT_EQ(kit::text::toUtf16(reason->text()).size(), 40u);
+  EXPECT_EQ(form->currentContentNumberlabel->text(), "您可以输入0个字");
   kit::TextInputMode::setCurrentPrimaryLanguage("en-US");
 }
 
@@ -237,9 +260,10 @@ TEST_F(AttendanceScreenTest, TheDatesStartTodayAndFollowThePickers) {
   EXPECT_FALSE(picker->isHidden());
   EXPECT_TRUE(form->timingBeginDatePicker()->isHidden());
   ASSERT_TRUE(picker->minimumDate().has_value());
-  kit::Date later = kit::Date::now();
-  later.sinceEpoch += 3 * 86400;
-  picker->setDate(later, true);
+  // The year wheel turned on by one: a year later.
+  const kit::Date later = kit::DatePicker::turned(picker->date(), kit::DatePicker::Wheel::Year, 1);
+  ASSERT_TRUE(attendanceTurnWheel(m_driver, picker, 0, 1));
+  EXPECT_EQ(kit::DateFormatter("yyyy-MM-dd").format(picker->date()), kit::DateFormatter("yyyy-MM-dd").format(later));
   EXPECT_EQ(form->leaveEndTimeShowLabel->text(), kit::DateFormatter("yyyy-MM-dd").format(later));
   EXPECT_EQ(form->timingEndStr, form->leaveEndTimeShowLabel->text());
 }
@@ -277,9 +301,11 @@ TEST_F(AttendanceScreenTest, ApprovalsPageEndTheirControlsAndHandTheIdsOn) {
   m_driver.advance(1);
   EXPECT_EQ(list->page, 1);
   EXPECT_FALSE(list->tableView()->_header()->isRefreshing());
-  list->requestData(false);
+  // A pull up asks for the next page; its footer ends on the next turn.
+  ASSERT_TRUE(m_driver.drag(list->tableView(), {0, -100}));
   m_driver.advance(0.1);
   EXPECT_EQ(list->page, 2);
+  EXPECT_FALSE(list->tableView()->_footer()->isRefreshing());
   EXPECT_EQ(list->tableView()->numberOfSections(), 0);
   list->leaveArr.push_back(LeaveManageModel::initWithData({{"id", "7"}, {"reason", "发烧"}}));
   list->leaveArr.push_back(LeaveManageModel::initWithData({{"id", "8"}, {"leaveState", "1"}}));
@@ -329,6 +355,16 @@ std::shared_ptr<AttendanceDetailViewController> attendanceDetail(kit::Json stude
       students, AttendanceListModel::initWithData(attendanceDemoSummary()), kit::Date::now());
 }
 
+// The shown row of a pupil's record.
+std::shared_ptr<AttendanceDetailTableViewCell> attendanceDetailRow(AttendanceDetailViewController& detail,
+                                                                   const std::shared_ptr<AttendanceDetailModel>& record) {
+  for (const auto& cell : detail.tableView->visibleCells()) {
+    auto row = std::dynamic_pointer_cast<AttendanceDetailTableViewCell>(cell);
+    if (row && row->model == record) return row;
+  }
+  return nullptr;
+}
+
 TEST_F(AttendanceScreenTest, PupilsFallIntoTheirSectionsAndSelectionFollowsTheShownOnes) {
   kit::Json students = attendanceDemoStudents();
   students.push_back({{"studentName", "未知"}, {"studentId", "9"}, {"state", "5"}});
@@ -343,32 +379,41 @@ TEST_F(AttendanceScreenTest, PupilsFallIntoTheirSectionsAndSelectionFollowsTheSh
     changes.push_back(day + "|" + ids + "|" + std::to_string(state));
   };
   // None selected: a tip, no hook.
-  detail->requestNetworkWithState(3);
+  ASSERT_TRUE(m_driver.tap(detail->statusButtons[2]));
   EXPECT_TRUE(changes.empty());
   auto tips = m_driver.hudTexts();
   EXPECT_NE(std::find(tips.begin(), tips.end(), AttendanceDetailViewController::kNoneSelected), tips.end());
+  ASSERT_TRUE(m_driver.waitFor([&] { return m_driver.hudTexts().empty(); }));  // the tip goes
 
   // One by one: every shown pupil sets the all mark; the state "5" record stays out.
   for (const auto& record : detail->studentsArr) {
-    if (record->state.value_or("") == "5") continue;
-    record->isSelected = true;
-    detail->selectedBtnClickDelegate(record);
+    if (record->state.value_or("") == "5") {
+      EXPECT_FALSE(attendanceDetailRow(*detail, record));
+      continue;
+    }
+    auto row = attendanceDetailRow(*detail, record);
+    ASSERT_TRUE(row) << record->studentName.value_or("");
+    ASSERT_TRUE(m_driver.tap(row->selectedBtn));
+    EXPECT_TRUE(record->isSelected);
   }
   EXPECT_TRUE(detail->allSelected);
   EXPECT_EQ(detail->tempArr.size(), 6u);
   // Unselect one after all.
-  detail->allSelectedBtnClick();
+  ASSERT_TRUE(m_driver.tap(detail->allSelectedBtn));
   EXPECT_FALSE(detail->allSelected);
   EXPECT_TRUE(detail->tempArr.empty());
-  detail->allSelectedBtnClick();
+  ASSERT_TRUE(m_driver.tap(detail->allSelectedBtn));
   EXPECT_TRUE(detail->allSelected);
   EXPECT_EQ(detail->tempArr.size(), 6u);
   auto second = detail->studentsArr[1];
-  second->isSelected = false;
-  detail->selectedBtnClickDelegate(second);
+  auto secondRow = attendanceDetailRow(*detail, second);
+  ASSERT_TRUE(secondRow);
+  EXPECT_TRUE(secondRow->selectedBtn->isSelected());
+  ASSERT_TRUE(m_driver.tap(secondRow->selectedBtn));
+  EXPECT_FALSE(second->isSelected);
   EXPECT_FALSE(detail->allSelected);
   EXPECT_EQ(detail->tempArr.size(), 5u);
-  detail->requestNetworkWithState(1);
+  ASSERT_TRUE(m_driver.tap(detail->statusButtons[0]));
   const std::string day = kit::DateFormatter("yyyy-MM-dd").format(detail->currentDate);
   ASSERT_EQ(changes.size(), 1u);
   EXPECT_EQ(changes[0], day + "|1,3,4,5,6|1");
@@ -376,9 +421,9 @@ TEST_F(AttendanceScreenTest, PupilsFallIntoTheirSectionsAndSelectionFollowsTheSh
 
 TEST_F(AttendanceScreenTest, AnEmptyDayStillMarksAllAndTheTimePanelKeepsItsLabelUntilTurned) {
   auto detail = push(attendanceDetail(kit::Json::array()));
-  detail->allSelectedBtnClick();
+  ASSERT_TRUE(m_driver.tap(detail->allSelectedBtn));
   EXPECT_TRUE(detail->allSelected);
-  detail->allSelectedBtnClick();
+  ASSERT_TRUE(m_driver.tap(detail->allSelectedBtn));
   EXPECT_FALSE(detail->allSelected);
 
   std::vector<std::string> times;
@@ -390,13 +435,18 @@ TEST_F(AttendanceScreenTest, AnEmptyDayStillMarksAllAndTheTimePanelKeepsItsLabel
   ASSERT_TRUE(m_driver.tapText("取消"));
   EXPECT_TRUE(detail->backView->isHidden());
   EXPECT_EQ(detail->timeLabel->text(), "");
-  detail->arriveTimeBtnClick();
+  ASSERT_TRUE(m_driver.tap(detail->m_rightBtn));
   m_driver.advance(0.6);
   ASSERT_TRUE(m_driver.tapText("设置"));
   EXPECT_EQ(detail->timeLabel->text(), "");
-  detail->arriveTimeBtnClick();
-  detail->datePicker->setDate(kit::Date::now(), true);
+  m_driver.advance(0.6);  // the waiting view goes
+  ASSERT_TRUE(m_driver.tap(detail->m_rightBtn));
+  m_driver.advance(0.6);
+  // The hour wheel turned on by one.
+  const kit::Date hourLater = kit::DatePicker::turned(detail->datePicker->date(), kit::DatePicker::Wheel::Hour, 1);
+  ASSERT_TRUE(attendanceTurnWheel(m_driver, detail->datePicker, 0, 1));
   const std::string shown = detail->timeLabel->text();
+  EXPECT_EQ(shown, kit::DateFormatter("HH:mm").format(hourLater));
   EXPECT_EQ(shown.size(), 5u);
   m_driver.advance(0.6);
   ASSERT_TRUE(m_driver.tapText("设置"));
@@ -408,14 +458,16 @@ TEST_F(AttendanceScreenTest, AnEmptyDayStillMarksAllAndTheTimePanelKeepsItsLabel
 TEST_F(AttendanceScreenTest, TheLeavePopupTellsConfirmedFromWaitingAndShortTimesShowAsFarAsTheyGo) {
   auto detail = push(attendanceDetail(attendanceDemoStudents()));
   auto leave = detail->QjArr.at(0);
-  detail->AttendanceDetailBtnClickDelegate(leave);
+  auto row = attendanceDetailRow(*detail, leave);
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(m_driver.tap(row->detailBtn));
   EXPECT_FALSE(detail->detailBackView->isHidden());
   EXPECT_EQ(detail->detailSureBtn->title(), "确定");
   EXPECT_EQ(detail->detailApplyDay->text(), "2015-04-07");
-  detail->clickSureBtn();
+  ASSERT_TRUE(m_driver.tap(detail->detailSureBtn));
   EXPECT_TRUE(detail->detailBackView->isHidden());
   leave->isConfirm = "";
-  detail->AttendanceDetailBtnClickDelegate(leave);
+  ASSERT_TRUE(m_driver.tap(row->detailBtn));
   EXPECT_EQ(detail->detailSureBtn->title(), "已同意");
 
   auto shortTimes = AttendanceDetailModel::initWithData({{"signTime", "2015-04-07 08:"}, {"applyTime", "2015"}});

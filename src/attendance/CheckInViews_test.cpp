@@ -195,26 +195,40 @@ class DayRecordDelegate : public PCheckInTableViewCellDelegate {
   void cancelLeavePCheckInTableViewCellDelegate(kit::Button&) override { ++cancels; }
 };
 
+// A row reused for a record whose edit flag is neither "0" nor "1" keeps its buttons as
+// they were: a photo button still shown for a record without a photo says so.
 TEST_F(DayRecordRowTest, AMissingPhotoSaysSoAndTheButtonsReachTheDelegate) {
   auto recorder = std::make_shared<DayRecordDelegate>();
   auto cell = std::make_shared<PCheckInTableViewCell>(PCheckInTableViewCell::kLeaveCellIdentifier);
+  cell->setFrame(kit::Rect(0, 100, 320, 80));
+  window->addSubview(cell);
   cell->delegate = recorder;
   KqListDataModelDTO record;
   record.state = "2";
   record.canEdit = "0";
+  record.photo = "p.jpg";
+  cell->creatPCheckInTableViewCellLeaveItem(record);
+  record.canEdit = "9";
+  record.photo = "";
   cell->creatPCheckInTableViewCellLeaveItem(record);
   kit::UIDriver driver(window);
-  cell->lookPhotoBtnAction(*cell->lookPhotoBtn());
   driver.settle();
+  ASSERT_TRUE(driver.tap(cell->lookPhotoBtn()));
   ASSERT_TRUE(driver.topAlert());
   EXPECT_EQ(driver.topAlert()->message(), "今天没有照片可以查看");
   EXPECT_EQ(recorder->photos, 0);
-  cell->rightBtnAction(*cell->rightBtn());
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  EXPECT_FALSE(driver.topAlert());
+  ASSERT_TRUE(driver.tap(cell->rightBtn()));
   EXPECT_EQ(recorder->cancels, 1);
+  record.canEdit = "0";
   record.photo = "p.jpg";
   cell->creatPCheckInTableViewCellLeaveItem(record);
-  cell->lookPhotoBtnAction(*cell->lookPhotoBtn());
+  driver.settle();
+  ASSERT_TRUE(driver.tap(cell->lookPhotoBtn()));
   EXPECT_EQ(recorder->photos, 1);
+  EXPECT_EQ(recorder->cancels, 1);
+  EXPECT_FALSE(driver.topAlert());
 }
 
 }  // namespace

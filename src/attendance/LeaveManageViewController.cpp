@@ -68,6 +68,9 @@ int LeaveManageViewController::numberOfSectionsInTableView(kit::TableView& table
   // stays in view.
   auto empty = remindUnDataView();
   empty->setFrame(table.frame());
+  // The notice only says so: a finger on it still pulls the list beneath it down
+  // to refresh or up for more.
+  empty->setUserInteractionEnabled(false);
   empty->setHidden(!leaveArr.empty());
   if (leaveArr.empty()) view()->bringSubviewToFront(empty.get());
   return static_cast<int>(leaveArr.size());

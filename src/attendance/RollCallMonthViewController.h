@@ -47,6 +47,8 @@ class RollCallMonthViewController : public PCheckInViewController, public DropDo
   // selectMenu:AtIndexPath: with or without a menu (a choice in the menu, or the class
   // the page opens with).
   void chooseClass(std::size_t row, bool fromMenu);
+  // The menu the title opens (none before the first tap).
+  const std::shared_ptr<DropDownMenu>& classMenu() const { return m_classMenu; }
 
   // --- Month and day -----------------------------------------------------------------------------
   void requestThisMonthKaoQinData(bool send) override;

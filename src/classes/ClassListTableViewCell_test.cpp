@@ -306,11 +306,13 @@ TEST_F(ClassListCellTest, TheButtonTellsOnlyTheFirstImplementedOperation) {
   // Without a delegate nothing happens; an application without "userId" reports "".
   auto cell = makeCell();
   cell->friendWaitAuditListViewItem({{"userId", nullptr}}, kit::IndexPath::forRow(0, 0));
-  cell->cellBtnAction(*cell->cellBtn());
+  cell->layoutIfNeeded();
+  kit::UIDriver driver;
+  ASSERT_TRUE(driver.tap(cell->cellBtn()));
   auto recorder = std::make_shared<ClassCellRecorder>();
   recorder->classListButton = true;
   cell->delegate = recorder;
-  cell->cellBtnAction(*cell->cellBtn());
+  ASSERT_TRUE(driver.tap(cell->cellBtn()));
   EXPECT_EQ(recorder->heard, std::vector<std::string>{"classList:"});
 }
 
@@ -321,33 +323,58 @@ TEST_F(ClassListCellTest, PictureTapsReportTheRowsIndexPath) {
   ADT_JoinedFriendInfo info;
   info.m_strNickName = "王老师";
   cell->setContactsTableView(info, kit::IndexPath::forRow(7, 0));
-  cell->imageExViewDidOk(*cell->classImage());
+  cell->layoutIfNeeded();
+  ASSERT_TRUE(kit::UIDriver().tap(cell->classImage()));
   EXPECT_EQ(recorder->heard, std::vector<std::string>{"picture:7"});
 }
 
 TEST_F(ClassListCellTest, FieldsAndPickerAreForwardedWithThePlatformsDefaults) {
-  auto cell = makeCell();
-  // Without a delegate every answer is the platform's.
-  EXPECT_TRUE(cell->textFieldShouldReturn(*cell->cellContentFieldOne()));
-  EXPECT_TRUE(cell->textFieldShouldBeginEditing(*cell->cellContentFieldOne()));
-  EXPECT_EQ(cell->numberOfComponentsInPickerView(*cell->validationPickerView()), 0);
-  EXPECT_EQ(cell->titleForRow(*cell->validationPickerView(), 0, 0), "");
+  // The management rows: the name in the first field, the approval in the second.
+  ClassDetailListDTO card;
+  card.encodeFromDictionary({{"classroomName", "一班"}, {"isAuto", "0"}});
+  auto nameRow = makeCell();
+  nameRow->creatClassManagementViewItem(card, kit::IndexPath::forRow(0, 0), {});
+  auto approvalRow = makeCell();
+  approvalRow->setFrame(kit::Rect(0, 80, w, 70));
+  approvalRow->creatClassManagementViewItem(card, kit::IndexPath::forRow(1, 0), {});
+  nameRow->layoutIfNeeded();
+  approvalRow->layoutIfNeeded();
+  auto one = nameRow->cellContentFieldOne();
+  auto two = approvalRow->cellContentFieldTwo();
+  kit::UIDriver driver;
+  // Without a delegate every answer is the platform's: the field takes the finger and
+  // its return, and the picker has nothing to show.
+  ASSERT_TRUE(driver.tap(one));
+  EXPECT_TRUE(one->isFirstResponder());
+  EXPECT_TRUE(driver.pressReturn(one));
+  EXPECT_EQ(approvalRow->validationPickerView()->numberOfComponents(), 0);
+  EXPECT_TRUE(approvalRow->validationPickerView()->displayedTexts().empty());
 
   auto recorder = std::make_shared<ClassCellRecorder>();
-  cell->delegate = recorder;
+  nameRow->delegate = recorder;
+  approvalRow->delegate = recorder;
+  ASSERT_TRUE(driver.tap(two));
+  ASSERT_TRUE(two->isFirstResponder());
+  recorder->heard.clear();
   // Return: the plain operation's answer when it has one, else the "which" one.
   recorder->returnAnswer = false;
-  EXPECT_FALSE(cell->textFieldShouldReturn(*cell->cellContentFieldTwo()));
+  EXPECT_FALSE(driver.pressReturn(two));
   recorder->returnAnswer.reset();
   recorder->returnWhichAnswer = false;
-  EXPECT_FALSE(cell->textFieldShouldReturn(*cell->cellContentFieldTwo()));
+  EXPECT_FALSE(driver.pressReturn(two));
   recorder->returnWhichAnswer.reset();
-  EXPECT_TRUE(cell->textFieldShouldReturn(*cell->cellContentFieldOne()));
-  EXPECT_EQ(recorder->heard,
-            (std::vector<std::string>{"return", "return", "return:Two", "return", "return:One"}));
+  EXPECT_EQ(recorder->heard, (std::vector<std::string>{"return", "return", "return:Two"}));
+  ASSERT_TRUE(driver.tap(one));
   recorder->heard.clear();
-  cell->textFieldDidEndEditing(*cell->cellContentFieldOne());
-  cell->textFieldDidEndEditing(*cell->cellContentFieldTwo());
+  EXPECT_TRUE(driver.pressReturn(one));
+  EXPECT_EQ(recorder->heard, (std::vector<std::string>{"return", "return:One"}));
+  recorder->heard.clear();
+  // Ending the editing of either field: the first by a finger on the second, the
+  // second by its toolbar.
+  ASSERT_TRUE(one->isFirstResponder());
+  ASSERT_TRUE(driver.tap(two));
+  ASSERT_TRUE(driver.tapToolbarItem(approvalRow->textFieldToolBar(), "取消"));
+  EXPECT_FALSE(two->isFirstResponder());
   EXPECT_EQ(recorder->heard, (std::vector<std::string>{"didEnd", "didEnd:One", "didEnd", "didEnd:Two"}));
 }
 

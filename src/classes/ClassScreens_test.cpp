@@ -11,6 +11,7 @@
 #include "classes/SearchClassViewController.h"
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/TextField.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -30,6 +31,13 @@ class ClassViewHost : public ClassViewDelegate {
     heard.push_back("row:" + std::to_string(indexPath.section) + "," + std::to_string(indexPath.row));
   }
 };
+
+// Clears a field as a person does, a character at a time, and types `text` into it.
+bool classScreensRetype(kit::UIDriver& driver, const std::shared_ptr<kit::TextField>& field, const std::string& text) {
+  if (!driver.typeText(field, "")) return false;
+  for (int i = 0; i < 200 && !field->text().empty(); ++i) driver.deleteBackward(field);
+  return field->text().empty() && driver.typeText(field, text);
+}
 
 class ClassScreensUnitTest : public kit::KeyWindowTest {
  protected:
@@ -271,7 +279,7 @@ TEST_F(ClassScreensUnitTest, TheJoinFormAsksForTheChildNameFirstThenTheClassNumb
   EXPECT_EQ(screen->numberOfRowsInSection(*screen->m_tableView(), 0), 0);
 
   // Both fields empty: only the child-name alert.
-  screen->m_classIdInput()->setText("");
+  ASSERT_TRUE(classScreensRetype(driver, screen->m_classIdInput(), ""));
   ASSERT_TRUE(driver.tap(screen->joinBtn()));
   ASSERT_EQ(driver.alerts().size(), 1u);
   EXPECT_EQ(driver.topAlert()->title(), AddNewClassViewController::kNoChildNameAlert);
@@ -280,7 +288,7 @@ TEST_F(ClassScreensUnitTest, TheJoinFormAsksForTheChildNameFirstThenTheClassNumb
   ASSERT_TRUE(driver.tapAlertButton("好"));
 
   // A picked name replaces what the field held; the class number is asked next.
-  screen->m_nameInput()->setText("旧名");
+  ASSERT_TRUE(classScreensRetype(driver, screen->m_nameInput(), "旧名"));
   screen->OnSelectChildName("小明");
   EXPECT_EQ(screen->m_nameInput()->text(), "小明");
   ASSERT_TRUE(driver.tap(screen->joinBtn()));

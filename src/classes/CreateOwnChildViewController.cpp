@@ -46,12 +46,12 @@ void CreateOwnChildViewController::viewDidLoad() {
   m_picture->setImageForAllSDK(m_group ? m_group->m_strChildPicture : std::string(),
                                kit::Image::named("defalut_child.jpg"));
   form->addSubview(m_picture);
-  auto pictureBtn = std::make_shared<kit::Button>(m_picture->frame(), kit::ButtonType::Custom);
-  pictureBtn->setBackgroundColor(kit::Color::clear());
-  pictureBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
+  m_pictureBtn = std::make_shared<kit::Button>(m_picture->frame(), kit::ButtonType::Custom);
+  m_pictureBtn->setBackgroundColor(kit::Color::clear());
+  m_pictureBtn->addAction(kit::controlEvent::TouchUpInside, [weak](kit::Control&) {
     if (auto screen = weak.lock()) screen->pictureBtnClicked();
   });
-  form->addSubview(pictureBtn);
+  form->addSubview(m_pictureBtn);
   auto hint = std::make_shared<kit::Label>(kit::Rect(0, 125, w, 20));
   hint->setText("点击可修改");
   hint->setTextColor(kit::Color::white(0.5));

@@ -51,6 +51,8 @@ class CreateOwnChildViewController : public TabbarBaseViewController, public kit
 
   const std::shared_ptr<kit::TextField>& childName() const { return m_childName; }
   const std::shared_ptr<kit::Button>& saveBtn() const { return m_saveBtn; }
+  // The clear button over the picture that opens the picture sheet.
+  const std::shared_ptr<kit::Button>& pictureBtn() const { return m_pictureBtn; }
   const std::optional<std::string>& m_path() const { return m_picturePath; }
 
   void setM_Delegate(std::weak_ptr<CreateOwnChildViewControllerDelegate> delegate) { m_Delegate = std::move(delegate); }
@@ -68,6 +70,7 @@ class CreateOwnChildViewController : public TabbarBaseViewController, public kit
   std::weak_ptr<CreateOwnChildViewControllerDelegate> m_Delegate;
   std::optional<std::string> m_picturePath;
   std::shared_ptr<LumoImageView> m_picture;
+  std::shared_ptr<kit::Button> m_pictureBtn;
   std::shared_ptr<kit::TextField> m_childName;
   std::shared_ptr<kit::Button> m_saveBtn;
   bool m_lifted = false;

@@ -14,7 +14,9 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/KeyWindowTest.h"
+#include "kit/testing/RequestsInFlight.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Image.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -23,6 +25,16 @@
 
 namespace hl {
 namespace {
+
+// Waits until no waiting view or tip is shown over the screen (they take the finger).
+bool groupScreensQuiet(kit::UIDriver& driver) {
+  if (!kit::testing::finishRequestsInFlight()) return false;
+  return driver.waitFor([&] {
+    for (const auto& hud : driver.findAllOf<kit::ProgressHUD>())
+      if (!hud->isHiding()) return false;
+    return true;
+  });
+}
 
 class GroupScreensUnitTest : public kit::KeyWindowTest {
  protected:
@@ -73,7 +85,8 @@ TEST_F(GroupScreensUnitTest, TheEditorShowsThePlaceholderAndCountsWhatIsLeft) {
   EXPECT_EQ(editor->numLabel()->text(), "14");  // 20 minus the placeholder's 6
   EXPECT_EQ(field->textColor(), kit::Color::white(0.5));
   EXPECT_TRUE(editor->showsPlaceholder());
-  ASSERT_TRUE(field->becomeFirstResponder());
+  ASSERT_TRUE(driver.tap(field));
+  ASSERT_TRUE(field->isFirstResponder());
   EXPECT_EQ(field->text(), "");
   EXPECT_EQ(editor->numLabel()->text(), "20");
   EXPECT_EQ(field->textColor(), kit::Color::black());
@@ -105,7 +118,8 @@ TEST_F(GroupScreensUnitTest, TheEditorsLimitsBlanksCompositionAndPlaceholder) {
     navigation->popToRootViewController(false);
     auto editor = openEditor(groupScreensChars(c.start));
     auto field = editor->textView();
-    ASSERT_TRUE(field->becomeFirstResponder());
+    ASSERT_TRUE(driver.tap(field));
+  ASSERT_TRUE(field->isFirstResponder());
     // At the limit already, the field's own check refuses.
     if (!c.marked.empty()) {
       ASSERT_TRUE(field->setMarkedText(c.marked));
@@ -124,7 +138,8 @@ TEST_F(GroupScreensUnitTest, TheEditorsLimitsBlanksCompositionAndPlaceholder) {
   navigation->popToRootViewController(false);
   auto editor = openEditor("ab");
   auto field = editor->textView();
-  ASSERT_TRUE(field->becomeFirstResponder());
+  ASSERT_TRUE(driver.tap(field));
+  ASSERT_TRUE(field->isFirstResponder());
   field->deleteBackward();
   EXPECT_TRUE(field->isEditing());
   field->deleteBackward();
@@ -133,17 +148,21 @@ TEST_F(GroupScreensUnitTest, TheEditorsLimitsBlanksCompositionAndPlaceholder) {
   EXPECT_EQ(field->text(), GroupNameDescViewController::kNamePlaceholder);
   EXPECT_EQ(field->textColor(), kit::Color::white(0.5));
   // A return ends editing and is not typed.
-  ASSERT_TRUE(field->becomeFirstResponder());
-  field->insertText("x");
-  field->insertText("\n");
+  ASSERT_TRUE(driver.tap(field));
+  ASSERT_TRUE(field->isFirstResponder());
+  ASSERT_TRUE(driver.typeText(field, "x"));
+  int typed = -1;
+  ASSERT_TRUE(driver.typeText(field, "\n", &typed));
+  EXPECT_EQ(typed, 0);
   EXPECT_EQ(field->text(), "x");
   EXPECT_FALSE(field->isEditing());
 
   // The introduction allows 100.
   navigation->popToRootViewController(false);
   editor = openEditor(groupScreensChars(99), true);
-  ASSERT_TRUE(editor->textView()->becomeFirstResponder());
-  editor->textView()->insertText("群群");
+  ASSERT_TRUE(driver.tap(editor->textView()));
+  ASSERT_TRUE(editor->textView()->isFirstResponder());
+  ASSERT_TRUE(driver.typeText(editor->textView(), "群群"));
   EXPECT_EQ(editor->textView()->text(), groupScreensChars(100));
   EXPECT_TRUE(hudShows("已达到最大字数100字"));
 }
@@ -158,7 +177,8 @@ TEST_F(GroupScreensUnitTest, FinishWithoutAServerEmptyUnchangedAndANewGroupsDele
   // The placeholder deleted back: nothing typed for an existing name.
   auto editor = openEditor("旧名");
   editor->delegate = listener;
-  ASSERT_TRUE(editor->textView()->becomeFirstResponder());
+  ASSERT_TRUE(driver.tap(editor->textView()));
+  ASSERT_TRUE(editor->textView()->isFirstResponder());
   editor->textView()->deleteBackward();
   editor->textView()->deleteBackward();
   ASSERT_TRUE(driver.tap(editor->m_rightBtn));  // touch-down reaches it
@@ -168,7 +188,7 @@ TEST_F(GroupScreensUnitTest, FinishWithoutAServerEmptyUnchangedAndANewGroupsDele
   // Unchanged: "处理成功" on the screen below, back.
   navigation->popToRootViewController(false);
   editor = openEditor("旧名");
-  editor->finish();
+  ASSERT_TRUE(driver.tap(editor->m_rightBtn));
   driver.settle();
   EXPECT_EQ(driver.navigationStack().size(), 1u);
   EXPECT_TRUE(hudShows(GroupNameDescViewController::kUnchangedTip));
@@ -176,9 +196,10 @@ TEST_F(GroupScreensUnitTest, FinishWithoutAServerEmptyUnchangedAndANewGroupsDele
   // A group being made: the text goes to the delegate, nothing is sent.
   editor = openEditor(GroupNameDescViewController::kDescPlaceholder, true);
   editor->delegate = listener;
-  ASSERT_TRUE(editor->textView()->becomeFirstResponder());
-  editor->textView()->insertText("介绍");
-  editor->finish();
+  ASSERT_TRUE(driver.tap(editor->textView()));
+  ASSERT_TRUE(editor->textView()->isFirstResponder());
+  ASSERT_TRUE(driver.typeText(editor->textView(), "介绍"));
+  ASSERT_TRUE(driver.tap(editor->m_rightBtn));
   driver.settle();
   EXPECT_EQ(listener->heard, (std::vector<std::pair<std::string, bool>>{{"介绍", true}}));
   EXPECT_EQ(driver.navigationStack().size(), 1u);
@@ -192,50 +213,81 @@ AddGroupStuModel groupScreensPerson(const char* id, bool existing = false) {
   return person;
 }
 
+// A finger on the picker's rows: a class's circle, its arrow, a member's row.
+class GroupPickerFinger {
+ public:
+  GroupPickerFinger(kit::UIDriver& driver, AddGroupMemberViewController& picker) : m_driver(driver), m_picker(picker) {}
+  std::shared_ptr<AddGroupClassCell> classRow(int section) {
+    m_driver.settle();
+    return std::dynamic_pointer_cast<AddGroupClassCell>(
+        m_picker.tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, section)));
+  }
+  bool tickClass(int section) {
+    auto row = classRow(section);
+    return row && m_driver.tap(row->circleBtn());
+  }
+  bool expand(int section) {
+    auto row = classRow(section);
+    return row && m_driver.tap(row->dropDownBtn());
+  }
+  // Expands the class when it is not, then taps the member's row.
+  bool tickMember(int section, int member) {
+    if (m_picker.tableView()->numberOfRowsInSection(section) == 1 && !expand(section)) return false;
+    return m_driver.tapRow(m_picker.tableView(), kit::IndexPath::forRow(member + 1, section));
+  }
+
+ private:
+  kit::UIDriver& m_driver;
+  AddGroupMemberViewController& m_picker;
+};
+
 TEST_F(GroupScreensUnitTest, ThePickersTicks) {
-  auto group = std::make_shared<GroupInfo>();
-  auto picker = std::make_shared<AddGroupMemberViewController>(group);
-  picker->view();
-  auto reset = [&] {
-    // As a pull-down leaves it: nothing ticked.
-    if (picker->isAllSelect()) picker->allSelectClick();
+  // A fresh picker on screen, as a pull-down leaves it: two classes, nothing ticked.
+  auto open = [&] {
+    navigation->popToRootViewController(false);
+    auto picker = std::make_shared<AddGroupMemberViewController>(std::make_shared<GroupInfo>());
+    navigation->pushViewController(picker, false);
+    driver.settle();
+    EXPECT_TRUE(groupScreensQuiet(driver));  // the first pull-down's spinner and tip go
     auto& classes = picker->classArr();
     classes.assign(2, AddGroupClassModel{});
     classes[0].m_strClassId = "1";
     classes[0].m_arrMember = {groupScreensPerson("2"), groupScreensPerson("3")};
     classes[1].m_strClassId = "2";
     classes[1].m_arrMember = {groupScreensPerson("3"), groupScreensPerson("4", true)};
+    picker->tableView()->reloadData();
+    driver.settle();
+    return picker;
   };
   struct Case {
     const char* name;
-    std::function<void(AddGroupMemberViewController&)> act;
+    std::function<bool(GroupPickerFinger&)> act;
     std::vector<bool> classTicks;
     std::vector<std::string> handed;  // newly ticked, each once
     bool all;
   };
   const Case cases[] = {
-      {"class tick ticks its members", [](auto& p) { p.toggleClassTick(0); }, {true, false}, {"2", "3"}, false},
-      {"class tick twice unticks", [](auto& p) { p.toggleClassTick(0), p.toggleClassTick(0); }, {false, false}, {},
+      {"class tick ticks its members", [](auto& f) { return f.tickClass(0); }, {true, false}, {"2", "3"}, false},
+      {"class tick twice unticks", [](auto& f) { return f.tickClass(0) && f.tickClass(0); }, {false, false}, {},
        false},
-      {"every member ticks the class", [](auto& p) { p.toggleMember(0, 0), p.toggleMember(0, 1); }, {true, false},
-       {"2", "3"}, false},
-      {"unticking one unticks the class", [](auto& p) { p.toggleClassTick(0), p.toggleMember(0, 1); },
+      {"every member ticks the class", [](auto& f) { return f.tickMember(0, 0) && f.tickMember(0, 1); },
+       {true, false}, {"2", "3"}, false},
+      {"unticking one unticks the class", [](auto& f) { return f.tickClass(0) && f.tickMember(0, 1); },
        {false, false}, {"2"}, false},
-      {"a person in two classes is handed back once", [](auto& p) { p.toggleMember(0, 1), p.toggleMember(1, 0); },
-       {false, true}, {"3"}, false},
-      {"an existing member stays ticked and is not handed back", [](auto& p) { p.toggleMember(1, 1); },
+      {"a person in two classes is handed back once",
+       [](auto& f) { return f.tickMember(0, 1) && f.tickMember(1, 0); }, {false, true}, {"3"}, false},
+      {"an existing member stays ticked and is not handed back", [](auto& f) { return f.tickMember(1, 1); },
        {false, false}, {}, false},
-      {"with the existing member, the other ticks the class", [](auto& p) { p.toggleMember(1, 0); }, {false, true},
-       {"3"}, false},
-      {"select-all", [](auto& p) { p.allSelectClick(); }, {true, true}, {"2", "3"}, true},
-      {"select-all twice", [](auto& p) { p.allSelectClick(), p.allSelectClick(); }, {false, false}, {}, false},
-      {"both classes: all", [](auto& p) { p.toggleClassTick(0), p.toggleClassTick(1); }, {true, true},
-       {"2", "3"}, true},
+      {"with the existing member, the other ticks the class", [](auto& f) { return f.tickMember(1, 0); },
+       {false, true}, {"3"}, false},
+      {"both classes: all", [](auto& f) { return f.tickClass(0) && f.tickClass(1); }, {true, true}, {"2", "3"},
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    reset();
-    c.act(*picker);
+    auto picker = open();
+    GroupPickerFinger finger(driver, *picker);
+    ASSERT_TRUE(c.act(finger));
     std::vector<bool> ticks;
     for (const auto& room : picker->classArr()) ticks.push_back(room.isCircleSelect);
     EXPECT_EQ(ticks, c.classTicks);
@@ -247,18 +299,20 @@ TEST_F(GroupScreensUnitTest, ThePickersTicks) {
               c.all ? AddGroupMemberViewController::kTickedImage : AddGroupMemberViewController::kUntickedImage);
   }
   // The select-all bar exists but is not on the screen.
+  auto picker = open();
   EXPECT_TRUE(picker->allSelectBar());
   EXPECT_FALSE(picker->allSelectBar()->superview());
+  EXPECT_FALSE(driver.findByText("全部"));
 
   // Expanding shows the loaded members; collapsed, only the class row.
-  reset();
   auto& table = *picker->tableView();
-  EXPECT_EQ(picker->numberOfSectionsInTableView(table), 2);
-  EXPECT_EQ(picker->numberOfRowsInSection(table, 0), 1);
-  picker->toggleClassExpansion(0);  // members already there: no request
-  EXPECT_EQ(picker->numberOfRowsInSection(table, 0), 3);
-  picker->toggleClassExpansion(0);
-  EXPECT_EQ(picker->numberOfRowsInSection(table, 0), 1);
+  GroupPickerFinger finger(driver, *picker);
+  EXPECT_EQ(table.numberOfSections(), 2);
+  EXPECT_EQ(table.numberOfRowsInSection(0), 1);
+  ASSERT_TRUE(finger.expand(0));  // members already there: no request
+  EXPECT_EQ(table.numberOfRowsInSection(0), 3);
+  ASSERT_TRUE(finger.expand(0));
+  EXPECT_EQ(table.numberOfRowsInSection(0), 1);
 }
 
 // The picker's list and rows follow the screen height: the list ends a class row
@@ -300,11 +354,15 @@ TEST_F(GroupScreensUnitTest, ASecondPickWhileTheGroupIsBeingMadeHandsBackEveryon
   auto picker = std::make_shared<AddGroupMemberViewController>(group);
   picker->delegate = listener;
   navigation->pushViewController(picker, false);
+  driver.settle();
+  ASSERT_TRUE(groupScreensQuiet(driver));  // the first pull-down's spinner and tip go
   picker->classArr().assign(1, AddGroupClassModel{});
   picker->classArr()[0].m_arrMember = {groupScreensPerson("2", true), groupScreensPerson("3"), groupScreensPerson("4")};
-  picker->toggleMember(0, 1);
-  picker->toggleMember(0, 0);  // the one picked before stays ticked
-  picker->finishInsert();
+  picker->tableView()->reloadData();
+  GroupPickerFinger finger(driver, *picker);
+  ASSERT_TRUE(finger.tickMember(0, 1));
+  ASSERT_TRUE(finger.tickMember(0, 0));  // the one picked before stays ticked
+  ASSERT_TRUE(driver.tap(picker->m_rightBtn));
   ASSERT_EQ(listener->heard.size(), 1u);
   std::vector<std::string> ids;
   for (const auto& person : listener->heard[0]) ids.push_back(person.m_strId);

@@ -147,7 +147,9 @@ TEST_F(EvaluateTotalViewTest, ThreeRecordsMakeThreePagesOpeningOnTheLastOnceHowe
   // A tap on the second ring reports its place; without a delegate nothing is told.
   auto recorder = std::make_shared<EvaluateGestureRecorder>();
   strip->setM_delegate(recorder);
-  strip->charts()[1]->touchesEnded(kit::Touch{});
+  kit::UIDriver driver(window);
+  ASSERT_TRUE(driver.scrollTo(strip, {320, 0}));  // back a page to the second ring
+  ASSERT_TRUE(driver.tap(strip->charts()[1]));
   EXPECT_EQ(recorder->taps, std::vector<int>{1});
 
   // A new list replaces the pages.

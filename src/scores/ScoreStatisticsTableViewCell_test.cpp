@@ -147,15 +147,15 @@ TEST_F(ScoreStatisticsRowTest, ScoreTableLinkIsDisabledOnEveryFill) {
   cell->checkAllPersonScoreBtn()->setEnabled(true);
   ASSERT_TRUE(driver.tap(cell->checkAllPersonScoreBtn()));
   EXPECT_EQ(delegate->calls, 1);
-  // The action itself tells a delegate that is there...
-  cell->checkAllPersonScoreBtnAction(*cell->checkAllPersonScoreBtn());
+  // Each tap tells a delegate that is there...
+  ASSERT_TRUE(driver.tap(cell->checkAllPersonScoreBtn()));
   EXPECT_EQ(delegate->calls, 2);
-  // ...and the row does not keep its delegate alive: once its owner lets it go, the
-  // action has no one to tell.
+  // ...and the row does not keep its delegate alive: once its owner lets it go, a tap
+  // has no one to tell.
   std::weak_ptr<ScoreStatisticsRowDelegate> told = delegate;
   delegate.reset();
   EXPECT_TRUE(told.expired()) << "the row keeps its delegate";
-  cell->checkAllPersonScoreBtnAction(*cell->checkAllPersonScoreBtn());
+  ASSERT_TRUE(driver.tap(cell->checkAllPersonScoreBtn()));
   window->setHidden(true);
 }
 

@@ -10,6 +10,8 @@
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
 #include "scores/NoScoreDataView.h"
@@ -68,7 +70,16 @@ TEST_F(ScoreViewsOnScreen, TheStripSelectsTheTappedSubjectAloneAndTellsItsDelega
   EXPECT_EQ(recorder->tags, std::vector<int>{3});
 }
 
-TEST(ScoreViewsTest, TheArrowsChangeOnlyWhenAScrollOfTheStripEnds) {
+// Ten plain rows, for a list a finger can scroll.
+class ScoreViewTenRows : public kit::TableViewDataSource {
+ public:
+  int numberOfRowsInSection(kit::TableView&, int) override { return 10; }
+  std::shared_ptr<kit::TableViewCell> cellForRowAtIndexPath(kit::TableView&, const kit::IndexPath&) override {
+    return std::make_shared<kit::TableViewCell>(kit::TableViewCellStyle::Default, "row");
+  }
+};
+
+TEST_F(ScoreViewsOnScreen, TheArrowsChangeOnlyWhenAScrollOfTheStripEnds) {
   struct Case {
     std::vector<std::string> subjects;
     double end;  // the offset of the strip's end
@@ -78,31 +89,52 @@ TEST(ScoreViewsTest, TheArrowsChangeOnlyWhenAScrollOfTheStripEnds) {
       {{"语文", "数学", "英语"}, 0, true},  // narrower than the screen: no arrow once a scroll ends
       {{"语文", "数学", "英语", "科学", "音乐", "美术"}, 160, true},
   };
+  kit::UIDriver driver(window);
+  auto rows = std::make_shared<ScoreViewTenRows>();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.subjects.size());
     auto page = std::make_shared<PScoreShowViewController>();
     page->nextBtn = std::make_shared<kit::View>();
     page->previousBtn = std::make_shared<kit::View>();
     page->setNPBtnShowState();
-    auto strip = std::make_shared<SubjectSelectionScrollView>(kit::Rect(0, 0, 320, 20), scoreViewSubjects(c.subjects));
+    // The strip and a list with the page as their scroll delegate, as the page has them.
+    auto strip = std::make_shared<SubjectSelectionScrollView>(kit::Rect(0, 100, 320, 20), scoreViewSubjects(c.subjects));
+    strip->setDelegate(std::static_pointer_cast<kit::ScrollViewDelegate>(page));
+    window->addSubview(strip);
+    auto table = std::make_shared<kit::TableView>(kit::Rect(0, 200, 320, 100), kit::TableViewStyle::Plain);
+    table->setDataSource(rows);
+    table->setDelegate(std::static_pointer_cast<kit::TableViewDelegate>(page));
+    window->addSubview(table);
+    driver.settle();
     // Until the first scroll of the strip: right arrow shown, left hidden.
     EXPECT_FALSE(page->hiddenNextBtn);
     EXPECT_TRUE(page->hiddenPreviousBtn);
-    // A table's scroll ending does not touch them.
-    auto table = std::make_shared<kit::TableView>(kit::Rect(0, 0, 320, 100), kit::TableViewStyle::Plain);
-    page->scrollViewDidEndDecelerating(*table);
+    // A list's scroll ending does not touch them.
+    ASSERT_TRUE(driver.drag(table, {0, -60}));
+    driver.advance(2);
     EXPECT_FALSE(page->nextBtn->isHidden());
+    EXPECT_FALSE(page->hiddenNextBtn);
 
-    strip->setContentOffset({c.end, 0});
-    page->scrollViewDidEndDragging(*strip, false);
+    // A finger moves the strip to its end (a strip narrower than the screen springs
+    // back where it was).
+    auto moveStrip = [&](double x) {
+      return strip->contentOffset().x == x ? driver.drag(strip, {x > 0 ? -40.0 : 40.0, 0})
+                                           : driver.scrollTo(strip, {x, 0});
+    };
+    ASSERT_TRUE(moveStrip(c.end));
+    driver.advance(2);
+    EXPECT_EQ(strip->contentOffset().x, c.end);
     EXPECT_EQ(page->hiddenNextBtn, c.nextAtEnd);
     EXPECT_EQ(page->hiddenPreviousBtn, c.end <= 0);
     EXPECT_EQ(page->nextBtn->isHidden(), c.nextAtEnd);
-    strip->setContentOffset({0, 0});
-    page->scrollViewDidEndScrollingAnimation(*strip);
+    ASSERT_TRUE(moveStrip(0));
+    driver.advance(2);
+    EXPECT_EQ(strip->contentOffset().x, 0);
     EXPECT_TRUE(page->hiddenPreviousBtn);
     EXPECT_EQ(page->hiddenNextBtn, c.end <= 0);
     EXPECT_TRUE(page->previousBtn->isHidden());
+    strip->removeFromSuperview();
+    table->removeFromSuperview();
   }
 }
 
