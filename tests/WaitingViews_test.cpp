@@ -263,6 +263,10 @@ class WaitingViewsTest : public CommandTableTest {
 // --- Mailboxes
 // ----------------------------------------------------------------------------------
 
+// The suites that install the whole demo school in the stand-in the process shares
+// run in a process of their own (see the tests' build file).
+class WaitingViewsDemoTest : public WaitingViewsTest {};
+
 TEST_F(WaitingViewsTest, MailboxesEndTheirSpinnersOnEveryFailedLoadAndDelete) {
   runCases<HomeworkListViewController>(waitCases(HomeworkListViewController::kRequestFailed), kUserId, true,
                                        "getMessageList",
@@ -392,7 +396,7 @@ TEST_F(WaitingViewsTest, TheRollCallPhotoEndsItsSpinnerOnEveryFailedUpload) {
 // The teacher's roll call of class 1 for today: its pupils' load, the confirmation and
 // the class photo's upload, each let down. The page keeps its marks, the finger still
 // reaches its back button.
-TEST_F(WaitingViewsTest, TheRollCallDayEndsItsSpinnerOnEveryFailedLoadConfirmAndUpload) {
+TEST_F(WaitingViewsDemoTest, TheRollCallDayEndsItsSpinnerOnEveryFailedLoadConfirmAndUpload) {
   standin::demo::prepare(platform.store());
   standin::rollcall::prepare(platform.store());
   const std::string today = kit::DateFormatter("yyyyMMdd").format(kit::Date::now());
@@ -614,7 +618,7 @@ TEST_F(WaitingViewsTest, FeedScreensEndTheirSpinnersOnEveryFailedLoad) {
 // on the class feed page, each let down: the page says so, no spinner stays, the typed
 // comment stays in its bar, and the page still takes a finger (a second try goes
 // through).
-TEST_F(WaitingViewsTest, TheFeedPageEndsItsSpinnerOnEveryFailedPostAction) {
+TEST_F(WaitingViewsDemoTest, TheFeedPageEndsItsSpinnerOnEveryFailedPostAction) {
   standin::demo::prepare(platform.store());
   auto storeClasses = [] {
     sqliteADO::deleteUserAllClassTable();
