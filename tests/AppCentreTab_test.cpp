@@ -5,6 +5,7 @@
 // service purchase page's way back to the home-school pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -27,6 +28,7 @@
 #include "kit/services/AnalyticsService.h"
 #include "kit/sim/ScriptRunner.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/SwipeGestureRecognizer.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
@@ -183,6 +185,20 @@ class AppCentreTabTest : public CommandTableTest {
     settleRequests();
   }
 
+  // A finger pulls the tab's list up from its foot (the next page) or down from its
+  // top (the first page again).
+  bool pullUp() {
+    auto table = tab->tableView();
+    table->layoutIfNeeded();
+    if (!driver.scrollTo(table, {0, std::max(0.0, table->maximumContentOffset().y)})) return false;
+    return driver.drag(table, {0, -100});
+  }
+  bool pullDown() {
+    auto table = tab->tableView();
+    if (!driver.scrollTo(table, {0, 0})) return false;
+    return driver.drag(table, {0, 120});
+  }
+
   template <class Screen>
   std::shared_ptr<Screen> topAs() const {
     return std::dynamic_pointer_cast<Screen>(navigation->topViewController());
@@ -257,10 +273,10 @@ TEST_F(AppCentreTabTest, PullUpsBringPageTwoAShortPageThreeThenTheEndWithoutAReq
   signInAs(false);
   openTab();
   platform.clearReceived();
-  tab->requestData(false);
+  ASSERT_TRUE(pullUp());
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return tab->internalAppArr.size() == 20; }, 10.0));
   settleRequests();
-  tab->requestData(false);
+  ASSERT_TRUE(pullUp());
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return tab->internalAppArr.size() == 25; }, 10.0));
   settleRequests();
   EXPECT_EQ(pagesAsked(), (std::vector<std::string>{"2", "3"}));
@@ -270,7 +286,7 @@ TEST_F(AppCentreTabTest, PullUpsBringPageTwoAShortPageThreeThenTheEndWithoutAReq
   EXPECT_EQ(tab->internalAppArr[24]->appName, "课外应用125");
 
   platform.clearReceived();
-  tab->requestData(false);
+  ASSERT_TRUE(pullUp());
   ASSERT_TRUE(driver.findByText(InternalApplicationViewController::kNoMoreText));
   driver.advance(1.1);
   kit::testing::finishRequestsInFlight();
@@ -278,7 +294,7 @@ TEST_F(AppCentreTabTest, PullUpsBringPageTwoAShortPageThreeThenTheEndWithoutAReq
   EXPECT_EQ(tab->internalAppArr.size(), 25u);
 
   // A pull-down starts again at page 1 and clears the end.
-  tab->requestData(true);
+  ASSERT_TRUE(pullDown());
   EXPECT_FALSE(tab->recommendAppNoMore);
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return tab->internalAppArr.size() == 10; }, 10.0));
   settleRequests();
@@ -305,13 +321,21 @@ TEST_F(AppCentreTabTest, AnAdvertisementOpensItsPageAndOneWithoutAnAddressDoesNo
   signInAs(true);
   openTab();
   ASSERT_EQ(tab->rollAdsArr.size(), 2u);
-  tab->adsBtnThreeActionInstalledInternalApplicationDelegate(tab->rollAdsArr[1]);
-  tab->adsBtnThreeActionInstalledInternalApplicationDelegate(std::nullopt);
-  driver.settle();
-  EXPECT_EQ(navigation->topViewController(), tab) << "an empty action opened a page";
   auto banner = std::dynamic_pointer_cast<InstalledInternalApplicationTableCell>(
       tab->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
   ASSERT_TRUE(banner);
+  // The second half shows the advertisement without an address: nothing opens.
+  ASSERT_EQ(banner->adsArr.size(), 2u);
+  ASSERT_TRUE(driver.tap(banner->adsBtnThree));
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), tab) << "an empty action opened a page";
+  // A banner of one advertisement: its second half opens nothing.
+  const auto ads = banner->adsArr;
+  banner->adsArr.resize(1);
+  ASSERT_TRUE(driver.tap(banner->adsBtnThree));
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), tab) << "a half without an advertisement opened a page";
+  banner->adsArr = ads;
   ASSERT_TRUE(driver.tap(banner->adsBtnTwo));
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   auto page = std::dynamic_pointer_cast<WebViewViewController>(navigation->topViewController());
@@ -334,18 +358,18 @@ TEST_F(AppCentreTabTest, TheFirstBannerHalfTheSwipesAndTheUnusedMembersDoWhatThe
   EXPECT_EQ(tab->internalNum, 20);
   ASSERT_EQ(tab->rollAdsArr.size(), 2u);
 
-  // The first half's road, which no control of the row takes, opens the first
-  // advertisement; with no advertisement it opens nothing.
+  // The banner's first half opens the first advertisement; with no advertisement it
+  // opens nothing.
   auto banner = std::dynamic_pointer_cast<InstalledInternalApplicationTableCell>(
       tab->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
   ASSERT_TRUE(banner);
   const auto ads = banner->adsArr;
   banner->adsArr.clear();
-  banner->adsBtnOneAction();
+  ASSERT_TRUE(driver.tap(banner->adsBtnTwo));
   driver.settle();
   EXPECT_EQ(navigation->topViewController(), tab);
   banner->adsArr = ads;
-  banner->adsBtnOneAction();
+  ASSERT_TRUE(driver.tap(banner->adsBtnTwo));
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   auto page = std::dynamic_pointer_cast<WebViewViewController>(navigation->topViewController());
   ASSERT_TRUE(page);
@@ -357,12 +381,14 @@ TEST_F(AppCentreTabTest, TheFirstBannerHalfTheSwipesAndTheUnusedMembersDoWhatThe
   auto menu = std::make_shared<AppTabMenuRecorder>();
   tab->mDelegate = menu;
   tab->m_delegate = menu;
-  kit::GestureRecognizer swipe;
-  tab->rightSwipeAction(swipe);
-  EXPECT_EQ(menu->main, 1);
+  // A leftward swipe is nobody's: the main view is not asked for.
+  ASSERT_TRUE(driver.swipe(tab->view(), kit::swipe::Left));
+  EXPECT_EQ(menu->main, 0);
   EXPECT_EQ(menu->left, 0);
-  tab->leftSwipeAction(swipe);
+  // A rightward swipe across the page opens the side menu.
+  ASSERT_TRUE(driver.swipe(tab->view(), kit::swipe::Right));
   EXPECT_EQ(menu->left, 1);
+  EXPECT_EQ(menu->main, 0);
 
   // The sample list: 49 numbered records in place of the recommended ones.
   tab->createTestData();
@@ -608,7 +634,7 @@ TEST_F(AppCentreTabTest, ARowOpensItsDetailWithThreeScreenshotsAndAScreenshotOpe
   EXPECT_EQ(strip->scrollView()->contentSize().width, 660);
 
   // The third screenshot, scrolled into view, opens the preview at the third page.
-  strip->scrollView()->setContentOffset({340, 0});
+  ASSERT_TRUE(driver.scrollTo(strip->scrollView(), {340, 0}));
   driver.settle();
   std::shared_ptr<kit::View> third;
   for (const auto& sub : strip->pageViews()[2]->subviews())
@@ -624,7 +650,7 @@ TEST_F(AppCentreTabTest, ARowOpensItsDetailWithThreeScreenshotsAndAScreenshotOpe
   EXPECT_EQ(preview->pageControl->currentPage(), 2);
   EXPECT_EQ(preview->pagesView->contentOffset().x, 640);
   EXPECT_FALSE(preview->pageControl->isUserInteractionEnabled());
-  ASSERT_TRUE(preview->pagesView->drag({320, 0}, 2));  // back one page
+  ASSERT_TRUE(driver.drag(preview->pagesView, {320, 0}));  // back one page
   EXPECT_EQ(preview->pageControl->currentPage(), 1);
 
   // A tap on the picture goes back; the page fetches again as it comes back.
@@ -745,7 +771,9 @@ TEST_F(AppCentreTabTest, BuyingFromTheDetailPageShowsOpenThereAndTheApplicationI
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   auto purchase = topAs<InternalApplicationPurchaseViewController>();
   ASSERT_TRUE(purchase);
-  purchase->telNumField->setText(kPhone);
+  ASSERT_TRUE(driver.typeText(purchase->telNumField, ""));
+  for (int i = 0; i < 40 && !purchase->telNumField->text().empty(); ++i) driver.deleteBackward(purchase->telNumField);
+  ASSERT_TRUE(driver.typeText(purchase->telNumField, kPhone));
   ASSERT_TRUE(driver.tap(purchase->getCodeBtn));
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return purchase->isCountingDown(); }, 10.0));
   ASSERT_TRUE(driver.tapAlertButton("好"));
@@ -760,7 +788,7 @@ TEST_F(AppCentreTabTest, BuyingFromTheDetailPageShowsOpenThereAndTheApplicationI
       [&] { return topAs<InternalApplicationPurchaseWebViewController>() != nullptr; }, 10.0));
   driver.settle();
   // The bought page's back returns to the detail page, which shows the bought state.
-  topAs<InternalApplicationPurchaseWebViewController>()->backBtnToClicked();
+  ASSERT_TRUE(driver.tap(topAs<InternalApplicationPurchaseWebViewController>()->backBtn()));
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   EXPECT_EQ(navigation->topViewController(), detail);
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return detail->appPrizeLabel->text() == "打开"; }, 10.0))
@@ -891,7 +919,11 @@ TEST_F(AppCentreTabTest, AnAdvertisementSignsItsPageOnlyOnThePlatformsHosts) {
   openTab();
   ASSERT_EQ(tab->rollAdsArr.size(), 2u);
   ASSERT_EQ(tab->rollAdsArr[0].monitorParam, "1");
-  tab->openAdvertisement(tab->rollAdsArr[0]);
+  auto banner = std::dynamic_pointer_cast<InstalledInternalApplicationTableCell>(
+      tab->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(banner);
+  ASSERT_FALSE(banner->adsArr.empty());
+  ASSERT_TRUE(driver.tap(banner->adsBtnTwo));
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   auto page = topAs<WebViewViewController>();
   ASSERT_TRUE(page);
@@ -924,12 +956,12 @@ TEST_F(AppCentreTabTest, ServicePurchaseBackOpensTheParentPageOfItsIndexPath) {
   navigation->pushViewController(page, false);
   driver.settle();
   EXPECT_EQ(page->title(), "开通服务");
-  page->backBtnToClicked();
+  ASSERT_TRUE(driver.tap(page->backBtn()));
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   EXPECT_EQ(navigation->topViewController(), page) << "section 3 designates no page";
 
   page->indexPath = kit::IndexPath::forRow(0, 1);
-  page->backBtnToClicked();
+  ASSERT_TRUE(driver.tap(page->backBtn()));
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   EXPECT_TRUE(topAs<PHomeworkListViewController>());
   const auto stack = navigation->viewControllers();

@@ -36,6 +36,13 @@ namespace {
 
 constexpr const char* kAppCentrePhone = "13800000002";
 
+// Clears a field as a person does, a character at a time, and types `text` into it.
+bool appCentreRetype(kit::UIDriver& driver, const std::shared_ptr<kit::TextField>& field, const std::string& text) {
+  if (!driver.typeText(field, "")) return false;
+  for (int i = 0; i < 100 && !field->text().empty(); ++i) driver.deleteBackward(field);
+  return field->text().empty() && driver.typeText(field, text);
+}
+
 class AppCentreTest : public CommandTableTest {
  protected:
   void SetUp() override {
@@ -160,8 +167,8 @@ TEST_F(AppCentreTest, ParentBuysTheMonthlyApplicationWithTheCodeTheStandinSent) 
   EXPECT_EQ(posted, 0);
   EXPECT_TRUE(standin::appCentrePurchasesOf(platform.store(), kUserId).empty());
 
-  purchase->codeField->setText(code);
   driver.advance(1.1);  // the refusal's tip takes touches for its second
+  ASSERT_TRUE(appCentreRetype(driver, purchase->codeField, code));
   ASSERT_TRUE(driver.tap(purchase->confirmBtn));
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return topAs<InternalApplicationPurchaseWebViewController>() != nullptr; }, 10.0));
   driver.settle();
@@ -173,7 +180,7 @@ TEST_F(AppCentreTest, ParentBuysTheMonthlyApplicationWithTheCodeTheStandinSent) 
       [&] { return page->currentWebView()->pageText().find("已收到有效的应用令牌") != std::string::npos; }, 10.0))
       << page->currentWebView()->pageText();
   // Back lands on the screen the purchase started from.
-  page->backBtnToClicked();
+  ASSERT_TRUE(driver.tap(page->backBtn()));
   driver.settle();
   EXPECT_EQ(navigation->topViewController(), home);
   EXPECT_EQ(InternalApplicationDetailViewController::actionTitle(*appFromStandin("102")), "打开");
@@ -196,11 +203,13 @@ TEST_F(AppCentreTest, PurchaseChecksPhoneCodeAndDisclaimerInOrder) {
                {kAppCentrePhone, "123456", false, "您未阅读免责声明，请阅读"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tip);
-    purchase->telNumField->setText(c.phone);
-    purchase->codeField->setText(c.code);
-    if (purchase->immuneSelected() != c.tick) purchase->confirmImmune();
+    ASSERT_TRUE(appCentreRetype(driver, purchase->telNumField, c.phone));
+    ASSERT_TRUE(appCentreRetype(driver, purchase->codeField, c.code));
+    if (purchase->immuneSelected() != c.tick) {
+      ASSERT_TRUE(driver.tap(purchase->immuneBtn));
+    }
     platform.clearReceived();
-    purchase->confirm();
+    ASSERT_TRUE(driver.tap(purchase->confirmBtn));
     EXPECT_TRUE(driver.findByText(c.tip)) << c.tip;
     driver.advance(2);
   }
@@ -535,7 +544,7 @@ class AppCentrePurchaseRoadsTest : public AppCentreTest {
 
   // Fills the code and ticks the disclaimer, then taps "确认".
   void pay(const std::shared_ptr<InternalApplicationPurchaseViewController>& purchase) {
-    purchase->codeField->setText("123456");
+    ASSERT_TRUE(appCentreRetype(driver, purchase->codeField, "123456"));
     if (!purchase->immuneSelected()) {
       ASSERT_TRUE(driver.tap(purchase->immuneBtn));
     }

@@ -285,9 +285,10 @@ TEST_F(CheckInTest, TheParentSeesTodayThenStepsMonthsAndGoesBack) {
     marked += std::dynamic_pointer_cast<CheckInCalendarCell>(cell)->isCheckIn;
   EXPECT_EQ(marked, 0);
 
-  // The calendar's own month change sends nothing.
-  page->calendar()->setCurrentPage(PCheckInViewController::addingMonths(now, -3));
-  driver.settle();
+  // The calendar's own report of each month change, which follows the bar's, sends
+  // nothing more; the calendar does not scroll under a finger.
+  EXPECT_FALSE(page->calendar()->isScrollEnabled());
+  driver.advance(1.0);
   EXPECT_EQ(received("getRecordByStudent").size(), asked + 3);
 
   ASSERT_TRUE(driver.tap(page->backBtn()));
@@ -300,15 +301,24 @@ TEST_F(CheckInTest, APickedDayShowsItsSwipesAndEveryFailureEndsTheSpinner) {
   auto page = std::make_shared<PCheckInViewController>();
   open(page);
   ASSERT_TRUE(driver.waitFor([&] { return !page->firstCome(); }));
-  // A day without swipes shrinks the footer to 80 points.
-  page->didSelectDate(*page->calendar(), PCheckInViewController::addingMonths(kit::Date::now(), 2));
+  // A day without swipes shrinks the footer to 80 points: next month, its first day
+  // tapped.
+  auto calendar = page->calendar();
+  const kit::Date thisMonth = calendar->currentPage();
+  ASSERT_TRUE(driver.tap(page->headView()->nextMonthBtn));
+  ASSERT_TRUE(kit::testing::finishRequestsInFlight());
+  ASSERT_TRUE(driver.waitFor([&] { return waitingViewsShown() == 0; }));
+  ASSERT_EQ(calendar->currentPage(), PCheckInViewController::addingMonths(thisMonth, 1));
+  ASSERT_TRUE(driver.tap(calendar->cellForDate(calendar->currentPage())));
   EXPECT_TRUE(page->collectionArr().empty());
   EXPECT_EQ(page->heightForFooterInSection(*page->checkInTableView(), 0), 80);
-  page->didSelectDate(*page->calendar(), kit::Date::now());
+  // Back to this month: today has its three swipes.
+  ASSERT_TRUE(driver.tap(page->headView()->perviousMothBtn));
+  ASSERT_TRUE(kit::testing::finishRequestsInFlight());
+  ASSERT_TRUE(driver.waitFor([&] { return waitingViewsShown() == 0; }));
+  ASSERT_EQ(calendar->currentPage(), thisMonth);
+  ASSERT_TRUE(driver.tap(calendar->cellForDate(calendar->today())));
   EXPECT_EQ(page->heightForFooterInSection(*page->checkInTableView(), 0), 80 + 60 * 3);
-  // The day was picked by a call, not a finger: the reloaded table builds its
-  // header, month bar included, at the next display pass, before the next tap.
-  driver.settle();
 
   platform.injectFault(standin::Service::Terminal, "getRecordByStudent", standin::CommandFault::fail());
   ASSERT_TRUE(driver.tap(page->headView()->nextMonthBtn));
@@ -541,9 +551,10 @@ TEST_F(CheckInTest, TheTeacherSeesTheClassDaySwitchesClassAndOpensAChild) {
   EXPECT_EQ(navigation->topViewController(), page);
 
   // The class switch loads the other class and stores it as the current class.
-  page->settingBtnClicked();
+  ASSERT_TRUE(driver.tapText("切换班级"));
   auto firstPicker = page->classroomListView();
-  page->settingBtnClicked();
+  ASSERT_TRUE(firstPicker);
+  ASSERT_TRUE(driver.tapText("切换班级"));
   EXPECT_FALSE(firstPicker->superview()) << "a new picker replaces the earlier one";
   driver.settle();
   ASSERT_TRUE(driver.tapRow(page->classroomListView()->selectTableView(), kit::IndexPath::forRow(1, 0)));
@@ -561,7 +572,13 @@ TEST_F(CheckInTest, ADayTapEmptiesTheListsAndLoadsThatDay) {
   ASSERT_TRUE(driver.waitFor([&] { return !page->signList().empty(); }));
   platform.holdRequests([](const standin::ReceivedRequest& r) { return r.field("commandtype") == "getAttendanceRecord"; });
   const kit::Date yesterday{kit::Date::now().sinceEpoch - 86400};
-  page->didSelectDate(*page->calendar(), yesterday);
+  auto calendar = page->calendar();
+  if (kit::DateFormatter("yyyyMM").format(calendar->currentPage()) != kit::DateFormatter("yyyyMM").format(yesterday)) {
+    // Today is the first of the month: yesterday lies a month back.
+    ASSERT_TRUE(driver.tap(page->headView()->perviousMothBtn));
+    driver.settle();
+  }
+  ASSERT_TRUE(driver.tap(calendar->cellForDate(yesterday)));
   EXPECT_TRUE(page->signList().empty());
   EXPECT_EQ(page->footerHight(), 0);
   ASSERT_TRUE(platform.waitForHeld(1));
@@ -592,8 +609,7 @@ TEST_F(CheckInTest, ALateAnswerOfTheClassSwitchedFromLeavesTheNewClassShown) {
   open(page);
   ASSERT_TRUE(platform.waitForHeld(1));
   driver.advance(1.0);  // the waiting view hides itself
-  page->settingBtnClicked();
-  driver.settle();
+  ASSERT_TRUE(driver.tapText("切换班级"));
   ASSERT_TRUE(driver.tapRow(page->classroomListView()->selectTableView(), kit::IndexPath::forRow(1, 0)));
   ASSERT_TRUE(driver.tap(page->classroomListView()->confirmButton()));
   // The other class's answer is in (only class 1's request is still out).

@@ -326,7 +326,7 @@ TEST_F(ClassInvitationTest, ThePhoneBookIsSentAsJsonAndItsRowsInviteBySms) {
   // Refused access: an empty book.
   kit::AddressBook::shared().setAccessGranted(false);
   platform().clearReceived();
-  screen->requestData(true);
+  ASSERT_TRUE(m_driver.drag(screen->tableView(), {0, 120}));  // a pull down
   ASSERT_TRUE(waitFor([&] {
     for (const auto& r : platform().received()) {
       if (r.command == "getFriendList") return true;
@@ -341,7 +341,7 @@ TEST_F(ClassInvitationTest, ThePhoneBookIsSentAsJsonAndItsRowsInviteBySms) {
   ASSERT_TRUE(waitForAppIdle());
 
   // Back returns to the contacts screen in one step.
-  screen->backBtnToClicked();
+  ASSERT_TRUE(m_driver.tap(screen->backBtn()));
   m_driver.advance(1);
   EXPECT_EQ(navigation()->topViewController(), contacts);
   kit::AddressBook::shared().reset();
@@ -382,8 +382,9 @@ TEST_F(ClassInvitationTest, ANewClassesCodeReadsAsItsIdAndAParentJoinsWithWhatIt
   ASSERT_NE(chooser, nullptr);
   const auto& provinces = chooser->cityNameArr();
   const int beijing = static_cast<int>(std::find(provinces.begin(), provinces.end(), "北京") - provinces.begin());
-  ASSERT_TRUE(chooser->regionPickerView()->pickRow(beijing, 0));
-  chooser->searchTextField()->setText("示范");
+  ASSERT_TRUE(m_driver.tap(chooser->selectRegionBtn()));  // the wheels come up
+  ASSERT_TRUE(m_driver.pickRow(chooser->regionPickerView(), beijing, 0));
+  ASSERT_TRUE(m_driver.typeText(chooser->searchTextField(), "示范"));
   ASSERT_TRUE(m_driver.tap(chooser->searchBtn()));
   ASSERT_TRUE(waitFor([&] { return !chooser->interestClassList().empty(); }));
   ASSERT_TRUE(waitForAppIdle());
@@ -404,7 +405,7 @@ TEST_F(ClassInvitationTest, ANewClassesCodeReadsAsItsIdAndAParentJoinsWithWhatIt
   ASSERT_TRUE(m_driver.tap(success->backBtn()));
   m_driver.advance(1.0);
   ASSERT_EQ(navigation()->topViewController(), contacts);
-  contacts->classView()->requestData(true);
+  ASSERT_TRUE(m_driver.drag(contacts->classView()->classListTableView(), {0, 120}));  // a pull down
   ASSERT_TRUE(waitForAppIdle());
   m_driver.advance(1);
   const auto stored = sqliteADO::queryUserAllClassListWithUserId(

@@ -100,16 +100,22 @@ TEST_F(ClassTablesTest, TheApplyMessageIsCheckedWithoutItsSpacesAndSentAsTyped) 
     platform.store().execute("DELETE FROM standin_class_members WHERE classroomId = ? AND userId = ?",
                              {classId, kUserId});
     const int appliesBefore = received("applyJoinClassroom");
+    auto window = std::make_shared<kit::Window>(kit::Screen::mainBounds());
     auto profile = std::make_shared<NewClassDetailViewController>();
     profile->setClassID(classId);
-    profile->view();
-    profile->requestData(true);
+    auto navigation = std::make_shared<kit::NavigationController>(profile);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    driver.settle();
     ASSERT_TRUE(driver.runUntil([&] { return profile->dto() != nullptr; }, 10));
+    settle(driver);
+    driver.advance(1.5);  // the waiting view goes
     ASSERT_EQ(profile->isJoinedClassNow(), NewClassDetailViewController::kNotMember);
-    profile->confirmBtnAction();
-    kit::TextView typed;
-    typed.setText(k.typed);
-    profile->sureBtnActionApplyReasonViewDelegate(nullptr, typed);
+    ASSERT_TRUE(driver.tap(profile->applyButton()));
+    auto panel = profile->reasonView();
+    ASSERT_FALSE(panel->isHidden());
+    ASSERT_TRUE(driver.typeText(panel->reasonContentTextView(), k.typed));
+    ASSERT_TRUE(driver.tap(panel->sureBtn()));
     EXPECT_EQ(profile->reasonView()->isHidden(), k.sent);
     if (k.sent) {
       ASSERT_TRUE(driver.runUntil(
@@ -124,6 +130,7 @@ TEST_F(ClassTablesTest, TheApplyMessageIsCheckedWithoutItsSpacesAndSentAsTyped) 
       settle(driver);
       EXPECT_EQ(received("applyJoinClassroom"), appliesBefore);
     }
+    window->setRootViewController(nullptr);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/testing/LogLines.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/TextView.h"
 #include "im/net/QuvImKit.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
@@ -33,6 +34,27 @@ namespace {
 
 constexpr const char* kGroupsThirdAccount = "13900000451";
 constexpr const char* kGroupsStrangerAccount = "13900000452";
+
+// A finger on the editor's text, the keyboard's delete until it is empty, then the
+// new text typed.
+bool groupsRetype(kit::UIDriver& driver, const std::shared_ptr<kit::TextView>& view, const std::string& text) {
+  if (!driver.tap(view) || !view->isFirstResponder()) return false;
+  for (int i = 0; i < 200 && view->isFirstResponder() && !view->text().empty(); ++i) view->deleteBackward();
+  return driver.typeText(view, text);
+}
+
+// A finger on the arrow of the picker's class row: expands or collapses the class.
+bool groupsTapArrow(kit::UIDriver& driver, AddGroupMemberViewController& picker, int section) {
+  driver.settle();
+  auto row = std::dynamic_pointer_cast<AddGroupClassCell>(
+      picker.tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, section)));
+  return row && driver.tap(row->dropDownBtn());
+}
+
+// A finger on a member's row of an expanded class.
+bool groupsTapMember(kit::UIDriver& driver, AddGroupMemberViewController& picker, int section, int member) {
+  return driver.tapRow(picker.tableView(), kit::IndexPath::forRow(member + 1, section));
+}
 
 class GroupsTest : public PlatformCommandsTest {
  protected:
@@ -376,18 +398,21 @@ TEST_F(GroupsTest, CreatingAGroupFromTheListThroughTheEditorAndThePicker) {
   waitForIdle();
   ASSERT_EQ(picker->classArr()[0].m_strClassId, "1");
   const int asked = sent("getClassMembers");
-  picker->toggleClassExpansion(0);
+  ASSERT_TRUE(groupsTapArrow(driver, *picker, 0));
   ASSERT_TRUE(waitFor([&] { return !picker->classArr()[0].m_arrMember.empty(); }));
   waitForIdle();
   EXPECT_EQ(sent("getClassMembers"), asked + 1);
   const auto& people = picker->classArr()[0].m_arrMember;
   EXPECT_TRUE(std::none_of(people.begin(), people.end(), [](const auto& p) { return p.m_strId == kTeacherId; }));
   for (int i = 0; i < static_cast<int>(people.size()); ++i) {
-    if (people[i].m_strId == kParentId || people[i].m_strId == m_third) picker->toggleMember(0, i);
+    if (people[i].m_strId == kParentId || people[i].m_strId == m_third) {
+      ASSERT_TRUE(groupsTapMember(driver, *picker, 0, i));
+    }
   }
   // Collapsing and expanding again asks nothing.
-  picker->toggleClassExpansion(0);
-  picker->toggleClassExpansion(0);
+  ASSERT_TRUE(driver.scrollTo(picker->tableView(), {0, 0}));
+  ASSERT_TRUE(groupsTapArrow(driver, *picker, 0));
+  ASSERT_TRUE(groupsTapArrow(driver, *picker, 0));
   EXPECT_EQ(sent("getClassMembers"), asked + 1);
   ASSERT_TRUE(driver.tap(picker->m_rightBtn));
   driver.settle();
@@ -447,10 +472,9 @@ TEST_F(GroupsTest, TheEditorsFinishOutcomesAgainstThePlatform) {
     platform.clearReceived();
     answers.clear();
     if (!c.typed.empty()) {
-      ASSERT_TRUE(editor->textView()->becomeFirstResponder());
-      editor->textView()->setText(c.typed);
+      ASSERT_TRUE(groupsRetype(driver, editor->textView(), c.typed));
     }
-    editor->finish();
+    ASSERT_TRUE(driver.tap(editor->m_rightBtn));
     EXPECT_TRUE(hudShows(c.tip));
     waitForIdle();
     // Each answer is logged with its words, never with the typed name.
@@ -469,9 +493,8 @@ TEST_F(GroupsTest, TheEditorsFinishOutcomesAgainstThePlatform) {
   // The introduction leaves the local name alone.
   auto editor = open(true);
   editor->isDesc = true;
-  ASSERT_TRUE(editor->textView()->becomeFirstResponder());
-  editor->textView()->setText("介绍");
-  editor->finish();
+  ASSERT_TRUE(groupsRetype(driver, editor->textView(), "介绍"));
+  ASSERT_TRUE(driver.tap(editor->m_rightBtn));
   ASSERT_TRUE(waitFor([&] { return group(id)->value("description", "") == "介绍"; }));
   waitForIdle();
   EXPECT_EQ(sqliteADO::queryGroupWith(stored.m_strGroupId)->m_strGroupName, "旧名");
@@ -525,18 +548,21 @@ TEST_F(GroupsTest, ThePickersFinishOnAnExistingGroupAcceptedOrRefused) {
     picker->delegate = listener;
     navigation->pushViewController(picker, false);
     ASSERT_TRUE(waitFor([&] { return !picker->classArr().empty(); }));
-    picker->toggleClassExpansion(0);  // loads the members
+    waitForIdle();
+    ASSERT_TRUE(groupsTapArrow(driver, *picker, 0));  // loads the members
     ASSERT_TRUE(waitFor([&] { return !picker->classArr()[0].m_arrMember.empty(); }));
     waitForIdle();
     const auto& people = picker->classArr()[0].m_arrMember;
     for (int i = 0; i < static_cast<int>(people.size()); ++i) {
-      if (people[i].m_strId == m_third) picker->toggleMember(0, i);
+      if (people[i].m_strId == m_third) {
+        ASSERT_TRUE(groupsTapMember(driver, *picker, 0, i));
+      }
       if (people[i].m_strId == kParentId) {
         EXPECT_TRUE(people[i].isExistInGroup);
       }
     }
     const std::size_t publishes = handedToKit();
-    picker->finishInsert();
+    ASSERT_TRUE(driver.tap(picker->m_rightBtn));
     EXPECT_TRUE(hudShows(c.tip));
     waitForIdle();
     EXPECT_EQ(members(id).size(), c.members);

@@ -108,17 +108,14 @@ class RollCallScreensTest : public CommandTableTest {
     return month;
   }
 
+  // No control of the home-school page leads to the roll call: the developer menu's
+  // entry, the page that takes its roll-call entry once shown, stands in for it.
   std::shared_ptr<HomeAndeSchoolViewController> enterRollCall() {
-    auto home = std::make_shared<HomeAndeSchoolViewController>();
+    auto home = std::make_shared<DeveloperRollCallEntry>();
     navigation = std::make_shared<kit::NavigationController>(home);
     navigation->setNavigationBarHidden(true);
     window->setRootViewController(navigation);
-    home->maintabVc = home;
     driver.settle();
-    driver.advance(1.0);
-    kit::Button entry;
-    entry.setTag(HomeAndeSchoolViewController::kRollCallTag);
-    home->sendHomeAndSchoolMessageBtnAction(entry);
     return home;
   }
 
@@ -450,15 +447,17 @@ TEST_F(RollCallScreensTest, ATakenDayOpensTheMonthWhoseClassSwitchLeadsToTheDail
   EXPECT_FALSE(month->fromRollCallDay());
   ASSERT_TRUE(driver.waitFor([&] { return month->totalNum() == "20"; }));
 
-  // From the home-school road: 一年级三班 (not taken) pushes a daily page.
-  month->switchClass();
-  driver.settle();
+  // From the home-school road: 一年级三班 (not taken), chosen in the title's menu,
+  // pushes a daily page.
+  ASSERT_TRUE(driver.tapAt(month->classLabel));
+  ASSERT_TRUE(month->classMenu());
+  ASSERT_TRUE(month->classMenu()->showList());
   const auto& classes = month->classInfos();
   auto third = std::find_if(classes.begin(), classes.end(),
                             [&](const MyClassListDTO& c) { return c.classroomIdStr == thirdClass; });
   ASSERT_NE(third, classes.end());
   const int row = static_cast<int>(third - classes.begin());
-  month->chooseClass(static_cast<std::size_t>(row), true);
+  ASSERT_TRUE(driver.tapRow(month->classMenu()->tv(), kit::IndexPath::forRow(row, 0)));
   ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayViewController>() != nullptr; }));
   auto day = top<RollCallDayViewController>();
   EXPECT_TRUE(day->fromRollCallMonth());
@@ -479,7 +478,9 @@ TEST_F(RollCallScreensTest, ATakenDayOpensTheMonthWhoseClassSwitchLeadsToTheDail
   auto upper = top<RollCallMonthViewController>();
   EXPECT_TRUE(upper->fromRollCallDay());
   driver.settle();
-  upper->chooseClass(1, true);
+  ASSERT_TRUE(driver.tapAt(upper->classLabel));
+  ASSERT_TRUE(upper->classMenu());
+  ASSERT_TRUE(driver.tapRow(upper->classMenu()->tv(), kit::IndexPath::forRow(1, 0)));
   ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayViewController>() == below; }));
   EXPECT_EQ(below->classInfos()[below->selectedClassIndex()].classroomIdStr, thirdClass);
 }
@@ -492,6 +493,8 @@ TEST_F(RollCallScreensTest, AnAnswerForAClassNoLongerChosenIsDropped) {
   });
   auto day = openDay(0);
   ASSERT_TRUE(platform.waitForHeld(1));
+  // The waiting view covers the page while the pupils load: no finger reaches the
+  // title's menu then, so the switch is made as the menu's choice would make it.
   day->selectClass(1);
   ASSERT_TRUE(driver.waitFor([&] { return day->studentInfos().size() == 20; }));
   const auto third = standin::directory::classRoster(platform.store(), thirdClass);

@@ -202,8 +202,23 @@ class TeacherScoresTest : public CommandTableTest {
         60.0);
   }
 
+  // A finger pulls the list up from its foot.
   bool pullUp(ScoreShowViewController& page) {
-    page.tableView()->_footer()->beginRefreshing();
+    if (!driver.waitFor([&] { return driver.hudTexts().empty(); })) return false;  // tips take the finger
+    auto table = page.tableView();
+    table->layoutIfNeeded();
+    if (!driver.scrollTo(table, {0, std::max(0.0, table->maximumContentOffset().y)})) return false;
+    if (!driver.drag(table, {0, -100})) return false;
+    driver.settle();
+    return settled(page);
+  }
+
+  // A finger pulls the list down from its top.
+  bool pullDown(ScoreShowViewController& page) {
+    if (!driver.waitFor([&] { return driver.hudTexts().empty(); })) return false;  // tips take the finger
+    auto table = page.tableView();
+    if (!driver.scrollTo(table, {0, 0})) return false;
+    if (!driver.drag(table, {0, 120})) return false;
     driver.settle();
     return settled(page);
   }
@@ -323,13 +338,14 @@ TEST_F(TeacherScoresTest, AnOrderTapBeforeTheAnswerHoldsForTheRowsThatArrive) {
   });
   auto list = openScoreList(exam);
   ASSERT_TRUE(platform.waitForHeld(1));
-  list->scoreSortenAction();
+  driver.advance(1.0);  // the waiting view hides itself
+  ASSERT_TRUE(driver.tap(list->orderButton()));
   EXPECT_EQ(list->orderButton()->title(), "由低到高");
   platform.releaseAllHeld();
   ASSERT_TRUE(driver.waitFor([&] { return !list->scoreDetailListArr.empty(); }));
   EXPECT_EQ(list->orderButton()->title(), "由低到高");
   EXPECT_EQ(resultsShown(*list), (std::vector<std::string>{"", "缺考", "8", "95", "100"}));
-  list->scoreSortenAction();
+  ASSERT_TRUE(driver.tap(list->orderButton()));
   EXPECT_EQ(list->orderButton()->title(), "由高到低");
   EXPECT_EQ(resultsShown(*list), (std::vector<std::string>{"100", "95", "8", "缺考", ""}));
 }
@@ -427,14 +443,15 @@ TEST_F(TeacherScoresTest, TheStatisticsPageWalksTheTeachersClassesSubjectsAndPag
   EXPECT_EQ(page->subjectScoreListArr.size(), 28u);
   EXPECT_FALSE(page->tableView()->isHidden());
   platform.clearFaults();
-  ASSERT_TRUE(pullUp(*page));
+  // After the failed page the foot's pull-up is started as the footer itself would.
+  page->tableView()->_footer()->beginRefreshing();
+  driver.settle();
+  ASSERT_TRUE(settled(*page));
   EXPECT_EQ(resultRequests(), (std::vector<ResultRequest>{
                                   {"1", "1", "1"}, {"1", "2", "1"}, {"1", "2", "2"}, {"1", "2", "3"}, {"1", "2", "3"}}));
 
   // A pull-down starts again at page 1.
-  page->tableView()->_header()->beginRefreshing();
-  driver.settle();
-  ASSERT_TRUE(settled(*page));
+  ASSERT_TRUE(pullDown(*page));
   EXPECT_EQ(resultRequests().back(), (ResultRequest{"1", "2", "1"}));
   EXPECT_EQ(page->subjectScoreListArr.size(), 20u);
 
