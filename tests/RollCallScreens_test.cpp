@@ -372,9 +372,17 @@ TEST_F(RollCallScreensTest, ATeacherTakesTheRollAndLandsOnTheMonth) {
   bool unknown = false;
   for (std::size_t i = 0; i < month->dayRollcallInfo().size(); ++i) {
     const auto& child = month->dayRollcallInfo()[i];
-    month->cellForRowAtIndexPath(*table, kit::IndexPath::forRow(static_cast<int>(i), 0));
+    // The row dragged into sight, then its call button tapped where it shows.
+    const kit::IndexPath row = kit::IndexPath::forRow(static_cast<int>(i), 0);
+    const double most = std::max(0.0, table->contentSize().height - table->bounds().height());
+    const double wanted = std::clamp(table->rectForRowAtIndexPath(row).origin.y - 150, 0.0, most);
+    if (std::abs(table->contentOffset().y - wanted) > 1) {
+      ASSERT_TRUE(driver.scrollTo(table, {0, wanted}));
+    }
+    driver.settle();
     ASSERT_GT(month->cells().size(), i);
-    month->cells()[i]->callButton->sendActions(kit::controlEvent::TouchUpInside);
+    ASSERT_EQ(table->cellForRowAtIndexPath(row), month->cells()[i]->cell) << "row " << i << " is not shown";
+    ASSERT_TRUE(driver.tap(month->cells()[i]->callButton)) << i;
     if (child->phone == "null") {
       auto alert = driver.topAlert();
       ASSERT_TRUE(alert);
@@ -386,6 +394,8 @@ TEST_F(RollCallScreensTest, ATeacherTakesTheRollAndLandsOnTheMonth) {
       const auto& opened = kit::Application::shared().openedURLs();
       ASSERT_FALSE(opened.empty());
       EXPECT_EQ(opened.back(), "tel://" + child->phone);
+      // the phone asks before it dials: not now
+      ASSERT_TRUE(driver.tapAlertButton("取消"));
       called = true;
     }
   }
