@@ -1111,6 +1111,15 @@ TEST_F(FeedSendingTest, AVideoPostGoesUpAsVideoThenStillAndAParentPlaysIt) {
   }));
   EXPECT_EQ(nav->topViewController(), composer);
   EXPECT_TRUE(composer->imageContView->isHidden());
+  // A quick tap on the preview (down and up with no time between) plays the recording.
+  ASSERT_TRUE(driver.tap(composer->videoPreview));
+  auto preview = std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController());
+  ASSERT_TRUE(preview) << "the player opens on the tap";
+  driver.advance(1.0);
+  ASSERT_TRUE(driver.tap(preview->backToPrevious));
+  driver.advance(1.0);
+  ASSERT_EQ(nav->topViewController(), composer);
+  ASSERT_TRUE(composer->videoPreview);
 
   // An upload answer without an address fails the post, for the video and for its
   // still alike: nothing goes out with an empty address.
