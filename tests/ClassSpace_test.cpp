@@ -126,6 +126,30 @@ class ClassSpaceTest : public CommandTableTest {
 
   std::shared_ptr<kit::View> topScreenView() { return nav->topViewController()->view(); }
 
+  // Drags the list until the content's `y` shows 100 points below its top, or as near
+  // as the list's ends allow.
+  void scrollListTo(double y) {
+    auto table = page->tableview;
+    const double most = std::max(0.0, table->contentSize().height - table->frame().height());
+    const double target = std::clamp(y - 100, 0.0, most);
+    if (std::abs(table->contentOffset().y - target) >= 1) {
+      EXPECT_TRUE(driver.scrollTo(table, kit::Point(0, target))) << "from " << table->contentOffset().y << " to " << target;
+    }
+    driver.settle();
+  }
+
+  // Drags the list to the post's row and then to `part` of it, and taps that part as a
+  // finger would. The row is the list index + 1 (the first row is the class header).
+  bool tapInPostRow(int row, const std::function<std::shared_ptr<kit::View>(ClassSpaceCell&)>& part) {
+    auto table = page->tableview;
+    scrollListTo(table->rectForRowAtIndexPath(kit::IndexPath::forRow(row, 0)).y() + 100);
+    auto controller = page->rowController(row);
+    if (!controller || !part(*controller) || !part(*controller)->window()) return false;
+    scrollListTo(part(*controller)->convertPoint(kit::Point(0, 0), table.get()).y);
+    for (int i = 0; i < 20 && !driver.hudTexts().empty(); ++i) driver.advance(0.25);
+    return driver.tap(part(*page->rowController(row)));
+  }
+
   std::shared_ptr<kit::Window> window;
   std::shared_ptr<ClassSpaceViewController> page;
   std::shared_ptr<kit::NavigationController> nav;
@@ -347,7 +371,9 @@ TEST_F(ClassSpaceTest, CommentsAreCheckedSentAndTheFirstPageReloads) {
 TEST_F(ClassSpaceTest, TwoPraisesBringTheCountBackAndARefusedOneIsUndone) {
   openPage();
   ASSERT_TRUE(waitFor([&] { return page->tablist.size() == 20; }));
-  auto row = page->rowController(static_cast<int>(postIndex("下周一起")) + 1);
+  const int rowIndex = static_cast<int>(postIndex("下周一起")) + 1;
+  auto row = page->rowController(rowIndex);
+  const auto praiseOf = [](ClassSpaceCell& c) -> std::shared_ptr<kit::View> { return c.praiseButton; };
   ASSERT_EQ(row->praiseCount, 2u);
   ASSERT_FALSE(row->isPraised);
   // The server's praise turns on and off with the row.
@@ -356,10 +382,10 @@ TEST_F(ClassSpaceTest, TwoPraisesBringTheCountBackAndARefusedOneIsUndone) {
                 .query("SELECT 1 FROM standin_feed_praises WHERE userId = ? AND postId = ?", {wang, std::stoll(row->talkId)})
                 .empty();
   };
-  row->praise();
+  ASSERT_TRUE(tapInPostRow(rowIndex, praiseOf));
   EXPECT_EQ(row->praiseCountLabel->text(), "赞(3)");
   ASSERT_TRUE(waitFor(praisedThere));
-  row->praise();
+  ASSERT_TRUE(tapInPostRow(rowIndex, praiseOf));
   ASSERT_TRUE(waitFor([&] { return !praisedThere(); }));
   driver.settle();
   EXPECT_EQ(row->praiseCount, 2u);
@@ -369,14 +395,14 @@ TEST_F(ClassSpaceTest, TwoPraisesBringTheCountBackAndARefusedOneIsUndone) {
   platform.registerCommand(standin::Service::Terminal, "praiseTalk", [](const standin::CommandRequest&) {
     return standin::Reply(kit::Json{{"ret", -1}, {"msg", "不行"}});
   });
-  row->praise();
+  ASSERT_TRUE(tapInPostRow(rowIndex, praiseOf));
   EXPECT_EQ(row->praiseCount, 3u);
   ASSERT_TRUE(waitFor([&] { return row->praiseCount == 2u; }));
   EXPECT_FALSE(row->isPraised);
   EXPECT_EQ(row->praiseCountLabel->text(), "赞(2)");
   // A transport failure likewise.
   platform.removeCommand(standin::Service::Terminal, "praiseTalk");
-  row->praise();
+  ASSERT_TRUE(tapInPostRow(rowIndex, praiseOf));
   ASSERT_TRUE(waitFor([&] { return row->praiseCount == 2u; }));
   EXPECT_EQ(row->praiseCountLabel->text(), "赞(2)");
 }
@@ -413,7 +439,7 @@ TEST_F(ClassSpaceTest, APhotoOpensTheViewerAVideoThePlayerAndAPersonTheProfile) 
   nav->popViewController(false);
   driver.settle();
 
-  row->headerClicked();
+  ASSERT_TRUE(tapInPostRow(static_cast<int>(photos) + 1, [](ClassSpaceCell& c) -> std::shared_ptr<kit::View> { return c.headerBtn; }));
   driver.settle();
   auto profile = std::dynamic_pointer_cast<UserDetailViewController>(nav->topViewController());
   ASSERT_TRUE(profile);
@@ -429,7 +455,8 @@ TEST_F(ClassSpaceTest, TheDetailShowsEachTileAndLineOnceAndPraiseSwitchesOnlyIts
   auto row = page->rowController(static_cast<int>(at) + 1);
   auto other = page->rowController(static_cast<int>(postIndex("下周一起")) + 1);
   ASSERT_TRUE(row->isPraised) << "王老师 praised it";
-  page->didSelectRowAtIndexPath(*page->tableview, kit::IndexPath::forRow(static_cast<int>(at) + 1, 0));
+  // The row's own time line (its centre is a photo tile).
+  ASSERT_TRUE(tapInPostRow(static_cast<int>(at) + 1, [](ClassSpaceCell& c) -> std::shared_ptr<kit::View> { return c.timeLabel; }));
   driver.settle();
   auto detail = std::dynamic_pointer_cast<ClassSpaceDetailViewController>(nav->topViewController());
   ASSERT_TRUE(detail);
@@ -449,7 +476,8 @@ TEST_F(ClassSpaceTest, TheDetailShowsEachTileAndLineOnceAndPraiseSwitchesOnlyIts
   EXPECT_EQ(detail->praisersLabel->links().size(), 3u);
 
   const unsigned long before = row->praiseCount, otherBefore = other->praiseCount;
-  detail->praise();
+  for (int i = 0; i < 20 && !driver.hudTexts().empty(); ++i) driver.advance(0.25);
+  ASSERT_TRUE(driver.tap(detail->praiseButton));
   ASSERT_TRUE(waitFor([&] { return detail->detail && detail->detail->isPraise == "0"; }));
   EXPECT_FALSE(row->isPraised);
   EXPECT_EQ(row->praiseCount, before - 1);

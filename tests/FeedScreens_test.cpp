@@ -156,27 +156,63 @@ class FeedScreensTest : public CommandTableTest {
     return -1;
   }
 
-  std::shared_ptr<ClassRoomDynamicTableViewCell> cellAt(int row) {
-    page->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, row), kit::TableViewScrollPosition::Top, false);
+  // A person waits for the waiting view and the tips over the page to go.
+  void waitForNoHud() {
+    for (int i = 0; i < 20 && !driver.hudTexts().empty(); ++i) driver.advance(0.25);
+  }
+
+  // Drags the posts table until the content's `y` shows 60 points below the table's
+  // top, or as near as the list's ends allow.
+  void scrollPostsTo(double y) {
+    auto table = page->tableView();
+    const double most = std::max(0.0, table->contentSize().height - table->frame().height());
+    const double target = std::clamp(y - 60, 0.0, most);
+    if (std::abs(table->contentOffset().y - target) >= 1) {
+      waitForNoHud();
+      EXPECT_TRUE(driver.scrollTo(table, kit::Point(0, target))) << "from " << table->contentOffset().y << " to " << target;
+    }
     driver.settle();
+  }
+
+  std::shared_ptr<ClassRoomDynamicTableViewCell> postCell(int row) {
     return std::dynamic_pointer_cast<ClassRoomDynamicTableViewCell>(
         page->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, row)));
   }
 
-  // Scrolls the posts table until a control of the row's cell is in view, then taps
-  // it as a finger would (the cell is fetched again: scrolling may reuse cells).
+  // The post's cell, its top dragged into view.
+  std::shared_ptr<ClassRoomDynamicTableViewCell> cellAt(int row) {
+    scrollPostsTo(page->tableView()->rectForRowAtIndexPath(kit::IndexPath::forRow(0, row)).y() + 60);
+    return postCell(row);
+  }
+
+  // Drags the posts table until `part` of the row's cell is in view, then taps it as
+  // a finger would (the cell is fetched again: scrolling may reuse cells).
+  bool tapInCell(int row, const std::function<std::shared_ptr<kit::View>(ClassRoomDynamicTableViewCell&)>& part) {
+    auto cell = cellAt(row);
+    if (!cell || !part(*cell)) return false;
+    const double top = page->tableView()->rectForRowAtIndexPath(kit::IndexPath::forRow(0, row)).y();
+    scrollPostsTo(top + part(*cell)->convertPoint(kit::Point(0, 0), cell.get()).y);
+    cell = postCell(row);
+    waitForNoHud();
+    return cell && part(*cell) && driver.tap(part(*cell));
+  }
+
   using CellControl = std::shared_ptr<PraiseAndCommentsButton> ClassRoomDynamicTableViewCell::*;
   bool tapInRow(int row, CellControl control) {
-    auto table = page->tableView();
-    const kit::IndexPath path = kit::IndexPath::forRow(0, row);
+    return tapInCell(row, [control](ClassRoomDynamicTableViewCell& cell) -> std::shared_ptr<kit::View> { return cell.*control; });
+  }
+
+  // Taps the post's reply line `index` (a row of the cell's reply table).
+  bool tapReplyLine(int row, int index) {
     auto cell = cellAt(row);
-    if (!cell) return false;
-    const double y = table->rectForRowAtIndexPath(path).y() + ((*cell).*control)->convertPoint(kit::Point(0, 0), cell.get()).y;
-    const double most = std::max(0.0, table->contentSize().height - table->frame().height());
-    table->setContentOffset(kit::Point(0, std::clamp(y - 60, 0.0, most)));
-    driver.settle();
-    cell = std::dynamic_pointer_cast<ClassRoomDynamicTableViewCell>(table->cellForRowAtIndexPath(path));
-    return cell && driver.tap((*cell).*control);
+    if (!cell || !cell->replyTable) return false;
+    const kit::IndexPath line = kit::IndexPath::forRow(index, 0);
+    const double top = page->tableView()->rectForRowAtIndexPath(kit::IndexPath::forRow(0, row)).y();
+    const kit::Point at = cell->replyTable->convertPoint(cell->replyTable->rectForRowAtIndexPath(line).origin, cell.get());
+    scrollPostsTo(top + at.y);
+    cell = postCell(row);
+    waitForNoHud();
+    return cell && cell->replyTable && driver.tapRow(cell->replyTable, line);
   }
 
   // Taps the check button of the class chooser's row `row` (the few classes all show).
@@ -292,7 +328,7 @@ TEST_F(FeedScreensTest, PraiseCommentReplyAndDeletionsReachTheStore) {
   ASSERT_TRUE(page->commentView->input()->isFirstResponder());
   EXPECT_EQ(page->commentView->view()->writeCommentLabel()->text(), "评论");
   driver.typeText(page->commentView->input(), "谢谢 老师");
-  page->commentView->input()->insertText("\n");
+  driver.typeText(page->commentView->input(), "\n");
   // The app's own result: the bar goes once the answer came and the post was read again.
   ASSERT_TRUE(waitFor([&] {
     return page->commentView->isHidden() && page->commentView->text().empty() &&
@@ -301,10 +337,11 @@ TEST_F(FeedScreensTest, PraiseCommentReplyAndDeletionsReachTheStore) {
   EXPECT_EQ(count("SELECT 1 FROM standin_feed_replies WHERE content = '谢谢 老师'", {}), 1u);
   const ReplyModel teachers = ReplyModel::initWithData((*ClassTalk::initWithData(page->classTalkListArr[spring]).replyArray)[0]);
   ASSERT_EQ(std::to_string(teachers.fromID), zhao);
-  page->openCommentBar(spring, teachers);
+  driver.advance(1.5);  // the success tip is gone
+  ASSERT_TRUE(tapReplyLine(spring, 0));
   EXPECT_EQ(page->commentView->view()->writeCommentLabel()->text(), "回复:" + teachers.fromName.value_or(""));
   driver.typeText(page->commentView->input(), "同意");
-  page->commentView->input()->insertText("\n");
+  driver.typeText(page->commentView->input(), "\n");
   ASSERT_TRUE(waitFor([&] {
     return page->commentView->isHidden() && ClassTalk::initWithData(page->classTalkListArr[spring]).replyArray->size() == 5;
   }));
@@ -314,25 +351,37 @@ TEST_F(FeedScreensTest, PraiseCommentReplyAndDeletionsReachTheStore) {
 
   // Deleting one's own reply through the sheet.
   const kit::Json own = (*ClassTalk::initWithData(page->classTalkListArr[spring]).replyArray)[3];
-  page->classroomDyRow = spring;
-  page->selectReplyModel = ReplyModel::initWithData(own);
-  page->createUIActionSheet();
+  ASSERT_EQ(own.value("content", ""), "谢谢 老师");
+  driver.advance(1.5);  // the success tip is gone
+  ASSERT_TRUE(tapReplyLine(spring, 3));
   ASSERT_TRUE(driver.tapSheetButton("确定"));
   ASSERT_TRUE(waitFor([&] { return ClassTalk::initWithData(page->classTalkListArr[spring]).replyArray->size() == 4; }));
   EXPECT_EQ(count("SELECT 1 FROM standin_feed_replies WHERE content = '谢谢 老师'", {}), 0u);
 
-  // Another's post offers no delete; a forged delete is refused by the server and shown.
+  // Another's post offers no delete; a forged delete is refused by the server.
   EXPECT_TRUE(!cellAt(spring)->deleteBtn || cellAt(spring)->deleteBtn->isHidden());
-  page->clickDeleteDelegate(spring);
-  ASSERT_TRUE(waitFor([&] { return driver.findByText("只能删除自己的帖子") != nullptr; }));
+  Calls forged;
+  HttpConnctionManager::sharedInstance().deleteTalk(std::to_string(springId), "1", forged.success(), forged.failure());
+  ASSERT_TRUE(wait(forged));
+  EXPECT_EQ(forged.answer.value("msg", ""), "只能删除自己的帖子");
   EXPECT_EQ(count("SELECT 1 FROM standin_feed_posts WHERE id = ?", {springId}), 1u);
 
-  // One's own post: deleted, and the list starts again from page 1.
+  // One's own post: a refusal is shown and keeps it; then it is deleted, and the list
+  // starts again from page 1.
   const int mine = rowOf("谢谢老师们的照顾");
   const long mineId = ClassTalk::initWithData(page->classTalkListArr[static_cast<std::size_t>(mine)]).talkID;
   auto cell = cellAt(mine);
   ASSERT_TRUE(cell->deleteBtn && !cell->deleteBtn->isHidden());
-  page->clickDeleteDelegate(mine);
+  auto deleteBtnOf = [](ClassRoomDynamicTableViewCell& c) -> std::shared_ptr<kit::View> { return c.deleteBtn; };
+  platform.injectFault(standin::Service::Terminal, "deleteTalk", standin::CommandFault::refuse(1, "暂时不能删除"));
+  ASSERT_TRUE(tapInCell(mine, deleteBtnOf));
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  ASSERT_TRUE(waitFor([&] { return driver.findByText("暂时不能删除") != nullptr; }));
+  EXPECT_EQ(count("SELECT 1 FROM standin_feed_posts WHERE id = ?", {mineId}), 1u);
+  platform.clearFaults();
+  driver.advance(1.5);
+  ASSERT_TRUE(tapInCell(mine, deleteBtnOf));
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
   ASSERT_TRUE(waitFor([&] {
     if (page->classTalkListArr.size() != 10 || page->currentPage != 1) return false;
     for (const kit::Json& entry : page->classTalkListArr) {
@@ -347,9 +396,9 @@ TEST_F(FeedScreensTest, TheReReadPostKeepsItsSharedLinkAndPatchesTheRightEntry) 
   openPage();
   ASSERT_TRUE(waitForPosts(10));
   const int topic = rowOf("推荐一个话题");
-  page->openCommentBar(topic, std::nullopt);
+  ASSERT_TRUE(tapInRow(topic, &ClassRoomDynamicTableViewCell::commentButton));
   driver.typeText(page->commentView->input(), "好话题");
-  page->commentView->input()->insertText("\n");
+  driver.typeText(page->commentView->input(), "\n");
   ASSERT_TRUE(waitFor([&] { return ClassTalk::initWithData(page->classTalkListArr[topic]).replyNum == 1; }));
   const ClassTalk patched = ClassTalk::initWithData(page->classTalkListArr[topic]);
   EXPECT_EQ(patched.opt_type, 1);
@@ -399,18 +448,20 @@ TEST_F(FeedScreensTest, TheChildIdEachRequestCarries) {
     SCOPED_TRACE(c.child);
     defaults().setString("KEY_CURRENT_CHILERENID", c.child);
     platform.clearReceived();
-    page->praiseTalkWith(spring, false);
+    ASSERT_TRUE(tapInRow(spring, &ClassRoomDynamicTableViewCell::loveButton));
     ASSERT_TRUE(waitFor([&] { return !requests("getClassTalkDetail").empty(); }));
-    page->openCommentBar(spring, std::nullopt);
+    ASSERT_TRUE(hl::testing::waitForAppIdle(driver));
+    ASSERT_TRUE(tapInRow(spring, &ClassRoomDynamicTableViewCell::commentButton));
     driver.typeText(page->commentView->input(), "好");
-    page->commentView->input()->insertText("\n");
+    driver.typeText(page->commentView->input(), "\n");
     page->requestData(true);
     ASSERT_TRUE(waitFor([&] { return !requests("replyTalk").empty() && requests("getClassTalk").size() >= 1; }));
     EXPECT_EQ(requests("praiseTalk")[0].field("studentid"), c.praiseAndReply);
     EXPECT_EQ(requests("replyTalk")[0].field("studentId"), c.praiseAndReply);
     EXPECT_EQ(requests("getClassTalkDetail")[0].field("studentid"), c.others);
     EXPECT_EQ(requests("getClassTalk")[0].field("studentid"), c.others);
-    page->praiseTalkWith(spring, true);  // back as it was
+    ASSERT_TRUE(hl::testing::waitForAppIdle(driver));
+    ASSERT_TRUE(tapInRow(spring, &ClassRoomDynamicTableViewCell::loveButton));  // back as it was
     ASSERT_TRUE(waitFor([&] { return requests("praiseTalk").size() == 2; }));
     // The praise's answer asks for the post again: let that finish, or it lands among
     // the next case's requests.
@@ -431,12 +482,13 @@ TEST_F(FeedScreensTest, TheCommentBarsRules) {
   auto input = page->commentView->input();
 
   withReplies(100);
-  page->openCommentBar(spring, std::nullopt);
+  ASSERT_TRUE(tapInRow(spring, &ClassRoomDynamicTableViewCell::commentButton));
   EXPECT_FALSE(input->isFirstResponder());
+  EXPECT_FALSE(kit::Keyboard::isVisible());
   EXPECT_NE(driver.findByText("已超出最大得评论数量"), nullptr);
   driver.advance(2.5);
   withReplies(99);
-  page->openCommentBar(spring, std::nullopt);
+  ASSERT_TRUE(tapInRow(spring, &ClassRoomDynamicTableViewCell::commentButton));
   EXPECT_TRUE(input->isFirstResponder());
 
   // Fifty characters, then the 51st is refused; a paste past fifty is refused whole.
@@ -456,7 +508,7 @@ TEST_F(FeedScreensTest, TheCommentBarsRules) {
   // Spaces only are not sent.
   platform.clearReceived();
   driver.typeText(input, "   ");
-  input->insertText("\n");
+  driver.typeText(input, "\n");
   EXPECT_NE(driver.findByText("回复/评论不能为空"), nullptr);
   driver.advance(1.5);
   EXPECT_TRUE(requests("replyTalk").empty());
@@ -466,9 +518,9 @@ TEST_F(FeedScreensTest, TheCommentBarsRules) {
   platform.registerCommand(standin::Service::Terminal, "replyTalk", [](const standin::CommandRequest&) {
     return standin::Reply::raw("<html>bad gateway</html>", "text/html", 502);
   });
-  page->openCommentBar(spring, std::nullopt);
+  ASSERT_TRUE(input->isFirstResponder()) << "the blank text kept the input";
   driver.typeText(input, "留着 我");
-  input->insertText("\n");
+  driver.typeText(input, "\n");
   ASSERT_TRUE(waitFor([&] { return driver.findByText("回复/评论失败") != nullptr; }));
   EXPECT_EQ(input->text(), "留着 我");
 }
@@ -1111,6 +1163,15 @@ TEST_F(FeedSendingTest, AVideoPostGoesUpAsVideoThenStillAndAParentPlaysIt) {
   }));
   EXPECT_EQ(nav->topViewController(), composer);
   EXPECT_TRUE(composer->imageContView->isHidden());
+  // A quick tap on the preview (down and up with no time between) plays the recording.
+  ASSERT_TRUE(driver.tap(composer->videoPreview));
+  auto preview = std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController());
+  ASSERT_TRUE(preview) << "the player opens on the tap";
+  driver.advance(1.0);
+  ASSERT_TRUE(driver.tap(preview->backToPrevious));
+  driver.advance(1.0);
+  ASSERT_EQ(nav->topViewController(), composer);
+  ASSERT_TRUE(composer->videoPreview);
 
   // An upload answer without an address fails the post, for the video and for its
   // still alike: nothing goes out with an empty address.

@@ -184,10 +184,18 @@ TEST_F(TopicsTest, TheBarsThreeVariantsLayOutTheirOwnControls) {
     auto share = c.bar->shareBtn();
     EXPECT_TRUE(c.bar->hasShareBtn());
     EXPECT_EQ(share->superview().get(), c.bar.get());
-    // With no delegate the buttons do nothing and every change is allowed.
-    share->sendActions(kit::controlEvent::TouchUpInside);
-    if (c.allComments) c.bar->allCommentBtn()->sendActions(kit::controlEvent::TouchUpInside);
-    EXPECT_TRUE(c.bar->shouldChangeTextInRange(*c.bar->inputTextView(), kit::TextRange{0, 0}, "\n"));
+    EXPECT_EQ(share->frame().width(), 0) << "no variant gives it a place";
+    // With no delegate the buttons do nothing and every change is allowed. The share
+    // button is placed as a screen that asks for it would place it.
+    home->view()->addSubview(c.bar);
+    share->setFrame(kit::Rect(W - 50, 10, 40, 40));
+    ASSERT_TRUE(driver.tap(share));
+    if (c.allComments) {
+      ASSERT_TRUE(driver.tap(c.bar->allCommentBtn()));
+    }
+    ASSERT_TRUE(driver.typeText(c.bar->inputTextView(), "\n"));
+    EXPECT_EQ(c.bar->inputTextView()->text(), "\n") << "the return key is let in";
+    c.bar->removeFromSuperview();
   }
   auto topic = WriteCommentView::initWithFrameForTopic(frame);
   EXPECT_EQ(topic->allCommentBtn()->frame(), kit::Rect(5, 0, 65, 60));
@@ -198,8 +206,10 @@ TEST_F(TopicsTest, TheBarsThreeVariantsLayOutTheirOwnControls) {
   // A delegate hears the buttons.
   auto recorder = std::make_shared<CommentBarRecorder>();
   topic->setDelegate(recorder);
-  topic->allCommentBtn()->sendActions(kit::controlEvent::TouchUpInside);
-  topic->shareBtn()->sendActions(kit::controlEvent::TouchUpInside);
+  home->view()->addSubview(topic);
+  topic->shareBtn()->setFrame(kit::Rect(W - 50, 10, 40, 40));
+  ASSERT_TRUE(driver.tap(topic->allCommentBtn()));
+  ASSERT_TRUE(driver.tap(topic->shareBtn()));
   EXPECT_EQ(recorder->allComments, 1);
   EXPECT_EQ(recorder->shares, 1);
 }
@@ -500,11 +510,11 @@ TEST_F(TopicsTest, TheBarRisesWithTheKeyboardAndComesBack) {
     EXPECT_EQ(bar->frame().minY(), 568 - kit::Keyboard::kHeight - 60 - c.lift) << "above the keyboard's end frame";
     EXPECT_FALSE(page->hiddenKeyboardBtn()->isHidden());
     // A tap elsewhere only puts the keyboard down.
-    if (c.lift == 0) {
-      ASSERT_TRUE(driver.tap(page->hiddenKeyboardBtn()));
-    } else {
-      page->hiddenKeyboardBtnAction(*page->hiddenKeyboardBtn());
-    }
+    // (The button's centre lies under the raised bar before iOS 7: the finger goes
+    // higher up the page.)
+    const kit::Point above{160, 150};
+    ASSERT_EQ(window->hitTest(page->hiddenKeyboardBtn()->convertToWindow(above)), page->hiddenKeyboardBtn());
+    ASSERT_TRUE(driver.tapAt(page->hiddenKeyboardBtn(), above));
     driver.advance(0.5);
     EXPECT_FALSE(bar->inputTextView()->isFirstResponder());
     EXPECT_EQ(bar->frame().minY(), 568 - 60 - c.lift);
@@ -589,7 +599,7 @@ TEST_F(TopicsTest, ClassesPlusSharesIntoTheClassAndTheSuccessShowsOnce) {
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !classes->classroomIds.empty(); }, 10.0));
   EXPECT_EQ(classes->classroomIds, "1");
   platform.clearReceived();
-  classes->sendShareBtnAction();
+  ASSERT_TRUE(driver.tap(classes->m_rightBtn));
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return navigation->topViewController() == page; }, 10.0));
   driver.settle();
   // Once on the topic page (the class share screen shows the server's own text on
