@@ -160,6 +160,16 @@ class FrameTest : public ::testing::Test {
   // too. What a test then reads or writes is no longer overtaken by a late answer.
   bool waitForAppIdle() { return hl::testing::waitForAppIdle(m_driver); }
 
+  // Opens the side menu as a person does: a tap on the avatar of the tab page shown
+  // (a teacher's page lays its invisible back button over it).
+  void openSideMenu() {
+    auto page = std::dynamic_pointer_cast<BaseViewController>(tabs()->selectedViewController());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(m_driver.tap(page->backBtn()) || m_driver.tap(page->showLeftViewBtn()));
+    m_driver.advance(0.5);
+    ASSERT_TRUE(frame()->isMenuOpen());
+  }
+
   // Launches, types the account and password, picks the role and logs in; waits
   // for the frame and for the sign-in's requests (the group sync among them) to
   // have been taken in.
@@ -432,8 +442,9 @@ TEST_F(FrameTest, TheFeedPageDiesWithItsTabBarAtLogout) {
   auto settings = std::make_shared<SettingViewController>();
   tabs()->navigationController()->pushViewController(settings, false);
   m_driver.settle();
-  settings->logout();
   settings.reset();
+  ASSERT_TRUE(m_driver.tapText("退出登录"));
+  ASSERT_TRUE(m_driver.tapAlertButton("确认"));
   m_driver.advance(1);
   ASSERT_TRUE(waitFor([&] { return navigation()->viewControllers().size() == 1; }));
   ASSERT_TRUE(waitForAppIdle());
@@ -1082,8 +1093,7 @@ TEST_F(FrameTest, TheDragHandlerShrinksTheMainViewAndOpensOnlyPastSeventyPoints)
 TEST_F(FrameTest, TheHiddenSignInButtonSignsInForTheDay) {
   signIn(accounts::kTeacherAccount, true);
   auto container = frame();
-  container->showLeftView();
-  m_driver.advance(0.5);
+  openSideMenu();
   auto sign = container->leftView->signBtn;
   ASSERT_NE(sign, nullptr);
   EXPECT_EQ(sign->superview(), nullptr);
@@ -1116,8 +1126,7 @@ TEST_F(FrameTest, TheMenuTapSharesGesturesExceptWithPlainScrollViews) {
 TEST_F(FrameTest, TheHiddenCreditLabelAndSettingsBar) {
   signIn(accounts::kTeacherAccount, true);
   auto container = frame();
-  container->showLeftView();
-  m_driver.advance(0.5);
+  openSideMenu();
   auto menu = container->leftView;
   ASSERT_NE(menu->creditLabel(), nullptr);
   EXPECT_EQ(menu->creditLabel()->superview(), nullptr);
@@ -1139,8 +1148,7 @@ TEST_F(FrameTest, TheHiddenCreditLabelAndSettingsBar) {
 TEST_F(FrameTest, TheProfileHandsItsNameBackToTheMenu) {
   signIn(accounts::kTeacherAccount, true);
   auto container = frame();
-  container->showLeftView();
-  m_driver.advance(0.5);
+  openSideMenu();
   container->updateSidesAcountName("临时名");
   m_driver.settle();
   ASSERT_NE(m_driver.findByText("临时名"), nullptr);
@@ -1160,8 +1168,7 @@ TEST_F(FrameTest, TheProfileHandsItsNameBackToTheMenu) {
 TEST_F(FrameTest, AParentsMenuShowsTheGoldMedalAndItsOwnIcons) {
   signIn(accounts::kParentAccount, false);
   auto container = frame();
-  container->showLeftView();
-  m_driver.advance(0.5);
+  openSideMenu();
   EXPECT_NE(m_driver.findByText("金牌家长"), nullptr);
   auto menu = container->leftView;
   EXPECT_EQ(menu->cellNameImage[2], "settings");
@@ -1172,8 +1179,7 @@ TEST_F(FrameTest, AParentsMenuShowsTheGoldMedalAndItsOwnIcons) {
 TEST_F(FrameTest, ATouristIsRefusedTheAddressBook) {
   signIn(accounts::kTouristAccount, false);
   auto container = frame();
-  container->showLeftView();
-  m_driver.advance(0.5);
+  openSideMenu();
   ASSERT_TRUE(m_driver.tapRow(container->leftView->tableView, kit::IndexPath::forRow(0, 0)));
   m_driver.advance(0.5);
   EXPECT_EQ(navigation()->topViewController(), container);

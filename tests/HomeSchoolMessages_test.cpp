@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <typeinfo>
 
 #include "kit/testing/RequestsInFlight.h"
 #include "kit/testing/UIDriver.h"
@@ -25,14 +26,17 @@
 #include "kit/foundation/UserDefaults.h"
 #include "messages/HomeworkListOutboxListDTO.h"
 #include "messages/MemberStateViewControllers.h"
+#include "messages/ReadAndReplyStateTableViewCell.h"
 #include "messages/MessageDetailHomeAndSchoolDTO.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/MessageComposeViewController.h"
+#include "kit/ui/RefreshHeader.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 #include "standin/Directory.h"
 #include "store/LocalImageHelper.h"
 #include "standin/LoginAccounts.h"
+#include "standin/MessageCommands.h"
 #include "tests/CommandTableSupport.h"
 
 namespace hl::catalogue_test {
@@ -81,7 +85,7 @@ std::vector<std::uint8_t> hsmVoiceNote(const std::string& path) {
 // Plays `button`'s note as a tap does, to the file device (a file of its own each
 // time: the device is made again only when the audio settings change), until the
 // button hears its end; the samples the device received, nullopt when it wrote none.
-std::optional<std::size_t> hsmPlayToFile(const std::shared_ptr<AudioButton>& button) {
+std::optional<std::size_t> hsmPlayToFile(kit::UIDriver& driver, const std::shared_ptr<AudioButton>& button) {
   static int plays = 0;
   kit::Config& config = kit::Config::shared();
   const std::string device = config.string("audio.device", "auto");
@@ -90,7 +94,7 @@ std::optional<std::size_t> hsmPlayToFile(const std::shared_ptr<AudioButton>& but
   config.set("audio.device", "file");
   config.set("audio.fileOut", played);
   PlayerManager& player = PlayerManager::sharedManager();
-  button->selfClicked();
+  EXPECT_TRUE(driver.tap(button));
   EXPECT_TRUE(button->isAnimating());
   EXPECT_EQ(player.delegate(), button);
   // The player follows the manual clock, which is moved a step at a time; each step
@@ -110,6 +114,53 @@ std::optional<std::size_t> hsmPlayToFile(const std::shared_ptr<AudioButton>& but
   std::filesystem::remove(played, ignored);
   if (!output) return std::nullopt;
   return output->samples.size();
+}
+
+// Drags `table` a stroke at a time, as a finger does, until row `ip` shows whole in
+// its window; the cell the table shows there, null when it never came.
+std::shared_ptr<kit::TableViewCell> hsmShowRow(kit::UIDriver& driver, const std::shared_ptr<kit::TableView>& table,
+                                               const kit::IndexPath& ip) {
+  for (int stroke = 0; stroke < 20; ++stroke) {
+    auto window = table->window();
+    if (!window) return nullptr;
+    window->layoutPass();
+    const kit::Rect row = table->rectForRowAtIndexPath(ip);
+    const double top = table->convertToWindow({0, row.minY()}).y;
+    const double shownTop = std::max(0.0, table->convertToWindow({0, table->bounds().minY()}).y);
+    const double shownBottom = std::min(window->bounds().maxY(), table->convertToWindow({0, table->bounds().maxY()}).y);
+    if (top >= shownTop - 0.5 && top + row.height() <= shownBottom + 0.5) return table->cellForRowAtIndexPath(ip);
+    const double reach = (shownBottom - shownTop) * 0.6;
+    const double move = std::clamp((shownTop + shownBottom) / 2 - (top + row.height() / 2), -reach, reach);
+    const double before = table->contentOffset().y;
+    if (!driver.drag(table, {0, move}) || table->contentOffset().y == before) return nullptr;
+  }
+  return nullptr;
+}
+
+// What a finger on the middle of `view` lands on, for a failed tap's message.
+std::string hsmUnderFinger(const std::shared_ptr<kit::View>& view) {
+  auto w = view ? view->window() : nullptr;
+  if (!w) return "no window";
+  auto hit = w->hitTest(view->convertToWindow({view->bounds().midX(), view->bounds().midY()}));
+  std::string chain;
+  for (auto v = hit; v; v = v->superview()) chain += std::string(typeid(*v).name()) + " < ";
+  return chain;
+}
+
+// The same for row `ip` of `table`: where a finger on its middle lands, and the
+// shown cell's place.
+std::string hsmUnderFinger(const std::shared_ptr<kit::TableView>& table, const kit::IndexPath& ip) {
+  auto w = table ? table->window() : nullptr;
+  if (!w) return "no window";
+  const kit::Rect row = table->rectForRowAtIndexPath(ip);
+  const kit::Point middle = table->convertToWindow({table->bounds().midX(), row.midY()});
+  auto hit = w->hitTest(middle);
+  std::string chain = "row y " + std::to_string(row.y()) + " h " + std::to_string(row.height()) + " at window y " +
+                      std::to_string(middle.y) + " offset " + std::to_string(table->contentOffset().y) + ": ";
+  for (auto v = hit; v; v = v->superview()) chain += std::string(typeid(*v).name()) + " < ";
+  auto cell = table->cellForRowAtIndexPath(ip);
+  chain += cell ? (cell->superview() ? " cell shown" : " cell unattached") : " no cell";
+  return chain;
 }
 
 std::string hsmReadFile(const std::string& path) {
@@ -194,6 +245,36 @@ class HomeSchoolMessagesTest : public CommandTableTest {
       rows.emplace_back().encodeFromDictionary(d);
     }
     return rows;
+  }
+
+  // The reply list of every message answers one family for each of `phones`, none
+  // of whom replied.
+  void answerRepliesWithPhones(const std::vector<std::string>& phones) {
+    kit::Json families = kit::Json::array();
+    for (std::size_t i = 0; i < phones.size(); ++i) {
+      families.push_back({{"userId", "90" + std::to_string(i)}, {"userName", "家长" + std::to_string(i)},
+                          {"phone", phones[i]}, {"flag", "0"}});
+    }
+    platform.registerCommand(standin::Service::Terminal, "getMessageUnRePlyList", [families](const standin::CommandRequest&) {
+      return standin::Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"data", families}});
+    });
+  }
+
+  // Opens each family's row of the shown reply list `list` and taps its "打电话" and
+  // "发消息", closing any call sheet or text composer that came.
+  void tapEveryCallAndText(const std::shared_ptr<RepliedDetailViewController>& list) {
+    for (std::size_t i = 0; i < list->memberStateListArr.size(); ++i) {
+      SCOPED_TRACE(list->memberStateListArr[i].phone);
+      const auto ip = kit::IndexPath::forRow(static_cast<int>(i), 0);
+      ASSERT_TRUE(driver.tapRow(list->tableView(), ip)) << hsmUnderFinger(list->tableView(), ip);
+      auto cell = std::dynamic_pointer_cast<ReadAndReplyStateTableViewCell>(hsmShowRow(driver, list->tableView(), ip));
+      ASSERT_TRUE(cell);
+      ASSERT_TRUE(driver.tap(cell->callPhoneBtn())) << hsmUnderFinger(cell->callPhoneBtn());
+      driver.tapAlertButton("取消");
+      driver.advance(1.5);  // a refusal's tip goes
+      ASSERT_TRUE(driver.tap(cell->sendSMSBtn())) << hsmUnderFinger(cell->sendSMSBtn());
+      driver.advance(1.5);
+    }
   }
 
   // Sends a homework with a unique text; returns the text.
@@ -557,15 +638,18 @@ TEST_F(HomeSchoolMessagesTest, TheStateListsShowChannelsRepliesAndCallOnlyPhoneN
   replies->viewWillAppear(false);
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return !replies->memberStateListArr.empty(); }, 10.0));
   ASSERT_EQ(replies->memberStateListArr.size(), 2U);
+  // Its loads over (it was asked twice) and their waiting views gone.
+  ASSERT_TRUE(kit::testing::settleRequestsInFlight());
+  driver.advance(1);
   auto& table = *replies->tableView();
   for (int i = 0; i < 2; ++i) {
     const MemberReadStateModel& r = replies->memberStateListArr[static_cast<std::size_t>(i)];
     auto cell = std::dynamic_pointer_cast<ReadAndReplyStateTableViewCell>(
-        replies->cellForRowAtIndexPath(table, kit::IndexPath::forRow(i, 0)));
+        table.cellForRowAtIndexPath(kit::IndexPath::forRow(i, 0)));
     ASSERT_TRUE(cell);
     EXPECT_EQ(cell->currentStateLabel()->text(), r.userId == parent ? "已回" : "未回") << r.userId;
   }
-  replies->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(0, 0));
+  ASSERT_TRUE(driver.tapRow(replies->tableView(), kit::IndexPath::forRow(0, 0))) << hsmUnderFinger(replies->tableView(), kit::IndexPath::forRow(0, 0));
   EXPECT_EQ(replies->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 0)), 88);
   EXPECT_EQ(replies->heightForRowAtIndexPath(table, kit::IndexPath::forRow(1, 0)), 44);
   const MemberReadStateModel& row = replies->memberStateListArr[0];
@@ -573,14 +657,17 @@ TEST_F(HomeSchoolMessagesTest, TheStateListsShowChannelsRepliesAndCallOnlyPhoneN
   const std::string phone = row.phone;
   ASSERT_TRUE(memberstate::isDialable(phone)) << phone;
   const std::size_t opened = kit::Application::shared().openedURLs().size();
-  replies->callPhoneReadAndReplyStateTableViewCellDelegate(phone);
+  auto strip = std::dynamic_pointer_cast<ReadAndReplyStateTableViewCell>(
+      hsmShowRow(driver, replies->tableView(), kit::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(strip);
+  ASSERT_TRUE(driver.tap(strip->callPhoneBtn())) << hsmUnderFinger(strip->callPhoneBtn());
   ASSERT_EQ(kit::Application::shared().openedURLs().size(), opened + 1);
   EXPECT_EQ(kit::Application::shared().openedURLs().back(), "tel://" + phone);
   // The call sheet asks first, with the number.
   ASSERT_EQ(kit::AlertView::visibleAlerts().size(), 1U);
   EXPECT_EQ(kit::AlertView::visibleAlerts()[0]->title(), phone);
-  EXPECT_TRUE(kit::AlertView::visibleAlerts()[0]->tapButton("取消"));
-  replies->sendMessageReadAndReplyStateTableViewCellDelegate(phone);
+  EXPECT_TRUE(driver.tapAlertButton("取消"));
+  ASSERT_TRUE(driver.tap(strip->sendSMSBtn())) << hsmUnderFinger(strip->sendSMSBtn());
   auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(replies->presentedViewController());
   ASSERT_TRUE(composer);
   EXPECT_EQ(composer->recipients(), std::vector<std::string>{phone});
@@ -591,12 +678,20 @@ TEST_F(HomeSchoolMessagesTest, TheStateListsShowChannelsRepliesAndCallOnlyPhoneN
   composerDriver.advance(kit::ViewController::kTransitionDuration);
   ASSERT_FALSE(replies->presentedViewController());
 
-  for (const char* bad : {"12a", "", "1;2", "tel://1"}) {
-    replies->callPhoneReadAndReplyStateTableViewCellDelegate(bad);
-    replies->sendMessageReadAndReplyStateTableViewCellDelegate(bad);
-    EXPECT_EQ(kit::Application::shared().openedURLs().size(), opened + 1) << bad;
-    EXPECT_FALSE(replies->presentedViewController()) << bad;
-  }
+  // Families whose numbers are no phone numbers: their rows' buttons call and text no one.
+  const std::vector<std::string> bad = {"12a", "", "1;2", "tel://1"};
+  answerRepliesWithPhones(bad);
+  auto strangers = std::make_shared<RepliedDetailViewController>();
+  strangers->dataMarkId = id;
+  window->setRootViewController(strangers);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return strangers->memberStateListArr.size() == bad.size(); }, 10.0));
+  ASSERT_TRUE(kit::testing::settleRequestsInFlight());
+  driver.advance(1);
+  tapEveryCallAndText(strangers);
+  EXPECT_EQ(kit::Application::shared().openedURLs().size(), opened + 1);
+  EXPECT_TRUE(kit::AlertView::visibleAlerts().empty());
+  EXPECT_FALSE(strangers->presentedViewController());
+  standin::installMessageCommands(platform);
   window->setRootViewController(nullptr);
 }
 
@@ -621,11 +716,11 @@ TEST_F(HomeSchoolMessagesTest, TheReplyListTextsAFamilyInABlackTintedComposer) {
     if (memberstate::isDialable(replies->memberStateListArr[i].phone)) row = static_cast<int>(i);
   }
   ASSERT_GE(row, 0) << "a family with a phone number";
-  ASSERT_TRUE(driver.tapRow(replies->tableView(), kit::IndexPath::forRow(row, 0)));
+  ASSERT_TRUE(driver.tapRow(replies->tableView(), kit::IndexPath::forRow(row, 0))) << hsmUnderFinger(replies->tableView(), kit::IndexPath::forRow(row, 0));
   driver.settle();
   auto strip = driver.findByText("发消息");
   ASSERT_TRUE(strip);
-  ASSERT_TRUE(driver.tap(strip));
+  ASSERT_TRUE(driver.tap(strip)) << hsmUnderFinger(strip);
   driver.advance(kit::ViewController::kTransitionDuration);
   auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(replies->presentedViewController());
   ASSERT_TRUE(composer);
@@ -636,7 +731,7 @@ TEST_F(HomeSchoolMessagesTest, TheReplyListTextsAFamilyInABlackTintedComposer) {
   ASSERT_TRUE(shown) << "drawn";
   EXPECT_TRUE(shown == cancel || shown->isDescendantOf(cancel.get()));
   EXPECT_EQ(cancel->titleColor(), kit::Color::black());
-  ASSERT_TRUE(driver.tap(cancel));
+  ASSERT_TRUE(driver.tap(cancel)) << hsmUnderFinger(cancel);
   driver.advance(kit::ViewController::kTransitionDuration);
   EXPECT_FALSE(replies->presentedViewController());
   window->setRootViewController(nullptr);
@@ -654,7 +749,6 @@ TEST_F(HomeSchoolMessagesTest, TheReplyListTextsAFamilyInABlackTintedComposer) {
 #include "messages/OfficeMessageDetailViewController.h"
 #include "messages/OfficeMessageListViewController.h"
 #include "messages/SendOfficeMessageViewController.h"
-#include "standin/MessageCommands.h"
 
 namespace hl::catalogue_test {
 namespace {
@@ -689,9 +783,28 @@ class TeacherMailboxTest : public HomeSchoolMessagesTest {
   // Shows `screen` in a navigation controller of the key window.
   std::shared_ptr<kit::NavigationController> show(const std::shared_ptr<kit::ViewController>& screen) {
     auto navigation = std::make_shared<kit::NavigationController>(screen);
+    navigation->setNavigationBarHidden(true);  // the screens draw their own bars
     window->setRootViewController(navigation);
     screen->view();
+    driver.settle();
     return navigation;
+  }
+
+  // A finger drags the list up past its last row and lets go: its footer asks for the
+  // next page. A tip of the last answer goes first.
+  void pullUp(const std::shared_ptr<kit::TableView>& table) {
+    driver.advance(1.5);
+    const double end = std::max(0.0, table->contentSize().height - table->bounds().height());
+    ASSERT_TRUE(driver.scrollTo(table, {0, end + kit::RefreshBaseView::kHeight + 10}));
+  }
+  // A finger pulls the list down from its top past the header and lets go: the list
+  // is asked for again from its first page.
+  void pullDown(const std::shared_ptr<kit::TableView>& table) {
+    driver.advance(1.5);
+    if (table->contentOffset().y != 0) {
+      ASSERT_TRUE(driver.scrollTo(table, {0, 0}));
+    }
+    ASSERT_TRUE(driver.scrollTo(table, {0, -(kit::RefreshBaseView::kHeight + 10)}));
   }
 
   template <class Mailbox>
@@ -767,16 +880,15 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   const int row = rowOf(mailbox->homeworkListArr, text);
   ASSERT_GE(row, 0);
   EXPECT_EQ(mailbox->title(), "通知");
-  kit::Button arrow;
   for (int back = 1; back <= 5; ++back) {
-    mailbox->changeMonthView->previousMonthBtnAction(arrow);
+    ASSERT_TRUE(driver.tap(mailbox->changeMonthView->previousMonthBtn())) << back;
     ASSERT_TRUE(waitLoads(*mailbox, 1 + back));
     EXPECT_EQ(mailbox->currentSelectDate, hsmMonth(back));
   }
   EXPECT_TRUE(mailbox->changeMonthView->previousMonthBtn()->isHidden());
   EXPECT_EQ(rowOf(mailbox->homeworkListArr, text), -1);
   for (int forward = 1; forward <= 5; ++forward) {
-    mailbox->changeMonthView->nextMonthBtnAction(arrow);
+    ASSERT_TRUE(driver.tap(mailbox->changeMonthView->nextMonthBtn())) << forward;
     ASSERT_TRUE(waitLoads(*mailbox, 6 + forward));
   }
   EXPECT_EQ(mailbox->currentSelectDate, hsmMonth(0));
@@ -787,7 +899,7 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   // The row opens the detail, loaded once. (Sign-in makes the voice folder.)
   std::error_code made;
   std::filesystem::create_directories(LocalImageHelper::getStoredFilePath(false), made);
-  mailbox->didSelectRowAtIndexPath(*mailbox->tableView(), kit::IndexPath::forRow(again, 0));
+  ASSERT_TRUE(driver.tapRow(mailbox->tableView(), kit::IndexPath::forRow(again, 0))) << hsmUnderFinger(mailbox->tableView(), kit::IndexPath::forRow(again, 0));
   auto detail = std::dynamic_pointer_cast<NotificationDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->smsMessageType(), "2");  // the row's kind
@@ -823,7 +935,8 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   std::shared_ptr<kit::TableViewCell> voice;
   for (int reload = 0; reload < 3; ++reload) {
     table.reloadData();
-    auto cell = detail->cellForRowAtIndexPath(table, kit::IndexPath::forRow(0, 4));
+    auto cell = hsmShowRow(driver, detail->tableView(), kit::IndexPath::forRow(0, 4));
+    ASSERT_TRUE(cell) << reload;
     if (voice) {
       EXPECT_EQ(cell, voice);
     }
@@ -834,7 +947,7 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return voiceCell->playAudioBtn()->path().has_value(); }, 10.0));
   EXPECT_EQ(Decapsulator::readVoiceFile(*voiceCell->playAudioBtn()->path()), note);
   // A tap plays it to the file device: every decoded sample, no more.
-  EXPECT_EQ(hsmPlayToFile(voiceCell->playAudioBtn()), noteSamples);
+  EXPECT_EQ(hsmPlayToFile(driver, voiceCell->playAudioBtn()), noteSamples);
   const std::string voiceToken = voicePath.substr(voicePath.find("id=") + 3, voicePath.find('&') - voicePath.find("id=") - 3);
   int voiceFetches = 0;
   for (const auto& r : platform.received()) voiceFetches += r.field("id") == voiceToken ? 1 : 0;
@@ -852,7 +965,7 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   EXPECT_EQ(detailAsks(), asked);
 
   // "发送方式": the channels of each family.
-  detail->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(0, 1));
+  ASSERT_TRUE(driver.tapRow(detail->tableView(), kit::IndexPath::forRow(0, 1))) << hsmUnderFinger(detail->tableView(), kit::IndexPath::forRow(0, 1));
   auto delivery = std::dynamic_pointer_cast<ReadedDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(delivery);
   delivery->viewWillAppear(false);
@@ -863,37 +976,68 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
     EXPECT_EQ(family.smsflag, smsOnly ? "1" : "0") << family.userId;
     EXPECT_EQ(family.phoneflag, "0") << family.userId;
   }
-  navigation->popViewController(false);
+  // Back to the detail by the list's back button, once its loads are over.
+  ASSERT_TRUE(kit::testing::settleRequestsInFlight());
+  driver.advance(1.0);
+  ASSERT_TRUE(driver.tap(delivery->backBtn())) << hsmUnderFinger(delivery->backBtn());
+  driver.advance(kit::ViewController::kTransitionDuration);
 
   // "回复": who replied; texting and calling only plain phone numbers.
-  detail->didSelectRowAtIndexPath(table, kit::IndexPath::forRow(1, 1));
+  ASSERT_TRUE(kit::testing::settleRequestsInFlight());
+  driver.advance(1.0);
+  ASSERT_TRUE(driver.tapRow(detail->tableView(), kit::IndexPath::forRow(1, 1))) << hsmUnderFinger(detail->tableView(), kit::IndexPath::forRow(1, 1));
   auto replyList = std::dynamic_pointer_cast<RepliedDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(replyList);
   replyList->viewWillAppear(false);
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return replyList->memberStateListArr.size() == 2; }, 10.0));
+  ASSERT_TRUE(kit::testing::settleRequestsInFlight());
+  driver.advance(1.0);  // the list's waiting views go
   std::string parentPhone;
   for (int i = 0; i < 2; ++i) {
     const MemberReadStateModel& r = replyList->memberStateListArr[static_cast<std::size_t>(i)];
     auto cell = std::dynamic_pointer_cast<ReadAndReplyStateTableViewCell>(
-        replyList->cellForRowAtIndexPath(*replyList->tableView(), kit::IndexPath::forRow(i, 0)));
+        replyList->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(i, 0)));
+    ASSERT_TRUE(cell) << i;
     EXPECT_EQ(cell->currentStateLabel()->text(), r.userId == parent ? "已回" : "未回") << r.userId;
     if (r.userId == parent) parentPhone = r.phone;
   }
   ASSERT_TRUE(memberstate::isDialable(parentPhone)) << parentPhone;
   const std::size_t opened = kit::Application::shared().openedURLs().size();
-  replyList->callPhoneReadAndReplyStateTableViewCellDelegate(parentPhone);
+  driver.advance(1);
+  int parentRow = -1;
+  for (std::size_t i = 0; i < replyList->memberStateListArr.size(); ++i) {
+    if (replyList->memberStateListArr[i].userId == parent) parentRow = static_cast<int>(i);
+  }
+  ASSERT_TRUE(driver.tapRow(replyList->tableView(), kit::IndexPath::forRow(parentRow, 0))) << hsmUnderFinger(replyList->tableView(), kit::IndexPath::forRow(parentRow, 0));
+  auto parentCell = std::dynamic_pointer_cast<ReadAndReplyStateTableViewCell>(
+      hsmShowRow(driver, replyList->tableView(), kit::IndexPath::forRow(parentRow, 0)));
+  ASSERT_TRUE(parentCell);
+  ASSERT_TRUE(driver.tap(parentCell->callPhoneBtn())) << hsmUnderFinger(parentCell->callPhoneBtn());
   EXPECT_EQ(kit::Application::shared().openedURLs().back(), "tel://" + parentPhone);
-  replyList->sendMessageReadAndReplyStateTableViewCellDelegate(parentPhone);
+  ASSERT_TRUE(driver.tapAlertButton("取消"));
+  ASSERT_TRUE(driver.tap(parentCell->sendSMSBtn())) << hsmUnderFinger(parentCell->sendSMSBtn());
   // The composer is presented by the navigation controller that holds the list.
   auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(navigation->presentedViewController());
   ASSERT_TRUE(composer);
   EXPECT_EQ(composer->recipients(), std::vector<std::string>{parentPhone});
-  navigation->dismissViewController(false);
+  driver.advance(kit::ViewController::kTransitionDuration);
+  ASSERT_TRUE(driver.tap(composer->cancelButton())) << hsmUnderFinger(composer->cancelButton());
+  driver.advance(kit::ViewController::kTransitionDuration);
   ASSERT_FALSE(navigation->presentedViewController());
-  replyList->callPhoneReadAndReplyStateTableViewCellDelegate("12a");
-  replyList->sendMessageReadAndReplyStateTableViewCellDelegate("12a");
+  // A reply list whose family's number is no phone number: its buttons call and text
+  // no one.
+  ASSERT_TRUE(kit::testing::settleRequestsInFlight());
+  answerRepliesWithPhones({"12a"});
+  auto strangers = std::make_shared<RepliedDetailViewController>();
+  strangers->dataMarkId = id;
+  navigation->pushViewController(strangers, false);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return strangers->memberStateListArr.size() == 1; }, 10.0));
+  ASSERT_TRUE(kit::testing::settleRequestsInFlight());
+  driver.advance(1);
+  tapEveryCallAndText(strangers);
   EXPECT_EQ(kit::Application::shared().openedURLs().size(), opened + 1);
   EXPECT_FALSE(navigation->presentedViewController());
+  standin::installMessageCommands(platform);
   standin::messages::setFamilyChannels(platform.store(), sun, {});
 }
 
@@ -924,23 +1068,23 @@ TEST_F(TeacherMailboxTest, PagesAskAMissedPageAgainAndDeletesFollowTheMessage) {
   platform.registerCommand(standin::Service::Terminal, "getMessageList", [](const standin::CommandRequest&) {
     return standin::Reply::raw("down", "text/plain", 500);
   });
-  mailbox->requestData(false);
+  pullUp(mailbox->tableView());
   ASSERT_TRUE(waitLoads(*mailbox, 2));
   EXPECT_EQ(mailbox->homeworkListArr.size(), 10U);
   standin::installMessageCommands(platform);
-  mailbox->requestData(false);
+  pullUp(mailbox->tableView());
   ASSERT_TRUE(waitLoads(*mailbox, 3));
   EXPECT_EQ(mailbox->homeworkListArr.size(), 20U);
-  mailbox->requestData(false);
+  pullUp(mailbox->tableView());
   ASSERT_TRUE(waitLoads(*mailbox, 4));
   EXPECT_EQ(mailbox->homeworkListArr.size(), 23U);
-  mailbox->requestData(false);
+  pullUp(mailbox->tableView());
   ASSERT_TRUE(waitLoads(*mailbox, 5));
   EXPECT_EQ(mailbox->homeworkListArr.size(), 23U);
   // Page 4 is past the end: the list stays at page 3, and the next pull-up asks page 4
   // again rather than page 5.
   EXPECT_EQ(mailbox->currentPage, 3);
-  mailbox->requestData(false);
+  pullUp(mailbox->tableView());
   ASSERT_TRUE(waitLoads(*mailbox, 6));
   EXPECT_EQ(mailbox->homeworkListArr.size(), 23U);
   EXPECT_EQ(mailbox->currentPage, 3);
@@ -958,7 +1102,7 @@ TEST_F(TeacherMailboxTest, PagesAskAMissedPageAgainAndDeletesFollowTheMessage) {
   newer.senderId = qian;
   newer.content = "新作业";
   const std::string newest = standin::messages::deliver(store, newer);  // the newest sorts first
-  mailbox->requestData(true);
+  pullDown(mailbox->tableView());
   ASSERT_TRUE(waitLoads(*mailbox, 7));
   ASSERT_EQ(mailbox->homeworkListArr.size(), 10U);
   ASSERT_EQ(mailbox->homeworkListArr[0].dataMarkId, newest);
@@ -984,10 +1128,10 @@ TEST_F(TeacherMailboxTest, AnAnswerForAMonthLeftSinceChangesNoRows) {
   platform.holdRequests([lastMonth](const standin::ReceivedRequest& r) {
     return r.command == "getMessageList" && r.field("time") == lastMonth;
   });
-  kit::Button arrow;
-  mailbox->changeMonthView->previousMonthBtnAction(arrow);
+  ASSERT_TRUE(driver.tap(mailbox->changeMonthView->previousMonthBtn())) << hsmUnderFinger(mailbox->changeMonthView->previousMonthBtn());
   ASSERT_TRUE(platform.waitForHeld(1));
-  mailbox->changeMonthView->nextMonthBtnAction(arrow);
+  driver.advance(1.0);  // its waiting view goes by itself
+  ASSERT_TRUE(driver.tap(mailbox->changeMonthView->nextMonthBtn())) << hsmUnderFinger(mailbox->changeMonthView->nextMonthBtn());
   ASSERT_TRUE(waitLoads(*mailbox, 2));
   ASSERT_GE(rowOf(mailbox->homeworkListArr, text), 0);
   platform.holdRequests({});
@@ -1011,7 +1155,7 @@ TEST_F(TeacherMailboxTest, TheOfficeMailboxSwitchesBoxesAndAReceivedMessageIsAns
   auto navigation = show(mailbox);
   ASSERT_TRUE(waitLoads(*mailbox, 1));
   EXPECT_EQ(rowOf(mailbox->homeworkListArr, office.content), -1);  // the sent box first
-  mailbox->callPhoneBtnActionDelegate(*mailbox->bottomView()->callPhoneBtn());
+  ASSERT_TRUE(driver.tap(mailbox->bottomView()->callPhoneBtn())) << hsmUnderFinger(mailbox->bottomView()->callPhoneBtn());
   ASSERT_TRUE(waitLoads(*mailbox, 2));
   EXPECT_TRUE(mailbox->bottomView()->callPhoneBtn()->isSelected());
   const int row = rowOf(mailbox->homeworkListArr, office.content);
@@ -1022,7 +1166,7 @@ TEST_F(TeacherMailboxTest, TheOfficeMailboxSwitchesBoxesAndAReceivedMessageIsAns
   }
   EXPECT_EQ(types, (std::vector<std::string>{"21", "11"}));
 
-  ASSERT_TRUE(driver.tapRow(mailbox->tableView(), kit::IndexPath::forRow(row, 0)));
+  ASSERT_TRUE(driver.tapRow(mailbox->tableView(), kit::IndexPath::forRow(row, 0))) << hsmUnderFinger(mailbox->tableView(), kit::IndexPath::forRow(row, 0));
   auto detail = std::dynamic_pointer_cast<OfficeMessageDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(detail);
   EXPECT_TRUE(detail->isShowBottomView());
@@ -1032,17 +1176,19 @@ TEST_F(TeacherMailboxTest, TheOfficeMailboxSwitchesBoxesAndAReceivedMessageIsAns
       detail->cellForRowAtIndexPath(*detail->tableView(), kit::IndexPath::forRow(0, 0)));
   EXPECT_EQ(header->sendPersonLabel()->text(), "发件人:赵老师");
   EXPECT_EQ(detail->bottomView()->replyBtn()->title(), "回复");
-  detail->replyBtnActionDelegate(*detail->bottomView()->replyBtn());
+  ASSERT_TRUE(driver.tap(detail->bottomView()->replyBtn())) << hsmUnderFinger(detail->bottomView()->replyBtn());
   auto composer = std::dynamic_pointer_cast<SendOfficeMessageViewController>(navigation->topViewController());
   ASSERT_TRUE(composer);
   EXPECT_EQ(composer->userIdsStr, zhao);
   EXPECT_EQ(composer->recipientPerson, "赵老师");
   EXPECT_EQ(composer->messageId, id);
   EXPECT_FALSE(composer->isShowRecipientList);
+  driver.advance(kit::ViewController::kTransitionDuration);  // the push ends first
   navigation->popViewController(false);
+  driver.advance(kit::ViewController::kTransitionDuration);  // the push ends first
   navigation->popViewController(false);
 
-  mailbox->replyBtnActionDelegate(*mailbox->bottomView()->replyBtn());
+  ASSERT_TRUE(driver.tap(mailbox->bottomView()->replyBtn())) << hsmUnderFinger(mailbox->bottomView()->replyBtn());
   ASSERT_TRUE(waitLoads(*mailbox, 3));
   EXPECT_TRUE(mailbox->bottomView()->replyBtn()->isSelected());
   EXPECT_EQ(rowOf(mailbox->homeworkListArr, office.content), -1);
@@ -1163,7 +1309,7 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   EXPECT_EQ(mailbox->title(), "作业");
   EXPECT_EQ(rowOf(mailbox->homeworkListArr, homeworkText), -1);
   setChild(sunXiaohong);
-  mailbox->requestData(true);
+  pullDown(mailbox->tableView());
   ASSERT_TRUE(waitLoads(*mailbox, 2));
   const int row = rowOf(mailbox->homeworkListArr, homeworkText);
   ASSERT_GE(row, 0);
@@ -1178,7 +1324,7 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   // Opening it reads it once for 孙小红; coming back sends nothing more.
   std::error_code made;
   std::filesystem::create_directories(LocalImageHelper::getStoredFilePath(false), made);
-  ASSERT_TRUE(driver.tapRow(mailbox->tableView(), kit::IndexPath::forRow(row, 0)));
+  ASSERT_TRUE(driver.tapRow(mailbox->tableView(), kit::IndexPath::forRow(row, 0))) << hsmUnderFinger(mailbox->tableView(), kit::IndexPath::forRow(row, 0));
   auto homework = std::dynamic_pointer_cast<PHomeworkDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(homework);
   EXPECT_EQ(homework->dataMarkId(), homeworkId);
@@ -1197,16 +1343,18 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   // Its voice note arrives for the voice row as it was sent, and a picture opens at its index.
   auto& table = *homework->tableView();
   EXPECT_GT(homework->heightForRowAtIndexPath(table, kit::IndexPath::forRow(2, 0)), 0);
-  auto voiceCell = std::dynamic_pointer_cast<HomeworkTableViewCell>(
-      homework->cellForRowAtIndexPath(table, kit::IndexPath::forRow(3, 0)));
+  auto voiceCell =
+      std::dynamic_pointer_cast<HomeworkTableViewCell>(hsmShowRow(driver, homework->tableView(), kit::IndexPath::forRow(3, 0)));
   ASSERT_TRUE(voiceCell);
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return voiceCell->playAudioBtn()->path().has_value(); }, 10.0));
   EXPECT_EQ(Decapsulator::readVoiceFile(*voiceCell->playAudioBtn()->path()), note);
   // A tap plays it to the file device: every decoded sample, no more.
-  EXPECT_EQ(hsmPlayToFile(voiceCell->playAudioBtn()), noteSamples);
-  kit::Button tile;
-  tile.setTag(1);
-  homework->bgBtnActionCommentDetailTableViewCellDelegate(tile);
+  EXPECT_EQ(hsmPlayToFile(driver, voiceCell->playAudioBtn()), noteSamples);
+  auto grid = std::dynamic_pointer_cast<CommentDetailTableViewCell>(
+      hsmShowRow(driver, homework->tableView(), kit::IndexPath::forRow(2, 0)));
+  ASSERT_TRUE(grid);
+  ASSERT_EQ(grid->gridTiles().size(), 2U);
+  ASSERT_TRUE(driver.tap(grid->gridTiles()[1])) << hsmUnderFinger(grid->gridTiles()[1]);
   auto viewer = std::dynamic_pointer_cast<DetailImageViewController>(navigation->presentedViewController());
   ASSERT_TRUE(viewer);
   EXPECT_EQ(viewer->imageIndexNumber(), 1);
@@ -1215,7 +1363,7 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   // Reply: marked replied (the teacher's reply list turns from "未回" to "已回"), and
   // the chat with the teacher under the bridge's id.
   EXPECT_EQ(teacherReplyState(homeworkId), "未回");
-  homework->replyBtnActionDelegate(*homework->bottomView()->replyBtn());
+  ASSERT_TRUE(driver.tap(homework->bottomView()->replyBtn())) << hsmUnderFinger(homework->bottomView()->replyBtn());
   auto chat = std::dynamic_pointer_cast<ChatMainViewController>(navigation->topViewController());
   ASSERT_TRUE(chat);
   const std::string chatId = ADTChatMessage::chatIdForUser(teacher);
@@ -1226,6 +1374,7 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return received("messageReplied", homeworkId) == 1; }, 10.0));
   EXPECT_EQ(teacherDetail(homeworkId, "14").value("replyNum", ""), "1");
   EXPECT_EQ(teacherReplyState(homeworkId), "已回");
+  driver.advance(kit::ViewController::kTransitionDuration);  // the push ends first
   navigation->popToRootViewController(false);
 
   // The notice: the vote bar until the vote is taken, then gone on return.
@@ -1235,7 +1384,7 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   EXPECT_EQ(notices->title(), "通知");
   const int noticeRow = rowOf(notices->homeworkListArr, noticeText);
   ASSERT_GE(noticeRow, 0);
-  ASSERT_TRUE(driver.tapRow(notices->tableView(), kit::IndexPath::forRow(noticeRow, 0)));
+  ASSERT_TRUE(driver.tapRow(notices->tableView(), kit::IndexPath::forRow(noticeRow, 0))) << hsmUnderFinger(notices->tableView(), kit::IndexPath::forRow(noticeRow, 0));
   auto notice = std::dynamic_pointer_cast<PNotificationDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->title(), "通知");
@@ -1246,17 +1395,17 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   EXPECT_TRUE(notice->voteIsOpen());
   EXPECT_FALSE(notice->joinVoteView()->isHidden());
   EXPECT_EQ(notice->tableView()->frame().size.height, screen.height() - 164);
-  notice->joinVoteBtnActionDelegate(*notice->joinVoteView()->joinVoteBtn());
+  ASSERT_TRUE(driver.tap(notice->joinVoteView()->joinVoteBtn())) << hsmUnderFinger(notice->joinVoteView()->joinVoteBtn());
   auto vote = std::dynamic_pointer_cast<ParentVoteViewController>(navigation->topViewController());
   ASSERT_TRUE(vote);
   EXPECT_EQ(vote->messageId(), noticeId);
   ASSERT_EQ(vote->voteOptionArr().size(), 2U);
-  vote->joinBtnActionParentVoteTableViewCellDelegate(vote->voteOptionArr()[1].voteOption);
-  vote->submitBrnAction();
+  ASSERT_TRUE(driver.tapRow(vote->tableView(), kit::IndexPath::forRow(1, 0))) << hsmUnderFinger(vote->tableView(), kit::IndexPath::forRow(1, 0));
+  ASSERT_TRUE(driver.tap(vote->submitBrn())) << hsmUnderFinger(vote->submitBrn());
   ASSERT_TRUE(kit::RunLoop::main().runUntil(
       [&] { return std::dynamic_pointer_cast<ParentVoteResultViewController>(navigation->topViewController()) != nullptr; },
       10.0));
-  std::dynamic_pointer_cast<ParentVoteResultViewController>(navigation->topViewController())->thankBackBtnAction();
+  ASSERT_TRUE(driver.tap(std::dynamic_pointer_cast<ParentVoteResultViewController>(navigation->topViewController())->thankBackBtn)) << hsmUnderFinger(std::dynamic_pointer_cast<ParentVoteResultViewController>(navigation->topViewController())->thankBackBtn);
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return navigation->topViewController() == notice; }, 10.0));
   EXPECT_EQ(lastReceived("sendVote")->field("studentid"), sunXiaohong);
   const int detailsBefore = received("getMessageDetail", noticeId);
@@ -1268,18 +1417,23 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   EXPECT_EQ(notice->tableView()->frame().size.height, screen.height() - 114);
 
   // Reply from the notice: the same conversation as from the homework.
-  notice->replyBtnActionDelegate(*notice->bottomView()->replyBtn());
+  driver.advance(1.0);  // the waiting view of the detail asked again goes
+  ASSERT_TRUE(driver.tap(notice->bottomView()->replyBtn())) << hsmUnderFinger(notice->bottomView()->replyBtn());
   chat = std::dynamic_pointer_cast<ChatMainViewController>(navigation->topViewController());
   ASSERT_TRUE(chat);
   EXPECT_EQ(chat->message().m_chatId, chatId);
   EXPECT_EQ(chat->message().m_oppositeChaterId, chatId);
+  driver.advance(kit::ViewController::kTransitionDuration);  // the push ends first
   navigation->popViewController(false);
 
   // A sender "0" is no user: the alert, no mark, no chat.
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return received("messageReplied", noticeId) == 1; }, 10.0));
+  // The detail asked again on the way back has come and its waiting view gone.
+  ASSERT_TRUE(kit::testing::settleRequestsInFlight());
+  driver.advance(1.0);
   const kit::Json nobody = {{"ret", 0}, {"data", {{"sendUserId", "0"}, {"sendName", "系统"}}}};
   notice->parseDetailData(nobody);
-  notice->replyBtnActionDelegate(*notice->bottomView()->replyBtn());
+  ASSERT_TRUE(driver.tap(notice->bottomView()->replyBtn())) << hsmUnderFinger(notice->bottomView()->replyBtn());
   ASSERT_EQ(kit::AlertView::visibleAlerts().size(), 1U);
   EXPECT_EQ(kit::AlertView::visibleAlerts()[0]->message(), "用户不存在");
   EXPECT_EQ(navigation->topViewController(), notice);
@@ -1306,6 +1460,7 @@ TEST_F(ParentMailboxTest, ANoticeDetailShowsOnlyTheAnswerToItsNewestRequest) {
 
   // The detail appears again (back from the vote): its request is answered first.
   navigation->pushViewController(std::make_shared<kit::ViewController>(), false);
+  driver.advance(kit::ViewController::kTransitionDuration);  // the push ends first
   navigation->popViewController(false);
   ASSERT_TRUE(kit::RunLoop::main().runUntil(
       [&] {
@@ -1419,13 +1574,13 @@ TEST_F(ParentMailboxTest, PagesAskAMissedPageAgainAndDeletesFollowTheMessage) {
   platform.registerCommand(standin::Service::Terminal, "getMessageList", [](const standin::CommandRequest&) {
     return standin::Reply::raw("down", "text/plain", 500);
   });
-  mailbox->requestData(false);
+  pullUp(mailbox->tableView());
   ASSERT_TRUE(waitLoads(*mailbox, 2));
   EXPECT_EQ(mailbox->homeworkListArr.size(), 10U);
   EXPECT_EQ(mailbox->currentPage, 1);
   standin::installMessageCommands(platform);
   for (int load = 3; load <= 6; ++load) {
-    mailbox->requestData(false);
+    pullUp(mailbox->tableView());
     ASSERT_TRUE(waitLoads(*mailbox, load));
   }
   EXPECT_EQ(mailbox->homeworkListArr.size(), 23U);
@@ -1446,7 +1601,7 @@ TEST_F(ParentMailboxTest, PagesAskAMissedPageAgainAndDeletesFollowTheMessage) {
   newer.classroomIds = {wuClass};
   newer.content = "新作业";
   const std::string newest = standin::messages::deliver(store, newer);
-  mailbox->requestData(true);
+  pullDown(mailbox->tableView());
   ASSERT_TRUE(waitLoads(*mailbox, 7));
   ASSERT_EQ(mailbox->homeworkListArr[0].dataMarkId, newest);
   ASSERT_EQ(mailbox->homeworkListArr[2].dataMarkId, doomed);

@@ -26,8 +26,10 @@
 #include "kit/services/NetworkActivityIndicatorManager.h"
 #include "kit/testing/RequestsInFlight.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/TabBarController.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/RefreshHeader.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/Window.h"
 #include "messages/HomeAndeSchoolViewController.h"
@@ -168,6 +170,13 @@ class HomeSchoolTabsTest : public CommandTableTest {
     page->mDelegate = menu;
     show(page);
     return page;
+  }
+
+  // A finger swipes the carousel to the ad shown by `image` and taps it.
+  bool tapAd(const std::shared_ptr<kit::ScrollView>& carousel, const std::shared_ptr<kit::View>& image) {
+    const double x = image->frame().x();
+    if (carousel->contentOffset().x != x && !driver.scrollTo(carousel, {x, 0})) return false;
+    return driver.tap(image);
   }
 
   std::shared_ptr<kit::Window> window;
@@ -547,16 +556,21 @@ TEST_F(HomeSchoolTabsTest, ChildrenTitleSwitchAndDropDown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     signInParent(c.children, c.current);
-    auto tabBar = std::make_shared<kit::ViewController>();
-    tabBar->view()->setFrame(kit::Screen::mainBounds());
+    // The page is a tab of the tab bar that hosts the drop-down and its shade.
+    auto tabBar = std::make_shared<kit::TabBarController>();
     auto page = std::make_shared<PHomeAndeSchoolViewController>();
     page->m_isNeedAutoReload = false;
     page->parentVc = tabBar;
-    show(page);
+    navigation = std::make_shared<kit::NavigationController>(page);
+    navigation->setNavigationBarHidden(true);
+    tabBar->setViewControllers({navigation});
+    window->setRootViewController(tabBar);
+    driver.settle();
+    driver.advance(1.0);
     EXPECT_EQ(page->titleLabel()->text(), c.title);
     EXPECT_EQ(page->m_rightBtn->title() == "切换", c.switchTitle);
     if (c.switchTitle) { EXPECT_EQ(page->m_rightBtn->frame(), kit::Rect(205, 20, 100, 44)); }
-    page->settingBtnClicked();
+    ASSERT_TRUE(driver.tap(page->m_rightBtn));
     auto list = page->childrenListView();
     EXPECT_EQ(list->superview().get(), tabBar->view().get());
     EXPECT_FALSE(list->isHidden());
@@ -564,8 +578,8 @@ TEST_F(HomeSchoolTabsTest, ChildrenTitleSwitchAndDropDown) {
     ASSERT_TRUE(page->shadowView());
     EXPECT_EQ(page->shadowView()->superview().get(), tabBar->view().get());
     EXPECT_EQ(page->shadowView()->alpha(), 0.5);
-    // A touch on the shade closes the list.
-    page->shadowView()->sendActions(kit::controlEvent::TouchDown);
+    // A touch on the shade below the list closes the list.
+    ASSERT_TRUE(driver.tapAt(page->shadowView(), kit::Point{160, 64 + c.listHeight + 40}));
     EXPECT_TRUE(list->isHidden());
     EXPECT_FALSE(page->shadowView());
     EXPECT_FALSE(page->settingBtnSelected());
@@ -579,7 +593,7 @@ TEST_F(HomeSchoolTabsTest, ChoosingAChildSelectsThatChildOnlyAndRunsTheChainOnce
   auto page = parentPage();
   ASSERT_TRUE(driver.waitFor([&] { return !page->rollAdsArr.empty(); }));
   platform.clearReceived();
-  page->settingBtnClicked();
+  ASSERT_TRUE(driver.tap(page->m_rightBtn));
   auto list = page->childrenListView();
   ASSERT_TRUE(driver.tapRow(list->searchRecord(), kit::IndexPath::forRow(0, 0)));
   EXPECT_EQ(kit::UserDefaults::standard().stringForKey("KEY_CURRENT_CHILERENID"), "1");
@@ -595,7 +609,7 @@ TEST_F(HomeSchoolTabsTest, ChoosingAChildSelectsThatChildOnlyAndRunsTheChainOnce
   EXPECT_EQ(students, std::vector<std::string>{"1"});
 
   platform.clearReceived();
-  page->settingBtnClicked();
+  ASSERT_TRUE(driver.tap(page->m_rightBtn));
   ASSERT_TRUE(driver.tapRow(list->searchRecord(), kit::IndexPath::forRow(1, 0)));
   EXPECT_EQ(kit::UserDefaults::standard().stringForKey("KEY_CURRENT_CHILERENID"), "6");
 }
@@ -631,7 +645,8 @@ TEST_F(HomeSchoolTabsTest, TheFirstDisplayRunsOneChainWithTheAutomaticRefreshOn)
     // Later pull-downs and appearances each run the chain again.
     platform.clearReceived();
     page->rollAdsArr.clear();
-    page->tableView()->_header()->beginRefreshing();
+    // A finger pulls the list down past its header and lets go.
+    ASSERT_TRUE(driver.scrollTo(page->tableView(), {0, -(kit::RefreshBaseView::kHeight + 10)}));
     ASSERT_TRUE(driver.waitFor([&] { return page->rollAdsArr.size() == 1; }));
     EXPECT_EQ(commandsReceived(), chain);
     EXPECT_FALSE(page->tableView()->_header()->isRefreshing());
@@ -644,7 +659,7 @@ TEST_F(HomeSchoolTabsTest, TheDropDownChoosesTheChildItListedWhateverTheStoreSay
   signInParent({{"1", "李明"}, {"6", "李华"}}, "6");
   auto page = parentPage();
   ASSERT_TRUE(driver.waitFor([&] { return !page->rollAdsArr.empty(); }));
-  page->settingBtnClicked();
+  ASSERT_TRUE(driver.tap(page->m_rightBtn));
   auto list = page->childrenListView();
   page->rollAdsArr.clear();
   // The store changes under the open list: a new child of the same name comes first
@@ -663,7 +678,7 @@ TEST_F(HomeSchoolTabsTest, TheDropDownChoosesTheChildItListedWhateverTheStoreSay
   ASSERT_TRUE(driver.waitFor([&] { return !page->rollAdsArr.empty(); }));  // the chain for the child
 
   // The row of a child no longer stored chooses nobody.
-  page->settingBtnClicked();
+  ASSERT_TRUE(driver.tap(page->m_rightBtn));
   ASSERT_TRUE(driver.tapRow(list->searchRecord(), kit::IndexPath::forRow(1, 0)));
   EXPECT_EQ(kit::UserDefaults::standard().stringForKey("KEY_CURRENT_CHILERENID"), "1");
   EXPECT_EQ(page->titleLabel()->text(), "李明");
@@ -708,6 +723,7 @@ TEST_F(HomeSchoolTabsTest, TheSelectorOpensEachRowsScreenWithTheTabBar) {
 
 TEST_F(HomeSchoolTabsTest, ARowTapClearsItsMarkAndTheCarouselRowOpensNothing) {
   signInParent({{"1", "李明"}}, "1");
+  answerAds(hsTabsAds(1));  // an ad with nothing to open
   auto page = parentPage();
   auto& marks = VORDataTool::sharedVORDataTool();
   ASSERT_TRUE(driver.waitFor([&] { return !page->rollAdsArr.empty(); }));
@@ -727,9 +743,12 @@ TEST_F(HomeSchoolTabsTest, ARowTapClearsItsMarkAndTheCarouselRowOpensNothing) {
   ASSERT_TRUE(dot(homework));
   EXPECT_FALSE(dot(homework)->isHidden());
 
-  page->didSelectRowAtIndexPath(*page->tableView(), kit::IndexPath::forRow(0, 0));
+  // A finger on the carousel row lands on its picture: an ad with nothing to open
+  // opens nothing, and no mark is cleared.
+  ASSERT_TRUE(driver.tapRow(page->tableView(), kit::IndexPath::forRow(0, 0)));
+  driver.settle();
   EXPECT_EQ(navigation->topViewController(), page);
-  EXPECT_TRUE(marks.checkInteractZY());  // section 0 clears nothing
+  EXPECT_TRUE(marks.checkInteractZY());
 
   ASSERT_TRUE(driver.tapRow(page->tableView(), kit::IndexPath::forRow(0, 1)));
   EXPECT_TRUE(std::dynamic_pointer_cast<PHomeworkListViewController>(navigation->topViewController()));
@@ -795,19 +814,23 @@ TEST_F(HomeSchoolTabsTest, ATouristIsToldAtEveryTapAndNothingOpensOrIsAsked) {
                     }});
   }
   for (int i = 0; i < 2; ++i) {
-    taps.push_back({"teacher ad " + std::to_string(i), [&, i] { teacher->imageExViewDidOk(*teacher->adsImageArr[i]); }});
+    taps.push_back({"teacher ad " + std::to_string(i), [&, i] {
+                      ASSERT_TRUE(tapAd(teacher->homeworkHeadScrollView(), teacher->adsImageArr[i]));
+                    }});
   }
   // The side menu opens through the invisible back button over the avatar.
   taps.push_back({"teacher side menu", [&] { driver.tap(teacher->backBtn()); }, true});
   for (int i = 0; i < 2; ++i) {
-    taps.push_back({"parent ad " + std::to_string(i), [&, i] { parent->imageExViewDidOk(*parent->adsImageArr[i]); }});
+    taps.push_back({"parent ad " + std::to_string(i), [&, i] {
+                      ASSERT_TRUE(tapAd(parent->homeworkHeadScrollView(), parent->adsImageArr[i]));
+                    }});
   }
   for (auto [section, row] : {std::pair{0, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}}) {
     taps.push_back({"row " + std::to_string(section) + "." + std::to_string(row), [&, section, row] {
                       ASSERT_TRUE(driver.tapRow(parent->tableView(), kit::IndexPath::forRow(row, section)));
                     }});
   }
-  taps.push_back({"parent side menu", [&] { parent->imageExViewDidOk(*parent->showLeftViewBtn()); }, true});
+  taps.push_back({"parent side menu", [&] { ASSERT_TRUE(driver.tap(parent->showLeftViewBtn())); }, true});
 
   for (const Tap& t : taps) {
     SCOPED_TRACE(t.name);
@@ -871,11 +894,11 @@ TEST_F(HomeSchoolTabsTest, AnAdOpensOnlyAWebAddressAndItsIdentityOnlyOnThePlatfo
         signInParent({{"1", "李明"}}, "1");
         auto p = parentPage();
         ads = [p] { return p->rollAdsArr.size(); };
-        tap = [p] { p->imageExViewDidOk(*p->adsImageArr[0]); };
+        tap = [this, p] { ASSERT_TRUE(tapAd(p->homeworkHeadScrollView(), p->adsImageArr[0])); };
       } else {
         auto t = teacherPage();
         ads = [t] { return t->rollAdsArr.size(); };
-        tap = [t] { t->imageExViewDidOk(*t->adsImageArr[0]); };
+        tap = [this, t] { ASSERT_TRUE(tapAd(t->homeworkHeadScrollView(), t->adsImageArr[0])); };
       }
       ASSERT_TRUE(driver.waitFor([&] { return ads() == 1; }));
       kit::Config::shared().set("platform.hosts", c.hosts);

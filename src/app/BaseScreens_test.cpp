@@ -507,9 +507,11 @@ TEST_F(KeyboardLiftTest, LiftDependsOnTheSpaceBelowTheField) {
 TEST_F(KeyboardLiftTest, EndingAnotherFieldResignsItButLeavesTheViewMoved) {
   auto low = field(7, 100);
   auto other = field(8, 400);
-  ASSERT_TRUE(low->becomeFirstResponder());
+  ASSERT_TRUE(driver.tap(low));
+  ASSERT_TRUE(low->isFirstResponder());
   ASSERT_EQ(screen->view()->frame().y(), -116);
-  // Ended by hand on another field: the tags differ, so nothing moves back.
+  // Ended by hand on another field (no touch gets there: while one field edits, no
+  // other one ends): the tags differ, so nothing moves back.
   screen->textFieldDidEndEditing(*other);
   EXPECT_EQ(screen->view()->frame(), kit::Rect(0, -116, 320, 684));
   EXPECT_FALSE(other->isFirstResponder());

@@ -96,9 +96,10 @@ class HomeworkListViewController : public SpeRefreshAndLoadViewController,
   virtual void sendListRequest(const std::string& page, Answer success, Failure failure);
   // Whether a load-more shows the waiting view.
   virtual bool waitsOnLoadMore() const { return true; }
-  // Shows the waiting view of a list request or a delete: by default it stays
-  // until the answer removes it.
-  virtual void showListWaitingView() { showWaitNotHideView(); }
+  // Shows the waiting view of a list request or a delete: the base's waiting view,
+  // which goes by itself after half a second (the answer removes it sooner), so the
+  // month bar and the list stay in reach while a slow answer is on its way.
+  virtual void showListWaitingView() { showWaitingView(); }
   // Fills a row.
   virtual void fillCell(kit::TableView& table, HomeworkListTableViewCell& cell, const HomeworkListOutboxListDTO& item);
   // The detail a row opens, and the composer the right button opens.
