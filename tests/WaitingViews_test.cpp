@@ -1,6 +1,7 @@
 // Every family of screens against a stand-in that refuses, fails in transport
 // or has let the session expire: the screen says so with its tip, which stays
-// readable, no waiting view is left over it, and its back button still pops it.
+// readable, no waiting view is left over it, and its back button still pops it;
+// where a person typed or marked something it stays, and a second try goes through.
 // The screens run as the user meets them, automatic first refresh included.
 #include <gtest/gtest.h>
 
