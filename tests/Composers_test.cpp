@@ -1431,9 +1431,11 @@ TEST_F(ComposerTest, RowHeightsFollowTheTextAndTheRecipientsLine) {
   auto homework = open<HomeworkViewController>();
   auto& table = *homework->homeworkTableView;
   const double spare = (320 - 30) * 0.25 * 0.76;
-  EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath{0, 0}), 40);
-  EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath{0, 2}), 162);
-  EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath{0, 4}),
+  // The rows as the table lays them out.
+  window->layoutPass();
+  EXPECT_EQ(table.rectForRowAtIndexPath(kit::IndexPath{0, 0}).height(), 40);
+  EXPECT_EQ(table.rectForRowAtIndexPath(kit::IndexPath{0, 2}).height(), 162);
+  EXPECT_EQ(table.rectForRowAtIndexPath(kit::IndexPath{0, 4}).height(),
             std::max(140.0, table.frame().height() - spare - 162 - 100));
 
   // A long recipients line: its height + 10 here, + 20 in the notice.

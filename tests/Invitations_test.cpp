@@ -291,6 +291,38 @@ TEST_F(InvitationComposerTest, TheRowsAndTheEditingLayoutKeepTheTextInView) {
   }
 }
 
+// Typed by a finger: a short text leaves the screen where it is; a text that leaves
+// less than 90 points under it while typing moves the screen up. The keys go to the
+// text view that has the focus (the row is laid out again as it grows).
+TEST_F(InvitationComposerTest, TypingPastTheRoomUnderTheTextMovesTheScreenUp) {
+  auto composer = openComposer();
+  auto& table = *composer->homeworkTableView;
+  const double T = table.frame().height();
+  const double P = (320 - 30) * 0.25 * 0.76;
+  auto focusedText = [&]() -> std::shared_ptr<kit::TextView> {
+    window->layoutPass();
+    table.layoutSubviews();
+    auto row = std::dynamic_pointer_cast<HomeworkTableViewCell>(table.cellForRowAtIndexPath(kit::IndexPath{0, 2}));
+    return row ? std::static_pointer_cast<kit::TextView>(row->homeworkContent()) : nullptr;
+  };
+  auto text = focusedText();
+  ASSERT_TRUE(text);
+  ASSERT_TRUE(driver.typeText(text, "请下载"));
+  EXPECT_EQ(composer->view()->frame().y(), 0) << "room enough under a short text";
+  for (int chunk = 0; chunk < 20; ++chunk) {
+    text = focusedText();
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(text->isFirstResponder()) << chunk;
+    ASSERT_TRUE(driver.typeText(text, "作业作业作业作业作业"));
+  }
+  ASSERT_LT(T - P - composer->homeworkContentHeight - 100, 90) << composer->homeworkContentHeight;
+  // Up 100 by the growing text; the row laid out again takes the focus anew, which
+  // is a start of typing with too little room: up 150.
+  const double top = composer->view()->frame().y();
+  EXPECT_TRUE(top == -100 || top == -150) << top;
+  EXPECT_TRUE(focusedText()->isFirstResponder()) << "typing goes on";
+}
+
 TEST_F(InvitationComposerTest, TheMessageAndTheInvitationGoOutSideBySideAndTheListAndDetailShowIt) {
   auto composer = openComposer();
   const auto groups = pickEveryClass(*composer);
