@@ -177,9 +177,17 @@ class AccountRecoveryTest : public ::testing::Test {
         .value("password", "");
   }
 
-  void type(const std::shared_ptr<kit::TextField>& field, const std::string& text) {
-    field->setText("");
+  // Focuses the field, empties it with the delete key and types `text`.
+  void retype(const std::shared_ptr<kit::TextField>& field, const std::string& text) {
+    ASSERT_TRUE(m_driver.typeText(field, ""));
+    if (!field->text().empty()) {
+      ASSERT_TRUE(m_driver.deleteBackward(field, static_cast<int>(field->text().size())));
+    }
+    ASSERT_EQ(field->text(), "");
     ASSERT_TRUE(m_driver.typeText(field, text));
+  }
+  void type(const std::shared_ptr<kit::TextField>& field, const std::string& text) {
+    retype(field, text);
     // A touch on the screen puts the keyboard away.
     auto screen = m_driver.visibleViewController();
     ASSERT_TRUE(screen && m_driver.tapEmptySpot(screen->view()));
@@ -187,12 +195,14 @@ class AccountRecoveryTest : public ::testing::Test {
 
   void closeGuide() {
     auto login = loginScreen();
-    // The first-run guide is not what these tests are about: it is closed as its
-    // start button closes it.
+    // The first-run guide is not what these tests are about: a finger turns it to
+    // its last page and taps its start button.
     if (login->animationView() && !login->animationView()->isHidden()) {
-      login->startAnimationBtnActionStartAnimationViewDelegate();
-      login->hiddenAnimationView();
+      ASSERT_TRUE(m_driver.scrollTo(login->animationView()->startAnimationScrollView(),
+                                    kit::Point{login->animationView()->startButton()->frame().minX(), 0}));
+      ASSERT_TRUE(m_driver.tap(login->animationView()->startButton()));
       m_driver.settle();
+      ASSERT_TRUE(!login->animationView() || login->animationView()->isHidden());
     }
   }
 
@@ -380,15 +390,15 @@ TEST_F(AccountRecoveryTest, AChangedPasswordIsKeptForTheNextLaunchsAutomaticLogi
   frame()->mainNavigationController()->pushViewController(screen, false);
   m_driver.settle();
   // A wrong old password: the platform's refusal, nothing kept.
-  screen->oldPasswordTextField()->setText("not-it");
-  screen->nevPasswordTextField1()->setText(changed);
-  screen->nevPasswordTextField2()->setText(changed);
+  retype(screen->oldPasswordTextField(), "not-it");
+  retype(screen->nevPasswordTextField1(), changed);
+  retype(screen->nevPasswordTextField2(), changed);
   ASSERT_TRUE(m_driver.tap(screen->saveBtn()));
   ASSERT_TRUE(waitForTip("原密码错误"));
   EXPECT_EQ(LoginUserUtil::pwdOfCurrentLoginer(), upperMd5(accounts::kPassword));
   m_driver.advance(1.5);
 
-  screen->oldPasswordTextField()->setText(accounts::kPassword);
+  retype(screen->oldPasswordTextField(), accounts::kPassword);
   ASSERT_TRUE(m_driver.tap(screen->saveBtn()));
   ASSERT_TRUE(waitForTip(PasswordSetViewController::kChangedText));
   auto request = lastRequestOf("updatePassword");
@@ -428,9 +438,16 @@ TEST_F(AccountRecoveryTest, ATeacherApplicationSendsTheNoteAndThePicture) {
   kit::ImagePickerControllerDelegate::MediaInfo info;
   info.mediaType = kit::kMediaTypeImage;
   info.originalImage = kit::image::imageFromData(kit::image::testing::jpegOf(640, 640));
-  auto picker = std::make_shared<kit::ImagePickerController>();
-  apply->didFinishPickingMediaWithInfo(*picker, info);
-  apply->backupInfo()->setText("我在实验小学任教");
+  // The photo comes from the album.
+  ASSERT_TRUE(m_driver.tap(apply->uploadImageBtn()));
+  ASSERT_TRUE(m_driver.tapSheetButton("相册"));
+  m_driver.advance(1.0);
+  auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(m_driver.topViewController());
+  ASSERT_NE(picker, nullptr);
+  picker->finishPicking(info);
+  m_driver.advance(1.0);
+  ASSERT_TRUE(apply->imageData().has_value());
+  ASSERT_TRUE(m_driver.typeText(apply->backupInfo(), "我在实验小学任教"));
   platform().clearReceived();
   ASSERT_TRUE(m_driver.tap(apply->rightBtn()));
   ASSERT_TRUE(waitFor([&] { return answered("applyTeacher"); }, false));

@@ -154,6 +154,17 @@ class AddressBookTest : public CommandTableTest {
     settleOn();
   }
 
+  // A tap on the field, the delete key until it is empty, then `text` typed.
+  void retype(const std::shared_ptr<kit::TextField>& field, const std::string& text) {
+    ASSERT_TRUE(driver.typeText(field, ""));
+    if (!field->text().empty()) {
+      ASSERT_TRUE(driver.deleteBackward(field, static_cast<int>(field->text().size())));
+    }
+    ASSERT_EQ(field->text(), "");
+    if (!text.empty()) {
+      ASSERT_TRUE(driver.typeText(field, text));
+    }
+  }
   bool shows(const std::string& tip) {
     return driver.waitFor([&] {
       auto texts = driver.hudTexts();
@@ -391,7 +402,7 @@ TEST_F(AddressBookTest, TheFriendSearchIsLocalLimitedTo100CharactersAndTakesPatt
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    field->setText(c.text);
+    retype(field, c.text);
     ASSERT_TRUE(driver.tap(book->searchBtn()));
     EXPECT_EQ(names(book->friendListArr()), c.found);
     if (c.tip) {
@@ -400,9 +411,9 @@ TEST_F(AddressBookTest, TheFriendSearchIsLocalLimitedTo100CharactersAndTakesPatt
     driver.advance(1.1);
   }
   // 101 characters: the tip, and the list as it was.
-  field->setText("");
+  retype(field, "");
   ASSERT_TRUE(driver.tap(book->searchBtn()));
-  field->setText(std::string(101, '9'));
+  retype(field, std::string(101, '9'));
   ASSERT_TRUE(driver.tap(book->searchBtn()));
   EXPECT_TRUE(shows("搜索文字不能大于100"));
   EXPECT_EQ(names(book->friendListArr()).size(), 3u);
@@ -448,7 +459,6 @@ TEST_F(AddressBookTest, AParentFindsAnotherBySearchAndAsksHimFromTheProfile) {
   driver.advance(1.1);
   auto page = top<UserDetailViewController>();
   ASSERT_TRUE(driver.tap(page->applyFriend()));
-  ASSERT_TRUE(page->reasonView()->reasonContentTextView()->becomeFirstResponder());
   ASSERT_TRUE(driver.typeText(page->reasonView()->reasonContentTextView(), "孙小明的家长"));
   ASSERT_TRUE(driver.tap(page->reasonView()->sureBtn()));
   ASSERT_TRUE(shows("申请成功,请等待..."));
@@ -547,7 +557,7 @@ TEST_F(AddressBookTest, TheResultScreenPagesByTheLastUserIdOnceTenAreShown) {
     auto finder = std::make_shared<SearchFriendViewController>();
     navigation->pushViewController(finder, false);
     driver.settle();
-    finder->searchTextField()->setText("人");
+    retype(finder->searchTextField(), "人");
     platform.clearReceived();
     ASSERT_TRUE(driver.tap(finder->searchBtn()));
     ASSERT_TRUE(driver.waitFor([&] { return top<FriendSearchResultViewController>() != nullptr; }));
@@ -579,13 +589,13 @@ TEST_F(AddressBookTest, AnEmptySearchIsRefusedAndNoMatchStillOpensTheEmptyResult
   driver.settle();
   const int before = sentCount("findFriend");
   for (const std::string& text : {std::string(), std::string(101, 'a')}) {
-    finder->searchTextField()->setText(text);
+    retype(finder->searchTextField(), text);
     ASSERT_TRUE(driver.tap(finder->searchBtn()));
     EXPECT_TRUE(shows(SearchFriendViewController::kBadText));
     driver.advance(1.1);
   }
   EXPECT_EQ(sentCount("findFriend"), before);
-  finder->searchTextField()->setText(std::string(100, 'a'));
+  retype(finder->searchTextField(), std::string(100, 'a'));
   ASSERT_TRUE(driver.tap(finder->searchBtn()));
   ASSERT_TRUE(driver.waitFor([&] { return top<FriendSearchResultViewController>() != nullptr; }));
   settleOn();
@@ -637,13 +647,13 @@ TEST_F(AddressBookTest, TwoAccountsOnOneDeviceEachSeeOnlyTheirOwnFriendsAndSchoo
   auto book = openBook();
   EXPECT_EQ(names(book->friendListArr()), (std::vector<std::string>{"李明家长", "孙家长", "赵老师"}));
   // The empty-text search and the school book's search read this account's rows only.
-  book->searchTextField()->setText("");
+  retype(book->searchTextField(), "");
   ASSERT_TRUE(driver.tap(book->searchBtn()));
   EXPECT_EQ(names(book->friendListArr()), (std::vector<std::string>{"李明家长", "孙家长", "赵老师"}));
   auto school = std::make_shared<SchoolAddressListViewController>();
   navigation->pushViewController(school, false);
   driver.settle();
-  school->searchBtnAction();
+  ASSERT_TRUE(driver.tap(school->searchBtn()));
   ASSERT_EQ(school->schoolFriendArr().size(), 1u);
   EXPECT_EQ(school->schoolFriendArr()[0].m_strNickName, "周老师");
   navigation->popToViewController(home, false);
@@ -656,7 +666,7 @@ TEST_F(AddressBookTest, TwoAccountsOnOneDeviceEachSeeOnlyTheirOwnFriendsAndSchoo
     return std::all_of(shown.begin(), shown.end(), [](const std::string& n) { return n == "王老师"; });
   };
   EXPECT_TRUE(onlyOwn(names(book->friendListArr())));
-  book->searchTextField()->setText("");
+  retype(book->searchTextField(), "");
   ASSERT_TRUE(driver.tap(book->searchBtn()));
   EXPECT_TRUE(onlyOwn(names(book->friendListArr())));
   for (const auto& contact : book->schoolFriendListArr()) EXPECT_NE(contact.m_strNickName, "李明家长");

@@ -344,10 +344,11 @@ class ChatScreenOverBridgeTest : public ChatBridgeTest {
 
   void type(const std::string& text) {
     const auto& bar = chat->m_mainView()->m_input();
-    ASSERT_TRUE(bar->m_comment()->becomeFirstResponder());
     ASSERT_TRUE(driver.typeText(std::static_pointer_cast<kit::TextView>(bar->m_comment()), text));
-    bar->sendBtnClicked();
-    bar->m_comment()->resignFirstResponder();
+    ASSERT_TRUE(driver.tap(bar->send_btn()));
+    // A drag of the conversation puts the keyboard away.
+    ASSERT_TRUE(driver.dragAt({{160, 300}, {160, 320}, {160, 340}, {160, 360}}));
+    ASSERT_FALSE(bar->m_comment()->isFirstResponder());
     driver.settle();
   }
 

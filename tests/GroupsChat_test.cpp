@@ -249,9 +249,19 @@ class GroupsChatTest : public PlatformCommandsTest {
     auto editor =
         std::dynamic_pointer_cast<GroupNameDescViewController>(settings->navigationController()->topViewController());
     ASSERT_TRUE(editor);
-    ASSERT_TRUE(editor->textView()->becomeFirstResponder());
-    editor->textView()->setText(text);
+    retype(editor->textView(), text);
     ASSERT_TRUE(driver.tap(editor->m_rightBtn));
+  }
+
+  // A tap on the text and the keyboard's delete key until it is empty (the editor
+  // then puts the keyboard away and shows its hint), then a tap and `text` typed.
+  void retype(const std::shared_ptr<kit::TextView>& view, const std::string& text) {
+    ASSERT_TRUE(driver.typeText(view, ""));
+    for (int n = 0; n < 200 && view->isFirstResponder() && view->deleteBackward(); ++n) {
+    }
+    driver.settle();
+    ASSERT_TRUE(driver.typeText(view, text));
+    ASSERT_EQ(view->text(), text);
   }
 
   // The group notices a peer received for `groupId`.
@@ -380,8 +390,7 @@ TEST_F(GroupsChatTest, TwoPeopleMakeRenameJoinLeaveAndDissolveAGroup) {
   sunEditor->maxNum = "20";
   sunApp->pushViewController(sunEditor, false);
   driver.settle();
-  ASSERT_TRUE(sunEditor->textView()->becomeFirstResponder());
-  sunEditor->textView()->setText("孙家的群");
+  retype(sunEditor->textView(), "孙家的群");
   ASSERT_TRUE(driver.tap(sunEditor->m_rightBtn));
   EXPECT_TRUE(hudShows("只有群主可以操作"));
   ASSERT_TRUE(idle());

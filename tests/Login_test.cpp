@@ -186,16 +186,45 @@ class LoginTest : public ::testing::Test {
                                     kit::Point{login->animationView()->startButton()->frame().minX(), 0}));
       ASSERT_TRUE(m_driver.tap(login->animationView()->startButton()));
     }
-    auto role = teacher ? login->teacherLoginSelectBtn() : login->parentLoginSelectBtn();
-    if (!role->isSelected()) {
-      ASSERT_TRUE(m_driver.tap(role));
-    }
-    login->m_nameInput()->setText("");
-    login->m_classIdInput()->setText("");
-    ASSERT_TRUE(m_driver.typeText(login->m_nameInput(), account));
-    ASSERT_TRUE(m_driver.typeText(login->m_classIdInput(), password));
-    ASSERT_TRUE(m_driver.tapEmptySpot(login->view()));
+    fillIn(teacher ? 1 : 3, account, password);
     ASSERT_TRUE(m_driver.tap(login->loginBtn()));
+  }
+
+  // Sets the role buttons to `role` (1 teacher, 3 parent, anything else neither: a tap
+  // on the selected one clears it), empties both fields with the delete key, types
+  // the account and password, and puts the keyboard away with a touch beside them.
+  void fillIn(int role, const std::string& account, const std::string& password) {
+    auto login = loginScreen();
+    auto teacher = login->teacherLoginSelectBtn();
+    auto parent = login->parentLoginSelectBtn();
+    if (role == 1 && !teacher->isSelected()) {
+      ASSERT_TRUE(m_driver.tap(teacher));
+    }
+    if (role == 3 && !parent->isSelected()) {
+      ASSERT_TRUE(m_driver.tap(parent));
+    }
+    if (role != 1 && teacher->isSelected()) {
+      ASSERT_TRUE(m_driver.tap(teacher));
+    }
+    if (role != 3 && parent->isSelected()) {
+      ASSERT_TRUE(m_driver.tap(parent));
+    }
+    ASSERT_EQ(teacher->isSelected(), role == 1);
+    ASSERT_EQ(parent->isSelected(), role == 3);
+    retype(login->m_nameInput(), account);
+    retype(login->m_classIdInput(), password);
+    ASSERT_TRUE(m_driver.tapEmptySpot(login->view()));
+  }
+  void retype(const std::shared_ptr<kit::TextField>& field, const std::string& text) {
+    ASSERT_TRUE(m_driver.typeText(field, ""));
+    if (!field->text().empty()) {
+      ASSERT_TRUE(m_driver.deleteBackward(field, static_cast<int>(field->text().size())));
+    }
+    ASSERT_EQ(field->text(), "");
+    if (!text.empty()) {
+      ASSERT_TRUE(m_driver.typeText(field, text));
+    }
+    ASSERT_EQ(field->text(), text);
   }
 
   // The login screen alone as the window's root, without the launch sequence (which
@@ -436,10 +465,7 @@ TEST_F(LoginTest, TheChecksRunInOrderAndStopBeforeAnyRequest) {
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name);
     platform().clearReceived();
-    login->teacherLoginSelectBtn()->setSelected(c.role == 1);
-    login->parentLoginSelectBtn()->setSelected(c.role == 3);
-    login->m_nameInput()->setText(c.account);
-    login->m_classIdInput()->setText(c.password);
+    fillIn(c.role, c.account, c.password);
     ASSERT_TRUE(m_driver.tap(login->loginBtn()));
     if (c.sent) {
       ASSERT_TRUE(waitFor([&] { return !m_driver.alerts().empty(); }, false));
@@ -452,7 +478,7 @@ TEST_F(LoginTest, TheChecksRunInOrderAndStopBeforeAnyRequest) {
       EXPECT_EQ(alerts[0]->title(), c.alertTitle);
       EXPECT_EQ(alerts[0]->message(), c.alertMessage);
       EXPECT_EQ(alerts[0]->buttonTitleAtIndex(0), "确认");
-      alerts[0]->tapButton(0);
+      ASSERT_TRUE(m_driver.tapAlertButton("确认"));
     } else {
       EXPECT_TRUE(alerts.empty());
     }
@@ -473,9 +499,7 @@ TEST_F(LoginTest, ATransportFailureShowsTheRequestFailureAndStoresNothing) {
   launch();
   auto login = loginScreen();
   platform().removeCommand(standin::Service::Terminal, "login");  // the platform answers 404
-  login->teacherLoginSelectBtn()->setSelected(true);
-  login->m_nameInput()->setText(accounts::kTeacherAccount);
-  login->m_classIdInput()->setText(accounts::kPassword);
+  fillIn(1, accounts::kTeacherAccount, accounts::kPassword);
   ASSERT_TRUE(m_driver.tap(login->loginBtn()));
   bool shown = waitFor([&] { return !m_driver.alerts().empty(); }, false);
   standin::installAccountCommands(platform());
@@ -504,9 +528,7 @@ TEST_F(LoginTest, AnAnswerWithANumberBeyondRangeShowsTheFailureAndTheAppGoesOn) 
             "application/json");
       },
       standin::publicCommand());
-  login->teacherLoginSelectBtn()->setSelected(true);
-  login->m_nameInput()->setText(accounts::kTeacherAccount);
-  login->m_classIdInput()->setText(accounts::kPassword);
+  fillIn(1, accounts::kTeacherAccount, accounts::kPassword);
   ASSERT_TRUE(m_driver.tap(login->loginBtn()));
   bool shown = waitFor([&] { return !m_driver.alerts().empty(); }, false);
   standin::installAccountCommands(platform());
@@ -518,7 +540,7 @@ TEST_F(LoginTest, AnAnswerWithANumberBeyondRangeShowsTheFailureAndTheAppGoesOn) 
   EXPECT_EQ(navigation()->viewControllers().size(), 1u);
 
   // Still alive and still usable: the same screen signs in against a sound answer.
-  alert->tapButton(0);
+  ASSERT_TRUE(m_driver.tapAlertButton("确认"));
   m_driver.settle();
   ASSERT_TRUE(m_driver.tap(login->loginBtn()));
   EXPECT_TRUE(waitFor([&] { return frame() && frame()->isVisible(); }));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "account/ApplyTeacherViewController.h"
+#include "app/BaseViewController.h"
 #include "app/SideslipViewController.h"
 #include "chat/ChatMainView.h"
 #include "chat/ChatMainViewController.h"
@@ -245,7 +246,10 @@ class ProfilesTest : public CommandTableTest {
     driver.advance(1.5);
     ASSERT_TRUE(driver.tap(field));
     ASSERT_TRUE(field->isFirstResponder());
-    field->setText("");
+    if (!field->text().empty()) {
+      ASSERT_TRUE(driver.deleteBackward(field, static_cast<int>(field->text().size())));
+    }
+    ASSERT_EQ(field->text(), "");
     ASSERT_TRUE(driver.typeText(field, text));
     ASSERT_TRUE(driver.pressReturn(field));
     ASSERT_FALSE(field->isFirstResponder());
@@ -854,7 +858,19 @@ TEST_F(ProfilesTest, EveryPageEndsItsSpinnerAndStaysUsableOnEveryFailure) {
     }
     driver.advance(2.5);
     EXPECT_TRUE(driver.waitFor([&] { return waitingViews() == 0; })) << c.name;
-    if (c.fault == ProfileFault::Expire) return;
+    if (c.fault == ProfileFault::Expire) {
+      // Every answer of the expired session is in (each takes the app back to its
+      // first screen) before the next page opens for a finger.
+      kit::testing::finishRequestsInFlight();
+      driver.advance(BaseViewController::kForceLogoutDelay + kit::ViewController::kTransitionDuration + 0.1);
+      // A person answers any alert the logout left.
+      for (int n = 0; n < 5; ++n) {
+        auto alert = driver.topAlert();
+        if (!alert) break;
+        ASSERT_TRUE(driver.tapAlertButton(alert->buttonTitleAtIndex(0)));
+      }
+      return;
+    }
     auto button = back();
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(driver.tap(button));
@@ -877,13 +893,10 @@ TEST_F(ProfilesTest, EveryPageEndsItsSpinnerAndStaysUsableOnEveryFailure) {
     platform.clearFaults();
     signIn(li, false, "李明家长");
     auto asking = openPerson(zhao, "赵老师");
+    ASSERT_TRUE(driver.tap(asking->applyFriend()));
+    ASSERT_TRUE(driver.typeText(asking->reasonView()->reasonContentTextView(), "你好"));
     arm(c, "addFriend");
-    // The panel is driven through the UI in the success test; here its OK goes
-    // straight to the page.
-    asking->applyFriendBtnAction();
-    auto reason = asking->reasonView()->reasonContentTextView();
-    reason->setText("你好");
-    asking->sureBtnActionApplyReasonViewDelegate(asking->reasonView()->sureBtn(), *reason);
+    ASSERT_TRUE(driver.tap(asking->reasonView()->sureBtn()));
     settleAndCheck(c, [&] { return asking->bannerBackButton(); });
 
     // The own profile.
@@ -903,11 +916,11 @@ TEST_F(ProfilesTest, EveryPageEndsItsSpinnerAndStaysUsableOnEveryFailure) {
     push(editor);
     arm(c, "updateUserInfo");
     {
-      // Focused directly: after the expired-session case the window is still
-      // settling over the sign-in root, which takes a tap meant for the page.
       auto field = editRow(editor, 0)->cellContentField();
-      ASSERT_TRUE(field->becomeFirstResponder());
-      field->setText("");
+      ASSERT_TRUE(driver.tap(field));
+      ASSERT_TRUE(field->isFirstResponder());
+      ASSERT_TRUE(driver.deleteBackward(field, static_cast<int>(field->text().size())));
+      ASSERT_EQ(field->text(), "");
       ASSERT_TRUE(driver.typeText(field, "李明家长二"));
       ASSERT_TRUE(driver.pressReturn(field));
     }
@@ -942,7 +955,8 @@ TEST_F(ProfilesTest, ATapBesideTheRowsEndsEditingAndTheUnusedBackPops) {
   EXPECT_FALSE(field->isFirstResponder());
   ASSERT_TRUE(driver.tap(field));
   ASSERT_TRUE(field->isFirstResponder());
-  editor->tapGestureRecognizerAction();
+  // So does one on the page below the rows.
+  ASSERT_TRUE(driver.tapAt(editor->view(), kit::Point{160, 540}));
   EXPECT_FALSE(field->isFirstResponder());
   EXPECT_TRUE(sent("updateUserInfo").empty()) << "nothing changed, nothing saved";
   EXPECT_EQ(editor->school(), "");
@@ -978,7 +992,9 @@ TEST_F(ProfilesTest, TheHiddenRoadsWorkWhenCalled) {
   // Its school row opens the school search, whose choice the page keeps.
   signIn(li, false, "李明家长");
   push(editor);
-  editor->didSelectRowAtIndexPath(*editor->editDetailTableView(), kit::IndexPath::forRow(1, 2));
+  // The table shows no school row to tap: the page's own way to the search.
+  EXPECT_EQ(editor->editDetailTableView()->numberOfSections(), 2);
+  editor->openSchoolSearch();
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   auto chooser = std::dynamic_pointer_cast<SearchSchoolViewController>(navigation->topViewController());
   ASSERT_NE(chooser, nullptr);
@@ -1008,7 +1024,10 @@ TEST_F(ProfilesTest, TheHiddenRoadsWorkWhenCalled) {
       profile->userDetailTableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(1, 0)));
   ASSERT_NE(rankRow, nullptr);
   ASSERT_TRUE(rankRow->rankName()->hasActions(kit::controlEvent::TouchUpInside));
-  rankRow->rankName()->sendActions(kit::controlEvent::TouchUpInside);
+  // The button has no frame, so no finger reaches it: its target is the page's own
+  // handler, which changes nothing.
+  EXPECT_EQ(rankRow->rankName()->frame().size, (kit::Size{0, 0}));
+  profile->userEquityClick();
   driver.settle();
   EXPECT_EQ(navigation->topViewController(), profile);
 

@@ -443,8 +443,9 @@ TEST_F(ChatScreenTest, PhotosOpensTheLibraryGridWhosePickIsSentAndWhoseCancelLea
   EXPECT_TRUE(view.m_arrMsg().empty());
   typeAndSend(chat, "还在");
   ASSERT_EQ(view.m_arrMsg().size(), 1u);
-  view.m_input()->hideKeyboard();
-  driver.settle();
+  // A drag of the conversation puts the keyboard away.
+  ASSERT_TRUE(driver.dragAt({{160, 300}, {160, 320}, {160, 340}, {160, 360}}));
+  ASSERT_FALSE(view.m_input()->m_comment()->isFirstResponder());
 
   // A tap on a picture picks it, leaves the library and sends it as a picture.
   picker = openLibrary();

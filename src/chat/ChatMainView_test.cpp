@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "chat/ChatBubbleCells.h"
 #include "chat/ChatMainView.h"
 #include "chat/InputContentInChatViewManger.h"
 #include "im/net/QuvImKit.h"
@@ -201,7 +202,9 @@ TEST_F(ChatMainViewTest, ATouchOnTheBackgroundEndsEditing) {
   openPeer();
   auto text = row(ADTChatMessage::kContentText, false, "1");
   text.m_strMessageBody = "你好";
-  view->setSourceDataAndRefreshView({text});
+  auto picture = row(ADTChatMessage::kContentPicture, false, "2");
+  picture.m_strMediaPath = uploadPicture("bg.png", 40, 40);
+  view->setSourceDataAndRefreshView({text, picture});
   kit::UIDriver driver(window);
   const auto& field = view->m_input()->m_comment();
   ASSERT_TRUE(driver.tap(field));
@@ -211,7 +214,11 @@ TEST_F(ChatMainViewTest, ATouchOnTheBackgroundEndsEditing) {
   EXPECT_FALSE(field->isFirstResponder());
   ASSERT_TRUE(driver.tap(field));
   EXPECT_TRUE(field->isFirstResponder());
-  view->hideKeyBoard();
+  // A picture opening in the viewer puts the keyboard away first.
+  window->layoutIfNeeded();
+  auto cell = driver.findOf<ChatPictureTableViewCell>();
+  ASSERT_TRUE(cell);
+  ASSERT_TRUE(driver.tap(cell->m_imageView()));
   EXPECT_FALSE(field->isFirstResponder());
 }
 

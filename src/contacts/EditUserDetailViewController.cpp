@@ -404,7 +404,10 @@ std::string EditUserDetailViewController::parseDic(const std::string& text, cons
 }
 
 void EditUserDetailViewController::didSelectRowAtIndexPath(kit::TableView&, const kit::IndexPath& indexPath) {
-  if (indexPath.section != 2 || indexPath.row != 1) return;
+  if (indexPath.section == 2 && indexPath.row == 1) openSchoolSearch();
+}
+
+void EditUserDetailViewController::openSchoolSearch() {
   auto chooser = std::make_shared<SearchSchoolViewController>();
   chooser->setDelegate(std::static_pointer_cast<SearchSchoolViewDelegate>(shared_from(this)));
   if (auto navigation = navigationController()) navigation->pushViewController(chooser, true);

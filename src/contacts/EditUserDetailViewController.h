@@ -95,9 +95,11 @@ class EditUserDetailViewController : public BaseViewController,
   // --- The third section (not shown) ---------------------------------------------------------------
   // The position of `text` in the property list's list under `title`, as decimal text.
   std::string parseDic(const std::string& text, const std::string& title);
-  // The school row (section 2, row 1; the table does not show that section): the
-  // school search, with the page as its delegate.
+  // The school row (section 2, row 1; the table does not show that section) opens
+  // the school search.
   void didSelectRowAtIndexPath(kit::TableView& table, const kit::IndexPath& indexPath) override;
+  // Pushes the school search, with the page as its delegate.
+  void openSchoolSearch();
   // Pops the page, animated. Nothing in the page calls it.
   void backPerviousView();
   // Stores the school the school search chose.

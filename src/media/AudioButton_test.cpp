@@ -174,7 +174,7 @@ TEST_F(AudioButtonTest, TheRoundButtonFindsItsNoteUnderTheSafeNameOfItsTime) {
   EXPECT_EQ(button->durationLabel()->text(), "12\"");
   EXPECT_EQ(button->durationLabel()->frame(), kit::Rect(50, 10, 20, 20));
   std::filesystem::copy_file(note, button->localPath());
-  button->clicked();
+  tapOn(button);
   EXPECT_TRUE(button->isAnimating());
   EXPECT_EQ(PlayerManager::sharedManager().decapsulator()->mFileName(), button->localPath());
   ASSERT_TRUE(mediatest::advanceUntil([&] { return !button->isAnimating(); }));
@@ -182,7 +182,7 @@ TEST_F(AudioButtonTest, TheRoundButtonFindsItsNoteUnderTheSafeNameOfItsTime) {
 
   button->freshView(kit::Rect(10, 10, 80, 40), "", 0, "t");
   EXPECT_EQ(button->durationLabel()->text(), "");
-  button->clicked();
+  tapOn(button);
   EXPECT_TRUE(tipShown(CircleAudioButton::kInvalidUrlTip));
   EXPECT_FALSE(button->isAnimating());
 }

@@ -174,7 +174,8 @@ TEST_F(SmallViewTest, RestrainLengthWaitsOnlyForAChineseComposition) {
   };
   auto view = std::make_shared<kit::TextView>(kit::Rect(10, 100, 300, 100));
   window->addSubview(view);
-  ASSERT_TRUE(view->becomeFirstResponder());
+  ASSERT_TRUE(kit::UIDriver(window).tap(view));
+  ASSERT_TRUE(view->isFirstResponder());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + " / " + std::to_string(c.n) + " / " + c.language + " / " + c.marked);
     kit::TextInputMode::setCurrentPrimaryLanguage(c.language);
