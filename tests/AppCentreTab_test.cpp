@@ -112,9 +112,10 @@ class AppCentreTabTest : public CommandTableTest {
   }
 
   // The application centre's two advertisements, as the demo school answers them
-  // for place "2", with pictures on the content server.
-  void answerAds() {
-    platform.registerCommand(standin::Service::Terminal, "getRollAds", [](const standin::CommandRequest& r) {
+  // for place "2", with pictures on the content server; the first opens `firstAction`
+  // when given, else a page of the content server.
+  void answerAds(const std::string& firstAction = "") {
+    platform.registerCommand(standin::Service::Terminal, "getRollAds", [firstAction](const standin::CommandRequest& r) {
       if (r.param("radsType") != "2") return standin::Reply(kit::Json{{"ret", 1}, {"msg", "广告位置错误"}});
       const std::string content = "http://127.0.0.1:" + std::to_string(standin::testPlatform().ports().content);
       kit::Json ads = kit::Json::array();
@@ -122,7 +123,7 @@ class AppCentreTabTest : public CommandTableTest {
         ads.push_back({{"id", std::to_string(n)},
                        {"title", "应用广告" + std::to_string(n)},
                        {"url", content + "/tab-ads/" + std::to_string(n) + ".png"},
-                       {"action", n == 1 ? content + "/tab-ads/page" : ""},
+                       {"action", n == 1 ? (firstAction.empty() ? content + "/tab-ads/page" : firstAction) : ""},
                        {"monitorParam", n == 1 ? "1" : "0"}});
       }
       return standin::Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"data", ads}});
@@ -931,12 +932,20 @@ TEST_F(AppCentreTabTest, AnAdvertisementSignsItsPageOnlyOnThePlatformsHosts) {
   EXPECT_EQ(request.method, "POST");
   EXPECT_NE(request.body.find("sig="), std::string::npos) << request.body;
   settleRequests();
-  navigation->popViewController(false);
-  driver.settle();
 
-  RollAdsDataDTO elsewhere = tab->rollAdsArr[0];
-  elsewhere.adsAction = "http://ads.example.invalid/page";
-  tab->openAdvertisement(elsewhere);
+  // Back on the tab, the advertisements come again, the first now leading elsewhere.
+  const std::string elsewhere = "http://ads.example.invalid/page";
+  answerAds(elsewhere);
+  navigation->popViewController(false);
+  ASSERT_TRUE(driver.waitFor([&] { return tab->rollAdsArr.size() == 2 && tab->rollAdsArr[0].adsAction == elsewhere; }));
+  settleRequests();
+  driver.settle();
+  banner = std::dynamic_pointer_cast<InstalledInternalApplicationTableCell>(
+      tab->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(banner);
+  ASSERT_FALSE(banner->adsArr.empty());
+  ASSERT_EQ(banner->adsArr[0].adsAction, elsewhere);
+  ASSERT_TRUE(driver.tap(banner->adsBtnTwo));
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   page = topAs<WebViewViewController>();
   ASSERT_TRUE(page);
