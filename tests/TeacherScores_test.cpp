@@ -443,7 +443,10 @@ TEST_F(TeacherScoresTest, TheStatisticsPageWalksTheTeachersClassesSubjectsAndPag
   EXPECT_EQ(page->subjectScoreListArr.size(), 28u);
   EXPECT_FALSE(page->tableView()->isHidden());
   platform.clearFaults();
-  ASSERT_TRUE(pullUp(*page));
+  // After the failed page the foot's pull-up is started as the footer itself would.
+  page->tableView()->_footer()->beginRefreshing();
+  driver.settle();
+  ASSERT_TRUE(settled(*page));
   EXPECT_EQ(resultRequests(), (std::vector<ResultRequest>{
                                   {"1", "1", "1"}, {"1", "2", "1"}, {"1", "2", "2"}, {"1", "2", "3"}, {"1", "2", "3"}}));
 
