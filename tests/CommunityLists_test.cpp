@@ -797,7 +797,14 @@ TEST_F(TopicListsTest, TheArticlePagesShowTheNewestArticlesTilesAndTheArticle) {
   EXPECT_EQ(spinners(), 0);
 
   // The guide's button closes it for good.
-  page->m_animationView()->startAnimationBtnAction();
+  {
+    auto guide = page->m_animationView();
+    auto pages = guide->startAnimationScrollView();
+    const double last = pages->contentSize().width - pages->bounds().width();
+    ASSERT_TRUE(driver.scrollTo(pages, kit::Point{last, 0}));
+    driver.settle();
+    ASSERT_TRUE(driver.tap(guide->startAnimationBtn()));
+  }
   EXPECT_TRUE(page->m_animationView()->isHidden());
   EXPECT_EQ(kit::UserDefaults::standard().stringForKey("showGuidance"), std::optional<std::string>("1"));
 

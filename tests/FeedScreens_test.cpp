@@ -27,10 +27,12 @@
 #include "kit/services/ShareService.h"
 #include "standin/ContentPages.h"
 #include "ui/ActivityWebViewController.h"
+#include "ui/LumoImageViewEx.h"
 #include "kit/image/Bitmap.h"
 #include "kit/image/ImageCodec.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/PhotoLibrary.h"
 #include "kit/foundation/Paths.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
@@ -757,6 +759,7 @@ TEST_F(FeedScreensTest, ThePagersModes) {
 class FeedSendingTest : public FeedScreensTest {
  protected:
   void TearDown() override {
+    kit::PhotoLibrary::reset();
     // The stand-in's store is shared by the whole executable: the parent added to the
     // fourth class leaves it again.
     platform.store().execute("DELETE FROM standin_class_members WHERE classroomId = ? AND userId = ?", {fourth, sun});
@@ -790,24 +793,41 @@ class FeedSendingTest : public FeedScreensTest {
     if (!composer) return nullptr;
     composer->writePad->setText(words);
     if (count > 0) {
-      composer->pickImage();
-      driver.settle();
-      auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(nav->presentedViewController());
-      EXPECT_TRUE(picker);
+      std::vector<kit::ImagePtr> album;
+      for (int i = 0; i < count; ++i) album.push_back(picture(40 + 10 * i, 30, static_cast<std::uint8_t>(20 * i)));
+      auto picker = openAlbum(composer, album);
       if (!picker) return nullptr;
-      std::vector<kit::ImagePickerController::AlbumItem> items;
-      // Picked last to first; they come in album order.
-      for (int i = count - 1; i >= 0; --i) {
-        items.push_back({i, {kit::kMediaTypeImage, picture(40 + 10 * i, 30, static_cast<std::uint8_t>(20 * i)), nullptr, ""}});
-      }
-      picker->finishPickingItems(items);
+      // Ticked last to first; they come in album order.
+      for (int i = count - 1; i >= 0; --i) EXPECT_TRUE(tickAlbumPicture(i)) << i;
+      EXPECT_TRUE(driver.tapText(kit::ImagePickerController::kDoneTitle));
       driver.advance(1.0);  // the picker slides away
     }
     return composer;
   }
 
+  // The strip's + tile, then "相册" on the sheet, with `album` in the photo library.
+  std::shared_ptr<kit::ImagePickerController> openAlbum(const std::shared_ptr<SendMoodViewController>& composer,
+                                                        std::vector<kit::ImagePtr> album) {
+    kit::PhotoLibrary::setPictures(std::move(album));
+    const auto addTile = driver.find([&](kit::View& view) {
+      return dynamic_cast<LumoImageViewEx*>(&view) && view.tag() == static_cast<int>(composer->imageArr.size()) &&
+             view.isDescendantOf(composer->imageContView.get());
+    });
+    EXPECT_TRUE(addTile && driver.tap(addTile)) << "the strip's + tile";
+    driver.settle();
+    EXPECT_TRUE(driver.tapSheetButton("相册"));
+    driver.settle();
+    auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(nav->presentedViewController());
+    EXPECT_TRUE(picker);
+    return picker;
+  }
+
+  bool tickAlbumPicture(int index) {
+    return driver.tap(driver.findByAccessibilityLabel("photo " + std::to_string(index + 1)));
+  }
+
   void confirm(const std::shared_ptr<SendMoodViewController>& composer) {
-    composer->send();
+    ASSERT_TRUE(driver.tap(composer->m_rightBtn)) << "发表";
     auto alerts = kit::AlertView::visibleAlerts();
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back()->message(), "是否确认发送");
@@ -1029,18 +1049,18 @@ TEST_F(FeedSendingTest, TheSheetAndTheStripLimit) {
   ASSERT_TRUE(composer);
   EXPECT_EQ(composer->imageArr.size(), 8u);
   // Two more from the album: refused, the picker stays open.
-  composer->pickImage();
-  driver.settle();
-  auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(nav->presentedViewController());
+  auto picker = openAlbum(composer, {picture(40, 30, 1), picture(40, 30, 2)});
   ASSERT_TRUE(picker);
-  picker->finishPickingItems({{0, {kit::kMediaTypeImage, picture(40, 30, 1), nullptr, ""}},
-                              {1, {kit::kMediaTypeImage, picture(40, 30, 2), nullptr, ""}}});
+  ASSERT_TRUE(tickAlbumPicture(0));
+  ASSERT_TRUE(tickAlbumPicture(1));
+  ASSERT_TRUE(driver.tapText(kit::ImagePickerController::kDoneTitle));
   ASSERT_FALSE(kit::AlertView::visibleAlerts().empty());
   EXPECT_EQ(kit::AlertView::visibleAlerts().back()->message(), "最多选择9张图片");
   EXPECT_EQ(nav->presentedViewController(), picker);
   EXPECT_EQ(composer->imageArr.size(), 8u);
   kit::AlertView::removeAll();
-  picker->finishPickingItems({{0, {kit::kMediaTypeImage, picture(40, 30, 1), nullptr, ""}}});
+  ASSERT_TRUE(tickAlbumPicture(1)) << "ticked off";
+  ASSERT_TRUE(driver.tapText(kit::ImagePickerController::kDoneTitle));
   driver.settle();
   EXPECT_EQ(composer->imageArr.size(), 9u);
   EXPECT_NEAR(composer->imageContView->frame().height(), SendMoodViewController::stripHeight(9, 320), 1e-9);
@@ -1150,13 +1170,21 @@ TEST_F(FeedSendingTest, AVideoPostGoesUpAsVideoThenStillAndAParentPlaysIt) {
   kit::media::CaptureDevice::resetDevices();
   auto composer = openComposer("升旗的视频", 0);
   ASSERT_TRUE(composer);
-  composer->takeVideo();
+  // The strip's + tile, then "拍视频" on the sheet.
+  auto addTile = driver.find([&](kit::View& view) {
+    return dynamic_cast<LumoImageViewEx*>(&view) && view.tag() == 0 && view.isDescendantOf(composer->imageContView.get());
+  });
+  ASSERT_TRUE(addTile);
+  ASSERT_TRUE(driver.tap(addTile));
+  driver.settle();
+  ASSERT_TRUE(driver.tapSheetButton("拍视频"));
   driver.settle();
   auto recorder = std::dynamic_pointer_cast<ClassVideoViewController>(nav->topViewController());
   ASSERT_TRUE(recorder);
-  recorder->startRecording();
-  for (int i = 0; i < 150; ++i) kit::RunLoop::main().advance(0.01);
-  recorder->endRecording();
+  // A finger holds "按住拍" while the camera records, then lifts.
+  ASSERT_TRUE(driver.holdWhile(recorder->videoBtn, [] {
+    for (int i = 0; i < 150; ++i) kit::RunLoop::main().advance(0.01);
+  }));
   ASSERT_TRUE(waitFor([&] {
     kit::dispatch::waitGlobalIdle();
     return composer->videoPreview != nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 
 #include "kit/foundation/RunLoop.h"
@@ -13,7 +14,9 @@
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
 #include "kit/ui/Control.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PickerView.h"
 #include "kit/ui/ProgressHUD.h"
@@ -94,10 +97,34 @@ bool reached(const View* target, const View& view) {
 // A button that draws nothing (no title, picture or background): a person sees the
 // screen behind it, as with the screen-wide button some screens spread under the
 // keyboard to put it away.
+bool drawsNothing(const View& view);
+
+// Whether `view` puts anything on the screen: a colour, a text, a picture, a view that
+// draws itself, or such a view among its own.
+bool showsSomething(const View& view) {
+  if (view.isHidden() || view.alpha() <= 0) return false;
+  if (!view.backgroundColor().isClear()) return true;
+  if (auto* label = dynamic_cast<const Label*>(&view)) return !label->text().empty() || label->hasAttributedText();
+  if (auto* image = dynamic_cast<const ImageView*>(&view)) return image->image() != nullptr;
+  if (dynamic_cast<const Button*>(&view)) return !drawsNothing(view);
+  if (typeid(view) != typeid(View)) return true;
+  for (const auto& sub : view.subviews())
+    if (sub && showsSomething(*sub)) return true;
+  return false;
+}
+
+// A button with no title, picture or colour of its own, and none among the views put
+// on it (an icon or a label added beside its own).
 bool drawsNothing(const View& view) {
   auto* button = dynamic_cast<const Button*>(&view);
-  return button && button->currentTitle().empty() && !button->currentImage() && !button->currentBackgroundImage() &&
-         button->backgroundColor().isClear();
+  if (!button || !button->currentTitle().empty() || button->currentImage() || button->currentBackgroundImage() ||
+      !button->backgroundColor().isClear())
+    return false;
+  for (const auto& sub : button->subviews()) {
+    if (!sub || sub == button->titleLabel() || sub == button->imageView()) continue;
+    if (showsSomething(*sub)) return false;
+  }
+  return true;
 }
 
 // Whether a touch on `target` lands on an empty part of `view`: `target` is the view

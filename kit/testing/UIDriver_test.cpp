@@ -5,7 +5,10 @@
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
+#include "kit/image/Bitmap.h"
 #include "kit/ui/Button.h"
+#include "kit/ui/Image.h"
+#include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
@@ -282,6 +285,27 @@ TEST_F(UIDriverTest, AnEmptySpotIsOneNoControlOrRecognizerTakes) {
   home->view()->addSubview(invisible);
   ASSERT_TRUE(driver.tapEmptySpot(home->view()));
   EXPECT_EQ(hides, 1);
+  // One that shows an icon or a label put on it is seen, and so is not empty.
+  invisible->removeFromSuperview();
+  for (bool withIcon : {true, false}) {
+    SCOPED_TRACE(withIcon ? "icon" : "label");
+    auto drawnOn = std::make_shared<Button>(home->view()->bounds());
+    int taps = 0;
+    drawnOn->addAction(controlEvent::TouchUpInside, [&](Control&) { ++taps; });
+    if (withIcon) {
+      auto icon = std::make_shared<ImageView>(Rect(0, 0, 20, 20));
+      icon->setImage(Image::withBitmap(Bitmap::filled(4, 4, {200, 0, 0, 255}), Size(4, 4)));
+      drawnOn->addSubview(icon);
+    } else {
+      auto words = std::make_shared<Label>(Rect(0, 0, 80, 20));
+      words->setText("评论");
+      drawnOn->addSubview(words);
+    }
+    home->view()->addSubview(drawnOn);
+    EXPECT_FALSE(driver.tapEmptySpot(home->view()));
+    EXPECT_EQ(taps, 0);
+    drawnOn->removeFromSuperview();
+  }
 }
 
 }  // namespace

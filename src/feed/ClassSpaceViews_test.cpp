@@ -124,17 +124,17 @@ TEST_F(ClassSpaceViewsTest, CommentLinesLinksAndTheLongPress) {
   // Closed after setData; reply opens below the action panel and closes again.
   const double closed = r->cell->frame().height();
   EXPECT_FALSE(r->commentPanel->superview());
-  r->reply();
+  window->addSubview(r->cell);
+  kit::UIDriver driver(window);
+  ASSERT_TRUE(driver.tap(r->replyButton));
   EXPECT_TRUE(r->commentShown);
   EXPECT_EQ(r->commentPanel->frame().y(), r->actionPanel->frame().y() + r->actionPanel->frame().height() + 5);
   EXPECT_EQ(r->cell->frame().height(), r->commentPanel->frame().y() + r->commentPanel->frame().height());
-  CustomLongPressGestureRecognizer press;
-  press.property1 = "32";
-  press.property2 = "王老师";
-  r->commentAction(press);
+  // A long press on 王老师's line answers him.
+  ASSERT_TRUE(driver.longPress(r->commentLines[1]));
   EXPECT_EQ(r->repliedId, "32");
   EXPECT_EQ(r->commentField->placeholder(), "王老师");
-  r->reply();
+  ASSERT_TRUE(driver.tap(r->replyButton));
   EXPECT_EQ(r->repliedId, "0");
   EXPECT_EQ(r->cell->frame().height(), closed);
   EXPECT_FALSE(r->commentPanel->superview());
@@ -187,6 +187,8 @@ TEST_F(ClassSpaceViewsTest, TheCommentBarSendsTheTrimmedBufferAndEmptiesIt) {
   auto sink = std::make_shared<ClassSpaceCommentSink>();
   bar->m_delegate = sink;
   bar->setInputText("the view's own text is not sent");
+  window->addSubview(bar);
+  kit::UIDriver driver(window);
   struct Case {
     std::optional<std::string> words;
     std::string sent;
@@ -194,7 +196,7 @@ TEST_F(ClassSpaceViewsTest, TheCommentBarSendsTheTrimmedBufferAndEmptiesIt) {
   for (const Case& c : {Case{"  \n 你好 (#smile) \t", "你好 (#smile)"}, Case{"   ", ""}, Case{std::nullopt, ""}}) {
     buffer.clearInputConten();
     if (c.words) buffer.setCurrentWordContent(*c.words);
-    bar->sendBtnClicked();
+    ASSERT_TRUE(driver.tap(bar->send_btn));
     ASSERT_FALSE(sink->texts.empty());
     EXPECT_EQ(sink->texts.back(), c.sent);
     EXPECT_FALSE(buffer.getFinalSendString()) << "emptied";
@@ -202,14 +204,13 @@ TEST_F(ClassSpaceViewsTest, TheCommentBarSendsTheTrimmedBufferAndEmptiesIt) {
   // Without a delegate the buffer is still emptied.
   bar->m_delegate.reset();
   buffer.setCurrentWordContent("好");
-  bar->sendBtnClicked();
+  ASSERT_TRUE(driver.tap(bar->send_btn));
   EXPECT_FALSE(buffer.getFinalSendString());
   EXPECT_EQ(sink->texts.size(), 3u);
   // Tapping the button sends too.
   bar->m_delegate = sink;
   buffer.setCurrentWordContent("按钮");
-  window->addSubview(bar);
-  ASSERT_TRUE(kit::UIDriver(window).tap(bar->send_btn));
+  ASSERT_TRUE(driver.tap(bar->send_btn));
   EXPECT_EQ(sink->texts.back(), "按钮");
   EXPECT_EQ(bar->send_btn->frame(), kit::Rect(80 + 180 + 10, 10, 40, 40));
   // A text over 300 units is not taken.

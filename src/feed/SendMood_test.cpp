@@ -112,7 +112,12 @@ SharedClassList sendMoodClasses(const std::vector<std::pair<std::string, std::st
   return list;
 }
 
-TEST(ClassChooserTest, TheSummaryOfTheChoice) {
+class ClassChooserTest : public kit::KeyWindowTest {
+ protected:
+  kit::UIDriver driver;
+};
+
+TEST_F(ClassChooserTest, TheSummaryOfTheChoice) {
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::string>> classes;
@@ -146,12 +151,15 @@ struct ClassChooserOpener : DrelSelectClassroomViewControllerDelegate {
   ClassroomSummary summary;
 };
 
-TEST(ClassChooserTest, RowsAndTheHeaderChangeTheSharedRecordsAndCallTheOpenerBack) {
+TEST_F(ClassChooserTest, RowsAndTheHeaderChangeTheSharedRecordsAndCallTheOpenerBack) {
   SharedClassList list = sendMoodClasses({{"1", "一班"}, {"2", "二班"}, {"3", "三班"}});
   auto chooser = std::make_shared<DrelSelectClassroomViewController>("DrelSelectClassroomViewController", "", list);
   auto opener = std::make_shared<ClassChooserOpener>();
   chooser->delegate = opener;
-  chooser->view();
+  auto nav = std::make_shared<kit::NavigationController>(chooser);
+  nav->setNavigationBarHidden(true);  // the screen draws its own bar
+  window->setRootViewController(nav);
+  driver.settle();
   auto table = chooser->selectClassroomTable();
   ASSERT_TRUE(table);
   EXPECT_EQ(chooser->numberOfRowsInSection(*table, 0), 3);
@@ -159,11 +167,11 @@ TEST(ClassChooserTest, RowsAndTheHeaderChangeTheSharedRecordsAndCallTheOpenerBac
 
   // The second row's button, flipped by its cell.
   auto cell = std::dynamic_pointer_cast<SelectClassroomTableViewCell>(
-      chooser->cellForRowAtIndexPath(*table, kit::IndexPath::forRow(1, 0)));
+      table->cellForRowAtIndexPath(kit::IndexPath::forRow(1, 0)));
   ASSERT_TRUE(cell);
   EXPECT_TRUE(cell->selectBtn->isSelected());
   EXPECT_EQ(cell->classroomName->text(), "二班");
-  cell->selectBtnAction(*cell->selectBtn);
+  ASSERT_TRUE(driver.tap(cell->selectBtn));
   EXPECT_TRUE(list[1]->unSelected);
   EXPECT_FALSE(chooser->isSelectAll());
   EXPECT_EQ(opener->calls, 1);
@@ -171,14 +179,18 @@ TEST(ClassChooserTest, RowsAndTheHeaderChangeTheSharedRecordsAndCallTheOpenerBac
   EXPECT_EQ(opener->summary.names, "一班,三班");
 
   // The header reflects the choice; toggling it chooses all, then none.
-  auto headerView = chooser->viewForHeaderInSection(*table, 0);
-  auto header = chooser->selectAllButton();
+  // (Each change reloads the list, which draws its header anew.)
+  auto shownHeaderButton = [&] {
+    window->layoutPass();
+    return chooser->selectAllButton();
+  };
+  auto header = shownHeaderButton();
   ASSERT_TRUE(header);
   EXPECT_FALSE(header->isSelected());
-  chooser->selectallBtnAction(*header);
+  ASSERT_TRUE(driver.tap(header));
   EXPECT_EQ(opener->summary.names, "全部班级");
   EXPECT_TRUE(chooser->isSelectAll());
-  chooser->selectallBtnAction(*header);
+  ASSERT_TRUE(driver.tap(shownHeaderButton()));
   EXPECT_EQ(opener->calls, 3);
   EXPECT_EQ(opener->summary.ids, "");
   for (const auto& record : list) EXPECT_TRUE(record->unSelected);
