@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "PlatformCommandsSupport.h"
+#include "RecipientPickerSupport.h"
 #include "classes/SendInvitationViewController.h"
 #include "contacts/HeadView.h"
 #include "kit/audio/AudioDevice.h"
@@ -269,14 +270,7 @@ class ComposerTest : public PlatformCommandsTest {
 
   // The tick on the header of group `section`: the whole group.
   void tickRecipientGroup(RecipientListViewController& picker, int section) {
-    picker.recipientTableView->layoutSubviews();
-    auto head = std::dynamic_pointer_cast<HeadView>(picker.recipientTableView->headerViewForSection(section));
-    ASSERT_TRUE(head);
-    std::shared_ptr<kit::Button> tick;
-    for (const auto& part : head->subviews()) {
-      auto b = std::dynamic_pointer_cast<kit::Button>(part);
-      if (b && b != head->bgButton()) tick = b;
-    }
+    auto tick = recipientGroupTick(picker, section);
     ASSERT_TRUE(tick);
     ASSERT_TRUE(driver.tap(tick));
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PlatformCommandsSupport.h"
+#include "RecipientPickerSupport.h"
 #include "app/AppLaunchTestSupport.h"
 #include "classes/InvitationDetailInfoViewController.h"
 #include "classes/InvitationFriendViewController.h"
@@ -119,14 +120,7 @@ class InvitationComposerTest : public PlatformCommandsTest {
 
   // The tick on the header of class `section`: the whole class.
   void tickClass(RecipientListViewController& picker, int section) {
-    picker.recipientTableView->layoutSubviews();
-    auto head = std::dynamic_pointer_cast<HeadView>(picker.recipientTableView->headerViewForSection(section));
-    ASSERT_TRUE(head);
-    std::shared_ptr<kit::Button> tick;
-    for (const auto& part : head->subviews()) {
-      auto b = std::dynamic_pointer_cast<kit::Button>(part);
-      if (b && b != head->bgButton()) tick = b;
-    }
+    auto tick = recipientGroupTick(picker, section);
     ASSERT_TRUE(tick);
     ASSERT_TRUE(driver.tap(tick));
   }
