@@ -91,6 +91,22 @@ start_window_app() {
   pids+=($app_pid)
 }
 
+# find_app_window: $window is the app's window once it shows. The search walks every
+# window of the display, and a window closed meanwhile (the toolkit makes and drops
+# short-lived ones while starting) fails that walk, so it is tried again.
+find_app_window() {
+  window=
+  for _ in $(seq 1200); do
+    window=$(xdotool search --name '^Hearthline$' 2>/dev/null | head -1) || true
+    [ -n "$window" ] && return 0
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  tail -n 30 "$work/app.log"
+  echo "FAILED: the app's window never showed"
+  exit 1
+}
+
 # wait_for_step TEXT: until the window app's script has begun the step TEXT; fails
 # the test when the app ends first or two minutes go by.
 wait_for_step() {

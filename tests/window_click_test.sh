@@ -17,7 +17,7 @@ start_window_app "$app" "$source/tests/window-login.script"
 # Once the form is filled (the script waits for the frame), click the login button:
 # (160, 411) in points, the window being one pixel a point.
 wait_for_step "expect 家校互动"
-window=$(xdotool search --sync --name Hearthline | head -1)
+find_app_window
 xdotool mousemove --window "$window" 160 411 click 1
 
 status=0

@@ -15,7 +15,7 @@ start_standin "$standin"
 
 start_window_app "$app" "$source/tests/window-gestures-parent.script"
 
-window=$(xdotool search --sync --name Hearthline | head -1)
+find_app_window
 # Points are pixels in the window. The sent bubble is the first one, at the right
 # below the time: held for two seconds, then released where it was pressed.
 wait_for_step "expect 选择操作 60"
