@@ -476,6 +476,29 @@ bool UIDriver::deleteBackward(const std::shared_ptr<TextField>& field, int count
   return any;
 }
 
+bool UIDriver::deleteBackward(const std::shared_ptr<TextView>& view, int count) {
+  if (!view || !view->isFirstResponder()) return false;
+  bool any = false;
+  for (int i = 0; i < count; ++i) any = view->deleteBackward() || any;
+  settle();
+  return any;
+}
+
+bool UIDriver::typeComposed(const std::shared_ptr<TextView>& view, const std::string& keys,
+                            const std::string& candidate) {
+  if (!view) return false;
+  if (!view->isFirstResponder()) tap(view);
+  if (!view->isFirstResponder()) return false;
+  std::string shown;
+  for (const auto& c : characters(keys)) {
+    shown += c;
+    if (!view->setMarkedText(shown)) return false;
+  }
+  if (!candidate.empty()) view->insertText(candidate);
+  settle();
+  return true;
+}
+
 bool UIDriver::pressReturn(const std::shared_ptr<TextField>& field) {
   if (!field || !field->isFirstResponder()) return false;
   bool ok = field->pressReturn();

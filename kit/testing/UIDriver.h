@@ -135,6 +135,12 @@ class UIDriver {
   bool typeText(const std::shared_ptr<TextView>& view, const std::string& text, int* typed = nullptr);
   // Deletes `count` characters before the caret.
   bool deleteBackward(const std::shared_ptr<TextField>& field, int count = 1);
+  bool deleteBackward(const std::shared_ptr<TextView>& view, int count = 1);
+  // Types through an input method, as a person writing pinyin does: the view (focused
+  // by a tap when it is not) shows each longer part of `keys` as the composition, then
+  // the chosen `candidate` is committed (an empty candidate leaves the composition
+  // open). True when the view took focus and the composition.
+  bool typeComposed(const std::shared_ptr<TextView>& view, const std::string& keys, const std::string& candidate);
   bool pressReturn(const std::shared_ptr<TextField>& field);
   // A quick finger drag by `distance` over `view` (a finger moving up scrolls down:
   // negative y). On a scroll view the finger goes down on a spot of it that nothing

@@ -10,6 +10,7 @@
 #include "kit/ui/Image.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/TextView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/TabBarController.h"
@@ -249,6 +250,23 @@ TEST_F(UIDriverTest, TypingNeedsAFieldThatCanBeTapped) {
   ASSERT_TRUE(driver.tapEmptySpot(home->view()));
   EXPECT_FALSE(field->isFirstResponder());
   EXPECT_EQ(log.back(), "首页.touch");
+}
+
+TEST_F(UIDriverTest, AnInputMethodComposesThenCommitsAndTheDeleteKeyTakesItBack) {
+  auto view = std::make_shared<TextView>(Rect(20, 300, 280, 80));
+  home->view()->addSubview(view);
+  // Not shown yet as text while composing; the candidate takes the composition's place.
+  ASSERT_TRUE(driver.typeComposed(view, "nihao", ""));
+  EXPECT_EQ(view->markedText(), "nihao");
+  EXPECT_EQ(view->text(), "");
+  ASSERT_TRUE(driver.typeComposed(view, "ma", "吗"));
+  EXPECT_FALSE(view->hasMarkedText());
+  EXPECT_EQ(view->text(), "吗");
+  ASSERT_TRUE(driver.typeText(view, "好"));
+  EXPECT_TRUE(driver.deleteBackward(view));
+  EXPECT_EQ(view->text(), "吗");
+  ASSERT_TRUE(driver.tapEmptySpot(home->view()));
+  EXPECT_FALSE(driver.deleteBackward(view));  // no keyboard once editing ended
 }
 
 TEST_F(UIDriverTest, AnEmptySpotIsOneNoControlOrRecognizerTakes) {
