@@ -108,7 +108,8 @@ TEST_F(GroupScreensUnitTest, TheEditorsLimitsBlanksCompositionAndPlaceholder) {
       {"the 20th", 19, "", "群", groupScreensChars(20), "0", true, false, false},
       {"a 21st is refused", 20, "", "群", groupScreensChars(20), "0", true, true, false},
       {"blanks go", 2, "", "a b ", groupScreensChars(2) + "ab", "16", false, true, false},
-      {"a paste is cut", 10, "", groupScreensChars(15), groupScreensChars(20), "0", true, false, false},
+      {"a phrase committed at once is cut", 10, "qun", groupScreensChars(15), groupScreensChars(20), "0", true, false,
+       false},
       {"a composition at the limit is left alone", 19, "zhongwen", "", groupScreensChars(19), "1", false, true,
        false},
       {"then its commit is cut", 19, "zhongwen", "中文", groupScreensChars(19) + "中", "0", true, false, false},
@@ -122,11 +123,16 @@ TEST_F(GroupScreensUnitTest, TheEditorsLimitsBlanksCompositionAndPlaceholder) {
   ASSERT_TRUE(field->isFirstResponder());
     // At the limit already, the field's own check refuses.
     if (!c.marked.empty()) {
-      ASSERT_TRUE(field->setMarkedText(c.marked));
+      ASSERT_TRUE(driver.typeComposed(field, c.marked, ""));
+      EXPECT_EQ(field->markedText(), c.marked);
       EXPECT_EQ(field->text(), groupScreensChars(c.start));
     }
     driver.advance(2);  // earlier tips go
-    if (!c.typed.empty()) field->insertText(c.typed);
+    if (!c.typed.empty() && c.marked.empty()) {
+      ASSERT_TRUE(driver.typeText(field, c.typed));
+    } else if (!c.typed.empty()) {
+      ASSERT_TRUE(driver.typeComposed(field, c.marked, c.typed));  // the candidate chosen
+    }
     EXPECT_EQ(field->text(), c.expected);
     EXPECT_EQ(editor->numLabel()->text(), c.counter);
     EXPECT_EQ(hudShows("已达到最大字数20字"), c.tip);
@@ -140,9 +146,9 @@ TEST_F(GroupScreensUnitTest, TheEditorsLimitsBlanksCompositionAndPlaceholder) {
   auto field = editor->textView();
   ASSERT_TRUE(driver.tap(field));
   ASSERT_TRUE(field->isFirstResponder());
-  field->deleteBackward();
+  ASSERT_TRUE(driver.deleteBackward(field));
   EXPECT_TRUE(field->isEditing());
-  field->deleteBackward();
+  ASSERT_TRUE(driver.deleteBackward(field));
   EXPECT_FALSE(field->isEditing());
   EXPECT_TRUE(editor->showsPlaceholder());
   EXPECT_EQ(field->text(), GroupNameDescViewController::kNamePlaceholder);
@@ -179,8 +185,7 @@ TEST_F(GroupScreensUnitTest, FinishWithoutAServerEmptyUnchangedAndANewGroupsDele
   editor->delegate = listener;
   ASSERT_TRUE(driver.tap(editor->textView()));
   ASSERT_TRUE(editor->textView()->isFirstResponder());
-  editor->textView()->deleteBackward();
-  editor->textView()->deleteBackward();
+  ASSERT_TRUE(driver.deleteBackward(editor->textView(), 2));
   ASSERT_TRUE(driver.tap(editor->m_rightBtn));  // touch-down reaches it
   EXPECT_TRUE(hudShows(GroupNameDescViewController::kEmptyTip));
   EXPECT_EQ(driver.navigationStack().size(), 2u);
@@ -329,17 +334,27 @@ TEST_F(GroupScreensUnitTest, ThePickersRowsFollowTheScreenHeight) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.height);
     kit::Config::shared().set("device.screenHeight", c.height);
+    navigation->popToRootViewController(false);
     auto picker = std::make_shared<AddGroupMemberViewController>(std::make_shared<GroupInfo>());
-    picker->view();
+    navigation->pushViewController(picker, false);
+    driver.settle();
+    ASSERT_TRUE(groupScreensQuiet(driver));  // the first pull-down's spinner and tip go
     auto& table = *picker->tableView();
-    EXPECT_EQ(table.frame(), kit::Rect(0, 64, 320, c.height - 64 - c.classRow));
+    // Laid out again in the window: the same frame but for rounding.
+    const kit::Rect list = table.frame(), expected(0, 64, 320, c.height - 64 - c.classRow);
+    EXPECT_NEAR(list.x(), expected.x(), 1e-9);
+    EXPECT_NEAR(list.y(), expected.y(), 1e-9);
+    EXPECT_NEAR(list.width(), expected.width(), 1e-9);
+    EXPECT_NEAR(list.height(), expected.height(), 1e-9);
     picker->classArr().assign(1, AddGroupClassModel{});
     picker->classArr()[0].m_strClassId = "1";
     picker->classArr()[0].m_arrMember = {groupScreensPerson("2")};
-    picker->toggleClassExpansion(0);
-    ASSERT_EQ(picker->numberOfRowsInSection(table, 0), 2);
-    EXPECT_DOUBLE_EQ(picker->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 0)), c.classRow);
-    EXPECT_DOUBLE_EQ(picker->heightForRowAtIndexPath(table, kit::IndexPath::forRow(1, 0)), c.memberRow);
+    table.reloadData();
+    GroupPickerFinger finger(driver, *picker);
+    ASSERT_TRUE(finger.expand(0));  // the class's arrow
+    ASSERT_EQ(table.numberOfRowsInSection(0), 2);
+    EXPECT_DOUBLE_EQ(table.rectForRowAtIndexPath(kit::IndexPath::forRow(0, 0)).size.height, c.classRow);
+    EXPECT_DOUBLE_EQ(table.rectForRowAtIndexPath(kit::IndexPath::forRow(1, 0)).size.height, c.memberRow);
   }
 }
 

@@ -154,22 +154,34 @@ TEST_F(ComposerRowTest, TheCounterStartsAtTheLimitAndAPasteReportsItsNewHeight) 
 TEST_F(ComposerRowTest, AComposedSyllableIsNotCutUntilCommitted) {
   kit::TextInputMode::setCurrentPrimaryLanguage("zh-Hans");
   auto view = contentRow(composerRowRepeat("作", 243));
-  ASSERT_TRUE(view->setMarkedText("ni"));
-  cell->resizeContent(*view);
+  // The syllable shows as a composition; the text and the counter wait for the commit.
+  ASSERT_TRUE(driver.typeComposed(view, "ni", ""));
   EXPECT_EQ(view->markedText(), "ni");
-  EXPECT_TRUE(view->insertText("你好"));  // the composition commits past the limit
+  EXPECT_EQ(view->text(), composerRowRepeat("作", 243));
+  EXPECT_EQ(cell->remainLengthLabel()->text(), "您可以输入1个字");
+  ASSERT_TRUE(driver.typeComposed(view, "nihao", "你好"));  // the composition commits past the limit
+  EXPECT_FALSE(view->hasMarkedText());
   EXPECT_EQ(view->text(), composerRowRepeat("作", 243) + "你");
   EXPECT_EQ(cell->remainLengthLabel()->text(), "您可以输入0个字");
 
-  // Text over the limit set while a syllable is composed stays until it is committed.
-  view->setText(composerRowRepeat("作", 250));
-  ASSERT_TRUE(view->isFirstResponder());
-  ASSERT_TRUE(view->setMarkedText("ha"));
-  cell->resizeContent(*view);
-  EXPECT_EQ(kit::text::length(view->text()), 250u);
-  kit::TextInputMode::setCurrentPrimaryLanguage("en-US");
-  cell->resizeContent(*view);
-  EXPECT_EQ(kit::text::length(view->text()), 244u);
+  // A row laid out with text over the limit (no reload yet) keeps it while a syllable
+  // is composed; the commit cuts it, in either language.
+  for (const char* language : {"zh-Hans", "en-US"}) {
+    SCOPED_TRACE(language);
+    kit::TextInputMode::setCurrentPrimaryLanguage(language);
+    cell->creatHomeworkContentCellItem(composerRowRepeat("作", 250), false, false, false);
+    view = std::static_pointer_cast<kit::TextView>(cell->homeworkContent());
+    ASSERT_TRUE(driver.tap(view));
+    ASSERT_TRUE(view->isFirstResponder());
+    ASSERT_TRUE(driver.typeComposed(view, "ha", ""));
+    EXPECT_EQ(view->markedText(), "ha");
+    EXPECT_EQ(kit::text::length(view->text()), 250u);
+    ASSERT_TRUE(driver.typeComposed(view, "ha", "哈"));
+    EXPECT_EQ(view->text(), composerRowRepeat("作", 244));
+    EXPECT_EQ(cell->remainLengthLabel()->text(), "您可以输入0个字");
+    ASSERT_TRUE(driver.typeText(view, "\n"));
+    EXPECT_FALSE(view->isFirstResponder());
+  }
 }
 
 TEST_F(ComposerRowTest, ReturnEndsEditingAndAsksTheComposerToRestore) {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <typeinfo>
 
 #include "kit/testing/RequestsInFlight.h"
+#include "kit/testing/UnderFinger.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/UserDefaults.h"
@@ -34,16 +34,6 @@
 
 namespace hl {
 namespace {
-
-// What a finger on the middle of `view` lands on, for a failed tap's message.
-std::string mailboxUnderFinger(const std::shared_ptr<kit::View>& view) {
-  auto w = view ? view->window() : nullptr;
-  if (!w) return "no window";
-  auto hit = w->hitTest(view->convertToWindow({view->bounds().midX(), view->bounds().midY()}));
-  std::string chain;
-  for (auto v = hit; v; v = v->superview()) chain += std::string(typeid(*v).name()) + " < ";
-  return chain;
-}
 
 class MonthRecorder : public SelectMonthViewDelegate {
  public:
@@ -156,14 +146,14 @@ TEST_F(MailboxScreensTest, EachMailboxHasItsKindsTitleDetailAndComposer) {
   EXPECT_EQ(notices->tableView()->frame().origin.y, 104);
   notices->homeworkListArr = {row("41", "10")};
   notices->tableView()->reloadData();
-  ASSERT_TRUE(driver.tapRow(notices->tableView(), kit::IndexPath::forRow(0, 0))) << mailboxUnderFinger(notices->tableView());
+  ASSERT_TRUE(driver.tapRow(notices->tableView(), kit::IndexPath::forRow(0, 0))) << kit::testing::underFinger(notices->tableView());
   auto notice = std::dynamic_pointer_cast<NotificationDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->dataMarkId(), "41");
   EXPECT_EQ(notice->smsMessageType(), "10");
   navigation->popViewController(false);
   settle();
-  ASSERT_TRUE(driver.tap(notices->m_rightBtn)) << mailboxUnderFinger(notices->m_rightBtn);
+  ASSERT_TRUE(driver.tap(notices->m_rightBtn)) << kit::testing::underFinger(notices->m_rightBtn);
   EXPECT_TRUE(std::dynamic_pointer_cast<SendNotificationViewController>(navigation->topViewController()));
 
   auto comments = std::make_shared<CommentListViewController>();
@@ -172,7 +162,7 @@ TEST_F(MailboxScreensTest, EachMailboxHasItsKindsTitleDetailAndComposer) {
   EXPECT_EQ(comments->title(), "点评");
   comments->homeworkListArr = {row("42", "3")};
   comments->tableView()->reloadData();
-  ASSERT_TRUE(driver.tapRow(comments->tableView(), kit::IndexPath::forRow(0, 0))) << mailboxUnderFinger(comments->tableView());
+  ASSERT_TRUE(driver.tapRow(comments->tableView(), kit::IndexPath::forRow(0, 0))) << kit::testing::underFinger(comments->tableView());
   auto comment = std::dynamic_pointer_cast<CommentDetailInfoViewController>(navigation->topViewController());
   ASSERT_TRUE(comment);
   EXPECT_EQ(comment->title(), "点评详情");
@@ -187,13 +177,13 @@ TEST_F(MailboxScreensTest, EachMailboxHasItsKindsTitleDetailAndComposer) {
   EXPECT_EQ(office->bottomView()->frame(), kit::Rect(0, screen.height() - 50, screen.width(), 50));
   office->homeworkListArr = {row("43", "1")};
   office->tableView()->reloadData();
-  ASSERT_TRUE(driver.tapRow(office->tableView(), kit::IndexPath::forRow(0, 0))) << mailboxUnderFinger(office->tableView());
+  ASSERT_TRUE(driver.tapRow(office->tableView(), kit::IndexPath::forRow(0, 0))) << kit::testing::underFinger(office->tableView());
   auto sentDetail = std::dynamic_pointer_cast<OfficeMessageDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(sentDetail);
   EXPECT_FALSE(sentDetail->isShowBottomView());
   navigation->popViewController(false);
   settle();
-  ASSERT_TRUE(driver.tap(office->m_rightBtn)) << mailboxUnderFinger(office->m_rightBtn);
+  ASSERT_TRUE(driver.tap(office->m_rightBtn)) << kit::testing::underFinger(office->m_rightBtn);
   auto composer = std::dynamic_pointer_cast<SendOfficeMessageViewController>(navigation->topViewController());
   ASSERT_TRUE(composer);
   EXPECT_TRUE(composer->isShowRecipientList);
@@ -202,15 +192,15 @@ TEST_F(MailboxScreensTest, EachMailboxHasItsKindsTitleDetailAndComposer) {
 TEST_F(MailboxScreensTest, TheComposersHistoryOpensTheirMailboxes) {
   auto notice = std::make_shared<SendNotificationViewController>();
   auto navigation = show(notice);
-  ASSERT_TRUE(driver.tap(notice->m_rightBtn)) << mailboxUnderFinger(notice->m_rightBtn);
+  ASSERT_TRUE(driver.tap(notice->m_rightBtn)) << kit::testing::underFinger(notice->m_rightBtn);
   EXPECT_TRUE(std::dynamic_pointer_cast<NotificationListViewController>(navigation->topViewController()));
   auto comment = std::make_shared<SendCommentViewController>();
   navigation = show(comment);
-  ASSERT_TRUE(driver.tap(comment->m_rightBtn)) << mailboxUnderFinger(comment->m_rightBtn);
+  ASSERT_TRUE(driver.tap(comment->m_rightBtn)) << kit::testing::underFinger(comment->m_rightBtn);
   EXPECT_TRUE(std::dynamic_pointer_cast<CommentListViewController>(navigation->topViewController()));
   auto officeComposer = std::make_shared<SendOfficeMessageViewController>();
   navigation = show(officeComposer);
-  ASSERT_TRUE(driver.tap(officeComposer->m_rightBtn)) << mailboxUnderFinger(officeComposer->m_rightBtn);
+  ASSERT_TRUE(driver.tap(officeComposer->m_rightBtn)) << kit::testing::underFinger(officeComposer->m_rightBtn);
   EXPECT_TRUE(std::dynamic_pointer_cast<OfficeMessageListViewController>(navigation->topViewController()));
 }
 
@@ -240,9 +230,9 @@ TEST_F(MailboxScreensTest, DetailTablesBeforeAndAfterTheAnswer) {
   auto header = std::dynamic_pointer_cast<CommentDetailTableViewCell>(
       table.cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
   ASSERT_TRUE(header);
-  ASSERT_TRUE(driver.tap(header->spreadLinkmanBtn())) << mailboxUnderFinger(header->spreadLinkmanBtn());
+  ASSERT_TRUE(driver.tap(header->spreadLinkmanBtn())) << kit::testing::underFinger(header->spreadLinkmanBtn());
   EXPECT_FALSE(homework->spreadView()->isHidden());
-  ASSERT_TRUE(driver.tap(homework->spreadView()->packUpBtn())) << mailboxUnderFinger(homework->spreadView()->packUpBtn());
+  ASSERT_TRUE(driver.tap(homework->spreadView()->packUpBtn())) << kit::testing::underFinger(homework->spreadView()->packUpBtn());
   EXPECT_TRUE(homework->spreadView()->isHidden());
 
   data["presendTime"] = "2026-12-20 08:00";
@@ -251,7 +241,7 @@ TEST_F(MailboxScreensTest, DetailTablesBeforeAndAfterTheAnswer) {
   EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath::forRow(0, 0)), 90);
 
   // A picture row opens the viewer over every picture at its index.
-  ASSERT_TRUE(driver.tapRow(homework->tableView(), kit::IndexPath::forRow(1, 4))) << mailboxUnderFinger(homework->tableView());
+  ASSERT_TRUE(driver.tapRow(homework->tableView(), kit::IndexPath::forRow(1, 4))) << kit::testing::underFinger(homework->tableView());
   auto viewer =
       std::dynamic_pointer_cast<DetailImageViewController>(window->rootViewController()->presentedViewController());
   ASSERT_TRUE(viewer);
@@ -302,7 +292,7 @@ TEST_F(MailboxScreensTest, TheOfficeCallTakesOnlyPlainNumbersOnAPhone) {
     const kit::Json answer = {{"ret", 0}, {"data", {{"sendPhone", c.phone}, {"sendName", "赵老师"}}}};
     office->parseHomeworkDetailData(&answer);
     const std::size_t opened = app.openedURLs().size();
-    ASSERT_TRUE(driver.tap(office->bottomView()->callPhoneBtn())) << mailboxUnderFinger(office->bottomView()->callPhoneBtn());
+    ASSERT_TRUE(driver.tap(office->bottomView()->callPhoneBtn())) << kit::testing::underFinger(office->bottomView()->callPhoneBtn());
     EXPECT_EQ(app.openedURLs().size(), opened + (c.calls ? 1 : 0));
     if (c.calls) {
       EXPECT_EQ(app.openedURLs().back(), std::string("tel://") + c.phone);
@@ -376,7 +366,7 @@ TEST_F(MailboxScreensTest, TheParentMailboxesOpenTheirDetailsAndGoBack) {
     EXPECT_EQ(box->tableView()->frame().origin.y, 104);
     box->homeworkListArr = {row("51", c.kinds[0] == '3' ? "3" : "10")};
     box->tableView()->reloadData();
-    ASSERT_TRUE(driver.tapRow(box->tableView(), kit::IndexPath::forRow(0, 0))) << mailboxUnderFinger(box->tableView());
+    ASSERT_TRUE(driver.tapRow(box->tableView(), kit::IndexPath::forRow(0, 0))) << kit::testing::underFinger(box->tableView());
     auto detail = std::dynamic_pointer_cast<PNotificationDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(detail) << c.kinds;
     EXPECT_EQ(detail->dataMarkId(), "51");
@@ -401,20 +391,20 @@ TEST_F(MailboxScreensTest, TheParentMailboxesOpenTheirDetailsAndGoBack) {
   EXPECT_EQ(homework->pageSize, "10");
   homework->homeworkListArr = {row("52", "14")};
   homework->tableView()->reloadData();
-  ASSERT_TRUE(driver.tapRow(homework->tableView(), kit::IndexPath::forRow(0, 0))) << mailboxUnderFinger(homework->tableView());
+  ASSERT_TRUE(driver.tapRow(homework->tableView(), kit::IndexPath::forRow(0, 0))) << kit::testing::underFinger(homework->tableView());
   auto detail = std::dynamic_pointer_cast<PHomeworkDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->dataMarkId(), "52");
   EXPECT_EQ(detail->title(), "作业详情");
   navigation->popViewController(false);
   settle();
-  ASSERT_TRUE(driver.tap(homework->backBtn())) << mailboxUnderFinger(homework->backBtn());
+  ASSERT_TRUE(driver.tap(homework->backBtn())) << kit::testing::underFinger(homework->backBtn());
   driver.advance(kit::ViewController::kTransitionDuration);
   EXPECT_EQ(navigation->topViewController(), middle);
   navigation->pushViewController(homework, false);
   settle();
   homework->setParentVc(root);
-  ASSERT_TRUE(driver.tap(homework->backBtn())) << mailboxUnderFinger(homework->backBtn());
+  ASSERT_TRUE(driver.tap(homework->backBtn())) << kit::testing::underFinger(homework->backBtn());
   driver.advance(kit::ViewController::kTransitionDuration);
   EXPECT_EQ(navigation->topViewController(), root);
 
@@ -426,9 +416,9 @@ TEST_F(MailboxScreensTest, TheParentMailboxesOpenTheirDetailsAndGoBack) {
   EXPECT_EQ(scores->pageSize, "20");
   scores->homeworkListArr = {row("53", "4")};
   scores->tableView()->reloadData();
-  ASSERT_TRUE(driver.tapRow(scores->tableView(), kit::IndexPath::forRow(0, 0))) << mailboxUnderFinger(scores->tableView());
+  ASSERT_TRUE(driver.tapRow(scores->tableView(), kit::IndexPath::forRow(0, 0))) << kit::testing::underFinger(scores->tableView());
   EXPECT_EQ(scores->opened, std::vector<std::string>{"53"});
-  ASSERT_TRUE(driver.tap(scores->backBtn())) << mailboxUnderFinger(scores->backBtn());
+  ASSERT_TRUE(driver.tap(scores->backBtn())) << kit::testing::underFinger(scores->backBtn());
   EXPECT_EQ(scores->backs, 1);
   kit::UserDefaults::standard().setString("KEY_CURRENT_USER_TYPE_mailbox-unit", "1");
 }
@@ -452,8 +442,8 @@ TEST_F(MailboxScreensTest, TheParentDetailsBarsRowsAndActions) {
   // Before the answer: reply, call and vote do nothing.
   kit::Application& app = kit::Application::shared();
   const std::size_t opened = app.openedURLs().size();
-  ASSERT_TRUE(driver.tap(notice->bottomView()->replyBtn())) << mailboxUnderFinger(notice->bottomView()->replyBtn());
-  ASSERT_TRUE(driver.tap(notice->bottomView()->callPhoneBtn())) << mailboxUnderFinger(notice->bottomView()->callPhoneBtn());
+  ASSERT_TRUE(driver.tap(notice->bottomView()->replyBtn())) << kit::testing::underFinger(notice->bottomView()->replyBtn());
+  ASSERT_TRUE(driver.tap(notice->bottomView()->callPhoneBtn())) << kit::testing::underFinger(notice->bottomView()->callPhoneBtn());
   EXPECT_FALSE(driver.tap(notice->joinVoteView()->joinVoteBtn()));  // the vote bar is not shown
   EXPECT_EQ(navigation->topViewController(), notice);
   EXPECT_EQ(app.openedURLs().size(), opened);
@@ -506,7 +496,7 @@ TEST_F(MailboxScreensTest, TheParentDetailsBarsRowsAndActions) {
     const kit::Json answer = {{"ret", 0}, {"data", {{"sendPhone", c.phone}, {"sendUserId", "7"}}}};
     homework->parseDetailData(answer);
     const std::size_t before = app.openedURLs().size();
-    ASSERT_TRUE(driver.tap(homework->bottomView()->callPhoneBtn())) << mailboxUnderFinger(homework->bottomView()->callPhoneBtn());
+    ASSERT_TRUE(driver.tap(homework->bottomView()->callPhoneBtn())) << kit::testing::underFinger(homework->bottomView()->callPhoneBtn());
     EXPECT_EQ(app.openedURLs().size(), before + (c.calls ? 1 : 0));
     if (c.calls) {
       EXPECT_EQ(app.openedURLs().back(), std::string("tel://") + c.phone);
