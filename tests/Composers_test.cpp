@@ -181,6 +181,20 @@ class ComposerTest : public PlatformCommandsTest {
     driver.advance(0.5);
   }
 
+  // "模板", then the row of the chooser's list that holds `text` (the list loaded first).
+  void pickTemplate(const HomeworkViewController& composer, const std::string& text) {
+    tapBar(composer, "模板");
+    auto chooser = std::dynamic_pointer_cast<ChooseModeViewController>(navigation->topViewController());
+    ASSERT_TRUE(chooser);
+    ASSERT_TRUE(driver.runUntil([&] { return !chooser->templateListArr.empty(); }, 10.0));
+    int row = -1;
+    for (std::size_t i = 0; i < chooser->templateListArr.size(); ++i) {
+      if (chooser->templateListArr[i].templateText == text) row = static_cast<int>(i);
+    }
+    ASSERT_GE(row, 0) << text;
+    ASSERT_TRUE(driver.tapRow(chooser->tableView(), kit::IndexPath{0, row}));
+  }
+
   // The camera sees `picture`: its shutter takes it.
   static void cameraSees(int width, int height) {
     const std::string file = kit::paths::join(kit::paths::tmp(), "composer-camera.jpg");
@@ -424,16 +438,7 @@ TEST_F(ComposerTest, AHomeworkWrittenWithTheDriverGoesOutInOrderAndTheNextFormKe
   EXPECT_EQ(composer->subjectId, "1");
 
   // Text: the saved template from the chooser.
-  tapBar(*composer, "模板");
-  auto chooser = std::dynamic_pointer_cast<ChooseModeViewController>(navigation->topViewController());
-  ASSERT_TRUE(chooser);
-  ASSERT_TRUE(driver.runUntil([&] { return !chooser->templateListArr.empty(); }, 10.0));
-  int row = -1;
-  for (std::size_t i = 0; i < chooser->templateListArr.size(); ++i) {
-    if (chooser->templateListArr[i].templateText == text) row = static_cast<int>(i);
-  }
-  ASSERT_GE(row, 0);
-  ASSERT_TRUE(driver.tapRow(chooser->tableView(), kit::IndexPath{0, row}));
+  ASSERT_NO_FATAL_FAILURE(pickTemplate(*composer, text));
   EXPECT_EQ(composer->homeworkContentStr, text);
 
   // Two album photos, told apart by their sizes.
@@ -870,7 +875,7 @@ TEST_F(ComposerTest, EveryComposerShowsItsBackArrowAndATapOnItLeaves) {
     const kit::Point middle = back->convertPoint({arrow.midX(), arrow.midY()}, window.get());
     EXPECT_GT(middle.y, 20);
     EXPECT_LT(middle.y, 64);
-    ASSERT_TRUE(window->sendTap(middle));
+    ASSERT_TRUE(driver.tapAt(back, kit::Point{arrow.midX(), arrow.midY()}));
     driver.advance(1.0);
     EXPECT_EQ(navigation->topViewController(), root);
     composer.reset();
@@ -886,9 +891,15 @@ TEST_F(ComposerTest, TheReturnKeyRestoresTheViewAfterAnotherScreenWasShown) {
   ASSERT_TRUE(driver.tap(chooser->backBtn()));
   driver.advance(0.5);
   ASSERT_EQ(navigation->topViewController(), composer);
-  kit::Rect frame = composer->view()->frame();
-  composer->view()->setFrame(kit::Rect(frame.x(), -100, frame.width(), frame.height()));
-  kit::NotificationCenter::defaultCenter().post(HomeworkViewController::kRestoreNotification);
+  // A text long enough to leave the form little room lifts the screen.
+  auto content = formRow(*composer, 2)->homeworkContent();
+  ASSERT_TRUE(driver.tap(content));
+  ASSERT_TRUE(content->isFirstResponder());
+  for (int line = 0; line < 12 && composer->view()->frame().y() == 0; ++line)
+    ASSERT_TRUE(driver.typeText(content, "今天的作业：朗读课文三遍，抄写生字两行。"));
+  ASSERT_EQ(composer->view()->frame().y(), -100);
+  ASSERT_TRUE(driver.typeText(content, "\n"));
+  EXPECT_FALSE(content->isFirstResponder());
   EXPECT_EQ(composer->view()->frame().y(), 0);
 }
 
@@ -1432,16 +1443,44 @@ TEST_F(ComposerTest, RowHeightsFollowTheTextAndTheRecipientsLine) {
   EXPECT_EQ(table.rectForRowAtIndexPath(kit::IndexPath{0, 4}).height(),
             std::max(140.0, table.frame().height() - spare - 162 - 100));
 
-  // A long recipients line: its height + 10 here, + 20 in the notice.
-  std::string many;
-  for (int i = 0; i < 40; ++i) many += "三年级" + std::to_string(i) + "班,";
-  homework->recipientPerson = many;
+  // A long recipients line, five parents ticked one by one: its height + 10 here,
+  // + 20 in the notice.
+  platform.registerCommand(standin::Service::Terminal, "getHomeSchoolGroupInfo", [](const standin::CommandRequest&) {
+    kit::Json members = kit::Json::array();
+    for (int i = 1; i <= 5; ++i) {
+      const std::string id = std::to_string(40 + i);
+      members.push_back(
+          {{"id", id}, {"name", "三年级一班学生家长" + id}, {"tel", "139" + id}, {"head_image", ""}});
+    }
+    return standin::Reply(kit::Json{
+        {"ret", 0},
+        {"msg", "成功"},
+        {"groupList", kit::Json::array({{{"group_id", "3"},
+                                         {"group_name", "三年级一班"},
+                                         {"group_members_count", "5"},
+                                         {"group_members", std::move(members)},
+                                         {"group_type", "1"}}})}});
+  });
+  auto tickEveryParent = [&](HomeworkViewController& composer) {
+    auto picker = openRecipients(composer);
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(picker->_friendsData->size(), 1u);
+    for (int person = 0; person < 5; ++person) ASSERT_NO_FATAL_FAILURE(tickRecipient(*picker, 0, person));
+    recipientsDone(*picker);
+    ASSERT_EQ(navigation->topViewController().get(), &composer);
+  };
+  ASSERT_NO_FATAL_FAILURE(tickEveryParent(*homework));
+  const std::string many = homework->recipientPerson;
+  EXPECT_EQ(std::count(many.begin(), many.end(), ','), 4) << many;
   const double lineHeight = HomeworkTableViewCell::getStringheight(kit::Font::system(14), many).height;
   ASSERT_GT(lineHeight, 40);
-  EXPECT_EQ(homework->heightForRowAtIndexPath(table, kit::IndexPath{0, 0}), lineHeight + 10);
+  window->layoutPass();
+  EXPECT_EQ(table.rectForRowAtIndexPath(kit::IndexPath{0, 0}).height(), lineHeight + 10);
   auto notice = open<SendNotificationViewController>();
-  notice->recipientPerson = many;
-  EXPECT_EQ(notice->heightForRowAtIndexPath(*notice->homeworkTableView, kit::IndexPath{0, 0}), lineHeight + 20);
+  ASSERT_NO_FATAL_FAILURE(tickEveryParent(*notice));
+  EXPECT_EQ(notice->recipientPerson, many);
+  window->layoutPass();
+  EXPECT_EQ(notice->homeworkTableView->rectForRowAtIndexPath(kit::IndexPath{0, 0}).height(), lineHeight + 20);
 
   // A tall template from the list grows the text row; one from the search does not.
   std::string tall;
@@ -1468,16 +1507,7 @@ TEST_F(ComposerTest, RowHeightsFollowTheTextAndTheRecipientsLine) {
   EXPECT_EQ(homework->homeworkContentHeight, 162);
   EXPECT_EQ(homework->homeworkContentStr, tall);
   // From the chooser's list.
-  tapBar(*homework, "模板");
-  chooser = std::dynamic_pointer_cast<ChooseModeViewController>(navigation->topViewController());
-  ASSERT_TRUE(chooser);
-  ASSERT_TRUE(driver.runUntil([&] { return !chooser->templateListArr.empty(); }, 10.0));
-  int row = -1;
-  for (std::size_t i = 0; i < chooser->templateListArr.size(); ++i) {
-    if (chooser->templateListArr[i].templateText == tall) row = static_cast<int>(i);
-  }
-  ASSERT_GE(row, 0);
-  ASSERT_TRUE(driver.tapRow(chooser->tableView(), kit::IndexPath{0, row}));
+  ASSERT_NO_FATAL_FAILURE(pickTemplate(*homework, tall));
   driver.advance(0.5);
   ASSERT_EQ(navigation->topViewController(), homework);
   const double tallHeight = kit::measureText(tall, kit::Font::system(18), 320).height;

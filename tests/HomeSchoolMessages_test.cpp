@@ -13,6 +13,7 @@
 #include <typeinfo>
 
 #include "kit/testing/RequestsInFlight.h"
+#include "kit/testing/UnderFinger.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/AlertView.h"
 #include "kit/audio/WavFile.h"
@@ -137,18 +138,8 @@ std::shared_ptr<kit::TableViewCell> hsmShowRow(kit::UIDriver& driver, const std:
   return nullptr;
 }
 
-// What a finger on the middle of `view` lands on, for a failed tap's message.
-std::string hsmUnderFinger(const std::shared_ptr<kit::View>& view) {
-  auto w = view ? view->window() : nullptr;
-  if (!w) return "no window";
-  auto hit = w->hitTest(view->convertToWindow({view->bounds().midX(), view->bounds().midY()}));
-  std::string chain;
-  for (auto v = hit; v; v = v->superview()) chain += std::string(typeid(*v).name()) + " < ";
-  return chain;
-}
-
-// The same for row `ip` of `table`: where a finger on its middle lands, and the
-// shown cell's place.
+// Where a finger on the middle of row `ip` of `table` lands, and the shown cell's
+// place, for a failed tap's message.
 std::string hsmUnderFinger(const std::shared_ptr<kit::TableView>& table, const kit::IndexPath& ip) {
   auto w = table ? table->window() : nullptr;
   if (!w) return "no window";
@@ -269,10 +260,10 @@ class HomeSchoolMessagesTest : public CommandTableTest {
       ASSERT_TRUE(driver.tapRow(list->tableView(), ip)) << hsmUnderFinger(list->tableView(), ip);
       auto cell = std::dynamic_pointer_cast<ReadAndReplyStateTableViewCell>(hsmShowRow(driver, list->tableView(), ip));
       ASSERT_TRUE(cell);
-      ASSERT_TRUE(driver.tap(cell->callPhoneBtn())) << hsmUnderFinger(cell->callPhoneBtn());
+      ASSERT_TRUE(driver.tap(cell->callPhoneBtn())) << kit::testing::underFinger(cell->callPhoneBtn());
       driver.tapAlertButton("取消");
       driver.advance(1.5);  // a refusal's tip goes
-      ASSERT_TRUE(driver.tap(cell->sendSMSBtn())) << hsmUnderFinger(cell->sendSMSBtn());
+      ASSERT_TRUE(driver.tap(cell->sendSMSBtn())) << kit::testing::underFinger(cell->sendSMSBtn());
       driver.advance(1.5);
     }
   }
@@ -660,14 +651,14 @@ TEST_F(HomeSchoolMessagesTest, TheStateListsShowChannelsRepliesAndCallOnlyPhoneN
   auto strip = std::dynamic_pointer_cast<ReadAndReplyStateTableViewCell>(
       hsmShowRow(driver, replies->tableView(), kit::IndexPath::forRow(0, 0)));
   ASSERT_TRUE(strip);
-  ASSERT_TRUE(driver.tap(strip->callPhoneBtn())) << hsmUnderFinger(strip->callPhoneBtn());
+  ASSERT_TRUE(driver.tap(strip->callPhoneBtn())) << kit::testing::underFinger(strip->callPhoneBtn());
   ASSERT_EQ(kit::Application::shared().openedURLs().size(), opened + 1);
   EXPECT_EQ(kit::Application::shared().openedURLs().back(), "tel://" + phone);
   // The call sheet asks first, with the number.
   ASSERT_EQ(kit::AlertView::visibleAlerts().size(), 1U);
   EXPECT_EQ(kit::AlertView::visibleAlerts()[0]->title(), phone);
   EXPECT_TRUE(driver.tapAlertButton("取消"));
-  ASSERT_TRUE(driver.tap(strip->sendSMSBtn())) << hsmUnderFinger(strip->sendSMSBtn());
+  ASSERT_TRUE(driver.tap(strip->sendSMSBtn())) << kit::testing::underFinger(strip->sendSMSBtn());
   auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(replies->presentedViewController());
   ASSERT_TRUE(composer);
   EXPECT_EQ(composer->recipients(), std::vector<std::string>{phone});
@@ -720,7 +711,7 @@ TEST_F(HomeSchoolMessagesTest, TheReplyListTextsAFamilyInABlackTintedComposer) {
   driver.settle();
   auto strip = driver.findByText("发消息");
   ASSERT_TRUE(strip);
-  ASSERT_TRUE(driver.tap(strip)) << hsmUnderFinger(strip);
+  ASSERT_TRUE(driver.tap(strip)) << kit::testing::underFinger(strip);
   driver.advance(kit::ViewController::kTransitionDuration);
   auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(replies->presentedViewController());
   ASSERT_TRUE(composer);
@@ -731,7 +722,7 @@ TEST_F(HomeSchoolMessagesTest, TheReplyListTextsAFamilyInABlackTintedComposer) {
   ASSERT_TRUE(shown) << "drawn";
   EXPECT_TRUE(shown == cancel || shown->isDescendantOf(cancel.get()));
   EXPECT_EQ(cancel->titleColor(), kit::Color::black());
-  ASSERT_TRUE(driver.tap(cancel)) << hsmUnderFinger(cancel);
+  ASSERT_TRUE(driver.tap(cancel)) << kit::testing::underFinger(cancel);
   driver.advance(kit::ViewController::kTransitionDuration);
   EXPECT_FALSE(replies->presentedViewController());
   window->setRootViewController(nullptr);
@@ -979,7 +970,7 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   // Back to the detail by the list's back button, once its loads are over.
   ASSERT_TRUE(kit::testing::settleRequestsInFlight());
   driver.advance(1.0);
-  ASSERT_TRUE(driver.tap(delivery->backBtn())) << hsmUnderFinger(delivery->backBtn());
+  ASSERT_TRUE(driver.tap(delivery->backBtn())) << kit::testing::underFinger(delivery->backBtn());
   driver.advance(kit::ViewController::kTransitionDuration);
 
   // "回复": who replied; texting and calling only plain phone numbers.
@@ -1012,16 +1003,16 @@ TEST_F(TeacherMailboxTest, ANoticeFromMailboxToDetailToTheStateLists) {
   auto parentCell = std::dynamic_pointer_cast<ReadAndReplyStateTableViewCell>(
       hsmShowRow(driver, replyList->tableView(), kit::IndexPath::forRow(parentRow, 0)));
   ASSERT_TRUE(parentCell);
-  ASSERT_TRUE(driver.tap(parentCell->callPhoneBtn())) << hsmUnderFinger(parentCell->callPhoneBtn());
+  ASSERT_TRUE(driver.tap(parentCell->callPhoneBtn())) << kit::testing::underFinger(parentCell->callPhoneBtn());
   EXPECT_EQ(kit::Application::shared().openedURLs().back(), "tel://" + parentPhone);
   ASSERT_TRUE(driver.tapAlertButton("取消"));
-  ASSERT_TRUE(driver.tap(parentCell->sendSMSBtn())) << hsmUnderFinger(parentCell->sendSMSBtn());
+  ASSERT_TRUE(driver.tap(parentCell->sendSMSBtn())) << kit::testing::underFinger(parentCell->sendSMSBtn());
   // The composer is presented by the navigation controller that holds the list.
   auto composer = std::dynamic_pointer_cast<kit::MessageComposeViewController>(navigation->presentedViewController());
   ASSERT_TRUE(composer);
   EXPECT_EQ(composer->recipients(), std::vector<std::string>{parentPhone});
   driver.advance(kit::ViewController::kTransitionDuration);
-  ASSERT_TRUE(driver.tap(composer->cancelButton())) << hsmUnderFinger(composer->cancelButton());
+  ASSERT_TRUE(driver.tap(composer->cancelButton())) << kit::testing::underFinger(composer->cancelButton());
   driver.advance(kit::ViewController::kTransitionDuration);
   ASSERT_FALSE(navigation->presentedViewController());
   // A reply list whose family's number is no phone number: its buttons call and text
@@ -1128,10 +1119,10 @@ TEST_F(TeacherMailboxTest, AnAnswerForAMonthLeftSinceChangesNoRows) {
   platform.holdRequests([lastMonth](const standin::ReceivedRequest& r) {
     return r.command == "getMessageList" && r.field("time") == lastMonth;
   });
-  ASSERT_TRUE(driver.tap(mailbox->changeMonthView->previousMonthBtn())) << hsmUnderFinger(mailbox->changeMonthView->previousMonthBtn());
+  ASSERT_TRUE(driver.tap(mailbox->changeMonthView->previousMonthBtn())) << kit::testing::underFinger(mailbox->changeMonthView->previousMonthBtn());
   ASSERT_TRUE(platform.waitForHeld(1));
   driver.advance(1.0);  // its waiting view goes by itself
-  ASSERT_TRUE(driver.tap(mailbox->changeMonthView->nextMonthBtn())) << hsmUnderFinger(mailbox->changeMonthView->nextMonthBtn());
+  ASSERT_TRUE(driver.tap(mailbox->changeMonthView->nextMonthBtn())) << kit::testing::underFinger(mailbox->changeMonthView->nextMonthBtn());
   ASSERT_TRUE(waitLoads(*mailbox, 2));
   ASSERT_GE(rowOf(mailbox->homeworkListArr, text), 0);
   platform.holdRequests({});
@@ -1155,7 +1146,7 @@ TEST_F(TeacherMailboxTest, TheOfficeMailboxSwitchesBoxesAndAReceivedMessageIsAns
   auto navigation = show(mailbox);
   ASSERT_TRUE(waitLoads(*mailbox, 1));
   EXPECT_EQ(rowOf(mailbox->homeworkListArr, office.content), -1);  // the sent box first
-  ASSERT_TRUE(driver.tap(mailbox->bottomView()->callPhoneBtn())) << hsmUnderFinger(mailbox->bottomView()->callPhoneBtn());
+  ASSERT_TRUE(driver.tap(mailbox->bottomView()->callPhoneBtn())) << kit::testing::underFinger(mailbox->bottomView()->callPhoneBtn());
   ASSERT_TRUE(waitLoads(*mailbox, 2));
   EXPECT_TRUE(mailbox->bottomView()->callPhoneBtn()->isSelected());
   const int row = rowOf(mailbox->homeworkListArr, office.content);
@@ -1176,7 +1167,7 @@ TEST_F(TeacherMailboxTest, TheOfficeMailboxSwitchesBoxesAndAReceivedMessageIsAns
       detail->cellForRowAtIndexPath(*detail->tableView(), kit::IndexPath::forRow(0, 0)));
   EXPECT_EQ(header->sendPersonLabel()->text(), "发件人:赵老师");
   EXPECT_EQ(detail->bottomView()->replyBtn()->title(), "回复");
-  ASSERT_TRUE(driver.tap(detail->bottomView()->replyBtn())) << hsmUnderFinger(detail->bottomView()->replyBtn());
+  ASSERT_TRUE(driver.tap(detail->bottomView()->replyBtn())) << kit::testing::underFinger(detail->bottomView()->replyBtn());
   auto composer = std::dynamic_pointer_cast<SendOfficeMessageViewController>(navigation->topViewController());
   ASSERT_TRUE(composer);
   EXPECT_EQ(composer->userIdsStr, zhao);
@@ -1188,7 +1179,7 @@ TEST_F(TeacherMailboxTest, TheOfficeMailboxSwitchesBoxesAndAReceivedMessageIsAns
   driver.advance(kit::ViewController::kTransitionDuration);  // the push ends first
   navigation->popViewController(false);
 
-  ASSERT_TRUE(driver.tap(mailbox->bottomView()->replyBtn())) << hsmUnderFinger(mailbox->bottomView()->replyBtn());
+  ASSERT_TRUE(driver.tap(mailbox->bottomView()->replyBtn())) << kit::testing::underFinger(mailbox->bottomView()->replyBtn());
   ASSERT_TRUE(waitLoads(*mailbox, 3));
   EXPECT_TRUE(mailbox->bottomView()->replyBtn()->isSelected());
   EXPECT_EQ(rowOf(mailbox->homeworkListArr, office.content), -1);
@@ -1354,7 +1345,7 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
       hsmShowRow(driver, homework->tableView(), kit::IndexPath::forRow(2, 0)));
   ASSERT_TRUE(grid);
   ASSERT_EQ(grid->gridTiles().size(), 2U);
-  ASSERT_TRUE(driver.tap(grid->gridTiles()[1])) << hsmUnderFinger(grid->gridTiles()[1]);
+  ASSERT_TRUE(driver.tap(grid->gridTiles()[1])) << kit::testing::underFinger(grid->gridTiles()[1]);
   auto viewer = std::dynamic_pointer_cast<DetailImageViewController>(navigation->presentedViewController());
   ASSERT_TRUE(viewer);
   EXPECT_EQ(viewer->imageIndexNumber(), 1);
@@ -1363,7 +1354,7 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   // Reply: marked replied (the teacher's reply list turns from "未回" to "已回"), and
   // the chat with the teacher under the bridge's id.
   EXPECT_EQ(teacherReplyState(homeworkId), "未回");
-  ASSERT_TRUE(driver.tap(homework->bottomView()->replyBtn())) << hsmUnderFinger(homework->bottomView()->replyBtn());
+  ASSERT_TRUE(driver.tap(homework->bottomView()->replyBtn())) << kit::testing::underFinger(homework->bottomView()->replyBtn());
   auto chat = std::dynamic_pointer_cast<ChatMainViewController>(navigation->topViewController());
   ASSERT_TRUE(chat);
   const std::string chatId = ADTChatMessage::chatIdForUser(teacher);
@@ -1395,17 +1386,17 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   EXPECT_TRUE(notice->voteIsOpen());
   EXPECT_FALSE(notice->joinVoteView()->isHidden());
   EXPECT_EQ(notice->tableView()->frame().size.height, screen.height() - 164);
-  ASSERT_TRUE(driver.tap(notice->joinVoteView()->joinVoteBtn())) << hsmUnderFinger(notice->joinVoteView()->joinVoteBtn());
+  ASSERT_TRUE(driver.tap(notice->joinVoteView()->joinVoteBtn())) << kit::testing::underFinger(notice->joinVoteView()->joinVoteBtn());
   auto vote = std::dynamic_pointer_cast<ParentVoteViewController>(navigation->topViewController());
   ASSERT_TRUE(vote);
   EXPECT_EQ(vote->messageId(), noticeId);
   ASSERT_EQ(vote->voteOptionArr().size(), 2U);
   ASSERT_TRUE(driver.tapRow(vote->tableView(), kit::IndexPath::forRow(1, 0))) << hsmUnderFinger(vote->tableView(), kit::IndexPath::forRow(1, 0));
-  ASSERT_TRUE(driver.tap(vote->submitBrn())) << hsmUnderFinger(vote->submitBrn());
+  ASSERT_TRUE(driver.tap(vote->submitBrn())) << kit::testing::underFinger(vote->submitBrn());
   ASSERT_TRUE(kit::RunLoop::main().runUntil(
       [&] { return std::dynamic_pointer_cast<ParentVoteResultViewController>(navigation->topViewController()) != nullptr; },
       10.0));
-  ASSERT_TRUE(driver.tap(std::dynamic_pointer_cast<ParentVoteResultViewController>(navigation->topViewController())->thankBackBtn)) << hsmUnderFinger(std::dynamic_pointer_cast<ParentVoteResultViewController>(navigation->topViewController())->thankBackBtn);
+  ASSERT_TRUE(driver.tap(std::dynamic_pointer_cast<ParentVoteResultViewController>(navigation->topViewController())->thankBackBtn)) << kit::testing::underFinger(std::dynamic_pointer_cast<ParentVoteResultViewController>(navigation->topViewController())->thankBackBtn);
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return navigation->topViewController() == notice; }, 10.0));
   EXPECT_EQ(lastReceived("sendVote")->field("studentid"), sunXiaohong);
   const int detailsBefore = received("getMessageDetail", noticeId);
@@ -1418,7 +1409,7 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
 
   // Reply from the notice: the same conversation as from the homework.
   driver.advance(1.0);  // the waiting view of the detail asked again goes
-  ASSERT_TRUE(driver.tap(notice->bottomView()->replyBtn())) << hsmUnderFinger(notice->bottomView()->replyBtn());
+  ASSERT_TRUE(driver.tap(notice->bottomView()->replyBtn())) << kit::testing::underFinger(notice->bottomView()->replyBtn());
   chat = std::dynamic_pointer_cast<ChatMainViewController>(navigation->topViewController());
   ASSERT_TRUE(chat);
   EXPECT_EQ(chat->message().m_chatId, chatId);
@@ -1433,7 +1424,7 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   driver.advance(1.0);
   const kit::Json nobody = {{"ret", 0}, {"data", {{"sendUserId", "0"}, {"sendName", "系统"}}}};
   notice->parseDetailData(nobody);
-  ASSERT_TRUE(driver.tap(notice->bottomView()->replyBtn())) << hsmUnderFinger(notice->bottomView()->replyBtn());
+  ASSERT_TRUE(driver.tap(notice->bottomView()->replyBtn())) << kit::testing::underFinger(notice->bottomView()->replyBtn());
   ASSERT_EQ(kit::AlertView::visibleAlerts().size(), 1U);
   EXPECT_EQ(kit::AlertView::visibleAlerts()[0]->message(), "用户不存在");
   EXPECT_EQ(navigation->topViewController(), notice);

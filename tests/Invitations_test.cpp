@@ -23,9 +23,11 @@
 #include "classes/SendInvitationViewController.h"
 #include "contacts/FriendGroup.h"
 #include "contacts/HeadView.h"
+#include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/services/NetworkActivityIndicatorManager.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/testing/UnderFinger.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/MenuController.h"
 #include "kit/ui/NavigationController.h"
@@ -226,63 +228,98 @@ TEST_F(InvitationComposerTest, TheRowsAndTheEditingLayoutKeepTheTextInView) {
   auto& table = *composer->homeworkTableView;
   const double T = table.frame().height();
   const double P = (320 - 30) * 0.25 * 0.76;
-  auto height = [&](int row) { return composer->heightForRowAtIndexPath(table, kit::IndexPath{0, row}); };
+  auto height = [&](int row) {
+    window->layoutPass();
+    return table.rectForRowAtIndexPath(kit::IndexPath{0, row}).height();
+  };
   auto top = [&] { return composer->view()->frame().y(); };
-  EXPECT_EQ(composer->numberOfRowsInSection(table, 0), 5);
+  // Room left under the text while typing: T − P − C − 100; the screen goes up below 90.
+  auto room = [&] { return T - P - composer->homeworkContentHeight - 100; };
+  auto textView = [&]() -> std::shared_ptr<kit::TextView> {
+    window->layoutPass();
+    table.layoutSubviews();
+    auto row = std::dynamic_pointer_cast<HomeworkTableViewCell>(table.cellForRowAtIndexPath(kit::IndexPath{0, 2}));
+    return row ? std::static_pointer_cast<kit::TextView>(row->homeworkContent()) : nullptr;
+  };
+  ASSERT_EQ(table.numberOfRowsInSection(0), 5);
   EXPECT_EQ(height(0), 40);
   EXPECT_EQ(height(1), 0) << "no subject for invitations";
   EXPECT_EQ(height(2), 162);
   EXPECT_DOUBLE_EQ(height(4), std::max(140.0, T - P - 162 - 80));
 
-  struct Case {
-    const char* name;
-    double contentHeight;  // before the change
-    double newHeight;
-    bool paste;
-    double topAfter;
-  };
-  // Room left under the text while typing: T − P − C − 100, moved up below 90.
-  const double tall = T - P - 100 - 89;  // 1 point short of the room
-  const double roomy = T - P - 100 - 91;
-  const Case cases[] = {
-      {"typing, room left", 162, roomy, false, 0},
-      {"typing, too little room", 162, tall, false, -100},
-      {"a paste puts the screen back", tall, tall + 30, true, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    composer->homeworkContentHeight = c.contentHeight;
-    composer->restoreSelfViewFrame();
-    composer->reloadTable(c.newHeight, c.paste, kit::TextRange{3, 0});
-    EXPECT_EQ(composer->homeworkContentHeight, c.newHeight);
-    EXPECT_EQ(composer->textViewRange, (kit::TextRange{3, 0}));
-    EXPECT_EQ(top(), c.topAfter);
-    EXPECT_EQ(height(2), c.newHeight);
-  }
-  // The same height again changes nothing.
-  const kit::Rect frame = composer->view()->frame();
-  composer->view()->setFrame(kit::Rect(frame.x(), -37, frame.width(), frame.height()));
-  composer->reloadTable(composer->homeworkContentHeight, false, kit::TextRange{0, 0});
-  EXPECT_EQ(top(), -37);
+  // A finger on the short text starts typing where it is; a touch on the form's empty
+  // part ends it.
+  auto text = textView();
+  ASSERT_TRUE(text);
+  ASSERT_TRUE(composer->hiddenKeyboardBtn()->isHidden());
+  ASSERT_TRUE(driver.tap(text));
+  EXPECT_TRUE(text->isFirstResponder());
+  EXPECT_EQ(top(), 0);
+  EXPECT_FALSE(composer->hiddenKeyboardBtn()->isHidden());
+  ASSERT_TRUE(driver.tapEmptySpot(composer->homeworkTableView));
+  EXPECT_FALSE(text->isFirstResponder());
+  EXPECT_TRUE(composer->hiddenKeyboardBtn()->isHidden());
 
-  // Starting to type: the screen goes up 150 only when the text leaves too little room.
-  // A finger on the text starts it; a touch on the form's empty part ends it.
-  for (const auto& [contentHeight, expected] : {std::pair{162.0, 0.0}, std::pair{tall, -150.0}}) {
-    composer->homeworkContentHeight = contentHeight;
-    composer->restoreSelfViewFrame();
-    ASSERT_TRUE(composer->hiddenKeyboardBtn()->isHidden());
-    window->layoutPass();
-    table.layoutSubviews();
-    auto textRow = std::dynamic_pointer_cast<HomeworkTableViewCell>(table.cellForRowAtIndexPath(kit::IndexPath{0, 2}));
-    ASSERT_TRUE(textRow);
-    ASSERT_TRUE(driver.tap(textRow->homeworkContent()));
-    EXPECT_TRUE(textRow->homeworkContent()->isFirstResponder());
-    EXPECT_EQ(top(), expected) << contentHeight;
-    EXPECT_FALSE(composer->hiddenKeyboardBtn()->isHidden());
-    ASSERT_TRUE(driver.tapEmptySpot(composer->homeworkTableView));
-    EXPECT_FALSE(textRow->homeworkContent()->isFirstResponder());
-    EXPECT_TRUE(composer->hiddenKeyboardBtn()->isHidden());
+  // Typed line by line: each new height of the text row leaves the screen at 0 while 90
+  // points or more are left under it, and moves it up by 100 at the first height that
+  // leaves less (the last height with room and the first without stand on either side
+  // of the 90 points).
+  double shown = composer->homeworkContentHeight;
+  double lastRoomy = -1, firstTall = -1;
+  for (int chunk = 0; chunk < 40 && firstTall < 0; ++chunk) {
+    text = textView();
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(driver.typeText(text, "作业作业作业"));
+    if (composer->homeworkContentHeight == shown) continue;
+    shown = composer->homeworkContentHeight;
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(height(2), shown);
+    EXPECT_EQ(composer->textViewRange.length, 0u);
+    EXPECT_EQ(composer->textViewRange.location, kit::text::length(text->text()));
+    if (room() >= 90) {
+      lastRoomy = shown;
+      EXPECT_EQ(top(), 0);
+    } else {
+      firstTall = shown;
+      EXPECT_EQ(top(), -150);
+    }
   }
+  ASSERT_GT(lastRoomy, 162) << "the text grew with room left first";
+  ASSERT_GT(firstTall, lastRoomy) << "and then past the room";
+  EXPECT_GE(T - P - lastRoomy - 100, 90);
+  EXPECT_LT(T - P - firstTall - 100, 90);
+
+  // Another character on the same line changes nothing.
+  const double upAt = top();
+  text = textView();
+  ASSERT_TRUE(driver.typeText(text, "作"));
+  EXPECT_EQ(composer->homeworkContentHeight, firstTall);
+  EXPECT_EQ(top(), upAt);
+
+  // Starting to type again with too little room takes the screen up to 150.
+  ASSERT_TRUE(driver.tapEmptySpot(composer->homeworkTableView));
+  EXPECT_FALSE(text->isFirstResponder());
+  EXPECT_TRUE(composer->hiddenKeyboardBtn()->isHidden());
+  text = textView();
+  ASSERT_TRUE(driver.tap(text));
+  EXPECT_TRUE(text->isFirstResponder());
+  EXPECT_EQ(top(), -150);
+  EXPECT_FALSE(composer->hiddenKeyboardBtn()->isHidden());
+
+  // A paste that grows the text puts the screen back, over the 150 that its taking the
+  // focus with too little room asks for. While typing, the hide-keyboard button lies
+  // over the form and takes the finger; the long press comes after it.
+  ASSERT_TRUE(driver.tapEmptySpot(composer->homeworkTableView));
+  EXPECT_FALSE(text->isFirstResponder());
+  EXPECT_EQ(top(), 0);
+  kit::Pasteboard::generalPasteboard().setString("\n一\n二");
+  text = textView();
+  ASSERT_TRUE(driver.longPress(text)) << kit::testing::underFinger(text);
+  ASSERT_TRUE(kit::MenuController::sharedMenuController().isMenuVisible());
+  ASSERT_TRUE(driver.tapText(HomeworkTextView::kPasteTitle));
+  EXPECT_GT(composer->homeworkContentHeight, firstTall);
+  EXPECT_EQ(height(2), composer->homeworkContentHeight);
+  EXPECT_EQ(top(), 0);
 }
 
 // Typed by a finger: a short text leaves the screen where it is; a text that leaves
@@ -378,8 +415,9 @@ TEST_F(InvitationComposerTest, TheMessageAndTheInvitationGoOutSideBySideAndTheLi
   ASSERT_TRUE(driver.tapText("复制"));
   EXPECT_EQ(kit::Pasteboard::generalPasteboard().string(), text);
   // No voice and no pictures: a 0-high voice row and no picture rows.
-  EXPECT_EQ(detail->heightForRowAtIndexPath(*detail->tableView(), kit::IndexPath{3, 0}), 0);
-  EXPECT_EQ(detail->numberOfRowsInSection(*detail->tableView(), 4), 0);
+  window->layoutPass();
+  EXPECT_EQ(detail->tableView()->rectForRowAtIndexPath(kit::IndexPath{3, 0}).height(), 0);
+  EXPECT_EQ(detail->tableView()->numberOfRowsInSection(4), 0);
 
   // The list's right button opens a new composer.
   navigation->popViewController(false);
