@@ -824,15 +824,22 @@ TEST_F(ComposerTest, TheLeaveAlertAsksWhenAnythingWasWritten) {
       {"voice only", false, false, true, true},
       {"nothing", false, false, false, false},
   };
-  const std::string voicePath = kit::paths::join(kit::paths::tmp(), "composer-leave.spx");
+  useFileMicrophone();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto composer = open<HomeworkViewController>();
-    if (c.text) composer->homeworkContentStr = "写一篇日记";
+    if (c.text) {
+      auto content = formRow(*composer, 2)->homeworkContent();
+      ASSERT_TRUE(driver.typeText(content, "写一篇日记"));
+      ASSERT_TRUE(driver.typeText(content, "\n"));  // the return key ends the typing
+      ASSERT_EQ(composer->homeworkContentStr, "写一篇日记");
+    }
     if (c.photo) addPhotos(*composer, {composerPicture(30, 30)});
+    std::string voicePath;
     if (c.voice) {
-      std::ofstream(voicePath) << "OggS";
-      composer->recordingFinishedWithFileName(voicePath, 5.0);
+      ASSERT_NO_FATAL_FAILURE(record(*composer, 2.0));
+      voicePath = composer->audioFilePath.value_or("");
+      ASSERT_TRUE(std::filesystem::exists(voicePath)) << voicePath;
     }
     ASSERT_TRUE(driver.tap(composer->backBtn()));
     driver.settle();
@@ -1443,11 +1450,11 @@ TEST_F(ComposerTest, RowHeightsFollowTheTextAndTheRecipientsLine) {
   EXPECT_EQ(table.rectForRowAtIndexPath(kit::IndexPath{0, 4}).height(),
             std::max(140.0, table.frame().height() - spare - 162 - 100));
 
-  // A long recipients line, five parents ticked one by one: its height + 10 here,
-  // + 20 in the notice.
+  // A long recipients line, five of a class's six parents ticked one by one (all six
+  // would name the class): its height + 10 here, + 20 in the notice.
   platform.registerCommand(standin::Service::Terminal, "getHomeSchoolGroupInfo", [](const standin::CommandRequest&) {
     kit::Json members = kit::Json::array();
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= 6; ++i) {
       const std::string id = std::to_string(40 + i);
       members.push_back(
           {{"id", id}, {"name", "三年级一班学生家长" + id}, {"tel", "139" + id}, {"head_image", ""}});
@@ -1457,7 +1464,7 @@ TEST_F(ComposerTest, RowHeightsFollowTheTextAndTheRecipientsLine) {
         {"msg", "成功"},
         {"groupList", kit::Json::array({{{"group_id", "3"},
                                          {"group_name", "三年级一班"},
-                                         {"group_members_count", "5"},
+                                         {"group_members_count", "6"},
                                          {"group_members", std::move(members)},
                                          {"group_type", "1"}}})}});
   });
