@@ -657,11 +657,20 @@ TEST_F(FeedScreensTest, TouchingThePageClosesTheKeyboardAndPutsTheCommentBarAway
 TEST_F(FeedScreensTest, TouchingThePostDetailClosesTheKeyboardAndHidesTheCommentBar) {
   openPage();
   ASSERT_TRUE(waitForPosts(10));
-  const int spring = rowOf("今天的春游");
-  auto detail = std::make_shared<DrelClassDynamicDetailViewController>(true);
-  detail->classTalk.talkID = ClassTalk::initWithData(page->classTalkListArr[static_cast<std::size_t>(spring)]).talkID;
-  nav->pushViewController(detail, false);
+  // Opened to comment from a photo of the class album: its page's comment button.
+  ASSERT_TRUE(driver.tapText("班级相册"));
+  ASSERT_TRUE(waitFor([&] { return page->albumArr.size() == 10 && !page->classroomAlbumCllectionView->isHidden(); }));
   driver.settle();
+  ASSERT_TRUE(driver.tapItem(page->classroomAlbumCllectionView, kit::IndexPath::forItem(0, 0)));
+  driver.advance(0.5);
+  auto pager = std::dynamic_pointer_cast<DrelClassroomPlusPhotoShowDetailViewController>(nav->topViewController());
+  ASSERT_TRUE(pager);
+  auto pageView = std::dynamic_pointer_cast<PhotoScrollViewContentView>(pager->photoScrollView->subviews()[0]);
+  ASSERT_TRUE(pageView);
+  ASSERT_TRUE(driver.tap(pageView->commentBtn));
+  driver.advance(0.5);
+  auto detail = std::dynamic_pointer_cast<DrelClassDynamicDetailViewController>(nav->topViewController());
+  ASSERT_TRUE(detail);
   ASSERT_TRUE(waitFor([&] { return detail->classTalk.content.has_value() && kit::Keyboard::isVisible(); }));
   ASSERT_TRUE(detail->commentView->input()->isFirstResponder());
   ASSERT_FALSE(detail->commentView->isHidden());
@@ -1227,7 +1236,7 @@ TEST_F(FeedSendingTest, AFailedChainKeepsWhatWentUpAndTheNextTryFinishesIt) {
                              ++uploads;
                              return standin::replies::refusal("上传失败");
                            });
-  composer->imageStr.clear();
+  ASSERT_TRUE(composer->imageStr.empty()) << "nothing went up yet";
   // First picture up through the real handler: reinstall it for one call.
   standin::installFeedCommands(platform);
   platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "sendClassChatAttachment"; });
