@@ -4,6 +4,7 @@
 // pictures, picks one with a tap and leaves with "取消".
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -358,6 +359,24 @@ TEST_F(ImagePickerLibraryTest, TheAlbumsMoviesShowToAPickerThatTakesMoviesAndGoO
   EXPECT_EQ(record->albums[0][1].mediaType, kMediaTypeMovie);
   EXPECT_EQ(record->albums[0][1].originalImage, still);
   EXPECT_EQ(record->albums[0][1].mediaURL, "/album/IMG_0002.mp4");
+}
+
+// A movie file in the album folder shows by the picture at its start.
+TEST_F(ImagePickerLibraryTest, AMovieInTheAlbumFolderIsAnItemWithItsFirstPicture) {
+  fillAlbum({"IMG_0001.png"});
+  const char* source = std::getenv("HL_SOURCE_DIR");
+  const std::string movie = std::string(source ? source : ".") + "/fuzz/corpus/movie_reader/picture.mp4";
+  std::error_code error;
+  ASSERT_TRUE(std::filesystem::copy_file(movie, paths::join(PhotoLibrary::directory(), "IMG_0002.mp4"), error))
+      << movie << ": " << error.message();
+  const std::vector<PhotoLibrary::Item> items = PhotoLibrary::items();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_FALSE(items[0].movie);
+  EXPECT_TRUE(items[1].movie);
+  ASSERT_TRUE(items[1].picture);
+  EXPECT_GT(items[1].picture->size().width, 0);
+  EXPECT_TRUE(items[1].path.ends_with("IMG_0002.mp4"));
+  EXPECT_EQ(PhotoLibrary::pictures().size(), 1u);
 }
 
 TEST_F(ImagePickerLibraryTest, TheCameraScreenIsDrawnAndLeftWithCancelAndItsShutterTakesTheCamerasPicture) {
