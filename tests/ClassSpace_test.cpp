@@ -132,8 +132,12 @@ class ClassSpaceTest : public CommandTableTest {
     auto table = page->tableview;
     const double most = std::max(0.0, table->contentSize().height - table->frame().height());
     const double target = std::clamp(y - 100, 0.0, most);
+    // The tips over the page go first: a finger on one would not reach the list.
+    for (int i = 0; i < 20 && !driver.hudTexts().empty(); ++i) driver.advance(0.25);
     if (std::abs(table->contentOffset().y - target) >= 1) {
-      EXPECT_TRUE(driver.scrollTo(table, kit::Point(0, target))) << "from " << table->contentOffset().y << " to " << target;
+      const double from = table->contentOffset().y;
+      const bool moved = driver.scrollTo(table, kit::Point(0, target));
+      EXPECT_TRUE(moved) << "from " << from << " to " << target;
     }
     driver.settle();
   }
@@ -293,8 +297,8 @@ TEST_F(ClassSpaceTest, WithoutAClassThereIsOnlyTheFirstRowAndNoRequest) {
   openPage();
   EXPECT_EQ(page->tableview->numberOfRowsInSection(0), 1);
   EXPECT_FALSE(page->classMenu);
-  page->album();
-  page->classMember();
+  ASSERT_TRUE(driver.tap(page->albumButton));
+  ASSERT_TRUE(driver.tap(page->classMemberButton));
   driver.settle();
   EXPECT_EQ(nav->topViewController(), page);
   EXPECT_TRUE(platform.received().empty());
@@ -316,7 +320,8 @@ TEST_F(ClassSpaceTest, SwitchingClassShowsOnlyThatClasssFirstPage) {
   EXPECT_EQ(kit::UserDefaults::standard().stringForKey(ClassSpaceViewController::lastClassKey()), third);
 
   // The members of the class now shown.
-  page->classMember();
+  scrollListTo(0);
+  ASSERT_TRUE(driver.tap(page->classMemberButton));
   ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<AddFriendInClassViewController>(nav->topViewController()) != nullptr; }));
   EXPECT_EQ(requests("findClassroomByClassId").back().field("classId"), third);
 }
@@ -325,9 +330,11 @@ TEST_F(ClassSpaceTest, CommentsAreCheckedSentAndTheFirstPageReloads) {
   openPage();
   ASSERT_TRUE(waitFor([&] { return page->tablist.size() == 20; }));
   const long at = postIndex("下周一起");
-  auto row = page->rowController(static_cast<int>(at) + 1);
+  const int rowIndex = static_cast<int>(at) + 1;
+  const auto replyOf = [](ClassSpaceCell& c) -> std::shared_ptr<kit::View> { return c.replyButton; };
+  auto row = page->rowController(rowIndex);
   const double closed = row->cell->frame().height();
-  row->reply();
+  ASSERT_TRUE(tapInPostRow(rowIndex, replyOf));
   driver.settle();
   EXPECT_TRUE(row->commentShown);
   EXPECT_GT(row->cell->frame().height(), closed);
@@ -352,13 +359,14 @@ TEST_F(ClassSpaceTest, CommentsAreCheckedSentAndTheFirstPageReloads) {
 
   // A long press on that line answers its writer: the comment id goes as toId.
   const std::string commentId = page->tablist[static_cast<std::size_t>(at)].replyList[0].commentid;
-  reloaded->reply();
+  ASSERT_TRUE(tapInPostRow(rowIndex, replyOf));
   driver.settle();
-  CustomLongPressGestureRecognizer press;
-  press.property1 = commentId;
-  press.property2 = "王老师";
-  reloaded->commentAction(press);
-  ASSERT_TRUE(reloaded->commentField->becomeFirstResponder());
+  ASSERT_TRUE(reloaded->commentShown);
+  auto line = reloaded->commentLines[0];
+  scrollListTo(line->convertPoint(kit::Point(0, 0), page->tableview.get()).y);
+  ASSERT_TRUE(driver.longPress(line, ClassSpaceCell::kLongPressSeconds + 0.2));
+  EXPECT_EQ(reloaded->commentField->placeholder(), "王老师");
+  ASSERT_TRUE(driver.tap(reloaded->commentField));
   ASSERT_TRUE(driver.typeText(reloaded->commentField, "好的"));
   ASSERT_TRUE(driver.pressReturn(reloaded->commentField));
   ASSERT_TRUE(waitFor([&] { return page->tablist.size() > static_cast<std::size_t>(at) && page->tablist[static_cast<std::size_t>(at)].replyNum == "2"; }));
@@ -411,33 +419,31 @@ TEST_F(ClassSpaceTest, APhotoOpensTheViewerAVideoThePlayerAndAPersonTheProfile) 
   openPage();
   ASSERT_TRUE(waitFor([&] { return page->tablist.size() == 20; }));
   const long photos = postIndex("今天的春游");
-  page->tableview->scrollToRowAtIndexPath(kit::IndexPath::forRow(static_cast<int>(photos) + 1, 0),
-                                         kit::TableViewScrollPosition::Top, false);
-  driver.settle();
   auto row = page->rowController(static_cast<int>(photos) + 1);
   ASSERT_EQ(row->tiles.size(), 9u);
-  ASSERT_TRUE(driver.tap(row->tiles[4]));
+  ASSERT_TRUE(tapInPostRow(static_cast<int>(photos) + 1,
+                           [](ClassSpaceCell& c) -> std::shared_ptr<kit::View> { return c.tiles[4]; }));
   driver.settle();
   auto presented = page->presentedViewController() ? page->presentedViewController() : nav->presentedViewController();
   auto viewer = std::dynamic_pointer_cast<DetailImageViewController>(presented);
   ASSERT_TRUE(viewer);
   EXPECT_EQ(viewer->imagesArr().size(), 9u);
   EXPECT_EQ(viewer->imageIndexNumber(), 4);
-  page->dismissViewController(false);
-  driver.settle();
+  ASSERT_TRUE(driver.tap(viewer->backBtn()));
+  driver.advance(1.0);
+  ASSERT_FALSE(page->presentedViewController() || nav->presentedViewController());
 
   const long video = postIndex("升旗仪式的视频");
-  page->tableview->scrollToRowAtIndexPath(kit::IndexPath::forRow(static_cast<int>(video) + 1, 0),
-                                         kit::TableViewScrollPosition::Top, false);
-  driver.settle();
   auto videoRow = page->rowController(static_cast<int>(video) + 1);
   ASSERT_EQ(videoRow->tiles.size(), 1u);
-  ASSERT_TRUE(driver.tap(videoRow->tiles[0]));
+  ASSERT_TRUE(tapInPostRow(static_cast<int>(video) + 1,
+                           [](ClassSpaceCell& c) -> std::shared_ptr<kit::View> { return c.tiles[0]; }));
   driver.settle();
   auto player = std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController());
   ASSERT_TRUE(player);
-  nav->popViewController(false);
+  ASSERT_TRUE(driver.tap(player->backToPrevious));
   driver.settle();
+  ASSERT_EQ(nav->topViewController(), page);
 
   ASSERT_TRUE(tapInPostRow(static_cast<int>(photos) + 1, [](ClassSpaceCell& c) -> std::shared_ptr<kit::View> { return c.headerBtn; }));
   driver.settle();
@@ -461,11 +467,15 @@ TEST_F(ClassSpaceTest, TheDetailShowsEachTileAndLineOnceAndPraiseSwitchesOnlyIts
   auto detail = std::dynamic_pointer_cast<ClassSpaceDetailViewController>(nav->topViewController());
   ASSERT_TRUE(detail);
   ASSERT_TRUE(waitFor([&] { return detail->detail.has_value(); }));
-  // Fetched twice more, one after the other.
-  for (int i = 0; i < 2; ++i) {
-    detail->detail.reset();
-    detail->fetch();
-    ASSERT_TRUE(waitFor([&] { return detail->detail.has_value(); }));
+  // Fetched twice more, one after the other: each praise (on, then off again) asks
+  // for the post anew.
+  for (const char* praised : {"0", "1"}) {
+    const std::size_t asked = requests("getClassTalkDetail").size();
+    for (int i = 0; i < 20 && !driver.hudTexts().empty(); ++i) driver.advance(0.25);
+    ASSERT_TRUE(driver.tap(detail->praiseButton));
+    ASSERT_TRUE(waitFor([&] {
+      return requests("getClassTalkDetail").size() == asked + 1 && detail->detail && detail->detail->isPraise == praised;
+    })) << praised;
   }
   EXPECT_EQ(detail->tiles.size(), 9u);
   EXPECT_EQ(detail->imagePanel->subviews().size(), 9u);
@@ -488,23 +498,33 @@ TEST_F(ClassSpaceTest, TheDetailShowsEachTileAndLineOnceAndPraiseSwitchesOnlyIts
 TEST_F(ClassSpaceTest, TheDetailDeletesTheUsersOwnPostAndTheServerRefusesAnothers) {
   openPage();
   ASSERT_TRUE(waitFor([&] { return page->tablist.size() == 20; }));
-  auto others = std::make_shared<ClassSpaceDetailViewController>(postId("运动会"));
-  nav->pushViewController(others, false);
-  ASSERT_TRUE(waitFor([&] { return others->detail.has_value(); }));
-  others->deleteTalk();
+  // A post's detail, opened by a tap on its row's time line.
+  auto openDetail = [&](const std::string& text) -> std::shared_ptr<ClassSpaceDetailViewController> {
+    const int at = static_cast<int>(postIndex(text)) + 1;
+    if (!tapInPostRow(at, [](ClassSpaceCell& c) -> std::shared_ptr<kit::View> { return c.timeLabel; })) return nullptr;
+    driver.settle();
+    auto detail = std::dynamic_pointer_cast<ClassSpaceDetailViewController>(nav->topViewController());
+    if (!detail || !waitFor([&] { return detail->detail.has_value(); })) return nullptr;
+    return detail;
+  };
+  auto others = openDetail("运动会");
+  ASSERT_TRUE(others);
+  EXPECT_EQ(others->talkId, postId("运动会"));
+  ASSERT_TRUE(driver.tap(others->deleteButton));
   ASSERT_TRUE(waitFor([&] { return requests("deleteTalk").size() == 1; }));
   driver.advance(1.0);
   EXPECT_EQ(nav->topViewController(), others) << "refused: it stays";
   EXPECT_FALSE(postId("运动会").empty());
-  nav->popViewController(false);
+  ASSERT_TRUE(driver.tap(others->backBtn()));
   driver.settle();
+  ASSERT_EQ(nav->topViewController(), page);
 
   const std::string own = postId("下周一起");
-  auto mine = std::make_shared<ClassSpaceDetailViewController>(own);
-  nav->pushViewController(mine, false);
-  ASSERT_TRUE(waitFor([&] { return mine->detail.has_value(); }));
+  auto mine = openDetail("下周一起");
+  ASSERT_TRUE(mine);
+  EXPECT_EQ(mine->talkId, own);
   platform.clearReceived();
-  mine->deleteTalk();
+  ASSERT_TRUE(driver.tap(mine->deleteButton));
   ASSERT_TRUE(waitFor([&] { return driver.findByText("删除成功") != nullptr; }));
   ASSERT_TRUE(waitFor([&] { return nav->topViewController() == page; }));
   ASSERT_TRUE(waitFor([&] {
@@ -535,19 +555,41 @@ TEST_F(ClassSpaceTest, AlbumPagesEndAtAShortPageAndAPullDownStartsAgain) {
   EXPECT_EQ(album->datalist[19].smallpath_w, "300");
   EXPECT_NEAR(album->waterViewHeightOfFlowViewAtIndex(*album->waterview, 19), 295, 1e-9);
   EXPECT_FALSE(album->waterview->isDataEnd());
-  album->needLoadMoreByWaterView(*album->waterview);
-  ASSERT_TRUE(waitFor([&] { return album->datalist.size() == 27; }));
+  // A finger drags the waterfall to its end and on past its foot: the next page is
+  // asked for.
+  auto water = album->waterview;
+  driver.settle();
+  water->layoutIfNeeded();
+  const double end = std::max(0.0, water->contentSize().height - water->bounds().height());
+  ASSERT_TRUE(driver.scrollTo(water, kit::Point(0, end)));
+  ASSERT_TRUE(driver.drag(water, kit::Point(0, -60)));
+  ASSERT_TRUE(waitFor([&] { return album->datalist.size() == 27; }))
+      << "at " << water->contentOffset().y << " of " << end << ", content " << water->contentSize().height;
   EXPECT_TRUE(driver.findByText("没有更多了"));
   EXPECT_TRUE(album->waterview->isDataEnd());
   EXPECT_EQ(requests("getClassAlbum").back().field("page"), "2");
   // A pull-down replaces the list with page 1.
   platform.clearReceived();
-  album->refreshByWaterView(*album->waterview);
-  ASSERT_TRUE(waitFor([&] { return requests("getClassAlbum").size() == 1 && album->datalist.size() == 20; }));
+  driver.advance(2.0);  // the tip goes
+  ASSERT_TRUE(driver.scrollTo(water, kit::Point(0, 0)));
+  {
+    // A finger on the waterfall pulls its top down just past the refresh distance,
+    // 10 points a move, and lets go.
+    const kit::Point start = water->convertToWindow(kit::Point(water->bounds().midX(), 40));
+    std::vector<kit::Point> path;
+    for (double y = 0; y < ZBWaterView::kRefreshPullDistance; y += 10) path.push_back({start.x, start.y + y});
+    path.push_back({start.x, start.y + ZBWaterView::kRefreshPullDistance + 1});
+    ASSERT_TRUE(driver.dragAt(path));
+  }
+  ASSERT_TRUE(waitFor([&] { return requests("getClassAlbum").size() == 1 && album->datalist.size() == 20; }))
+      << requests("getClassAlbum").size() << " asked, " << album->datalist.size() << " shown";
   EXPECT_EQ(requests("getClassAlbum")[0].field("page"), "1");
 
   // A tile opens its photo's page.
-  album->waterView(*album->waterview, 0);
+  driver.settle();
+  ASSERT_FALSE(water->visibleCells().empty());
+  ASSERT_EQ(water->visibleCells()[0]->index(), 0);
+  ASSERT_TRUE(driver.tap(water->visibleCells()[0]->imageButton()));
   driver.settle();
   auto photo = std::dynamic_pointer_cast<ClassPhotoViewController>(nav->topViewController());
   ASSERT_TRUE(photo);

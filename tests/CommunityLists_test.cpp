@@ -30,6 +30,7 @@
 #include "kit/foundation/Config.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/RefreshHeader.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Screen.h"
@@ -126,10 +127,28 @@ class TopicListsTest : public CommandTableTest {
     return page;
   }
 
-  // A pull-up through the list's own footer; waits until its answer has arrived.
+  // A finger drags the list up past its last row and lets go (its footer asks for the
+  // next page), once the tips over it are gone.
+  void dragUp(const std::shared_ptr<kit::TableView>& table) {
+    for (int i = 0; i < 20 && !driver.hudTexts().empty(); ++i) driver.advance(0.25);
+    table->layoutIfNeeded();
+    const double end = std::max(0.0, table->contentSize().height - table->bounds().height());
+    ASSERT_TRUE(driver.scrollTo(table, {0, end + kit::RefreshBaseView::kHeight + 10}));
+  }
+
+  // A finger pulls the list down from its top past the header and lets go.
+  void dragDown(const std::shared_ptr<kit::TableView>& table) {
+    for (int i = 0; i < 20 && !driver.hudTexts().empty(); ++i) driver.advance(0.25);
+    if (table->contentOffset().y != 0) {
+      ASSERT_TRUE(driver.scrollTo(table, {0, 0}));
+    }
+    ASSERT_TRUE(driver.scrollTo(table, {0, -(kit::RefreshBaseView::kHeight + 10)}));
+  }
+
+  // A pull-up by a finger at the list's foot; waits until its answer has arrived.
   void pullUp(TopicListViewController& page) {
     const std::size_t asked = pagesAsked().size();
-    page.tableView()->_footer()->beginRefreshing();
+    dragUp(page.tableView());
     ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return pagesAsked().size() == asked + 1; }, 10.0));
     kit::testing::finishRequestsInFlight();
     driver.settle();
@@ -185,12 +204,20 @@ TEST_F(TopicListsTest, PagesRiseOnlyWithAPageThatArrived) {
 
   // A refresh starts over from page 1; an empty refresh clears the list.
   platform.clearReceived();
-  page->tableView()->_header()->beginRefreshing();
+  dragDown(page->tableView());
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return page->topicListArr().size() == 10; }, 10.0));
   EXPECT_EQ(pagesAsked(), std::vector<std::string>{"1"});
   EXPECT_EQ(page->currentPage(), 1);
-  page->parseTopicListData(kit::Json{{"ret", 0}, {"data", kit::Json::array()}});
-  EXPECT_TRUE(page->topicListArr().empty());
+  kit::testing::finishRequestsInFlight();
+  driver.settle();
+  platform.registerCommand(standin::Service::Terminal, "getTopicList", [](const standin::CommandRequest&) {
+    return standin::Reply(kit::Json{{"ret", 0}, {"data", kit::Json::array()}});
+  });
+  platform.clearReceived();
+  driver.advance(1.5);
+  dragDown(page->tableView());
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return page->topicListArr().empty(); }, 10.0));
+  EXPECT_EQ(pagesAsked(), std::vector<std::string>{"1"});
   EXPECT_EQ(page->numberOfSectionsInTableView(*page->tableView()), 0);
 }
 
@@ -220,7 +247,7 @@ TEST_F(TopicListsTest, AFailedPullUpShowsItsTipAndLeavesThePageUsable) {
     } else {
       platform.store().expireSession(session.token);
     }
-    page->tableView()->_footer()->beginRefreshing();
+    dragUp(page->tableView());
     if (c.kind != 2) {
       ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shows(c.tip); }, 10.0));
       driver.advance(0.9);
@@ -304,7 +331,7 @@ TEST_F(TopicListsTest, TheEmbeddedListAsksItsDelegateAndDoesNotKeepItAlive) {
   table->reloadData();
   driver.settle();
   EXPECT_EQ(view->heightForRowAtIndexPath(*table, kit::IndexPath{0, 0}), 240);
-  table->_header()->beginRefreshing();
+  dragDown(table);
   ASSERT_TRUE(driver.tapRow(table, kit::IndexPath{1, 0}));
   EXPECT_EQ(recorder->requests, std::vector<bool>{true});
   EXPECT_EQ(recorder->taps, std::vector<int>{1});
@@ -787,15 +814,6 @@ TEST_F(TopicListsTest, TheArticlePagesShowTheNewestArticlesTilesAndTheArticle) {
   ASSERT_TRUE(page->m_animationView());
   EXPECT_EQ(spinners(), 0);
 
-  // A failed request keeps the rows and says why.
-  platform.injectFault(standin::Service::Content, "/qe_cms2/api/client/articles", standin::CommandFault::fail());
-  page->dataFromServer();
-  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shows("请求失败"); }, 10.0));
-  EXPECT_EQ(page->m_arrData().size(), 3u);
-  platform.clearFaults();
-  driver.advance(1.5);
-  EXPECT_EQ(spinners(), 0);
-
   // The guide's button closes it for good.
   {
     auto guide = page->m_animationView();
@@ -818,11 +836,21 @@ TEST_F(TopicListsTest, TheArticlePagesShowTheNewestArticlesTilesAndTheArticle) {
   EXPECT_NE(article->webView()->pageText().find("文章 72"), std::string::npos) << article->webView()->pageText();
   driver.advance(1.0);
   EXPECT_EQ(spinners(), 0);
-  navigation->popToViewController(page, false);
+
+  // Back on the page its list is asked for again: a failed request keeps the rows and
+  // says why.
+  platform.injectFault(standin::Service::Content, "/qe_cms2/api/client/articles", standin::CommandFault::fail());
+  ASSERT_TRUE(driver.tap(article->backBtn()));
   driver.settle();
+  ASSERT_EQ(navigation->topViewController(), page);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shows("请求失败"); }, 10.0));
+  EXPECT_EQ(page->m_arrData().size(), 3u);
+  platform.clearFaults();
+  driver.advance(1.5);
+  EXPECT_EQ(spinners(), 0);
 
   // Tile 8 opens the class-circle promotion; its login button the login screen.
-  page->btnClick(*page->tiles()[8]);
+  ASSERT_TRUE(driver.tap(page->tiles()[8]));
   driver.advance(1.0);
   auto promotion = std::dynamic_pointer_cast<TogetherDetailViewController>(navigation->topViewController());
   ASSERT_TRUE(promotion);

@@ -34,10 +34,12 @@
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/PhotoLibrary.h"
 #include "kit/foundation/Paths.h"
+#include "kit/foundation/Text.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/RefreshHeader.h"
 #include "kit/ui/Window.h"
 #include "scores/NoScoreDataView.h"
 #include "standin/Directory.h"
@@ -199,6 +201,13 @@ class FeedScreensTest : public CommandTableTest {
     return cell && part(*cell) && driver.tap(part(*cell));
   }
 
+  // Taps the video picture of the post's cell.
+  bool tapVideo(int row) {
+    return tapInCell(row, [](ClassRoomDynamicTableViewCell& cell) -> std::shared_ptr<kit::View> {
+      return cell.infoView && !cell.infoView->subviews().empty() ? cell.infoView->subviews().front() : nullptr;
+    });
+  }
+
   using CellControl = std::shared_ptr<PraiseAndCommentsButton> ClassRoomDynamicTableViewCell::*;
   bool tapInRow(int row, CellControl control) {
     return tapInCell(row, [control](ClassRoomDynamicTableViewCell& cell) -> std::shared_ptr<kit::View> { return cell.*control; });
@@ -225,11 +234,40 @@ class FeedScreensTest : public CommandTableTest {
     return cell && driver.tap(cell->selectBtn);
   }
 
-  // A pull-up once the footer has settled from the last one (its end animates on the clock).
+  // A finger drags the posts up past their last row and lets go, once the footer has
+  // settled from the last pull (its end animates on the clock) and the tips are gone.
   void pullUp() {
     driver.advance(1.0);
-    page->tableView()->_footer()->beginRefreshing();
+    waitForNoHud();
+    auto table = page->tableView();
+    table->layoutIfNeeded();
+    const double end = std::max(0.0, table->contentSize().height - table->bounds().height());
+    ASSERT_TRUE(driver.scrollTo(table, {0, end + kit::RefreshBaseView::kHeight + 10}));
     driver.settle();
+  }
+
+  // A finger pulls the posts down from their top past the header and lets go.
+  void pullDown() {
+    driver.advance(1.0);
+    waitForNoHud();
+    auto table = page->tableView();
+    if (table->contentOffset().y != 0) {
+      ASSERT_TRUE(driver.scrollTo(table, {0, 0}));
+    }
+    ASSERT_TRUE(driver.scrollTo(table, {0, -(kit::RefreshBaseView::kHeight + 10)}));
+    driver.settle();
+  }
+
+  // A push of the class feed arrives: the page reads its first page again.
+  void feedPushArrives() {
+    BPushModel mark;
+    mark.type = 2;
+    mark.src_id = "1";
+    ASSERT_TRUE(sqliteADO::saveBPushModel(mark));
+    VORDataTool::sharedVORDataTool().reloadPushList();
+    kit::NotificationCenter::defaultCenter().post(DrelClassPlusHomePageViewController::kPushNotification);
+    sqliteADO::deleteBPushModelWithTypeAndParam(2, "1");
+    VORDataTool::sharedVORDataTool().reloadPushList();
   }
 
   std::size_t count(const std::string& sql, const std::vector<kit::Json>& params) {
@@ -410,29 +448,53 @@ TEST_F(FeedScreensTest, TheReReadPostKeepsItsSharedLinkAndPatchesTheRightEntry) 
 
   // The answer arrives after the list was reloaded and shortened: the entry with the
   // same id is patched wherever it is, and a post no longer listed changes nothing.
+  // The praise's re-read is held while a push brings a shorter first page (only the
+  // newest post and the spring outing are left), then the praise is taken back in
+  // the store, so only the re-read can tell.
   const int spring = rowOf("今天的春游");
-  const kit::Json springEntry = page->classTalkListArr[static_cast<std::size_t>(spring)];
-  platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "getClassTalkDetail"; });
-  page->classroomDyRow = spring;
-  page->getClassDynamic();
-  ASSERT_TRUE(platform.waitForHeld(1));
-  page->classTalkListArr = {page->classTalkListArr[0], springEntry};
-  platform.store().execute("INSERT INTO standin_feed_praises (postId, userId, createdAt) VALUES (?, ?, 'x')",
-                           {ClassTalk::initWithData(springEntry).talkID, li});
+  const long springId = ClassTalk::initWithData(page->classTalkListArr[static_cast<std::size_t>(spring)]).talkID;
+  const long newestId = ClassTalk::initWithData(page->classTalkListArr[0]).talkID;
+  const std::string newestText = page->classTalkListArr[0].value("content", "");
+  auto holdReRead = [&] {
+    platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "getClassTalkDetail"; });
+  };
+  auto keepOnly = [&](const std::vector<long>& ids) {
+    for (const auto& row : platform.store().query("SELECT id FROM standin_feed_posts")) {
+      const long id = static_cast<long>(row.value("id", 0LL));
+      if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+        platform.store().execute("DELETE FROM standin_feed_posts WHERE id = ?", {id});
+      }
+    }
+  };
+  ASSERT_TRUE(hl::testing::waitForAppIdle(driver));
+  holdReRead();
+  ASSERT_TRUE(tapInRow(spring, &ClassRoomDynamicTableViewCell::loveButton));
+  ASSERT_TRUE(waitFor([&] { return platform.heldCount() == 1; }));
+  keepOnly({newestId, springId});
+  platform.clearReceived();
+  feedPushArrives();
+  ASSERT_TRUE(waitFor([&] { return requests("getClassTalk").size() == 1 && page->classTalkListArr.size() == 2; }));
+  ASSERT_EQ(ClassTalk::initWithData(page->classTalkListArr[1]).talkID, springId);
+  ASSERT_EQ(ClassTalk::initWithData(page->classTalkListArr[1]).isPraise, 1) << "the reload saw the praise";
+  platform.store().execute("DELETE FROM standin_feed_praises WHERE postId = ? AND userId = ?", {springId, li});
   platform.releaseAllHeld();
   platform.holdRequests({});
-  ASSERT_TRUE(waitFor([&] { return ClassTalk::initWithData(page->classTalkListArr[1]).isPraise == 1; }));
+  ASSERT_TRUE(waitFor([&] { return ClassTalk::initWithData(page->classTalkListArr[1]).isPraise == 0; }));
   EXPECT_EQ(page->classTalkListArr.size(), 2u);
-  EXPECT_EQ(page->classTalkListArr[0].value("content", ""), "下周一起全校升旗仪式，请孩子们穿好校服。");
+  EXPECT_EQ(page->classTalkListArr[0].value("content", ""), newestText);
 
-  platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "getClassTalkDetail"; });
-  page->classroomDyRow = 1;
-  page->getClassDynamic();
-  ASSERT_TRUE(platform.waitForHeld(1));
-  const std::vector<kit::Json> before = {page->classTalkListArr[0]};
-  page->classTalkListArr = before;
+  // The re-read of a post that a later reload no longer lists changes nothing.
+  ASSERT_TRUE(hl::testing::waitForAppIdle(driver));
+  holdReRead();
+  ASSERT_TRUE(tapInRow(1, &ClassRoomDynamicTableViewCell::loveButton));
+  ASSERT_TRUE(waitFor([&] { return platform.heldCount() == 1; }));
+  keepOnly({newestId});
+  feedPushArrives();
+  ASSERT_TRUE(waitFor([&] { return page->classTalkListArr.size() == 1; }));
+  const std::vector<kit::Json> before = page->classTalkListArr;
   platform.releaseAllHeld();
   platform.holdRequests({});
+  ASSERT_TRUE(hl::testing::waitForAppIdle(driver));
   driver.runUntil([] { return false; }, 0.5);
   EXPECT_EQ(page->classTalkListArr, before);
 }
@@ -456,8 +518,10 @@ TEST_F(FeedScreensTest, TheChildIdEachRequestCarries) {
     ASSERT_TRUE(tapInRow(spring, &ClassRoomDynamicTableViewCell::commentButton));
     driver.typeText(page->commentView->input(), "好");
     driver.typeText(page->commentView->input(), "\n");
-    page->requestData(true);
-    ASSERT_TRUE(waitFor([&] { return !requests("replyTalk").empty() && requests("getClassTalk").size() >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return !requests("replyTalk").empty(); }));
+    ASSERT_TRUE(hl::testing::waitForAppIdle(driver));
+    pullDown();
+    ASSERT_TRUE(waitFor([&] { return requests("getClassTalk").size() >= 1; }));
     EXPECT_EQ(requests("praiseTalk")[0].field("studentid"), c.praiseAndReply);
     EXPECT_EQ(requests("replyTalk")[0].field("studentId"), c.praiseAndReply);
     EXPECT_EQ(requests("getClassTalkDetail")[0].field("studentid"), c.others);
@@ -475,11 +539,22 @@ TEST_F(FeedScreensTest, TheCommentBarsRules) {
   openPage();
   ASSERT_TRUE(waitForPosts(10));
   const int spring = rowOf("今天的春游");
+  // The post has `n` comments on the server, and a pull-down shows them.
+  const long springId = ClassTalk::initWithData(page->classTalkListArr[static_cast<std::size_t>(spring)]).talkID;
   auto withReplies = [&](std::size_t n) {
-    kit::Json entry = page->classTalkListArr[static_cast<std::size_t>(spring)];
-    entry["replyList"] = kit::Json::array();
-    for (std::size_t i = 0; i < n; ++i) entry["replyList"].push_back({{"id", i + 1}, {"fromId", zhao}, {"content", "x"}});
-    page->classTalkListArr[static_cast<std::size_t>(spring)] = entry;
+    platform.store().execute("DELETE FROM standin_feed_replies WHERE postId = ?", {springId});
+    for (std::size_t i = 0; i < n; ++i) {
+      platform.store().execute(
+          "INSERT INTO standin_feed_replies (postId, fromId, toId, content, createdAt) VALUES (?, ?, '0', 'x', "
+          "'2026-12-14 10:00:00')",
+          {springId, zhao});
+    }
+    pullDown();
+    ASSERT_TRUE(waitFor([&] {
+      const auto replies = ClassTalk::initWithData(page->classTalkListArr[static_cast<std::size_t>(spring)]).replyArray;
+      return replies && replies->size() == n;
+    })) << n;
+    ASSERT_TRUE(hl::testing::waitForAppIdle(driver));
   };
   auto input = page->commentView->input();
 
@@ -493,18 +568,20 @@ TEST_F(FeedScreensTest, TheCommentBarsRules) {
   ASSERT_TRUE(tapInRow(spring, &ClassRoomDynamicTableViewCell::commentButton));
   EXPECT_TRUE(input->isFirstResponder());
 
-  // Fifty characters, then the 51st is refused; a paste past fifty is refused whole.
+  // Fifty characters, then the 51st is refused; one insertion past fifty (an input
+  // method's candidate) is refused whole.
   const std::string fifty(50, 'a');
   driver.typeText(input, fifty);
   EXPECT_EQ(input->text(), fifty);
   driver.typeText(input, "b");
   EXPECT_EQ(input->text(), fifty);
-  page->commentView->clear();
-  input->insertText(std::string(60, 'c'));
+  ASSERT_TRUE(driver.deleteBackward(input, 50));
+  ASSERT_EQ(input->text(), "");
+  ASSERT_TRUE(driver.typeComposed(input, "", std::string(60, 'c')));
   EXPECT_EQ(input->text(), "");
   // Emptied: the placeholder names the post's author.
   driver.typeText(input, "x");
-  input->deleteBackward();
+  ASSERT_TRUE(driver.deleteBackward(input));
   EXPECT_EQ(page->commentView->view()->writeCommentLabel()->text(), "王老师");
 
   // Spaces only are not sent.
@@ -516,11 +593,12 @@ TEST_F(FeedScreensTest, TheCommentBarsRules) {
   EXPECT_TRUE(requests("replyTalk").empty());
 
   // A transport failure keeps the typed text.
-  page->commentView->clear();
+  ASSERT_TRUE(input->isFirstResponder()) << "the blank text kept the input";
+  ASSERT_TRUE(driver.deleteBackward(input, static_cast<int>(kit::text::toUtf16(input->text()).size())));
+  ASSERT_EQ(input->text(), "");
   platform.registerCommand(standin::Service::Terminal, "replyTalk", [](const standin::CommandRequest&) {
     return standin::Reply::raw("<html>bad gateway</html>", "text/html", 502);
   });
-  ASSERT_TRUE(input->isFirstResponder()) << "the blank text kept the input";
   driver.typeText(input, "留着 我");
   driver.typeText(input, "\n");
   ASSERT_TRUE(waitFor([&] { return driver.findByText("回复/评论失败") != nullptr; }));
@@ -579,11 +657,20 @@ TEST_F(FeedScreensTest, TouchingThePageClosesTheKeyboardAndPutsTheCommentBarAway
 TEST_F(FeedScreensTest, TouchingThePostDetailClosesTheKeyboardAndHidesTheCommentBar) {
   openPage();
   ASSERT_TRUE(waitForPosts(10));
-  const int spring = rowOf("今天的春游");
-  auto detail = std::make_shared<DrelClassDynamicDetailViewController>(true);
-  detail->classTalk.talkID = ClassTalk::initWithData(page->classTalkListArr[static_cast<std::size_t>(spring)]).talkID;
-  nav->pushViewController(detail, false);
+  // Opened to comment from a photo of the class album: its page's comment button.
+  ASSERT_TRUE(driver.tapText("班级相册"));
+  ASSERT_TRUE(waitFor([&] { return page->albumArr.size() == 10 && !page->classroomAlbumCllectionView->isHidden(); }));
   driver.settle();
+  ASSERT_TRUE(driver.tapItem(page->classroomAlbumCllectionView, kit::IndexPath::forItem(0, 0)));
+  driver.advance(0.5);
+  auto pager = std::dynamic_pointer_cast<DrelClassroomPlusPhotoShowDetailViewController>(nav->topViewController());
+  ASSERT_TRUE(pager);
+  auto pageView = std::dynamic_pointer_cast<PhotoScrollViewContentView>(pager->photoScrollView->subviews()[0]);
+  ASSERT_TRUE(pageView);
+  ASSERT_TRUE(driver.tap(pageView->commentBtn));
+  driver.advance(0.5);
+  auto detail = std::dynamic_pointer_cast<DrelClassDynamicDetailViewController>(nav->topViewController());
+  ASSERT_TRUE(detail);
   ASSERT_TRUE(waitFor([&] { return detail->classTalk.content.has_value() && kit::Keyboard::isVisible(); }));
   ASSERT_TRUE(detail->commentView->input()->isFirstResponder());
   ASSERT_FALSE(detail->commentView->isHidden());
@@ -599,26 +686,44 @@ TEST_F(FeedScreensTest, TouchingThePostDetailClosesTheKeyboardAndHidesTheComment
 TEST_F(FeedScreensTest, AVideoIsDownloadedOnceAndAFailedDownloadLeavesNothing) {
   openPage();
   ASSERT_TRUE(waitForPosts(10));
-  const ClassTalk video = ClassTalk::initWithData(page->classTalkListArr[static_cast<std::size_t>(rowOf("升旗仪式的视频"))]);
+  const int videoRow = rowOf("升旗仪式的视频");
+  const ClassTalk video = ClassTalk::initWithData(page->classTalkListArr[static_cast<std::size_t>(videoRow)]);
   ASSERT_TRUE(video.videoUrl);
+  auto playerShown = [&] { return std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController()); };
   platform.clearReceived();
-  page->downloadFileURL(*video.videoUrl);
-  ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController()) != nullptr; }));
-  auto player = std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController());
+  ASSERT_TRUE(tapVideo(videoRow));
+  ASSERT_TRUE(waitFor([&] { return playerShown() != nullptr; }));
+  auto player = playerShown();
   EXPECT_TRUE(std::filesystem::exists(feed::videoFilePath(*video.videoUrl)));
   ASSERT_TRUE(driver.tap(player->playVideoBtn()));
   EXPECT_TRUE(player->isPlaying);
-  nav->popViewController(false);
+  ASSERT_TRUE(driver.tap(player->backToPrevious));
   driver.settle();
+  ASSERT_EQ(nav->topViewController(), page);
   const std::size_t served = platform.received().size();
-  page->downloadFileURL(*video.videoUrl);
-  EXPECT_TRUE(std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController()));
+  ASSERT_TRUE(tapVideo(videoRow));
+  EXPECT_TRUE(playerShown());
   EXPECT_EQ(platform.received().size(), served) << "the second tap plays the kept file";
-  nav->popViewController(false);
+  ASSERT_TRUE(driver.tap(playerShown()->backToPrevious));
   driver.settle();
+  ASSERT_EQ(nav->topViewController(), page);
 
+  // The post's video is gone from the server: the list read again names a missing file.
+  const long videoId = video.talkID;
+  const std::string kept = platform.store().query("SELECT videoPath FROM standin_feed_posts WHERE id = ?", {videoId})
+                               .front()
+                               .value("videoPath", std::string());
+  platform.store().execute("UPDATE standin_feed_posts SET videoPath = ? WHERE id = ?",
+                           {kept.substr(0, kept.rfind('/') + 1) + "99999.mp4", videoId});
   const std::string base = video.videoUrl->substr(0, video.videoUrl->find("/feed/"));
-  page->downloadFileURL(base + "/feed/files/99999.mp4");
+  pullDown();
+  ASSERT_TRUE(waitFor([&] {
+    const int at = rowOf("升旗仪式的视频");
+    auto shown = ClassTalk::initWithData(page->classTalkListArr[static_cast<std::size_t>(at)]).videoUrl;
+    return shown && *shown == base + "/feed/files/99999.mp4";
+  }));
+  waitForNoHud();
+  ASSERT_TRUE(tapVideo(rowOf("升旗仪式的视频")));
   ASSERT_TRUE(waitFor([&] { return driver.findByText("视频下载失败") != nullptr; }));
   EXPECT_FALSE(std::filesystem::exists(feed::videoFilePath(base + "/feed/files/99999.mp4")));
   std::size_t files = 0;
@@ -635,15 +740,18 @@ TEST_F(FeedScreensTest, EmptyViewsAndOneReloadPerPush) {
   platform.store().execute(
       "INSERT OR IGNORE INTO standin_class_members (classroomId, userId, state, type) VALUES (?, ?, 'joined', '3')",
       {empty, li});
-  signInAs(li, {{empty, "空班"}});
+  signInAs(li, {{empty, "空班"}, {"1", "一年级一班"}});
   openPage();
   ASSERT_TRUE(waitFor([&] { return !page->noScoreDateView->isHidden(); }));
   EXPECT_TRUE(page->tableView()->isHidden());
   // The album tab of an empty class, then a class with photos: the grid comes back.
   ASSERT_TRUE(driver.tapText("班级相册"));
   ASSERT_TRUE(waitFor([&] { return !requests("getClassAlbum").empty() && !page->noScoreDateView->isHidden(); }));
-  page->classroomDto->classroomIdStr = "1";
-  page->requestData(true);
+  ASSERT_EQ(page->ClassroomNameLB->text(), "空班");
+  waitForNoHud();
+  ASSERT_TRUE(driver.tapText("切换"));
+  ASSERT_TRUE(driver.tapText("一年级一班"));
+  ASSERT_TRUE(driver.tapText("确认"));
   ASSERT_TRUE(waitFor([&] { return !page->albumArr.empty(); }));
   EXPECT_FALSE(page->classroomAlbumCllectionView->isHidden());
 
@@ -709,7 +817,10 @@ TEST_F(FeedScreensTest, ThePagersModes) {
   ASSERT_TRUE(waitFor([&] { return !albumPage->isGood; }));
   EXPECT_EQ(requests("praiseTalk")[0].field("type"), "1");
   EXPECT_EQ(requests("praiseTalk")[1].field("type"), "2");
-  nav->popViewController(false);
+  waitForNoHud();
+  ASSERT_TRUE(driver.tap(album->backBtn()));
+  driver.advance(1.0);
+  ASSERT_NE(nav->topViewController(), album);
 
   // General: 2 of 4, then the last page; an element neither text nor image is black.
   std::vector<PhotoShowElement> elements = {std::string("http://127.0.0.1:9/a.png"), kit::Image::blank({10, 10}),
@@ -727,14 +838,18 @@ TEST_F(FeedScreensTest, ThePagersModes) {
   EXPECT_FALSE(black->photoIMG->image());
   EXPECT_EQ(black->photoIMG->backgroundColor(), kit::Color::black());
   EXPECT_FALSE(general->m_rightBtn && !general->m_rightBtn->isHidden() && general->m_rightBtn->title() == "删除");
-  nav->popViewController(false);
+  ASSERT_TRUE(driver.tap(general->backBtn()));
+  driver.advance(1.0);
+  ASSERT_NE(nav->topViewController(), general);
 
   // Chat: no counter.
   auto chat = DrelClassroomPlusPhotoShowDetailViewController::initWithalbumNumberForChat(elements, 0, false);
   nav->pushViewController(chat, false);
   driver.settle();
   EXPECT_EQ(chat->titleLabel()->text(), "照片详情");
-  nav->popViewController(false);
+  ASSERT_TRUE(driver.tap(chat->backBtn()));
+  driver.advance(1.0);
+  ASSERT_NE(nav->topViewController(), chat);
 
   // Composer: deleting the only picture tells the delegate with nothing left and pops.
   struct Listener : DrelClassroomPlusPhotoShowDetailViewControllerDelegate {
@@ -787,11 +902,14 @@ class FeedSendingTest : public FeedScreensTest {
   std::shared_ptr<SendMoodViewController> openComposer(const std::string& words, int count) {
     openPage();
     EXPECT_TRUE(waitFor([&] { return !page->classTalkListArr.empty(); }));
-    page->sendMessage();
+    waitForNoHud();
+    EXPECT_TRUE(driver.tap(page->m_rightBtn)) << "发言";
     driver.settle();
     auto composer = std::dynamic_pointer_cast<SendMoodViewController>(nav->topViewController());
     if (!composer) return nullptr;
-    composer->writePad->setText(words);
+    if (!words.empty()) {
+      EXPECT_TRUE(write(composer, words));
+    }
     if (count > 0) {
       std::vector<kit::ImagePtr> album;
       for (int i = 0; i < count; ++i) album.push_back(picture(40 + 10 * i, 30, static_cast<std::uint8_t>(20 * i)));
@@ -809,6 +927,9 @@ class FeedSendingTest : public FeedScreensTest {
   std::shared_ptr<kit::ImagePickerController> openAlbum(const std::shared_ptr<SendMoodViewController>& composer,
                                                         std::vector<kit::ImagePtr> album) {
     kit::PhotoLibrary::setPictures(std::move(album));
+    return openLibrary(composer);
+  }
+  std::shared_ptr<kit::ImagePickerController> openLibrary(const std::shared_ptr<SendMoodViewController>& composer) {
     const auto addTile = driver.find([&](kit::View& view) {
       return dynamic_cast<LumoImageViewEx*>(&view) && view.tag() == static_cast<int>(composer->imageArr.size()) &&
              view.isDescendantOf(composer->imageContView.get());
@@ -822,6 +943,39 @@ class FeedSendingTest : public FeedScreensTest {
     return picker;
   }
 
+  // The words typed into the composer's pad (what it held first is emptied by the
+  // delete key).
+  bool write(const std::shared_ptr<SendMoodViewController>& composer, const std::string& words) {
+    auto pad = composer->writePad;
+    if (!driver.tap(pad)) return false;
+    const auto held = kit::text::toUtf16(pad->text()).size();
+    if (held > 0 && !driver.deleteBackward(pad, static_cast<int>(held))) return false;
+    return driver.typeText(pad, words) && pad->text() == words;
+  }
+
+  // The composer's class chooser opened, `tick` done on it, and left by its back
+  // button.
+  bool chooseClasses(const std::shared_ptr<SendMoodViewController>& composer,
+                     const std::function<bool(const std::shared_ptr<DrelSelectClassroomViewController>&)>& tick) {
+    waitForNoHud();
+    if (!driver.tap(composer->shareToClassroomBtn)) return false;
+    driver.settle();
+    auto chooser = std::dynamic_pointer_cast<DrelSelectClassroomViewController>(nav->topViewController());
+    if (!chooser || !tick(chooser)) return false;
+    if (!driver.tap(chooser->backBtn())) return false;
+    driver.settle();
+    return nav->topViewController() == composer;
+  }
+
+  // "发表", then the alert's "确定", as a person sends.
+  bool send(const std::shared_ptr<SendMoodViewController>& composer) {
+    waitForNoHud();
+    if (!driver.tap(composer->m_rightBtn)) return false;
+    auto alerts = kit::AlertView::visibleAlerts();
+    if (alerts.empty() || alerts.back()->tag() != SendMoodViewController::kConfirmTag) return false;
+    return driver.tapAlertButton("确定");
+  }
+
   bool tickAlbumPicture(int index) {
     return driver.tap(driver.findByAccessibilityLabel("photo " + std::to_string(index + 1)));
   }
@@ -832,7 +986,7 @@ class FeedSendingTest : public FeedScreensTest {
     ASSERT_FALSE(alerts.empty());
     EXPECT_EQ(alerts.back()->message(), "是否确认发送");
     EXPECT_EQ(alerts.back()->tag(), SendMoodViewController::kConfirmTag);
-    ASSERT_TRUE(alerts.back()->tapButton("确定"));
+    ASSERT_TRUE(driver.tapAlertButton("确定"));
   }
 
   std::vector<int> uploadedWidths() {
@@ -861,8 +1015,9 @@ TEST_F(FeedSendingTest, ATeacherPostsThreePicturesToTwoOfHisThreeClasses) {
   auto chooser = std::dynamic_pointer_cast<DrelSelectClassroomViewController>(nav->topViewController());
   ASSERT_TRUE(chooser);
   ASSERT_TRUE(tapClassCheck(chooser, 2));
-  nav->popViewController(false);
+  ASSERT_TRUE(driver.tap(chooser->backBtn()));
   driver.settle();
+  ASSERT_EQ(nav->topViewController(), composer);
   EXPECT_EQ(composer->classroomIds, "1," + third);
   EXPECT_EQ(composer->classroomNames, "一年级一班,动态三班");
 
@@ -929,14 +1084,16 @@ TEST_F(FeedSendingTest, ATeacherPostsThreePicturesToTwoOfHisThreeClasses) {
 TEST_F(FeedSendingTest, AnAlbumVideoAddsItsStillUnchangedToBothLists) {
   auto composer = openComposer("一段视频", 0);
   ASSERT_TRUE(composer);
-  composer->pickImage();
-  driver.settle();
-  auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(nav->presentedViewController());
+  // A photo and a movie in the album, both large enough for the strip to take a
+  // scaled display copy of a photo; the movie shows by its still.
+  kit::PhotoLibrary::setItems({{picture(600, 600, 40), false, ""},
+                               {picture(640, 480, 90), true, kit::paths::join(kit::paths::tmp(), "clip.mp4")}});
+  auto picker = openLibrary(composer);
   ASSERT_TRUE(picker);
-  // Both large enough for the strip to take a scaled display copy of a photo.
-  picker->finishPickingItems({{0, {kit::kMediaTypeImage, picture(600, 600, 40), nullptr, ""}},
-                              {1, {kit::kMediaTypeMovie, picture(640, 480, 90), nullptr, ""}}});
-  driver.settle();
+  ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("video 2")));
+  ASSERT_TRUE(tickAlbumPicture(0));
+  ASSERT_TRUE(driver.tapText(kit::ImagePickerController::kDoneTitle));
+  driver.advance(1.0);  // the picker slides away
   ASSERT_EQ(composer->imageArr.size(), 2u);
   ASSERT_EQ(composer->imageArrOriginal.size(), 2u);
   // The photo: a display copy shown, the full picture kept for the upload.
@@ -1009,32 +1166,34 @@ TEST_F(FeedSendingTest, TheChecksBeforeAnythingIsSent) {
   ASSERT_TRUE(composer);
   platform.clearReceived();
   // Nothing to post.
-  composer->confirmSend();
+  ASSERT_TRUE(send(composer));
   ASSERT_FALSE(kit::AlertView::visibleAlerts().empty());
   EXPECT_EQ(kit::AlertView::visibleAlerts().back()->message(), "发送内容不能为空");
-  kit::AlertView::removeAll();
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
   // The placeholder is nothing too.
-  composer->writePad->setText(SendMoodViewController::kPlaceholder);
-  composer->confirmSend();
+  ASSERT_TRUE(write(composer, SendMoodViewController::kPlaceholder));
+  ASSERT_TRUE(send(composer));
+  ASSERT_FALSE(kit::AlertView::visibleAlerts().empty());
   EXPECT_EQ(kit::AlertView::visibleAlerts().back()->message(), "发送内容不能为空");
-  kit::AlertView::removeAll();
-  // 251 units.
-  composer->writePad->setText(std::string(251, 'a'));
-  composer->confirmSend();
-  EXPECT_EQ(kit::AlertView::visibleAlerts().back()->message(), "字数不能不超过250个字");
-  kit::AlertView::removeAll();
-  // No class.
-  for (auto& record : composer->classroomList) record->unSelected = true;
-  composer->setClassroomIDsStr(composer->classroomList);
-  composer->writePad->setText(std::string(250, 'a'));
-  composer->confirmSend();
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
+  // 251 units typed: the pad keeps the first 250, so the input never holds 251.
+  ASSERT_FALSE(write(composer, std::string(251, 'a')));
+  EXPECT_EQ(composer->writePad->text(), std::string(250, 'a'));
+  // No class: the chooser's all-classes tick taken off.
+  ASSERT_TRUE(chooseClasses(composer, [&](const std::shared_ptr<DrelSelectClassroomViewController>& chooser) {
+    return driver.tap(chooser->selectAllButton());
+  }));
+  EXPECT_EQ(composer->classroomIds.value_or(""), "");
+  EXPECT_EQ(composer->writePad->text(), std::string(250, 'a'));
+  ASSERT_TRUE(send(composer));
   EXPECT_TRUE(kit::AlertView::visibleAlerts().empty());
   driver.runUntil([] { return false; }, 0.2);
   EXPECT_TRUE(requests("sendTalk").empty());
   // 250 units to one class: a words-only post, "发表" off until its answer.
-  composer->classroomList[0]->unSelected = false;
-  composer->setClassroomIDsStr(composer->classroomList);
-  composer->confirmSend();
+  ASSERT_TRUE(chooseClasses(composer, [&](const std::shared_ptr<DrelSelectClassroomViewController>& chooser) {
+    return tapClassCheck(chooser, 0);
+  }));
+  ASSERT_TRUE(send(composer));
   EXPECT_FALSE(composer->m_rightBtn->isEnabled());
   ASSERT_TRUE(waitFor([&] { return nav->topViewController() == page; }));
   auto talks = requests("sendTalk");
@@ -1058,7 +1217,7 @@ TEST_F(FeedSendingTest, TheSheetAndTheStripLimit) {
   EXPECT_EQ(kit::AlertView::visibleAlerts().back()->message(), "最多选择9张图片");
   EXPECT_EQ(nav->presentedViewController(), picker);
   EXPECT_EQ(composer->imageArr.size(), 8u);
-  kit::AlertView::removeAll();
+  ASSERT_TRUE(driver.tapAlertButton("确定"));
   ASSERT_TRUE(tickAlbumPicture(1)) << "ticked off";
   ASSERT_TRUE(driver.tapText(kit::ImagePickerController::kDoneTitle));
   driver.settle();
@@ -1077,7 +1236,7 @@ TEST_F(FeedSendingTest, AFailedChainKeepsWhatWentUpAndTheNextTryFinishesIt) {
                              ++uploads;
                              return standin::replies::refusal("上传失败");
                            });
-  composer->imageStr.clear();
+  ASSERT_TRUE(composer->imageStr.empty()) << "nothing went up yet";
   // First picture up through the real handler: reinstall it for one call.
   standin::installFeedCommands(platform);
   platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "sendClassChatAttachment"; });
@@ -1106,7 +1265,7 @@ TEST_F(FeedSendingTest, AFailedChainKeepsWhatWentUpAndTheNextTryFinishesIt) {
     platform.registerCommand(standin::Service::Terminal, "sendClassChatAttachment",
                              [answer](const standin::CommandRequest&) { return standin::Reply(answer); });
     platform.clearReceived();
-    composer->confirmSend();
+    ASSERT_TRUE(send(composer));
     ASSERT_TRUE(waitFor([&] { return !requests("sendClassChatAttachment").empty() && composer->m_rightBtn->isEnabled(); }));
     EXPECT_EQ(composer->imageArrOriginal.size(), 2u);
     EXPECT_EQ(std::count(composer->imageStr.begin(), composer->imageStr.end(), ','), 0);
@@ -1119,13 +1278,13 @@ TEST_F(FeedSendingTest, AFailedChainKeepsWhatWentUpAndTheNextTryFinishesIt) {
   platform.registerCommand(standin::Service::Terminal, "sendTalk",
                            [](const standin::CommandRequest&) { return standin::replies::refusal("发送失败"); });
   platform.clearReceived();
-  composer->confirmSend();
+  ASSERT_TRUE(send(composer));
   ASSERT_TRUE(waitFor([&] { return !requests("sendTalk").empty() && composer->m_rightBtn->isEnabled(); }));
   EXPECT_EQ(uploadedWidths(), (std::vector<int>{50, 60}));
   EXPECT_TRUE(composer->imageArrOriginal.empty());
   standin::installFeedCommands(platform);
   platform.clearReceived();
-  composer->confirmSend();
+  ASSERT_TRUE(send(composer));
   ASSERT_TRUE(waitFor([&] { return nav->topViewController() == page; }));
   EXPECT_TRUE(requests("sendClassChatAttachment").empty());
   auto talks = requests("sendTalk");
@@ -1148,7 +1307,7 @@ TEST_F(FeedSendingTest, ATransportFailureOfAnUploadOrOfThePostLosesNothing) {
   standin::installFeedCommands(platform);
   platform.registerCommand(standin::Service::Terminal, "sendTalk", broken);
   driver.advance(1.5);
-  composer->confirmSend();
+  ASSERT_TRUE(send(composer));
   ASSERT_TRUE(waitFor([&] { return composer->imageArrOriginal.empty() && composer->m_rightBtn->isEnabled(); }));
   EXPECT_NE(driver.findByText("请求失败"), nullptr);
   EXPECT_EQ(std::count(composer->imageStr.begin(), composer->imageStr.end(), ','), 1);
@@ -1156,7 +1315,7 @@ TEST_F(FeedSendingTest, ATransportFailureOfAnUploadOrOfThePostLosesNothing) {
 
   standin::installFeedCommands(platform);
   platform.clearReceived();
-  composer->confirmSend();
+  ASSERT_TRUE(send(composer));
   ASSERT_TRUE(waitFor([&] { return nav->topViewController() == page; }));
   EXPECT_TRUE(requests("sendClassChatAttachment").empty());
   ASSERT_EQ(requests("sendTalk").size(), 1u);
@@ -1256,7 +1415,7 @@ TEST_F(FeedSendingTest, AVideoPostGoesUpAsVideoThenStillAndAParentPlaysIt) {
   }));
   const ClassTalk posted = ClassTalk::initWithData(page->classTalkListArr.front());
   ASSERT_TRUE(posted.videoUrl);
-  page->downloadFileURL(*posted.videoUrl);
+  ASSERT_TRUE(tapVideo(0));
   ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController()) != nullptr; }));
   auto player = std::dynamic_pointer_cast<ClassPlayVideoViewController>(nav->topViewController());
   ASSERT_TRUE(driver.tap(player->playVideoBtn()));

@@ -17,6 +17,7 @@
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/FormEncoding.h"
 #include "kit/services/ShareService.h"
+#include "kit/foundation/Text.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/Application.h"
@@ -227,9 +228,14 @@ TEST_F(TopicsTest, ThePlaceholderComesBackOnlyWhenTheInputIsEmpty) {
   home->view()->addSubview(other);
   for (const Case& c : {Case{"", true}, Case{"  ", false}, Case{"好", false}}) {
     SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
-    bar->inputTextView()->setText("");
     ASSERT_TRUE(driver.tap(bar->inputTextView()));
     EXPECT_TRUE(bar->writeCommentLabel()->isHidden()) << "hidden while editing";
+    // What the last case typed is taken out with the delete key.
+    const auto typedBefore = kit::text::toUtf16(bar->inputTextView()->text()).size();
+    if (typedBefore > 0) {
+      ASSERT_TRUE(driver.deleteBackward(bar->inputTextView(), static_cast<int>(typedBefore)));
+    }
+    ASSERT_EQ(bar->inputTextView()->text(), "");
     if (*c.typed) {
       ASSERT_TRUE(driver.typeText(bar->inputTextView(), c.typed));
     }
@@ -282,7 +288,14 @@ TEST_F(TopicsTest, ThePlainBarSendsTheTopicCommentItself) {
     if (c.fault == 2) {
       platform.injectFault(standin::Service::Terminal, "sendTopicComment", standin::CommandFault::fail());
     }
-    bar->inputTextView()->setText("很 好");
+    // The words typed (what a failed send kept is taken out first).
+    auto input = bar->inputTextView();
+    ASSERT_TRUE(driver.tap(input));
+    const auto kept = kit::text::toUtf16(input->text()).size();
+    if (kept > 0) {
+      ASSERT_TRUE(driver.deleteBackward(input, static_cast<int>(kept)));
+    }
+    ASSERT_TRUE(driver.typeText(input, "很 好"));
     ASSERT_TRUE(driver.tap(bar->sendBtn()));
     if (c.fault) {
       ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shows(c.tip); }, 10.0));
@@ -398,7 +411,8 @@ TEST_F(TopicsTest, TheTopicPageShowsTheSignedPageAndSendsASpacelessComment) {
   EXPECT_TRUE(shows("评论不可为空"));
   EXPECT_EQ(page->commentView()->inputTextView()->text(), "   ");
   EXPECT_TRUE(requestsTo("sendTopicComment").empty());
-  page->commentView()->inputTextView()->setText("");
+  ASSERT_TRUE(driver.deleteBackward(page->commentView()->inputTextView(), 3));
+  EXPECT_EQ(page->commentView()->inputTextView()->text(), "");
   driver.advance(1.5);
 
   const std::size_t before = standin::topics::commentsOf(platform.store(), "801").size();

@@ -451,8 +451,7 @@ TEST_F(WebScreensTest, SharingIntoClassesShowsSuccessOnTheActivityPage) {
   ASSERT_TRUE(driver.typeText(share->shareContentInputText, std::string(251, 'a')));
   EXPECT_EQ(share->shareContent, std::string(250, 'a'));
   EXPECT_EQ(share->inputTextNumberRemindLabel->text(), "您还可以输入0个字");
-  for (int i = 0; i < 250; ++i) share->shareContentInputText->deleteBackward();
-  driver.settle();
+  ASSERT_TRUE(driver.deleteBackward(share->shareContentInputText, 250));
   EXPECT_EQ(share->shareContent, "");
   EXPECT_EQ(share->inputTextNumberRemindLabel->text(), "您还可以输入250个字");
   EXPECT_EQ(share->classroomIds, "1") << "every class of the user, the one";

@@ -6,7 +6,9 @@
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Json.h"
 #include "kit/image/Images.h"
+#include "kit/media/MovieStill.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/PhotoLibrary.h"
 
 namespace kit::media {
 
@@ -210,6 +212,11 @@ void installImagePickerCameraFeed() {
     if (!camera || !camera->frameSource()) return nullptr;
     BitmapPtr frame = camera->frameSource()->nextFrame();
     return frame ? image::makeImage(std::move(frame)) : nullptr;
+  });
+  // A movie of the album shows the picture at its start.
+  PhotoLibrary::setMovieStill([](const std::string& path) -> ImagePtr {
+    BitmapPtr still = movieStillAtTime(path, 0);
+    return still ? image::makeImage(std::move(still)) : nullptr;
   });
 }
 

@@ -108,8 +108,8 @@ class CaptureDevice {
   bool m_subjectAreaMonitoring = false;
 };
 
-// Lets the image picker's camera screen show what these cameras see: the app and the
-// tests call it once at start.
+// Lets the image picker's camera screen show what these cameras see, and the photo
+// library show its movies by their stills: the app and the tests call it once at start.
 void installImagePickerCameraFeed();
 
 }  // namespace kit::media

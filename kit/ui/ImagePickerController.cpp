@@ -130,7 +130,17 @@ void ImagePickerController::viewDidLoad() {
   }
 
   // The pictures shown are the ones handed over: the album may change meanwhile.
-  m_grid = std::make_shared<PhotoGridView>(Rect(0, 64, screen.width(), screen.height() - 64), PhotoLibrary::pictures());
+  const bool movies = std::find(m_mediaTypes.begin(), m_mediaTypes.end(), kMediaTypeMovie) != m_mediaTypes.end();
+  m_items.clear();
+  for (PhotoLibrary::Item& item : PhotoLibrary::items()) {
+    if (item.picture && (movies || !item.movie)) m_items.push_back(std::move(item));
+  }
+  std::vector<ImagePtr> pictures;
+  for (const PhotoLibrary::Item& item : m_items) pictures.push_back(item.picture);
+  m_grid = std::make_shared<PhotoGridView>(Rect(0, 64, screen.width(), screen.height() - 64), std::move(pictures));
+  for (std::size_t i = 0; i < m_items.size(); ++i) {
+    if (m_items[i].movie) m_grid->markMovie(static_cast<int>(i));
+  }
   m_grid->onTap = [self](int index) {
     if (auto picker = self()) picker->tapPicture(index);
   };
@@ -234,14 +244,20 @@ bool ImagePickerController::takePicture() {
   return true;
 }
 
+ImagePickerControllerDelegate::MediaInfo ImagePickerController::itemInfo(int index) const {
+  ImagePickerControllerDelegate::MediaInfo info;
+  const PhotoLibrary::Item& item = m_items[static_cast<std::size_t>(index)];
+  info.mediaType = item.movie ? kMediaTypeMovie : kMediaTypeImage;
+  info.originalImage = item.picture;
+  info.mediaURL = item.path;
+  return info;
+}
+
 bool ImagePickerController::tapPicture(int index) {
-  if (!m_grid || index < 0 || static_cast<std::size_t>(index) >= m_grid->pictures().size()) return false;
-  const ImagePtr& picture = m_grid->pictures()[static_cast<std::size_t>(index)];
+  if (!m_grid || index < 0 || static_cast<std::size_t>(index) >= m_items.size()) return false;
   if (!m_allowsMultipleSelection) {
-    ImagePickerControllerDelegate::MediaInfo info;
-    info.mediaType = kMediaTypeImage;
-    info.originalImage = picture;
-    if (m_allowsEditing) info.editedImage = picture;
+    ImagePickerControllerDelegate::MediaInfo info = itemInfo(index);
+    if (m_allowsEditing && !m_items[static_cast<std::size_t>(index)].movie) info.editedImage = info.originalImage;
     finishPicking(info);
     return true;
   }
@@ -262,11 +278,8 @@ bool ImagePickerController::tapPicture(int index) {
 void ImagePickerController::done() {
   std::vector<AlbumItem> items;
   for (int index : m_ticked) {
-    if (!m_grid || static_cast<std::size_t>(index) >= m_grid->pictures().size()) continue;
-    ImagePickerControllerDelegate::MediaInfo info;
-    info.mediaType = kMediaTypeImage;
-    info.originalImage = m_grid->pictures()[static_cast<std::size_t>(index)];
-    items.push_back({index, std::move(info)});
+    if (!m_grid || static_cast<std::size_t>(index) >= m_items.size()) continue;
+    items.push_back({index, itemInfo(index)});
   }
   finishPickingItems(std::move(items));
 }

@@ -3,8 +3,9 @@
 // photo from the library or take one with the camera and hands the result to its
 // delegate. It keeps what the caller asked of it (source, media types, editing,
 // video quality). The library sources show a bar with "取消" and the grid of the
-// photo library (PhotoLibrary): a tap on a picture picks it, or, in the album mode
-// that picks several, ticks it for "完成". The camera source shows the phone's
+// photo library (PhotoLibrary; its movies only when the media types take movies): a
+// tap on a picture picks it, or, in the album mode that picks several, ticks it for
+// "完成". A movie is handed over as a movie: its still picture and its file. The camera source shows the phone's
 // camera screen: the viewfinder over a black ground and a bar below with "取消" and
 // the round shutter ("拍照"). There is no sensor: the viewfinder shows what the
 // chosen camera sees (the test pattern or the configured pictures, frame after
@@ -22,6 +23,7 @@
 
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/PhotoLibrary.h"
 #include "kit/ui/ViewController.h"
 
 namespace kit {
@@ -182,6 +184,8 @@ class ImagePickerController : public ViewController {
   bool m_navigationBarHidden = false;
   std::weak_ptr<ImagePickerControllerDelegate> m_delegate;
   std::shared_ptr<PhotoGridView> m_grid;
+  std::vector<PhotoLibrary::Item> m_items;  // what the grid shows, tile by tile
+  ImagePickerControllerDelegate::MediaInfo itemInfo(int index) const;
   std::shared_ptr<Button> m_shutter;
   std::shared_ptr<ImageView> m_finder;
   ImagePtr m_cameraPicture;

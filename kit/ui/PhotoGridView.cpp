@@ -5,6 +5,7 @@
 
 #include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
 
 namespace kit {
 
@@ -49,6 +50,21 @@ void PhotoGridView::setTicked(int index, bool ticked) {
     at->setSelected(ticked);
     at->setBorderWidth(ticked ? 3 : 0);
   }
+}
+
+void PhotoGridView::markMovie(int index) {
+  auto at = tile(index);
+  if (!at) return;
+  at->setAccessibilityLabel("video " + std::to_string(index + 1));
+  const Rect bounds = at->bounds();
+  auto sign = std::make_shared<Label>(Rect(4, bounds.height() - 22, 22, 18));
+  sign->setText("▶");
+  sign->setFont(Font::system(14));
+  sign->setTextColor(Color::whiteColor());
+  sign->setBackgroundColor(Color::rgba(0, 0, 0, 0.45));
+  sign->setTextAlignment(TextAlignment::Center);
+  sign->setUserInteractionEnabled(false);
+  at->addSubview(sign);
 }
 
 bool PhotoGridView::isTicked(int index) const {

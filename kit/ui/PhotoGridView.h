@@ -2,7 +2,8 @@
 // The grid of the photo pickers: the library's pictures as square tiles, four to a
 // row, scrolling when they pass the view's height. A tap on a tile calls onTap with
 // its index; a ticked tile wears a blue frame. Each tile's accessibility label is
-// "photo N" (N from 1). Main thread only.
+// "photo N" (N from 1); a movie's tile is marked by a play sign and labelled
+// "video N". Main thread only.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +25,8 @@ class PhotoGridView : public ScrollView {
   const std::vector<ImagePtr>& pictures() const { return m_pictures; }
   std::shared_ptr<Button> tile(int index) const;
   void setTicked(int index, bool ticked);
+  // Marks tile `index` as a movie's.
+  void markMovie(int index);
   bool isTicked(int index) const;
 
   std::function<void(int index)> onTap;

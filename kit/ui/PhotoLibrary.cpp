@@ -14,16 +14,31 @@
 namespace kit {
 namespace {
 
-std::optional<std::vector<ImagePtr>>& photoLibraryOverride() {
-  static std::optional<std::vector<ImagePtr>> pictures;
-  return pictures;
+std::optional<std::vector<PhotoLibrary::Item>>& photoLibraryOverride() {
+  static std::optional<std::vector<PhotoLibrary::Item>> items;
+  return items;
 }
 
-bool photoLibraryIsPictureName(const std::filesystem::path& path) {
+PhotoLibrary::MovieStill& photoLibraryMovieStill() {
+  static PhotoLibrary::MovieStill still;
+  return still;
+}
+
+std::string photoLibraryExtension(const std::filesystem::path& path) {
   std::string extension = path.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+bool photoLibraryIsPictureName(const std::filesystem::path& path) {
+  const std::string extension = photoLibraryExtension(path);
   return extension == ".png" || extension == ".jpg" || extension == ".jpeg" || extension == ".gif";
+}
+
+bool photoLibraryIsMovieName(const std::filesystem::path& path) {
+  const std::string extension = photoLibraryExtension(path);
+  return extension == ".mp4" || extension == ".mov" || extension == ".m4v";
 }
 
 // A new album folder with the demo pictures in it, numbered as saved pictures are.
@@ -47,24 +62,48 @@ void photoLibrarySeed(const std::string& dir) {
 
 std::string PhotoLibrary::directory() { return paths::join(paths::home(), "Media/DCIM"); }
 
-std::vector<ImagePtr> PhotoLibrary::pictures() {
+std::vector<PhotoLibrary::Item> PhotoLibrary::items() {
   if (photoLibraryOverride()) return *photoLibraryOverride();
   const std::string dir = directory();
   std::error_code error;
   if (!std::filesystem::exists(dir, error)) photoLibrarySeed(dir);
+  const MovieStill& still = photoLibraryMovieStill();
   std::vector<std::filesystem::path> files;
   for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-    if (it->is_regular_file(error) && photoLibraryIsPictureName(it->path())) files.push_back(it->path());
+    if (!it->is_regular_file(error)) continue;
+    if (photoLibraryIsPictureName(it->path()) || (still && photoLibraryIsMovieName(it->path()))) {
+      files.push_back(it->path());
+    }
   }
   std::sort(files.begin(), files.end());
-  std::vector<ImagePtr> pictures;
+  std::vector<Item> items;
   for (const auto& file : files) {
-    if (ImagePtr picture = Image::fromFile(file.string())) pictures.push_back(std::move(picture));
+    if (photoLibraryIsPictureName(file)) {
+      if (ImagePtr picture = Image::fromFile(file.string())) items.push_back({std::move(picture), false, ""});
+    } else if (ImagePtr picture = still(file.string())) {
+      items.push_back({std::move(picture), true, file.string()});
+    }
+  }
+  return items;
+}
+
+std::vector<ImagePtr> PhotoLibrary::pictures() {
+  std::vector<ImagePtr> pictures;
+  for (Item& item : items()) {
+    if (!item.movie) pictures.push_back(std::move(item.picture));
   }
   return pictures;
 }
 
-void PhotoLibrary::setPictures(std::vector<ImagePtr> pictures) { photoLibraryOverride() = std::move(pictures); }
+void PhotoLibrary::setItems(std::vector<Item> items) { photoLibraryOverride() = std::move(items); }
+
+void PhotoLibrary::setPictures(std::vector<ImagePtr> pictures) {
+  std::vector<Item> items;
+  for (ImagePtr& picture : pictures) items.push_back({std::move(picture), false, ""});
+  photoLibraryOverride() = std::move(items);
+}
+
+void PhotoLibrary::setMovieStill(MovieStill still) { photoLibraryMovieStill() = std::move(still); }
 
 void PhotoLibrary::reset() { photoLibraryOverride().reset(); }
 

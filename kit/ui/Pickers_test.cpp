@@ -4,6 +4,7 @@
 // pictures, picks one with a tap and leaves with "取消".
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -316,6 +317,66 @@ TEST_F(ImagePickerLibraryTest, TheAlbumModeTicksPicturesAndHandsThemOverInAlbumO
   ASSERT_EQ(record->albums[0].size(), 2u);
   EXPECT_TRUE(record->albums[0][0].originalImage->path().ends_with("IMG_0001.png"));
   EXPECT_TRUE(record->albums[0][1].originalImage->path().ends_with("IMG_0003.png"));
+}
+
+// A movie of the album shows by its still, marked as a movie, to a picker that takes
+// movies, and is handed over as a movie with its file; a picker of pictures only does
+// not show it. A movie file whose still cannot be made is passed over.
+TEST_F(ImagePickerLibraryTest, TheAlbumsMoviesShowToAPickerThatTakesMoviesAndGoOverAsMovies) {
+  fillAlbum({"IMG_0001.png", "IMG_0003.png"});
+  ASSERT_TRUE(paths::writePrivateFile(paths::join(PhotoLibrary::directory(), "IMG_0002.mp4"), "not a movie"));
+  EXPECT_EQ(PhotoLibrary::items().size(), 2u) << "no still, no tile";
+
+  const ImagePtr still = Image::blank({64, 48});
+  std::vector<PhotoLibrary::Item> items = PhotoLibrary::items();
+  items.insert(items.begin() + 1, PhotoLibrary::Item{still, true, "/album/IMG_0002.mp4"});
+  PhotoLibrary::setItems(items);
+  EXPECT_EQ(PhotoLibrary::pictures().size(), 2u) << "the pictures are the pictures only";
+
+  auto pictures = present(true);
+  EXPECT_EQ(pictures->photoGrid()->pictures().size(), 2u);
+  EXPECT_FALSE(driver.findByAccessibilityLabel("video 2"));
+  ASSERT_TRUE(driver.tapText("取消"));
+  driver.advance(1);
+
+  auto picker = std::make_shared<ImagePickerController>();
+  picker->setSourceType(ImagePickerController::SourceType::PhotoLibrary);
+  picker->setAllowsMultipleSelection(true);
+  picker->setMediaTypes({kMediaTypeImage, kMediaTypeMovie});
+  picker->setDelegate(record);
+  root->presentViewController(picker, false);
+  driver.settle();
+  ASSERT_EQ(picker->photoGrid()->pictures().size(), 3u);
+  EXPECT_EQ(picker->photoGrid()->pictures()[1], still);
+  EXPECT_TRUE(driver.findByText("▶"));
+  ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("video 2")));
+  ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("photo 1")));
+  ASSERT_TRUE(driver.tapText("完成"));
+  ASSERT_EQ(record->albums.size(), 1u);
+  ASSERT_EQ(record->albums[0].size(), 2u);
+  EXPECT_EQ(record->albums[0][0].mediaType, kMediaTypeImage);
+  EXPECT_TRUE(record->albums[0][0].mediaURL.empty());
+  EXPECT_EQ(record->albums[0][1].mediaType, kMediaTypeMovie);
+  EXPECT_EQ(record->albums[0][1].originalImage, still);
+  EXPECT_EQ(record->albums[0][1].mediaURL, "/album/IMG_0002.mp4");
+}
+
+// A movie file in the album folder shows by the picture at its start.
+TEST_F(ImagePickerLibraryTest, AMovieInTheAlbumFolderIsAnItemWithItsFirstPicture) {
+  fillAlbum({"IMG_0001.png"});
+  const char* source = std::getenv("HL_SOURCE_DIR");
+  const std::string movie = std::string(source ? source : ".") + "/fuzz/corpus/movie_reader/picture.mp4";
+  std::error_code error;
+  ASSERT_TRUE(std::filesystem::copy_file(movie, paths::join(PhotoLibrary::directory(), "IMG_0002.mp4"), error))
+      << movie << ": " << error.message();
+  const std::vector<PhotoLibrary::Item> items = PhotoLibrary::items();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_FALSE(items[0].movie);
+  EXPECT_TRUE(items[1].movie);
+  ASSERT_TRUE(items[1].picture);
+  EXPECT_GT(items[1].picture->size().width, 0);
+  EXPECT_TRUE(items[1].path.ends_with("IMG_0002.mp4"));
+  EXPECT_EQ(PhotoLibrary::pictures().size(), 1u);
 }
 
 TEST_F(ImagePickerLibraryTest, TheCameraScreenIsDrawnAndLeftWithCancelAndItsShutterTakesTheCamerasPicture) {

@@ -90,7 +90,11 @@ class ClassVideoTest : public kit::KeyWindowTest {
     composer = std::make_shared<SendMoodViewController>();
     nav->pushViewController(composer, false);
     driver.settle();
-    composer->takeVideo();
+    // The strip's + tile, then "拍视频" on its sheet.
+    ASSERT_FALSE(composer->imageContView->tiles().empty());
+    ASSERT_TRUE(driver.tap(composer->imageContView->tiles().front()));
+    driver.settle();
+    ASSERT_TRUE(driver.tapSheetButton("拍视频"));
     driver.settle();
     recorder = std::dynamic_pointer_cast<ClassVideoViewController>(nav->topViewController());
     ASSERT_TRUE(recorder);

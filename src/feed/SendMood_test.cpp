@@ -17,6 +17,7 @@
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/PhotoLibrary.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
@@ -353,7 +354,7 @@ TEST_F(SendMoodPanelTest, ATouchOnTheBackgroundOrBesideTheTextEndsEditing) {
     ASSERT_TRUE(driver.tap(composer->writePad));
     ASSERT_TRUE(composer->writePad->isFirstResponder());
     ASSERT_EQ(window->hitTest(c.point), c.reached) << "the touch lands where it is meant to";
-    ASSERT_TRUE(window->sendTap(c.point));
+    ASSERT_TRUE(driver.tapAt(window, c.point));
     driver.settle();
     EXPECT_FALSE(composer->writePad->isFirstResponder());
   }
@@ -377,8 +378,10 @@ TEST_F(SendMoodPanelTest, ThePickersCloseToALightStatusBarAndThePlaceIsLookedUp)
                                                                   .showsCameraControls = false,
                                                                   .navigationBarHidden = true});
   Picker::setCameraAvailableOverride(true);
+  kit::PhotoLibrary::setPictures({sendMoodPicture(40, 30)});
   struct SendMoodPickerReset {
     ~SendMoodPickerReset() {
+      kit::PhotoLibrary::reset();
       kit::ImagePickerController::setInitialCameraSettingsOverride(std::nullopt);
       kit::ImagePickerController::setCameraAvailableOverride(std::nullopt);
       kit::Config::shared().set("device.systemVersion", "8.0");
@@ -401,11 +404,12 @@ TEST_F(SendMoodPanelTest, ThePickersCloseToALightStatusBarAndThePlaceIsLookedUp)
     SCOPED_TRACE(c.name);
     kit::Config::shared().set("device.systemVersion", c.system);
     app.setStatusBarStyle(kit::StatusBarStyle::Default);
-    if (c.camera) {
-      composer->snapImage();
-    } else {
-      composer->pickImage();
-    }
+    // The strip's + tile (after the pictures), then the sheet's choice.
+    const auto& tiles = composer->imageContView->tiles();
+    ASSERT_GT(tiles.size(), composer->imageArr.size());
+    ASSERT_TRUE(driver.tap(tiles[composer->imageArr.size()])) << "the + tile";
+    driver.settle();
+    ASSERT_TRUE(driver.tapSheetButton(c.camera ? "拍照" : "相册"));
     driver.settle();
     auto picker = std::dynamic_pointer_cast<Picker>(driver.topViewController());
     ASSERT_NE(picker, nullptr);
@@ -418,11 +422,12 @@ TEST_F(SendMoodPanelTest, ThePickersCloseToALightStatusBarAndThePlaceIsLookedUp)
       EXPECT_FALSE(picker->isNavigationBarHidden());
     }
     if (c.pick && c.camera) {
-      picker->finishPicking({kit::kMediaTypeImage, sendMoodPicture(40, 30), nullptr, ""});
+      ASSERT_TRUE(driver.tap(picker->shutterButton())) << "the shutter";
     } else if (c.pick) {
-      picker->finishPickingItems({{0, {kit::kMediaTypeImage, sendMoodPicture(40, 30), nullptr, ""}}});
+      ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("photo 1")));
+      ASSERT_TRUE(driver.tapText(kit::ImagePickerController::kDoneTitle));
     } else {
-      picker->cancel();
+      ASSERT_TRUE(driver.tapText(kit::ImagePickerController::kCancelTitle));
     }
     driver.advance(1.0);
     EXPECT_EQ(app.statusBarStyle(), c.after);
@@ -478,7 +483,7 @@ TEST_F(SendMoodPanelTest, ATouchOnTheShareScreensBackgroundEndsEditing) {
   EXPECT_TRUE(share->shareContentInputText->isFirstResponder());
   const kit::Point background{160, 500};
   ASSERT_EQ(window->hitTest(background), share->view()) << "the touch lands on the background";
-  ASSERT_TRUE(window->sendTap(background));
+  ASSERT_TRUE(driver.tapAt(window, background));
   driver.settle();
   EXPECT_FALSE(share->shareContentInputText->isFirstResponder());
   // Nothing was typed: the input's text turns dark grey.
