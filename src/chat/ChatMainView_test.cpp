@@ -415,11 +415,22 @@ TEST_F(ChatMainViewTest, SendingATextAndPickingEmoji) {
 TEST_F(ChatMainViewTest, APickedEmojiIsDrawnInTheFieldBehindTheText) {
   openPeer();
   const auto& field = view->m_input()->m_comment();
-  ASSERT_TRUE(kit::UIDriver(window).tap(field));
+  kit::UIDriver driver(window);
+  ASSERT_TRUE(driver.typeText(std::static_pointer_cast<kit::TextView>(field), "好"));
   ASSERT_TRUE(field->isFirstResponder());
-  field->insertText("好");
-  view->selectedOriEmoji("[微笑]", "(#微笑)", -1);
-  field->insertText("的");
+  // The panel, the emoji keyboard its owner opens, and a finger on its smile.
+  ASSERT_TRUE(driver.tap(view->m_input()->m_pic()));
+  view->showSelectEmojiView();
+  driver.advance(0.1);
+  driver.settle();  // its buttons come on the next turn
+  ASSERT_TRUE(view->m_selectEmojiView());
+  std::shared_ptr<kit::Button> smile;
+  for (const auto& button : view->m_selectEmojiView()->emojiButtons()) {
+    if (button->backgroundImage() && button->backgroundImage()->name() == "[微笑]") smile = button;
+  }
+  ASSERT_TRUE(smile);
+  ASSERT_TRUE(driver.tap(smile));
+  ASSERT_TRUE(driver.typeText(std::static_pointer_cast<kit::TextView>(field), "的"));
   EXPECT_EQ(field->text(), "好 的");
   kit::DrawingRecorder recorder;
   field->draw(recorder, field->bounds());
