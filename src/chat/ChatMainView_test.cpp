@@ -464,13 +464,23 @@ TEST_F(ChatMainViewTest, APickedEmojiIsDrawnInTheFieldBehindTheText) {
 
 TEST_F(ChatMainViewTest, RecordingOverlays) {
   openPeer();
-  view->startRecord();
-  auto tip = std::dynamic_pointer_cast<RecordTipView>(view->m_tipView());
+  // Voice mode, then a finger held on "按住说话" that slides up off it and lifts there.
+  kit::UIDriver driver(window);
+  ASSERT_TRUE(driver.tap(view->m_input()->m_audio()));
+  recorder->events.clear();
+  std::shared_ptr<RecordTipView> tip;
+  ASSERT_TRUE(driver.holdWhile(
+      view->m_input()->m_speakBtn(),
+      [&] {
+        driver.advance(0.2);
+        tip = std::dynamic_pointer_cast<RecordTipView>(view->m_tipView());
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(tip->frame(), kit::Rect(80, 184, 160, 100));
+        EXPECT_NE(tip->superview(), nullptr);
+      },
+      /*slideOut=*/true));
   ASSERT_TRUE(tip);
-  EXPECT_EQ(tip->frame(), kit::Rect(80, 184, 160, 100));
-  view->setAudioRecprdingTipViewStateIn(true);
   EXPECT_EQ(tip->tipText()->text(), RecordTipView::kRedText);
-  view->cancenRecord();
   EXPECT_EQ(tip->superview(), nullptr);
   EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "cancel"}));
   view->showLackOfTimeTipView();
