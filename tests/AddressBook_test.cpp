@@ -567,7 +567,10 @@ TEST_F(AddressBookTest, TheResultScreenPagesByTheLastUserIdOnceTenAreShown) {
       driver.advance(1.0);  // the footer settles from the last pull
       auto table = results->tableView();
       table->layoutIfNeeded();
-      ASSERT_TRUE(driver.scrollTo(table, {0, std::max(0.0, table->maximumContentOffset().y)}));
+      const double foot = std::max(0.0, table->maximumContentOffset().y);
+      if (table->contentOffset().y != foot) {
+        ASSERT_TRUE(driver.scrollTo(table, {0, foot}));
+      }
       ASSERT_TRUE(driver.drag(table, {0, -100}));
       settleOn();
     }

@@ -380,7 +380,10 @@ TEST_F(ClassRollCallTest, TheHistoryPagesThroughTheDemoRollCallsMonthByMonth) {
   auto more = [&](int expectedPage) {
     auto table = history->tableView();
     table->layoutIfNeeded();
-    ASSERT_TRUE(m_driver.scrollTo(table, {0, std::max(0.0, table->maximumContentOffset().y)}));
+    const double foot = std::max(0.0, table->maximumContentOffset().y);
+    if (table->contentOffset().y != foot) {
+      ASSERT_TRUE(m_driver.scrollTo(table, {0, foot}));
+    }
     ASSERT_TRUE(m_driver.drag(table, {0, -100}));
     // On the app's own handling of the answer, not on the stand-in having it.
     EXPECT_TRUE(kit::testing::finishRequestsInFlight());

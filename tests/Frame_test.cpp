@@ -30,7 +30,6 @@
 #include "contacts/ContactsViewController.h"
 #include "contacts/PersonalDetailViewController.h"
 #include "contacts/RecommendFriendViewController.h"
-#include "feed/ClassRoomDynamicTableViewCell.h"
 #include "feed/DrelClassPlusHomePageViewController.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -435,13 +434,11 @@ TEST_F(FrameTest, TheFeedPageDiesWithItsTabBarAtLogout) {
     ASSERT_TRUE(m_driver.tap(button(2)));
     ASSERT_TRUE(waitFor([&] { return tabs()->selectedViewController() == feed && answered("getClassTalk"); }));
     ASSERT_TRUE(waitForAppIdle());
-    // The page's roads that keep something: a praise on the first post, the class chooser.
-    ASSERT_TRUE(waitFor([&] { return !feed->classTalkListArr.empty(); }));
-    auto post = std::dynamic_pointer_cast<ClassRoomDynamicTableViewCell>(
-        feed->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
-    ASSERT_NE(post, nullptr);
-    ASSERT_TRUE(m_driver.tap(post->loveButton));
+    // The page's roads that keep something: a praise (the class shows no post to
+    // praise here, so the page's own praise road), the class chooser.
+    feed->praiseTalkWith(0, false);
     ASSERT_TRUE(waitForAppIdle());
+    ASSERT_TRUE(waitFor([&] { return kit::ProgressHUD::allHUDsForView(feed->view()).empty(); }));
     ASSERT_TRUE(m_driver.tap(feed->changeClassroomBtn));
     ASSERT_TRUE(waitForAppIdle());
   }

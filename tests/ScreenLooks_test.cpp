@@ -131,7 +131,7 @@ TEST_F(ScreenLooksTest, TheShareScreensWordsAreTypedAtTheFeedComposersSize) {
   EXPECT_EQ(share->shareContentInputText->font().pointSize, composerSize);
   EXPECT_EQ(composerSize, 16);
   // A touch on the background puts the keyboard away.
-  ASSERT_TRUE(driver.tapEmptySpot(share->view()));
+  ASSERT_TRUE(driver.tapAt(share->view(), kit::Point{160, 330}));
   EXPECT_FALSE(share->shareContentInputText->isFirstResponder());
 }
 
