@@ -36,6 +36,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/PhotoLibrary.h"
 #include "kit/ui/Window.h"
 #include "platform/DES3Util.h"
 #include "platform/HttpConnctionManager.h"
@@ -93,6 +94,7 @@ class AccountRecoveryTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    kit::PhotoLibrary::reset();
     // The stand-in is shared with the other tests of the process.
     restoreAccounts();
     resetServices();
@@ -435,16 +437,14 @@ TEST_F(AccountRecoveryTest, ATeacherApplicationSendsTheNoteAndThePicture) {
   EXPECT_EQ(nav->topViewController(), apply);
   m_driver.advance(1.5);
 
-  kit::ImagePickerControllerDelegate::MediaInfo info;
-  info.mediaType = kit::kMediaTypeImage;
-  info.originalImage = kit::image::imageFromData(kit::image::testing::jpegOf(640, 640));
   // The photo comes from the album.
+  kit::PhotoLibrary::setPictures({kit::image::imageFromData(kit::image::testing::jpegOf(640, 640))});
   ASSERT_TRUE(m_driver.tap(apply->uploadImageBtn()));
   ASSERT_TRUE(m_driver.tapSheetButton("相册"));
   m_driver.advance(1.0);
   auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(m_driver.topViewController());
   ASSERT_NE(picker, nullptr);
-  picker->finishPicking(info);
+  ASSERT_TRUE(m_driver.tap(m_driver.findByAccessibilityLabel("photo 1")));
   m_driver.advance(1.0);
   ASSERT_TRUE(apply->imageData().has_value());
   ASSERT_TRUE(m_driver.typeText(apply->backupInfo(), "我在实验小学任教"));

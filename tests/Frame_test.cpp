@@ -434,9 +434,12 @@ TEST_F(FrameTest, TheFeedPageDiesWithItsTabBarAtLogout) {
     ASSERT_TRUE(m_driver.tap(button(2)));
     ASSERT_TRUE(waitFor([&] { return tabs()->selectedViewController() == feed && answered("getClassTalk"); }));
     ASSERT_TRUE(waitForAppIdle());
-    // The page's roads that keep something: a praise, the class chooser.
+    // The page's roads that keep something: a praise (the class shows no post to
+    // praise here, so the page's own praise road), the class chooser.
     feed->praiseTalkWith(0, false);
-    feed->changeClassroomBtnAction();
+    ASSERT_TRUE(waitForAppIdle());
+    ASSERT_TRUE(waitFor([&] { return kit::ProgressHUD::allHUDsForView(feed->view()).empty(); }));
+    ASSERT_TRUE(m_driver.tap(feed->changeClassroomBtn));
     ASSERT_TRUE(waitForAppIdle());
   }
   auto settings = std::make_shared<SettingViewController>();
@@ -701,10 +704,13 @@ TEST_F(FrameTest, TheNoticeMailboxListsTheSentNoticeAndOpensItsDetail) {
   notice.content = "明天开放日 " + std::to_string(std::time(nullptr));
   const std::string id = standin::messages::deliver(platform().store(), notice);
   signIn(accounts::kTeacherAccount, true);
-  auto bar = tabs();
   auto stack = frame()->mainNavigationController();
-  AddSendViewController menu;
-  bar->sendNotificationBtnActionDelegate(menu);
+  // The home-school page's "发通知", then the composer's "查看历史".
+  ASSERT_TRUE(m_driver.tapText("发通知"));
+  m_driver.advance(0.5);
+  ASSERT_NE(stack->topViewController(), nullptr);
+  ASSERT_TRUE(waitForAppIdle());
+  ASSERT_TRUE(m_driver.tapText("查看历史"));
   m_driver.advance(0.5);
   auto mailbox = std::dynamic_pointer_cast<NotificationListViewController>(stack->topViewController());
   ASSERT_TRUE(mailbox);

@@ -204,8 +204,15 @@ class GroupsChatTest : public PlatformCommandsTest {
       return std::find(ids.begin(), ids.end(), id) != ids.end();
     };
     std::vector<std::string> ticked;
+    const auto table = picker->tableView();
     for (std::size_t c = 0; c < picker->classArr().size(); ++c) {
-      picker->toggleClassExpansion(static_cast<int>(c));
+      // The class row's drop-down button (a tap on the row itself, which brings it
+      // into view, does nothing).
+      const auto classRow = kit::IndexPath::forRow(0, static_cast<int>(c));
+      ASSERT_TRUE(driver.tapRow(table, classRow));
+      auto classCell = std::dynamic_pointer_cast<AddGroupClassCell>(table->cellForRowAtIndexPath(classRow));
+      ASSERT_TRUE(classCell);
+      ASSERT_TRUE(driver.tap(classCell->dropDownBtn()));
       // A class whose only member is the user (the demo's 一年级三班) lists nobody.
       // Its members are in once the picker's spinner for them is gone (the network
       // going idle can come before the answer's block has run).
@@ -216,7 +223,7 @@ class GroupsChatTest : public PlatformCommandsTest {
         const std::string& id = people[i].m_strId;
         if (people[i].isExistInGroup) continue;
         if (holds(everywhere, id) || (holds(once, id) && !holds(ticked, id))) {
-          picker->toggleMember(static_cast<int>(c), static_cast<int>(i));
+          ASSERT_TRUE(driver.tapRow(table, kit::IndexPath::forRow(static_cast<int>(i) + 1, static_cast<int>(c))));
           ticked.push_back(id);
         }
       }

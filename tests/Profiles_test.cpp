@@ -29,6 +29,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/PhotoLibrary.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/TextView.h"
@@ -65,6 +66,7 @@ class ProfilesTest : public CommandTableTest {
   }
 
   void TearDown() override {
+    kit::PhotoLibrary::reset();
     forgetRequests();
     if (joinedZhao) {
       platform.store().execute("DELETE FROM standin_class_members WHERE classroomId = '1' AND userId = ?", {zhao});
@@ -597,15 +599,13 @@ TEST_F(ProfilesTest, APickedHeadImageIsSavedOnceAt120PixelsAndShownAgain) {
   int posted = 0;
   kit::NotificationCenter::defaultCenter().addObserver(this, "UpdateUseImage", [&](const kit::Notification&) { ++posted; });
 
+  kit::PhotoLibrary::setPictures({kit::image::makeImage(kit::Bitmap::filled(640, 320, kit::Rgba{30, 160, 60, 255}), 1.0)});
   ASSERT_TRUE(driver.tap(editor->changeImageBtn()));
   ASSERT_TRUE(driver.tapSheetButton("相册"));
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
   ASSERT_NE(picker, nullptr);
-  kit::ImagePickerControllerDelegate::MediaInfo info;
-  info.mediaType = kit::kMediaTypeImage;
-  info.originalImage = kit::image::makeImage(kit::Bitmap::filled(640, 320, kit::Rgba{30, 160, 60, 255}), 1.0);
-  picker->finishPicking(info);
+  ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("photo 1")));
   ASSERT_TRUE(driver.waitFor([&] { return posted == 1 && !editor->isSaving(); }));
   EXPECT_FALSE(editor->imageData().has_value());
   auto uploads = sent("updateUserInfo");
@@ -629,13 +629,14 @@ TEST_F(ProfilesTest, APickedHeadImageIsSavedOnceAt120PixelsAndShownAgain) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     driver.advance(1.5);  // the last save's tip goes
     const int before = posted;
+    kit::PhotoLibrary::setPictures(
+        {kit::image::makeImage(kit::Bitmap::filled(c.width, c.height, kit::Rgba{90, 60, 160, 255}), 1.0)});
     ASSERT_TRUE(driver.tap(editor->changeImageBtn()));
     ASSERT_TRUE(driver.tapSheetButton("相册"));
     driver.advance(kit::ViewController::kTransitionDuration + 0.1);
     auto next = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
     ASSERT_NE(next, nullptr);
-    info.originalImage = kit::image::makeImage(kit::Bitmap::filled(c.width, c.height, kit::Rgba{90, 60, 160, 255}), 1.0);
-    next->finishPicking(info);
+    ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("photo 1")));
     ASSERT_TRUE(driver.waitFor([&] { return posted == before + 1 && !editor->isSaving(); }));
     auto kept = kit::image::decode(profiles_dir::avatarJpeg(platform.store(), li).value_or(""));
     ASSERT_TRUE(kept);
@@ -770,7 +771,7 @@ TEST_F(ProfilesTest, TheProfilePagesHeadImageRoadUploadsThePictureAsTakenAndShow
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
   ASSERT_NE(picker, nullptr);
-  picker->cancel();
+  ASSERT_TRUE(driver.tapText(kit::ImagePickerController::kCancelTitle));
   driver.advance(kit::ViewController::kTransitionDuration + 0.1);
   EXPECT_EQ(navigation->topViewController(), page);
   EXPECT_EQ(uploads().size(), 1u);

@@ -130,7 +130,9 @@ TEST_F(ScreenLooksTest, TheShareScreensWordsAreTypedAtTheFeedComposersSize) {
   EXPECT_EQ(share->shareContentInputText->text(), "春游快乐");
   EXPECT_EQ(share->shareContentInputText->font().pointSize, composerSize);
   EXPECT_EQ(composerSize, 16);
-  share->shareContentInputText->resignFirstResponder();
+  // A touch on the background puts the keyboard away.
+  ASSERT_TRUE(driver.tapAt(share->view(), kit::Point{160, 330}));
+  EXPECT_FALSE(share->shareContentInputText->isFirstResponder());
 }
 
 // An activity row's right-end mark stands clear of the title, which reaches the row's end.

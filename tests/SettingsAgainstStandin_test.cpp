@@ -52,7 +52,7 @@ class SettingsAgainstStandinTest : public catalogue_test::CommandTableTest {
     auto page = std::make_shared<FeedbackViewController>();
     navigation->pushViewController(page, false);
     driver.settle();
-    page->input->setText(text);
+    EXPECT_TRUE(driver.typeText(page->input, text));
     return page;
   }
 

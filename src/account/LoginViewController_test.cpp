@@ -20,14 +20,17 @@
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/TableView.h"
 #include "kit/ui/View.h"
 #include "kit/ui/Window.h"
 #include "platform/HttpConnctionManager.h"
 #include "store/LoginUserUtil.h"
 #include "store/sqliteADO.h"
+#include "ui/SearchRecordView.h"
 
 namespace hl {
 namespace {
@@ -305,6 +308,17 @@ class LoginHistoryTest : public LoginViewControllerTest {
     defaults().setString(LoginViewController::avatarKeyFor("B"), "http://127.0.0.1:9/b.jpg");
     show();
   }
+  // Opens the drop-down when it is closed and taps the delete button of `row`.
+  bool tapDeleteOfRow(int row) {
+    auto history = login->accuntNameHistoryView();
+    if (history->isHidden() && !driver.tap(login->selectHistoryBtn())) return false;
+    if (history->isHidden()) return false;
+    const kit::IndexPath path = kit::IndexPath::forRow(row, 0);
+    auto cell = history->searchRecord()->cellForRowAtIndexPath(path);
+    if (!cell) return false;
+    auto buttons = driver.findAll([&](kit::View& v) { return dynamic_cast<kit::Button*>(&v) && v.isDescendantOf(cell.get()); });
+    return buttons.size() == 1 && driver.tap(buttons[0]);
+  }
 };
 
 TEST_F(LoginHistoryTest, ShowingTheScreenSplitsTheHistoryByRoleAndFillsTheFields) {
@@ -347,7 +361,7 @@ TEST_F(LoginHistoryTest, PickingAnEntryFillsItsAccountAndRememberedPassword) {
 }
 
 TEST_F(LoginHistoryTest, DeletingAnEntryRemovesEveryRowOfThatNameAndFillsTheNext) {
-  login->deleteCellAtPath(0);  // "A" of the parent list
+  ASSERT_TRUE(tapDeleteOfRow(0));  // "A" of the parent list
   EXPECT_EQ(login->historyParentAccounList(), std::vector<std::string>{"B"});
   EXPECT_EQ(login->historyTeacherAccounList(), std::vector<std::string>{"A"});  // until shown again
   EXPECT_EQ(sqliteADO::queryAllUser()->size(), 1u);
@@ -355,7 +369,7 @@ TEST_F(LoginHistoryTest, DeletingAnEntryRemovesEveryRowOfThatNameAndFillsTheNext
   EXPECT_EQ(login->m_classIdInput()->text(), "pb");
 
   LoginUserUtil::setPwdOfLoginer("B", "HASH");
-  login->deleteCellAtPath(0);  // the last parent account
+  ASSERT_TRUE(tapDeleteOfRow(0));  // the last parent account
   EXPECT_TRUE(login->historyParentAccounList().empty());
   EXPECT_TRUE(sqliteADO::queryAllUser()->empty());
   EXPECT_EQ(login->m_nameInput()->text(), "");

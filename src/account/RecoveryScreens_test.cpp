@@ -34,6 +34,7 @@
 #include "kit/ui/ImagePickerController.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/PhotoLibrary.h"
 #include "kit/ui/Window.h"
 #include "platform/HttpConnctionManager.h"
 
@@ -64,6 +65,7 @@ class RecoveryScreensTest : public testing::AppStoreTest {
   }
 
   void TearDown() override {
+    kit::PhotoLibrary::reset();
     kit::ViewController::finishPendingTransitions();
     kit::AlertView::removeAll();
     kit::Application::shared().reset();
@@ -476,6 +478,11 @@ TEST_F(RecoveryScreensTest, APickedPhotoIsDrawnInto120PointsAndSentAsJpeg) {
   EXPECT_EQ(apply->backupInfo()->frame(), kit::Rect(10, 274, 300, 130));
   EXPECT_FALSE(apply->imageData().has_value());
 
+  // The library holds a large and a small photo.
+  const auto large = kit::image::imageFromData(kit::image::testing::jpegOf(640, 640));
+  const auto small = kit::image::imageFromData(kit::image::testing::jpegOf(100, 100));
+  kit::PhotoLibrary::setPictures({large, small});
+
   const std::string cached = "http://x/a.jpg";
   const char* space = kit::image::ImageDownloadCache::kNameSpace;
   kit::image::ImageCache::shared().storeInMemory(space, cached,
@@ -494,10 +501,7 @@ TEST_F(RecoveryScreensTest, APickedPhotoIsDrawnInto120PointsAndSentAsJpeg) {
   EXPECT_EQ(picker->modalTransitionStyle(), kit::ViewController::ModalTransitionStyle::FlipHorizontal);
   EXPECT_TRUE(picker->view()->transform().isIdentity());
 
-  kit::ImagePickerControllerDelegate::MediaInfo info;
-  info.mediaType = kit::kMediaTypeImage;
-  info.originalImage = kit::image::imageFromData(kit::image::testing::jpegOf(640, 640));
-  picker->finishPicking(info);
+  ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("photo 1")));
   driver.advance(1.0);
   ASSERT_NE(apply->userImage(), nullptr);
   EXPECT_EQ(apply->userImage()->size(), (kit::Size{120, 120}));
@@ -516,8 +520,7 @@ TEST_F(RecoveryScreensTest, APickedPhotoIsDrawnInto120PointsAndSentAsJpeg) {
   driver.advance(1.0);
   picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
   ASSERT_NE(picker, nullptr);
-  info.originalImage = kit::image::imageFromData(kit::image::testing::jpegOf(100, 100));
-  picker->finishPicking(info);
+  ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("photo 2")));
   driver.advance(1.0);
   EXPECT_EQ(apply->userImage()->size(), (kit::Size{100, 100}));
   const auto kept = apply->imageData();
@@ -526,7 +529,7 @@ TEST_F(RecoveryScreensTest, APickedPhotoIsDrawnInto120PointsAndSentAsJpeg) {
   driver.advance(1.0);
   picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
   ASSERT_NE(picker, nullptr);
-  picker->cancel();
+  ASSERT_TRUE(driver.tapText(kit::ImagePickerController::kCancelTitle));
   driver.advance(1.0);
   EXPECT_EQ(driver.topViewController(), navigation);
   EXPECT_EQ(apply->imageData(), kept);
@@ -545,7 +548,7 @@ TEST_F(RecoveryScreensTest, APickedPhotoIsDrawnInto120PointsAndSentAsJpeg) {
   EXPECT_TRUE(picker->showsCameraControls());
   EXPECT_FALSE(picker->isNavigationBarHidden());
   EXPECT_EQ(picker->modalTransitionStyle(), kit::ViewController::ModalTransitionStyle::CoverVertical);
-  picker->cancel();
+  ASSERT_TRUE(driver.tapText(kit::ImagePickerController::kCancelTitle));
   kit::ImagePickerController::setCameraAvailableOverride(std::nullopt);
   driver.advance(1.0);
 

@@ -25,6 +25,7 @@
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/PhotoLibrary.h"
 #include "kit/ui/Window.h"
 #include "store/StoreTestSupport.h"
 
@@ -49,6 +50,10 @@ class GroupSendTest : public testing::ChatWindowTest {
     ASSERT_TRUE(sqliteADO::saveGroupToDB(group));
     ASSERT_TRUE(sqliteADO::saveGroupToDB(other));
   }
+  void TearDown() override {
+    kit::PhotoLibrary::reset();
+    ChatWindowTest::TearDown();
+  }
   std::shared_ptr<AskQuestionViewController> open(bool teacher) {
     signIn("7", teacher ? 2 : 1);
     auto screen = std::make_shared<AskQuestionViewController>(group);
@@ -61,27 +66,29 @@ class GroupSendTest : public testing::ChatWindowTest {
     const auto& field = screen->m_sendView()->inputText();
     ASSERT_TRUE(driver.typeText(field, text));
   }
+  // "本机图片" and a tap on the library's one photo.
   void pickPicture(const std::shared_ptr<AskQuestionViewController>& screen) {
+    kit::PhotoLibrary::setPictures({kit::image::makeImage(kit::Bitmap::filled(40, 30, {200, 40, 40, 255}))});
     ASSERT_TRUE(driver.tap(screen->m_sendView()->picUpload()->button()));
     ASSERT_TRUE(driver.tapAlertButton("本机图片"));
     driver.settle();
     auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(navigation->presentedViewController());
     ASSERT_TRUE(picker);
-    kit::ImagePickerControllerDelegate::MediaInfo info;
-    info.mediaType = kit::kMediaTypeImage;
-    info.originalImage = kit::image::makeImage(kit::Bitmap::filled(40, 30, {200, 40, 40, 255}));
-    picker->finishPicking(info);
+    ASSERT_TRUE(driver.tap(driver.findByAccessibilityLabel("photo 1")));
     driver.advance(0.5);
     ASSERT_TRUE(screen->m_picFilePath());
   }
   // Holds the voice slot's record button for `seconds` of audio, each 20 ms encoded
   // before the next, and lifts the finger inside.
   bool recordFor(const std::shared_ptr<AskQuestionViewController>& screen, double seconds) {
-    screen->startRecord();
-    if (!im::voicetest::runRecordingClock(im::HOZVoiceMsgEngine::Instance(), seconds)) return false;
-    screen->endRecordAndSend(nullptr);
+    bool recorded = false;
+    if (!driver.holdWhile(screen->m_sendView()->audioView()->clickBtn(), [&] {
+          recorded = im::voicetest::runRecordingClock(im::HOZVoiceMsgEngine::Instance(), seconds);
+        })) {
+      return false;
+    }
     driver.advance(0.1);
-    return true;
+    return recorded;
   }
   static std::vector<ADTChatMessage> rows(const std::string& chat) {
     return sqliteADO::queryAllMessagesWithChatId(chat).value_or(std::vector<ADTChatMessage>{});

@@ -219,7 +219,7 @@ TEST_F(EmojiKeyboardTest, TheDeveloperPagePutsAPickIntoItsFieldAndOpensTheViewer
   EXPECT_EQ(page->field()->text(), " ");
   EXPECT_EQ(InputContentInChatViewManger::sharedInstance().getFinalSendString(), " (#)");
   const std::size_t before = window->subviews().size();
-  page->openViewer();
+  ASSERT_TRUE(kit::UIDriver(window).tapText("ExpanedImageView"));
   EXPECT_EQ(window->subviews().size(), before + 1);
   InputContentInChatViewManger::sharedInstance().clearInputConten();
 }

@@ -10,6 +10,7 @@
 #include "chat/InputContentInChatViewManger.h"
 #include "im/net/QuvImKit.h"
 #include "kit/foundation/RunLoop.h"
+#include "kit/foundation/Text.h"
 #include "kit/image/TestPictures.h"
 #include "kit/render/Renderer.h"
 #include "kit/ui/Application.h"
@@ -377,7 +378,13 @@ TEST_F(ChatMainViewTest, SendingATextAndPickingEmoji) {
   openPeer();
   EXPECT_FALSE(InputContentInChatViewManger::sharedInstance().getFinalSendString());  // a new view starts empty
 
-  view->uploadComment("你好");
+  kit::UIDriver driver(window);
+  // Typed into the bar and sent with its button.
+  auto send = [&](const std::shared_ptr<ChatMainView>& chat, const std::string& text) {
+    ASSERT_TRUE(driver.typeText(std::static_pointer_cast<kit::TextView>(chat->m_input()->m_comment()), text));
+    ASSERT_TRUE(driver.tap(chat->m_input()->send_btn()));
+  };
+  send(view, "你好");
   ASSERT_EQ(recorder->sent.size(), 1u);
   EXPECT_EQ(recorder->sent[0].m_strMessageBody, "你好");
   EXPECT_EQ(recorder->sent[0].m_chatId, "1062_8");
@@ -390,21 +397,32 @@ TEST_F(ChatMainViewTest, SendingATextAndPickingEmoji) {
   group.m_strGroupName = "一班";
   auto groupView = ChatMainView::createWithGroup({0, 0, 320, 568}, group);
   groupView->setM_delegate(recorder);
-  groupView->uploadComment("大家好");
+  window->addSubview(groupView);  // over the peer's view
+  send(groupView, "大家好");
+  groupView->removeFromSuperview();
   ASSERT_EQ(recorder->sent.size(), 2u);
   EXPECT_EQ(recorder->sent[1].m_chatType, 1);
   EXPECT_EQ(recorder->sent[1].m_groupId, "g1");
   EXPECT_EQ(recorder->sent[1].m_strGroupName, "一班");
 
-  // Picking: the field must be editing; 301 with the new code is refused.
-  ASSERT_TRUE(kit::UIDriver(window).tap(view->m_input()->m_comment()));
+  // Picking from the emoji keyboard (its owner opens it from the panel): the field
+  // must be editing; 301 with the new code is refused.
+  ASSERT_TRUE(driver.tap(view->m_input()->m_comment()));
   ASSERT_TRUE(view->m_input()->m_comment()->isFirstResponder());
-  view->selectedOriEmoji("[smile]", "(#smile)", 0);
+  ASSERT_TRUE(driver.tap(view->m_input()->m_pic()));
+  view->showSelectEmojiView();
+  driver.advance(0.1);
+  driver.settle();  // its buttons come on the next turn
+  ASSERT_TRUE(view->m_selectEmojiView() && !view->m_selectEmojiView()->emojiButtons().empty());
+  const auto first = view->m_selectEmojiView()->emojiButtons()[0];
+  const auto units = static_cast<int>(kit::text::toUtf16(view->m_selectEmojiView()->m_arrTran()[0]).size());
+  ASSERT_TRUE(driver.tap(first));
   EXPECT_EQ(view->m_input()->m_comment()->text(), " ");
   ASSERT_EQ(InputContentInChatViewManger::sharedInstance().emojiNodes().size(), 1u);
   EXPECT_EQ(InputContentInChatViewManger::sharedInstance().emojiNodes()[0].m_insertIndex, 1);
-  InputContentInChatViewManger::sharedInstance().setCurrentWordContent(std::string(292 - 8, 'a'));
-  view->selectedOriEmoji("[smile]", "(#smile)", 0);  // 284 + 8 + 8 + 1 = 301
+  const int limit = InputContentInChatViewManger::kMaxLength;
+  InputContentInChatViewManger::sharedInstance().setCurrentWordContent(std::string(limit - 2 * units, 'a'));
+  ASSERT_TRUE(driver.tap(first));  // (300 - 2u) + u + u + 1 = 301
   EXPECT_EQ(InputContentInChatViewManger::sharedInstance().emojiNodes().size(), 1u);
 
   view.reset();  // the buffer goes with the view
@@ -415,11 +433,22 @@ TEST_F(ChatMainViewTest, SendingATextAndPickingEmoji) {
 TEST_F(ChatMainViewTest, APickedEmojiIsDrawnInTheFieldBehindTheText) {
   openPeer();
   const auto& field = view->m_input()->m_comment();
-  ASSERT_TRUE(kit::UIDriver(window).tap(field));
+  kit::UIDriver driver(window);
+  ASSERT_TRUE(driver.typeText(std::static_pointer_cast<kit::TextView>(field), "好"));
   ASSERT_TRUE(field->isFirstResponder());
-  field->insertText("好");
-  view->selectedOriEmoji("[微笑]", "(#微笑)", -1);
-  field->insertText("的");
+  // The panel, the emoji keyboard its owner opens, and a finger on its smile.
+  ASSERT_TRUE(driver.tap(view->m_input()->m_pic()));
+  view->showSelectEmojiView();
+  driver.advance(0.1);
+  driver.settle();  // its buttons come on the next turn
+  ASSERT_TRUE(view->m_selectEmojiView());
+  std::shared_ptr<kit::Button> smile;
+  for (const auto& button : view->m_selectEmojiView()->emojiButtons()) {
+    if (button->backgroundImage() && button->backgroundImage()->name() == "[微笑]") smile = button;
+  }
+  ASSERT_TRUE(smile);
+  ASSERT_TRUE(driver.tap(smile));
+  ASSERT_TRUE(driver.typeText(std::static_pointer_cast<kit::TextView>(field), "的"));
   EXPECT_EQ(field->text(), "好 的");
   kit::DrawingRecorder recorder;
   field->draw(recorder, field->bounds());
@@ -435,13 +464,23 @@ TEST_F(ChatMainViewTest, APickedEmojiIsDrawnInTheFieldBehindTheText) {
 
 TEST_F(ChatMainViewTest, RecordingOverlays) {
   openPeer();
-  view->startRecord();
-  auto tip = std::dynamic_pointer_cast<RecordTipView>(view->m_tipView());
+  // Voice mode, then a finger held on "按住说话" that slides up off it and lifts there.
+  kit::UIDriver driver(window);
+  ASSERT_TRUE(driver.tap(view->m_input()->m_audio()));
+  recorder->events.clear();
+  std::shared_ptr<RecordTipView> tip;
+  ASSERT_TRUE(driver.holdWhile(
+      view->m_input()->m_speakBtn(),
+      [&] {
+        driver.advance(0.2);
+        tip = std::dynamic_pointer_cast<RecordTipView>(view->m_tipView());
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(tip->frame(), kit::Rect(80, 184, 160, 100));
+        EXPECT_NE(tip->superview(), nullptr);
+      },
+      /*slideOut=*/true));
   ASSERT_TRUE(tip);
-  EXPECT_EQ(tip->frame(), kit::Rect(80, 184, 160, 100));
-  view->setAudioRecprdingTipViewStateIn(true);
   EXPECT_EQ(tip->tipText()->text(), RecordTipView::kRedText);
-  view->cancenRecord();
   EXPECT_EQ(tip->superview(), nullptr);
   EXPECT_EQ(recorder->events, (std::vector<std::string>{"start", "cancel"}));
   view->showLackOfTimeTipView();

@@ -65,8 +65,7 @@ TEST_F(InputAndUploadViewTest, TheFieldScrollsPast17WidthUnitsAndComesBack) {
   EXPECT_EQ(bar->frame().height(), 60);
   type("9");  // stays at 1.5: another 11 up would be negative
   EXPECT_EQ(bar->m_comment()->frame().y(), 1.5);
-  bar->m_comment()->deleteBackward();
-  bar->m_comment()->deleteBackward();
+  ASSERT_TRUE(kit::UIDriver(window).deleteBackward(std::static_pointer_cast<kit::TextView>(bar->m_comment()), 2));
   EXPECT_EQ(bar->m_comment()->frame(), kit::Rect(3, 12.5, 320 - 140 - 6, 43 - 11));
 }
 
@@ -74,13 +73,20 @@ TEST_F(InputAndUploadViewTest, APasteWithinTheLimitIsTakenWhileTheBufferKeepsThe
   const std::string start(290, 'a');
   type(start);
   EXPECT_EQ(InputContentInChatViewManger::sharedInstance().lengthOfWordChar(), 290);
-  // A paste judged by the length before it: accepted, the field holds 310.
-  ASSERT_TRUE(bar->m_comment()->insertText(std::string(20, 'b')));
+  // Twenty letters committed at once (a phrase from the input method) are judged by
+  // the length before them: accepted, the field holds 310.
+  kit::UIDriver driver(window);
+  const auto field = std::static_pointer_cast<kit::TextView>(bar->m_comment());
+  ASSERT_TRUE(driver.typeComposed(field, "b", std::string(20, 'b')));
   EXPECT_EQ(bar->m_comment()->text().size(), 310u);
   EXPECT_EQ(InputContentInChatViewManger::sharedInstance().currentWordContent(), start);
   // Now over the limit: typing is refused, deleting always works.
-  EXPECT_FALSE(bar->m_comment()->insertText("c"));
-  EXPECT_TRUE(bar->m_comment()->deleteBackward());
+  int typed = -1;
+  ASSERT_TRUE(driver.typeText(field, "c", &typed));
+  EXPECT_EQ(typed, 0);
+  EXPECT_EQ(bar->m_comment()->text().size(), 310u);
+  EXPECT_TRUE(driver.deleteBackward(field));
+  EXPECT_EQ(bar->m_comment()->text().size(), 309u);
 }
 
 TEST_F(InputAndUploadViewTest, SendTakesTheTrimmedBufferTextOrShowsTheEmptyTip) {
