@@ -578,6 +578,8 @@ bool UIDriver::drag(const std::shared_ptr<View>& view, Point distance) {
 bool UIDriver::scrollTo(const std::shared_ptr<ScrollView>& scrollView, Point offset) {
   if (!scrollView) return false;
   Point now = scrollView->contentOffset();
+  // Already there: a finger has nothing to drag (a drag of nothing would land as a tap).
+  if (now.x == offset.x && now.y == offset.y) return scrollView->window() != nullptr;
   return drag(scrollView, {now.x - offset.x, now.y - offset.y});
 }
 

@@ -93,6 +93,10 @@ TEST_F(TableViewTest, AsksOnlyForTheVisibleRows) {
   EXPECT_EQ(*asked.rbegin(), 26);
   EXPECT_LE(rows->made, 9);  // cells of rows that left the screen were reused
   EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), nullptr);
+
+  // Scrolling to where the list already is moves no finger: no row is touched.
+  EXPECT_TRUE(driver.scrollTo(table, {0, 1000}));
+  EXPECT_TRUE(rows->selected.empty());
 }
 
 TEST_F(TableViewTest, TappedRowIsReportedAndSelected) {
