@@ -443,10 +443,7 @@ TEST_F(TeacherScoresTest, TheStatisticsPageWalksTheTeachersClassesSubjectsAndPag
   EXPECT_EQ(page->subjectScoreListArr.size(), 28u);
   EXPECT_FALSE(page->tableView()->isHidden());
   platform.clearFaults();
-  // After the failed page the foot's pull-up is started as the footer itself would.
-  page->tableView()->_footer()->beginRefreshing();
-  driver.settle();
-  ASSERT_TRUE(settled(*page));
+  ASSERT_TRUE(pullUp(*page));
   EXPECT_EQ(resultRequests(), (std::vector<ResultRequest>{
                                   {"1", "1", "1"}, {"1", "2", "1"}, {"1", "2", "2"}, {"1", "2", "3"}, {"1", "2", "3"}}));
 
