@@ -451,7 +451,7 @@ TEST_F(AppCentreTabTest, FailedLoadsEndTheirSpinnersKeepTheListAndShowTheirTip) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     platform.injectFault(standin::Service::Terminal, c.command, c.fault);
-    tab->requestData(true);
+    ASSERT_TRUE(pullDown());
     ASSERT_TRUE(driver.waitFor([&] { return driver.findByText(c.tip) != nullptr; })) << "no tip " << c.tip;
     settleRequests();
     EXPECT_EQ(waitingViews(), 0);
@@ -468,7 +468,7 @@ TEST_F(AppCentreTabTest, AnExpiredSessionEndsTheSpinner) {
   signInAs(true);
   openTab();
   platform.store().expireSession(session.token);
-  tab->requestData(true);
+  ASSERT_TRUE(pullDown());
   ASSERT_TRUE(driver.waitFor([&] { return platform.received().size() > 0 && waitingViews() == 0; }));
   settleRequests();
   EXPECT_EQ(waitingViews(), 0);
