@@ -365,24 +365,26 @@ TEST_F(ClassEditingTest, TheClassBarControlsSitLowerBeforeSystem7) {
 // The visit card ends editing on a tap anywhere, on a row as well, and what the finger
 // touched still gets the touch: the row is selected, another field takes the focus.
 TEST_F(ClassEditingTest, TheVisitCardEndsEditingOnATapAnywhereWithoutTakingTheRowsTouch) {
-  auto card = std::make_shared<ClassCardViewController>();
-  card->userName = "王老师";
-  card->userID = "1001";
-  card->userNickName = "王";
-  auto navigation = std::make_shared<kit::NavigationController>(card);
-  navigation->setNavigationBarHidden(true);
-  window->setRootViewController(navigation);
-  kit::UIDriver driver(window);
-  driver.settle();
-  auto table = card->mGeneralTableView();
-  auto nickname = std::dynamic_pointer_cast<ClassListTableViewCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(2, 0)));
-  ASSERT_NE(nickname, nullptr);
-  auto field = nickname->cellContentFieldOne();
   enum class Touch { Row, EmptySpot, TheFieldAgain };
   for (const Touch touch : {Touch::Row, Touch::EmptySpot, Touch::TheFieldAgain}) {
     SCOPED_TRACE(static_cast<int>(touch));
-    table->selectRowAtIndexPath(std::nullopt, false, kit::TableViewScrollPosition::None);
-    field->setText("");
+    auto card = std::make_shared<ClassCardViewController>();
+    card->userName = "王老师";
+    card->userID = "1001";
+    card->userNickName = "王";
+    auto navigation = std::make_shared<kit::NavigationController>(card);
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    kit::UIDriver driver(window);
+    driver.settle();
+    auto table = card->mGeneralTableView();
+    auto nickname =
+        std::dynamic_pointer_cast<ClassListTableViewCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(2, 0)));
+    ASSERT_NE(nickname, nullptr);
+    auto field = nickname->cellContentFieldOne();
+    ASSERT_TRUE(driver.typeText(field, ""));
+    for (int i = 0; i < 20 && !field->text().empty(); ++i) driver.deleteBackward(field);
+    ASSERT_EQ(field->text(), "");
     ASSERT_TRUE(driver.typeText(field, "小王"));
     ASSERT_TRUE(field->isFirstResponder());
     switch (touch) {
