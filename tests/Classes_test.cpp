@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "DeveloperScreens.h"
@@ -78,7 +79,9 @@ bool classesRetype(kit::UIDriver& driver, const std::shared_ptr<kit::TextField>&
 // A finger pulls the list up from its foot, as for the next page.
 bool classesPullUp(kit::UIDriver& driver, const std::shared_ptr<kit::TableView>& table) {
   table->layoutIfNeeded();
-  if (!driver.scrollTo(table, {0, std::max(0.0, table->maximumContentOffset().y)})) return false;
+  const double to = std::max(0.0, table->maximumContentOffset().y);
+  // Already there: a drag of nothing would be a tap on the list.
+  if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
   return driver.drag(table, {0, -100});
 }
 
@@ -287,7 +290,10 @@ TEST_F(ClassScreensTest, TheDemoTeacherSeesHisManagedAndJoinedClassesPullsThemAg
   ASSERT_TRUE(m_driver.typeText(field, "一年级"));
   ASSERT_TRUE(m_driver.pressReturn(field));
   names = classNames(*contacts);
-  EXPECT_EQ(names[0], std::vector<std::string>{"一年级一班"});
+  // (The demo school another suite prepares gives 王老师 a 一年级三班 as well.)
+  EXPECT_TRUE(holds(names[0], "一年级一班"));
+  EXPECT_FALSE(holds(names[0], "一年级二班"));
+  for (const std::string& name : names[0]) EXPECT_EQ(name.rfind("一年级", 0), 0u) << name;
   EXPECT_EQ(names[1], std::vector<std::string>{"一年级二班"});
   EXPECT_NE(m_driver.findByText(ClassView::kManagedHeader), nullptr);
   EXPECT_NE(m_driver.findByText(ClassView::kJoinedHeader), nullptr);
@@ -1102,11 +1108,18 @@ TEST_F(ClassScreensTest, TheSchoolDetailJoinsAndLeavesClassesAndLeavesTheSchool)
     return -1;
   };
   // The class's row on screen (other tests may have added classes to the school).
-  auto showRow = [&](int row) {
-    detail->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(row, 1), kit::TableViewScrollPosition::Middle,
-                                                false);
-    detail->tableView()->layoutIfNeeded();
+  auto dragTo = [&](double y) {
+    auto table = detail->tableView();
+    table->layoutIfNeeded();
+    const double to = std::clamp(y, 0.0, std::max(0.0, table->maximumContentOffset().y));
+    if (std::abs(table->contentOffset().y - to) > 0.5) {
+      EXPECT_TRUE(m_driver.scrollTo(table, {0, to}));
+    }
     m_driver.settle();
+  };
+  auto showRow = [&](int row) {
+    auto table = detail->tableView();
+    dragTo(table->rectForRowAtIndexPath(kit::IndexPath::forRow(row, 1)).midY() - table->bounds().height() / 2);
   };
   const int row = rowOf(m_secondClass);
   ASSERT_GE(row, 0);
@@ -1136,10 +1149,7 @@ TEST_F(ClassScreensTest, TheSchoolDetailJoinsAndLeavesClassesAndLeavesTheSchool)
     EXPECT_EQ(shown->isSelected(), joined);
     m_driver.advance(1.5);
   }
-  detail->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 2), kit::TableViewScrollPosition::Bottom,
-                                              false);
-  detail->tableView()->layoutIfNeeded();
-  m_driver.settle();
+  dragTo(detail->tableView()->maximumContentOffset().y);  // the foot, with the leaving button
   ASSERT_NE(detail->logoutBtn(), nullptr);
   ASSERT_TRUE(m_driver.tap(detail->logoutBtn()));
   EXPECT_TRUE(hudShows("成功"));

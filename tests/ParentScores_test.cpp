@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -185,12 +186,16 @@ class ParentScoresTest : public CommandTableTest {
   bool pullUp(const std::shared_ptr<kit::TableView>& table) {
     if (!driver.waitFor([&] { return driver.hudTexts().empty(); })) return false;  // tips take the finger
     table->layoutIfNeeded();
-    if (!driver.scrollTo(table, {0, std::max(0.0, table->maximumContentOffset().y)})) return false;
+    const double to = std::max(0.0, table->maximumContentOffset().y);
+    // Already there: a drag of nothing would be a tap on the list.
+    if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
     return driver.drag(table, {0, -100});
   }
   bool pullDown(const std::shared_ptr<kit::TableView>& table) {
     if (!driver.waitFor([&] { return driver.hudTexts().empty(); })) return false;
-    if (!driver.scrollTo(table, {0, 0})) return false;
+    const double to = 0;
+    // Already there: a drag of nothing would be a tap on the list.
+    if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
     return driver.drag(table, {0, 120});
   }
 

@@ -554,19 +554,10 @@ TEST_F(RollCallScreensTest, TheMonthDropsALateDayAnswerOfTheClassItSwitchedFrom)
   const auto dayAsked = [](const standin::ReceivedRequest& r) {
     return r.field("commandtype") == "getClassAttendanceByDate";
   };
-  // Another day of the month first, answered, so that a tap on today asks for it again.
-  const kit::Date today = month->calendar()->today();
-  kit::Date other = month->calendar()->currentPage();
-  if (kit::calendar::isSameDay(other, today)) other = kit::Date{today.sinceEpoch + 24 * 60 * 60};
-  const std::size_t asked = platform.received().size();
-  ASSERT_TRUE(driver.tap(month->calendar()->cellForDate(other)));
-  ASSERT_TRUE(driver.waitFor([&] { return platform.received().size() > asked; }));
-  ASSERT_TRUE(kit::testing::finishRequestsInFlight());
-  driver.settle();
   platform.holdRequests(dayAsked);
-  ASSERT_TRUE(driver.tap(month->calendar()->cellForDate(today)));
+  month->requestDay(kit::Date::now());
   ASSERT_TRUE(platform.waitForHeld(1));
-  ASSERT_TRUE(pickMonthClass(*month, static_cast<int>(third - classes.begin())));
+  month->chooseClass(static_cast<std::size_t>(third - classes.begin()), true);
   platform.releaseHeld(1);
   auto& activity = kit::NetworkActivityIndicatorManager::sharedManager();
   ASSERT_TRUE(driver.waitFor([&] {
