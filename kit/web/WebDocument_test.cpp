@@ -11,12 +11,47 @@
 #include <vector>
 
 #include "kit/ui/GraphicsContext.h"
+#include "kit/web/WebDocumentContainer.h"
 #include "kit/web/WebPageBounds.h"
 
 namespace kit {
 namespace {
 
 constexpr const char* kBase = "http://127.0.0.1:8080/dir/page.html";
+
+// A word is measured by shaping its runs, not with a text layout of its own: its
+// width and baseline are the layout's, whatever the script, font, size, weight or
+// style (ligatures, kerning pairs, combining marks, emoji, right-to-left words, a
+// family the machine lacks).
+TEST(WebDocument, WordsMeasureAsATextLayoutSetsThem) {
+  WebPageLimits limits;
+  limits.maxFonts = 1000;
+  WebDocumentContainer container(kBase, limits);
+  const std::vector<std::string> words = {
+      "w1",     "Hello",   "AVATAR",   "office",   "Wa",     "To",         "Tokyo,",       "fi",
+      "\uFB01", "LT",      "Ta.",      "中文",     "日本語テキスト", "mixed中文abc", "😀",         "👍🏽",
+      "e\u0301", "na\u0308ive", "Straße", "ελληνικά", "русский", "عربي",       "שלום",         "a-b",
+      "(x)",    "1,234.56", " ",       "x y",      "",       "，",          "“引号”"};
+  int fonts = 0;
+  for (const char* face : {"sans-serif", "serif", "monospace", "Noto Sans CJK SC", "NoSuchFamily, serif"})
+    for (int size : {9, 13, 16, 24, 37})
+      for (int weight : {400, 700})
+        for (litehtml::font_style style : {litehtml::fontStyleNormal, litehtml::fontStyleItalic}) {
+          litehtml::font_metrics metrics;
+          const litehtml::uint_ptr font = container.create_font(face, size, weight, style, 0, &metrics);
+          ++fonts;
+          for (const std::string& word : words) {
+            SCOPED_TRACE(std::string(face) + " " + std::to_string(size) + " " + std::to_string(weight) + " " +
+                         std::to_string(style) + " \"" + word + "\"");
+            const auto shaped = container.pageMeasure(word.c_str(), font);
+            const auto laid = container.layoutMeasure(word.c_str(), font);
+            EXPECT_EQ(shaped.first, laid.first);
+            EXPECT_EQ(shaped.second, laid.second);
+            EXPECT_EQ(container.text_width(word.c_str(), font), laid.first);
+          }
+        }
+  EXPECT_EQ(fonts, 100);
+}
 
 TEST(WebDocument, ChineseTextWrapsAtTheWidth) {
   WebDocument page(
