@@ -150,12 +150,15 @@ void BM_WebWorstBoundedPage(benchmark::State& state) {
   for (auto _ : state) {
     malloc_trim(0);
     {
-      // The screen as it was before the page came: drawn before (as the topic page's
-      // window is), so that a turn pays for the page and not for the first touch of
-      // the screen's pixels after the trim just made to weigh the page's memory.
-      auto blank = std::make_shared<kit::WebPageView>();
-      blank->setFrame(kit::Rect(0, 0, 320, 504));
-      benchmark::DoNotOptimize(renderer.drawView(*blank));
+      // The screen as it was before the page came, a short page in the same view:
+      // drawn before (as the topic page's window is), so that a turn pays for the page
+      // and not for the first touch of the screen's pixels and of the layer a web view
+      // draws its page into, after the trim just made to weigh the page's memory.
+      auto earlier = std::make_shared<kit::WebPageView>();
+      earlier->setFrame(kit::Rect(0, 0, 320, 504));
+      earlier->setDocument(std::make_unique<kit::WebDocument>("<p>x</p>", "http://pages.example/before.html"));
+      earlier->document()->layout({320, 504});
+      benchmark::DoNotOptimize(renderer.drawView(*earlier));
     }
     const double before = webBoundsBenchResident();
     {

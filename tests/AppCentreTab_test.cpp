@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -191,12 +192,16 @@ class AppCentreTabTest : public CommandTableTest {
   bool pullUp() {
     auto table = tab->tableView();
     table->layoutIfNeeded();
-    if (!driver.scrollTo(table, {0, std::max(0.0, table->maximumContentOffset().y)})) return false;
+    const double to = std::max(0.0, table->maximumContentOffset().y);
+    // Already there: a drag of nothing would be a tap on the list.
+    if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
     return driver.drag(table, {0, -100});
   }
   bool pullDown() {
     auto table = tab->tableView();
-    if (!driver.scrollTo(table, {0, 0})) return false;
+    const double to = 0;
+    // Already there: a drag of nothing would be a tap on the list.
+    if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
     return driver.drag(table, {0, 120});
   }
 
@@ -451,7 +456,7 @@ TEST_F(AppCentreTabTest, FailedLoadsEndTheirSpinnersKeepTheListAndShowTheirTip) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     platform.injectFault(standin::Service::Terminal, c.command, c.fault);
-    tab->requestData(true);
+    ASSERT_TRUE(pullDown());
     ASSERT_TRUE(driver.waitFor([&] { return driver.findByText(c.tip) != nullptr; })) << "no tip " << c.tip;
     settleRequests();
     EXPECT_EQ(waitingViews(), 0);
@@ -468,7 +473,7 @@ TEST_F(AppCentreTabTest, AnExpiredSessionEndsTheSpinner) {
   signInAs(true);
   openTab();
   platform.store().expireSession(session.token);
-  tab->requestData(true);
+  ASSERT_TRUE(pullDown());
   ASSERT_TRUE(driver.waitFor([&] { return platform.received().size() > 0 && waitingViews() == 0; }));
   settleRequests();
   EXPECT_EQ(waitingViews(), 0);

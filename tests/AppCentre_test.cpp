@@ -67,6 +67,8 @@ class AppCentreTest : public CommandTableTest {
   }
 
   void TearDown() override {
+    // The stand-in's own answers again, for whatever a test put in their place.
+    standin::installAppCentreCommands(platform);
     kit::NotificationCenter::defaultCenter().removeObserver(this);
     kit::log::setSink(nullptr);
     if (window) window->setRootViewController(nullptr);
@@ -92,10 +94,39 @@ class AppCentreTest : public CommandTableTest {
     return dto;
   }
 
-  void tapAction(const std::shared_ptr<InternalApplicationDTO>& dto) {
-    InternalApplicationDetailViewController::downloadBtnAction(
-        dto, home, InternalApplicationDetailViewController::actionTitle(*dto));
+  // The stand-in's record of the application, as its page is answered.
+  kit::Json recordFromStandin(const std::string& id) {
+    Calls calls;
+    HttpConnctionManager::sharedInstance().appDetail(id, calls.success(), calls.failure());
+    EXPECT_TRUE(wait(calls));
+    return calls.answer.value("data", kit::Json::object());
+  }
+
+  // The stand-in answers every application's page with `record`.
+  void answerPagesWith(const kit::Json& record) {
+    platform.registerCommand(standin::Service::Terminal, "getAppDetail", [record](const standin::CommandRequest&) {
+      return standin::Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"data", record}, {"user_type", "1"}});
+    });
+  }
+
+  // The application's page as its list row opens it, once its record has come.
+  std::shared_ptr<InternalApplicationDetailViewController> openDetail(const std::string& id,
+                                                                      const std::string& priceType) {
+    auto page = std::make_shared<InternalApplicationDetailViewController>(id, priceType);
+    navigation->pushViewController(page, false);
     driver.settle();
+    EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return page->detail != nullptr; }, 10.0));
+    kit::testing::finishRequestsInFlight();
+    driver.settle();
+    driver.advance(1.0);  // the waiting view goes
+    return page;
+  }
+
+  // A finger on the page's action button.
+  bool tapActionOn(const std::shared_ptr<InternalApplicationDetailViewController>& page) {
+    if (!driver.tap(page->downloadBtn)) return false;
+    driver.settle();
+    return true;
   }
 
   template <class Screen>
@@ -128,9 +159,11 @@ class AppCentreTest : public CommandTableTest {
 TEST_F(AppCentreTest, ParentBuysTheMonthlyApplicationWithTheCodeTheStandinSent) {
   std::vector<std::string> console;
   kit::log::setSink([&console](const std::string& line) { console.push_back(line); });
-  auto dto = appFromStandin("102");
+  auto detail = openDetail("102", "2");
+  auto dto = detail->detail;
   EXPECT_EQ(InternalApplicationDetailViewController::actionTitle(*dto), "¥5/月");
-  tapAction(dto);
+  EXPECT_EQ(detail->appPrizeLabel->text(), "¥5/月");
+  ASSERT_TRUE(tapActionOn(detail));
   auto purchase = topAs<InternalApplicationPurchaseViewController>();
   ASSERT_TRUE(purchase);
   EXPECT_EQ(purchase->purchaseTypeLabel->text(), "包月");
@@ -182,7 +215,7 @@ TEST_F(AppCentreTest, ParentBuysTheMonthlyApplicationWithTheCodeTheStandinSent) 
   // Back lands on the screen the purchase started from.
   ASSERT_TRUE(driver.tap(page->backBtn()));
   driver.settle();
-  EXPECT_EQ(navigation->topViewController(), home);
+  EXPECT_EQ(navigation->topViewController(), detail);
   EXPECT_EQ(InternalApplicationDetailViewController::actionTitle(*appFromStandin("102")), "打开");
 }
 
@@ -258,9 +291,9 @@ TEST_F(AppCentreTest, ForgedPaymentsAreRefusedAndFiveWrongGuessesSpendTheCode) {
 }
 
 TEST_F(AppCentreTest, FreeApplicationIsGrantedThroughTheAuthorisationPage) {
-  auto dto = appFromStandin("104");
-  ASSERT_EQ(InternalApplicationDetailViewController::actionTitle(*dto), "¥0");
-  tapAction(dto);
+  auto detail = openDetail("104", "");
+  ASSERT_EQ(InternalApplicationDetailViewController::actionTitle(*detail->detail), "¥0");
+  ASSERT_TRUE(tapActionOn(detail));
   auto page = topAs<AuthorizationInfoViewController>();
   ASSERT_TRUE(page);
   auto question = driver.findByText("确认授权:家校日历");
@@ -280,7 +313,7 @@ TEST_F(AppCentreTest, FreeApplicationIsGrantedThroughTheAuthorisationPage) {
   EXPECT_EQ(posted, 1);
   driver.advance(1.1);
   driver.settle();
-  EXPECT_EQ(navigation->topViewController(), home);
+  EXPECT_EQ(navigation->topViewController(), detail);
   // Granted, the application is the user's: the pages that fetch it again (the detail
   // page coming back, the tab's reload) offer to open it, no longer its price.
   auto granted = appFromStandin("104");
@@ -290,19 +323,20 @@ TEST_F(AppCentreTest, FreeApplicationIsGrantedThroughTheAuthorisationPage) {
 }
 
 TEST_F(AppCentreTest, CompanyPageOpensWithItsAccessTokenOnlyAfterTheGrant) {
-  auto dto = appFromStandin("105");
-  EXPECT_EQ(InternalApplicationDetailViewController::actionTitle(*dto), "打开");
+  auto detail = openDetail("105", "");
+  EXPECT_EQ(InternalApplicationDetailViewController::actionTitle(*detail->detail), "打开");
   // A failed grant: nothing opens, no event, no points.
   platform.injectFault(standin::Service::Terminal, "companyAppGrant", standin::CommandFault::refuse(1, "暂停服务"));
-  tapAction(dto);
+  ASSERT_TRUE(tapActionOn(detail));
   kit::testing::finishRequestsInFlight();
   driver.settle();
-  EXPECT_EQ(navigation->topViewController(), home);
+  EXPECT_EQ(navigation->topViewController(), detail);
   EXPECT_EQ(openEvents(), 0);
   EXPECT_EQ(points("105"), 0);
   platform.clearFaults();
 
-  tapAction(dto);
+  driver.advance(1.1);  // the refusal's tip goes
+  ASSERT_TRUE(tapActionOn(detail));
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return topAs<GroupApplicationAuthorizationViewController>() != nullptr; },
                                             10.0));
   auto page = topAs<GroupApplicationAuthorizationViewController>();
@@ -318,19 +352,23 @@ TEST_F(AppCentreTest, CompanyPageOpensWithItsAccessTokenOnlyAfterTheGrant) {
 
 TEST_F(AppCentreTest, DeviceAppsLaunchWithTheirTokenOnlyFromTheAllowList) {
   // Installed and allowed: launched with the escaped token, the event and points.
-  auto installed = appFromStandin("106");
-  installed->appToken = "a b&c";
-  ASSERT_EQ(InternalApplicationDetailViewController::actionTitle(*installed), "打开");
-  tapAction(installed);
+  kit::Json installedRecord = recordFromStandin("106");
+  installedRecord["openid"] = "a b&c";
+  answerPagesWith(installedRecord);
+  auto installedPage = openDetail("106", "");
+  ASSERT_EQ(InternalApplicationDetailViewController::actionTitle(*installedPage->detail), "打开");
+  ASSERT_TRUE(tapActionOn(installedPage));
   ASSERT_FALSE(kit::Application::shared().openedURLs().empty());
   EXPECT_EQ(kit::Application::shared().openedURLs().back(), "hlclassbook://open?appToken=a%20b%26c");
   EXPECT_EQ(openEvents(), 1);
 
   // Not installed: its loopback download page, no token, no event.
-  auto missing = appFromStandin("107");
+  standin::installAppCentreCommands(platform);
+  auto missingPage = openDetail("107", "");
+  auto missing = missingPage->detail;
   ASSERT_EQ(InternalApplicationDetailViewController::actionTitle(*missing), "下载");
   const std::size_t openedBefore = kit::Application::shared().openedURLs().size();
-  tapAction(missing);
+  ASSERT_TRUE(tapActionOn(missingPage));
   ASSERT_EQ(kit::Application::shared().openedURLs().size(), openedBefore + 1) << "the download page alone";
   const std::string downloadPage = kit::Application::shared().openedURLs().back();
   EXPECT_EQ(downloadPage, missing->appUrl.value_or(""));
@@ -342,12 +380,16 @@ TEST_F(AppCentreTest, DeviceAppsLaunchWithTheirTokenOnlyFromTheAllowList) {
   std::vector<std::string> logged;
   kit::log::setSink([&logged](const std::string& line) { logged.push_back(line); });
   kit::Application::shared().setInstalledURLSchemes({"hlclassbook", "elsewhere"});
-  auto offList = appFromStandin("106");
-  offList->appLauncherUrl = "elsewhere://open?";
-  offList->appUrl = "http://downloads.example.org/app";
+  kit::Json offListRecord = recordFromStandin("106");
+  offListRecord["appLauncherUrl"] = "elsewhere://open?";
+  offListRecord["appUrl"] = "http://downloads.example.org/app";
+  answerPagesWith(offListRecord);
+  auto offListPage = openDetail("106", "");
+  auto offList = offListPage->detail;
   const std::size_t before = kit::Application::shared().openedURLs().size();
   ASSERT_EQ(InternalApplicationDetailViewController::actionTitle(*offList), "下载");
-  tapAction(offList);
+  ASSERT_TRUE(tapActionOn(offListPage));
+  // Told to open it all the same (a title no page shows for it), nothing opens either.
   InternalApplicationDetailViewController::downloadBtnAction(offList, home, "打开");
   EXPECT_EQ(kit::Application::shared().openedURLs().size(), before);
   EXPECT_EQ(openEvents(), 1);
@@ -361,10 +403,12 @@ TEST_F(AppCentreTest, WebApplicationGetsTheTokenOnlyWhenItAsksForIt) {
   } cases[] = {{"1", true}, {"0", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.appAuth);
-    auto dto = appFromStandin("101");
-    dto->appAuth = c.appAuth;
+    kit::Json record = recordFromStandin("101");
+    record["appAuth"] = c.appAuth;
+    answerPagesWith(record);
+    auto detail = openDetail("101", "");
     const int events = openEvents();
-    tapAction(dto);
+    ASSERT_TRUE(tapActionOn(detail));
     auto page = topAs<WebViewViewController>();
     ASSERT_TRUE(page);
     EXPECT_EQ(page->pageRequest().body == "appToken=", !c.token) << page->pageRequest().body;
@@ -730,9 +774,12 @@ TEST_F(AppCentreTest, AnEmptyGrantedTokenIsPostedEmpty) {
     const std::string base = "http://127.0.0.1:" + std::to_string(standin::testPlatform().ports().content);
     return standin::Reply(kit::Json{{"ret", 0}, {"msg", ""}, {"callbackurl", base + "/apps/105/page"}, {"extend", ""}});
   });
-  auto dto = appFromStandin("105");
-  dto->appAuth = "1";
-  tapAction(dto);
+  kit::Json record = recordFromStandin("105");
+  record["appAuth"] = "1";
+  answerPagesWith(record);
+  auto detail = openDetail("105", "");
+  auto dto = detail->detail;
+  ASSERT_TRUE(tapActionOn(detail));
   ASSERT_TRUE(kit::RunLoop::main().runUntil(
       [&] { return topAs<GroupApplicationAuthorizationViewController>() != nullptr; }, 10.0));
   auto page = topAs<GroupApplicationAuthorizationViewController>();

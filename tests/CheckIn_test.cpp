@@ -421,6 +421,9 @@ TEST_F(CheckInTest, ConfirmingTheLeaveCancelWithdrawsTheLeaveAndReloadsTheMonth)
   const std::string day = checkInDay(page->currentDate());
   standin::leaves::add(platform.store(), kCheckInChild, day, day, "发烧");
   const std::size_t months = received("getRecordByStudent").size();
+  // The page lists no day rows, so no "取消请假" button of its own starts this: the
+  // call stands for the row button of a list that shows the page's day records.
+  EXPECT_FALSE(driver.tapText("取消请假"));
   kit::Button sender;
   page->cancelLeavePCheckInTableViewCellDelegate(sender);
   driver.settle();

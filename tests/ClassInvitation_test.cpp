@@ -486,5 +486,27 @@ TEST_F(ClassInvitationTest, ANewClassesCodeReadsAsItsIdAndAParentJoinsWithWhatIt
   store.execute("DELETE FROM standin_classrooms WHERE id = ?", {std::stoll(created)});
 }
 
+// A child's name stored with a class is offered on the join form: a tap puts it in
+// place of what the name field held, and the class number is asked next.
+TEST_F(ClassInvitationTest, AStoredChildsNameTappedOnTheJoinFormReplacesTheTypedName) {
+  signIn(standin::accounts::kParentAccount, standin::accounts::kPassword, false);
+  ADTIMGroup stored;
+  stored.m_strGroupId = "1069901";
+  stored.m_strGroupName = "名字班";
+  stored.m_strChildName = "小明";
+  ASSERT_TRUE(sqliteADO::saveGroupToDB(stored));
+  auto join = std::make_shared<AddNewClassViewController>(std::string());
+  navigation()->pushViewController(join, false);
+  m_driver.settle();
+  ASSERT_TRUE(m_driver.typeText(join->m_nameInput(), "旧名"));
+  ASSERT_TRUE(m_driver.tapEmptySpot(join->view()));  // the keyboard goes away
+  ASSERT_TRUE(m_driver.tapText("小明"));
+  EXPECT_EQ(join->m_nameInput()->text(), "小明");
+  ASSERT_TRUE(m_driver.tap(join->joinBtn()));
+  ASSERT_EQ(m_driver.alerts().size(), 1u);
+  EXPECT_EQ(m_driver.topAlert()->title(), AddNewClassViewController::kNoClassIdAlert);
+  ASSERT_TRUE(m_driver.tapAlertButton("好"));
+}
+
 }  // namespace
 }  // namespace hl

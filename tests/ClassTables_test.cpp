@@ -3,6 +3,9 @@
 // stand-in's class card and joined lists.
 #include <gtest/gtest.h>
 
+
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -18,6 +21,8 @@
 #include "kit/ui/Window.h"
 #include "standin/Directory.h"
 #include "standin/LoginAccounts.h"
+#include "store/LoginUserUtil.h"
+#include "store/StoreText.h"
 #include "tests/CommandTableSupport.h"
 
 namespace hl::catalogue_test {
@@ -30,6 +35,10 @@ class ClassTablesTest : public CommandTableTest {
     kit::UserDefaults& defaults = kit::UserDefaults::standard();
     savedUserType = defaults.stringForKey("userType");
     defaults.setString("userType", "1");
+    // The class search's button is made for a teacher's login.
+    loginTypeKey = "KEY_CURRENT_USER_TYPE_" + storetext::orNull(LoginUserUtil::accountOfCurrentLoginer());
+    savedLoginType = defaults.stringForKey(loginTypeKey);
+    defaults.setString(loginTypeKey, "1");
   }
 
   // The user type is the process's own setting: a later suite signs in afresh and must
@@ -41,10 +50,25 @@ class ClassTablesTest : public CommandTableTest {
     } else {
       defaults.removeObjectForKey("userType");
     }
+    if (savedLoginType) {
+      defaults.setString(loginTypeKey, *savedLoginType);
+    } else {
+      defaults.removeObjectForKey(loginTypeKey);
+    }
     CommandTableTest::TearDown();
   }
 
   std::optional<std::string> savedUserType;
+  std::string loginTypeKey;
+  std::optional<std::string> savedLoginType;
+
+  // A finger pulls the list up from its foot.
+  static bool pullUp(kit::UIDriver& driver, const std::shared_ptr<kit::TableView>& table) {
+    table->layoutIfNeeded();
+    const double foot = std::max(0.0, table->maximumContentOffset().y);
+    if (std::abs(table->contentOffset().y - foot) > 0.5 && !driver.scrollTo(table, {0, foot})) return false;
+    return driver.drag(table, {0, -100});
+  }
 
   // `count` classes named after `prefix`, managed by a teacher of their own (the
   // sign-in of the other tests' accounts then fetches no more class lists); the
@@ -152,8 +176,8 @@ TEST_F(ClassTablesTest, ResultPagesFollowTheLastClassUntilAShortPage) {
     window->makeKeyAndVisible();
     kit::UIDriver driver;
     driver.settle();
-    find->searchTextField()->setText(k.prefix);
-    find->searchBtnAction();
+    ASSERT_TRUE(driver.typeText(find->searchTextField(), k.prefix));
+    ASSERT_TRUE(driver.tap(find->searchBtn()));
     ASSERT_TRUE(driver.runUntil(
         [&] {
           return std::dynamic_pointer_cast<ClassSearchResultViewController>(navigation->topViewController()) != nullptr;
@@ -161,10 +185,12 @@ TEST_F(ClassTablesTest, ResultPagesFollowTheLastClassUntilAShortPage) {
         10));
     auto results = std::dynamic_pointer_cast<ClassSearchResultViewController>(navigation->topViewController());
     driver.advance(0.5);
+    settle(driver);
+    driver.advance(1.5);  // the waiting view goes
     // The footer asks as long as it is there.
     for (int pull = 0; pull < 5 && !results->reachedEnd(); ++pull) {
       const int before = received("findClassroomByCnoAndName");
-      results->requestData(false);
+      ASSERT_TRUE(pullUp(driver, results->tableView()));
       ASSERT_TRUE(driver.runUntil([&] { return received("findClassroomByCnoAndName") == before + 1; }, 10));
       settle(driver);
     }
@@ -178,7 +204,8 @@ TEST_F(ClassTablesTest, ResultPagesFollowTheLastClassUntilAShortPage) {
       EXPECT_LT(std::stoll((*results->searchResultList())[i - 1].classroomIDStr.value_or("0")),
                 std::stoll((*results->searchResultList())[i].classroomIDStr.value_or("0")));
     }
-    results->requestData(false);
+    driver.advance(1.5);
+    ASSERT_TRUE(pullUp(driver, results->tableView()));
     settle(driver);
     EXPECT_EQ(received("findClassroomByCnoAndName") - searchesBefore, k.requests);
     window->setRootViewController(nullptr);
@@ -232,20 +259,53 @@ TEST_F(ClassTablesTest, TheMemberRemovalAsksThenRemovesAndReloads) {
 
   auto card = std::make_shared<ClassDetailListDTO>();
   card->encodeFromDictionary({{"classroomId", "1"}});
-  auto members = std::make_shared<AddFriendInClassViewController>();
-  members->setDto(card);
-  members->view();
   kit::UIDriver driver;
-  members->requestData(true);
-  const auto listed = [&] {
-    for (const auto& m : members->addFriendList()) {
-      if (m.friendUserId == member) return true;
-    }
-    return false;
+  auto window = std::make_shared<kit::Window>(kit::Screen::mainBounds());
+  std::shared_ptr<AddFriendInClassViewController> members;
+  std::shared_ptr<kit::NavigationController> navigation;
+  // The member list shown; it asks for its members as it loads.
+  const auto open = [&] {
+    members = std::make_shared<AddFriendInClassViewController>();
+    members->setDto(card);
+    navigation = std::make_shared<kit::NavigationController>(members);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    driver.settle();
+    ASSERT_TRUE(driver.runUntil([&] { return !members->tableView()->_header()->isRefreshing(); }, 10));
+    settle(driver);
+    driver.advance(1.5);  // the waiting view goes
   };
-  ASSERT_TRUE(driver.runUntil(listed, 10));
+  const auto row = [&]() -> std::optional<int> {
+    for (std::size_t i = 0; i < members->addFriendList().size(); ++i) {
+      if (members->addFriendList()[i].friendUserId == member) return static_cast<int>(i);
+    }
+    return std::nullopt;
+  };
+  open();
+  ASSERT_TRUE(row().has_value());
 
-  // "取消" removes nothing; "确定" removes the member and the list loads again.
+  // A member's row offers nothing that removes the member: a tap where a row's
+  // button would stand opens the member's profile.
+  {
+    auto table = members->tableView();
+    const kit::IndexPath path = kit::IndexPath::forRow(*row(), 0);
+    table->layoutIfNeeded();
+    ASSERT_TRUE(driver.scrollTo(table, {0, std::clamp(table->rectForRowAtIndexPath(path).minY(), 0.0,
+                                                       std::max(0.0, table->maximumContentOffset().y))}));
+    auto cell = table->cellForRowAtIndexPath(path);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver.tapAt(cell, kit::Point{cell->bounds().width() - 42, 31}));
+    driver.advance(kit::ViewController::kTransitionDuration + 0.1);
+    EXPECT_TRUE(driver.alerts().empty());
+    EXPECT_NE(navigation->topViewController(), members);
+    settle(driver);
+  }
+
+  // The removal that the screen holds, started as a row's button would start it (no
+  // member row shows one): "取消" removes nothing; "确定" removes the member and the
+  // list loads again.
+  open();
+  ASSERT_TRUE(row().has_value());
   kit::Button sender;
   for (const char* answer : {"取消", "确定"}) {
     SCOPED_TRACE(answer);
@@ -261,8 +321,10 @@ TEST_F(ClassTablesTest, TheMemberRemovalAsksThenRemovesAndReloads) {
       EXPECT_EQ(standin::directory::memberState(store, "1", member), "joined");
     }
   }
-  ASSERT_TRUE(driver.runUntil([&] { return !listed(); }, 10));
+  ASSERT_TRUE(driver.runUntil([&] { return !row().has_value(); }, 10));
   EXPECT_EQ(standin::directory::memberState(store, "1", member), "");
+  settle(driver);
+  window->setRootViewController(nullptr);
 }
 
 }  // namespace

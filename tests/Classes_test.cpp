@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "DeveloperScreens.h"
@@ -34,6 +35,7 @@
 #include "kit/image/Images.h"
 #include "kit/image/TestPictures.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/PhotoLibrary.h"
 #include "store/sqliteADO.h"
 #include "classes/ClassListTableViewCell.h"
 #include "classes/NewClassDetailViewController.h"
@@ -77,7 +79,9 @@ bool classesRetype(kit::UIDriver& driver, const std::shared_ptr<kit::TextField>&
 // A finger pulls the list up from its foot, as for the next page.
 bool classesPullUp(kit::UIDriver& driver, const std::shared_ptr<kit::TableView>& table) {
   table->layoutIfNeeded();
-  if (!driver.scrollTo(table, {0, std::max(0.0, table->maximumContentOffset().y)})) return false;
+  const double to = std::max(0.0, table->maximumContentOffset().y);
+  // Already there: a drag of nothing would be a tap on the list.
+  if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
   return driver.drag(table, {0, -100});
 }
 
@@ -286,7 +290,10 @@ TEST_F(ClassScreensTest, TheDemoTeacherSeesHisManagedAndJoinedClassesPullsThemAg
   ASSERT_TRUE(m_driver.typeText(field, "一年级"));
   ASSERT_TRUE(m_driver.pressReturn(field));
   names = classNames(*contacts);
-  EXPECT_EQ(names[0], std::vector<std::string>{"一年级一班"});
+  // (The demo school another suite prepares gives 王老师 a 一年级三班 as well.)
+  EXPECT_TRUE(holds(names[0], "一年级一班"));
+  EXPECT_FALSE(holds(names[0], "一年级二班"));
+  for (const std::string& name : names[0]) EXPECT_EQ(name.rfind("一年级", 0), 0u) << name;
   EXPECT_EQ(names[1], std::vector<std::string>{"一年级二班"});
   EXPECT_NE(m_driver.findByText(ClassView::kManagedHeader), nullptr);
   EXPECT_NE(m_driver.findByText(ClassView::kJoinedHeader), nullptr);
@@ -614,14 +621,17 @@ TEST_F(ClassScreensTest, ATeacherCreatesAClassInASchoolPickedByRegionWithAPhotoA
   m_driver.advance(1.5);
   EXPECT_EQ(sent("createClassroom"), 0);
 
+  struct AlbumBack {
+    ~AlbumBack() { kit::PhotoLibrary::reset(); }
+  } albumBack;
+  kit::PhotoLibrary::setPictures({kit::image::imageFromData(kit::image::testing::jpegOf(400, 300))});
   ASSERT_TRUE(m_driver.tap(create->changeImageBtn()));
   ASSERT_TRUE(m_driver.tapSheetButton("相册"));
   m_driver.advance(1.0);
   auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(m_driver.topViewController());
   ASSERT_NE(picker, nullptr);
   EXPECT_TRUE(picker->allowsEditing());
-  picker->finishPicking({kit::kMediaTypeImage, kit::image::imageFromData(kit::image::testing::jpegOf(400, 300)),
-                         nullptr, ""});
+  ASSERT_TRUE(m_driver.tap(m_driver.findByAccessibilityLabel("photo 1")));  // the album's one picture
   m_driver.advance(1.0);
   ASSERT_TRUE(create->imageData().has_value());
 
@@ -653,11 +663,16 @@ TEST_F(ClassScreensTest, ATeacherCreatesAClassInASchoolPickedByRegionWithAPhotoA
   EXPECT_EQ(create->schoolName(), "示范小学");
   EXPECT_EQ(create->selectSchoolBtn()->title(), "示范小学");
 
+  // Another suite's demo data may hold a class of the same name: only the classes made
+  // from here on count.
+  const std::string lastBefore =
+      classes_dir::text(store().query("SELECT COALESCE(MAX(id), 0) AS id FROM standin_classrooms").front(), "id");
   ASSERT_TRUE(m_driver.tap(create->confirmBtn()));
   ASSERT_TRUE(waitFor([&] { return top<creatSuccessViewController>() != nullptr; }));
   m_driver.advance(0.5);
   auto success = top<creatSuccessViewController>();
-  auto rows = store().query("SELECT * FROM standin_classrooms WHERE name = '一年级三班'");
+  auto rows = store().query("SELECT * FROM standin_classrooms WHERE name = '一年级三班' AND id > ?",
+                            {std::stoll(lastBefore)});
   ASSERT_EQ(rows.size(), 1u);
   const std::string created = classes_dir::text(rows.front(), "id");
   EXPECT_EQ(classes_dir::text(rows.front(), "schoolId"), "1");
@@ -888,8 +903,12 @@ TEST_F(ClassScreensTest, TheOneClassApprovalsListPagesToItsEndAndTheEleventhIsAc
 
   // The eleventh application is accepted from its row.
   const std::string eleventh = listed.at(10);
-  approvals->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(10, 0), kit::TableViewScrollPosition::Middle,
-                                                 false);
+  {
+    auto table = approvals->tableView();
+    const kit::Rect rowRect = table->rectForRowAtIndexPath(kit::IndexPath::forRow(10, 0));
+    ASSERT_TRUE(m_driver.scrollTo(table, {0, std::clamp(rowRect.midY() - table->bounds().height() / 2, 0.0,
+                                                        std::max(0.0, table->maximumContentOffset().y))}));
+  }
   m_driver.settle();
   auto cell = std::dynamic_pointer_cast<ClassListTableViewCell>(
       approvals->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(10, 0)));
@@ -927,11 +946,12 @@ TEST_F(ClassScreensTest, TheSchoolSearchPagesOnPastTheFirstTenSchools) {
 
   // The field changes after the search: the pull-up pages the search made.
   ASSERT_TRUE(classesRetype(m_driver, chooser->searchTextField(), "别的"));
+  ASSERT_TRUE(m_driver.tapEmptySpot(chooser->view()));  // the keyboard goes away
   for (int pull = 0; pull < 2; ++pull) {
     m_driver.advance(1.0);
     const auto& footer = chooser->tableView()->_footer();
     ASSERT_NE(footer, nullptr) << "the results page with a pull-up";
-    footer->beginRefreshing();
+    ASSERT_TRUE(classesPullUp(m_driver, chooser->tableView())) << pull;
     // The footer ends when the page has been taken in.
     ASSERT_TRUE(waitFor([&] { return !footer->isRefreshing(); })) << pull;
     EXPECT_EQ(chooser->interestClassList().size(), 11u) << pull;
@@ -969,11 +989,28 @@ TEST_F(ClassScreensTest, ATeacherWhoDoesNotManageTheClassIsRefusedEveryDecision)
   ASSERT_TRUE(waitForAppIdle());
   EXPECT_TRUE(approvals->waitAuditList().empty());
   m_driver.advance(1.5);
-  kit::Button accept;
-  approvals->cellBtnActionClassListTableViewCellDelegate(accept, m_newParent);
+  // For a while the platform has 赵老师 manage the class: a list opened then shows the
+  // application; the right is gone again before his accept, which is refused.
+  const std::string manager = classText("1", "managerId");
+  store().execute("UPDATE standin_classrooms SET managerId = ? WHERE id = 1",
+                  {userIdOf(standin::accounts::kTeacherAccount)});
+  auto listed = std::make_shared<waitAuditListViewController>();
+  listed->setClassDetailDto(room);
+  navigation()->pushViewController(listed, false);
+  m_driver.settle();
+  const bool shown = waitFor([&] { return listed->waitAuditList().size() == 1; });
+  store().execute("UPDATE standin_classrooms SET managerId = ? WHERE id = 1", {manager});
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(waitForAppIdle());
+  m_driver.advance(1.5);
+  auto cell = std::dynamic_pointer_cast<ClassListTableViewCell>(
+      listed->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+  ASSERT_NE(cell, nullptr);
+  ASSERT_TRUE(m_driver.tap(cell->cellBtn()));
   EXPECT_TRUE(hudShows("只有班级管理员可以操作"));
   ASSERT_TRUE(waitForAppIdle());
   EXPECT_EQ(sent("approveJoinClassroom"), 1);
+  EXPECT_EQ(membership("1", m_newParent), "waiting");
   m_driver.advance(1.5);
 
   ADTIMGroup group;
@@ -1071,11 +1108,18 @@ TEST_F(ClassScreensTest, TheSchoolDetailJoinsAndLeavesClassesAndLeavesTheSchool)
     return -1;
   };
   // The class's row on screen (other tests may have added classes to the school).
-  auto showRow = [&](int row) {
-    detail->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(row, 1), kit::TableViewScrollPosition::Middle,
-                                                false);
-    detail->tableView()->layoutIfNeeded();
+  auto dragTo = [&](double y) {
+    auto table = detail->tableView();
+    table->layoutIfNeeded();
+    const double to = std::clamp(y, 0.0, std::max(0.0, table->maximumContentOffset().y));
+    if (std::abs(table->contentOffset().y - to) > 0.5) {
+      EXPECT_TRUE(m_driver.scrollTo(table, {0, to}));
+    }
     m_driver.settle();
+  };
+  auto showRow = [&](int row) {
+    auto table = detail->tableView();
+    dragTo(table->rectForRowAtIndexPath(kit::IndexPath::forRow(row, 1)).midY() - table->bounds().height() / 2);
   };
   const int row = rowOf(m_secondClass);
   ASSERT_GE(row, 0);
@@ -1105,10 +1149,7 @@ TEST_F(ClassScreensTest, TheSchoolDetailJoinsAndLeavesClassesAndLeavesTheSchool)
     EXPECT_EQ(shown->isSelected(), joined);
     m_driver.advance(1.5);
   }
-  detail->tableView()->scrollToRowAtIndexPath(kit::IndexPath::forRow(0, 2), kit::TableViewScrollPosition::Bottom,
-                                              false);
-  detail->tableView()->layoutIfNeeded();
-  m_driver.settle();
+  dragTo(detail->tableView()->maximumContentOffset().y);  // the foot, with the leaving button
   ASSERT_NE(detail->logoutBtn(), nullptr);
   ASSERT_TRUE(m_driver.tap(detail->logoutBtn()));
   EXPECT_TRUE(hudShows("成功"));

@@ -4,7 +4,9 @@
 // paging and failures; and through the command layer who may upload and read.
 #include <gtest/gtest.h>
 
+
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -125,6 +127,15 @@ class EvaluationsTest : public PlatformCommandsTest {
       if (r.path == "/api/clazz/getRemark") pages.push_back(r.field("p").value_or("?"));
     }
     return pages;
+  }
+
+  // A finger pulls the history up from its foot (the next page).
+  bool pullUp(const std::shared_ptr<SpeCommonTableView>& history) {
+    if (!driver.waitFor([&] { return driver.hudTexts().empty(); })) return false;  // tips take the finger
+    history->layoutIfNeeded();
+    const double foot = std::max(0.0, history->maximumContentOffset().y);
+    if (std::abs(history->contentOffset().y - foot) > 0.5 && !driver.scrollTo(history, {0, foot})) return false;
+    return driver.drag(history, {0, -100});
   }
 
   // The history's answer shown: its pull controls rest and the delayed reload ran.
@@ -248,16 +259,16 @@ TEST_F(EvaluationsTest, TheHistoryPagesFromOneAndAsksAFailedPageAgain) {
 
   // Page 2 fails: the tip, the list as it was, and the next pull asks page 2 again.
   platform.injectFault(Service::ClassServer, "/api/clazz/getRemark", standin::CommandFault::fail());
-  screen->m_historyTableView()->_footer()->beginRefreshing();
+  ASSERT_TRUE(pullUp(screen->m_historyTableView()));
   ASSERT_TRUE(showsSoon("获取点名记录失败"));
   ASSERT_TRUE(historyShown(screen->m_historyTableView()));
   EXPECT_EQ(screen->m_arrHistory.size(), 10u);
   platform.clearFaults();
-  screen->m_historyTableView()->_footer()->beginRefreshing();
+  ASSERT_TRUE(pullUp(screen->m_historyTableView()));
   ASSERT_TRUE(historyShown(screen->m_historyTableView()));
   EXPECT_EQ(screen->m_arrHistory.size(), 12u);
   // An empty page 3 changes nothing.
-  screen->m_historyTableView()->_footer()->beginRefreshing();
+  ASSERT_TRUE(pullUp(screen->m_historyTableView()));
   ASSERT_TRUE(historyShown(screen->m_historyTableView()));
   EXPECT_EQ(screen->m_arrHistory.size(), 12u);
 

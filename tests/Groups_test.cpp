@@ -28,6 +28,9 @@
 #include "standin/Directory.h"
 #include "standin/GroupCommands.h"
 #include "standin/ImFront.h"
+#include "store/LoginUserUtil.h"
+#include "store/StoreText.h"
+#include "kit/foundation/UserDefaults.h"
 
 namespace hl::commands_test {
 namespace {
@@ -76,6 +79,11 @@ class GroupsTest : public PlatformCommandsTest {
     store.execute(
         "INSERT OR IGNORE INTO standin_class_members (classroomId, userId, state, type) VALUES ('1', ?, 'joined', '1')",
         {m_third});
+    // The group list's search button is made for a teacher's login; the setting is the
+    // process's own and goes back as it was.
+    m_loginTypeKey = "KEY_CURRENT_USER_TYPE_" + storetext::orNull(LoginUserUtil::accountOfCurrentLoginer());
+    m_savedLoginType = kit::UserDefaults::standard().stringForKey(m_loginTypeKey);
+    kit::UserDefaults::standard().setString(m_loginTypeKey, "1");
     kit::Application::shared().reset();
     window = std::make_shared<kit::Window>(kit::Rect(0, 0, 320, 568));
     home = std::make_shared<kit::ViewController>();
@@ -88,8 +96,16 @@ class GroupsTest : public PlatformCommandsTest {
   void TearDown() override {
     waitForIdle();
     kit::Application::shared().reset();
+    if (m_savedLoginType) {
+      kit::UserDefaults::standard().setString(m_loginTypeKey, *m_savedLoginType);
+    } else {
+      kit::UserDefaults::standard().removeObjectForKey(m_loginTypeKey);
+    }
     PlatformCommandsTest::TearDown();
   }
+
+  std::string m_loginTypeKey;
+  std::optional<std::string> m_savedLoginType;
 
   std::string userId(const char* account, const char* name, const char* type) {
     auto user = standin::directory::userByAccount(platform.store(), account);
@@ -306,17 +322,19 @@ TEST_F(GroupsTest, MyGroupsReplacesOnlySelfMadeGroupsAndSearches) {
 
   // Search: case-blind; the list stays; over 100 characters is refused.
   ASSERT_TRUE(driver.typeText(list->searchTextField(), "ab"));
-  list->searchBtnAction();
+  ASSERT_TRUE(driver.tap(list->searchBtn()));
   ASSERT_EQ(list->m_searchArr().size(), 1u);
   EXPECT_EQ(list->m_searchArr()[0].m_strGroupName, "Family AB");
   ASSERT_TRUE(driver.typeText(list->searchTextField(), std::string(101, 'a')));
-  list->searchBtnAction();
+  ASSERT_TRUE(driver.tap(list->searchBtn()));
   EXPECT_TRUE(hudShows("搜索文字不能大于100"));
   EXPECT_EQ(list->m_searchArr().size(), 1u);
 
   // A row opens the group's chat with the group's chat id.
-  list->searchTextField()->setText("");
-  list->searchBtnAction();
+  driver.advance(2);  // the tip goes
+  ASSERT_TRUE(driver.typeText(list->searchTextField(), ""));  // the field clears as editing begins
+  ASSERT_EQ(list->searchTextField()->text(), "");
+  ASSERT_TRUE(driver.tap(list->searchBtn()));
   driver.advance(2);
   ASSERT_TRUE(driver.tapRow(list->tableView(), kit::IndexPath::forRow(0, 0)));
   auto chat = top<ChatMainViewController>();

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -181,6 +182,23 @@ class ParentScoresTest : public CommandTableTest {
     return count;
   }
 
+  // A finger pulls the list up from its foot (the next exams) or down from its top.
+  bool pullUp(const std::shared_ptr<kit::TableView>& table) {
+    if (!driver.waitFor([&] { return driver.hudTexts().empty(); })) return false;  // tips take the finger
+    table->layoutIfNeeded();
+    const double to = std::max(0.0, table->maximumContentOffset().y);
+    // Already there: a drag of nothing would be a tap on the list.
+    if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
+    return driver.drag(table, {0, -100});
+  }
+  bool pullDown(const std::shared_ptr<kit::TableView>& table) {
+    if (!driver.waitFor([&] { return driver.hudTexts().empty(); })) return false;
+    const double to = 0;
+    // Already there: a drag of nothing would be a tap on the list.
+    if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
+    return driver.drag(table, {0, 120});
+  }
+
   std::shared_ptr<kit::Button> subjectButton(const PScoreShowViewController& page, const std::string& title) {
     for (const auto& button : page.subjectSelectionView->subjectButtons()) {
       if (button->title() == title) return button;
@@ -298,13 +316,13 @@ TEST_F(ParentScoresTest, TheDemoParentReadsScoresPagesTestTypesAndTheMailbox) {
   // pull-up asks after the last one listed and adds nothing, and so does the next.
   const std::string firstPageLast = page->examListArr.back().scoreId;
   platform.clearReceived();
-  table->_footer()->beginRefreshing();
+  ASSERT_TRUE(pullUp(table));
   ASSERT_TRUE(driver.waitFor([&] { return page->examListArr.size() == 25; }));
   EXPECT_EQ(sentIds("getChildResults"), std::vector<std::string>{firstPageLast});
   const std::string lastId = page->examListArr.back().scoreId;
   for (int i = 0; i < 2; ++i) {
     driver.waitFor([&] { return !table->_footer()->isRefreshing(); });
-    table->_footer()->beginRefreshing();
+    ASSERT_TRUE(pullUp(table));
     ASSERT_TRUE(driver.waitFor([&] { return sentIds("getChildResults").size() == static_cast<std::size_t>(2 + i); }));
     ASSERT_TRUE(driver.waitFor([&] { return !table->_footer()->isRefreshing(); }));
   }
@@ -448,7 +466,7 @@ TEST_F(ParentScoresTest, APullDownBeforeTheSubjectsArriveOnlyEndsTheRefresh) {
   platform.clearReceived();
   auto header = page->tableView()->_header();
   ASSERT_TRUE(header);
-  header->beginRefreshing();
+  ASSERT_TRUE(pullDown(page->tableView()));
   ASSERT_TRUE(driver.waitFor([&] { return !header->isRefreshing(); }));
   // Whatever the refresh handed to the network has gone out: only the held subject
   // request is in flight, and no score request reached the stand-in.
@@ -605,6 +623,9 @@ TEST_F(ParentScoresTest, APullUpWithNoExamListedSendsNothingAndEnds) {
   ASSERT_TRUE(driver.waitFor([&] { return page->subjectName == "英语" && page->examListArr.empty(); }));
   kit::testing::finishRequestsInFlight();
   platform.clearReceived();
+  // The empty-state view stands in the table's place, so no finger pulls the list; the
+  // footer is started as its pull would start it.
+  EXPECT_TRUE(page->tableView()->isHidden());
   page->tableView()->_footer()->beginRefreshing();
   ASSERT_TRUE(driver.waitFor([&] { return !page->tableView()->_footer()->isRefreshing(); }));
   kit::testing::finishRequestsInFlight();
@@ -637,7 +658,7 @@ TEST_F(ParentScoresTest, AHugeAnswerLeavesThePageItsFirstExamsOnly) {
   ASSERT_EQ(page->scoreArr.size(), 1u);
   EXPECT_EQ(page->scoreArr.front().size(), kScoreRowsPerPage);
   EXPECT_EQ(page->monthArr.size(), kScoreRowsPerPage);
-  page->tableView()->_footer()->beginRefreshing();
+  ASSERT_TRUE(pullUp(page->tableView()));
   ASSERT_TRUE(driver.runUntil([&] { return !page->tableView()->_footer()->isRefreshing(); }, 60.0));
   kit::testing::finishRequestsInFlight();
   driver.settle();
@@ -658,7 +679,7 @@ TEST_F(ParentScoresTest, AFailedFurtherPageKeepsTheExamsShown) {
   auto page = openScores();
   ASSERT_TRUE(driver.waitFor([&] { return page->isRequestData && page->examListArr.size() == 8; }));  // 语文
   platform.injectFault(standin::Service::Terminal, "getChildResults", standin::CommandFault::fail());
-  page->tableView()->_footer()->beginRefreshing();
+  ASSERT_TRUE(pullUp(page->tableView()));
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return shows("请求失败"); }, 10.0));
   EXPECT_EQ(page->examListArr.size(), 8u);
   EXPECT_TRUE(page->noScoreDataView->isHidden());

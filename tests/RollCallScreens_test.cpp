@@ -119,6 +119,16 @@ class RollCallScreensTest : public CommandTableTest {
     return home;
   }
 
+  // The monthly page's title opens its class menu; a finger picks row `row`.
+  bool pickMonthClass(RollCallMonthViewController& month, int row) {
+    for (int taps = 0; taps < 2 && !(month.classMenu() && month.classMenu()->showList()); ++taps) {
+      if (!driver.tapAt(month.classLabel)) return false;  // unfolds the menu, or folds one left open
+      driver.settle();
+    }
+    if (!month.classMenu() || !month.classMenu()->showList()) return false;
+    return driver.tapRow(month.classMenu()->tv(), kit::IndexPath::forRow(row, 0));
+  }
+
   // A daily page of (class 1, 一年级三班) pushed over a plain screen.
   std::shared_ptr<RollCallDayViewController> openDay(std::size_t index) {
     std::vector<MyClassListDTO> classes(2);
@@ -190,14 +200,16 @@ class RollCallScreensTest : public CommandTableTest {
     driver.settle();
   }
 
-  void takePicture(const kit::Rgba& colour) {
+  // The camera screen on top: a few frames of the viewfinder, then a finger on its
+  // shutter.
+  void takePicture() {
     ASSERT_TRUE(driver.waitFor([&] { return std::dynamic_pointer_cast<kit::ImagePickerController>(
                                                 driver.topViewController()) != nullptr; }));
     auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
-    kit::ImagePickerControllerDelegate::MediaInfo info;
-    info.mediaType = kit::kMediaTypeImage;
-    info.originalImage = kit::Image::fromData(kit::image::testing::jpegOf(64, 48, colour));
-    picker->finishPicking(info);
+    ASSERT_TRUE(driver.waitFor([&] { return picker->cameraPicture() && picker->shutterButton(); }))
+        << "the viewfinder shows what the camera sees";
+    ASSERT_TRUE(driver.tap(picker->shutterButton()));
+    driver.settle();
   }
 
   // With everyone present the ring's slices are all clear: the ring still shows, as a
@@ -317,7 +329,7 @@ TEST_F(RollCallScreensTest, ATeacherTakesTheRollAndLandsOnTheMonth) {
 
   // A photo, uploaded, then taken again on the photo page.
   ASSERT_TRUE(driver.tapText("添加图片"));
-  takePicture({200, 80, 40, 255});
+  takePicture();
   ASSERT_TRUE(driver.waitFor([&] { return !day->imageUrl().empty(); }));
   EXPECT_TRUE(hudShows("上传图片成功"));
   const std::string firstPhoto = day->imageUrl();
@@ -326,7 +338,7 @@ TEST_F(RollCallScreensTest, ATeacherTakesTheRollAndLandsOnTheMonth) {
   ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayPhotoViewController>() != nullptr; }));
   driver.settle();
   ASSERT_TRUE(driver.tap(top<RollCallDayPhotoViewController>()->retakePicBtn));
-  takePicture({40, 160, 90, 255});
+  takePicture();
   ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayViewController>() != nullptr && day->imageUrl() != firstPhoto; }));
   EXPECT_FALSE(day->imageUrl().empty());
   EXPECT_TRUE(RollCallDayPhotoViewController::storedPhoto());
@@ -583,10 +595,12 @@ TEST_F(RollCallScreensTest, TheMonthDropsALateMonthAnswerOfTheClassItSwitchedFro
   platform.holdRequests([](const standin::ReceivedRequest& r) {
     return r.field("commandtype") == "getClassAttendanceByMonth" && r.field("classid") == "1";
   });
-  month->requestThisMonthKaoQinData(true);
+  const int first = static_cast<int>(std::find_if(classes.begin(), classes.end(), [](const MyClassListDTO& c) {
+                                        return c.classroomIdStr == "1";
+                                      }) - classes.begin());
+  ASSERT_TRUE(pickMonthClass(*month, first));  // the same class again: its month asked again
   ASSERT_TRUE(platform.waitForHeld(1));
-  month->chooseClass(static_cast<std::size_t>(third - classes.begin()), false);
-  month->requestThisMonthKaoQinData(true);
+  ASSERT_TRUE(pickMonthClass(*month, static_cast<int>(third - classes.begin())));
   auto& activity = kit::NetworkActivityIndicatorManager::sharedManager();
   ASSERT_TRUE(driver.waitFor([&] {
     const auto asked = platform.received();
@@ -602,9 +616,12 @@ TEST_F(RollCallScreensTest, TheMonthDropsALateMonthAnswerOfTheClassItSwitchedFro
   platform.releaseAllHeld();
   ASSERT_TRUE(kit::testing::finishRequestsInFlight());
   driver.settle();
-  EXPECT_EQ(top<RollCallMonthViewController>(), month);
   EXPECT_EQ(month->classLabel->text(), "一年级三班");
   EXPECT_TRUE(month->calendar()->calendarListDic().empty()) << "class 1's days under 一年级三班";
+  // The menu's switch to a class whose day is not taken leads to its daily page.
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayViewController>() != nullptr; }));
+  auto day = top<RollCallDayViewController>();
+  EXPECT_EQ(day->classInfos()[day->selectedClassIndex()].classroomIdStr, thirdClass);
 }
 
 TEST_F(RollCallScreensTest, UntilTheChosenClassArrivesTheGridIsEmptyAndNothingIsSent) {
@@ -709,7 +726,7 @@ TEST_F(RollCallScreensTest, ThePhotoPageDeletesItsPictureAndSaysWhenThereIsNoCam
 
   kit::ImagePickerController::setCameraAvailableOverride(true);
   ASSERT_TRUE(driver.tapText("添加图片"));
-  takePicture({10, 20, 30, 255});
+  takePicture();
   ASSERT_TRUE(driver.waitFor([&] { return !day->imageUrl().empty(); }));
   // A refused retake keeps the photo.
   ASSERT_TRUE(hudsGone());
@@ -721,14 +738,14 @@ TEST_F(RollCallScreensTest, ThePhotoPageDeletesItsPictureAndSaysWhenThereIsNoCam
                        standin::CommandFault::refuse(1, "图片太大"));
   const std::string before = day->imageUrl();
   ASSERT_TRUE(driver.tap(photo->retakePicBtn));
-  takePicture({90, 20, 30, 255});
+  takePicture();
   EXPECT_TRUE(hudShows("图片太大"));
   EXPECT_EQ(top<RollCallDayPhotoViewController>(), photo);
   EXPECT_EQ(day->imageUrl(), before);
   platform.injectFault(standin::Service::Terminal, "sendMessageAttachment", standin::CommandFault::fail());
   ASSERT_TRUE(hudsGone());
   ASSERT_TRUE(driver.tap(photo->retakePicBtn));
-  takePicture({90, 20, 30, 255});
+  takePicture();
   EXPECT_TRUE(hudShows(kRollCallNetworkText));
   platform.clearFaults();
   ASSERT_TRUE(hudsGone());

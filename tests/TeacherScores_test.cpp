@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -207,7 +208,9 @@ class TeacherScoresTest : public CommandTableTest {
     if (!driver.waitFor([&] { return driver.hudTexts().empty(); })) return false;  // tips take the finger
     auto table = page.tableView();
     table->layoutIfNeeded();
-    if (!driver.scrollTo(table, {0, std::max(0.0, table->maximumContentOffset().y)})) return false;
+    const double to = std::max(0.0, table->maximumContentOffset().y);
+    // Already there: a drag of nothing would be a tap on the list.
+    if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
     if (!driver.drag(table, {0, -100})) return false;
     driver.settle();
     return settled(page);
@@ -217,7 +220,9 @@ class TeacherScoresTest : public CommandTableTest {
   bool pullDown(ScoreShowViewController& page) {
     if (!driver.waitFor([&] { return driver.hudTexts().empty(); })) return false;  // tips take the finger
     auto table = page.tableView();
-    if (!driver.scrollTo(table, {0, 0})) return false;
+    const double to = 0;
+    // Already there: a drag of nothing would be a tap on the list.
+    if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
     if (!driver.drag(table, {0, 120})) return false;
     driver.settle();
     return settled(page);
@@ -443,10 +448,7 @@ TEST_F(TeacherScoresTest, TheStatisticsPageWalksTheTeachersClassesSubjectsAndPag
   EXPECT_EQ(page->subjectScoreListArr.size(), 28u);
   EXPECT_FALSE(page->tableView()->isHidden());
   platform.clearFaults();
-  // After the failed page the foot's pull-up is started as the footer itself would.
-  page->tableView()->_footer()->beginRefreshing();
-  driver.settle();
-  ASSERT_TRUE(settled(*page));
+  ASSERT_TRUE(pullUp(*page));
   EXPECT_EQ(resultRequests(), (std::vector<ResultRequest>{
                                   {"1", "1", "1"}, {"1", "2", "1"}, {"1", "2", "2"}, {"1", "2", "3"}, {"1", "2", "3"}}));
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -127,12 +128,14 @@ WebDocumentContainer::WebDocumentContainer(std::string baseURL, const WebPageLim
 
 WebDocumentContainer::~WebDocumentContainer() {
   for (auto& font : m_fonts) freeFont(*font);
+  if (m_glyphs) pango_glyph_string_free(m_glyphs);
 }
 
 void WebDocumentContainer::freeFont(Font& font) {
   for (auto& [text, w] : font.words)
     if (w.layout) g_object_unref(w.layout);
   if (font.measure) g_object_unref(font.measure);
+  if (font.attributes) pango_attr_list_unref(font.attributes);
   pango_font_description_free(font.description);
 }
 
@@ -308,16 +311,55 @@ void WebDocumentContainer::delete_font(litehtml::uint_ptr hFont) {
 WebDocumentContainer::Word& WebDocumentContainer::word(Font& font, const char* text) {
   auto found = font.words.find(text);
   if (found != font.words.end()) return found->second;
-  // Measured on the font's one layout for measuring; a word gets a layout of its
-  // own only when it is drawn, so a page of many words shapes each once and keeps
-  // only those on screen.
+  // Shaped run by run as a layout of one line would (each run in the font that has
+  // its characters), without the layout's line breaking and lines: the width is the
+  // runs' together and the baseline the tallest run's ascent, as the layout's are. A
+  // word gets a layout of its own only when it is drawn, so a page of many words
+  // shapes each once and keeps only those on screen.
+  if (!*text) {
+    // No runs: a layout's baseline is the font's own.
+    const auto [width, baseline] = layoutMeasure(text, reinterpret_cast<litehtml::uint_ptr>(&font));
+    return font.words.emplace(text, Word{nullptr, width, baseline}).first->second;
+  }
+  if (!font.attributes) {
+    font.attributes = pango_attr_list_new();
+    pango_attr_list_insert(font.attributes, pango_attr_font_desc_new(font.description));
+  }
+  if (!m_glyphs) m_glyphs = pango_glyph_string_new();
+  const int length = static_cast<int>(std::strlen(text));
+  // Positions rounded (or not) as the context has a layout round them.
+  const PangoShapeFlags flags =
+      pango_context_get_round_glyph_positions(fontContext()) ? PANGO_SHAPE_ROUND_POSITIONS : PANGO_SHAPE_NONE;
+  GList* runs = pango_itemize(fontContext(), text, 0, length, font.attributes, nullptr);
+  int width = 0, ascent = 0;
+  for (GList* run = runs; run; run = run->next) {
+    auto* item = static_cast<PangoItem*>(run->data);
+    pango_shape_with_flags(text + item->offset, item->length, text, length, &item->analysis, m_glyphs, flags);
+    PangoRectangle logical;
+    pango_glyph_string_extents(m_glyphs, item->analysis.font, nullptr, &logical);
+    width += logical.width;
+    ascent = std::max(ascent, -logical.y);
+    pango_item_free(item);
+  }
+  g_list_free(runs);
   Word w;
-  PangoLayout* layout = measured(font, text);
+  w.width = static_cast<int>(std::lround(width / double(PANGO_SCALE)));
+  w.baseline = ascent / double(PANGO_SCALE);
+  return font.words.emplace(text, w).first->second;
+}
+
+std::pair<int, double> WebDocumentContainer::layoutMeasure(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
+  auto* font = reinterpret_cast<Font*>(hFont);
+  PangoLayout* layout = measured(*font, text);
   PangoRectangle logical;
   pango_layout_get_extents(layout, nullptr, &logical);
-  w.width = static_cast<int>(std::lround(logical.width / double(PANGO_SCALE)));
-  w.baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
-  return font.words.emplace(text, w).first->second;
+  return {static_cast<int>(std::lround(logical.width / double(PANGO_SCALE))),
+          pango_layout_get_baseline(layout) / double(PANGO_SCALE)};
+}
+
+std::pair<int, double> WebDocumentContainer::pageMeasure(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {
+  const Word& w = word(*reinterpret_cast<Font*>(hFont), text);
+  return {w.width, w.baseline};
 }
 
 int WebDocumentContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr hFont) {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kit/image/PixelBudget.h"
@@ -63,6 +64,11 @@ class WebDocumentContainer final : public litehtml::document_container {
   void noteCut(std::string cut);
   // What the engine's work on the page is counted against.
   WebEngineBudget& budget() { return m_budget; }
+  // A word's width and baseline (points from its top) as a text layout of the font
+  // sets them: what the words' measuring (which shapes them without one) agrees with.
+  std::pair<int, double> layoutMeasure(const litehtml::tchar_t* text, litehtml::uint_ptr hFont);
+  // The same as the page measures them.
+  std::pair<int, double> pageMeasure(const litehtml::tchar_t* text, litehtml::uint_ptr hFont);
 
   // --- litehtml::document_container --------------------------------------------------------
   litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,
@@ -112,7 +118,8 @@ class WebDocumentContainer final : public litehtml::document_container {
     bool underline = false, lineThrough = false, overline = false;
     double lineThickness = 1;
     std::unordered_map<std::string, Word> words;
-    PangoLayout* measure = nullptr;  // the font's layout that words are measured on
+    PangoLayout* measure = nullptr;  // the font's layout for its x-height
+    PangoAttrList* attributes = nullptr;  // the description, for shaping words
   };
   struct Clip {
     litehtml::position box;
@@ -139,6 +146,7 @@ class WebDocumentContainer final : public litehtml::document_container {
   WebEngineBudget m_budget{m_limits};
   Size m_viewport;
   std::vector<std::unique_ptr<Font>> m_fonts;
+  PangoGlyphString* m_glyphs = nullptr;  // reused by each word's shaping
   std::vector<Clip> m_clips;
   std::map<std::string, Picture> m_pictures;
   std::vector<std::string> m_pictureOrder;

@@ -11,12 +11,47 @@
 #include <vector>
 
 #include "kit/ui/GraphicsContext.h"
+#include "kit/web/WebDocumentContainer.h"
 #include "kit/web/WebPageBounds.h"
 
 namespace kit {
 namespace {
 
 constexpr const char* kBase = "http://127.0.0.1:8080/dir/page.html";
+
+// A word is measured by shaping its runs, not with a text layout of its own: its
+// width and baseline are the layout's, whatever the script, font, size, weight or
+// style (ligatures, kerning pairs, combining marks, emoji, right-to-left words, a
+// family the machine lacks).
+TEST(WebDocument, WordsMeasureAsATextLayoutSetsThem) {
+  WebPageLimits limits;
+  limits.maxFonts = 1000;
+  WebDocumentContainer container(kBase, limits);
+  const std::vector<std::string> words = {
+      "w1",     "Hello",   "AVATAR",   "office",   "Wa",     "To",         "Tokyo,",       "fi",
+      "\uFB01", "LT",      "Ta.",      "中文",     "日本語テキスト", "mixed中文abc", "😀",         "👍🏽",
+      "e\u0301", "na\u0308ive", "Straße", "ελληνικά", "русский", "عربي",       "שלום",         "a-b",
+      "(x)",    "1,234.56", " ",       "x y",      "",       "，",          "“引号”"};
+  int fonts = 0;
+  for (const char* face : {"sans-serif", "serif", "monospace", "Noto Sans CJK SC", "NoSuchFamily, serif"})
+    for (int size : {9, 13, 16, 24, 37})
+      for (int weight : {400, 700})
+        for (litehtml::font_style style : {litehtml::fontStyleNormal, litehtml::fontStyleItalic}) {
+          litehtml::font_metrics metrics;
+          const litehtml::uint_ptr font = container.create_font(face, size, weight, style, 0, &metrics);
+          ++fonts;
+          for (const std::string& word : words) {
+            SCOPED_TRACE(std::string(face) + " " + std::to_string(size) + " " + std::to_string(weight) + " " +
+                         std::to_string(style) + " \"" + word + "\"");
+            const auto shaped = container.pageMeasure(word.c_str(), font);
+            const auto laid = container.layoutMeasure(word.c_str(), font);
+            EXPECT_EQ(shaped.first, laid.first);
+            EXPECT_EQ(shaped.second, laid.second);
+            EXPECT_EQ(container.text_width(word.c_str(), font), laid.first);
+          }
+        }
+  EXPECT_EQ(fonts, 100);
+}
 
 TEST(WebDocument, ChineseTextWrapsAtTheWidth) {
   WebDocument page(
@@ -262,6 +297,17 @@ TEST(WebDocumentLimits, ElementsAndWordsCountByTheirWork) {
   const double characters = kept("<p>" + webDocumentRepeat("字", 10000) + "</p>", "字");
   const double words = kept("<p>" + webDocumentRepeat("ab ", 10000) + "</p>", "ab");
   EXPECT_NEAR(characters / words, kWebLetterWordNodes, 0.05);
+  // A word the page has not had before is measured too: words all different cost
+  // more than one word again and again (a long article repeats most of its words).
+  std::string distinct = "<p>";
+  for (int i = 0; i < 10000; ++i) distinct += "x" + std::to_string(i) + " ";
+  const double newWords = kept(distinct + "</p>", "x");
+  EXPECT_NEAR(characters / newWords, kWebNewLetterWordNodes, 0.05);
+  // Words met again among new ones cost as words met again.
+  std::string mixed = "<p>";
+  for (int i = 0; i < 10000; ++i) mixed += "y" + std::to_string(i) + " ab ";
+  const double mixedWords = kept(mixed + "</p>", "y");
+  EXPECT_NEAR(characters / mixedWords, kWebNewLetterWordNodes + kWebLetterWordNodes, 0.1);
   // The engine counts the elements as the bound does: what the bound kept all shows.
   const std::string spans = webDocumentRepeat("<span style='color:red'>字</span>", 2000);
   WebDocument page(spans, kBase, limits);
@@ -348,7 +394,7 @@ TEST(WebDocumentLimits, FontsPastTheirNumberShareTheNearestMade) {
     html += "<p style='margin:0;font-size:" + std::to_string(size) + "px' id=s" + std::to_string(size) + ">字</p>";
   WebDocument page(html, kBase);
   page.layout({320, 480});
-  EXPECT_TRUE(webDocumentCutNamed(page, "fonts past the first 16"));
+  EXPECT_TRUE(webDocumentCutNamed(page, "fonts past the first " + std::to_string(page.limits().maxFonts)));
   const auto first = page.elementBox("#s10"), last = page.elementBox("#s49");
   ASSERT_TRUE(first && last) << "the text past the fonts still shows";
   EXPECT_GT(last->height(), first->height()) << "in the nearest size made";
@@ -427,6 +473,22 @@ TEST(WebDocumentLimits, ASlowSelectorIsLeftOutAfterItsStepsAndTheRestIsStyled) {
   const auto after = page.elementBox("p.after");
   ASSERT_TRUE(after);
   EXPECT_EQ(after->x(), 50) << "the page's other rules still apply";
+}
+
+// A test of an attribute looks its name up among the element's attributes, several
+// times the work of a test of a tag or a class: a compound's steps count it so.
+TEST(WebDocumentLimits, AttributeTestsCostMoreStepsThanClassTests) {
+  const auto steps = [](const std::string& rule) {
+    WebDocument page("<style>" + rule + "</style>" + webDocumentRepeat("<p a class=c>x</p>", 100), kBase);
+    page.layout({320, 480});
+    return static_cast<double>(page.selectorSteps());
+  };
+  const double none = steps("");
+  const double attributes = steps("p" + webDocumentRepeat("[a]", 20) + "{color:red}") - none;
+  const double classes = steps("p" + webDocumentRepeat(".c", 20) + "{color:red}") - none;
+  // At each paragraph: the element and 20 tests, each attribute test 3 more.
+  EXPECT_NEAR(classes, 100 * 21, 100);
+  EXPECT_NEAR(attributes, 100 * (21 + 20 * 3), 100);
 }
 
 // However many rules and elements, styling stops at its steps; rules still to match

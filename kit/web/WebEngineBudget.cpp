@@ -35,6 +35,10 @@ namespace kit {
 
 namespace {
 
+// What a test of an attribute (not the class or id) costs past the step every test
+// costs.
+constexpr std::size_t kWebAttributeTestExtraSteps = 3;
+
 // What every counted element answers to, whatever the engine's class under it.
 class WebBudgetedNode {
  public:
@@ -310,13 +314,18 @@ const litehtml::css& WebEngineBudget::rulesFor(const litehtml::css& sheet, const
 
 std::size_t WebEngineBudget::stepsOf(const litehtml::css_selector& selector, const litehtml::element& element,
                                      bool applyPseudo) {
-  // The element tried, and each test of the part at it.
+  // The element tried, and each test of the part at it. A test of an attribute
+  // other than the class or id looks the name up among the element's attributes
+  // (a string made and compared along a tree), several times a tag's or a class's.
   const litehtml::css_element_selector& part = selector.m_right;
   std::size_t steps = 1 + part.m_attrs.size();
   bool pseudo = false;
   for (const auto& attribute : part.m_attrs) {
     if (attribute.class_val.size() > 1) steps += attribute.class_val.size() - 1;
     pseudo |= attribute.condition == litehtml::select_pseudo_class;
+    if (attribute.condition != litehtml::select_pseudo_class && attribute.attribute != "class" &&
+        attribute.attribute != "id")
+      steps += kWebAttributeTestExtraSteps;
   }
   if (!m_inPass) return steps;
   // The walks the engine makes over siblings (sibling steps, positions among the

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kit {
 
@@ -163,29 +164,6 @@ bool webBoundsAttributeName(std::string_view name) {
   return true;
 }
 
-// The nodes (of maxNodes) that a text makes: a word of letters between spaces
-// (kWebLetterWordNodes: the word and the space after it), and each character past
-// ASCII (Chinese breaks between any two characters).
-std::size_t webBoundsWords(std::string_view text) {
-  std::size_t words = 0;
-  bool inWord = false;
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f') {
-      inWord = false;
-      continue;
-    }
-    if (u >= 0xC0) {
-      ++words;
-      inWord = false;
-      continue;
-    }
-    if (u >= 0x80) continue;
-    if (!inWord) words += kWebLetterWordNodes;
-    inWord = true;
-  }
-  return words;
-}
 
 
 // --- Before the parser --------------------------------------------------------------
@@ -429,27 +407,6 @@ class WebBoundsTagPass {
   std::size_t m_cutAt = std::string_view::npos;
 };
 
-// The bytes of `text` that hold the words of its first `words` nodes (as
-// webBoundsWords counts them).
-std::size_t webBoundsWordsPrefix(std::string_view text, std::size_t words) {
-  std::size_t seen = 0;
-  bool inWord = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto u = static_cast<unsigned char>(text[i]);
-    const char c = text[i];
-    if (c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f') {
-      inWord = false;
-      continue;
-    }
-    if (u >= 0x80 && u < 0xC0) continue;
-    if (u >= 0xC0 || !inWord) {
-      seen += u >= 0xC0 ? 1 : kWebLetterWordNodes;
-      if (seen > words) return i;
-    }
-    inWord = u < 0x80;
-  }
-  return text.size();
-}
 
 bool webBoundsHasAttribute(const GumboElement& element, const char* name) {
   return gumbo_get_attribute(&element.attributes, name) != nullptr;
@@ -585,19 +542,71 @@ class WebBoundsWriter {
       m_out += value;
       return;
     }
-    if (!count(webBoundsWords(value))) {
+    const std::size_t room = m_full ? 0 : (m_limits.maxNodes * kWebNodeWeightUnit - m_nodes) / m_weight;
+    const WordCount words = countWords(value, room);
+    if (!count(words.nodes)) {
       // The words that still fit, and the page ends there.
       if (m_full && m_cutText) return;
-      const std::size_t room = (m_limits.maxNodes * kWebNodeWeightUnit - m_nodes) / m_weight;
       m_cutText = true;
-      webBoundsEscape(m_out, value.substr(0, webBoundsWordsPrefix(value, room)), false);
+      webBoundsEscape(m_out, value.substr(0, words.fitting), false);
       return;
     }
     webBoundsEscape(m_out, value, false);
   }
 
+  struct WordCount {
+    std::size_t nodes = 0;    // of the whole text
+    std::size_t fitting = 0;  // bytes of the text whose nodes are within the room
+  };
+  // The nodes (of maxNodes) that `text` makes, and how much of it fits in `room`
+  // of them: a word of letters between spaces (kWebNewLetterWordNodes the first time
+  // the page has it, kWebLetterWordNodes after), and each character past ASCII
+  // (Chinese breaks between any two characters).
+  WordCount countWords(std::string_view text, std::size_t room) {
+    WordCount counted;
+    counted.fitting = text.size();
+    bool fits = true;
+    const auto add = [&](std::size_t nodes, std::size_t at) {
+      counted.nodes += nodes;
+      if (fits && counted.nodes > room) {
+        fits = false;
+        counted.fitting = at;
+      }
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const auto u = static_cast<unsigned char>(text[i]);
+      const char c = text[i];
+      if (c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f' || (u >= 0x80 && u < 0xC0)) {
+        ++i;
+        continue;
+      }
+      if (u >= 0xC0) {
+        add(1, i);
+        ++i;
+        continue;
+      }
+      std::size_t end = i;
+      while (end < text.size()) {
+        const auto e = static_cast<unsigned char>(text[end]);
+        if (e >= 0x80 || e == ' ' || e == '\n' || e == '\t' || e == '\r' || e == '\f') break;
+        ++end;
+      }
+      // Only words the page may still show are remembered (each new one costs
+      // nodes), so the words kept are bounded with the page.
+      const std::string_view word = text.substr(i, end - i);
+      const bool known = m_words.count(word) != 0;
+      if (!known && fits && counted.nodes + kWebNewLetterWordNodes <= room) m_words.insert(word);
+      add(known ? kWebLetterWordNodes : kWebNewLetterWordNodes, i);
+      i = end;
+    }
+    return counted;
+  }
+
   const WebPageLimits& m_limits;
   std::string m_out;
+  // The words of letters the page has had so far (views of the parsed page).
+  std::unordered_set<std::string_view> m_words;
   std::size_t m_nodes = 0;  // in weight units
   bool m_full = false;
   bool m_cutText = false;  // the text where the page ended was written in part

@@ -39,7 +39,7 @@ struct WebPageLimits {
   // Selector steps (an element tried against a part of a style rule, and the walks
   // over siblings that some parts make) that styling a page may take; the rules
   // still to match past them are left unmatched.
-  std::size_t maxSelectorSteps = 500'000;
+  std::size_t maxSelectorSteps = 250'000;
   // Selector steps one rule may take at one element; a rule that takes more is left
   // out of the page (its descendant steps are tried at every ancestor in turn: five
   // parts over a tower 120 deep make millions).
@@ -53,7 +53,7 @@ struct WebPageLimits {
   // Fonts a page makes (each a family, size, weight, style and lines); each costs
   // the font library milliseconds to measure, so past these a page's text is set in
   // the nearest in size of those made.
-  std::size_t maxFonts = 16;
+  std::size_t maxFonts = 8;
   // Families read from one font-family list: each is looked for among the
   // machine's fonts, and a list of thousands held tens of megabytes.
   std::size_t maxFontFamilies = 8;
@@ -69,13 +69,15 @@ constexpr std::size_t kWebNodeWeightUnit = 8;
 std::size_t webBoundsNodeWeight(int depth, int tables);
 
 // How many nodes of maxNodes one element or word is counted as, by the work the
-// engine does for it. A Chinese character is one. A word of letters is measured on
-// its own and the space after it is a box of its own. An element is a large object
+// engine does for it. A Chinese character is one. A word of letters is a box and
+// the space after it another; the first time the page has it, it is also measured
+// (shaped by the font library), which later times reuse. An element is a large object
 // whose whole style (some eighty properties, many looked up through every element
 // around it) is worked out, and whose box is laid out and drawn on its own; an
 // inline style is read as a style sheet of its own, and a class or id makes every
 // rule naming one try it.
 constexpr std::size_t kWebLetterWordNodes = 3;
+constexpr std::size_t kWebNewLetterWordNodes = 4;
 constexpr std::size_t kWebElementNodes = 12;
 constexpr std::size_t kWebInlineStyleNodes = 6;
 constexpr std::size_t kWebClassOrIdNodes = 3;

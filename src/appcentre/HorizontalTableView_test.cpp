@@ -63,6 +63,21 @@ class HorizontalTableViewTest : public kit::KeyWindowTest {
     return result;
   }
 
+  // A finger drags the strip until it stands at `x`.
+  bool scrollStripTo(HorizontalTableView& strip, double x) {
+    kit::UIDriver finger(window);
+    return finger.scrollTo(strip.scrollView(), {x, 0});
+  }
+  // One quick sweep of a finger across the strip that moves it to `x` at once: the
+  // strip hears the whole move in one go.
+  bool sweepStripTo(HorizontalTableView& strip, double x) {
+    kit::UIDriver finger(window);
+    const kit::Point centre = strip.convertToWindow({strip.bounds().midX(), strip.bounds().midY()});
+    const double by = strip.scrollView()->contentOffset().x - x;
+    if (!finger.dragAt({centre, {centre.x + by, centre.y}})) return false;
+    return strip.scrollView()->contentOffset().x == x;
+  }
+
   std::shared_ptr<StripSource> source = std::make_shared<StripSource>();
 };
 
@@ -78,7 +93,7 @@ TEST_F(HorizontalTableViewTest, LoadsTheWindowAroundTheLeftEdgeAndPoolsAtMostThr
   EXPECT_EQ(source->indexTexts.back(), "1");
 
   // Column 5 at the left edge: 3 to 7 exist, the rest are dropped and three pooled.
-  strip->scrollView()->setContentOffset({1100, 0});
+  ASSERT_TRUE(sweepStripTo(*strip, 1100));
   EXPECT_EQ(strip->currentPageIndex(), 5u);
   EXPECT_EQ(loaded(*strip), (std::vector<std::size_t>{3, 4, 5, 6, 7}));
   EXPECT_EQ(source->indexTexts.back(), "6");
@@ -88,7 +103,7 @@ TEST_F(HorizontalTableViewTest, LoadsTheWindowAroundTheLeftEdgeAndPoolsAtMostThr
   // Back to the start: 0 to 2 are made from the three pooled views, then the five
   // dropped columns 3 to 7 refill the pool only up to three.
   const int before = source->viewRequests;
-  strip->scrollView()->setContentOffset({0, 0});
+  ASSERT_TRUE(sweepStripTo(*strip, 0));
   EXPECT_EQ(loaded(*strip), (std::vector<std::size_t>{0, 1, 2}));
   EXPECT_EQ(source->viewRequests - before, 3);
   EXPECT_EQ(strip->columnPool().size(), 3u);
@@ -103,7 +118,7 @@ TEST_F(HorizontalTableViewTest, FirstLayoutStartsAtTheInitialColumnByTheColumnWi
   EXPECT_EQ(source->indexTexts.back(), "4");
   EXPECT_EQ(loaded(*strip), (std::vector<std::size_t>{1, 2, 3, 4, 5}));
   // Later layouts leave the position alone.
-  strip->scrollView()->setContentOffset({220, 0});
+  ASSERT_TRUE(scrollStripTo(*strip, 220));
   strip->setNeedsLayout();
   strip->layoutIfNeeded();
   EXPECT_EQ(strip->scrollView()->contentOffset().x, 220);
@@ -122,7 +137,8 @@ TEST_F(HorizontalTableViewTest, WithoutADelegateOrAWidthNothingIsLaidOut) {
   EXPECT_EQ(strip->pageViews().size(), 10u);
   EXPECT_TRUE(loaded(*strip).empty());
   EXPECT_EQ(source->viewRequests, 0);
-  strip->scrollView()->setContentOffset({500, 0});
+  kit::UIDriver finger(window);
+  ASSERT_TRUE(finger.drag(strip->scrollView(), {-500, 0}));
   EXPECT_EQ(strip->physicalPageIndex(), 0u);
   EXPECT_EQ(source->viewRequests, 0);
 }
@@ -198,11 +214,11 @@ TEST_F(HorizontalTableViewTest, RotationHooksRestoreThePositionAndShowTheColumns
 
   source->width = 320;  // one screen a column, so the page index and the offset agree
   auto strip = makeStrip();
-  strip->scrollView()->setContentOffset({640, 0});
+  ASSERT_TRUE(scrollStripTo(*strip, 640));
   ASSERT_EQ(strip->currentPageIndex(), 2u);
   for (const auto& view : strip->pageViews())
     if (view) view->setHidden(true);
-  strip->scrollView()->setContentOffset({700, 0});  // moved without changing the column
+  ASSERT_TRUE(scrollStripTo(*strip, 700));  // moved without changing the column
   strip->didRotateFromInterfaceOrientation(kit::InterfaceOrientation::Portrait);
   EXPECT_EQ(strip->scrollView()->contentOffset().x, 640);
   EXPECT_EQ(strip->scrollView()->contentSize(), (kit::Size{3200, 150}));

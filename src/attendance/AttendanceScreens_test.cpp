@@ -238,7 +238,7 @@ TEST_F(AttendanceScreenTest, AnOpenChineseCompositionIsNeitherCutNorCounted) {
   ASSERT_TRUE(m_driver.typeText(reason, std::string(38, 'c')));
   EXPECT_EQ(form->currentContentNumberlabel->text(), "您可以输入2个字");
   // The keyboard composes a syllable: it is not part of the text and not counted.
-  ASSERT_TRUE(reason->setMarkedText("nihaoma"));
+  ASSERT_TRUE(m_driver.typeComposed(reason, "nihaoma", ""));
   EXPECT_EQ(reason->text(), std::string(38, 'c'));
   EXPECT_EQ(form->currentContentNumberlabel->text(), "您可以输入2个字");
   // Its commit runs over the limit: what is past it is cut and the rest counted.

@@ -22,7 +22,9 @@
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/ImagePickerController.h"
 #include "kit/ui/Keyboard.h"
+#include "kit/ui/PhotoLibrary.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -41,7 +43,28 @@ bool classEditingQuiet(kit::UIDriver& driver) {
   });
 }
 
-class ClassEditingTest : public kit::KeyWindowTest {};
+class ClassEditingTest : public kit::KeyWindowTest {
+ protected:
+  void SetUp() override {
+    kit::KeyWindowTest::SetUp();
+    kit::PhotoLibrary::setPictures({kit::image::imageFromData(kit::image::testing::jpegOf(40, 30))});
+  }
+  void TearDown() override {
+    kit::PhotoLibrary::reset();
+    kit::KeyWindowTest::TearDown();
+  }
+};
+
+// A finger on the picker on top: the album's one picture, the camera's shutter once
+// the viewfinder shows, or "取消".
+bool classEditingPick(kit::UIDriver& driver, kit::ImagePickerController& picker, bool pick) {
+  if (!pick) return driver.tapText(kit::ImagePickerController::kCancelTitle);
+  if (picker.sourceType() == kit::ImagePickerController::SourceType::Camera) {
+    for (int i = 0; i < 40 && !picker.cameraPicture(); ++i) driver.advance(0.1);
+    return picker.shutterButton() && driver.tap(picker.shutterButton());
+  }
+  return driver.tap(driver.findByAccessibilityLabel("photo 1"));
+}
 
 // Clears a field as a person does, a character at a time, and types `text` into it.
 bool classEditingRetype(kit::UIDriver& driver, const std::shared_ptr<kit::TextField>& field, const std::string& text) {
@@ -257,12 +280,7 @@ TEST_F(ClassEditingTest, TheClassPicturePickersOpenWithTheirTransitionAndCloseTo
         EXPECT_EQ(picker->modalTransitionStyle(), s.library);
       }
       EXPECT_EQ(app.statusBarStyle(), kit::StatusBarStyle::Default);
-      if (c.pick) {
-        picker->finishPicking(
-            {kit::kMediaTypeImage, kit::image::imageFromData(kit::image::testing::jpegOf(40, 30)), nullptr, ""});
-      } else {
-        picker->cancel();
-      }
+      ASSERT_TRUE(classEditingPick(driver, *picker, c.pick));
       driver.advance(1.0);
       EXPECT_EQ(app.statusBarStyle(), c.after);
       EXPECT_NE(driver.topViewController(), picker) << "the picker is gone";
@@ -347,24 +365,26 @@ TEST_F(ClassEditingTest, TheClassBarControlsSitLowerBeforeSystem7) {
 // The visit card ends editing on a tap anywhere, on a row as well, and what the finger
 // touched still gets the touch: the row is selected, another field takes the focus.
 TEST_F(ClassEditingTest, TheVisitCardEndsEditingOnATapAnywhereWithoutTakingTheRowsTouch) {
-  auto card = std::make_shared<ClassCardViewController>();
-  card->userName = "王老师";
-  card->userID = "1001";
-  card->userNickName = "王";
-  auto navigation = std::make_shared<kit::NavigationController>(card);
-  navigation->setNavigationBarHidden(true);
-  window->setRootViewController(navigation);
-  kit::UIDriver driver(window);
-  driver.settle();
-  auto table = card->mGeneralTableView();
-  auto nickname = std::dynamic_pointer_cast<ClassListTableViewCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(2, 0)));
-  ASSERT_NE(nickname, nullptr);
-  auto field = nickname->cellContentFieldOne();
   enum class Touch { Row, EmptySpot, TheFieldAgain };
   for (const Touch touch : {Touch::Row, Touch::EmptySpot, Touch::TheFieldAgain}) {
     SCOPED_TRACE(static_cast<int>(touch));
-    table->selectRowAtIndexPath(std::nullopt, false, kit::TableViewScrollPosition::None);
-    field->setText("");
+    auto card = std::make_shared<ClassCardViewController>();
+    card->userName = "王老师";
+    card->userID = "1001";
+    card->userNickName = "王";
+    auto navigation = std::make_shared<kit::NavigationController>(card);
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    kit::UIDriver driver(window);
+    driver.settle();
+    auto table = card->mGeneralTableView();
+    auto nickname =
+        std::dynamic_pointer_cast<ClassListTableViewCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(2, 0)));
+    ASSERT_NE(nickname, nullptr);
+    auto field = nickname->cellContentFieldOne();
+    ASSERT_TRUE(driver.typeText(field, ""));
+    for (int i = 0; i < 20 && !field->text().empty(); ++i) driver.deleteBackward(field);
+    ASSERT_EQ(field->text(), "");
     ASSERT_TRUE(driver.typeText(field, "小王"));
     ASSERT_TRUE(field->isFirstResponder());
     switch (touch) {
@@ -428,12 +448,7 @@ TEST_F(ClassEditingTest, TheStudentFormRisesWithTheKeyboardAndItsPickerClosesToA
     driver.advance(1.0);
     auto picker = std::dynamic_pointer_cast<kit::ImagePickerController>(driver.topViewController());
     ASSERT_NE(picker, nullptr);
-    if (pick) {
-      picker->finishPicking(
-          {kit::kMediaTypeImage, kit::image::imageFromData(kit::image::testing::jpegOf(40, 30)), nullptr, ""});
-    } else {
-      picker->cancel();
-    }
+    ASSERT_TRUE(classEditingPick(driver, *picker, pick));
     driver.advance(1.0);
     EXPECT_EQ(app.statusBarStyle(), kit::StatusBarStyle::LightContent);
     EXPECT_NE(driver.topViewController(), picker) << "the picker is gone";

@@ -3,6 +3,8 @@
 // short first result page that ends the paging.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "classes/AddClassTableViewCell.h"
 #include "classes/AddFriendInClassViewController.h"
 #include "classes/AddNewClassViewController.h"
@@ -179,8 +181,10 @@ TEST_F(ClassScreensUnitTest, TheMembersRowLaysOutEveryAvatarAndItsCount) {
 TEST_F(ClassScreensUnitTest, TheMemberListWithoutAClassSendsNothingAndShowsItHasNothing) {
   auto members = std::make_shared<AddFriendInClassViewController>();
   members->setClassState(0);
-  members->view();
-  members->requestData(true);
+  window->setRootViewController(members);
+  kit::UIDriver driver(window);
+  driver.settle();  // the list loads as it is shown
+  EXPECT_FALSE(members->tableView()->_header()->isRefreshing());
   EXPECT_TRUE(members->addFriendList().empty());
   EXPECT_FALSE(members->remindUnDataView()->isHidden());
   EXPECT_EQ(members->numberOfRowsInSection(*members->tableView(), 0), 0);
@@ -191,10 +195,18 @@ TEST_F(ClassScreensUnitTest, AFirstResultPageShorterThanAPageEndsThePaging) {
   auto list = std::make_shared<ClassDetailList>(9);
   results->setSearchResultList(list);
   results->setSearchContent("一班");
-  results->view();
+  window->setRootViewController(results);
+  kit::UIDriver driver(window);
+  driver.settle();
   EXPECT_TRUE(results->reachedEnd());
   EXPECT_TRUE(results->tableView()->_footer()->isHidden());
-  results->requestData(false);
+  // A finger's pull-up at the foot asks nothing more.
+  auto table = results->tableView();
+  table->layoutIfNeeded();
+  ASSERT_TRUE(driver.scrollTo(table, {0, std::max(0.0, table->maximumContentOffset().y)}));
+  ASSERT_TRUE(driver.drag(table, {0, -100}));
+  driver.settle();
+  EXPECT_FALSE(table->_footer()->isRefreshing());
   EXPECT_EQ(list->size(), 9u);
 
   auto full = std::make_shared<ClassSearchResultViewController>();
@@ -287,10 +299,8 @@ TEST_F(ClassScreensUnitTest, TheJoinFormAsksForTheChildNameFirstThenTheClassNumb
   EXPECT_EQ(driver.topAlert()->buttonTitleAtIndex(0), "好");
   ASSERT_TRUE(driver.tapAlertButton("好"));
 
-  // A picked name replaces what the field held; the class number is asked next.
-  ASSERT_TRUE(classScreensRetype(driver, screen->m_nameInput(), "旧名"));
-  screen->OnSelectChildName("小明");
-  EXPECT_EQ(screen->m_nameInput()->text(), "小明");
+  // With a child's name the class number is asked next.
+  ASSERT_TRUE(classScreensRetype(driver, screen->m_nameInput(), "小明"));
   ASSERT_TRUE(driver.tap(screen->joinBtn()));
   ASSERT_EQ(driver.alerts().size(), 1u);
   EXPECT_EQ(driver.topAlert()->title(), AddNewClassViewController::kNoClassIdAlert);

@@ -3,6 +3,8 @@
 // review's rows for the values a record may carry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -48,7 +50,12 @@ class CommentScreensTest : public kit::KeyWindowTest {
   // The today page's row `row` as the table shows it.
   std::shared_ptr<CommentTableViewCell> todayRow(CommentDetailViewController& screen, int row) {
     auto table = screen.m_todayTableView();
-    table->scrollToRowAtIndexPath(kit::IndexPath{0, row}, kit::TableViewScrollPosition::None, false);
+    table->layoutIfNeeded();
+    const double to = std::clamp(table->rectForRowAtIndexPath(kit::IndexPath{0, row}).minY(), 0.0,
+                                 std::max(0.0, table->maximumContentOffset().y));
+    if (std::abs(table->contentOffset().y - to) > 0.5) {
+      EXPECT_TRUE(driver.scrollTo(table, {0, to}));
+    }
     driver.settle();
     return std::dynamic_pointer_cast<CommentTableViewCell>(table->cellForRowAtIndexPath(kit::IndexPath{0, row}));
   }
