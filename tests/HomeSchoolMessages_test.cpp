@@ -1380,7 +1380,7 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->title(), "通知");
   const std::string noticeId = notice->dataMarkId();
-  notice->viewWillAppear(false);
+  driver.advance(kit::ViewController::kTransitionDuration);  // the push ends: the list's bar is gone from under the finger
   ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return notice->messageDetailHomeAndSchoolDto() != nullptr; }, 10.0));
   const kit::Rect screen = kit::Screen::mainBounds();
   EXPECT_TRUE(notice->voteIsOpen());
