@@ -11,6 +11,7 @@
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
+#include "kit/image/ImageFetcher.h"
 #include "kit/testing/KeyWindowTest.h"
 #include "media/VoiceNoteDownloads.h"
 #include "kit/testing/UIDriver.h"
@@ -309,6 +310,9 @@ TEST_F(ComposerRowTest, TheDetailVoiceRowHandsItsAddressOverOncePerAttachment) {
   EXPECT_TRUE(cell->recipientName()->isHidden());
   downloads.reset();
   kit::RunLoop::main().reset();
+  // The row's picture may still be on its way: with its answer dropped by the reset it
+  // would count as on its way for every later test of this process.
+  kit::image::ImageFetcher::shared().reset();
 }
 
 TEST_F(ComposerRowTest, IntegerValuesReadLikeThePlatform) {
