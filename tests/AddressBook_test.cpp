@@ -565,13 +565,7 @@ TEST_F(AddressBookTest, TheResultScreenPagesByTheLastUserIdOnceTenAreShown) {
     // Three pulls up at the list's foot.
     for (int pull = 0; pull < 3; ++pull) {
       driver.advance(1.0);  // the footer settles from the last pull
-      auto table = results->tableView();
-      table->layoutIfNeeded();
-      const double foot = std::max(0.0, table->maximumContentOffset().y);
-      if (table->contentOffset().y != foot) {
-        ASSERT_TRUE(driver.scrollTo(table, {0, foot}));
-      }
-      ASSERT_TRUE(driver.drag(table, {0, -100}));
+      ASSERT_TRUE(driver.pullUp(results->tableView()));
       settleOn();
     }
     std::vector<std::string> cursors;

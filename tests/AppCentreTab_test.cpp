@@ -189,21 +189,8 @@ class AppCentreTabTest : public CommandTableTest {
 
   // A finger pulls the tab's list up from its foot (the next page) or down from its
   // top (the first page again).
-  bool pullUp() {
-    auto table = tab->tableView();
-    table->layoutIfNeeded();
-    const double to = std::max(0.0, table->maximumContentOffset().y);
-    // Already there: a drag of nothing would be a tap on the list.
-    if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
-    return driver.drag(table, {0, -100});
-  }
-  bool pullDown() {
-    auto table = tab->tableView();
-    const double to = 0;
-    // Already there: a drag of nothing would be a tap on the list.
-    if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
-    return driver.drag(table, {0, 120});
-  }
+  bool pullUp() { return driver.pullUp(tab->tableView()); }
+  bool pullDown() { return driver.pullDown(tab->tableView()); }
 
   template <class Screen>
   std::shared_ptr<Screen> topAs() const {

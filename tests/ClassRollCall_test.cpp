@@ -378,13 +378,7 @@ TEST_F(ClassRollCallTest, TheHistoryPagesThroughTheDemoRollCallsMonthByMonth) {
   EXPECT_EQ(entries(), (std::vector<std::size_t>{5, 1}));
   // A finger pulls the list up at its foot.
   auto more = [&](int expectedPage) {
-    auto table = history->tableView();
-    table->layoutIfNeeded();
-    const double foot = std::max(0.0, table->maximumContentOffset().y);
-    if (table->contentOffset().y != foot) {
-      ASSERT_TRUE(m_driver.scrollTo(table, {0, foot}));
-    }
-    ASSERT_TRUE(m_driver.drag(table, {0, -100}));
+    ASSERT_TRUE(m_driver.pullUp(history->tableView()));
     // On the app's own handling of the answer, not on the stand-in having it.
     EXPECT_TRUE(kit::testing::finishRequestsInFlight());
     m_driver.advance(1.5);

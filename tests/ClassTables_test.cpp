@@ -63,12 +63,7 @@ class ClassTablesTest : public CommandTableTest {
   std::optional<std::string> savedLoginType;
 
   // A finger pulls the list up from its foot.
-  static bool pullUp(kit::UIDriver& driver, const std::shared_ptr<kit::TableView>& table) {
-    table->layoutIfNeeded();
-    const double foot = std::max(0.0, table->maximumContentOffset().y);
-    if (std::abs(table->contentOffset().y - foot) > 0.5 && !driver.scrollTo(table, {0, foot})) return false;
-    return driver.drag(table, {0, -100});
-  }
+  static bool pullUp(kit::UIDriver& driver, const std::shared_ptr<kit::TableView>& table) { return driver.pullUp(table); }
 
   // `count` classes named after `prefix`, managed by a teacher of their own (the
   // sign-in of the other tests' accounts then fetches no more class lists); the

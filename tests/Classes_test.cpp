@@ -78,11 +78,7 @@ bool classesRetype(kit::UIDriver& driver, const std::shared_ptr<kit::TextField>&
 
 // A finger pulls the list up from its foot, as for the next page.
 bool classesPullUp(kit::UIDriver& driver, const std::shared_ptr<kit::TableView>& table) {
-  table->layoutIfNeeded();
-  const double to = std::max(0.0, table->maximumContentOffset().y);
-  // Already there: a drag of nothing would be a tap on the list.
-  if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
-  return driver.drag(table, {0, -100});
+  return driver.pullUp(table);
 }
 
 class ClassScreensTest : public ::testing::Test {

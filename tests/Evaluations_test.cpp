@@ -132,10 +132,7 @@ class EvaluationsTest : public PlatformCommandsTest {
   // A finger pulls the history up from its foot (the next page).
   bool pullUp(const std::shared_ptr<SpeCommonTableView>& history) {
     if (!driver.waitFor([&] { return driver.hudTexts().empty(); })) return false;  // tips take the finger
-    history->layoutIfNeeded();
-    const double foot = std::max(0.0, history->maximumContentOffset().y);
-    if (std::abs(history->contentOffset().y - foot) > 0.5 && !driver.scrollTo(history, {0, foot})) return false;
-    return driver.drag(history, {0, -100});
+    return driver.pullUp(history);
   }
 
   // The history's answer shown: its pull controls rest and the delayed reload ran.

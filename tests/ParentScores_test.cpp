@@ -185,18 +185,11 @@ class ParentScoresTest : public CommandTableTest {
   // A finger pulls the list up from its foot (the next exams) or down from its top.
   bool pullUp(const std::shared_ptr<kit::TableView>& table) {
     if (!driver.waitFor([&] { return driver.hudTexts().empty(); })) return false;  // tips take the finger
-    table->layoutIfNeeded();
-    const double to = std::max(0.0, table->maximumContentOffset().y);
-    // Already there: a drag of nothing would be a tap on the list.
-    if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
-    return driver.drag(table, {0, -100});
+    return driver.pullUp(table);
   }
   bool pullDown(const std::shared_ptr<kit::TableView>& table) {
     if (!driver.waitFor([&] { return driver.hudTexts().empty(); })) return false;
-    const double to = 0;
-    // Already there: a drag of nothing would be a tap on the list.
-    if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
-    return driver.drag(table, {0, 120});
+    return driver.pullDown(table);
   }
 
   std::shared_ptr<kit::Button> subjectButton(const PScoreShowViewController& page, const std::string& title) {

@@ -206,12 +206,7 @@ class TeacherScoresTest : public CommandTableTest {
   // A finger pulls the list up from its foot.
   bool pullUp(ScoreShowViewController& page) {
     if (!driver.waitFor([&] { return driver.hudTexts().empty(); })) return false;  // tips take the finger
-    auto table = page.tableView();
-    table->layoutIfNeeded();
-    const double to = std::max(0.0, table->maximumContentOffset().y);
-    // Already there: a drag of nothing would be a tap on the list.
-    if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
-    if (!driver.drag(table, {0, -100})) return false;
+    if (!driver.pullUp(page.tableView())) return false;
     driver.settle();
     return settled(page);
   }
@@ -219,11 +214,7 @@ class TeacherScoresTest : public CommandTableTest {
   // A finger pulls the list down from its top.
   bool pullDown(ScoreShowViewController& page) {
     if (!driver.waitFor([&] { return driver.hudTexts().empty(); })) return false;  // tips take the finger
-    auto table = page.tableView();
-    const double to = 0;
-    // Already there: a drag of nothing would be a tap on the list.
-    if (std::abs(table->contentOffset().y - to) > 0.5 && !driver.scrollTo(table, {0, to})) return false;
-    if (!driver.drag(table, {0, 120})) return false;
+    if (!driver.pullDown(page.tableView())) return false;
     driver.settle();
     return settled(page);
   }

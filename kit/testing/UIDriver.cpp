@@ -579,8 +579,20 @@ bool UIDriver::scrollTo(const std::shared_ptr<ScrollView>& scrollView, Point off
   if (!scrollView) return false;
   Point now = scrollView->contentOffset();
   // Already there: a finger has nothing to drag (a drag of nothing would land as a tap).
-  if (now.x == offset.x && now.y == offset.y) return scrollView->window() != nullptr;
+  if (std::abs(now.x - offset.x) <= 0.5 && std::abs(now.y - offset.y) <= 0.5) return scrollView->window() != nullptr;
   return drag(scrollView, {now.x - offset.x, now.y - offset.y});
+}
+
+bool UIDriver::pullUp(const std::shared_ptr<ScrollView>& scrollView, double distance) {
+  if (!scrollView) return false;
+  scrollView->layoutIfNeeded();
+  const double foot = std::max(0.0, scrollView->maximumContentOffset().y);
+  return scrollTo(scrollView, {scrollView->contentOffset().x, foot}) && drag(scrollView, {0, -distance});
+}
+
+bool UIDriver::pullDown(const std::shared_ptr<ScrollView>& scrollView, double distance) {
+  if (!scrollView) return false;
+  return scrollTo(scrollView, {scrollView->contentOffset().x, 0}) && drag(scrollView, {0, distance});
 }
 
 // --- Alerts, sheets and HUDs -------------------------------------------------------------------------

@@ -150,6 +150,11 @@ class UIDriver {
   bool drag(const std::shared_ptr<View>& view, Point distance);
   // Drags until the content offset is `offset` (no bounce past the edges unless asked).
   bool scrollTo(const std::shared_ptr<ScrollView>& scrollView, Point offset);
+  // A finger pulls the list up past its foot by `distance` (as for its next page), or
+  // down past its top (as for its first page again): the list is dragged to that end
+  // first when it is not there. True when the pull reached the list.
+  bool pullUp(const std::shared_ptr<ScrollView>& scrollView, double distance = 100);
+  bool pullDown(const std::shared_ptr<ScrollView>& scrollView, double distance = 120);
 
   // --- Alerts, sheets and HUDs -------------------------------------------------------------------
   std::vector<std::shared_ptr<AlertView>> alerts() const;
