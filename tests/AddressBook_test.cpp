@@ -156,14 +156,7 @@ class AddressBookTest : public CommandTableTest {
 
   // A tap on the field, the delete key until it is empty, then `text` typed.
   void retype(const std::shared_ptr<kit::TextField>& field, const std::string& text) {
-    ASSERT_TRUE(driver.typeText(field, ""));
-    if (!field->text().empty()) {
-      ASSERT_TRUE(driver.deleteBackward(field, static_cast<int>(field->text().size())));
-    }
-    ASSERT_EQ(field->text(), "");
-    if (!text.empty()) {
-      ASSERT_TRUE(driver.typeText(field, text));
-    }
+    ASSERT_TRUE(driver.retype(field, text));
   }
   bool shows(const std::string& tip) {
     return driver.waitFor([&] {

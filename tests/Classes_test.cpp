@@ -71,9 +71,7 @@ constexpr const char* kNewParentAccount = "13900000077";
 
 // Clears a field as a person does, a character at a time, and types `text` into it.
 bool classesRetype(kit::UIDriver& driver, const std::shared_ptr<kit::TextField>& field, const std::string& text) {
-  if (!driver.typeText(field, "")) return false;
-  for (int i = 0; i < 500 && !field->text().empty(); ++i) driver.deleteBackward(field);
-  return field->text().empty() && driver.typeText(field, text);
+  return driver.retype(field, text);
 }
 
 // A finger pulls the list up from its foot, as for the next page.

@@ -216,14 +216,7 @@ class LoginTest : public ::testing::Test {
     ASSERT_TRUE(m_driver.tapEmptySpot(login->view()));
   }
   void retype(const std::shared_ptr<kit::TextField>& field, const std::string& text) {
-    ASSERT_TRUE(m_driver.typeText(field, ""));
-    if (!field->text().empty()) {
-      ASSERT_TRUE(m_driver.deleteBackward(field, static_cast<int>(field->text().size())));
-    }
-    ASSERT_EQ(field->text(), "");
-    if (!text.empty()) {
-      ASSERT_TRUE(m_driver.typeText(field, text));
-    }
+    ASSERT_TRUE(m_driver.retype(field, text));
     ASSERT_EQ(field->text(), text);
   }
 

@@ -476,6 +476,14 @@ bool UIDriver::deleteBackward(const std::shared_ptr<TextField>& field, int count
   return any;
 }
 
+bool UIDriver::retype(const std::shared_ptr<TextField>& field, const std::string& text) {
+  if (!typeText(field, "")) return false;
+  // One press a byte is at least one a character.
+  if (!field->text().empty()) deleteBackward(field, static_cast<int>(field->text().size()));
+  if (!field->text().empty()) return false;
+  return text.empty() || typeText(field, text);
+}
+
 bool UIDriver::deleteBackward(const std::shared_ptr<TextView>& view, int count) {
   if (!view || !view->isFirstResponder()) return false;
   bool any = false;

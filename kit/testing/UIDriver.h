@@ -136,6 +136,9 @@ class UIDriver {
   // Deletes `count` characters before the caret.
   bool deleteBackward(const std::shared_ptr<TextField>& field, int count = 1);
   bool deleteBackward(const std::shared_ptr<TextView>& view, int count = 1);
+  // Focuses the field, empties it with the delete key and types `text`. True when the
+  // field took focus and was emptied; what the delegate let in of `text` is the field's.
+  bool retype(const std::shared_ptr<TextField>& field, const std::string& text);
   // Types through an input method, as a person writing pinyin does: the view (focused
   // by a tap when it is not) shows each longer part of `keys` as the composition, then
   // the chosen `candidate` is committed (an empty candidate leaves the composition

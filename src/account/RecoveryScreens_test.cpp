@@ -103,14 +103,7 @@ class RecoveryScreensTest : public testing::AppStoreTest {
   }
   // Focuses the field, deletes what it holds and types `text`.
   void type(const std::shared_ptr<kit::TextField>& field, const std::string& text) {
-    ASSERT_TRUE(driver.typeText(field, ""));
-    if (!field->text().empty()) {
-      ASSERT_TRUE(driver.deleteBackward(field, static_cast<int>(field->text().size())));
-    }
-    ASSERT_EQ(field->text(), "");
-    if (!text.empty()) {
-      ASSERT_TRUE(driver.typeText(field, text));
-    }
+    ASSERT_TRUE(driver.retype(field, text));
   }
 
   std::shared_ptr<kit::ViewController> root;
