@@ -30,6 +30,7 @@
 #include "contacts/ContactsViewController.h"
 #include "contacts/PersonalDetailViewController.h"
 #include "contacts/RecommendFriendViewController.h"
+#include "feed/ClassRoomDynamicTableViewCell.h"
 #include "feed/DrelClassPlusHomePageViewController.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -39,6 +40,7 @@
 #include "kit/net/Reachability.h"
 #include "im/net/QuvImKit.h"
 #include "im/net/TGSession.h"
+#include "standin/FeedCommands.h"
 #include "standin/ImFront.h"
 #include "standin/ImHttpService.h"
 #include "kit/services/AnalyticsService.h"
@@ -421,10 +423,19 @@ TEST_F(FrameChatConnectTest, ReportsOfALoggedOutConnectionChangeNothing) {
 // page of the previous user and asks for nothing with whatever session comes next.
 TEST_F(FrameTest, TheFeedPageDiesWithItsTabBarAtLogout) {
   signIn(accounts::kTeacherAccount, true);
+  // The teacher's class, with one post in it for the praise below.
+  standin::StandinStore& store = platform().store();
+  const std::string teacher = standin::directory::userByAccount(store, accounts::kTeacherAccount)->value("userId", "");
+  const std::string classroom = standin::directory::createClassroom(store, teacher, "一年级一班", "1", "");
   MyClassListDTO room;
-  room.classroomIdStr = "1";
+  room.classroomIdStr = classroom;
   room.classNameStr = "一年级一班";
   ASSERT_TRUE(sqliteADO::saveUserAllClassInfoToDB(room));
+  standin::feed::prepare(store);
+  store.execute("INSERT INTO standin_feed_posts (authorId, content, createdAt) VALUES (?, '春游通知', ?)",
+                {teacher, standin::directory::localNow()});
+  store.execute("INSERT INTO standin_feed_post_classes (postId, classroomId) VALUES (?, ?)",
+                {store.lastInsertRowId(), classroom});
   std::weak_ptr<DrelClassPlusHomePageViewController> gone;
   {
     auto feed = std::dynamic_pointer_cast<DrelClassPlusHomePageViewController>(tabs()->viewControllers().at(2));
@@ -434,9 +445,15 @@ TEST_F(FrameTest, TheFeedPageDiesWithItsTabBarAtLogout) {
     ASSERT_TRUE(m_driver.tap(button(2)));
     ASSERT_TRUE(waitFor([&] { return tabs()->selectedViewController() == feed && answered("getClassTalk"); }));
     ASSERT_TRUE(waitForAppIdle());
-    // The page's roads that keep something: a praise (the class shows no post to
-    // praise here, so the page's own praise road), the class chooser.
-    feed->praiseTalkWith(0, false);
+    // The page's roads that keep something: a praise of the post, the class chooser.
+    std::shared_ptr<ClassRoomDynamicTableViewCell> post;
+    ASSERT_TRUE(waitFor([&] {
+      post = std::dynamic_pointer_cast<ClassRoomDynamicTableViewCell>(
+          feed->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
+      return post && post->loveButton && kit::ProgressHUD::allHUDsForView(feed->view()).empty();
+    }));
+    ASSERT_TRUE(m_driver.tap(post->loveButton));
+    ASSERT_TRUE(waitFor([&] { return answered("praiseTalk"); }));
     ASSERT_TRUE(waitForAppIdle());
     ASSERT_TRUE(waitFor([&] { return kit::ProgressHUD::allHUDsForView(feed->view()).empty(); }));
     ASSERT_TRUE(m_driver.tap(feed->changeClassroomBtn));
