@@ -872,42 +872,62 @@ TEST_F(ComposerTest, ADoubleConfirmSendsOneMessage) {
   EXPECT_FALSE(message[0].field("voiceUrl").value_or("").empty());
 }
 
+// Holds on the voice button, recorded from the file microphone: one under a second
+// is dropped with a tip, a longer one counts its seconds up, the recorder's limit ends
+// a hold by itself, and the cross on the bubble drops the note.
 TEST_F(ComposerTest, VoiceLengthsAndTheTimeOut) {
+  const std::string folder = useFileMicrophone();
   auto composer = open<HomeworkViewController>();
-  const std::string scratch = kit::paths::join(kit::paths::tmp(), "composer-voice");
-  std::filesystem::create_directories(scratch);
-  auto voiceFile = [&](const char* name) {
-    const std::string path = kit::paths::join(scratch, name);
-    std::ofstream(path) << "OggS";
-    return path;
+  RecorderManager& recorder = RecorderManager::sharedManager();
+  auto audioButton = composer->toolBar->toolBarBtn();
+  auto tipShown = [&] { return !driver.findAllOf<RoecordTimeTooShortTipView>().empty(); };
+  auto holdToRecord = [&](double seconds) {
+    ASSERT_TRUE(driver.holdWhile(audioButton, [&] {
+      ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }));
+      keepRecording(seconds);
+    }));
   };
 
-  const std::string shortOne = voiceFile("short.spx");
-  composer->recordingFinishedWithFileName(shortOne, 0.4);
-  EXPECT_FALSE(std::filesystem::exists(shortOne));
+  ASSERT_NO_FATAL_FAILURE(holdToRecord(0.4));
+  ASSERT_TRUE(driver.runUntil(tipShown, 10.0));
+  EXPECT_TRUE(voiceFilesIn(folder).empty()) << "the short file is deleted";
   EXPECT_EQ(composer->m_duration, 0);
   EXPECT_FALSE(composer->audioFilePath.has_value());
-  EXPECT_FALSE(driver.findAllOf<RoecordTimeTooShortTipView>().empty());
   kit::RunLoop::main().advance(1.0);
-  EXPECT_TRUE(driver.findAllOf<RoecordTimeTooShortTipView>().empty()) << "the tip goes after 1 s";
+  EXPECT_FALSE(tipShown()) << "the tip goes after 1 s";
 
-  const std::string longOne = voiceFile("long.spx");
-  composer->recordingFinishedWithFileName(longOne, 29.2);
+  ASSERT_NO_FATAL_FAILURE(holdToRecord(29.2));
+  ASSERT_TRUE(driver.runUntil([&] { return composer->m_duration > 0; }, 10.0));
   EXPECT_EQ(composer->m_duration, 30);
-  EXPECT_EQ(composer->audioFilePath, longOne);
+  ASSERT_TRUE(composer->audioFilePath.has_value());
+  const std::string longOne = *composer->audioFilePath;
+  EXPECT_EQ(voiceFilesIn(folder), std::vector<std::string>{longOne});
 
   // A short one later keeps the voice the form had.
-  composer->recordingFinishedWithFileName(voiceFile("short2.spx"), 0.6);
+  ASSERT_NO_FATAL_FAILURE(holdToRecord(0.6));
+  ASSERT_TRUE(driver.runUntil(tipShown, 10.0));
   EXPECT_EQ(composer->audioFilePath, longOne);
+  EXPECT_EQ(voiceFilesIn(folder), std::vector<std::string>{longOne});
+  kit::RunLoop::main().advance(1.0);
 
-  // The recorder's limit: the button takes no touches until the file is finished.
-  auto audioButton = composer->toolBar->toolBarBtn();
+  // The recorder's limit ends the hold with the finger still down; the button takes no
+  // touches until the file is finished.
   ASSERT_TRUE(audioButton->hasActions(kit::controlEvent::TouchDown));
-  composer->recordingTimeout("timed-out.spx");
-  EXPECT_FALSE(audioButton->hasActions(kit::controlEvent::TouchDown));
-  composer->recordingFinishedWithFileName(voiceFile("timed-out.spx"), 30.0);
+  ASSERT_TRUE(driver.holdWhile(audioButton, [&] {
+    ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }));
+    keepRecording(29.5);
+    for (int step = 0; step < 16 && recorder.isRecording(); ++step) kit::RunLoop::main().advance(1.0 / 16);
+    EXPECT_FALSE(recorder.isRecording()) << "stopped at the limit";
+    if (composer->audioFilePath == longOne) {
+      EXPECT_FALSE(audioButton->hasActions(kit::controlEvent::TouchDown)) << "the file is not finished yet";
+    }
+  }));
+  ASSERT_TRUE(driver.runUntil([&] { return composer->audioFilePath != longOne; }, 10.0));
   EXPECT_EQ(composer->m_duration, 30);
   EXPECT_FALSE(std::filesystem::exists(longOne)) << "the replaced recording is deleted";
+  ASSERT_TRUE(composer->audioFilePath.has_value());
+  const std::string timedOut = *composer->audioFilePath;
+  EXPECT_EQ(voiceFilesIn(folder), std::vector<std::string>{timedOut});
   EXPECT_TRUE(audioButton->hasActions(kit::controlEvent::TouchDown)) << "the voice button works again";
 
   auto voiceRow = formRow(*composer, 4);
@@ -915,7 +935,7 @@ TEST_F(ComposerTest, VoiceLengthsAndTheTimeOut) {
   ASSERT_TRUE(driver.tap(voiceRow->selectSubjectBtn())) << "the cross on the voice bubble";
   EXPECT_EQ(composer->m_duration, 0);
   EXPECT_FALSE(composer->audioFilePath.has_value());
-  EXPECT_FALSE(std::filesystem::exists(kit::paths::join(scratch, "timed-out.spx"))) << "the deleted one is gone";
+  EXPECT_FALSE(std::filesystem::exists(timedOut)) << "the deleted one is gone";
 }
 
 // A quick tap asks for the microphone and lifts before the answer: nothing records.
