@@ -523,6 +523,22 @@ class ComposerTest : public PlatformCommandsTest {
   }
   void fillByHand(HomeworkViewController& composer, const std::string& text) { fillByHand(composer, text, Filling{}); }
 
+  // The back arrow of each screen shown, tapped until the first screen is back; written
+  // work is left behind through the leave alert's "确认".
+  void backToRoot() {
+    for (int screens = 0; screens < 4 && navigation->topViewController() != root; ++screens) {
+      auto screen = std::dynamic_pointer_cast<BaseViewController>(navigation->topViewController());
+      ASSERT_TRUE(screen);
+      ASSERT_TRUE(driver.tap(screen->backBtn()));
+      driver.settle();
+      if (driver.topAlert()) {
+        ASSERT_TRUE(driver.tapAlertButton("确认"));
+      }
+      driver.advance(1.0);  // the screen slides out
+    }
+    ASSERT_EQ(navigation->topViewController(), root);
+  }
+
   // A new office message as the office list opens it: with the recipients' add
   // button; the three office groups offered, or else the school's own.
   std::shared_ptr<SendOfficeMessageViewController> openNewOfficeMessage(bool threeGroups = true) {
@@ -742,9 +758,8 @@ TEST_F(ComposerTest, TheChecksRunInOrderWithTheirTips) {
       EXPECT_EQ(sent[0].field("messageContent"), c.sent);
     }
     EXPECT_TRUE(composer->m_rightBtn->isEnabled() || !c.tip);
-    kit::RunLoop::main().advance(1.0);
-    navigation->popToRootViewController(false);
-    driver.settle();
+    driver.advance(1.0);  // the tip goes; a sent form leaves by itself
+    ASSERT_NO_FATAL_FAILURE(backToRoot());
   }
 }
 
@@ -1278,7 +1293,7 @@ TEST_F(ComposerTest, TheMicrophoneIsAskedForInEveryComposer) {
     EXPECT_EQ(driver.topAlert()->message(), "请在“设置-隐私-麦克风”选项中允许xx访问你的麦克风");
     EXPECT_FALSE(RecorderManager::sharedManager().isRecording());
     ASSERT_TRUE(driver.tapAlertButton("确定"));
-    navigation->popToRootViewController(false);
+    ASSERT_NO_FATAL_FAILURE(backToRoot());
   }
   // Systems before 7 have no such question: the recording starts at once.
   kit::Config::shared().set("device.systemVersion", "6.1");
@@ -1582,8 +1597,7 @@ TEST_F(ComposerTest, EachComposerHasItsKindSendTypeTitleAndHistory) {
     auto history = std::dynamic_pointer_cast<BaseViewController>(navigation->topViewController());
     ASSERT_TRUE(history);
     EXPECT_EQ(history->titleLabel()->text(), c.history);
-    navigation->popToRootViewController(false);
-    driver.settle();
+    ASSERT_NO_FATAL_FAILURE(backToRoot());
   }
 }
 
@@ -1641,8 +1655,12 @@ TEST_F(ComposerTest, RowHeightsFollowTheTextAndTheRecipientsLine) {
   std::string tall;
   for (int i = 0; i < 12; ++i) tall += "第" + std::to_string(i) + "行\n";
   standin::messages::saveTemplate(platform.store(), kTeacherId, "14", "高高的模板", tall);
-  navigation->popViewController(false);  // the notice goes; the homework is shown again
+  ASSERT_TRUE(driver.tap(notice->backBtn()));  // the notice goes; the homework is shown again
   driver.settle();
+  if (driver.topAlert()) {
+    ASSERT_TRUE(driver.tapAlertButton("确认"));
+  }
+  driver.advance(1.0);
   ASSERT_EQ(navigation->topViewController(), homework);
   // Through the chooser's search.
   tapBar(*homework, "模板");
