@@ -36,7 +36,9 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/ProgressHUD.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/MenuController.h"
 #include "kit/ui/NavigationController.h"
+#include "kit/ui/Pasteboard.h"
 #include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
 #include "media/RecordTipView.h"
@@ -44,6 +46,7 @@
 #include "messages/ChooseModeViewController.h"
 #include "messages/HomeworkListOutboxListDTO.h"
 #include "messages/RecipientListTableViewCell.h"
+#include "messages/HomeworkTextView.h"
 #include "messages/HomeworkViewController.h"
 #include "messages/SavePhotoToSandboxM.h"
 #include "messages/SendCommentViewController.h"
@@ -76,6 +79,28 @@ std::vector<standin::ReceivedRequest> composerRequests(const standin::Platform& 
     if (r.command == command) out.push_back(r);
   }
   return out;
+}
+
+// Three office groups: 教务处 (王老师, 李老师), 一年级组 (李老师, 赵老师) and, at another
+// school, a second 教务处 (孙老师).
+kit::Json composerOfficeGroups() {
+  auto member = [](const char* id, const char* name) {
+    return kit::Json{{"id", id}, {"name", name}, {"tel", std::string("139") + id}, {"head_image", ""}};
+  };
+  auto group = [](const char* id, const char* name, const char* type, kit::Json members) {
+    const std::string count = std::to_string(members.size());
+    return kit::Json{{"group_id", id},
+                     {"group_name", name},
+                     {"group_members_count", count},
+                     {"group_members", std::move(members)},
+                     {"group_type", type}};
+  };
+  return {{"ret", 0},
+          {"msg", "成功"},
+          {"groupList",
+           kit::Json::array({group("g1", "教务处", "2", kit::Json::array({member("11", "王老师"), member("12", "李老师")})),
+                             group("g2", "一年级组", "3", kit::Json::array({member("12", "李老师"), member("13", "赵老师")})),
+                             group("g3", "教务处", "4", kit::Json::array({member("14", "孙老师")}))})}};
 }
 
 class ComposerTest : public PlatformCommandsTest {
@@ -118,14 +143,6 @@ class ComposerTest : public PlatformCommandsTest {
     return composer;
   }
 
-  // A form ready to go to class 1 (王老师's class) in Chinese.
-  static void fill(HomeworkViewController& composer, const std::string& text) {
-    composer.classRoomIdsStr = "1";
-    composer.recipientPerson = "一年级一班";
-    composer.subjectId = "1";
-    composer.subjectName = "语文";
-    composer.homeworkContentStr = text;
-  }
 
   // The bar's button with `name` under its picture.
   static std::shared_ptr<kit::Button> barButton(const HomeworkViewController& composer, const std::string& name) {
@@ -388,6 +405,163 @@ class ComposerTest : public PlatformCommandsTest {
     driver.advance(0.5);
   }
 
+  // The whole group `groupId` (the first offered when empty) ticked in the recipients
+  // picker and "完成".
+  void chooseRecipientGroup(const HomeworkViewController& composer, const std::string& groupId) {
+    auto picker = openRecipients(composer);
+    ASSERT_TRUE(picker);
+    int section = -1;
+    for (std::size_t i = 0; i < picker->_friendsData->size() && section < 0; ++i) {
+      if (groupId.empty() || (*picker->_friendsData)[i]->group_id == groupId) section = static_cast<int>(i);
+    }
+    ASSERT_GE(section, 0) << groupId;
+    ASSERT_NO_FATAL_FAILURE(tickRecipientGroup(*picker, section));
+    recipientsDone(*picker);
+    ASSERT_EQ(navigation->topViewController().get(), &composer);
+  }
+
+  // Whether the form shows a subject row (the homework's; the others keep it at no height).
+  bool showsSubjectRow(const HomeworkViewController& composer) {
+    window->layoutPass();
+    return composer.homeworkTableView->rectForRowAtIndexPath(kit::IndexPath{0, 1}).height() > 0;
+  }
+
+  // The subject row's button, then the row of the subject list named `name`.
+  void chooseSubject(const HomeworkViewController& composer, const std::string& name) {
+    auto subjectRow = formRow(composer, 1);
+    ASSERT_TRUE(subjectRow);
+    ASSERT_TRUE(driver.tap(subjectRow->selectSubjectBtn()));
+    driver.advance(0.5);
+    auto subjects = std::dynamic_pointer_cast<SubjectSelectViewController>(navigation->topViewController());
+    ASSERT_TRUE(subjects);
+    ASSERT_TRUE(driver.runUntil([&] { return !subjects->subjectArr.empty(); }, 10.0));
+    int row = -1;
+    for (std::size_t i = 0; i < subjects->subjectArr.size(); ++i) {
+      if (subjects->subjectArr[i].subjectName == name) row = static_cast<int>(i);
+    }
+    ASSERT_GE(row, 0) << name;
+    ASSERT_TRUE(driver.tapRow(subjects->tableView(), kit::IndexPath{0, row}));
+    driver.advance(0.5);
+    ASSERT_EQ(navigation->topViewController().get(), &composer);
+  }
+
+  // How a text goes into the form: typed on the keyboard, pasted (a long press on the
+  // text row and its menu's "粘贴"), or one of the teacher's saved templates picked in
+  // the chooser.
+  enum class Entry { Typed, Pasted, Template };
+
+  // Types `text` key by key, the run loop turning between keys as it does under a
+  // person's fingers (the row grows and the form lays out again as the lines fill).
+  void typeKeys(const std::shared_ptr<kit::TextView>& view, const std::string& text) {
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t next = at + 1;
+      while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+      ASSERT_TRUE(driver.typeText(view, text.substr(at, next - at))) << at;
+      at = next;
+    }
+  }
+
+  // A touch on the form puts the keyboard away (the cover over the form takes it).
+  void putKeyboardAway(const HomeworkViewController& composer, const std::shared_ptr<kit::TextView>& content) {
+    ASSERT_TRUE(driver.tapEmptySpot(composer.homeworkTableView));
+    driver.settle();
+    ASSERT_FALSE(content->isFirstResponder());
+  }
+
+  // The text row emptied with the delete key, then `text` put in as `entry` says; the
+  // keyboard is put away after typing or pasting.
+  void enterText(HomeworkViewController& composer, const std::string& text, Entry entry = Entry::Typed) {
+    auto row = formRow(composer, 2);
+    ASSERT_TRUE(row);
+    std::shared_ptr<kit::TextView> content = row->homeworkContent();
+    if (!content->text().empty()) {
+      ASSERT_TRUE(driver.tap(content));
+      for (std::size_t keys = kit::text::length(content->text()); keys > 0 && !content->text().empty(); --keys) {
+        ASSERT_TRUE(driver.deleteBackward(content)) << keys;
+      }
+      ASSERT_TRUE(content->text().empty());
+      ASSERT_NO_FATAL_FAILURE(putKeyboardAway(composer, content));
+    }
+    switch (entry) {
+      case Entry::Typed:
+        if (text.empty()) return;
+        ASSERT_NO_FATAL_FAILURE(typeKeys(content, text));
+        break;
+      case Entry::Pasted:
+        kit::Pasteboard::generalPasteboard().setString(text);
+        ASSERT_TRUE(driver.longPress(content));
+        ASSERT_TRUE(kit::MenuController::sharedMenuController().isMenuVisible());
+        ASSERT_TRUE(driver.tapText(HomeworkTextView::kPasteTitle));
+        break;
+      case Entry::Template:
+        standin::messages::saveTemplate(platform.store(), kTeacherId, composer.smsMessageTypeStr, "整段", text);
+        ASSERT_NO_FATAL_FAILURE(pickTemplate(composer, text));
+        driver.advance(0.5);
+        ASSERT_EQ(navigation->topViewController().get(), &composer);
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(putKeyboardAway(composer, content));
+  }
+
+  // What a person gives a form before sending: the recipients (the whole group
+  // `group`) from the picker, 语文 from the subject list where the form has a subject,
+  // then the text. A case leaves out either of the first two.
+  struct Filling {
+    Entry entry = Entry::Typed;
+    bool recipients = true;
+    bool subject = true;
+    std::string group = "1";  // 王老师's class; empty: the first group offered
+  };
+  void fillByHand(HomeworkViewController& composer, const std::string& text, const Filling& how) {
+    if (how.recipients) {
+      ASSERT_NO_FATAL_FAILURE(chooseRecipientGroup(composer, how.group));
+    }
+    if (how.subject && showsSubjectRow(composer)) {
+      ASSERT_NO_FATAL_FAILURE(chooseSubject(composer, "语文"));
+    }
+    ASSERT_NO_FATAL_FAILURE(enterText(composer, text, how.entry));
+  }
+  void fillByHand(HomeworkViewController& composer, const std::string& text) { fillByHand(composer, text, Filling{}); }
+
+  // The back arrow of each screen shown, tapped until the first screen is back; written
+  // work is left behind through the leave alert's "确认".
+  void backToRoot() {
+    for (int screens = 0; screens < 4 && navigation->topViewController() != root; ++screens) {
+      auto screen = std::dynamic_pointer_cast<BaseViewController>(navigation->topViewController());
+      ASSERT_TRUE(screen);
+      ASSERT_TRUE(driver.tap(screen->backBtn()));
+      driver.settle();
+      if (driver.topAlert()) {
+        ASSERT_TRUE(driver.tapAlertButton("确认"));
+      }
+      driver.advance(1.0);  // the screen slides out
+    }
+    ASSERT_EQ(navigation->topViewController(), root);
+  }
+
+  // A new office message as the office list opens it: with the recipients' add
+  // button; the three office groups offered, or else the school's own.
+  std::shared_ptr<SendOfficeMessageViewController> openNewOfficeMessage(bool threeGroups = true) {
+    if (threeGroups) {
+      platform.registerCommand(standin::Service::Terminal, "getOfficeGroupInfo",
+                               [](const standin::CommandRequest&) { return standin::Reply(composerOfficeGroups()); });
+    }
+    auto composer = std::make_shared<SendOfficeMessageViewController>();
+    composer->isShowRecipientList = true;
+    navigation->pushViewController(composer, false);
+    driver.settle();
+    return composer;
+  }
+
+  // A reply to 赵老师's office message m42 as its detail screen opens it.
+  std::shared_ptr<SendOfficeMessageViewController> openOfficeReply() {
+    auto composer = std::make_shared<SendOfficeMessageViewController>();
+    composer->setReplyTo("1003", "赵老师", "g7", "2", "m42");
+    navigation->pushViewController(composer, false);
+    driver.settle();
+    return composer;
+  }
+
   std::shared_ptr<kit::Window> window;
   std::shared_ptr<kit::ViewController> root;
   std::shared_ptr<kit::NavigationController> navigation;
@@ -422,19 +596,7 @@ TEST_F(ComposerTest, AHomeworkWrittenWithTheDriverGoesOutInOrderAndTheNextFormKe
   EXPECT_EQ(composer->recipientPerson, className);
 
   // Subject: 语文 from the subject picker.
-  auto subjectRow = formRow(*composer, 1);
-  ASSERT_TRUE(subjectRow);
-  ASSERT_TRUE(driver.tap(subjectRow->selectSubjectBtn()));
-  driver.advance(0.5);
-  auto subjects = std::dynamic_pointer_cast<SubjectSelectViewController>(navigation->topViewController());
-  ASSERT_TRUE(subjects);
-  ASSERT_TRUE(driver.runUntil([&] { return !subjects->subjectArr.empty(); }, 10.0));
-  int chinese = -1;
-  for (std::size_t i = 0; i < subjects->subjectArr.size(); ++i) {
-    if (subjects->subjectArr[i].subjectName == "语文") chinese = static_cast<int>(i);
-  }
-  ASSERT_GE(chinese, 0);
-  ASSERT_TRUE(driver.tapRow(subjects->tableView(), kit::IndexPath{0, chinese}));
+  ASSERT_NO_FATAL_FAILURE(chooseSubject(*composer, "语文"));
   EXPECT_EQ(composer->subjectId, "1");
 
   // Text: the saved template from the chooser.
@@ -544,44 +706,60 @@ TEST_F(ComposerTest, AHomeworkWrittenWithTheDriverGoesOutInOrderAndTheNextFormKe
   EXPECT_FALSE(next->audioFilePath.has_value());
 }
 
+// Each form filled by hand; the text row keeps at most 244 characters of what is
+// typed or pasted, and only a saved template picked in the chooser brings a longer
+// text to the send.
 TEST_F(ComposerTest, TheChecksRunInOrderWithTheirTips) {
   struct Case {
     const char* name;
     bool notice;
     std::string text;
+    Entry entry;
     bool recipients;
     bool subject;
-    const char* tip;  // nullptr: sent
+    const char* tip;   // nullptr: sent
+    std::string sent;  // the text sent
   };
   std::string exact(244, 'a'), over(245, 'a'), blanks(245, ' ');
   const Case cases[] = {
-      {"244 characters pass", false, exact, true, true, nullptr},
-      {"245 characters", false, over, true, true, HomeworkViewController::kTooLongTip},
-      {"245 blanks", false, blanks, true, true, HomeworkViewController::kTooLongTip},
-      {"blanks only", false, "   ", true, true, HomeworkViewController::kNoContentTip},
-      {"no recipients, no text", false, "", false, true, HomeworkViewController::kNoRecipientTip},
-      {"homework without subject", false, "背诵", true, false, HomeworkViewController::kNoSubjectTip},
-      {"notice without subject", true, "明天春游", true, false, nullptr},
+      {"244 characters pass", false, exact, Entry::Typed, true, true, nullptr, exact},
+      {"245 typed characters keep 244 and pass", false, over, Entry::Typed, true, true, nullptr, exact},
+      {"245 pasted characters keep 244 and pass", false, over, Entry::Pasted, true, true, nullptr, exact},
+      {"245 characters from a template", false, over, Entry::Template, true, true, HomeworkViewController::kTooLongTip,
+       ""},
+      {"245 blanks from a template", false, blanks, Entry::Template, true, true, HomeworkViewController::kTooLongTip,
+       ""},
+      {"245 typed blanks keep 244, blanks only", false, blanks, Entry::Typed, true, true,
+       HomeworkViewController::kNoContentTip, ""},
+      {"blanks only", false, "   ", Entry::Typed, true, true, HomeworkViewController::kNoContentTip, ""},
+      {"no recipients, no text", false, "", Entry::Typed, false, true, HomeworkViewController::kNoRecipientTip, ""},
+      {"homework without subject", false, "背诵", Entry::Typed, true, false, HomeworkViewController::kNoSubjectTip,
+       ""},
+      {"notice without subject", true, "明天春游", Entry::Typed, true, false, nullptr, "明天春游"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // Each form starts empty: no class or subject kept from the last one sent.
+    for (const char* type : {"ZY", "TZ"}) sqliteADO::deleteHomeAndSchoolSendInfoTable(type);
     std::shared_ptr<HomeworkViewController> composer;
     if (c.notice) {
       composer = open<SendNotificationViewController>();
     } else {
       composer = open<HomeworkViewController>();
     }
-    fill(*composer, c.text);
-    if (!c.recipients) composer->classRoomIdsStr.clear();
-    if (!c.subject) composer->subjectId.clear();
+    ASSERT_NO_FATAL_FAILURE(
+        fillByHand(*composer, c.text, {.entry = c.entry, .recipients = c.recipients, .subject = c.subject}));
     platform.clearReceived();
     confirmSend(*composer);
     EXPECT_TRUE(hudShows(c.tip ? c.tip : HomeworkViewController::kSentTip));
-    EXPECT_EQ(composerRequests(platform, "sendMessage").size(), c.tip ? 0u : 1u);
+    const auto sent = composerRequests(platform, "sendMessage");
+    EXPECT_EQ(sent.size(), c.tip ? 0u : 1u);
+    if (!sent.empty()) {
+      EXPECT_EQ(sent[0].field("messageContent"), c.sent);
+    }
     EXPECT_TRUE(composer->m_rightBtn->isEnabled() || !c.tip);
-    kit::RunLoop::main().advance(1.0);
-    navigation->popToRootViewController(false);
-    driver.settle();
+    driver.advance(1.0);  // the tip goes; a sent form leaves by itself
+    ASSERT_NO_FATAL_FAILURE(backToRoot());
   }
 }
 
@@ -601,7 +779,7 @@ TEST_F(ComposerTest, AFailureOnTheSecondPhotoSendsNothingAndTheNextSendUploadsAl
                              return kit::Json{{"ret", 0}, {"msg", ""}, {"path", "/upload/p" + std::to_string(uploadsSeen)}};
                            });
   auto composer = open<HomeworkViewController>();
-  fill(*composer, "观察月亮");
+  ASSERT_NO_FATAL_FAILURE(fillByHand(*composer, "观察月亮"));
   addPhotos(*composer, {composerPicture(30, 30), composerPicture(31, 30), composerPicture(32, 30)});
   platform.clearReceived();
   confirmSend(*composer);
@@ -627,7 +805,7 @@ TEST_F(ComposerTest, AnUploadAnswerWithoutAPathIsAFailure) {
                              return kit::Json{{"ret", 0}, {"msg", ""}};
                            });
   auto composer = open<HomeworkViewController>();
-  fill(*composer, "观察月亮");
+  ASSERT_NO_FATAL_FAILURE(fillByHand(*composer, "观察月亮"));
   addPhotos(*composer, {composerPicture(30, 30)});
   platform.clearReceived();
   confirmSend(*composer);
@@ -642,7 +820,7 @@ TEST_F(ComposerTest, AnUploadAnsweredWithAnExpiredSessionEndsTheRoad) {
                            });
   kit::UserDefaults::standard().removeObjectForKey(KEY_IS_OUTDEATE_TOKEN);
   auto composer = open<HomeworkViewController>();
-  fill(*composer, "观察月亮");
+  ASSERT_NO_FATAL_FAILURE(fillByHand(*composer, "观察月亮"));
   addPhotos(*composer, {composerPicture(30, 30)});
   platform.clearReceived();
   confirmSend(*composer);
@@ -656,7 +834,7 @@ TEST_F(ComposerTest, AnUploadAnsweredWithAnExpiredSessionEndsTheRoad) {
 // reaches nothing and asks nothing, and the message goes once.
 TEST_F(ComposerTest, ASecondSendDuringTheRoadIsNotReachedAndOneMessageGoes) {
   auto composer = open<HomeworkViewController>();
-  fill(*composer, "整理书包");
+  ASSERT_NO_FATAL_FAILURE(fillByHand(*composer, "整理书包"));
   addPhotos(*composer, {composerPicture(30, 30)});
   platform.clearReceived();
   platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "sendMessageAttachment"; });
@@ -683,14 +861,10 @@ TEST_F(ComposerTest, ADoubleConfirmSendsOneMessage) {
   platform.registerCommand(standin::Service::Terminal, "sendOfficeMessage", [](const standin::CommandRequest&) {
     return standin::Reply(kit::Json{{"ret", 0}, {"msg", ""}});
   });
-  auto composer = open<SendOfficeMessageViewController>();
-  composer->classRoomIdsStr = "g1";
-  composer->recipientPerson = "教务处";
-  composer->homeworkContentStr = "周五教研";
-  const std::string voicePath = kit::paths::join(kit::paths::tmp(), "composer-double.spx");
-  std::ofstream(voicePath, std::ios::binary | std::ios::trunc) << "OggS";
-  composer->recordingFinishedWithFileName(voicePath, 5.0);
-  driver.settle();
+  useFileMicrophone();
+  auto composer = openNewOfficeMessage();
+  ASSERT_NO_FATAL_FAILURE(fillByHand(*composer, "周五教研", {.group = "g1"}));
+  ASSERT_NO_FATAL_FAILURE(record(*composer, 2.0));
   platform.clearReceived();
   platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "sendMessageAttachment"; });
   ASSERT_TRUE(driver.tap(composer->toolBar->sendButton()));
@@ -713,42 +887,62 @@ TEST_F(ComposerTest, ADoubleConfirmSendsOneMessage) {
   EXPECT_FALSE(message[0].field("voiceUrl").value_or("").empty());
 }
 
+// Holds on the voice button, recorded from the file microphone: one under a second
+// is dropped with a tip, a longer one counts its seconds up, the recorder's limit ends
+// a hold by itself, and the cross on the bubble drops the note.
 TEST_F(ComposerTest, VoiceLengthsAndTheTimeOut) {
+  const std::string folder = useFileMicrophone();
   auto composer = open<HomeworkViewController>();
-  const std::string scratch = kit::paths::join(kit::paths::tmp(), "composer-voice");
-  std::filesystem::create_directories(scratch);
-  auto voiceFile = [&](const char* name) {
-    const std::string path = kit::paths::join(scratch, name);
-    std::ofstream(path) << "OggS";
-    return path;
+  RecorderManager& recorder = RecorderManager::sharedManager();
+  auto audioButton = composer->toolBar->toolBarBtn();
+  auto tipShown = [&] { return !driver.findAllOf<RoecordTimeTooShortTipView>().empty(); };
+  auto holdToRecord = [&](double seconds) {
+    ASSERT_TRUE(driver.holdWhile(audioButton, [&] {
+      ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }));
+      keepRecording(seconds);
+    }));
   };
 
-  const std::string shortOne = voiceFile("short.spx");
-  composer->recordingFinishedWithFileName(shortOne, 0.4);
-  EXPECT_FALSE(std::filesystem::exists(shortOne));
+  ASSERT_NO_FATAL_FAILURE(holdToRecord(0.4));
+  ASSERT_TRUE(driver.runUntil(tipShown, 10.0));
+  EXPECT_TRUE(voiceFilesIn(folder).empty()) << "the short file is deleted";
   EXPECT_EQ(composer->m_duration, 0);
   EXPECT_FALSE(composer->audioFilePath.has_value());
-  EXPECT_FALSE(driver.findAllOf<RoecordTimeTooShortTipView>().empty());
   kit::RunLoop::main().advance(1.0);
-  EXPECT_TRUE(driver.findAllOf<RoecordTimeTooShortTipView>().empty()) << "the tip goes after 1 s";
+  EXPECT_FALSE(tipShown()) << "the tip goes after 1 s";
 
-  const std::string longOne = voiceFile("long.spx");
-  composer->recordingFinishedWithFileName(longOne, 29.2);
+  ASSERT_NO_FATAL_FAILURE(holdToRecord(29.2));
+  ASSERT_TRUE(driver.runUntil([&] { return composer->m_duration > 0; }, 10.0));
   EXPECT_EQ(composer->m_duration, 30);
-  EXPECT_EQ(composer->audioFilePath, longOne);
+  ASSERT_TRUE(composer->audioFilePath.has_value());
+  const std::string longOne = *composer->audioFilePath;
+  EXPECT_EQ(voiceFilesIn(folder), std::vector<std::string>{longOne});
 
   // A short one later keeps the voice the form had.
-  composer->recordingFinishedWithFileName(voiceFile("short2.spx"), 0.6);
+  ASSERT_NO_FATAL_FAILURE(holdToRecord(0.6));
+  ASSERT_TRUE(driver.runUntil(tipShown, 10.0));
   EXPECT_EQ(composer->audioFilePath, longOne);
+  EXPECT_EQ(voiceFilesIn(folder), std::vector<std::string>{longOne});
+  kit::RunLoop::main().advance(1.0);
 
-  // The recorder's limit: the button takes no touches until the file is finished.
-  auto audioButton = composer->toolBar->toolBarBtn();
+  // The recorder's limit ends the hold with the finger still down; the button takes no
+  // touches until the file is finished.
   ASSERT_TRUE(audioButton->hasActions(kit::controlEvent::TouchDown));
-  composer->recordingTimeout("timed-out.spx");
-  EXPECT_FALSE(audioButton->hasActions(kit::controlEvent::TouchDown));
-  composer->recordingFinishedWithFileName(voiceFile("timed-out.spx"), 30.0);
+  ASSERT_TRUE(driver.holdWhile(audioButton, [&] {
+    ASSERT_TRUE(driver.runUntil([&] { return recorder.isRecording(); }));
+    keepRecording(29.5);
+    for (int step = 0; step < 16 && recorder.isRecording(); ++step) kit::RunLoop::main().advance(1.0 / 16);
+    EXPECT_FALSE(recorder.isRecording()) << "stopped at the limit";
+    if (composer->audioFilePath == longOne) {
+      EXPECT_FALSE(audioButton->hasActions(kit::controlEvent::TouchDown)) << "the file is not finished yet";
+    }
+  }));
+  ASSERT_TRUE(driver.runUntil([&] { return composer->audioFilePath != longOne; }, 10.0));
   EXPECT_EQ(composer->m_duration, 30);
   EXPECT_FALSE(std::filesystem::exists(longOne)) << "the replaced recording is deleted";
+  ASSERT_TRUE(composer->audioFilePath.has_value());
+  const std::string timedOut = *composer->audioFilePath;
+  EXPECT_EQ(voiceFilesIn(folder), std::vector<std::string>{timedOut});
   EXPECT_TRUE(audioButton->hasActions(kit::controlEvent::TouchDown)) << "the voice button works again";
 
   auto voiceRow = formRow(*composer, 4);
@@ -756,7 +950,7 @@ TEST_F(ComposerTest, VoiceLengthsAndTheTimeOut) {
   ASSERT_TRUE(driver.tap(voiceRow->selectSubjectBtn())) << "the cross on the voice bubble";
   EXPECT_EQ(composer->m_duration, 0);
   EXPECT_FALSE(composer->audioFilePath.has_value());
-  EXPECT_FALSE(std::filesystem::exists(kit::paths::join(scratch, "timed-out.spx"))) << "the deleted one is gone";
+  EXPECT_FALSE(std::filesystem::exists(timedOut)) << "the deleted one is gone";
 }
 
 // A quick tap asks for the microphone and lifts before the answer: nothing records.
@@ -764,7 +958,7 @@ TEST_F(ComposerTest, VoiceLengthsAndTheTimeOut) {
 TEST_F(ComposerTest, AQuickTapThenAHoldRecordsOnlyTheHoldAndSendsIt) {
   const std::string folder = useFileMicrophone();
   auto composer = open<HomeworkViewController>();
-  fill(*composer, "听写第五课词语");
+  ASSERT_NO_FATAL_FAILURE(fillByHand(*composer, "听写第五课词语"));
   RecorderManager& recorder = RecorderManager::sharedManager();
   auto button = composer->toolBar->toolBarBtn();
   ASSERT_TRUE(driver.tap(button));
@@ -1099,7 +1293,7 @@ TEST_F(ComposerTest, TheMicrophoneIsAskedForInEveryComposer) {
     EXPECT_EQ(driver.topAlert()->message(), "请在“设置-隐私-麦克风”选项中允许xx访问你的麦克风");
     EXPECT_FALSE(RecorderManager::sharedManager().isRecording());
     ASSERT_TRUE(driver.tapAlertButton("确定"));
-    navigation->popToRootViewController(false);
+    ASSERT_NO_FATAL_FAILURE(backToRoot());
   }
   // Systems before 7 have no such question: the recording starts at once.
   kit::Config::shared().set("device.systemVersion", "6.1");
@@ -1200,28 +1394,6 @@ TEST_F(ComposerTest, AnAttachedVoteShowsAndCanBeRemoved) {
 
 // --- Office messages ------------------------------------------------------------------------------
 
-// Three office groups: 教务处 (王老师, 李老师), 一年级组 (李老师, 赵老师) and, at another
-// school, a second 教务处 (孙老师).
-kit::Json composerOfficeGroups() {
-  auto member = [](const char* id, const char* name) {
-    return kit::Json{{"id", id}, {"name", name}, {"tel", std::string("139") + id}, {"head_image", ""}};
-  };
-  auto group = [](const char* id, const char* name, const char* type, kit::Json members) {
-    const std::string count = std::to_string(members.size());
-    return kit::Json{{"group_id", id},
-                     {"group_name", name},
-                     {"group_members_count", count},
-                     {"group_members", std::move(members)},
-                     {"group_type", type}};
-  };
-  return {{"ret", 0},
-          {"msg", "成功"},
-          {"groupList",
-           kit::Json::array({group("g1", "教务处", "2", kit::Json::array({member("11", "王老师"), member("12", "李老师")})),
-                             group("g2", "一年级组", "3", kit::Json::array({member("12", "李老师"), member("13", "赵老师")})),
-                             group("g3", "教务处", "4", kit::Json::array({member("14", "孙老师")}))})}};
-}
-
 TEST_F(ComposerTest, OfficeRecipientTexts) {
   platform.registerCommand(standin::Service::Terminal, "getOfficeGroupInfo",
                            [](const standin::CommandRequest&) { return standin::Reply(composerOfficeGroups()); });
@@ -1270,15 +1442,11 @@ TEST_F(ComposerTest, OfficeRecipientTexts) {
 }
 
 TEST_F(ComposerTest, AnOfficeReplySendsTheSenderAsASinglePersonWithTheMessageId) {
-  auto composer = open<SendOfficeMessageViewController>();
-  composer->setReplyTo("1003", "赵老师", "g7", "2", "m42");
-  composer->homeworkContentStr = "收到,谢谢";
-  driver.settle();
-  composer->homeworkTableView->layoutSubviews();
-  auto row = std::dynamic_pointer_cast<HomeworkTableViewCell>(
-      composer->homeworkTableView->cellForRowAtIndexPath(kit::IndexPath{0, 0}));
+  auto composer = openOfficeReply();
+  auto row = formRow(*composer, 0);
   ASSERT_TRUE(row);
   EXPECT_TRUE(row->addRecipientBtn()->isHidden());
+  ASSERT_NO_FATAL_FAILURE(enterText(*composer, "收到,谢谢"));
   platform.clearReceived();
   confirmSend(*composer);
   auto message = composerRequests(platform, "sendOfficeMessage");
@@ -1318,10 +1486,8 @@ TEST_F(ComposerTest, AnOfficeSendEndsItsSpinnerOnEveryAnswer) {
     platform.registerCommand(standin::Service::Terminal, "sendOfficeMessage",
                              [reply](const standin::CommandRequest&) { return reply; });
     kit::UserDefaults::standard().removeObjectForKey(KEY_IS_OUTDEATE_TOKEN);
-    auto composer = open<SendOfficeMessageViewController>();
-    composer->setReplyTo("1003", "赵老师", "g7", "2", "m42");
-    composer->homeworkContentStr = "收到,谢谢";
-    driver.settle();
+    auto composer = openOfficeReply();
+    ASSERT_NO_FATAL_FAILURE(enterText(*composer, "收到,谢谢"));
     platform.clearReceived();
     ASSERT_TRUE(driver.tap(composer->toolBar->sendButton()));
     ASSERT_TRUE(driver.tapAlertButton("确认"));
@@ -1352,10 +1518,8 @@ TEST_F(ComposerTest, OfficePhotosAreRedrawnSixHundredHighAndSentAtBestQuality) {
   EXPECT_EQ(kit::image::pixelWidth(*redrawn), 450);
   EXPECT_EQ(kit::image::pixelHeight(*redrawn), 600);
 
-  auto composer = open<SendOfficeMessageViewController>();
-  composer->isShowRecipientList = true;
-  composer->classRoomIdsStr = "g1";
-  composer->homeworkContentStr = "周五教研";
+  auto composer = openNewOfficeMessage();
+  ASSERT_NO_FATAL_FAILURE(fillByHand(*composer, "周五教研", {.group = "g1"}));
   cameraSees(300, 200);
   choosePhotoSource(*composer, "拍照");
   takePicture();
@@ -1372,11 +1536,10 @@ TEST_F(ComposerTest, OfficePhotosAreRedrawnSixHundredHighAndSentAtBestQuality) {
 }
 
 TEST_F(ComposerTest, ANewOfficeMessageStartsEmptyAndKeepsNothing) {
-  auto composer = open<SendOfficeMessageViewController>();
-  composer->classRoomIdsStr = "g1";
-  composer->recipientPerson = "教务处";
-  composer->homeworkContentStr = "开会";
+  auto composer = openNewOfficeMessage(false);
+  ASSERT_NO_FATAL_FAILURE(fillByHand(*composer, "开会", {.group = ""}));  // the school's teachers
   confirmSend(*composer);
+  ASSERT_TRUE(hudShows(HomeworkViewController::kSentTip)) << (driver.hudTexts().empty() ? "no tip" : driver.hudTexts().front());
   kit::RunLoop::main().advance(1.0);
   driver.settle();
   auto next = open<SendOfficeMessageViewController>();
@@ -1434,8 +1597,7 @@ TEST_F(ComposerTest, EachComposerHasItsKindSendTypeTitleAndHistory) {
     auto history = std::dynamic_pointer_cast<BaseViewController>(navigation->topViewController());
     ASSERT_TRUE(history);
     EXPECT_EQ(history->titleLabel()->text(), c.history);
-    navigation->popToRootViewController(false);
-    driver.settle();
+    ASSERT_NO_FATAL_FAILURE(backToRoot());
   }
 }
 
@@ -1493,8 +1655,12 @@ TEST_F(ComposerTest, RowHeightsFollowTheTextAndTheRecipientsLine) {
   std::string tall;
   for (int i = 0; i < 12; ++i) tall += "第" + std::to_string(i) + "行\n";
   standin::messages::saveTemplate(platform.store(), kTeacherId, "14", "高高的模板", tall);
-  navigation->popViewController(false);  // the notice goes; the homework is shown again
+  ASSERT_TRUE(driver.tap(notice->backBtn()));  // the notice goes; the homework is shown again
   driver.settle();
+  if (driver.topAlert()) {
+    ASSERT_TRUE(driver.tapAlertButton("确认"));
+  }
+  driver.advance(1.0);
   ASSERT_EQ(navigation->topViewController(), homework);
   // Through the chooser's search.
   tapBar(*homework, "模板");
@@ -1547,25 +1713,33 @@ TEST_F(ComposerTest, TheTimingIsSetOnTheWheelAndCancelledByItsAlert) {
   EXPECT_TRUE(wheel->isHidden());
 }
 
+// The text row keeps 244 characters of what is typed; a longer text comes only from
+// a saved template picked in the chooser.
 TEST_F(ComposerTest, SavingATemplateChecksTheTitleWithoutBlanksAndSendsItAsTyped) {
   struct Case {
     const char* name;
     std::string title;
     std::string text;
-    const char* tip;  // nullptr: saved
+    Entry entry;
+    const char* tip;    // nullptr: saved
+    std::string saved;  // the text saved
   };
+  const std::string over(245, 'a');
   const Case cases[] = {
-      {"ten characters and blanks", " 一二三四五 六七八九十 ", "记得带伞", nullptr},
-      {"eleven characters", "一二三四五六七八九十一", "记得带伞", HomeworkViewController::kTemplateTitleTip},
-      {"blanks only", "   ", "记得带伞", HomeworkViewController::kTemplateTitleTip},
-      {"no text", "带伞", "", HomeworkViewController::kTemplateTextTip},
-      {"245 characters", "带伞", std::string(245, 'a'), HomeworkViewController::kTemplateTextTip},
+      {"ten characters and blanks", " 一二三四五 六七八九十 ", "记得带伞", Entry::Typed, nullptr, "记得带伞"},
+      {"eleven characters", "一二三四五六七八九十一", "记得带伞", Entry::Typed, HomeworkViewController::kTemplateTitleTip,
+       ""},
+      {"blanks only", "   ", "记得带伞", Entry::Typed, HomeworkViewController::kTemplateTitleTip, ""},
+      {"no text", "带伞", "", Entry::Typed, HomeworkViewController::kTemplateTextTip, ""},
+      {"245 characters from a template", "带伞", over, Entry::Template, HomeworkViewController::kTemplateTextTip, ""},
+      {"245 typed characters keep 244", "带伞", over, Entry::Typed, nullptr, over.substr(0, 244)},
   };
   auto composer = open<SendCommentViewController>();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     kit::RunLoop::main().advance(1.0);  // the last tip goes
-    composer->homeworkContentStr = c.text;
+    ASSERT_NO_FATAL_FAILURE(enterText(*composer, c.text, c.entry));
+    ASSERT_NO_FATAL_FAILURE(scrollRowIntoView(composer->homeworkTableView, 4));  // a long text pushes it down
     auto voiceRow = formRow(*composer, 4);
     ASSERT_TRUE(voiceRow);
     ASSERT_TRUE(driver.tap(voiceRow->saveModelBtn()));
@@ -1584,7 +1758,7 @@ TEST_F(ComposerTest, SavingATemplateChecksTheTitleWithoutBlanksAndSendsItAsTyped
     auto saved = composerRequests(platform, "userTemplateSave");
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].field("title"), c.title);
-    EXPECT_EQ(saved[0].field("text"), c.text);
+    EXPECT_EQ(saved[0].field("text"), c.saved);
     EXPECT_EQ(saved[0].field("type"), "3");
   }
 }
