@@ -554,11 +554,20 @@ TEST_F(RollCallScreensTest, TheMonthDropsALateDayAnswerOfTheClassItSwitchedFrom)
   const auto dayAsked = [](const standin::ReceivedRequest& r) {
     return r.field("commandtype") == "getClassAttendanceByDate";
   };
+  // Another day of the month first, answered, so that a tap on today asks for it again.
+  const kit::Date today = month->calendar()->today();
+  kit::Date other = month->calendar()->currentPage();
+  if (kit::calendar::isSameDay(other, today)) other = kit::Date{today.sinceEpoch + 24 * 60 * 60};
+  const std::size_t asked = platform.received().size();
+  ASSERT_TRUE(driver.tap(month->calendar()->cellForDate(other)));
+  ASSERT_TRUE(driver.waitFor([&] { return platform.received().size() > asked; }));
+  ASSERT_TRUE(kit::testing::finishRequestsInFlight());
+  driver.settle();
   platform.holdRequests(dayAsked);
-  month->requestDay(kit::Date::now());
+  ASSERT_TRUE(driver.tap(month->calendar()->cellForDate(today)));
   ASSERT_TRUE(platform.waitForHeld(1));
-  month->chooseClass(static_cast<std::size_t>(third - classes.begin()), true);
-  platform.releaseHeld(1);
+  ASSERT_TRUE(pickMonthClass(*month, static_cast<int>(third - classes.begin())));
+  platform.releaseHeld(1);  // class 1's, held first, even when 一年级三班's day is held by now
   auto& activity = kit::NetworkActivityIndicatorManager::sharedManager();
   ASSERT_TRUE(driver.waitFor([&] {
     const auto asked = platform.received();
