@@ -324,7 +324,9 @@ TEST_F(RollCallScreensTest, ATeacherTakesTheRollAndLandsOnTheMonth) {
   mark(*search->gridView, 0, "请假");
   EXPECT_EQ(day->leaveNum(), 1);
   EXPECT_EQ(day->absenceNum(), 2);
-  navigation->popViewController(false);
+  ASSERT_TRUE(hudsGone());
+  ASSERT_TRUE(driver.tap(search->backBtn()));
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayViewController>() == day; }));
   driver.settle();
 
   // A photo, uploaded, then taken again on the photo page.
@@ -517,6 +519,8 @@ TEST_F(RollCallScreensTest, AnAnswerForAClassNoLongerChosenIsDropped) {
   ASSERT_TRUE(platform.waitForHeld(1));
   // The waiting view covers the page while the pupils load: no finger reaches the
   // title's menu then, so the switch is made as the menu's choice would make it.
+  driver.tapAt(day->classLabel);
+  EXPECT_FALSE(day->classMenu() && day->classMenu()->showList()) << "the title's menu opened under the waiting view";
   day->selectClass(1);
   ASSERT_TRUE(driver.waitFor([&] { return day->studentInfos().size() == 20; }));
   const auto third = standin::directory::classRoster(platform.store(), thirdClass);
