@@ -7,9 +7,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "kit/foundation/Config.h"
@@ -117,7 +119,11 @@ struct Platform::State {
   std::vector<ReceivedRequest> received;
   std::function<bool(const ReceivedRequest&)> holdWhich;
   std::size_t held = 0;
-  std::size_t releases = 0;
+  // The held requests in the order they were held, by ticket; a release frees the
+  // oldest first.
+  std::deque<std::uint64_t> waiting;
+  std::set<std::uint64_t> released;
+  std::uint64_t nextTicket = 0;
   bool stopping = false;
   std::function<void()> beforeClearingReceived;
 
@@ -133,6 +139,8 @@ struct Platform::State {
               const httplib::ContentReader* reader);
   std::size_t record(ReceivedRequest request);
   void finish(std::size_t index, Outcome outcome, int status, const std::optional<Session>& session);
+  // Frees the `count` requests held longest (called with the mutex held).
+  void releaseOldest(std::size_t count);
   void holdIfAsked(std::size_t index);
   void answer(Service service, httplib::Response& res, const kit::Json& envelope, int status);
 };
@@ -157,10 +165,13 @@ void Platform::State::finish(std::size_t index, Outcome outcome, int status, con
 void Platform::State::holdIfAsked(std::size_t index) {
   std::unique_lock lock(mutex);
   if (stopping || !holdWhich || index >= received.size() || !holdWhich(received[index])) return;
+  const std::uint64_t ticket = nextTicket++;
+  waiting.push_back(ticket);
   ++held;
   changed.notify_all();
-  changed.wait(lock, [&] { return releases > 0 || stopping; });
-  if (releases > 0) --releases;
+  changed.wait(lock, [&] { return released.count(ticket) > 0 || stopping; });
+  released.erase(ticket);
+  std::erase(waiting, ticket);
   --held;
   changed.notify_all();
 }
@@ -516,16 +527,22 @@ bool Platform::waitForHeld(std::size_t count, double seconds) const {
                                    [&] { return m_state->held >= count; });
 }
 
+void Platform::State::releaseOldest(std::size_t count) {
+  for (std::uint64_t ticket : waiting) {
+    if (count == 0) break;
+    if (released.insert(ticket).second) --count;
+  }
+  changed.notify_all();
+}
+
 void Platform::releaseHeld(std::size_t count) {
   std::lock_guard lock(m_state->mutex);
-  m_state->releases = std::min(m_state->releases + count, m_state->held);
-  m_state->changed.notify_all();
+  m_state->releaseOldest(count);
 }
 
 void Platform::releaseAllHeld() {
   std::lock_guard lock(m_state->mutex);
-  m_state->releases = m_state->held;
-  m_state->changed.notify_all();
+  m_state->releaseOldest(m_state->waiting.size());
 }
 
 void Platform::injectFault(Service service, const std::string& name, CommandFault fault) {
@@ -543,9 +560,8 @@ void Platform::reset() {
     std::lock_guard lock(m_state->mutex);
     m_state->faults.clear();
     m_state->holdWhich = nullptr;
-    m_state->releases = m_state->held;
+    m_state->releaseOldest(m_state->waiting.size());
     m_state->received.clear();
-    m_state->changed.notify_all();
   }
   m_state->store.removeAllSessions();
 }

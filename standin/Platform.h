@@ -202,6 +202,7 @@ class Platform {
   void holdRequests(std::function<bool(const ReceivedRequest&)> which);
   std::size_t heldCount() const;
   bool waitForHeld(std::size_t count, double seconds = 5.0) const;
+  // Lets the `count` requests held longest go on, oldest first.
   void releaseHeld(std::size_t count);
   void releaseAllHeld();
 

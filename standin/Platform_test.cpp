@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "kit/foundation/Config.h"
 #include "kit/foundation/Log.h"
@@ -337,6 +339,34 @@ TEST_F(PlatformTest, HeldRequestsWaitUntilReleased) {
   platform.releaseHeld(1);
   EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return done; }, 5.0));
   EXPECT_EQ(platform.heldCount(), 0u);
+}
+
+// A release lets the request held longest go on: a test that holds two requests and
+// releases one knows which one answers.
+TEST_F(PlatformTest, HeldRequestsGoOnOldestFirst) {
+  platform.holdRequests([](const ReceivedRequest& r) { return r.command == "getMessageList"; });
+  std::vector<bool> done(3, false);
+  std::vector<std::shared_ptr<kit::net::RequestOperation>> operations;
+  for (std::size_t i = 0; i < done.size(); ++i) {
+    auto operation = kit::net::RequestOperation::create(post(
+        terminal(), hl::valueCheck::addSigdic(terminalForm("getMessageList", session.token,
+                                                           kit::Json{{"page", std::to_string(i)}}))));
+    operation->setCompletionBlock([&done, i](auto&&...) { done[i] = true; }, [&done, i](auto&&...) { done[i] = true; });
+    operation->start();
+    operations.push_back(operation);
+    ASSERT_TRUE(platform.waitForHeld(i + 1));
+  }
+  for (std::size_t i = 0; i + 1 < done.size(); ++i) {
+    SCOPED_TRACE(i);
+    platform.releaseHeld(1);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return static_cast<bool>(done[i]); }, 10.0));
+    EXPECT_EQ(platform.heldCount(), done.size() - i - 1);
+    for (std::size_t later = i + 1; later < done.size(); ++later) EXPECT_FALSE(done[later]) << later;
+  }
+  platform.releaseAllHeld();
+  EXPECT_TRUE(kit::RunLoop::main().runUntil([&] { return static_cast<bool>(done.back()); }, 10.0));
+  EXPECT_EQ(platform.heldCount(), 0u);
+  platform.holdRequests({});
 }
 
 TEST(StandinStoreTest, ValuesAreBoundNeverSpliced) {

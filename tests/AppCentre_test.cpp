@@ -3,6 +3,7 @@
 // simple grant and the company grant, through the screens a finger drives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,37 @@ bool appCentreRetype(kit::UIDriver& driver, const std::shared_ptr<kit::TextField
   for (int i = 0; i < 100 && !field->text().empty(); ++i) driver.deleteBackward(field);
   return field->text().empty() && driver.typeText(field, text);
 }
+
+// One road of the opening rules: the record's state, the title its button shows,
+// and what a tap on it pushes or opens, whether the token travels with it and whether
+// the opening is counted (the "openAppClick" event and the points).
+enum class AppCentrePushed { None, Web, Company, Purchase, Authorisation };
+enum class AppCentreOpened { None, LauncherWithToken, Launcher, Download };
+struct AppCentreOpeningCase {
+  const char* name;
+  const char* base;  // the stand-in's application the record starts from
+  const char* appType;
+  const char* appAuth;
+  const char* sourceId;
+  const char* openid;    // "" not bought
+  const char* launcher;  // nullptr: the stand-in's own
+  const char* notice;    // an in-app notice shown instead of the price; nullptr: the stand-in's own
+  const char* title;     // the action title the rule gives
+  const char* tapped;    // the title handed to the rules; nullptr: `title`
+  bool removedAfterShown;  // the device's app is removed once the page shows its title
+  AppCentrePushed pushed;
+  AppCentreOpened opened;
+  bool token;
+  bool counted;
+};
+
+// What a road is measured against: the screen before the tap.
+struct AppCentreOpeningBefore {
+  std::size_t opened = 0;
+  int events = 0;
+  int points = 0;
+  std::string launcher;
+};
 
 class AppCentreTest : public CommandTableTest {
  protected:
@@ -120,6 +152,88 @@ class AppCentreTest : public CommandTableTest {
     driver.settle();
     driver.advance(1.0);  // the waiting view goes
     return page;
+  }
+
+  // The stand-in's record of the case's application, in the case's state.
+  kit::Json openingRecord(const AppCentreOpeningCase& c) {
+    kit::Json record = recordFromStandin(c.base);
+    if (c.appType) record["appType"] = c.appType;
+    if (c.appAuth) record["appAuth"] = c.appAuth;
+    if (c.sourceId) record["sourceId"] = c.sourceId;
+    record["openid"] = c.openid;
+    if (c.launcher) record["appLauncherUrl"] = c.launcher;
+    if (c.notice) {
+      record["inapp"] = "1";
+      record["inapp_notice"] = c.notice;
+    }
+    return record;
+  }
+
+  AppCentreOpeningBefore openingBefore(const AppCentreOpeningCase& c, const InternalApplicationDTO& dto) {
+    AppCentreOpeningBefore before;
+    before.opened = kit::Application::shared().openedURLs().size();
+    before.events = openEvents();
+    before.points = points(c.base);
+    before.launcher = dto.appLauncherUrl.value_or("");
+    return before;
+  }
+
+  // What the tap made on `from` pushed and opened, against the case.
+  void expectOpening(const AppCentreOpeningCase& c, const std::shared_ptr<InternalApplicationDTO>& dto,
+                     const std::shared_ptr<kit::ViewController>& from, const AppCentreOpeningBefore& before) {
+    // A company application's page waits for its grant.
+    if (dto->sourceId.value_or("") == "4") {
+      ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return navigation->topViewController() != from; }, 10.0));
+    }
+    kit::testing::finishRequestsInFlight();
+    driver.settle();
+
+    const auto top = navigation->topViewController();
+    switch (c.pushed) {
+      case AppCentrePushed::None:
+        EXPECT_EQ(top, from);
+        break;
+      case AppCentrePushed::Web: {
+        auto page = std::dynamic_pointer_cast<WebViewViewController>(top);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->pageRequest().body, c.token ? "appToken=" + std::string(c.openid) : "appToken=");
+        break;
+      }
+      case AppCentrePushed::Company: {
+        auto page = std::dynamic_pointer_cast<GroupApplicationAuthorizationViewController>(top);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->pageRequest().body.rfind("accesstoken=", 0) == 0, c.token) << page->pageRequest().body;
+        EXPECT_EQ(page->actionUrl(), dto->appLauncherUrl.value_or("")) << "the grant's callback address";
+        break;
+      }
+      case AppCentrePushed::Purchase:
+        EXPECT_TRUE(std::dynamic_pointer_cast<InternalApplicationPurchaseViewController>(top));
+        break;
+      case AppCentrePushed::Authorisation:
+        EXPECT_TRUE(std::dynamic_pointer_cast<AuthorizationInfoViewController>(top));
+        break;
+    }
+    const auto& urls = kit::Application::shared().openedURLs();
+    switch (c.opened) {
+      case AppCentreOpened::None:
+        EXPECT_EQ(urls.size(), before.opened);
+        break;
+      case AppCentreOpened::LauncherWithToken:
+        ASSERT_EQ(urls.size(), before.opened + 1);
+        EXPECT_EQ(urls.back(), before.launcher + "appToken=" + c.openid);
+        break;
+      case AppCentreOpened::Launcher:
+        ASSERT_EQ(urls.size(), before.opened + 1);
+        EXPECT_EQ(urls.back(), before.launcher);
+        break;
+      case AppCentreOpened::Download:
+        ASSERT_EQ(urls.size(), before.opened + 1);
+        EXPECT_EQ(urls.back(), dto->appUrl.value_or(""));
+        EXPECT_EQ(urls.back().find("appToken"), std::string::npos);
+        break;
+    }
+    EXPECT_EQ(openEvents(), before.events + (c.counted ? 1 : 0));
+    EXPECT_EQ(points(c.base), before.points + (c.counted ? 1 : 0));
   }
 
   // A finger on the page's action button.
@@ -249,8 +363,8 @@ TEST_F(AppCentreTest, PurchaseChecksPhoneCodeAndDisclaimerInOrder) {
   kit::testing::finishRequestsInFlight();
   EXPECT_TRUE(platform.received().empty()) << "nothing was sent";
   // Opening the disclaimer ticks it; the page is a GET on the platform's host.
-  purchase->confirmImmune();
-  purchase->gotoImmunePage();
+  ASSERT_FALSE(purchase->immuneSelected());
+  ASSERT_TRUE(driver.tap(purchase->immuneLinkBtn));
   driver.settle();
   EXPECT_TRUE(purchase->immuneSelected());
   auto disclaimer = topAs<WebViewViewController>();
@@ -379,8 +493,14 @@ TEST_F(AppCentreTest, DeviceAppsLaunchWithTheirTokenOnlyFromTheAllowList) {
   // elsewhere, open nothing and are logged.
   std::vector<std::string> logged;
   kit::log::setSink([&logged](const std::string& line) { logged.push_back(line); });
+  const auto refusals = [&logged] {
+    return std::count_if(logged.begin(), logged.end(), [](const std::string& line) {
+      return line.find("downloads.example.org") != std::string::npos;
+    });
+  };
   kit::Application::shared().setInstalledURLSchemes({"hlclassbook", "elsewhere"});
-  kit::Json offListRecord = recordFromStandin("106");
+  const kit::Json standinRecord = recordFromStandin("106");
+  kit::Json offListRecord = standinRecord;
   offListRecord["appLauncherUrl"] = "elsewhere://open?";
   offListRecord["appUrl"] = "http://downloads.example.org/app";
   answerPagesWith(offListRecord);
@@ -389,11 +509,21 @@ TEST_F(AppCentreTest, DeviceAppsLaunchWithTheirTokenOnlyFromTheAllowList) {
   const std::size_t before = kit::Application::shared().openedURLs().size();
   ASSERT_EQ(InternalApplicationDetailViewController::actionTitle(*offList), "下载");
   ASSERT_TRUE(tapActionOn(offListPage));
-  // Told to open it all the same (a title no page shows for it), nothing opens either.
-  InternalApplicationDetailViewController::downloadBtnAction(offList, home, "打开");
+  EXPECT_EQ(kit::Application::shared().openedURLs().size(), before);
+  EXPECT_EQ(refusals(), 1);
+
+  // Told to open it all the same: the page showed "打开" while the app was on the
+  // device, and it is gone by the tap; its download page elsewhere opens nothing either.
+  kit::Json goneRecord = standinRecord;
+  goneRecord["appUrl"] = "http://downloads.example.org/app";
+  answerPagesWith(goneRecord);
+  auto gonePage = openDetail("106", "");
+  ASSERT_EQ(gonePage->appPrizeLabel->text(), "打开");
+  kit::Application::shared().setInstalledURLSchemes({"elsewhere"});
+  ASSERT_TRUE(tapActionOn(gonePage));
   EXPECT_EQ(kit::Application::shared().openedURLs().size(), before);
   EXPECT_EQ(openEvents(), 1);
-  EXPECT_FALSE(logged.empty());
+  EXPECT_EQ(refusals(), 2);
 }
 
 TEST_F(AppCentreTest, WebApplicationGetsTheTokenOnlyWhenItAsksForIt) {
@@ -420,127 +550,82 @@ TEST_F(AppCentreTest, WebApplicationGetsTheTokenOnlyWhenItAsksForIt) {
   EXPECT_EQ(points("101"), 2);
 }
 
-// The title and the dispatcher over every road: what the tap pushes or opens,
-// whether the token travels with it, and whether the opening is counted (the
-// "openAppClick" event and the points). The records are the stand-in's, changed
-// to the case's state; the company grant and the points are the stand-in's own.
+// The title and the dispatcher over every road: what a tap on the button of the
+// application's page pushes or opens, whether the token travels with it, and whether
+// the opening is counted (the "openAppClick" event and the points). The records are
+// the stand-in's, changed to the case's state; the company grant and the points are
+// the stand-in's own.
 TEST_F(AppCentreTest, OpeningRulesMatrix) {
-  enum class Pushed { None, Web, Company, Purchase, Authorisation };
-  enum class Opened { None, LauncherWithToken, Launcher, Download };
-  struct Case {
-    const char* name;
-    const char* base;  // the stand-in's application the record starts from
-    const char* appType;
-    const char* appAuth;
-    const char* sourceId;
-    const char* openid;    // "" not bought
-    const char* launcher;  // nullptr: the stand-in's own
-    const char* title;     // the action title the rule gives
-    const char* tapped;    // the title the caller passes; nullptr: `title`
-    Pushed pushed;
-    Opened opened;
-    bool token;
-    bool counted;
-  } cases[] = {
-      {"bought web app asking for its token", "101", "2", "1", "1", "open-1", nullptr, "打开", nullptr, Pushed::Web,
-       Opened::None, true, true},
-      {"bought web app without token", "101", "2", "0", "1", "open-1", nullptr, "打开", nullptr, Pushed::Web,
-       Opened::None, false, true},
-      {"company web app asking for its token", "105", "2", "1", "4", "", nullptr, "打开", nullptr, Pushed::Company,
-       Opened::None, true, true},
-      {"company web app without token", "105", "2", "0", "4", "", nullptr, "打开", nullptr, Pushed::Company,
-       Opened::None, false, true},
-      {"monthly priced web app not bought", "102", "2", "1", "1", "", nullptr, "¥5/月", nullptr, Pushed::Purchase,
-       Opened::None, false, false},
-      {"in-app notice", "103", nullptr, nullptr, nullptr, "", nullptr, "内购", nullptr, Pushed::Purchase,
-       Opened::None, false, false},
-      {"free app not granted", "104", nullptr, nullptr, nullptr, "", nullptr, "¥0", nullptr, Pushed::Authorisation,
-       Opened::None, false, false},
-      {"company app on the free road", "105", nullptr, "0", "4", "", nullptr, "打开", "¥0", Pushed::Authorisation,
-       Opened::None, false, false},
-      {"no title", "102", nullptr, nullptr, nullptr, "", nullptr, "¥5/月", "", Pushed::Purchase, Opened::None, false,
-       false},
-      {"installed and allowed, with token", "106", "1", "1", "1", "open-6", nullptr, "打开", nullptr, Pushed::None,
-       Opened::LauncherWithToken, true, true},
-      {"installed and allowed, without token", "106", "1", "0", "1", "open-6", nullptr, "打开", nullptr,
-       Pushed::None, Opened::Launcher, false, true},
-      {"allowed but not installed", "106", "1", "1", "1", "open-6", "hlhomework://open?", "下载", nullptr,
-       Pushed::None, Opened::Download, false, false},
-      {"installed but not allowed", "106", "1", "1", "1", "open-6", "elsewhere://open?", "下载", nullptr,
-       Pushed::None, Opened::Download, false, false},
-      {"told to open what cannot launch", "106", "1", "1", "1", "open-6", "hlhomework://open?", "下载", "打开",
-       Pushed::None, Opened::Download, false, false},
+  const AppCentreOpeningCase cases[] = {
+      {"bought web app asking for its token", "101", "2", "1", "1", "open-1", nullptr, nullptr, "打开", nullptr, false,
+       AppCentrePushed::Web, AppCentreOpened::None, true, true},
+      {"bought web app without token", "101", "2", "0", "1", "open-1", nullptr, nullptr, "打开", nullptr, false,
+       AppCentrePushed::Web, AppCentreOpened::None, false, true},
+      {"company web app asking for its token", "105", "2", "1", "4", "", nullptr, nullptr, "打开", nullptr, false,
+       AppCentrePushed::Company, AppCentreOpened::None, true, true},
+      {"company web app without token", "105", "2", "0", "4", "", nullptr, nullptr, "打开", nullptr, false,
+       AppCentrePushed::Company, AppCentreOpened::None, false, true},
+      {"monthly priced web app not bought", "102", "2", "1", "1", "", nullptr, nullptr, "¥5/月", nullptr, false,
+       AppCentrePushed::Purchase, AppCentreOpened::None, false, false},
+      {"in-app notice", "103", nullptr, nullptr, nullptr, "", nullptr, nullptr, "内购", nullptr, false,
+       AppCentrePushed::Purchase, AppCentreOpened::None, false, false},
+      {"free app not granted", "104", nullptr, nullptr, nullptr, "", nullptr, nullptr, "¥0", nullptr, false,
+       AppCentrePushed::Authorisation, AppCentreOpened::None, false, false},
+      // An in-app record whose notice is empty shows no title at all: a price road.
+      {"no title", "102", nullptr, nullptr, nullptr, "", nullptr, "", "", nullptr, false, AppCentrePushed::Purchase,
+       AppCentreOpened::None, false, false},
+      {"installed and allowed, with token", "106", "1", "1", "1", "open-6", nullptr, nullptr, "打开", nullptr, false,
+       AppCentrePushed::None, AppCentreOpened::LauncherWithToken, true, true},
+      {"installed and allowed, without token", "106", "1", "0", "1", "open-6", nullptr, nullptr, "打开", nullptr, false,
+       AppCentrePushed::None, AppCentreOpened::Launcher, false, true},
+      {"allowed but not installed", "106", "1", "1", "1", "open-6", "hlhomework://open?", nullptr, "下载", nullptr,
+       false, AppCentrePushed::None, AppCentreOpened::Download, false, false},
+      {"installed but not allowed", "106", "1", "1", "1", "open-6", "elsewhere://open?", nullptr, "下载", nullptr,
+       false, AppCentrePushed::None, AppCentreOpened::Download, false, false},
+      // The page showed "打开" while the app was there; it is gone by the tap.
+      {"told to open what cannot launch", "106", "1", "1", "1", "open-6", nullptr, nullptr, "打开", nullptr, true,
+       AppCentrePushed::None, AppCentreOpened::Download, false, false},
+  };
+  for (const AppCentreOpeningCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::Application::shared().setInstalledURLSchemes({"hlclassbook", "elsewhere"});
+    standin::installAppCentreCommands(platform);
+    const kit::Json record = openingRecord(c);
+    answerPagesWith(record);
+    InternalApplicationDTO shown;
+    shown.encodeFromDictionary(record);
+    auto page = openDetail(c.base, shown.Price_type.value_or(""));
+    ASSERT_TRUE(page->detail);
+    auto dto = std::static_pointer_cast<InternalApplicationDTO>(page->detail);
+    EXPECT_EQ(InternalApplicationDetailViewController::actionTitle(*dto), c.title);
+    EXPECT_EQ(page->appPrizeLabel->text(), c.title);
+    if (c.removedAfterShown) kit::Application::shared().setInstalledURLSchemes({"elsewhere"});
+
+    const AppCentreOpeningBefore before = openingBefore(c, *dto);
+    ASSERT_TRUE(tapActionOn(page));
+    expectOpening(c, dto, page, before);
+    navigation->popToRootViewController(false);
+    driver.settle();
+  }
+}
+
+// The rules also take titles no page or row shows for the record they are given: a
+// company application never shows a price, so its free road (a grant, then the
+// authorisation page) is reached only by a caller handing the rules a price title.
+TEST_F(AppCentreTest, OpeningRulesForTitlesNoPageShows) {
+  const AppCentreOpeningCase cases[] = {
+      {"company app on the free road", "105", nullptr, "0", "4", "", nullptr, nullptr, "打开", "¥0", false,
+       AppCentrePushed::Authorisation, AppCentreOpened::None, false, false},
   };
   kit::Application::shared().setInstalledURLSchemes({"hlclassbook", "elsewhere"});
-  for (const Case& c : cases) {
+  for (const AppCentreOpeningCase& c : cases) {
     SCOPED_TRACE(c.name);
-    auto dto = appFromStandin(c.base);
-    if (c.appType) dto->appType = c.appType;
-    if (c.appAuth) dto->appAuth = c.appAuth;
-    if (c.sourceId) dto->sourceId = c.sourceId;
-    dto->openid = c.openid;
-    dto->appToken = *c.openid ? std::string(c.openid) : dto->appToken.value_or("");
-    if (c.launcher) dto->appLauncherUrl = c.launcher;
-    const std::string launcher = dto->appLauncherUrl.value_or("");
+    auto dto = std::make_shared<InternalApplicationDTO>();
+    dto->encodeFromDictionary(openingRecord(c));
     EXPECT_EQ(InternalApplicationDetailViewController::actionTitle(*dto), c.title);
-
-    const std::size_t opened = kit::Application::shared().openedURLs().size();
-    const int events = openEvents();
-    const int before = points(c.base);
-    InternalApplicationDetailViewController::downloadBtnAction(dto, home, c.tapped ? c.tapped : c.title);
-    // A company application's page waits for its grant.
-    if (dto->sourceId.value_or("") == "4") {
-      ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return navigation->topViewController() != home; }, 10.0));
-    }
-    kit::testing::finishRequestsInFlight();
-    driver.settle();
-
-    const auto top = navigation->topViewController();
-    switch (c.pushed) {
-      case Pushed::None:
-        EXPECT_EQ(top, home);
-        break;
-      case Pushed::Web: {
-        auto page = std::dynamic_pointer_cast<WebViewViewController>(top);
-        ASSERT_TRUE(page);
-        EXPECT_EQ(page->pageRequest().body, c.token ? "appToken=" + std::string(c.openid) : "appToken=");
-        break;
-      }
-      case Pushed::Company: {
-        auto page = std::dynamic_pointer_cast<GroupApplicationAuthorizationViewController>(top);
-        ASSERT_TRUE(page);
-        EXPECT_EQ(page->pageRequest().body.rfind("accesstoken=", 0) == 0, c.token) << page->pageRequest().body;
-        EXPECT_EQ(page->actionUrl(), dto->appLauncherUrl.value_or("")) << "the grant's callback address";
-        break;
-      }
-      case Pushed::Purchase:
-        EXPECT_TRUE(std::dynamic_pointer_cast<InternalApplicationPurchaseViewController>(top));
-        break;
-      case Pushed::Authorisation:
-        EXPECT_TRUE(std::dynamic_pointer_cast<AuthorizationInfoViewController>(top));
-        break;
-    }
-    const auto& urls = kit::Application::shared().openedURLs();
-    switch (c.opened) {
-      case Opened::None:
-        EXPECT_EQ(urls.size(), opened);
-        break;
-      case Opened::LauncherWithToken:
-        ASSERT_EQ(urls.size(), opened + 1);
-        EXPECT_EQ(urls.back(), launcher + "appToken=" + c.openid);
-        break;
-      case Opened::Launcher:
-        ASSERT_EQ(urls.size(), opened + 1);
-        EXPECT_EQ(urls.back(), launcher);
-        break;
-      case Opened::Download:
-        ASSERT_EQ(urls.size(), opened + 1);
-        EXPECT_EQ(urls.back(), dto->appUrl.value_or(""));
-        EXPECT_EQ(urls.back().find("appToken"), std::string::npos);
-        break;
-    }
-    EXPECT_EQ(openEvents(), events + (c.counted ? 1 : 0));
-    EXPECT_EQ(points(c.base), before + (c.counted ? 1 : 0));
+    const AppCentreOpeningBefore before = openingBefore(c, *dto);
+    InternalApplicationDetailViewController::downloadBtnAction(dto, home, c.tapped);
+    expectOpening(c, dto, home, before);
     navigation->popToRootViewController(false);
     driver.settle();
   }
@@ -557,9 +642,11 @@ TEST_F(AppCentreTest, LeftPurchaseScreenIsFreedAndStopsItsCountdown) {
     weak = purchase;
     navigation->pushViewController(purchase, false);
     driver.settle();
-    purchase->startTime();
+    ASSERT_TRUE(driver.tap(purchase->getCodeBtn));
+    ASSERT_TRUE(driver.waitFor([&] { return purchase->isCountingDown(); }));
     EXPECT_EQ(purchase->getCodeLabel->text(), "59");
-    EXPECT_TRUE(purchase->isCountingDown());
+    ASSERT_TRUE(driver.tapAlertButton("好"));
+    kit::testing::finishRequestsInFlight();
     navigation->popToRootViewController(false);
   }
   driver.advance(2);

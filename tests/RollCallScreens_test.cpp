@@ -324,7 +324,9 @@ TEST_F(RollCallScreensTest, ATeacherTakesTheRollAndLandsOnTheMonth) {
   mark(*search->gridView, 0, "请假");
   EXPECT_EQ(day->leaveNum(), 1);
   EXPECT_EQ(day->absenceNum(), 2);
-  navigation->popViewController(false);
+  ASSERT_TRUE(hudsGone());
+  ASSERT_TRUE(driver.tap(search->backBtn()));
+  ASSERT_TRUE(driver.waitFor([&] { return top<RollCallDayViewController>() == day; }));
   driver.settle();
 
   // A photo, uploaded, then taken again on the photo page.
@@ -517,6 +519,8 @@ TEST_F(RollCallScreensTest, AnAnswerForAClassNoLongerChosenIsDropped) {
   ASSERT_TRUE(platform.waitForHeld(1));
   // The waiting view covers the page while the pupils load: no finger reaches the
   // title's menu then, so the switch is made as the menu's choice would make it.
+  driver.tapAt(day->classLabel);
+  EXPECT_FALSE(day->classMenu() && day->classMenu()->showList()) << "the title's menu opened under the waiting view";
   day->selectClass(1);
   ASSERT_TRUE(driver.waitFor([&] { return day->studentInfos().size() == 20; }));
   const auto third = standin::directory::classRoster(platform.store(), thirdClass);
@@ -554,11 +558,20 @@ TEST_F(RollCallScreensTest, TheMonthDropsALateDayAnswerOfTheClassItSwitchedFrom)
   const auto dayAsked = [](const standin::ReceivedRequest& r) {
     return r.field("commandtype") == "getClassAttendanceByDate";
   };
+  // Another day of the month first, answered, so that a tap on today asks for it again.
+  const kit::Date today = month->calendar()->today();
+  kit::Date other = month->calendar()->currentPage();
+  if (kit::calendar::isSameDay(other, today)) other = kit::Date{today.sinceEpoch + 24 * 60 * 60};
+  const std::size_t asked = platform.received().size();
+  ASSERT_TRUE(driver.tap(month->calendar()->cellForDate(other)));
+  ASSERT_TRUE(driver.waitFor([&] { return platform.received().size() > asked; }));
+  ASSERT_TRUE(kit::testing::finishRequestsInFlight());
+  driver.settle();
   platform.holdRequests(dayAsked);
-  month->requestDay(kit::Date::now());
+  ASSERT_TRUE(driver.tap(month->calendar()->cellForDate(today)));
   ASSERT_TRUE(platform.waitForHeld(1));
-  month->chooseClass(static_cast<std::size_t>(third - classes.begin()), true);
-  platform.releaseHeld(1);
+  ASSERT_TRUE(pickMonthClass(*month, static_cast<int>(third - classes.begin())));
+  platform.releaseHeld(1);  // class 1's, held first, even when 一年级三班's day is held by now
   auto& activity = kit::NetworkActivityIndicatorManager::sharedManager();
   ASSERT_TRUE(driver.waitFor([&] {
     const auto asked = platform.received();
