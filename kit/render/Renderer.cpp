@@ -58,32 +58,41 @@ class RendererPixels {
   // Blocks smaller than this come from the allocator as before.
   static constexpr std::size_t kSmallest = 256 * 1024;
 
+  struct Block {
+    unsigned char* data = nullptr;
+    std::size_t size = 0;  // bytes mapped
+  };
+
   static RendererPixels& shared() {
     // Never destroyed: a picture may outlive every static.
     static auto* const pixels = new RendererPixels();
     return *pixels;
   }
 
-  // Zeroed memory of `bytes`, or nullptr.
-  unsigned char* take(std::size_t bytes) {
-    const std::size_t size = pageRounded(bytes);
+  // `bytes` of zeroed memory in a block of at least that size: the smallest kept that
+  // is not more than twice as large, or a new one with room to grow (a view whose
+  // visible part changes a little from frame to frame keeps its block).
+  Block take(std::size_t bytes) {
     {
       std::lock_guard lock(m_mutex);
-      for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
-        if (it->size != size) continue;
-        unsigned char* data = it->data;
-        m_kept.erase(it);
-        std::fill_n(data, bytes, static_cast<unsigned char>(0));
-        return data;
+      auto best = m_kept.end();
+      for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+        if (it->size >= bytes && it->size / 2 <= bytes && (best == m_kept.end() || it->size < best->size)) best = it;
+      if (best != m_kept.end()) {
+        const Block block = *best;
+        m_kept.erase(best);
+        std::fill_n(block.data, bytes, static_cast<unsigned char>(0));
+        return block;
       }
     }
+    const std::size_t size = pageRounded(bytes + bytes / 8);
     void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return data == MAP_FAILED ? nullptr : static_cast<unsigned char*>(data);
+    if (data == MAP_FAILED) return {};
+    return {static_cast<unsigned char*>(data), size};
   }
 
-  void give(unsigned char* data, std::size_t bytes) {
-    const Block block{data, pageRounded(bytes)};
-    Block dropped{};
+  void give(Block block) {
+    Block dropped;
     {
       std::lock_guard lock(m_mutex);
       m_kept.push_back(block);
@@ -98,10 +107,6 @@ class RendererPixels {
  private:
   // A frame and the layers drawn into it at once.
   static constexpr std::size_t kKept = 3;
-  struct Block {
-    unsigned char* data = nullptr;
-    std::size_t size = 0;
-  };
   static std::size_t pageRounded(std::size_t bytes) {
     const std::size_t page = 4096;
     return (bytes + page - 1) / page * page;
@@ -110,10 +115,6 @@ class RendererPixels {
   std::vector<Block> m_kept;
 };
 
-struct RendererPixelBlock {
-  unsigned char* data;
-  std::size_t bytes;
-};
 const cairo_user_data_key_t kRendererPixelsKey{};
 
 // A transparent ARGB surface of `width` x `height` pixels, a large one on kept pixels.
@@ -124,18 +125,18 @@ cairo_surface_t* rendererSurface(int width, int height) {
   const std::size_t bytes = stride > 0 ? static_cast<std::size_t>(stride) * static_cast<std::size_t>(height) : 0;
   if (bytes < RendererPixels::kSmallest || height > (1 << 15) || width > (1 << 15))
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  unsigned char* data = RendererPixels::shared().take(bytes);
-  if (!data) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_surface_t* s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
-  auto* block = new RendererPixelBlock{data, bytes};
+  const RendererPixels::Block taken = RendererPixels::shared().take(bytes);
+  if (!taken.data) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_t* s = cairo_image_surface_create_for_data(taken.data, CAIRO_FORMAT_ARGB32, width, height, stride);
+  auto* block = new RendererPixels::Block(taken);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
       cairo_surface_set_user_data(s, &kRendererPixelsKey, block, [](void* p) {
-        auto* b = static_cast<RendererPixelBlock*>(p);
-        RendererPixels::shared().give(b->data, b->bytes);
+        auto* b = static_cast<RendererPixels::Block*>(p);
+        RendererPixels::shared().give(*b);
         delete b;
       }) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
-    RendererPixels::shared().give(data, bytes);
+    RendererPixels::shared().give(taken);
     delete block;
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   }

@@ -776,13 +776,18 @@ TEST(RendererCustomDrawingTest, ALargeViewDrawsAsASmallOneAndKeepsNothingOfTheFr
     scene(tree);
     Renderer renderer;
     Picture small = renderer.drawView(*tree.root, atOnePixel());
-    Picture big = renderer.drawView(*tree.root, large);
-    ASSERT_EQ(big.width(), 600) << name;
-    int differing = 0;
-    for (int y = 0; y < 60; ++y)
-      for (int x = 0; x < 60; ++x)
-        if (!near(small.pixel(x, y), big.pixel(10 * x + 5, 10 * y + 5), 3)) ++differing;
-    EXPECT_EQ(differing, 0) << name;
+    // At nine the frame and the layer take the pixels the frame at ten let go.
+    for (int scale : {10, 9}) {
+      Options options;
+      options.scale = scale;
+      Picture big = renderer.drawView(*tree.root, options);
+      ASSERT_EQ(big.width(), 60 * scale) << name;
+      int differing = 0;
+      for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+          if (!near(small.pixel(x, y), big.pixel(scale * x + scale / 2, scale * y + scale / 2), 3)) ++differing;
+      EXPECT_EQ(differing, 0) << name << " at " << scale;
+    }
   }
 
   // A frame filled red, then one whose view draws only its band over a clear root.
