@@ -102,7 +102,8 @@ std::vector<WebBoundsBenchShape> webBoundsBenchShapes() {
                                             webBoundsBenchRepeat("<p>x</p>", limits.maxNodes / 3)});
   shapes.push_back({"compound of many tests",
                     "<style>p" +
-                        webBoundsBenchRepeat("[a]", limits.maxSelectorParts - kit::kWebCompoundSelectorParts) +
+                        webBoundsBenchRepeat("[a]", (limits.maxSelectorParts - kit::kWebCompoundSelectorParts) /
+                                                        kit::kWebFurtherTestSelectorParts) +
                         "{color:red}</style>" + webBoundsBenchRepeat("<p a>x</p>", limits.maxNodes / 3)});
   shapes.push_back({"inline blocks in inline tables, 40 levels",
                     cssTables("i{display:inline-block}b{display:inline-table}", "<i>a<b>b ", "</b></i>", 20)});

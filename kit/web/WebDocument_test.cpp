@@ -355,16 +355,16 @@ TEST(WebDocumentLimits, StyleSheetsAreBoundedByTheirSelectorParts) {
   const std::vector<Count> counts = {
       {"p", 4},
       {"p, q", 8},
-      {".a.b", 5},
-      {"div.x > p span", 13},
-      {".c1 div.x > p span", 17},
+      {".a.b", 6},
+      {"div.x > p span", 14},
+      {".c1 div.x > p span", 18},
       {"ul li + li ~ li", 16},
-      {"a[href='x y.z#w']", 5},
-      {"p[a][a][a]", 7},
-      {"p:not(.a):hover", 7},
-      {"p::before", 5},
+      {"a[href='x y.z#w']", 6},
+      {"p[a][a][a]", 10},
+      {"p:not(.a):hover", 10},
+      {"p::before", 6},
       {"*", 4},
-      {"li:nth-child(2n+1)", 5},
+      {"li:nth-child(2n+1)", 6},
       {"/* a > b */ p", 4},
       {"", 0},
   };
@@ -391,7 +391,7 @@ TEST(WebDocumentLimits, StyleSheetsAreBoundedByTheirSelectorParts) {
     EXPECT_EQ(page->elementBox("#last")->height(), 37);
   }
 
-  std::string manyParts;  // 17 parts a rule
+  std::string manyParts;  // 18 parts a rule
   for (int i = 0; i < 200; ++i) manyParts += ".c" + std::to_string(i) + " div.x > p span{color:#123}";
   const std::string list = webDocumentRepeat("p,", 4000) + "q{color:red}";
   struct Case {
@@ -401,9 +401,9 @@ TEST(WebDocumentLimits, StyleSheetsAreBoundedByTheirSelectorParts) {
     const char* firstLeft;
   };
   const std::vector<Case> cases = {
-      {"short rules of many parts", "<style>" + manyParts + last + "</style>", ".c93 ", ".c94 "},
+      {"short rules of many parts", "<style>" + manyParts + last + "</style>", ".c87 ", ".c88 "},
       {"inside a media rule",
-       "<style>@media (min-width:1px){" + manyParts + "}</style><style>" + last + "</style>", ".c93 ", ".c94 "},
+       "<style>@media (min-width:1px){" + manyParts + "}</style><style>" + last + "</style>", ".c87 ", ".c88 "},
       {"one list of 4 000 selectors", "<style>" + list + last + "</style>", nullptr, "p,p"},
   };
   for (const Case& c : cases) {
@@ -651,7 +651,8 @@ TEST(WebDocumentLimits, CostlyShapesStayWithinTheirCountedWork) {
        "was left out"},
       {"a compound of many tests",
        "<style>p" +
-           webDocumentRepeat("[a]", static_cast<int>(limits.maxSelectorParts - kWebCompoundSelectorParts)) +
+           webDocumentRepeat("[a]", static_cast<int>((limits.maxSelectorParts - kWebCompoundSelectorParts) /
+                                                     kWebFurtherTestSelectorParts)) +
            "{color:red}</style>" + webDocumentRepeat("<p a>x</p>", 3000),
        "styling stopped"},
       {"a compound past the selector parts", "<style>p" + webDocumentRepeat("[a]", 2600) + "{color:red}</style>" +

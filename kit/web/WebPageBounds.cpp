@@ -512,7 +512,7 @@ std::size_t webSelectorParts(std::string_view selectors) {
       inCompound = false;  // a combinator, a comma or a space
     }
   }
-  return compounds * kWebCompoundSelectorParts + (tests > compounds ? tests - compounds : 0);
+  return compounds * kWebCompoundSelectorParts + (tests > compounds ? tests - compounds : 0) * kWebFurtherTestSelectorParts;
 }
 
 namespace {

@@ -39,8 +39,9 @@ struct WebPageLimits {
   // Parts of the sheets' selectors (webSelectorParts), together: the engine reads
   // each compound of a selector into objects of its own, a kilobyte or so with its
   // rule, so 8 KB of short rules of several parts, or one list of thousands of
-  // selectors, took it longer to read than a page takes to lay out. The sheets of
-  // real pages use some 600 in 8 KB; the rules past the bound are left out.
+  // selectors, took it longer to read than a page takes to lay out. The first 8 KB of
+  // sheets written for pages have 1 000 or so (1 250 at most of 37 measured); the
+  // rules past the bound are left out.
   std::size_t maxSelectorParts = 1'600;
   // Selector steps (an element tried against a part of a style rule, and the walks
   // over siblings that some parts make) that styling a page may take; the rules
@@ -93,8 +94,11 @@ std::size_t webBoundsElementWeight(int depth, int tables, bool inlineStyle, bool
 
 // What the selectors of one style rule (the text before its "{") count toward
 // maxSelectorParts: kWebCompoundSelectorParts for each compound (the tests between
-// two combinators) and one for each test in it after its first.
+// two combinators: the engine reads it into objects of its own, some 700 bytes) and
+// kWebFurtherTestSelectorParts for each test in it after its first (a smaller object,
+// but looked up among an element's attributes at each element the rule is tried at).
 constexpr std::size_t kWebCompoundSelectorParts = 4;
+constexpr std::size_t kWebFurtherTestSelectorParts = 2;
 std::size_t webSelectorParts(std::string_view selectors);
 
 // Where a cut at `at` may fall in UTF-8 `text`: not inside a character.
