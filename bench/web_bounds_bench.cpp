@@ -100,9 +100,11 @@ std::vector<WebBoundsBenchShape> webBoundsBenchShapes() {
                     "<style>@media (min-width:1px){div:nth-child(9) div div div div{color:red}}</style>" + towers});
   shapes.push_back({"nested negations", "<style>" + webBoundsBenchRepeat("p:not(", 1300) + "{color:red}</style>" +
                                             webBoundsBenchRepeat("<p>x</p>", limits.maxNodes / 3)});
-  shapes.push_back({"compound of many tests", "<style>p" + webBoundsBenchRepeat("[a]", limits.maxStyleBytes / 3 - 8) +
-                                                  "{color:red}</style>" +
-                                                  webBoundsBenchRepeat("<p a>x</p>", limits.maxNodes / 3)});
+  shapes.push_back({"compound of many tests",
+                    "<style>p" +
+                        webBoundsBenchRepeat("[a]", (limits.maxSelectorParts - kit::kWebCompoundSelectorParts) /
+                                                        kit::kWebFurtherTestSelectorParts) +
+                        "{color:red}</style>" + webBoundsBenchRepeat("<p a>x</p>", limits.maxNodes / 3)});
   shapes.push_back({"inline blocks in inline tables, 40 levels",
                     cssTables("i{display:inline-block}b{display:inline-table}", "<i>a<b>b ", "</b></i>", 20)});
   shapes.push_back({"background tiles over a tall box",

@@ -2,11 +2,13 @@
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -44,10 +46,106 @@ namespace kit::render {
 
 namespace {
 cairo_surface_t* asSurface(void* s) { return static_cast<cairo_surface_t*>(s); }
+
+// The pixels of frames and of the layers views draw into. A frame at 2x is a few
+// megabytes, and so is the layer of a view that fills it; taken from the allocator
+// afresh each frame, their pages are faulted in again whenever it has given them back
+// to the system (as it does when a large page goes), which costs more than drawing a
+// simple screen. The last few blocks let go are kept for the next frame, apart from
+// the allocator's heap. Pictures go to any thread: the blocks are kept under a lock.
+class RendererPixels {
+ public:
+  // Blocks smaller than this come from the allocator as before.
+  static constexpr std::size_t kSmallest = 256 * 1024;
+
+  struct Block {
+    unsigned char* data = nullptr;
+    std::size_t size = 0;  // bytes mapped
+  };
+
+  static RendererPixels& shared() {
+    // Never destroyed: a picture may outlive every static.
+    static auto* const pixels = new RendererPixels();
+    return *pixels;
+  }
+
+  // `bytes` of zeroed memory in a block of at least that size: the smallest kept that
+  // is not more than twice as large, or a new one with room to grow (a view whose
+  // visible part changes a little from frame to frame keeps its block).
+  Block take(std::size_t bytes) {
+    {
+      std::lock_guard lock(m_mutex);
+      auto best = m_kept.end();
+      for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+        if (it->size >= bytes && it->size / 2 <= bytes && (best == m_kept.end() || it->size < best->size)) best = it;
+      if (best != m_kept.end()) {
+        const Block block = *best;
+        m_kept.erase(best);
+        std::fill_n(block.data, bytes, static_cast<unsigned char>(0));
+        return block;
+      }
+    }
+    const std::size_t size = pageRounded(bytes + bytes / 8);
+    void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED) return {};
+    return {static_cast<unsigned char*>(data), size};
+  }
+
+  void give(Block block) {
+    Block dropped;
+    {
+      std::lock_guard lock(m_mutex);
+      m_kept.push_back(block);
+      if (m_kept.size() > kKept) {
+        dropped = m_kept.front();
+        m_kept.erase(m_kept.begin());
+      }
+    }
+    if (dropped.data) munmap(dropped.data, dropped.size);
+  }
+
+ private:
+  // A frame and the layers drawn into it at once.
+  static constexpr std::size_t kKept = 3;
+  static std::size_t pageRounded(std::size_t bytes) {
+    const std::size_t page = 4096;
+    return (bytes + page - 1) / page * page;
+  }
+  std::mutex m_mutex;
+  std::vector<Block> m_kept;
+};
+
+const cairo_user_data_key_t kRendererPixelsKey{};
+
+// A transparent ARGB surface of `width` x `height` pixels, a large one on kept pixels.
+cairo_surface_t* rendererSurface(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+  const std::size_t bytes = stride > 0 ? static_cast<std::size_t>(stride) * static_cast<std::size_t>(height) : 0;
+  if (bytes < RendererPixels::kSmallest || height > (1 << 15) || width > (1 << 15))
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  const RendererPixels::Block taken = RendererPixels::shared().take(bytes);
+  if (!taken.data) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_surface_t* s = cairo_image_surface_create_for_data(taken.data, CAIRO_FORMAT_ARGB32, width, height, stride);
+  auto* block = new RendererPixels::Block(taken);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(s, &kRendererPixelsKey, block, [](void* p) {
+        auto* b = static_cast<RendererPixels::Block*>(p);
+        RendererPixels::shared().give(*b);
+        delete b;
+      }) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    RendererPixels::shared().give(taken);
+    delete block;
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  }
+  return s;
+}
 }  // namespace
 
 Picture::Picture(int width, int height) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
+  cairo_surface_t* s = rendererSurface(width, height);
   if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(s);
     return;
@@ -566,12 +664,21 @@ struct Renderer::Impl {
   // most views draw nothing of their own.
   class ViewContext final : public GraphicsContext {
    public:
-    ViewContext(Impl& impl, cairo_t* cr, const View& view) : m_impl(impl), m_cr(cr), m_view(view) {}
+    ViewContext(Impl& impl, cairo_t* cr, const View& view) : m_impl(impl), m_outer(cr), m_cr(cr), m_view(view) {}
     ~ViewContext() override {
       if (!m_begun) return;
-      cairo_pop_group_to_source(m_cr);
-      cairo_paint(m_cr);
-      cairo_restore(m_cr);
+      if (m_cr != m_outer) {
+        // The layer laid over what is below, pixel for pixel.
+        cairo_surface_t* layer = cairo_surface_reference(cairo_get_target(m_cr));
+        cairo_destroy(m_cr);
+        cairo_identity_matrix(m_outer);
+        cairo_set_source_surface(m_outer, layer, 0, 0);
+        cairo_surface_destroy(layer);
+      } else {
+        cairo_pop_group_to_source(m_outer);
+      }
+      cairo_paint(m_outer);
+      cairo_restore(m_outer);
     }
     ViewContext(const ViewContext&) = delete;
     ViewContext& operator=(const ViewContext&) = delete;
@@ -681,17 +788,56 @@ struct Renderer::Impl {
     void begin() {
       if (m_begun) return;
       m_begun = true;
-      cairo_save(m_cr);
+      cairo_save(m_outer);
       const Size size = m_view.bounds().size;
-      roundedRect(m_cr, 0, 0, size.width, size.height, m_view.clipsToBounds() ? m_view.cornerRadius() : 0);
-      cairo_clip(m_cr);
-      // As large as the clip leaves of the view.
-      cairo_push_group(m_cr);
+      const double radius = m_view.clipsToBounds() ? m_view.cornerRadius() : 0;
+      roundedRect(m_outer, 0, 0, size.width, size.height, radius);
+      cairo_clip(m_outer);
+      // As large as the clip leaves of the view: a large one on kept pixels.
+      m_cr = keptLayer(size, radius);
+      if (!m_cr) {
+        m_cr = m_outer;
+        cairo_push_group(m_cr);
+      }
       const Point origin = m_view.bounds().origin;
       cairo_translate(m_cr, -origin.x, -origin.y);
     }
 
+    // A context drawing into a layer over the outer clip's pixels, in the outer
+    // context's coordinates and within the view's clip; nullptr for a small one.
+    cairo_t* keptLayer(Size size, double radius) {
+      double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+      cairo_clip_extents(m_outer, &x1, &y1, &x2, &y2);
+      double xs[4] = {x1, x2, x1, x2}, ys[4] = {y1, y1, y2, y2};
+      double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+      for (int i = 0; i < 4; ++i) {
+        cairo_user_to_device(m_outer, &xs[i], &ys[i]);
+        left = std::min(left, xs[i]), right = std::max(right, xs[i]);
+        top = std::min(top, ys[i]), bottom = std::max(bottom, ys[i]);
+      }
+      if (!(right > left && bottom > top)) return nullptr;
+      const double x0 = std::floor(left), y0 = std::floor(top);
+      const double w = std::ceil(right) - x0, h = std::ceil(bottom) - y0;
+      if (w * h * 4 < static_cast<double>(RendererPixels::kSmallest) || w > (1 << 15) || h > (1 << 15))
+        return nullptr;
+      cairo_surface_t* surface = rendererSurface(static_cast<int>(w), static_cast<int>(h));
+      cairo_surface_set_device_offset(surface, -x0, -y0);
+      cairo_t* cr = cairo_create(surface);
+      cairo_surface_destroy(surface);
+      if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+        cairo_destroy(cr);
+        return nullptr;
+      }
+      cairo_matrix_t matrix;
+      cairo_get_matrix(m_outer, &matrix);
+      cairo_set_matrix(cr, &matrix);
+      roundedRect(cr, 0, 0, size.width, size.height, radius);
+      cairo_clip(cr);
+      return cr;
+    }
+
     Impl& m_impl;
+    cairo_t* m_outer;
     cairo_t* m_cr;
     const View& m_view;
     bool m_begun = false;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
@@ -732,6 +733,80 @@ TEST(RendererCustomDrawingTest, ClearingErasesOnlyTheViewsOwnDrawing) {
   EXPECT_TRUE(near(p.pixel(30, 18), kBlue));  // the disc
   EXPECT_TRUE(near(p.pixel(30, 30), kRed));   // the disc's hole shows the panel too
   EXPECT_TRUE(near(p.pixel(2, 2), kWhite));
+}
+
+// At ten pixels a point the band tree's view is a layer of 400 x 300 pixels, as large
+// as a web page's on a screen; it shows what it shows at one pixel a point, point for
+// point, and nothing of a frame drawn before it.
+TEST(RendererCustomDrawingTest, ALargeViewDrawsAsASmallOneAndKeepsNothingOfTheFrameBefore) {
+  const std::vector<std::pair<const char*, std::function<void(BandTree&)>>> scenes = {
+      {"under a subview",
+       [](BandTree& tree) {
+         auto cover = std::make_shared<View>(Rect(30, 0, 5, 30));
+         cover->setBackgroundColor(Color::rgba(0, 1, 0));
+         tree.view->addSubview(cover);
+       }},
+      {"wider than itself, in a clipping box",
+       [](BandTree& tree) {
+         tree.view->drawing = [](GraphicsContext& context, const Rect& rect) {
+           context.fillRect(Rect(-20, 10, rect.width() + 40, 4), Color::rgba(1, 0, 0));
+           context.strokeLine({-20, 25}, {rect.width() + 20, 25}, Color::rgba(0, 1, 0), 2);
+         };
+         auto box = std::make_shared<View>(Rect(0, 0, 30, 60));
+         box->setClipsToBounds(true);
+         tree.root->addSubview(box);
+         box->addSubview(tree.view);
+       }},
+      {"half transparent", [](BandTree& tree) { tree.view->setAlpha(0.5); }},
+      {"scrolled", [](BandTree& tree) { tree.view->setBounds(Rect(0, 5, 40, 30)); }},
+      {"cleared in part",
+       [](BandTree& tree) {
+         tree.view->drawing = [](GraphicsContext& context, const Rect& rect) {
+           context.fillRect(rect, Color::rgba(1, 0, 0));
+           context.clearRect(Rect(5, 5, 10, 10));
+         };
+       }},
+      {"turned a quarter",
+       [](BandTree& tree) { tree.view->setTransform(AffineTransform::makeRotation(std::numbers::pi / 2)); }},
+  };
+  Options large;
+  large.scale = 10;
+  for (const auto& [name, scene] : scenes) {
+    BandTree tree;
+    scene(tree);
+    Renderer renderer;
+    Picture small = renderer.drawView(*tree.root, atOnePixel());
+    // At nine the frame and the layer take the pixels the frame at ten let go.
+    for (int scale : {10, 9}) {
+      Options options;
+      options.scale = scale;
+      Picture big = renderer.drawView(*tree.root, options);
+      ASSERT_EQ(big.width(), 60 * scale) << name;
+      int differing = 0;
+      for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+          if (!near(small.pixel(x, y), big.pixel(scale * x + scale / 2, scale * y + scale / 2), 3)) ++differing;
+      EXPECT_EQ(differing, 0) << name << " at " << scale;
+    }
+  }
+
+  // A frame filled red, then one whose view draws only its band over a clear root.
+  BandTree tree;
+  Renderer renderer;
+  tree.view->drawing = [](GraphicsContext& context, const Rect& rect) {
+    context.fillRect(rect, Color::rgba(1, 0, 0));
+  };
+  tree.root->setBackgroundColor(Color::rgba(1, 0, 0));
+  { Picture before = renderer.drawView(*tree.root, large); }
+  tree.root->setBackgroundColor(Color::clear());
+  tree.view->setBackgroundColor(Color::clear());
+  tree.view->drawing = [](GraphicsContext& context, const Rect& rect) {
+    context.fillRect(Rect(rect.x(), rect.y() + 10, rect.width(), 4), Color::rgba(0, 0, 1));
+  };
+  Picture after = renderer.drawView(*tree.root, large);
+  EXPECT_EQ(after.pixel(50, 50).a, 0);     // the root
+  EXPECT_EQ(after.pixel(250, 150).a, 0);   // the view above its band
+  EXPECT_TRUE(near(after.pixel(250, 215), kBlue));
 }
 
 TEST(RendererCustomDrawingTest, TheRecorderKeepsShapesShadowAndTextWithTheirParameters) {

@@ -6,6 +6,8 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -342,6 +344,88 @@ TEST(WebDocumentLimits, SizeWordsAndStyleSheetsAreBounded) {
   }
 }
 
+// A style sheet is bounded by the parts of its selectors as well as by its bytes: 8 KB
+// of rules as pages write them keeps every rule, while short rules of many parts, or
+// one list of thousands of selectors, keep the whole rules that fit and no later ones.
+TEST(WebDocumentLimits, StyleSheetsAreBoundedByTheirSelectorParts) {
+  struct Count {
+    const char* selectors;
+    std::size_t parts;
+  };
+  const std::vector<Count> counts = {
+      {"p", 4},
+      {"p, q", 8},
+      {".a.b", 6},
+      {"div.x > p span", 14},
+      {".c1 div.x > p span", 18},
+      {"ul li + li ~ li", 16},
+      {"a[href='x y.z#w']", 6},
+      {"p[a][a][a]", 10},
+      {"p:not(.a):hover", 10},
+      {"p::before", 6},
+      {"*", 4},
+      {"li:nth-child(2n+1)", 6},
+      {"/* a > b */ p", 4},
+      {"", 0},
+  };
+  for (const Count& c : counts) EXPECT_EQ(webSelectorParts(c.selectors), c.parts) << c.selectors;
+
+  const WebPageLimits limits;
+  const std::string last = "#last{height:37px}";
+  const auto show = [](const std::string& html) {
+    auto page = std::make_unique<WebDocument>(html, kBase);
+    page->layout({320, 480});
+    return page;
+  };
+  // As pages write them: two parts a selector and a few declarations a rule.
+  std::string written;
+  for (int i = 0;; ++i) {
+    const std::string rule = ".s" + std::to_string(i) + " p{margin:4px 0 6px;color:#333;line-height:1.5}";
+    if (written.size() + rule.size() + last.size() > limits.maxStyleBytes) break;
+    written += rule;
+  }
+  {
+    const auto page = show("<style>" + written + last + "</style><p id=last>x</p>");
+    EXPECT_TRUE(page->cuts().empty()) << page->cuts().front();
+    ASSERT_TRUE(page->elementBox("#last"));
+    EXPECT_EQ(page->elementBox("#last")->height(), 37);
+  }
+
+  std::string manyParts;  // 18 parts a rule
+  for (int i = 0; i < 200; ++i) manyParts += ".c" + std::to_string(i) + " div.x > p span{color:#123}";
+  const std::string list = webDocumentRepeat("p,", 4000) + "q{color:red}";
+  struct Case {
+    const char* shape;
+    std::string html;
+    const char* lastKept;  // the last rule kept, or nothing
+    const char* firstLeft;
+  };
+  const std::vector<Case> cases = {
+      {"short rules of many parts", "<style>" + manyParts + last + "</style>", ".c87 ", ".c88 "},
+      {"inside a media rule",
+       "<style>@media (min-width:1px){" + manyParts + "}</style><style>" + last + "</style>", ".c87 ", ".c88 "},
+      {"one list of 4 000 selectors", "<style>" + list + last + "</style>", nullptr, "p,p"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    const BoundedPage bounded = boundWebPage(c.html + "<p id=last>x</p>", limits);
+    if (c.lastKept) {
+      EXPECT_NE(bounded.html.find(c.lastKept), std::string::npos);
+    }
+    EXPECT_EQ(bounded.html.find(c.firstLeft), std::string::npos);
+    EXPECT_EQ(std::count(bounded.html.begin(), bounded.html.end(), '{'),
+              std::count(bounded.html.begin(), bounded.html.end(), '}'));
+    bool named = false;
+    for (const std::string& cut : bounded.cuts) named |= cut.find("selector parts") != std::string::npos;
+    EXPECT_TRUE(named);
+    // The later rule is left out, and the page shows.
+    const auto page = show(c.html + "<p id=last>x</p>");
+    ASSERT_TRUE(page->elementBox("#last"));
+    EXPECT_NE(page->elementBox("#last")->height(), 37);
+    EXPECT_GT(page->elementBox("#last")->height(), 0);
+  }
+}
+
 TEST(WebDocumentLimits, PicturesAreBoundedInNumberAndPixels) {
   std::string html = "<body style='margin:0'>";
   for (int i = 0; i < 100; ++i) html += "<img id='p" + std::to_string(i) + "' src='p" + std::to_string(i) + ".png'>";
@@ -565,9 +649,15 @@ TEST(WebDocumentLimits, CostlyShapesStayWithinTheirCountedWork) {
       {"nested negations", "<style>" + webDocumentRepeat("p:not(", 1300) + "{color:red}</style>" +
                                webDocumentRepeat("<p>x</p>", 3000),
        "was left out"},
-      {"a compound of many tests", "<style>p" + webDocumentRepeat("[a]", 2600) + "{color:red}</style>" +
-                                       webDocumentRepeat("<p a>x</p>", 3000),
+      {"a compound of many tests",
+       "<style>p" +
+           webDocumentRepeat("[a]", static_cast<int>((limits.maxSelectorParts - kWebCompoundSelectorParts) /
+                                                     kWebFurtherTestSelectorParts)) +
+           "{color:red}</style>" + webDocumentRepeat("<p a>x</p>", 3000),
        "styling stopped"},
+      {"a compound past the selector parts", "<style>p" + webDocumentRepeat("[a]", 2600) + "{color:red}</style>" +
+                                                 webDocumentRepeat("<p a>x</p>", 3000),
+       "selector parts"},
       {"inline blocks and inline tables",
        deep("i{display:inline-block}b{display:inline-table}", "<i>a<b>b ", "</b></i>", 20), "as blocks"},
       {"floats", deep("i{float:left}", "<i>a ", "</i>", 40), "as blocks"},

@@ -3,6 +3,7 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdlib>
 #include <initializer_list>
@@ -408,6 +409,183 @@ class WebBoundsTagPass {
 };
 
 
+// --- Style sheets ----------------------------------------------------------------------------
+
+// The end of a quoted string starting at `at` (its quote), or the text's end.
+std::size_t webBoundsStringEnd(std::string_view css, std::size_t at) {
+  const char quote = css[at];
+  for (std::size_t i = at + 1; i < css.size(); ++i) {
+    if (css[i] == '\\') {
+      ++i;
+    } else if (css[i] == quote) {
+      return i + 1;
+    }
+  }
+  return css.size();
+}
+
+// Where the comment starting at `at` ("/*") ends.
+std::size_t webBoundsCommentEnd(std::string_view css, std::size_t at) {
+  const std::size_t end = css.find("*/", at + 2);
+  return end == std::string_view::npos ? css.size() : end + 2;
+}
+
+// The first of `stops` at `at` or after it, outside strings, comments, brackets and
+// parentheses; the text's end if none.
+std::size_t webBoundsCssFind(std::string_view css, std::size_t at, std::string_view stops) {
+  int nesting = 0;
+  while (at < css.size()) {
+    const char c = css[at];
+    if (c == '"' || c == '\'') {
+      at = webBoundsStringEnd(css, at);
+      continue;
+    }
+    if (c == '/' && at + 1 < css.size() && css[at + 1] == '*') {
+      at = webBoundsCommentEnd(css, at);
+      continue;
+    }
+    if (c == '\\') {
+      at += 2;
+      continue;
+    }
+    if (nesting == 0 && stops.find(c) != std::string_view::npos) return at;
+    if (c == '(' || c == '[') ++nesting;
+    if ((c == ')' || c == ']') && nesting > 0) --nesting;
+    ++at;
+  }
+  return css.size();
+}
+
+// Past the block whose "{" is at `at`: its matching "}" (or the text's end).
+std::size_t webBoundsBlockEnd(std::string_view css, std::size_t at) {
+  int depth = 0;
+  while (at < css.size()) {
+    at = webBoundsCssFind(css, at, "{}");
+    if (at >= css.size()) break;
+    depth += css[at] == '{' ? 1 : -1;
+    ++at;
+    if (depth == 0) return at;
+  }
+  return css.size();
+}
+
+bool webBoundsSelectorName(char c) {
+  return webBoundsLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '*' || c == '|' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+}  // namespace
+
+std::size_t webSelectorParts(std::string_view selectors) {
+  std::size_t compounds = 0, tests = 0;
+  int parentheses = 0;
+  bool inCompound = false;
+  const auto test = [&] {
+    ++tests;
+    if (parentheses == 0 && !inCompound) {
+      ++compounds;
+      inCompound = true;
+    }
+  };
+  for (std::size_t i = 0; i < selectors.size(); ++i) {
+    const char c = selectors[i];
+    if (c == '"' || c == '\'') {
+      i = webBoundsStringEnd(selectors, i) - 1;
+    } else if (c == '/' && i + 1 < selectors.size() && selectors[i + 1] == '*') {
+      i = webBoundsCommentEnd(selectors, i) - 1;
+    } else if (c == '\\') {
+      ++i;
+      if (parentheses == 0 && !inCompound) test();
+    } else if (c == '(') {
+      ++parentheses;
+    } else if (c == ')') {
+      if (parentheses > 0) --parentheses;
+    } else if (c == '[') {
+      test();
+      i = webBoundsCssFind(selectors, i + 1, "]");
+    } else if (c == '.' || c == '#' || c == ':') {
+      if (c == ':' && i + 1 < selectors.size() && selectors[i + 1] == ':') ++i;
+      test();
+    } else if (webBoundsSelectorName(c)) {
+      if (parentheses == 0 && !inCompound) test();
+    } else if (parentheses == 0) {
+      inCompound = false;  // a combinator, a comma or a space
+    }
+  }
+  return compounds * kWebCompoundSelectorParts + (tests > compounds ? tests - compounds : 0) * kWebFurtherTestSelectorParts;
+}
+
+namespace {
+
+// What of a style sheet fits within `room` selector parts: whole rules, in order.
+struct WebBoundsSheetFit {
+  std::size_t bytes = 0;  // kept from the sheet's start
+  std::size_t parts = 0;  // of the rules kept
+  int open = 0;           // grouping rules (@media) left open at the cut
+  bool cut = false;
+};
+
+WebBoundsSheetFit webBoundsFitSheet(std::string_view css, std::size_t room) {
+  WebBoundsSheetFit fit;
+  int depth = 0;  // grouping rules open
+  std::size_t whole = 0;  // the end of the last whole rule
+  int openAtWhole = 0;
+  std::size_t at = 0;
+  while (at < css.size()) {
+    const std::size_t start = webBoundsCssFind(css, at, "{};");
+    if (start >= css.size()) break;
+    if (css[start] == '}') {
+      if (depth > 0) --depth;
+      at = start + 1;
+      whole = at;
+      openAtWhole = depth;
+      continue;
+    }
+    if (css[start] == ';') {  // @import, @charset
+      at = start + 1;
+      whole = at;
+      openAtWhole = depth;
+      continue;
+    }
+    std::string_view prelude = css.substr(at, start - at);
+    while (!prelude.empty() && (std::isspace(static_cast<unsigned char>(prelude.front())) || prelude.front() == '/')) {
+      if (prelude.front() == '/' && prelude.size() > 1 && prelude[1] == '*') {
+        prelude.remove_prefix(std::min(prelude.size(), webBoundsCommentEnd(prelude, 0)));
+      } else if (prelude.front() == '/') {
+        break;
+      } else {
+        prelude.remove_prefix(1);
+      }
+    }
+    if (!prelude.empty() && prelude.front() == '@') {
+      const std::string name = webBoundsLower(prelude.substr(1, prelude.find_first_of(" \t\r\n({") - 1));
+      if (name == "media" || name == "supports" || name == "document" || name == "-moz-document" ||
+          name == "layer") {
+        ++depth;  // rules inside
+        at = start + 1;
+        continue;
+      }
+      at = webBoundsBlockEnd(css, start);  // declarations or keyframes: no selectors
+      whole = at;
+      openAtWhole = depth;
+      continue;
+    }
+    const std::size_t parts = webSelectorParts(prelude);
+    if (fit.parts + parts > room) {
+      fit.cut = true;
+      fit.bytes = whole;
+      fit.open = openAtWhole;
+      return fit;
+    }
+    fit.parts += parts;
+    at = webBoundsBlockEnd(css, start);
+    whole = at;
+    openAtWhole = depth;
+  }
+  fit.bytes = css.size();
+  return fit;
+}
+
 bool webBoundsHasAttribute(const GumboElement& element, const char* name) {
   return gumbo_get_attribute(&element.attributes, name) != nullptr;
 }
@@ -490,7 +668,8 @@ class WebBoundsWriter {
       cuts.push_back("the page was cut after " + std::to_string(m_limits.maxNodes) + " elements and words");
     if (m_styleLeft)
       cuts.push_back(std::to_string(m_styleLeft) + " bytes of style sheets past " +
-                     std::to_string(m_limits.maxStyleBytes) + " were left out");
+                     std::to_string(m_limits.maxStyleBytes) + " bytes or " + std::to_string(m_limits.maxSelectorParts) +
+                     " selector parts were left out");
   }
 
  private:
@@ -527,15 +706,30 @@ class WebBoundsWriter {
     if (raw && parent->v.element.tag == GUMBO_TAG_STYLE) {
       // Every rule is compared with every element: the sheets are bounded together.
       const std::size_t room = m_limits.maxStyleBytes - m_styleBytes;
+      const std::size_t whole = value.size();
       if (value.size() > room) {
         std::string_view kept = value.substr(0, webCharacterStart(value, room));
         const std::size_t lastRule = kept.rfind('}');
         kept = lastRule == std::string_view::npos ? std::string_view() : kept.substr(0, lastRule + 1);
-        m_styleLeft += value.size() - kept.size();
         value = kept;
       }
+      // The engine reads each part of each selector into objects of its own.
+      int open = 0;
+      if (m_selectorsFull) {
+        value = std::string_view();
+      } else {
+        const WebBoundsSheetFit fit = webBoundsFitSheet(value, m_limits.maxSelectorParts - m_selectorParts);
+        m_selectorParts += fit.parts;
+        if (fit.cut) {
+          m_selectorsFull = true;
+          value = value.substr(0, fit.bytes);
+          open = fit.open;
+        }
+      }
+      m_styleLeft += whole - value.size();
       m_styleBytes += value.size();
       m_out += value;
+      m_out.append(static_cast<std::size_t>(open), '}');
       return;
     }
     if (raw) {
@@ -615,6 +809,8 @@ class WebBoundsWriter {
   std::size_t m_weight = kWebNodeWeightUnit;  // what a node costs where it is written
   std::size_t m_styleBytes = 0;
   std::size_t m_styleLeft = 0;
+  std::size_t m_selectorParts = 0;
+  bool m_selectorsFull = false;  // later rules are left out
 };
 
 }  // namespace

@@ -36,6 +36,13 @@ struct WebPageLimits {
   // every element, so the sheets cost as much as they hold times the page's
   // elements: 32 KB of rules over a few thousand elements held a page for seconds.
   std::size_t maxStyleBytes = 8 * 1024;
+  // Parts of the sheets' selectors (webSelectorParts), together: the engine reads
+  // each compound of a selector into objects of its own, a kilobyte or so with its
+  // rule, so 8 KB of short rules of several parts, or one list of thousands of
+  // selectors, took it longer to read than a page takes to lay out. The first 8 KB of
+  // sheets written for pages have 1 000 or so (1 250 at most of 37 measured); the
+  // rules past the bound are left out.
+  std::size_t maxSelectorParts = 1'600;
   // Selector steps (an element tried against a part of a style rule, and the walks
   // over siblings that some parts make) that styling a page may take; the rules
   // still to match past them are left unmatched.
@@ -84,6 +91,15 @@ constexpr std::size_t kWebClassOrIdNodes = 3;
 // What one element costs, in units of kWebNodeWeightUnit: its box weighs as a word
 // does where it is (webBoundsNodeWeight), and the rest of its nodes (its style) once.
 std::size_t webBoundsElementWeight(int depth, int tables, bool inlineStyle, bool classOrId);
+
+// What the selectors of one style rule (the text before its "{") count toward
+// maxSelectorParts: kWebCompoundSelectorParts for each compound (the tests between
+// two combinators: the engine reads it into objects of its own, some 700 bytes) and
+// kWebFurtherTestSelectorParts for each test in it after its first (a smaller object,
+// but looked up among an element's attributes at each element the rule is tried at).
+constexpr std::size_t kWebCompoundSelectorParts = 4;
+constexpr std::size_t kWebFurtherTestSelectorParts = 2;
+std::size_t webSelectorParts(std::string_view selectors);
 
 // Where a cut at `at` may fall in UTF-8 `text`: not inside a character.
 std::size_t webCharacterStart(std::string_view text, std::size_t at);
