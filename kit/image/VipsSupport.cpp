@@ -1,5 +1,7 @@
 #include "kit/image/VipsSupport.h"
 
+#include <malloc.h>
+
 #include <cstring>
 #include <mutex>
 
@@ -10,6 +12,13 @@ namespace kit::image::detail {
 void ensureVips() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // Pictures' pixels are blocks of megabytes, decoded on the library's worker
+    // threads. With the allocator's default, the first such block freed raises the
+    // size it maps on its own to that block's, and every later picture then lands in
+    // a worker's heap, which keeps it after its page has gone (four workers' heaps
+    // held 280 MB of one picture visited again and again). A fixed size keeps every
+    // block of a megabyte and more mapped on its own and given back when freed.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     if (VIPS_INIT("hearthline") != 0) {
       kit::log::error("image library failed to start: " + std::string(vips_error_buffer()));
       vips_error_clear();

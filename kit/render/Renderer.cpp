@@ -92,6 +92,12 @@ class RendererPixels {
   }
 
   void give(Block block) {
+    // A decoded picture larger than any frame goes back to the system at once: kept, it
+    // would stay with the app long after its page went.
+    if (block.size > kLargestKept) {
+      munmap(block.data, block.size);
+      return;
+    }
     Block dropped;
     {
       std::lock_guard lock(m_mutex);
@@ -107,6 +113,8 @@ class RendererPixels {
  private:
   // A frame and the layers drawn into it at once.
   static constexpr std::size_t kKept = 3;
+  // Twice a full frame of a large phone screen at 3x.
+  static constexpr std::size_t kLargestKept = 24 * 1024 * 1024;
   static std::size_t pageRounded(std::size_t bytes) {
     const std::size_t page = 4096;
     return (bytes + page - 1) / page * page;
