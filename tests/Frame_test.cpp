@@ -431,6 +431,7 @@ TEST_F(FrameTest, TheFeedPageDiesWithItsTabBarAtLogout) {
   room.classroomIdStr = classroom;
   room.classNameStr = "一年级一班";
   ASSERT_TRUE(sqliteADO::saveUserAllClassInfoToDB(room));
+  defaults().setString(DrelClassPlusHomePageViewController::kSelectedClassKey, classroom);
   standin::feed::prepare(store);
   store.execute("INSERT INTO standin_feed_posts (authorId, content, createdAt) VALUES (?, '春游通知', ?)",
                 {teacher, standin::directory::localNow()});
