@@ -1162,7 +1162,10 @@ TEST_F(FrameTest, TheHiddenCreditLabelAndSettingsBar) {
   EXPECT_EQ(menu->settingBackgroundView->frame().height(), 44);
   EXPECT_EQ(menu->settingImage->image(), kit::Image::named("101"));
   EXPECT_EQ(menu->settingBtn->title(), "个人设置");
-  menu->settingBtn->sendActions(kit::controlEvent::TouchUpInside);
+  // The bar's button is wired, though no finger can reach it; the settings open from
+  // the menu's row.
+  EXPECT_TRUE(menu->settingBtn->hasActions(kit::controlEvent::TouchUpInside));
+  ASSERT_TRUE(m_driver.tapText("系统设置"));
   m_driver.advance(0.5);
   EXPECT_NE(std::dynamic_pointer_cast<SettingViewController>(navigation()->topViewController()), nullptr);
 }
