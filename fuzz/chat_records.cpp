@@ -4,7 +4,9 @@
 // and a media text gives addresses only when it has exactly two parts.
 // Selector byte (mod 3): 0 reads the rest as a dictionary, 1 as a pushed media text
 // whose second byte is the content type, 2 as a library payload turned into a record
-// (a command gives none; a voice's file name is one path component).
+// (a command gives none; a voice's file name is one path component inside the
+// upload folder).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,9 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!message) return 0;
     auto record = hl::chatRecordFromImMessage(*message, "1062_7");
     if (record.has_value() == (message->mType == hl::im::kQuvMessageCMD)) __builtin_trap();
-    if (record && record->m_contentType == hl::ADTChatMessage::kContentVoice &&
-        record->m_strMediaPath.find('/') != std::string::npos) {
-      __builtin_trap();
+    if (record && record->m_contentType == hl::ADTChatMessage::kContentVoice && !record->m_strMediaPath.empty()) {
+      // "upload/" and one component that is neither the folder nor its parent.
+      const std::string& path = record->m_strMediaPath;
+      const std::string name = path.substr(std::min<std::size_t>(path.size(), 7));
+      if (path.rfind("upload/", 0) != 0 || name.empty() || name == "." || name == ".." ||
+          name.find('/') != std::string::npos) {
+        __builtin_trap();
+      }
     }
     return 0;
   }

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "account/LoginReturnInfoDTO.h"
 #include "app/BaseViewController.h"
 #include "chat/AskQuestionViewController.h"
+#include "chat/ChatAudioTableViewCell.h"
 #include "chat/ChatBubbleCells.h"
 #include "chat/ChatMainViewController.h"
 #include "chat/IMServerManager.h"
@@ -34,6 +36,7 @@
 #include "im/store/MTDatabase.h"
 #include "im/store/QuvChatManager.h"
 #include "im/voice/HOZVoiceMsgEngine.h"
+#include "im/voice/VoicePlaybackQueue.h"
 #include "im/voice/VoiceTestSupport.h"
 #include "kit/audio/WavFile.h"
 #include "kit/foundation/Config.h"
@@ -254,8 +257,11 @@ TEST_F(ChatBridgeTest, VoicesGoBothWaysWithTheirLength) {
     if (row.m_isFromSelf) continue;
     EXPECT_EQ(row.m_contentType, ADTChatMessage::kContentVoice);
     EXPECT_EQ(row.m_duration, 3);
-    EXPECT_FALSE(row.m_strMediaPath.empty());
-    EXPECT_EQ(row.m_strMediaPath.find('/'), std::string::npos);
+    // The record names the file where the library keeps it, relative to Documents.
+    EXPECT_EQ(row.m_strMediaPath.rfind("upload/", 0), 0u) << row.m_strMediaPath;
+    EXPECT_EQ(row.m_strMediaPath.find('/', 7), std::string::npos) << row.m_strMediaPath;
+    EXPECT_TRUE(std::filesystem::is_regular_file(kit::paths::join(kit::paths::documents(), row.m_strMediaPath)))
+        << row.m_strMediaPath;
   }
 }
 
@@ -458,6 +464,54 @@ TEST_F(ChatScreenOverBridgeTest, AStandInRestartMidChatKeepsTheSendersOrderAtThe
   pump([] { return false; }, 2);  // nothing more arrives
   EXPECT_EQ(receivedTexts(peer, me), texts);
   EXPECT_EQ(rows(peer.account).size(), texts.size());
+}
+
+// A voice note and a picture the peer sends, shown by the chat screen opened after
+// the app started again (its bridge, kit and library store made afresh, the rows read
+// back from the message table): a finger on the voice bubble plays the note's file,
+// which the player opens and whose queue starts, and the picture bubble shows the
+// thumbnail the library stored.
+TEST_F(ChatScreenOverBridgeTest, AReceivedVoiceNotePlaysByATapOnItsBubbleAfterARestart) {
+  const std::string me = signInBridge("13977000335");
+  ChatBridgePeer& peer = startPeer("13977000336");
+  const std::string file = m_folder + "/note.opus";
+  ASSERT_TRUE(im::voicetest::writeVoiceFile(file, im::voicetest::toneSamples(16000 * 2)));
+  peer.say("voice u " + me + " " + file + " 2");
+  peer.say(std::string("picture u ") + me + " " + HL_CHAT_TEST_PICTURE);
+  ASSERT_TRUE(pump([&] { return rows(peer.account).size() == 2; }));
+
+  // The app quits and starts again; the user is signed in once more.
+  testing::endChatBridge();
+  testing::startChatBridge();
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  bridge.loginIM();
+  ASSERT_TRUE(pump([&] { return bridge.isLogined(); }));
+  openChat(me, peer);
+
+  auto voice = driver.findOf<ChatAudioTableViewCell>();
+  ASSERT_TRUE(voice);
+  const std::optional<std::string> note = voice->m_audioBtn()->path();
+  ASSERT_TRUE(note);
+  EXPECT_TRUE(std::filesystem::is_regular_file(kit::paths::join(kit::paths::documents(), *note))) << *note;
+  ASSERT_TRUE(driver.tap(voice->m_audioBtn()));
+  im::HOZVoiceMsgEngine* engine = im::HOZVoiceMsgEngine::Instance();
+  ASSERT_NE(engine->player(), nullptr);
+  EXPECT_TRUE(engine->player()->playing());
+  EXPECT_EQ(engine->playingFile(), note);
+  EXPECT_TRUE(voice->m_audioBtn()->isAnimating());
+  // Played to its end, the bubble stops.
+  ASSERT_TRUE(driver.waitFor([&] { return !engine->player()->playing(); }));
+  EXPECT_TRUE(driver.waitFor([&] { return !voice->m_audioBtn()->isAnimating(); }));
+
+  auto picture = driver.findOf<ChatPictureTableViewCell>();
+  ASSERT_TRUE(picture);
+  const auto& shown = picture->m_imageView();
+  EXPECT_TRUE(std::filesystem::is_regular_file(shown->m_origianPicturePath)) << shown->m_origianPicturePath;
+  EXPECT_EQ(std::filesystem::path(shown->m_origianPicturePath).parent_path(),
+            std::filesystem::path(kit::paths::join(kit::paths::documents(), "upload")));
+  ASSERT_TRUE(shown->image());
+  EXPECT_GT(shown->image()->size().width, 0);
+  EXPECT_EQ(shown->m_strImageUrl.rfind("http://", 0), 0u) << shown->m_strImageUrl;
 }
 
 // What a chat leaves in the sandbox is the user's alone: after texts, pictures and

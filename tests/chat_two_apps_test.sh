@@ -5,9 +5,9 @@
 # 2-second voice note (held on the speech fixture); the parent sees them and
 # answers; the teacher sees the answer. Then: the front passed each publish to the
 # broker on its topic, the platform kept each text's chat record, each side's message table holds
-# each message once with its state, the received voice is an Ogg Opus file, every
-# picture either side asked for has a file, and the screenshots of both sides are
-# written.
+# each message once with its state, the received voice is an Ogg Opus file that a tap
+# on its bubble plays, every picture either side asked for has a file, and the
+# screenshots of both sides are written.
 #   chat_two_apps_test.sh HEARTHLINE STANDIN SOURCE_DIR
 set -euo pipefail
 app=$1 standin=$2 source=$3
@@ -81,6 +81,12 @@ if command -v opusinfo >/dev/null; then
 else
   [ "$(head -c 4 "$voice")" = OggS ] || { echo "not an Ogg file: $voice"; exit 1; }
 fi
+
+# The parent's tap on the received voice bubble played the note: the player opened
+# its file and played it to the end.
+grep -q '"Openfile failed"' "$work/parent.log" && { echo "the parent's player found no file"; exit 1; }
+grep -q 'Duration = [1-9]' "$work/parent.log" && grep -q 'playbackQueueStopped' "$work/parent.log" ||
+  { echo "the parent's tap on the voice bubble played nothing"; grep -i "play\|Duration" "$work/parent.log" | tail -5; exit 1; }
 
 for shot in teacher-picker teacher-chat-sent teacher-chat parent-chat-received parent-chat; do
   [ -s "$work/shots/$shot.png" ] || { echo "no screenshot $shot"; exit 1; }

@@ -1,5 +1,6 @@
 #include "chat/ChatAudioTableViewCell.h"
 
+#include "chat/IMMessageConversion.h"
 #include "kit/ui/Color.h"
 #include "kit/ui/Font.h"
 #include "kit/ui/Screen.h"
@@ -32,8 +33,10 @@ void ChatAudioTableViewCell::setValueDataWithMsg(ADTChatMessage& msg) {
   ChatBaseTableViewCell::setValueDataWithMsg(msg);
   // A reused row never shows the previous message's length.
   m_duration->setText({});
-  const std::optional<std::string> file =
-      msg.m_strMediaPath.empty() ? std::nullopt : std::optional<std::string>(msg.m_strMediaPath);
+  // The player takes the name where the library keeps the file, also for a record
+  // stored before received names kept their folder.
+  const std::string name = chatVoiceFileName(msg.m_strMediaPath);
+  const std::optional<std::string> file = name.empty() ? std::nullopt : std::optional<std::string>(name);
   if (msg.m_isFromSelf != 1) {
     m_duration->setTextAlignment(kit::TextAlignment::Left);
     const double top = msg.m_chatType == 1 ? nameBottom() : m_headView()->frame().y();

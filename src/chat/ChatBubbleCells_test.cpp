@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "chat/ChatAudioTableViewCell.h"
 #include "chat/ChatBubbleCells.h"
@@ -286,6 +289,29 @@ TEST_F(ChatBubbleCellsTest, VoiceBubblesHaveOneSizeAndTheirLength) {
   blip.m_duration = 0;
   cell->setValueDataWithMsg(blip);
   EXPECT_EQ(cell->m_durationLab()->text(), "");
+}
+
+// The bubble hands the player the note's name in the library's upload folder: a
+// record stored before received names kept their folder plays its file all the
+// same, and no stored text takes the player out of that folder.
+TEST_F(ChatBubbleCellsTest, AVoiceBubblePlaysTheFileInTheUploadFolder) {
+  auto cell = ChatBaseTableViewCell::create<ChatAudioTableViewCell>("AUDIO_CELL");
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"upload/7504000000001.opus", "upload/7504000000001.opus"},
+      {"upload_7504000000001.opus", "upload/7504000000001.opus"},
+      {"upload/../../etc/passwd", "upload/.._.._etc_passwd"},
+      {"", std::nullopt},
+  };
+  for (bool own : {false, true}) {
+    for (const auto& [stored, played] : cases) {
+      auto note = message(own);
+      note.m_contentType = ADTChatMessage::kContentVoice;
+      note.m_strMediaPath = stored;
+      note.m_duration = 2;
+      cell->setValueDataWithMsg(note);
+      EXPECT_EQ(cell->m_audioBtn()->path(), played) << stored;
+    }
+  }
 }
 
 TEST(TimeHeaderViewTest, HeaderTexts) {

@@ -15,7 +15,23 @@ std::string imConversionFileName(const std::optional<std::string>& name) {
   return name ? files::safePathComponent(*name) : std::string();
 }
 
+// The library's folder of received and recorded files, as its names begin.
+constexpr std::string_view kImConversionUploadFolder = "upload/";
+// What the folder's slash became when a whole name was reduced to one component.
+constexpr std::string_view kImConversionCleanedFolder = "upload_";
+
 }  // namespace
+
+std::string chatVoiceFileName(std::string_view stored) {
+  if (stored.empty()) return {};
+  std::string_view name = stored;
+  if (name.starts_with(kImConversionUploadFolder)) {
+    name.remove_prefix(kImConversionUploadFolder.size());
+  } else if (name.starts_with(kImConversionCleanedFolder) && name.find('/') == std::string_view::npos) {
+    name.remove_prefix(kImConversionCleanedFolder.size());
+  }
+  return std::string(kImConversionUploadFolder) + files::safePathComponent(name);
+}
 
 std::optional<ADTChatMessage> chatRecordFromImMessage(const im::QuvMessage& message, const std::string& ownImId) {
   if (message.mType == im::kQuvMessageCMD) return std::nullopt;
@@ -47,7 +63,7 @@ std::optional<ADTChatMessage> chatRecordFromImMessage(const im::QuvMessage& mess
       break;
     case im::kQuvMessageVoice:
       if (const auto* voice = dynamic_cast<const im::QuvMessageVoice*>(&message)) {
-        record.m_strMediaPath = imConversionFileName(voice->fileName);
+        record.m_strMediaPath = voice->fileName ? chatVoiceFileName(*voice->fileName) : std::string();
         record.m_duration = voice->duration;
       }
       record.m_contentType = ADTChatMessage::kContentVoice;

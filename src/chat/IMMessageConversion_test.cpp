@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace hl {
 namespace {
@@ -70,7 +71,8 @@ TEST(IMMessageConversion, ReceivedAndOwnMessagesOfEachKindAndChat) {
       {"group text", 0, 1, "1062_8", "g5", 1, "g5", "1062_8", 0, 3, "hello", ""},
       {"own group text", 0, 1, kOwnImId, "g5", 1, "g5", "g5", 1, 2, "hello", ""},
       {"bare platform id is not own", 0, 0, "7", "1062_8", 1, "7", "7", 0, 3, "hello", ""},
-      {"voice, name reduced", 1, 0, "1062_8", kOwnImId, 2, "1062_8", "1062_8", 0, 3, "", ".._.._v.ogg"},
+      {"voice, name reduced inside the upload folder", 1, 0, "1062_8", kOwnImId, 2, "1062_8", "1062_8", 0, 3, "",
+       "upload/.._.._v.ogg"},
       {"picture", 2, 0, "1062_8", kOwnImId, 3, "1062_8", "1062_8", 0, 3, "t.jpg", "http://m/p.jpg"},
       {"file", 3, 1, "1062_8", "g5", 5, "g5", "1062_8", 0, 3, "", "http://m/f.pdf"},
   };
@@ -101,6 +103,37 @@ TEST(IMMessageConversion, ReceivedAndOwnMessagesOfEachKindAndChat) {
   auto voice = conversionMessage(im::kQuvMessageVoice);
   voice->fromid = "1062_8";
   EXPECT_EQ(chatRecordFromImMessage(*voice, kOwnImId)->m_duration, 3);
+}
+
+// A received note's record names the file where the library keeps it ("upload/NAME"
+// relative to Documents), so the player finds it; whatever the text, the name stays
+// one component inside the upload folder. Records stored with the folder's slash
+// cleaned away ("upload_NAME") name the same file.
+TEST(IMMessageConversion, AVoiceNoteIsNamedInsideTheLibrarysUploadFolder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"upload/7504000000001.opus", "upload/7504000000001.opus"},  // the library's own name
+      {"upload/upload_x.opus", "upload/upload_x.opus"},
+      {"upload_7504000000001.opus", "upload/7504000000001.opus"},  // stored before the folder was kept
+      {"upload_upload_x.opus", "upload/upload_x.opus"},
+      {"upload/../../etc/passwd", "upload/.._.._etc_passwd"},
+      {"upload/..", "upload/_.."},
+      {"upload/", "upload/_"},
+      {"upload_a/b", "upload/upload_a_b"},
+      {"../v.ogg", "upload/.._v.ogg"},
+      {"/etc/passwd", "upload/_etc_passwd"},
+      {"v.opus", "upload/v.opus"},
+      {"..", "upload/_.."},
+      {"", ""},
+  };
+  for (const auto& [stored, file] : cases) EXPECT_EQ(chatVoiceFileName(stored), file) << stored;
+
+  auto voice = conversionMessage(im::kQuvMessageVoice);
+  voice->fromid = "1062_8";
+  voice->toid = kOwnImId;
+  for (const auto& [name, file] : cases) {
+    std::static_pointer_cast<im::QuvMessageVoice>(voice)->fileName = name;
+    EXPECT_EQ(chatRecordFromImMessage(*voice, kOwnImId)->m_strMediaPath, file) << name;
+  }
 }
 
 TEST(IMMessageConversion, ACommandGivesNoRecord) {
