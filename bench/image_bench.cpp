@@ -79,8 +79,10 @@ std::string kitUploadFullDecode(const std::string& bytes) {
 }
 
 // The same with libvips called in this process, as a careful hand-written uploader
-// would: shrink while decoding, then JPEG at the same quality, straight from the
-// decoder's pixels.
+// would: shrink while decoding into a picture held in memory, then JPEG at the same
+// quality from it. The upload's picture is redrawn at its size and then encoded, so
+// the shrunk pixels are held whole between the two, as our side holds its bitmap;
+// streaming the decoder's rows straight into the encoder would skip that.
 std::string vipsUpload(const std::string& bytes) {
   VipsBlob* blob = vips_blob_new(nullptr, bytes.data(), bytes.size());
   std::string out;
@@ -89,7 +91,8 @@ std::string vipsUpload(const std::string& bytes) {
                                                         vips::VImage::option()
                                                             ->set("height", kUploadHeight)
                                                             ->set("size", VIPS_SIZE_DOWN)
-                                                            ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+                                                            ->set("fail_on", VIPS_FAIL_ON_TRUNCATED))
+                               .copy_memory();
     VipsBlob* jpeg = image.jpegsave_buffer(vips::VImage::option()
                                                ->set("Q", static_cast<int>(kUploadQuality * 100))
                                                ->set("strip", true)
@@ -127,7 +130,7 @@ void BM_Pair_UploadPhoto(benchmark::State& state) {
     return;
   }
   bench::runPair(
-      state, "picture pipeline", "libvips in-process: thumbnail_buffer + jpegsave_buffer",
+      state, "picture pipeline", "libvips in-process: thumbnail_buffer, held in memory, jpegsave_buffer",
       [&] { benchmark::DoNotOptimize(kitUpload(bytes)); }, [&] { benchmark::DoNotOptimize(vipsUpload(bytes)); });
 }
 BENCHMARK(BM_Pair_UploadPhoto)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);

@@ -148,7 +148,9 @@ std::optional<std::string> encodeJPEG(const Bitmap& bitmap, double quality) {
     BitmapPtr upright = bitmap.orientation() == Orientation::Up ? nullptr : applyOrientation(bitmap);
     const Bitmap& source = upright ? *upright : bitmap;
     VImage image = detail::toVips(source).copy(VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
-    image = image.flatten(VImage::option()->set("background", std::vector<double>{0, 0, 0}));
+    // An opaque picture's colour bands are what flattening would give.
+    image = source.hasAlpha() ? image.flatten(VImage::option()->set("background", std::vector<double>{0, 0, 0}))
+                              : image.extract_band(0, VImage::option()->set("n", 3));
     return takeBlob(image.jpegsave_buffer(VImage::option()
                                                ->set("Q", jpegQualitySetting(quality))
                                                ->set("strip", true)

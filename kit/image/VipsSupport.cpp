@@ -2,7 +2,6 @@
 
 #include <malloc.h>
 
-#include <cstring>
 #include <mutex>
 
 #include "kit/foundation/Log.h"
@@ -73,12 +72,18 @@ vips::VImage toRgba8(vips::VImage image) {
 
 BitmapPtr fromVips(vips::VImage image, bool hasAlpha, Orientation orientation) {
   image = toRgba8(image);
-  std::size_t size = 0;
-  void* memory = image.write_to_memory(&size);
-  std::vector<std::uint8_t> pixels(size);
-  if (size) std::memcpy(pixels.data(), memory, size);
-  g_free(memory);
-  return Bitmap::make(image.width(), image.height(), std::move(pixels), hasAlpha, orientation);
+  const int width = image.width(), height = image.height();
+  if (width <= 0 || height <= 0) return nullptr;
+  // The pipeline writes straight into the bitmap's own pixels: a buffer of the
+  // library's own and a copy out of it would touch every pixel twice more (and
+  // fault in a second block of megabytes for a photo).
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                                   Bitmap::kBytesPerPixel);
+  vips::VImage target =
+      vips::VImage::new_from_memory(pixels.data(), pixels.size(), width, height, Bitmap::kBytesPerPixel,
+                                    VIPS_FORMAT_UCHAR);
+  image.write(target);
+  return Bitmap::make(width, height, std::move(pixels), hasAlpha, orientation);
 }
 
 std::string takeError(const vips::VError& error) {

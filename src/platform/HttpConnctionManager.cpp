@@ -90,8 +90,14 @@ bool carriesCredentials(const kit::Json& form) {
   return false;
 }
 
-// The port an address reaches: the one written, else its scheme's.
+// The port an address reaches: the one written, else its scheme's. The last address
+// asked about is kept (per thread), as HttpClient::hostOf keeps its host: every signed
+// request asks about its own address, most often the one before's.
 std::optional<std::int64_t> platformPortOf(const std::string& url) {
+  thread_local std::string lastURL;
+  thread_local std::optional<std::int64_t> lastPort;
+  thread_local bool known = false;
+  if (known && url == lastURL) return lastPort;
   CURLU* handle = curl_url();
   if (!handle) return std::nullopt;
   std::optional<std::int64_t> port;
@@ -104,6 +110,9 @@ std::optional<std::int64_t> platformPortOf(const std::string& url) {
   }
   curl_free(text);
   curl_url_cleanup(handle);
+  lastURL = url;
+  lastPort = port;
+  known = true;
   return port;
 }
 

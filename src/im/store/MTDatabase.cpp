@@ -266,7 +266,7 @@ QuvConversationPtr MTDatabase::conversationFromRow(const MTSqlRow& row) const {
   conversation->date = static_cast<std::int32_t>(row.longLongIntForColumn("date"));
   conversation->lastMid = row.unsignedLongLongIntForColumn("last_mid");
   conversation->unReadCount = row.intForColumn("unreadcount");
-  if (auto data = row.dataForColumn("data"); data && !data->empty()) {
+  if (const std::string* data = row.bytesForColumn("data"); data && !data->empty()) {
     conversation->message = QuvUnarchiveMessage(*data);
     if (!conversation->message) {
       QuvLog("MTDatabase: the last message of a conversation could not be read (mid %llu)",
@@ -278,7 +278,7 @@ QuvConversationPtr MTDatabase::conversationFromRow(const MTSqlRow& row) const {
 
 QuvMessagePtr MTDatabase::messageFromRow(const MTSqlRow& row) const {
   QuvMessagePtr message;
-  if (auto data = row.dataForColumn("data")) message = QuvUnarchiveMessage(*data);
+  if (const std::string* data = row.bytesForColumn("data")) message = QuvUnarchiveMessage(*data);
   if (!message) {
     QuvLog("MTDatabase: a stored message could not be read (mid %llu); skipped",
            static_cast<unsigned long long>(row.unsignedLongLongIntForColumn("mid")));
@@ -300,9 +300,10 @@ std::vector<QuvConversationPtr> MTDatabase::getConversations(std::int32_t count,
                                 m_conversationTableName + " as d LEFT JOIN " + m_messageTableName +
                                 " as m ON d.last_mid = m.mid group by conversationid ORDER BY last_mid DESC limit " +
                                 std::to_string(count) + " offset " + std::to_string(Offset);
-        for (const MTSqlRow& row : db.executeQuery(sql)) {
+        // Stepped row by row: a year's list is a thousand rows with their archives.
+        db.executeQuery(sql, {}, [&](const MTSqlRow& row) {
           if (auto conversation = conversationFromRow(row)) conversations.push_back(std::move(conversation));
-        }
+        });
       },
       true);
   return conversations;
@@ -400,9 +401,9 @@ std::vector<QuvMessagePtr> MTDatabase::getMessageByConversationId(const std::str
                 " WHERE uid = ? and mid < " + std::to_string(static_cast<std::int64_t>(FistId)) +
                 " ORDER BY mid DESC limit " + std::to_string(Limit);
         }
-        for (const MTSqlRow& row : db.executeQuery(sql, {conversationId})) {
+        db.executeQuery(sql, {conversationId}, [&](const MTSqlRow& row) {
           if (auto message = messageFromRow(row)) messages.push_back(std::move(message));
-        }
+        });
       },
       true);
   return messages;
@@ -424,10 +425,10 @@ std::vector<QuvMessagePtr> MTDatabase::getMediaListByConversationId(const std::s
   std::vector<QuvMessagePtr> messages;
   onQueue(
       [&](MTSqlConnection& db) {
-        for (const MTSqlRow& row : db.executeQuery(
-                 "SELECT * FROM " + m_mediaTableName + " WHERE uid = ? ORDER BY mid DESC", {conversationId})) {
-          if (auto message = messageFromRow(row)) messages.push_back(std::move(message));
-        }
+        db.executeQuery("SELECT * FROM " + m_mediaTableName + " WHERE uid = ? ORDER BY mid DESC", {conversationId},
+                        [&](const MTSqlRow& row) {
+                          if (auto message = messageFromRow(row)) messages.push_back(std::move(message));
+                        });
       },
       true);
   return messages;

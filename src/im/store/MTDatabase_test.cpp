@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <mutex>
 
+#include "im/store/MTSqlConnection.h"
 #include "im/store/StoreTestSupport.h"
 
 namespace hl::im {
@@ -420,6 +421,51 @@ TEST_F(MTDatabaseTest, DeliveryKeysAreKeptOnceEachAndOnlyTheNewest) {
   ASSERT_EQ(keys.size(), kMTDatabaseDeliveryKeys);
   EXPECT_EQ(keys.front(), "k1");
   EXPECT_EQ(keys.back(), "last");
+}
+
+// --- The connection's rows ------------------------------------------------------------------
+
+// Rows stepped one by one share one row object: each must still read as its own, a
+// column changing its kind from row to row (a NULL after a blob, a number after a
+// text) included, and of two columns of one name the later one stands.
+TEST_F(MTDatabaseTest, RowsSteppedOneByOneReadAsTheirOwnValues) {
+  MTSqlConnection db(pathOf("RIZERUrows"));
+  ASSERT_TRUE(db.open());
+  ASSERT_TRUE(db.executeUpdate("CREATE TABLE t (n INTEGER, v)"));
+  const std::vector<MTSqlValue> values{MTSqlBlob{std::string("a\0long archive", 14)}, nullptr, std::string("text"),
+                                       std::int64_t{42}, MTSqlBlob{"b"}, std::string()};
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    ASSERT_TRUE(db.executeUpdate("INSERT INTO t VALUES (?, ?)", {static_cast<std::int64_t>(i), values[i]}));
+  }
+  const std::string sql = "SELECT n, v, n + 100 AS v FROM t ORDER BY n";
+  std::vector<std::string> stepped;
+  auto describe = [](const MTSqlRow& row) {
+    const std::string* bytes = row.bytesForColumn("v");
+    return std::to_string(row.longLongIntForColumn("n")) + ":" + (bytes ? "bytes " + *bytes : "none") + ":" +
+           std::to_string(row.longLongIntForColumn("v"));
+  };
+  ASSERT_TRUE(db.executeQuery(sql, {}, [&](const MTSqlRow& row) { stepped.push_back(describe(row)); }));
+  // The later "v" (a number) stands over the first.
+  const std::vector<std::string> expected{"0:none:100", "1:none:101", "2:none:102",
+                                          "3:none:103", "4:none:104", "5:none:105"};
+  EXPECT_EQ(stepped, expected);
+
+  std::vector<std::string> kinds;
+  ASSERT_TRUE(db.executeQuery("SELECT v FROM t ORDER BY n", {}, [&](const MTSqlRow& row) {
+    const std::string* bytes = row.bytesForColumn("v");
+    kinds.push_back(bytes ? "bytes " + *bytes : "number " + std::to_string(row.longLongIntForColumn("v")));
+  }));
+  const std::vector<std::string> expectedKinds{"bytes " + std::string("a\0long archive", 14), "number 0",
+                                               "bytes text", "number 42", "bytes b", "bytes "};
+  EXPECT_EQ(kinds, expectedKinds);
+  // The whole list reads the same.
+  auto rows = db.executeQuery("SELECT v FROM t ORDER BY n");
+  ASSERT_EQ(rows.size(), values.size());
+  EXPECT_FALSE(rows[1].bytesForColumn("v"));
+  EXPECT_FALSE(rows[1].columnExists("w"));
+  EXPECT_EQ(rows[2].stringForColumn("v"), "text");
+  EXPECT_EQ(rows[4].dataForColumn("v"), "b");
+  EXPECT_FALSE(db.executeQuery("SELECT nothing FROM t", {}, [](const MTSqlRow&) {}));
 }
 
 }  // namespace

@@ -10,20 +10,38 @@ namespace hl::im {
 
 // --- Rows ---------------------------------------------------------------------------------
 
-std::optional<std::string> MTSqlRow::stringForColumn(const std::string& name) const {
-  auto found = m_columns.find(name);
-  if (found == m_columns.end()) return std::nullopt;
-  if (auto text = std::get_if<std::string>(&found->second)) return *text;
-  if (auto blob = std::get_if<MTSqlBlob>(&found->second)) return blob->bytes;
-  if (auto number = std::get_if<std::int64_t>(&found->second)) return std::to_string(*number);
+const MTSqlValue* MTSqlRow::find(std::string_view name) const {
+  // From the end: of two columns of one name the later one stands.
+  for (auto it = m_columns.rbegin(); it != m_columns.rend(); ++it) {
+    if (it->first == name) return &it->second;
+  }
+  return nullptr;
+}
+
+void MTSqlRow::set(std::string name, MTSqlValue value) {
+  for (auto& [column, held] : m_columns) {
+    if (column == name) {
+      held = std::move(value);
+      return;
+    }
+  }
+  m_columns.emplace_back(std::move(name), std::move(value));
+}
+
+std::optional<std::string> MTSqlRow::stringForColumn(std::string_view name) const {
+  const MTSqlValue* found = find(name);
+  if (!found) return std::nullopt;
+  if (auto text = std::get_if<std::string>(found)) return *text;
+  if (auto blob = std::get_if<MTSqlBlob>(found)) return blob->bytes;
+  if (auto number = std::get_if<std::int64_t>(found)) return std::to_string(*number);
   return std::nullopt;
 }
 
-std::int64_t MTSqlRow::longLongIntForColumn(const std::string& name) const {
-  auto found = m_columns.find(name);
-  if (found == m_columns.end()) return 0;
-  if (auto number = std::get_if<std::int64_t>(&found->second)) return *number;
-  if (auto text = std::get_if<std::string>(&found->second)) {
+std::int64_t MTSqlRow::longLongIntForColumn(std::string_view name) const {
+  const MTSqlValue* found = find(name);
+  if (!found) return 0;
+  if (auto number = std::get_if<std::int64_t>(found)) return *number;
+  if (auto text = std::get_if<std::string>(found)) {
     try {
       return std::stoll(*text);
     } catch (...) {
@@ -33,12 +51,17 @@ std::int64_t MTSqlRow::longLongIntForColumn(const std::string& name) const {
   return 0;
 }
 
-std::optional<std::string> MTSqlRow::dataForColumn(const std::string& name) const {
-  auto found = m_columns.find(name);
-  if (found == m_columns.end()) return std::nullopt;
-  if (auto blob = std::get_if<MTSqlBlob>(&found->second)) return blob->bytes;
-  if (auto text = std::get_if<std::string>(&found->second)) return *text;
+std::optional<std::string> MTSqlRow::dataForColumn(std::string_view name) const {
+  if (const std::string* bytes = bytesForColumn(name)) return *bytes;
   return std::nullopt;
+}
+
+const std::string* MTSqlRow::bytesForColumn(std::string_view name) const {
+  const MTSqlValue* found = find(name);
+  if (!found) return nullptr;
+  if (auto blob = std::get_if<MTSqlBlob>(found)) return &blob->bytes;
+  if (auto text = std::get_if<std::string>(found)) return text;
+  return nullptr;
 }
 
 // --- The connection -----------------------------------------------------------------------
@@ -146,52 +169,71 @@ bool MTSqlConnection::executeUpdate(const std::string& sql, const std::vector<MT
   return ok;
 }
 
-std::vector<MTSqlRow> MTSqlConnection::executeQuery(const std::string& sql, const std::vector<MTSqlValue>& arguments) {
-  std::vector<MTSqlRow> rows;
+void MTSqlConnection::readRow(sqlite3_stmt* statement, MTSqlRow& row) {
+  const int columns = sqlite3_column_count(statement);
+  // A row refilled for the same statement keeps its names and the room of its texts.
+  if (row.m_columns.size() != static_cast<std::size_t>(columns)) {
+    row.m_columns.clear();
+    row.m_columns.reserve(static_cast<std::size_t>(columns));
+    for (int i = 0; i < columns; ++i) {
+      const char* name = sqlite3_column_name(statement, i);
+      row.m_columns.emplace_back(name ? name : "", nullptr);
+    }
+  }
+  for (int i = 0; i < columns; ++i) {
+    MTSqlValue& value = row.m_columns[static_cast<std::size_t>(i)].second;
+    switch (sqlite3_column_type(statement, i)) {
+      case SQLITE_INTEGER:
+        value = static_cast<std::int64_t>(sqlite3_column_int64(statement, i));
+        break;
+      case SQLITE_FLOAT:
+        value = static_cast<std::int64_t>(sqlite3_column_double(statement, i));
+        break;
+      case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, i));
+        if (!std::holds_alternative<std::string>(value)) value = std::string();
+        std::get<std::string>(value).assign(text ? text : "", text ? size : 0);
+        break;
+      }
+      case SQLITE_BLOB: {
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, i));
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, i));
+        if (!std::holds_alternative<MTSqlBlob>(value)) value = MTSqlBlob{};
+        std::get<MTSqlBlob>(value).bytes.assign(bytes ? bytes : "", bytes ? size : 0);
+        break;
+      }
+      default:
+        value = nullptr;
+        break;
+    }
+  }
+}
+
+bool MTSqlConnection::executeQuery(const std::string& sql, const std::vector<MTSqlValue>& arguments,
+                                   const std::function<void(const MTSqlRow&)>& each) {
   sqlite3_stmt* statement = prepare(sql);
-  if (!statement) return rows;
+  if (!statement) return false;
   if (!bind(statement, arguments)) {
     logError(sql);
     release(sql, statement);
-    return rows;
+    return false;
   }
   int rc;
-  const int columns = sqlite3_column_count(statement);
+  MTSqlRow row;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    MTSqlRow row;
-    for (int i = 0; i < columns; ++i) {
-      const char* name = sqlite3_column_name(statement, i);
-      if (!name) continue;
-      switch (sqlite3_column_type(statement, i)) {
-        case SQLITE_INTEGER:
-          row.set(name, static_cast<std::int64_t>(sqlite3_column_int64(statement, i)));
-          break;
-        case SQLITE_FLOAT:
-          row.set(name, static_cast<std::int64_t>(sqlite3_column_double(statement, i)));
-          break;
-        case SQLITE_TEXT: {
-          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-          row.set(name, std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, i))));
-          break;
-        }
-        case SQLITE_BLOB: {
-          const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, i));
-          const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, i));
-          row.set(name, MTSqlBlob{bytes ? std::string(bytes, size) : std::string()});
-          break;
-        }
-        default:
-          row.set(name, nullptr);
-          break;
-      }
-    }
-    rows.push_back(std::move(row));
+    readRow(statement, row);
+    each(row);
   }
-  if (rc != SQLITE_DONE) {
-    logError(sql);
-    rows.clear();
-  }
+  const bool ok = rc == SQLITE_DONE;
+  if (!ok) logError(sql);
   release(sql, statement);
+  return ok;
+}
+
+std::vector<MTSqlRow> MTSqlConnection::executeQuery(const std::string& sql, const std::vector<MTSqlValue>& arguments) {
+  std::vector<MTSqlRow> rows;
+  if (!executeQuery(sql, arguments, [&rows](const MTSqlRow& row) { rows.push_back(row); })) rows.clear();
   return rows;
 }
 

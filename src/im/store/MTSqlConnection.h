@@ -7,6 +7,7 @@
 //
 // Not thread-safe: its owner (the store) uses it from its serial database queue only.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,23 +30,30 @@ using MTSqlValue = std::variant<std::nullptr_t, std::int64_t, std::string, MTSql
 // One result row: its columns by name, as SQLite gave them.
 class MTSqlRow {
  public:
-  bool columnExists(const std::string& name) const { return m_columns.count(name) > 0; }
+  bool columnExists(std::string_view name) const { return find(name) != nullptr; }
   // A missing column, or a NULL, reads as none (texts and bytes) or 0 (numbers).
-  std::optional<std::string> stringForColumn(const std::string& name) const;
-  std::int64_t longLongIntForColumn(const std::string& name) const;
-  std::uint64_t unsignedLongLongIntForColumn(const std::string& name) const {
+  std::optional<std::string> stringForColumn(std::string_view name) const;
+  std::int64_t longLongIntForColumn(std::string_view name) const;
+  std::uint64_t unsignedLongLongIntForColumn(std::string_view name) const {
     return static_cast<std::uint64_t>(longLongIntForColumn(name));
   }
-  std::int32_t intForColumn(const std::string& name) const {
+  std::int32_t intForColumn(std::string_view name) const {
     return static_cast<std::int32_t>(longLongIntForColumn(name));
   }
-  bool boolForColumn(const std::string& name) const { return longLongIntForColumn(name) != 0; }
-  std::optional<std::string> dataForColumn(const std::string& name) const;
+  bool boolForColumn(std::string_view name) const { return longLongIntForColumn(name) != 0; }
+  std::optional<std::string> dataForColumn(std::string_view name) const;
+  // The bytes of a blob or text column where the row holds them (no copy; valid while
+  // the row is unchanged); null for a missing column or another value.
+  const std::string* bytesForColumn(std::string_view name) const;
 
-  void set(std::string name, MTSqlValue value) { m_columns[std::move(name)] = std::move(value); }
+  void set(std::string name, MTSqlValue value);
 
  private:
-  std::map<std::string, MTSqlValue> m_columns;
+  friend class MTSqlConnection;
+  const MTSqlValue* find(std::string_view name) const;
+
+  // In the statement's order: a handful of columns, looked up by a linear scan.
+  std::vector<std::pair<std::string, MTSqlValue>> m_columns;
 };
 
 class MTSqlConnection {
@@ -69,6 +77,11 @@ class MTSqlConnection {
   bool executeUpdate(const std::string& sql, const std::vector<MTSqlValue>& arguments = {});
   // Every row; none when the statement fails.
   std::vector<MTSqlRow> executeQuery(const std::string& sql, const std::vector<MTSqlValue>& arguments = {});
+  // Each row handed to `row` as it is stepped, in one row object refilled in place
+  // (its buffers reused: a long list allocates nothing per row). False when the
+  // statement fails; rows handed over before the failure stay handed over.
+  bool executeQuery(const std::string& sql, const std::vector<MTSqlValue>& arguments,
+                    const std::function<void(const MTSqlRow&)>& row);
 
   bool beginTransaction();  // exclusive
   bool commit();
@@ -77,6 +90,8 @@ class MTSqlConnection {
   sqlite3_stmt* prepare(const std::string& sql);
   void release(const std::string& sql, sqlite3_stmt* statement);
   bool bind(sqlite3_stmt* statement, const std::vector<MTSqlValue>& arguments);
+  // The current row of `statement` into `row`, over the values it already holds.
+  static void readRow(sqlite3_stmt* statement, MTSqlRow& row);
   void logError(std::string_view sql);
 
   std::string m_path;
