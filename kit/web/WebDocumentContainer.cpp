@@ -613,8 +613,11 @@ void WebDocumentContainer::draw_background(litehtml::uint_ptr hdc, const litehtm
     auto found = m_pictures.find(resolvedPicture(bg.image.c_str(), bg.baseurl.c_str()));
     if (found != m_pictures.end()) picture = &found->second;
   }
-  const bool hasImage =
-      picture && picture->image && canvas->context && bg.image_size.width > 0 && bg.image_size.height > 0;
+  // A picture with no pixels of its own (a blank one) is transparent: nothing to draw.
+  const bool hasImage = picture && picture->image && canvas->context && bg.image_size.width > 0 &&
+                        bg.image_size.height > 0 &&
+                        (picture->image->bitmap() || !picture->image->data().empty() ||
+                         !picture->image->path().empty() || picture->image->isPlaceholder());
   if (!bg.color.alpha && !hasImage) return;
   cairo_t* cr = canvas->cr;
   cairo_save(cr);
