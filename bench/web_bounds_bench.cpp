@@ -20,6 +20,8 @@
 #include "Pair.h"
 #include "QuietLog.h"
 #include "WebBenchTopic.h"
+#include "kit/image/Bitmap.h"
+#include "kit/image/Images.h"
 #include "kit/render/Renderer.h"
 #include "kit/ui/Image.h"
 #include "kit/web/WebDocument.h"
@@ -45,6 +47,9 @@ double webBoundsBenchResident() {
 struct WebBoundsBenchShape {
   const char* name;
   std::string html;
+  // The side of the page's pictures as they arrive: real pixels of one colour; 0 for
+  // a blank 350 × 350 picture.
+  int pictureSide = 0;
 };
 
 // Each shape fills one of the bounds as far as the others let it.
@@ -109,6 +114,25 @@ std::vector<WebBoundsBenchShape> webBoundsBenchShapes() {
                     cssTables("i{display:inline-block}b{display:inline-table}", "<i>a<b>b ", "</b></i>", 20)});
   shapes.push_back({"background tiles over a tall box",
                     "<body style='margin:0'><div style='height:300000px;background:url(t.png)'></div>"});
+  // Backgrounds of small pictures over boxes a screen or more in size, as many as
+  // the page may have: every box shows its background on the same screen.
+  std::string nested = "<body style='margin:0'>";
+  for (int i = 0; i < limits.maxDepth - 8; ++i)
+    nested += "<div style='height:1000000px;background:url(n" + std::to_string(i % 4) + ".png)'>";
+  shapes.push_back({"nested boxes 1 000 000 px tall of a 1×1 picture", nested + "x", 1});
+  const auto stacked = [](const std::string& style, int count) {
+    std::string page = "<body style='margin:0'>";
+    for (int i = 0; i < count; ++i)
+      page += std::string("<div style='height:504px;margin-top:") + (i ? "-504px;" : "0;") + style + "'></div>";
+    return page;
+  };
+  shapes.push_back({"stacked boxes of a 1×1 picture", stacked("background:url(s.png)", 1500), 1});
+  shapes.push_back({"stacked boxes of a 40×40 picture at 1 px",
+                    stacked("background:url(s.png);background-size:1px 1px", 400), 40});
+  shapes.push_back({"one box 1 000 000 px tall of a 40×40 picture at 1 px",
+                    "<body style='margin:0'><div style='height:1000000px;background:url(t.png);background-size:1px'>"
+                    "</div>",
+                    40});
   std::string restyle = "<style>body:active{color:red}";
   for (int i = 1; restyle.size() < limits.maxStyleBytes - 64; ++i)
     restyle += "p:nth-child(n+" + std::to_string(i) + "){color:#123}";
@@ -186,7 +210,10 @@ void BM_WebWorstBoundedPage(benchmark::State& state) {
       // Every picture the page may have arrives, shares the page's pixels, and the
       // page is laid out and drawn once for them.
       const double arrived = turn([&] {
-        for (const std::string& url : page->pendingImages()) page->setImage(url, kit::Image::blank({350, 350}));
+        for (const std::string& url : page->pendingImages())
+          page->setImage(url, shape.pictureSide > 0 ? kit::image::makeImage(kit::Bitmap::filled(
+                                                          shape.pictureSide, shape.pictureSide, {60, 140, 200, 255}))
+                                                    : kit::Image::blank({350, 350}));
       });
       // A tap on its first link, or its top left: what it presses is restyled.
       const auto links = page->links();
@@ -219,7 +246,7 @@ void BM_WebWorstBoundedPage(benchmark::State& state) {
   bench::recordFigure(std::string("worst bounded web page: ") + shape.name, text);
 }
 BENCHMARK(BM_WebWorstBoundedPage)
-    ->DenseRange(0, 19)
+    ->DenseRange(0, 23)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(7);

@@ -1,6 +1,7 @@
 // The web view's layout engine over a page: read and styled by litehtml, laid out at
-// two widths within the page bounds, its pictures given, drawn at its top and further
-// down, its links listed and a tap tried at each link's box.
+// two widths within the page bounds, its pictures given (blank, or small ones with
+// pixels), drawn at the screen's size at its top and further down, its links listed
+// and a tap tried at each link's box.
 #include <cairo.h>
 
 #include <cstddef>
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "FuzzInput.h"
+#include "kit/image/Bitmap.h"
+#include "kit/image/Images.h"
 #include "kit/ui/GraphicsContext.h"
 #include "kit/ui/TextMeasure.h"
 #include "kit/web/WebDocument.h"
@@ -51,9 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   page.layout({mode % 2 ? 120.0 : 320.0, 480});
   page.layout({320, 480});
   // Pictures arrive (within the page's bounds or past them) and take their room.
+  // Small ones with pixels of their own, which a background repeats as one pattern.
   const kit::Size pictureSize = mode % 8 < 2 ? kit::Size{300.0, 2000} : mode % 8 < 4 ? kit::Size{3000.0, 2000}
                                                                                       : kit::Size{1, 1};
-  for (const auto& url : page.pendingImages()) page.setImage(url, kit::Image::blank(pictureSize));
+  const int side = mode % 8 < 6 ? 1 : 40;
+  for (const auto& url : page.pendingImages())
+    page.setImage(url, mode % 8 < 4 ? kit::Image::blank(pictureSize)
+                                    : kit::image::makeImage(kit::Bitmap::filled(side, side, {60, 140, 200, 255})));
   page.layout({320, 480});
   FuzzWebScreen screen;
   screen.show(page, 0);

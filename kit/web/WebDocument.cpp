@@ -171,6 +171,8 @@ void WebDocument::draw(GraphicsContext& context, const Rect& clip) const {
   const double left = std::max(clip.x(), cx1), top = std::max(clip.y(), cy1);
   const double right = std::min(clip.maxX(), cx2), bottom = std::min(clip.maxY(), cy2);
   if (right <= left || bottom <= top) return;
+  // What the frame's backgrounds may paint is counted over the whole of it.
+  m_container->beginFrame((right - left) * (bottom - top));
   WebCanvas canvas{&context, cr};
   const int x = static_cast<int>(std::floor(left)), y = static_cast<int>(std::floor(top));
   const litehtml::position area(x, y, static_cast<int>(std::ceil(right)) - x + 1,
@@ -253,6 +255,10 @@ void WebDocument::setImage(const std::string& url, ImagePtr image, bool reserved
 }
 
 std::shared_ptr<image::PixelBudget> WebDocument::pictureBudget() const { return m_container->pictureBudget(); }
+
+void WebDocument::pictureFailed(const std::string& url, const std::string& why) {
+  m_container->pictureFailed(url, why);
+}
 
 void WebDocument::refusePicture(const std::string& url, std::int64_t pixels) {
   m_container->refusePicture(url, pixels);

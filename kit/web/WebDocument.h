@@ -92,6 +92,10 @@ class WebDocument {
   // The picture at `url` was refused undecoded: its `pixels` did not fit in what the
   // page had left. It takes only its room; the cuts say so.
   void refusePicture(const std::string& url, std::int64_t pixels);
+  // The picture at `url` could not be had (its transfer failed, or its bytes are no
+  // whole picture: a truncated file): it takes only its room, and the log says so,
+  // once.
+  void pictureFailed(const std::string& url, const std::string& why);
 
   // --- Limits ------------------------------------------------------------------------
   // What of the page was left out to keep it within its limits, one line each.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,6 +11,9 @@
 
 #include "kit/foundation/Log.h"
 #include "kit/foundation/Text.h"
+#include "kit/image/Bitmap.h"
+#include "kit/image/ImageOps.h"
+#include "kit/image/Images.h"
 
 #include "kit/ui/GraphicsContext.h"
 #include "kit/ui/PangoFonts.h"
@@ -127,6 +131,10 @@ WebDocumentContainer::WebDocumentContainer(std::string baseURL, const WebPageLim
       m_pictureBudget(std::make_shared<image::PixelBudget>(limits.maxPicturePixels)) {}
 
 WebDocumentContainer::~WebDocumentContainer() {
+  for (auto& [url, picture] : m_pictures) {
+    for (Tiling& made : picture.tilings) cairo_surface_destroy(made.surface);
+    if (picture.pixels) cairo_surface_destroy(picture.pixels);
+  }
   for (auto& font : m_fonts) freeFont(*font);
   if (m_glyphs) pango_glyph_string_free(m_glyphs);
 }
@@ -194,6 +202,13 @@ void WebDocumentContainer::refusePicture(const std::string& url, std::int64_t pi
   found->second.given = true;
   noteCut("the picture " + url + " was left out: its " + std::to_string(pixels) +
           " pixels pass what the page has left of " + std::to_string(m_limits.maxPicturePixels));
+}
+
+void WebDocumentContainer::pictureFailed(const std::string& url, const std::string& why) {
+  auto found = m_pictures.find(url);
+  if (found == m_pictures.end() || found->second.given) return;
+  found->second.given = true;
+  kit::log::warning("web page ", m_baseURL, ": the picture ", url, " is not shown: ", why);
 }
 
 bool WebDocumentContainer::hadPictures() const {
@@ -470,12 +485,139 @@ void WebDocumentContainer::draw_list_marker(litehtml::uint_ptr hdc, const liteht
   cairo_restore(cr);
 }
 
+void WebDocumentContainer::beginFrame(double area) {
+  m_framePaintLeft = std::max(0.0, area) * m_limits.maxFramePaints;
+  m_frameTilingsLeft = m_limits.maxTilingsPerFrame;
+  m_frameCut = false;
+}
+
+void WebDocumentContainer::noteFrameCut() {
+  m_frameCut = true;
+  if (m_frameCutLogged) return;
+  m_frameCutLogged = true;
+  char times[32];
+  std::snprintf(times, sizeof times, "%g", m_limits.maxFramePaints);
+  noteCut(std::string("backgrounds past ") + times +
+          " times a frame's area (or its share of new picture tilings) were left out of the frame");
+}
+
+bool WebDocumentContainer::paintFits(double area) {
+  if (m_frameCut) return false;
+  if (area > m_framePaintLeft) {
+    noteFrameCut();
+    return false;
+  }
+  m_framePaintLeft -= area;
+  return true;
+}
+
+cairo_surface_t* WebDocumentContainer::picturePixels(Picture& picture) {
+  if (picture.pixels || !picture.image) return picture.pixels;
+  BitmapPtr bitmap = image::pixelsOf(*picture.image);
+  if (bitmap && bitmap->orientation() != Orientation::Up) bitmap = image::applyOrientation(*bitmap);
+  if (!bitmap || bitmap->width() <= 0 || bitmap->height() <= 0) return nullptr;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap->width(), bitmap->height());
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  // Premultiplied, as the renderer makes a picture's surface: the same pixels.
+  for (int y = 0; y < bitmap->height(); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    const std::uint8_t* p = bitmap->pixels().data() + static_cast<std::size_t>(y) * bitmap->stride();
+    for (int x = 0; x < bitmap->width(); ++x, p += 4) {
+      const std::uint32_t a = p[3];
+      const std::uint32_t r = (p[0] * a + 127) / 255, g = (p[1] * a + 127) / 255, b = (p[2] * a + 127) / 255;
+      row[x] = a << 24 | r << 16 | g << 8 | b;
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  picture.pixels = surface;
+  return surface;
+}
+
+const WebDocumentContainer::Tiling* WebDocumentContainer::tiling(Picture& picture, int width, int height,
+                                                                 double scale) {
+  for (const Tiling& made : picture.tilings)
+    if (made.width == width && made.height == height && made.scale == scale) return &made;
+  // A tiling some 64 device pixels each way at least (whole tiles), of a million
+  // pixels at most: a larger tile is drawn straight from the picture.
+  constexpr double kWebTilingReach = 64;
+  constexpr double kWebTilingMostPixels = 1 << 20;
+  const double across = std::ceil(kWebTilingReach / (width * scale)) * width;
+  const double down = std::ceil(kWebTilingReach / (height * scale)) * height;
+  const int pixelsAcross = std::max(1, static_cast<int>(std::lround(across * scale)));
+  const int pixelsDown = std::max(1, static_cast<int>(std::lround(down * scale)));
+  if (static_cast<double>(pixelsAcross) * pixelsDown > kWebTilingMostPixels) return nullptr;
+  if (m_frameTilingsLeft == 0) {
+    noteFrameCut();
+    return nullptr;
+  }
+  cairo_surface_t* pixels = picturePixels(picture);
+  if (!pixels) return nullptr;
+  --m_frameTilingsLeft;
+  // What the page keeps: the tilings of its latest sizes (a page that gives every
+  // box a size of its own makes them again, within the frame's share).
+  constexpr std::size_t kWebTilingsKept = 64;
+  if (m_tilings >= kWebTilingsKept) {
+    for (auto& [url, each] : m_pictures) {
+      for (Tiling& old : each.tilings) cairo_surface_destroy(old.surface);
+      each.tilings.clear();
+    }
+    m_tilings = 0;
+  }
+  Tiling made;
+  made.width = width, made.height = height, made.scale = scale;
+  made.across = across, made.down = down;
+  // One tile as the picture is drawn on its own (stretched into its box, its edge
+  // pixels carried to the box's edges), then repeated across the tiling.
+  const int tileAcross = std::max(1, static_cast<int>(std::lround(width * scale)));
+  const int tileDown = std::max(1, static_cast<int>(std::lround(height * scale)));
+  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tileAcross, tileDown);
+  cairo_t* cr = cairo_create(tile);
+  cairo_scale(cr, tileAcross / static_cast<double>(cairo_image_surface_get_width(pixels)),
+              tileDown / static_cast<double>(cairo_image_surface_get_height(pixels)));
+  cairo_set_source_surface(cr, pixels, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  made.surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelsAcross, pixelsDown);
+  cr = cairo_create(made.surface);
+  cairo_pattern_t* repeated = cairo_pattern_create_for_surface(tile);
+  cairo_matrix_t matrix;
+  // From the tiling's pixels to the tile's: 1 to 1 where the tile is whole pixels.
+  cairo_matrix_init_scale(&matrix, tileAcross * across / (width * pixelsAcross),
+                          tileDown * down / (height * pixelsDown));
+  cairo_pattern_set_matrix(repeated, &matrix);
+  cairo_pattern_set_extend(repeated, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(repeated, CAIRO_FILTER_GOOD);
+  cairo_set_source(cr, repeated);
+  cairo_paint(cr);
+  cairo_pattern_destroy(repeated);
+  cairo_destroy(cr);
+  cairo_surface_destroy(tile);
+  ++m_tilings;
+  picture.tilings.push_back(made);
+  return &picture.tilings.back();
+}
+
 void WebDocumentContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
   auto* canvas = reinterpret_cast<WebCanvas*>(hdc);
-  if (!canvas || !canvas->cr) return;
-  const Picture* picture = bg.image.empty() ? nullptr : pictureFor(bg.image.c_str(), bg.baseurl.c_str());
-  const bool hasImage =
-      picture && picture->image && canvas->context && bg.image_size.width > 0 && bg.image_size.height > 0;
+  if (!canvas || !canvas->cr || m_frameCut) return;
+  Picture* picture = nullptr;
+  if (!bg.image.empty()) {
+    auto found = m_pictures.find(resolvedPicture(bg.image.c_str(), bg.baseurl.c_str()));
+    if (found != m_pictures.end()) picture = &found->second;
+  }
+  // A picture with no pixels of its own (a blank one) is transparent: nothing to draw.
+  const bool hasImage = picture && picture->image && canvas->context && bg.image_size.width > 0 &&
+                        bg.image_size.height > 0 &&
+                        (picture->image->bitmap() || !picture->image->data().empty() ||
+                         !picture->image->path().empty() || picture->image->isPlaceholder());
   if (!bg.color.alpha && !hasImage) return;
   cairo_t* cr = canvas->cr;
   cairo_save(cr);
@@ -484,32 +626,68 @@ void WebDocumentContainer::draw_background(litehtml::uint_ptr hdc, const litehtm
   cairo_clip(cr);
   cairo_rectangle(cr, bg.clip_box.x, bg.clip_box.y, bg.clip_box.width, bg.clip_box.height);
   cairo_clip(cr);
+  // What shows of the box: all that its background may paint.
+  double left = 0, top = 0, right = 0, bottom = 0;
+  cairo_clip_extents(cr, &left, &top, &right, &bottom);
+  const double shown = std::max(0.0, right - left) * std::max(0.0, bottom - top);
+  if (shown <= 0 || !paintFits(shown * ((bg.color.alpha ? 1 : 0) + (hasImage ? 1 : 0)))) {
+    cairo_restore(cr);
+    return;
+  }
   if (bg.color.alpha) {
     setColor(cr, bg.color);
     cairo_paint(cr);
   }
   if (hasImage) {
-    // Tiles from the picture's place, as far as the box reaches along the axes it
-    // repeats on; only those that meet what shows of the box are drawn, so their
-    // number is bounded by the area on screen, however tall the box.
-    const double w = bg.image_size.width, h = bg.image_size.height;
+    const int w = bg.image_size.width, h = bg.image_size.height;
+    const double x0 = bg.position_x, y0 = bg.position_y;
     const bool repeatX =
         bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
     const bool repeatY =
         bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
-    double left = 0, top = 0, right = 0, bottom = 0;
-    cairo_clip_extents(cr, &left, &top, &right, &bottom);
-    const litehtml::position& box = bg.clip_box;
-    left = std::max(left, static_cast<double>(box.x));
-    top = std::max(top, static_cast<double>(box.y));
-    right = std::min(right, static_cast<double>(box.right()));
-    bottom = std::min(bottom, static_cast<double>(box.bottom()));
-    double x0 = bg.position_x, y0 = bg.position_y;
-    if (repeatX) x0 += std::floor((left - x0) / w) * w;
-    if (repeatY) y0 += std::floor((top - y0) / h) * h;
-    const double x1 = repeatX ? right : std::min(right, x0 + 1), y1 = repeatY ? bottom : std::min(bottom, y0 + 1);
-    for (double y = y0; y < y1; y += h)
-      for (double x = x0; x < x1; x += w) canvas->context->drawImage(picture->image, Rect(x, y, w, h));
+    if (!repeatX && !repeatY) {
+      canvas->context->drawImage(picture->image, Rect(x0, y0, w, h));
+    } else {
+      // The repeats as one pattern of the picture's tiling, its tiles from the
+      // picture's place on; along an axis it does not repeat on, only the row (or
+      // column) of that place shows.
+      if (!repeatX) cairo_rectangle(cr, x0, top, w, bottom - top);
+      if (!repeatY) cairo_rectangle(cr, left, y0, right - left, h);
+      if (!repeatX || !repeatY) cairo_clip(cr);
+      double ux = 1, uy = 0;
+      cairo_user_to_device_distance(cr, &ux, &uy);
+      const double scale = std::clamp(std::hypot(ux, uy), 0.01, 16.0);
+      cairo_surface_t* source = nullptr;
+      double sx = 1, sy = 1;  // the source's pixels a point
+      if (const Tiling* tiles = tiling(*picture, w, h, scale)) {
+        source = tiles->surface;
+        sx = cairo_image_surface_get_width(source) / tiles->across;
+        sy = cairo_image_surface_get_height(source) / tiles->down;
+      } else if (!m_frameCut) {
+        // A tile too large to copy: the picture itself, stretched as it repeats.
+        source = picturePixels(*picture);
+        if (source) sx = cairo_image_surface_get_width(source) / double(w), sy = cairo_image_surface_get_height(source) / double(h);
+      }
+      if (source) {
+        // The first tile's place moved by whole periods of the source to what shows:
+        // the drawing library works in fixed point, which a place a screen's
+        // thousands of points away from what shows would overflow.
+        const double periodX = cairo_image_surface_get_width(source) / sx;
+        const double periodY = cairo_image_surface_get_height(source) / sy;
+        const double px = repeatX ? x0 + std::floor((left - x0) / periodX) * periodX : x0;
+        const double py = repeatY ? y0 + std::floor((top - y0) / periodY) * periodY : y0;
+        cairo_pattern_t* pattern = cairo_pattern_create_for_surface(source);
+        cairo_matrix_t matrix;
+        cairo_matrix_init_scale(&matrix, sx, sy);
+        cairo_matrix_translate(&matrix, -px, -py);
+        cairo_pattern_set_matrix(pattern, &matrix);
+        cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+        cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+        cairo_set_source(cr, pattern);
+        cairo_paint(cr);
+        cairo_pattern_destroy(pattern);
+      }
+    }
   }
   cairo_restore(cr);
 }

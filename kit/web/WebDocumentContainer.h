@@ -53,6 +53,7 @@ class WebDocumentContainer final : public litehtml::document_container {
   std::vector<std::string> pendingImages() const;
   void setImage(const std::string& url, ImagePtr image, bool reserved);
   void refusePicture(const std::string& url, std::int64_t pixels);
+  void pictureFailed(const std::string& url, const std::string& why);
   const std::shared_ptr<image::PixelBudget>& pictureBudget() const { return m_pictureBudget; }
   // Whether any picture was given its pixels.
   bool hadPictures() const;
@@ -64,6 +65,9 @@ class WebDocumentContainer final : public litehtml::document_container {
   void noteCut(std::string cut);
   // What the engine's work on the page is counted against.
   WebEngineBudget& budget() { return m_budget; }
+  // A frame of `area` square points begins: what its backgrounds paint is counted
+  // against the page's bound from nothing (maxFramePaints times the area).
+  void beginFrame(double area);
   // A word's width and baseline (points from its top) as a text layout of the font
   // sets them: what the words' measuring (which shapes them without one) agrees with.
   std::pair<int, double> layoutMeasure(const litehtml::tchar_t* text, litehtml::uint_ptr hFont);
@@ -125,9 +129,21 @@ class WebDocumentContainer final : public litehtml::document_container {
     litehtml::position box;
     litehtml::border_radiuses radius;
   };
+  // A picture tiled at one size in device pixels, whole tiles side by side and
+  // underneath one another until the surface is some 64 pixels each way: a
+  // background's repeats are one pattern of it, however small its tile.
+  struct Tiling {
+    int width = 0, height = 0;  // one tile, points
+    double scale = 1;           // device pixels a point
+    double across = 0, down = 0;  // points the surface covers
+    cairo_surface_t* surface = nullptr;
+  };
   struct Picture {
     ImagePtr image;  // null until given, and when it cannot be had
     bool given = false;
+    // Made when a background first repeats it, kept for the page's life.
+    cairo_surface_t* pixels = nullptr;  // the upright picture, premultiplied
+    std::vector<Tiling> tilings;
   };
 
   Word& word(Font& font, const char* text);
@@ -140,6 +156,16 @@ class WebDocumentContainer final : public litehtml::document_container {
   // `src` resolved against `base` (else the page's address), from the cache.
   const std::string& resolvedPicture(const char* src, const char* base) const;
   const Picture* pictureFor(const litehtml::tchar_t* src, const litehtml::tchar_t* baseurl) const;
+  // The picture's tiling at `width` × `height` points for `scale` device pixels a
+  // point, made if need be (null when it has no pixels, or when the frame made its
+  // share of tilings already).
+  const Tiling* tiling(Picture& picture, int width, int height, double scale);
+  // The picture's own pixels as a surface, made at the first ask; null without any.
+  cairo_surface_t* picturePixels(Picture& picture);
+  // Whether a background of `area` square points still fits in what the frame may
+  // paint; a frame that has run out logs it once a page.
+  bool paintFits(double area);
+  void noteFrameCut();
 
   std::string m_baseURL;
   WebPageLimits m_limits;
@@ -162,6 +188,13 @@ class WebDocumentContainer final : public litehtml::document_container {
   bool m_familiesCut = false;  // a font-family list was cut
   std::vector<std::string> m_cuts;
   std::optional<std::string> m_clickedLink;
+  // The frame being drawn: what its backgrounds may still paint (square points),
+  // its tilings still to make, and whether its backgrounds were cut.
+  double m_framePaintLeft = 1e300;
+  std::size_t m_frameTilingsLeft = static_cast<std::size_t>(-1);
+  bool m_frameCut = false;
+  bool m_frameCutLogged = false;  // once a page
+  std::size_t m_tilings = 0;      // kept, all pictures
 };
 
 }  // namespace kit

@@ -7,11 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "kit/foundation/Log.h"
+#include "kit/image/Bitmap.h"
+#include "kit/image/Images.h"
 #include "kit/ui/GraphicsContext.h"
 #include "kit/web/WebDocumentContainer.h"
 #include "kit/web/WebPageBounds.h"
@@ -591,13 +597,17 @@ TEST(WebDocumentLimits, StylingStopsAtItsSteps) {
 }
 
 
-// A Cairo surface of the view's size under a context that counts the pictures drawn.
+// A Cairo surface of the view's size (at `scale` pixels a point) under a context
+// that counts the pictures drawn on their own.
 class WebDocumentCanvas : public DrawingRecorder {
  public:
-  explicit WebDocumentCanvas(Size size)
-      : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width),
-                                             static_cast<int>(size.height))),
-        m_cr(cairo_create(m_surface)) {}
+  explicit WebDocumentCanvas(Size size, double scale = 1)
+      : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width * scale),
+                                             static_cast<int>(size.height * scale))),
+        m_cr(cairo_create(m_surface)),
+        m_scale(scale) {
+    cairo_scale(m_cr, scale, scale);
+  }
   ~WebDocumentCanvas() override {
     cairo_destroy(m_cr);
     cairo_surface_destroy(m_surface);
@@ -611,13 +621,25 @@ class WebDocumentCanvas : public DrawingRecorder {
   // The page's point at the canvas's top left: the canvas shows the page from `y`.
   void scrollTo(double y) {
     cairo_identity_matrix(m_cr);
+    cairo_scale(m_cr, m_scale, m_scale);
     cairo_translate(m_cr, 0, -y);
   }
+  // The device pixel at (x, y), premultiplied ARGB.
+  std::uint32_t pixel(int x, int y) const {
+    cairo_surface_flush(m_surface);
+    const unsigned char* data = cairo_image_surface_get_data(m_surface);
+    return reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) *
+                                                             cairo_image_surface_get_stride(m_surface))[x];
+  }
+  int pixelWidth() const { return cairo_image_surface_get_width(m_surface); }
+  int pixelHeight() const { return cairo_image_surface_get_height(m_surface); }
+  cairo_t* cairo() const { return m_cr; }
   std::size_t pictures = 0;
 
  private:
   cairo_surface_t* m_surface;
   cairo_t* m_cr;
+  double m_scale;
 };
 
 // What every costly shape of page costs, in the engine's own counted work: styling,
@@ -680,23 +702,207 @@ TEST(WebDocumentLimits, CostlyShapesStayWithinTheirCountedWork) {
   }
 }
 
-// A background picture is drawn only where the box shows: a tall box of small tiles
-// draws as many as fit on the screen, wherever the page is scrolled to.
+// A picture of `width` × `height` pixels, each of its own colour (some of them half
+// transparent), so that a tile drawn out of place shows.
+ImagePtr webDocumentPicture(int width, int height) {
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      pixels.push_back(static_cast<std::uint8_t>(40 + 50 * x));
+      pixels.push_back(static_cast<std::uint8_t>(200 - 60 * y));
+      pixels.push_back(static_cast<std::uint8_t>(90 + 20 * (x + y)));
+      pixels.push_back((x + y) % 3 ? 255 : 128);
+    }
+  return image::makeImage(Bitmap::make(width, height, std::move(pixels)));
+}
+
+// The premultiplied device pixel of one colour, opaque.
+std::uint32_t webDocumentOpaque(Rgba colour) {
+  return 0xFF000000u | static_cast<std::uint32_t>(colour.r) << 16 | static_cast<std::uint32_t>(colour.g) << 8 |
+         colour.b;
+}
+
+// A background's repeats are one pattern of the picture, drawn with the same pixels
+// as each tile drawn on its own was: at one and two pixels a point, placed off the
+// box's corner, repeated along one axis, and at a size of their own.
+TEST(WebDocumentLimits, RepeatedBackgroundsHaveTheSamePixelsAsTileByTile) {
+  struct Box {
+    int y, width, height;  // on the page, stacked from its top
+    const char* picture;   // the page's address of it
+    int originX, originY;  // of the first tile
+    int tileWidth, tileHeight;
+    bool repeatX, repeatY;
+  };
+  const std::string html =
+      "<body style='margin:0'>"
+      "<div style='width:200px;height:150px;background:url(a.png) 3px 5px'></div>"
+      "<div style='width:170px;height:40px;background:url(b.png) repeat-x 7px 4px'></div>"
+      "<div style='width:90px;height:60px;background:url(a.png) repeat-y 11px 0;background-size:4px 6px'></div>"
+      "<div style='width:120px;height:30px;background:url(b.png);background-size:1px 1px'></div></body>";
+  const Box boxes[] = {
+      {0, 200, 150, "a", 3, 5, 3, 2, true, true},
+      {150, 170, 40, "b", 7, 4 + 150, 5, 3, true, false},
+      {190, 90, 60, "a", 11, 190, 4, 6, false, true},
+      {250, 120, 30, "b", 0, 250, 1, 1, true, true},
+  };
+  const std::map<std::string, ImagePtr> pictures = {{"a", webDocumentPicture(3, 2)}, {"b", webDocumentPicture(5, 3)}};
+  WebDocument page(html, kBase);
+  page.layout({320, 480});
+  for (const std::string& url : page.pendingImages())
+    page.setImage(url, pictures.at(url.substr(url.rfind('/') + 1, 1)));
+  page.layout({320, 480});
+  for (double scale : {1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    WebDocumentCanvas drawn({320, 300}, scale);
+    page.draw(drawn, Rect(0, 0, 320, 300));
+    EXPECT_EQ(drawn.pictures, 0u) << "no tile drawn on its own";
+    // Each tile on its own, stretched into its box as the renderer draws a picture.
+    WebDocumentCanvas tiles({320, 300}, scale);
+    cairo_t* cr = tiles.cairo();
+    for (const Box& box : boxes) {
+      cairo_surface_t* source = nullptr;
+      {
+        const auto bitmap = image::pixelsOf(*pictures.at(box.picture));
+        source = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap->width(), bitmap->height());
+        auto* data = cairo_image_surface_get_data(source);
+        for (int y = 0; y < bitmap->height(); ++y)
+          for (int x = 0; x < bitmap->width(); ++x) {
+            const Rgba p = bitmap->pixel(x, y);
+            const std::uint32_t a = p.a;
+            reinterpret_cast<std::uint32_t*>(data + y * cairo_image_surface_get_stride(source))[x] =
+                a << 24 | (p.r * a + 127) / 255 << 16 | (p.g * a + 127) / 255 << 8 | (p.b * a + 127) / 255;
+          }
+        cairo_surface_mark_dirty(source);
+      }
+      const int iw = cairo_image_surface_get_width(source), ih = cairo_image_surface_get_height(source);
+      const int firstY = box.repeatY ? box.originY - ((box.originY - box.y) / box.tileHeight + 1) * box.tileHeight
+                                     : box.originY;
+      const int firstX = box.repeatX ? box.originX - (box.originX / box.tileWidth + 1) * box.tileWidth : box.originX;
+      for (int y = firstY; y < box.y + box.height; y += box.repeatY ? box.tileHeight : box.height + 1)
+        for (int x = firstX; x < box.width;
+             x += box.repeatX ? box.tileWidth : box.width + 1) {
+          cairo_save(cr);
+          cairo_rectangle(cr, 0, box.y, box.width, box.height);
+          cairo_clip(cr);
+          cairo_rectangle(cr, x, y, box.tileWidth, box.tileHeight);
+          cairo_clip(cr);
+          cairo_translate(cr, x, y);
+          cairo_scale(cr, box.tileWidth / double(iw), box.tileHeight / double(ih));
+          cairo_set_source_surface(cr, source, 0, 0);
+          cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+          cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+          cairo_paint(cr);
+          cairo_restore(cr);
+        }
+      cairo_surface_destroy(source);
+    }
+    // Pictures at their own size (the first two boxes) to the bit; stretched ones
+    // (resampled in another order) within one step of each channel.
+    int differ = 0, far = 0, painted = 0;
+    for (int y = 0; y < drawn.pixelHeight(); ++y)
+      for (int x = 0; x < drawn.pixelWidth(); ++x) {
+        const std::uint32_t ours = drawn.pixel(x, y), theirs = tiles.pixel(x, y);
+        painted += theirs != 0;
+        if (y < 190 * scale) {
+          differ += ours != theirs;
+          continue;
+        }
+        for (int shift = 0; shift < 32; shift += 8)
+          far += std::abs(static_cast<int>((ours >> shift) & 0xFF) - static_cast<int>((theirs >> shift) & 0xFF)) > 1;
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(far, 0);
+    EXPECT_GT(painted, static_cast<int>((200 * 150 + 120 * 30) * scale * scale)) << "the tiles show";
+  }
+}
+
+// A background picture is drawn only where the box shows, as one pattern: a tall
+// box of small tiles covers the screen wherever the page is scrolled to, and a
+// picture that does not repeat is drawn once.
 TEST(WebDocumentLimits, BackgroundTilesAreDrawnOnlyWhereTheyShow) {
   WebDocument page(
       "<body style='margin:0'><div style='height:100000px;background:url(t.png)'></div>"
       "<div style='height:50px;width:40px;background:url(n.png) no-repeat'></div></body>",
       kBase);
   page.layout({320, 480});
-  for (const std::string& url : page.pendingImages()) page.setImage(url, Image::blank({1, 1}));
+  const Rgba red{220, 30, 30, 255};
+  for (const std::string& url : page.pendingImages())
+    page.setImage(url, image::makeImage(Bitmap::filled(1, 1, red)));
   page.layout({320, 480});
   for (double y : {0.0, 50000.0, 99800.0}) {
     SCOPED_TRACE(y);
     WebDocumentCanvas canvas({320, 480});
     canvas.scrollTo(y);
     page.draw(canvas, Rect(0, y, 320, 480));
-    EXPECT_GE(canvas.pictures, 320u * 200u) << "the screen is covered";
-    EXPECT_LE(canvas.pictures, 321u * 481u + 1u);
+    EXPECT_EQ(canvas.pictures, y > 99000 ? 1u : 0u) << "the picture that does not repeat, once";
+    int covered = 0;
+    for (int py = 0; py < 200; ++py)
+      for (int px = 0; px < 320; ++px) covered += canvas.pixel(px, py) == webDocumentOpaque(red);
+    EXPECT_EQ(covered, 320 * 200) << "the screen is covered";
+  }
+  EXPECT_TRUE(page.cuts().empty()) << page.cuts().front();
+}
+
+// Boxes stacked over the same screen, however many, paint at most the page's share
+// of a frame: past it, further boxes are drawn without their backgrounds, and the
+// cut is logged once a page however many frames meet it. What was drawn shows; an
+// ordinary page of a few layers is drawn whole.
+TEST(WebDocumentLimits, AFramePaintsBackgroundsWithinItsBound) {
+  const std::string tall = "<div style='height:1000000px;background:url(p.png)'>";
+  std::string nested = "<body style='margin:0'>";
+  for (int i = 0; i < 120; ++i) nested += tall;
+  nested += "x";
+  for (int i = 0; i < 120; ++i) nested += "</div>";
+  const auto stacked = [](const std::string& style, int count) {
+    std::string page = "<body style='margin:0'>";
+    for (int i = 0; i < count; ++i)
+      page += "<div style='height:480px;margin-top:" + std::string(i ? "-480px" : "0") + ";" + style + "'></div>";
+    return page;
+  };
+  struct Case {
+    const char* shape;
+    std::string html;
+    int side;  // of the page's one picture, pixels
+    bool cut;
+  };
+  const Case cases[] = {
+      {"120 nested boxes 1 000 000 px tall of a 1×1 picture", nested, 1, true},
+      {"1 500 stacked boxes of a 1×1 picture", stacked("background:url(p.png)", 1500), 1, true},
+      {"400 stacked boxes of a 40×40 picture at 1 px", stacked("background:url(p.png);background-size:1px 1px", 400),
+       40, true},
+      {"one box 1 000 000 px tall at 1 px",
+       "<body style='margin:0'><div style='height:1000000px;background:url(p.png);background-size:1px'></div>", 40,
+       false},
+      {"an ordinary page of a few layers",
+       stacked("background:#eee", 1) + "<div style='margin-top:-480px;background:url(p.png);padding:20px'>"
+                                       "<div style='background:url(p.png) 2px 3px;height:440px'></div></div>",
+       1, false},
+  };
+  const Rgba colour{30, 140, 90, 255};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    std::vector<std::string> logged;
+    log::setSink([&](const std::string& line) {
+      if (line.find("backgrounds past") != std::string::npos) logged.push_back(line);
+    });
+    WebDocument page(c.html, kBase);
+    page.layout({320, 480});
+    for (const std::string& url : page.pendingImages())
+      page.setImage(url, image::makeImage(Bitmap::filled(c.side, c.side, colour)));
+    page.layout({320, 480});
+    for (double y : {0.0, 24.0, 48.0}) {
+      WebDocumentCanvas canvas({320, 480}, 2);
+      canvas.scrollTo(y);
+      page.draw(canvas, Rect(0, y, 320, 480));
+      EXPECT_EQ(canvas.pixel(20, 100), webDocumentOpaque(colour)) << "what was drawn shows, at " << y;
+      EXPECT_EQ(canvas.pixel(639, static_cast<int>(2 * (479 - y))), webDocumentOpaque(colour))
+          << "to the page's corner, at " << y;
+    }
+    log::setSink(nullptr);
+    EXPECT_EQ(logged.size(), c.cut ? 1u : 0u);
+    EXPECT_EQ(std::count_if(page.cuts().begin(), page.cuts().end(),
+                            [](const std::string& cut) { return cut.find("backgrounds past") != std::string::npos; }),
+              c.cut ? 1 : 0);
   }
 }
 

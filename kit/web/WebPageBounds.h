@@ -61,6 +61,16 @@ struct WebPageLimits {
   // the font library milliseconds to measure, so past these a page's text is set in
   // the nearest in size of those made.
   std::size_t maxFonts = 8;
+  // Backgrounds (colours and pictures) a frame of the page paints, together, in
+  // frames of its own area: every box draws only what shows of it, but a page can
+  // stack any number of boxes over the same screen. Past this, further boxes of the
+  // frame are drawn without their backgrounds (their borders and text still are).
+  double maxFramePaints = 12;
+  // Picture tilings (a picture tiled at one size, kept for the page) made in one
+  // frame: each costs a resampling of the picture, and a page can give each box
+  // another tile size. Past this, further boxes of the frame are drawn without
+  // their background pictures.
+  std::size_t maxTilingsPerFrame = 8;
   // Families read from one font-family list: each is looked for among the
   // machine's fonts, and a list of thousands held tens of megabytes.
   std::size_t maxFontFamilies = 8;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "kit/foundation/Config.h"
+#include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/image/Bitmap.h"
 #include "kit/image/ImageCodec.h"
@@ -163,6 +164,38 @@ TEST_F(WebPicturesTest, APageDecodesOnlyThePicturesThatFitInItsPixels) {
     EXPECT_EQ(leftOut, 8 - c.fit) << "each refused picture is logged";
     EXPECT_EQ(web->document()->pictureBudget()->left(), web->document()->limits().maxPicturePixels - c.fit * c.pixels);
   }
+}
+
+// A picture whose file is cut short is no picture: it takes only its room, and the
+// log says so once, naming it, however often the page is laid out again; a whole
+// picture beside it shows.
+TEST_F(WebPicturesTest, ATruncatedPictureIsLoggedOnce) {
+  // Cut short after its header: its size reads, its pixels are not there.
+  const std::string png = webPicturesPNG(60, 40);
+  pictures.serve("/cut.png", png.substr(0, 60), "image/png");
+  pictures.serve("/whole.png", png, "image/png");
+  std::vector<std::string> logged;
+  log::setSink([&](const std::string& line) {
+    if (line.find("cut.png") != std::string::npos) logged.push_back(line);
+  });
+  auto web = showPage("<img id='c' src='cut.png'><img id='w' src='whole.png'>", pictures.url("/page.html"));
+  const bool done = RunLoop::main().runUntil(
+      [&] {
+        const auto whole = web->document() ? web->document()->elementBox("#w") : std::nullopt;
+        return !logged.empty() && whole && whole->width() > 0 && web->document()->pendingImages().empty();
+      },
+      60.0);
+  RunLoop::main().drain();
+  web->document()->layout({320, 504});
+  web->document()->layout({300, 504});
+  log::setSink(nullptr);
+  ASSERT_TRUE(done);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find("is not shown"), std::string::npos) << logged[0];
+  const auto cut = web->document()->elementBox("#c"), whole = web->document()->elementBox("#w");
+  EXPECT_TRUE(!cut || cut->width() == 0);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->width(), 60);
 }
 
 // A page whose pictures trickle from a slow host takes only its own transfers: the

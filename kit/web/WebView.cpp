@@ -372,6 +372,14 @@ void WebView::pictureArrived(const std::string &url, const image::ImageFetcher::
     page->refusePicture(url, result.refusedPixels);
     return;  // it takes no room it did not take already
   }
+  if (!result.image) {
+    const std::string why = !result.error                        ? std::string("no picture came")
+                            : result.error->failureReason.empty() ? result.error->description
+                                                                  : result.error->description + ": " +
+                                                                        result.error->failureReason;
+    page->pictureFailed(url, why);
+    return;  // it takes no room it did not take already
+  }
   page->setImage(url, result.image, true);
   setNeedsPageLayout();
 }
