@@ -516,17 +516,22 @@ TEST_F(AccountRecoveryTest, AResetFilesItsHistoryRowUnderTheLastUserOnlyWhenItIs
     const char* lastAccount;
     const char* expectedUserId;
     bool stillLoggedIn;
+    const char* earlierRowUserId;  // the id of a row the number already has; nullptr: none
   } cases[] = {
       // The last session was this account's: its id, and its auto-login stays on.
-      {accounts::kParentAccount, "77", true},
+      {accounts::kParentAccount, "77", true, nullptr},
       // Another account's: no id of another user, and no login of this number by itself.
-      {accounts::kTeacherAccount, "", false},
+      {accounts::kTeacherAccount, "", false, nullptr},
+      // The number has a row already: it takes the new password and keeps its id; no
+      // second row is added.
+      {accounts::kTeacherAccount, "55", false, "55"},
   };
   launch();
   closeGuide();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lastAccount);
     sqliteADO::deleteAllUser();
+    if (c.earlierRowUserId) ASSERT_TRUE(sqliteADO::insertUserTB(account, "OldPass2024", c.earlierRowUserId, "1"));
     defaults().setString("account", c.lastAccount);
     defaults().setString("KEY_REMOTEID", "77");
     defaults().setString("KEY_IS_LOGINED", "1");
@@ -545,6 +550,7 @@ TEST_F(AccountRecoveryTest, AResetFilesItsHistoryRowUnderTheLastUserOnlyWhenItIs
     ASSERT_TRUE(history);
     ASSERT_EQ(history->size(), 1u);
     EXPECT_EQ((*history)[0]["userId"], c.expectedUserId);
+    EXPECT_EQ((*history)[0]["passWord"], "Another2025");  // from the keychain
     EXPECT_EQ(defaults().stringForKey("KEY_IS_LOGINED") == "1", c.stillLoggedIn);
     EXPECT_EQ(defaults().stringForKey("account"), account);
     EXPECT_EQ(LoginUserUtil::pwdOfCurrentLoginer(), upperMd5("Another2025"));

@@ -195,6 +195,12 @@ TEST_F(ClassRollCallTest, TheTeacherTakesARollCallReviewsItSendsItAndOpensItFrom
   ASSERT_TRUE(m_driver.tap(members[5]));
   EXPECT_EQ(call->tipView()->m_num->text(), "3");
   EXPECT_FALSE(call->tipView()->m_num->isHidden());
+  // All three off hides the number; on again shows "3".
+  for (int i : {1, 3, 5}) ASSERT_TRUE(m_driver.tap(members[i]));
+  EXPECT_TRUE(call->tipView()->m_num->isHidden());
+  for (int i : {1, 3, 5}) ASSERT_TRUE(m_driver.tap(members[i]));
+  EXPECT_EQ(call->tipView()->m_num->text(), "3");
+  EXPECT_FALSE(call->tipView()->m_num->isHidden());
   const std::string a = members[1]->m_contact->m_strId, b = members[3]->m_contact->m_strId,
                     c = members[5]->m_contact->m_strId;
 

@@ -730,5 +730,80 @@ TEST_F(GroupsTest, TheSettingsWaitingViewsHideByThemselvesWhileTheirRequestsAreO
   EXPECT_EQ(sent("exitTempGroup"), 1);
 }
 
+// The group list, the name editor and the member picker show the base's waiting view:
+// it goes after half a second while the answer is still out; the editor's second tap
+// meanwhile sends nothing more.
+TEST_F(GroupsTest, TheListEditorAndPickerWaitingViewsHideByThemselvesWhileTheirRequestsAreOut) {
+  const std::string id = standin::createTempGroup(platform.store(), kTeacherId, "等待名", "", {kParentId});
+  signIn(kTeacherId, true);
+  auto spinners = [](const std::shared_ptr<kit::ViewController>& screen) {
+    return kit::ProgressHUD::allHUDsForView(screen->view()).size();
+  };
+  auto holdOnly = [&](const std::string& command) {
+    platform.holdRequests([command](const standin::ReceivedRequest& r) { return r.command == command; });
+  };
+  auto release = [&] {
+    platform.holdRequests(nullptr);
+    platform.releaseAllHeld();
+  };
+
+  {
+    SCOPED_TRACE("group list");
+    holdOnly("findGroupList");
+    auto list = std::make_shared<MyGroupViewController>();
+    navigation->pushViewController(list, false);
+    ASSERT_TRUE(platform.waitForHeld(1));
+    driver.settle();
+    EXPECT_EQ(spinners(list), 1u);
+    EXPECT_TRUE(waitFor([&] { return spinners(list) == 0; }));
+    EXPECT_TRUE(list->isFetching());
+    release();
+    ASSERT_TRUE(waitFor([&] { return !list->isFetching(); }));
+    waitForIdle();
+  }
+  {
+    SCOPED_TRACE("name editor");
+    navigation->popToRootViewController(false);
+    auto info = std::make_shared<GroupInfo>();
+    info->groupId = id;
+    auto editor = std::make_shared<GroupNameDescViewController>(info);
+    editor->inputStr = "等待名";
+    editor->maxNum = "20";
+    navigation->pushViewController(editor, false);
+    driver.settle();
+    ASSERT_TRUE(groupsRetype(driver, editor->textView(), "新等待名"));
+    platform.clearReceived();
+    holdOnly("tempGroupModify");
+    ASSERT_TRUE(driver.tap(editor->m_rightBtn));
+    ASSERT_TRUE(platform.waitForHeld(1));
+    driver.settle();
+    EXPECT_EQ(spinners(editor), 1u);
+    EXPECT_TRUE(waitFor([&] { return spinners(editor) == 0; }));
+    ASSERT_TRUE(driver.tap(editor->m_rightBtn));
+    driver.advance(0.5);
+    EXPECT_EQ(sent("tempGroupModify"), 1);
+    release();
+    ASSERT_TRUE(waitFor([&] { return group(id)->value("name", "") == "新等待名"; }));
+    waitForIdle();
+    EXPECT_EQ(sent("tempGroupModify"), 1);
+  }
+  {
+    SCOPED_TRACE("member picker");
+    navigation->popToRootViewController(false);
+    auto info = std::make_shared<GroupInfo>(groups::groupFromDetail(post(groups::getTempGroupDetail(id)), id));
+    holdOnly("getClassOrgs");
+    auto picker = std::make_shared<AddGroupMemberViewController>(info);
+    navigation->pushViewController(picker, false);
+    ASSERT_TRUE(platform.waitForHeld(1));
+    driver.settle();
+    EXPECT_EQ(spinners(picker), 1u);
+    EXPECT_TRUE(waitFor([&] { return spinners(picker) == 0; }));
+    EXPECT_TRUE(picker->classArr().empty());
+    release();
+    ASSERT_TRUE(waitFor([&] { return !picker->classArr().empty(); }));
+    waitForIdle();
+  }
+}
+
 }  // namespace
 }  // namespace hl::commands_test

@@ -314,7 +314,21 @@ TEST_F(RollCallScreensTest, ATeacherTakesTheRollAndLandsOnTheMonth) {
     EXPECT_GE(firstInk, static_cast<int>(RollCallSearchViewController::kSearchFieldInset) - 1);
     EXPECT_LT(firstInk, 20) << "the placeholder is drawn";
   }
-  ASSERT_TRUE(driver.typeText(search->searchField, "小"));
+  // An empty search and one that finds nobody each say so, the grid stays empty.
+  struct Miss {
+    const char* typed;
+    const char* tip;
+  };
+  for (const Miss& miss : {Miss{"", RollCallSearchViewController::kEmptyText},
+                           Miss{"无此学生", RollCallSearchViewController::kNothingFound}}) {
+    SCOPED_TRACE(miss.tip);
+    ASSERT_TRUE(driver.retype(search->searchField, miss.typed));
+    ASSERT_TRUE(driver.tap(search->searchButton));
+    EXPECT_TRUE(hudShows(miss.tip));
+    EXPECT_TRUE(search->searchResult.empty());
+    ASSERT_TRUE(hudsGone());
+  }
+  ASSERT_TRUE(driver.retype(search->searchField, "小"));
   ASSERT_TRUE(driver.tap(search->searchButton));
   driver.settle();
   ASSERT_FALSE(search->searchResult.empty());

@@ -303,6 +303,7 @@ TEST_F(TeacherScoresTest, TheScoreListShowsTheServersOrderAndTheButtonReversesIt
   signIn(kTeacherScoresTeacher, true);
   const std::string exam = addTestWithResults("1", {"95", 100, "缺考", 8, ""});
   auto list = openScoreList(exam);
+  EXPECT_EQ(waitingViewsShown(), 0) << "the list's fetch shows no waiting view";
   ASSERT_TRUE(driver.waitFor([&] { return !list->scoreDetailListArr.empty(); }));
   EXPECT_EQ(list->title(), "成绩详情");
   EXPECT_EQ(resultsShown(*list), (std::vector<std::string>{"100", "95", "8", "缺考", ""}));

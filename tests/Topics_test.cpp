@@ -452,6 +452,26 @@ TEST_F(TopicsTest, TheTopicPageShowsTheSignedPageAndSendsASpacelessComment) {
   EXPECT_NE(text.find(standin::kTopicSignedText), std::string::npos) << text;
 }
 
+// The comment's waiting view is the base's: it goes after half a second while the
+// answer is still out; the answer then empties the input.
+TEST_F(TopicsTest, TheCommentsWaitingViewHidesByItselfWhileTheAnswerIsOut) {
+  signIn(kTopicsParent, "2");
+  auto [topic, share] = standinTopic("801");
+  auto page = openTopic(TopicDetailViewController::initWithParameter(topic, share));
+  platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "sendTopicComment"; });
+  typeAndReturn(*page, "等一下的看法");
+  ASSERT_TRUE(platform.waitForHeld(1));
+  driver.settle();
+  EXPECT_EQ(spinners(), 1);
+  driver.advance(0.6);
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return spinners() == 0; }, 10.0));
+  EXPECT_EQ(platform.heldCount(), 1u);
+  platform.holdRequests(nullptr);
+  platform.releaseAllHeld();
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return page->commentView()->inputTextView()->text().empty(); }, 10.0));
+  EXPECT_EQ(spinners(), 0);
+}
+
 // A comment the server refuses, or that never reaches it, stays in the input; every
 // path ends the spinner and leaves the page usable.
 TEST_F(TopicsTest, AFailedCommentKeepsTheTypedTextAndEndsTheSpinner) {

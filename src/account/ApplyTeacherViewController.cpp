@@ -118,6 +118,7 @@ void ApplyTeacherViewController::changeImageByCamera() {
   picker->setNavigationBarHidden(false);
   picker->setCameraDevice(kit::ImagePickerController::CameraDevice::Rear);
   picker->setAllowsEditing(false);
+  // The kit's camera screen has no full-screen layout setting: it lays itself out.
   presentViewController(picker, true);
 }
 

@@ -236,9 +236,17 @@ void InputCodeViewController::rememberAccount(const std::string& password, const
   // account; another account's id would file the row under the wrong user.
   const std::string lastAccount = defaultText("account");
   const std::string userId = lastAccount == m_number ? defaultText(accountforms::KEY_REMOTEID) : std::string();
-  // Rows filed earlier for the number would fill the login form with the old password.
-  sqliteADO::updateUserWithPassword(password, m_number);
-  sqliteADO::insertUserTB(m_number, password, userId, "");
+  // Rows filed earlier for the number would fill the login form with the old password:
+  // they take the new one, and only a number with no row yet gets one.
+  bool known = false;
+  if (auto users = sqliteADO::queryAllUser()) {
+    for (const kit::Json& user : *users) known = known || user.value("userName", "") == m_number;
+  }
+  if (known) {
+    sqliteADO::updateUserWithPassword(password, m_number);
+  } else {
+    sqliteADO::insertUserTB(m_number, password, userId, "");
+  }
   // No session comes with a reset: the login screen signs in with the new
   // credential. A session left marked for another account must not sign that one
   // in under this number.

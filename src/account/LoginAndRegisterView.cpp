@@ -140,6 +140,8 @@ void LoginAndRegisterView::registerBtnClicked() {
 
 void LoginAndRegisterView::touchesBegan(const kit::Touch& touch) {
   (void)touch;
+  // The field that edits gives up the keyboard; one that does not edit is not asked
+  // (asking each in turn, as a fixed order would, ends at the same field).
   for (const auto* field : {&m_nameLeftField, &m_pwdLeftField, &m_nameRightField, &m_pwdRightField,
                             &m_InviteCodeTextField, &m_childField}) {
     if (*field && (*field)->isFirstResponder() && (*field)->resignFirstResponder()) return;

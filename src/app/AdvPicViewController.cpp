@@ -133,6 +133,8 @@ void AdvPicViewController::timerFireMethod() {
   const long minutes = static_cast<long>(std::trunc(remaining / 60));
   const long seconds = static_cast<long>(std::trunc(remaining)) - minutes * 60;
 
+  // A late tick past the end (a negative remainder) leaves the label as it was
+  // rather than showing "0-1".
   if (seconds >= 0 && seconds <= 9) {
     char text[64];
     std::snprintf(text, sizeof text, " 0%ld秒后自动关闭", seconds);

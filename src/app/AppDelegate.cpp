@@ -351,9 +351,9 @@ void AppDelegate::didEnterBackground(kit::Application& app) {
   if (!kit::UserDefaults::standard().boolForKey("KEY_IS_TOURIST")) {
     HttpConnctionManager::sharedInstance().dataCountWithsuccessedBlock(
         [](const kit::Json& answer) {
-          if (!answer.is_object()) return;
+          if (!answer.is_object() || !envelope::resultSucceeded(answer)) return;
           kit::log::info("数据统计", textAt(answer, "msg").value_or("(null)"));
-          if (envelope::resultSucceeded(answer)) Global::shareInstance().allSetClearForStatics();
+          Global::shareInstance().allSetClearForStatics();
         },
         nullptr);
   }

@@ -298,6 +298,7 @@ void MainTabBarViewController::initRequestData() {
       failed);
   manager.getJoinedClassroomList(
       [self, failed](const kit::Json& answer) {
+        // A refused class list is as silent as a failed one (no tip).
         if (!answer.is_object() || !envelope::retSucceeded(answer)) return;
         // Each class once, and no more than one answer may start.
         for (const std::string& classroomId : FriendClassDownloader::classroomsToLoad(answer)) {

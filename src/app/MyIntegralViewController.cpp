@@ -26,6 +26,7 @@ void MyIntegralViewController::viewDidLoad() {
   // 20 points from the top of the page's own area, below the navigation bar: at 20
   // from the screen's top the label would lie under the bar, where nobody sees it.
   m_scoreLabel = std::make_shared<kit::Label>(kit::Rect((screen.width() - 120) / 2, top + 20, 120, 24));
+  // Without a stored login answer the labels end after their colon (no "(null)").
   m_scoreLabel->setText("我的积分:" + info.creditScore.value_or(""));
   m_scoreLabel->setFont(kit::Font::system(18));
   m_scoreLabel->setTextAlignment(kit::TextAlignment::Center);

@@ -64,7 +64,9 @@ class SettingViewController : public TabbarBaseViewController,
   void showLogoutAlert();
   // Copies KEY_REMOTEID to KEY_PREVIOUS_REMOTEID, clears the handed-over sign-on
   // keys, removes KEY_IS_LOGINED, ends the IM session and pops the window's stack
-  // to the login screen. The records, the account and the stored password stay.
+  // to the login screen. The records, the account and the stored password stay;
+  // LoginUserUtil::forgetSession strips the session's tokens from the stored records
+  // and defaults. Nothing in the app reads KEY_PREVIOUS_REMOTEID today.
   void logout();
   void clickedButtonAtIndex(kit::AlertView& alert, int buttonIndex) override;
 

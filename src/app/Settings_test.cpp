@@ -30,9 +30,11 @@
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
+#include "kit/ui/Screen.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/Window.h"
 #include "store/LoginUserUtil.h"
@@ -316,6 +318,23 @@ TEST_F(FeedbackLimitTest, WideCharactersCountAsThePlatformCountsThem) {
   page->input->replaceText({0, 0}, std::string(300, 'c'));
   EXPECT_EQ(length(), 255u);
   EXPECT_EQ(page->m_numTipLab->text(), "0字");
+}
+
+// The keyboard coming up shrinks the box to end 55 above it, the button 20 below the
+// box, the counter in the box's last line.
+TEST_F(FeedbackLimitTest, TheKeyboardShrinksTheBoxAndLiftsTheButton) {
+  const double top = page->inputBg->frame().y();
+  ASSERT_TRUE(driver.tap(page->input));
+  driver.settle();
+  ASSERT_TRUE(kit::Keyboard::isVisible());
+  const kit::Rect screen = kit::Screen::mainBounds();
+  const kit::Rect box = page->inputBg->frame();
+  EXPECT_DOUBLE_EQ(box.y(), top);
+  EXPECT_DOUBLE_EQ(box.height(), (screen.height() - 20) - top - kit::Keyboard::kHeight - 55);
+  EXPECT_DOUBLE_EQ(page->input->frame().height(), box.height() - 35);
+  EXPECT_DOUBLE_EQ(page->submitFeedBackBtn()->frame().y(), box.maxY() + 20);
+  EXPECT_DOUBLE_EQ(page->m_numTipLab->frame().x(), screen.width() - 70);
+  EXPECT_DOUBLE_EQ(page->m_numTipLab->frame().y(), box.height() - 30);
 }
 
 TEST_F(FeedbackLimitTest, EmptyOrSpacesOnlyIsRefusedWithoutSending) {

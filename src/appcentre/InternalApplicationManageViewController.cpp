@@ -105,6 +105,7 @@ std::shared_ptr<kit::TableViewCell> InternalApplicationManageViewController::cel
     kit::TableView& table, const kit::IndexPath& indexPath) {
   auto cell = std::dynamic_pointer_cast<InternalApplicationManageTableViewCell>(table.dequeueReusableCell(kManageCellId));
   if (!cell) cell = std::make_shared<InternalApplicationManageTableViewCell>(kManageCellId);
+  // No highlight: a tap on the row itself does nothing (its buttons act).
   cell->setSelectionStyle(kit::CellSelectionStyle::None);
   cell->delegate = std::static_pointer_cast<InternalApplicationManageViewController>(shared_from_this());
   const auto row = static_cast<std::size_t>(indexPath.row);

@@ -44,6 +44,8 @@ kit::Color appTabColor(const char* hex) { return Expanded::colorWithHexString(he
 std::vector<std::shared_ptr<InternalApplicationDTO>> appTabRecords(const kit::Json& answer, bool introFromDesc) {
   std::vector<std::shared_ptr<InternalApplicationDTO>> records;
   if (!answer.is_object() || !answer.contains("data") || !answer["data"].is_array()) return records;
+  // An element that is no map is skipped before counting, so a page holding one counts
+  // as short and ends the paging (malformed answers only).
   for (const kit::Json& element : answer["data"]) {
     if (!element.is_object()) continue;
     auto dto = std::make_shared<InternalApplicationDTO>();

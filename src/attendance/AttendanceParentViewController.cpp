@@ -20,6 +20,8 @@ void AttendanceParentViewController::viewDidLoad() {
   headView = std::make_shared<KJCalendarSelectorHeader>(kit::Rect(0, 64, kit::Screen::mainBounds().width(), 40));
   headView->setBackgroundColor(kit::Color::rgba(1, 0, 0));
   headView->currentShowDate->setText(kit::DateFormatter("MM月dd日").format(currentDay));
+  // No delegate: the page answers none of the header's steps, so its buttons do
+  // nothing either way.
   view()->addSubview(headView);
 }
 

@@ -266,6 +266,12 @@ TEST_F(AttendanceScreenTest, TheDatesStartTodayAndFollowThePickers) {
   EXPECT_EQ(kit::DateFormatter("yyyy-MM-dd").format(picker->date()), kit::DateFormatter("yyyy-MM-dd").format(later));
   EXPECT_EQ(form->leaveEndTimeShowLabel->text(), kit::DateFormatter("yyyy-MM-dd").format(later));
   EXPECT_EQ(form->timingEndStr, form->leaveEndTimeShowLabel->text());
+  // A touch on the page itself puts both pickers away.
+  ASSERT_TRUE(m_driver.tap(form->leaveBeginTimeBtn));
+  EXPECT_FALSE(form->timingBeginDatePicker()->isHidden());
+  ASSERT_TRUE(m_driver.tapEmptySpot(form->view()));
+  EXPECT_TRUE(form->timingBeginDatePicker()->isHidden());
+  EXPECT_TRUE(form->timingEndDatePicker()->isHidden());
 }
 
 TEST(LeaveManageTest, RecordsFromDictionariesAndOtherValues) {

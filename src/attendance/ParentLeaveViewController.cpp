@@ -262,6 +262,8 @@ void ParentLeaveViewController::settingBtnClicked() {
     tip(kNoChild);
     return;
   }
+  // A waiting view that stays until the answer, taking the touches: a second "提交"
+  // would ask for the same leave again.
   showWaitNotHideView();
   HttpConnctionManager::sharedInstance().createQingjia(
       child, "", leaveWithout(leaveBeginTimeShowLabel->text(), '-'), leaveWithout(leaveEndTimeShowLabel->text(), '-'),

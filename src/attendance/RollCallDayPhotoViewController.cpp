@@ -106,6 +106,8 @@ void RollCallDayPhotoViewController::imagePickerControllerDidCancel(kit::ImagePi
 
 void RollCallDayPhotoViewController::uploadPicture(const kit::ImagePtr& picture) {
   uploadedImage = picture;
+  // A waiting view that stays until the answer, taking the touches: the page closes on
+  // the new photo's path, and a delete or a second photo meanwhile would race it.
   showWaitNotHideView();
   auto me = self();
   SendRollCallPicClient::sharedClient().sendPic(

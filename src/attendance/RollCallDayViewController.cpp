@@ -304,6 +304,9 @@ void RollCallDayViewController::clearRollCall() {
 void RollCallDayViewController::loadRollCall() {
   const std::uint64_t selection = m_selection.next();
   const std::string classId = selectedClassId();
+  // The waiting views of this page stay until their answers, taking the touches: marks
+  // given before the children arrive, a second confirmation, or one sent before the
+  // photo's path is back would each send a roll call other than the one meant.
   showWaitNotHideView();
   auto me = self();
   GetKaoqinMembersClient::sharedClient().getKaoqin(

@@ -114,7 +114,7 @@ void RollCallSearchViewController::clickedButtonAtIndex(kit::ActionSheet& sheet,
   const std::string title = sheet.buttonTitleAtIndex(buttonIndex);
   if (title == RollCallMarks::kCall) {
     m_commProcessor = CommunicationActionProcessor::initWithTelnum(m_currentStudent->phone);
-      m_commProcessor->call();
+    m_commProcessor->call();
     return;
   }
   const auto changes = RollCallMarks::mark(*m_currentStudent, title);

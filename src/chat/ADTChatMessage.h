@@ -81,7 +81,8 @@ struct ADTChatMessage {
 
   // A record from a message dictionary of the older server format: "content_type",
   // "content", "group_id" and "from" {"id", "name", "childid", "clazzid"}. Values of
-  // the wrong kind read as absent; it never throws.
+  // the wrong kind read as absent; it never throws. It starts from the default record,
+  // so an absent "content" or "name" reads "" (the plain record's empty texts).
   static ADTChatMessage initWithDic(const nlohmann::json& dic);
 
   // The platform copy (copyWithZone:): every field but the time, which becomes the

@@ -156,8 +156,9 @@ bool IMServerManager::sendMessage(ADTChatMessage& message) {
   } else if (message.m_contentType == ADTChatMessage::kContentPicture) {
     if (!message.m_image) return false;
     sent = std::make_shared<im::QuvMessageFileImage>(chatType, toId, message.m_image);
-    // The kit reports a failed upload to its listeners itself; the blocks only keep
-    // the record's state.
+    // No progress, success or failure blocks: the record passed in is not marked here.
+    // The chat learns a picture's or a voice's outcome from the kit's listeners
+    // (completionSendMessage, then msgSendStatus), as it does for a text.
     kit.sendeMessage(sent, nullptr, nullptr, nullptr);
   } else if (message.m_contentType == ADTChatMessage::kContentVoice) {
     std::int32_t seconds = 0;

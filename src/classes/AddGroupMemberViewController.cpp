@@ -192,7 +192,7 @@ void AddGroupMemberViewController::handleDissolve(const std::string& text) {
 // --- Loading ------------------------------------------------------------------------------------------
 
 void AddGroupMemberViewController::requestData(bool) {
-  showWaitNotHideView();
+  showWaitingView();
   auto self = kit::shared_from(this);
   HttpConnctionManager::sharedInstance().commonPostWithDic(
       groups::getClassOrgs(),
@@ -215,7 +215,7 @@ void AddGroupMemberViewController::requestData(bool) {
 }
 
 void AddGroupMemberViewController::requestStudentData(const std::string& classroomId) {
-  showWaitNotHideView();
+  showWaitingView();
   auto self = kit::shared_from(this);
   HttpConnctionManager::sharedInstance().commonPostWithDic(
       groups::getClassMembers(classroomId),
@@ -340,7 +340,9 @@ void AddGroupMemberViewController::finishInsert() {
     return;
   }
   m_sending = true;
-  showWaitNotHideView();
+  // The waiting view hides itself after half a second; `m_sending` keeps a second
+  // "完成" from adding the people again while the answer is out.
+  showWaitingView();
   auto self = kit::shared_from(this);
   const std::string groupId = m_groupInfo->groupId;
   HttpConnctionManager::sharedInstance().commonPostWithDic(

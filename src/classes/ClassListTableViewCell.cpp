@@ -22,7 +22,8 @@ double classCellWidth() { return kit::Screen::mainBounds().width(); }
 
 std::string classCellText(const std::optional<std::string>& text) { return text.value_or(""); }
 
-// A value of a dictionary as text: the empty text when absent, null or not text.
+// A value of a dictionary as text: text as it is, a whole number in decimal, and the
+// empty text for anything else (absent, null, a decimal number, a boolean, a list).
 std::string classCellDictText(const kit::Json& dic, const char* key) {
   if (!dic.is_object()) return {};
   auto it = dic.find(key);
@@ -475,6 +476,8 @@ void ClassListTableViewCell::cancelBarBtnAction(kit::BarButtonItem& sender) {
 
 void ClassListTableViewCell::doneBarBtnAction(kit::BarButtonItem& sender) {
   const int row = validationPickerView()->selectedRowInComponent(0);
+  // A row outside the choices (none chosen, or a list emptied meanwhile) puts the empty
+  // text into the field rather than reading past the list.
   std::string chosen;
   if (row >= 0 && row < static_cast<int>(validationSelectorArr.size())) chosen = validationSelectorArr[row];
   cellContentFieldTwo()->setText(chosen);

@@ -102,15 +102,14 @@ void CreateClassViewController::submitBtnClicked() {
       return;
     }
     PubllicMaskViewHelper::showTipViewWith(std::string(changing ? kChangedTip : kCreatedTip), self->view(), 1);
-    std::weak_ptr<CreateClassViewController> weak = self;
+    // The one-shot reload holds the form, so a form popped before its answer still
+    // tells its delegate.
     HttpConnctionManager::sharedInstance().getClassGroup(
-        [weak](const kit::Json& list) {
+        [screen = self](const kit::Json& list) {
           // A refused list leaves the stored groups as they are.
           const kit::Json* data = DictArrayForKey(list, "data");
           if (!data || !envelope::resultSucceeded(list)) return;
           saveIMContactsWith(*data);
-          auto screen = weak.lock();
-          if (!screen) return;
           if (auto delegate = screen->m_Delegate.lock()) delegate->OnRefreshContact();
         },
         [](const RequestOperationPtr&, const PlatformError&) {});

@@ -305,6 +305,8 @@ void CreateGroupViewController::createGroup() {
   }
   m_stuDicArr.clear();
   for (const auto& member : *m_stuArr) m_stuDicArr.emplace_back(member.m_strId, member.m_strName);
+  // The creator's name from the login file's "userName", written from the same login
+  // answer as the default of that name.
   m_stuDicArr.emplace_back(LoginUserUtil::remoteId(), LoginUserUtil::nameOfCurrentLoginer().value_or(""));
   m_sending = true;
   showWaitNotHideView();

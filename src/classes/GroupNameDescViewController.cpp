@@ -219,7 +219,9 @@ void GroupNameDescViewController::sendChange(const std::string& text) {
   const bool desc = isDesc;
   kit::Json form = desc ? groups::tempGroupIntroductionModify(groupId, text) : groups::tempGroupModify(groupId, text);
   m_sending = true;
-  showWaitNotHideView();
+  // The waiting view hides itself after half a second; `m_sending` keeps a second tap
+  // from sending the change again while the answer is out.
+  showWaitingView();
   auto self = kit::shared_from(this);
   HttpConnctionManager::sharedInstance().commonPostWithDic(
       form,

@@ -24,7 +24,8 @@ constexpr const char* kMyGroupCellId = "cellId";
 
 kit::Color myGroupColour(const char* hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::clear()); }
 
-// ASCII letters in lower case; every other byte as it is.
+// ASCII letters in lower case; every other byte as it is (full-width and accented
+// Latin letters keep their case, so the search matches them only as typed).
 std::string myGroupLower(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -183,7 +184,8 @@ void MyGroupViewController::createGrouSucToUpdateGroupList() { dataFromServerFor
 
 void MyGroupViewController::endFetch() {
   // One waiting view for the fetches in flight (the first appearance and the automatic
-  // pull-down overlap): removing a second would take the tip shown after the first.
+  // pull-down overlap); it hides itself after half a second, and the last answer ends it
+  // sooner.
   if (m_fetches > 0 && --m_fetches == 0 && m_spinner) {
     m_spinner->hide(true);
     m_spinner.reset();
@@ -192,7 +194,7 @@ void MyGroupViewController::endFetch() {
 
 void MyGroupViewController::dataFromServerForGroup() {
   if (m_fetches++ == 0) {
-    showWaitNotHideView();
+    showWaitingView();
     m_spinner = kit::ProgressHUD::HUDForView(view());
   }
   auto self = kit::shared_from(this);

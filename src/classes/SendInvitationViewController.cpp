@@ -95,6 +95,8 @@ void SendInvitationViewController::doneBtnActionDelegate(
       break;
     }
   }
+  // The teacher's name from the login file's "userName", written from the same login
+  // answer as the default of that name.
   homeworkContentStr = invitationText(first ? first->group_school_name : "", first ? first->group_name : "",
                                       LoginUserUtil::nameOfCurrentLoginer().value_or(""));
   reloadForm();

@@ -16,7 +16,7 @@ void TeacherClassDetailViewController::viewDidLoad() {
   view()->setBackgroundColor(kit::Color::rgb255(248, 248, 240));
   const kit::Rect screen = kit::Screen::mainBounds();
   const double top = navigationBG ? navigationBG->frame().maxY() : kBarHeight;
-  m_content = ClassDetailView::initWithFrame(kit::Rect(0, top, screen.width(), screen.height() - top), m_group);
+  m_content = ClassDetailView::initWithFrame(kit::Rect(0, top, screen.width(), screen.height() - top), m_currentGroup);
   m_content->m_delegate = std::static_pointer_cast<ClassDetailViewDelegate>(shared_from(this));
   view()->addSubview(m_content);
 }
@@ -37,14 +37,14 @@ void TeacherClassDetailViewController::onSelectBtn(const std::string& title) {
   if (!navigation) return;
   std::shared_ptr<kit::ViewController> next;
   if (title == "对话家长") {
-    next = std::make_shared<SelectContactToChatViewController>(m_group);
+    next = std::make_shared<SelectContactToChatViewController>(m_currentGroup);
   } else if (title == "评点表现") {
-    next = std::make_shared<SelectContactToChatViewController>(m_group, true);
+    next = std::make_shared<SelectContactToChatViewController>(m_currentGroup, true);
   } else if (title == "点名学生") {
     next = std::make_shared<RollCallViewController>(
-        rollCallPages(sqliteADO::queryAllContactFromDBWith(m_group.m_strGroupId)), m_group);
+        rollCallPages(sqliteADO::queryAllContactFromDBWith(m_currentGroup.m_strGroupId)), m_currentGroup);
   } else {
-    next = std::make_shared<ClassNewMsgViewController>(m_group);
+    next = std::make_shared<ClassNewMsgViewController>(m_currentGroup);
   }
   navigation->pushViewController(next, true);
 }

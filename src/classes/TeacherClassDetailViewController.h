@@ -21,9 +21,10 @@ class TeacherClassDetailViewController : public TabbarBaseViewController, public
   static constexpr const char* kTitle = "我的班级";
 
   // initWithClassData:
-  explicit TeacherClassDetailViewController(ADTIMGroup initWithClassData) : m_group(std::move(initWithClassData)) {}
+  explicit TeacherClassDetailViewController(ADTIMGroup initWithClassData)
+      : m_currentGroup(std::move(initWithClassData)) {}
 
-  const ADTIMGroup& classData() const { return m_group; }
+  const ADTIMGroup& classData() const { return m_currentGroup; }
 
   void viewDidLoad() override;
   void onSelectBtn(const std::string& title) override;
@@ -34,7 +35,7 @@ class TeacherClassDetailViewController : public TabbarBaseViewController, public
   const std::shared_ptr<ClassDetailView>& contentView() const { return m_content; }
 
  private:
-  ADTIMGroup m_group;
+  ADTIMGroup m_currentGroup;
   std::shared_ptr<ClassDetailView> m_content;
 };
 

@@ -90,6 +90,8 @@ void TogetherViewController::viewDidLoad() {
   view()->addSubview(tiles);
   createAllBtnUI(tiles);
 
+  // The page is built when its view first loads, not when it is made, so "showGuidance"
+  // is read at that moment.
   if (kit::UserDefaults::standard().stringForKey("showGuidance") == std::optional<std::string>("0")) {
     m_guide = std::make_shared<StartAnimationView>(screen, "");
     m_guide->setDelegate(std::static_pointer_cast<StartAnimationViewDelegate>(shared_from(this)));
@@ -184,7 +186,7 @@ void TogetherViewController::requestData(bool firstPage) {
 }
 
 void TogetherViewController::dataFromServer() {
-  showWaitNotHideView();
+  showWaitingView();
   auto self = shared_from(this);
   auto reloadLater = [self] {
     // After the answer's callback has finished, as the platform queued it.

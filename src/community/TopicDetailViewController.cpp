@@ -148,7 +148,7 @@ bool TopicDetailViewController::textViewWriteCommentViewDelegate(kit::TextView& 
 void TopicDetailViewController::sendComment(const std::string& text) {
   // A page without a topic has nothing to comment on.
   if (!hasTopic()) return;
-  showWaitNotHideView();
+  showWaitingView();
   auto self = std::static_pointer_cast<TopicDetailViewController>(shared_from_this());
   HttpConnctionManager::sharedInstance().sendTopicComment(
       m_topic.topicId, text, "-1",

@@ -262,6 +262,7 @@ void TopicListViewController::didSelectRowAtIndexPath(kit::TableView& table, con
 
 // --- The embedded list ----------------------------------------------------------------------------------
 
+// The table is made on its first use (the embedder asks for it at once), not here.
 TopicListView::TopicListView(const kit::Rect& frame) : kit::View(frame) {}
 
 const std::shared_ptr<SpeCommonTableView>& TopicListView::topicListTableView() {

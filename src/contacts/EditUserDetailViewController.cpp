@@ -363,11 +363,14 @@ void EditUserDetailViewController::changeImageByPhoto() {
 }
 
 void EditUserDetailViewController::imagePickerControllerDidCancel(kit::ImagePickerController& picker) {
+  // No light status bar is set here: the picker gives back, on closing, the style it
+  // found, which is the app's light one.
   picker.dismissViewController(true);
 }
 
 void EditUserDetailViewController::didFinishPickingMediaWithInfo(kit::ImagePickerController& picker,
                                                                  const MediaInfo& info) {
+  // The status bar as on cancelling (above).
   picker.dismissViewController(true);
   const kit::ImagePtr picked = info.editedImage ? info.editedImage : info.originalImage;
   m_userImage = headImageFor(picked);

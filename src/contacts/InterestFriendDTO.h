@@ -1,6 +1,7 @@
 #pragma once
 // A person the platform suggests as a friend, as the shared list cell shows it. The
-// friend search fills it from its answer. A plain value.
+// friend search fills it from its answer. A plain value, not a stored database model:
+// nothing keeps it, so it needs none of that base's reading and writing.
 #include <optional>
 #include <string>
 

@@ -135,11 +135,14 @@ void ProfilePageViewController::updateBtnClicked() {
 }
 
 void ProfilePageViewController::imagePickerControllerDidCancel(kit::ImagePickerController& picker) {
+  // No light status bar is set here: the picker gives back, on closing, the style it
+  // found, which is the app's light one.
   picker.dismissViewController(true);
 }
 
 void ProfilePageViewController::didFinishPickingMediaWithInfo(kit::ImagePickerController& picker,
                                                               const MediaInfo& info) {
+  // The status bar as on cancelling (above).
   picker.dismissViewController(false);
   // The picture as taken, not the picker's crop.
   const kit::ImagePtr image = info.originalImage ? info.originalImage : info.editedImage;

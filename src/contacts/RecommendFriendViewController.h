@@ -5,7 +5,8 @@
 // and timeline, "短信" with the invitation text and its two download links, and
 // "班级+" into the user's classes. The share record is built once, by the user's
 // select type. The SDK's result shows "分享成功" or the failure with its code and
-// description; a cancel shows nothing.
+// description; a cancel shows nothing. A tab base screen, as it has no list; the SMS
+// composer reports to the share menu (the page passes on what it hears).
 //
 // Owned by the navigation controller that shows it. Main thread only.
 #include <memory>

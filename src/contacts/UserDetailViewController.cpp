@@ -224,6 +224,7 @@ void UserDetailViewController::sendFriendRequest(const std::string& reason) {
         kit::RunLoop::main().after(kPopAfterApply, [weak] {
           auto page = weak.lock();
           if (!page) return;
+          // Only while the page is on top: a screen opened over it meanwhile stays.
           auto navigation = page->navigationController();
           if (navigation && navigation->topViewController() == page) navigation->popViewController(true);
         });

@@ -267,6 +267,8 @@ void ClassVideoViewController::stopCurrentVideoRecording() {
 }
 
 void ClassVideoViewController::cancelVideoRecording() {
+  // Without a running recording there is nothing to cancel: marking one cancelled here
+  // would throw away the next recording.
   if (!movieFileOutput || !movieFileOutput->isRecording()) return;
   isVideoCanceled = true;
   playVideoProgress->setProgress(0);
@@ -290,6 +292,8 @@ void ClassVideoViewController::stopClock() {
   if (m_countDurTimer) kit::RunLoop::main().cancel(m_countDurTimer);
   m_countDurTimer = 0;
   m_clockPaused = false;
+  // The hint above the button goes with every stop, not only a cancel: after a normal
+  // stop it would otherwise stay over a recording that has ended.
   if (upAlertView) upAlertView->setHidden(true);
 }
 

@@ -126,8 +126,8 @@ class ClassVideoViewController : public BaseViewController, public kit::media::F
 
   kit::TimerId m_countDurTimer = 0;
   bool m_clockPaused = false;
-  bool m_leaving = false;
-  bool m_fingerAbove = false;  // "已取消" is showing for this slide  // the back button stopped the recording
+  bool m_leaving = false;      // the back button stopped the recording
+  bool m_fingerAbove = false;  // "已取消" is showing for this slide
 };
 
 }  // namespace hl

@@ -835,6 +835,8 @@ void DrelClassPlusHomePageViewController::downloadFileURL(const std::string& url
         }
       },
       [weak] {
+        // A waiting view that stays until the download ends: it takes the touches, so a
+        // second tap on a video cannot start a second download and a second player.
         if (auto page = weak.lock()) page->showWaitNotHideView();
       });
 }
@@ -851,7 +853,7 @@ void DrelClassPlusHomePageViewController::pushShareWithUrl(const ClassTalk& talk
   share.url = talk.share_url.value_or("");
   share.isFromClassroomPlus = true;
   if (kind == 1) {
-    ActivityInfo activity{share.shareId, share.picurl, share.url, "1", share.title, ""};
+    ActivityInfo activity{share.shareId, share.picurl, share.url, "", share.title, ""};
     share.type = "2";
     auto page = ActivityWebViewController::initWithParameterForClassroomPlus(activity.action, "1", true, share);
     page->setAppName(activity.title);

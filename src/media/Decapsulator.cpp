@@ -160,7 +160,7 @@ std::int32_t Decapsulator::decodeVoiceData(const std::vector<std::uint8_t>& data
         // skipped, which also bounds the PCM a file of capped size can give.
         if (packet.bytes <= 0 || packet.bytes > SpeexCodec::kMaxPacketBytes) continue;
         int samples = codec.decode(packet.packet, static_cast<int>(packet.bytes), pcm);
-        if (samples <= 0) continue;
+        if (samples <= 0) continue;  // the codec could not decode it: nothing to pass on
         ++packetNo;
         sink(reinterpret_cast<const std::uint8_t*>(pcm), static_cast<std::size_t>(samples) * 2);
       }

@@ -866,6 +866,8 @@ void HomeworkViewController::runSend() {
   imageStr.clear();
   voiceStr.clear();
   if (!m_uploadQueue.empty()) {
+    // The composer's waiting views stay until the send ends, taking the touches: the
+    // form is read again at each step, so it must not change halfway through a send.
     showWaitNotHideView();
     sendHomeAndSchoolPhotoRequest(0);
   } else if (audioFilePath && !audioFilePath->empty()) {

@@ -278,7 +278,8 @@ class HomeworkViewController : public BaseViewController,
   // Cancels a recording of this screen's that is running, and drops a start still
   // waiting for the microphone permission.
   void cancelOwnRecording();
-  // The recording kept in the form is deleted (replaced, deleted or left unsent).
+  // The recording kept in the form is deleted (replaced, deleted or left unsent): its
+  // file goes too, where only forgetting the path would leave it in the voice folder.
   void forgetVoiceFile();
 
   std::shared_ptr<kit::DatePicker> m_timingDatePicker;

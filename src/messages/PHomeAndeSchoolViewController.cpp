@@ -327,6 +327,7 @@ std::shared_ptr<kit::ScrollView> PHomeAndeSchoolViewController::homeworkHeadScro
   if (!m_homeworkHeadScrollView) {
     m_homeworkHeadScrollView = std::make_shared<kit::ScrollView>();
     m_homeworkHeadScrollView->setPagingEnabled(true);
+    // No horizontal indicator over the carousel's pictures (an addition of this page).
     m_homeworkHeadScrollView->setShowsHorizontalScrollIndicator(false);
     m_homeworkHeadScrollView->setDelegate(std::static_pointer_cast<kit::ScrollViewDelegate>(
         std::static_pointer_cast<BaseViewController>(self())));
@@ -445,6 +446,8 @@ void PHomeAndeSchoolViewController::searchViewTableView(kit::TableView&, const k
       break;
     }
   }
+  // Closed whatever the row: a row with no stored child to match would otherwise leave
+  // the list open with nothing to do.
   closeChildrenList();
 }
 

@@ -78,6 +78,8 @@ std::shared_ptr<ParentDetailBottomView> ParentMessageDetailViewController::botto
 // --- Loading and the read mark ------------------------------------------------------------------
 
 void ParentMessageDetailViewController::requestDetail() {
+  // A waiting view that stays until the answer: the vote bar and the page's taps work
+  // on the detail, which is missing until then.
   showWaitNotHideView();
   const std::string box = LoginUserUtil::userLoginSelectType().value_or("") == "1" ? "2" : "1";
   const std::string child = parentDetailChildId();

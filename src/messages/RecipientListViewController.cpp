@@ -85,6 +85,7 @@ void RecipientListViewController::viewDidLoad() {
   view()->addSubview(recipientTableView);
   view()->setBackgroundColor(kit::Color::whiteColor());
 
+  // A waiting view that stays until the answer: the choices are made on the list it brings.
   showWaitNotHideView();
   auto done = [self](const kit::Json& answer) {
     self->removeWaitingView();

@@ -9,6 +9,8 @@
 namespace hl {
 namespace {
 
+// Each list on its own: a person whose name is "" still joins the id lists with a
+// comma, so the ids gathered before stay.
 void officeAppend(std::string& list, const std::string& item) {
   if (!list.empty()) list += ",";
   list += item;
@@ -110,6 +112,7 @@ std::optional<std::string> SendOfficeMessageViewController::uploadBytesFor(const
 }
 
 void SendOfficeMessageViewController::postSendMessageRequest() {
+  // Stays until the answer, as the composer's other waiting views (see HomeworkViewController).
   showWaitNotHideView();
   auto self = std::static_pointer_cast<SendOfficeMessageViewController>(shared_from_this());
   HttpConnctionManager::sharedInstance().sendOfficeMessage(

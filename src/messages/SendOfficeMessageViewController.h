@@ -5,6 +5,8 @@
 // best-quality JPEGs; the message goes as "sendOfficeMessage" with `msgId`. Nothing
 // of a sent office message fills the next form. Like every composer it asks for the
 // microphone before recording: without it a note would be recorded silent.
+// Built on the homework composer through its hooks rather than as a screen of its own,
+// as the form, its toolbar and its send steps are the same.
 //
 // Owned by the navigation controller that shows it. Main thread only.
 #include <map>

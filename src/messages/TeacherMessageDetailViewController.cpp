@@ -47,6 +47,8 @@ void TeacherMessageDetailViewController::viewWillAppear(bool animated) {
   SpeRefreshAndLoadViewController::viewWillAppear(animated);
   if (!isRequest) return;
   isRequest = false;
+  // A waiting view that stays until the answer: the page's rows and taps work on the
+  // detail, which is null until then.
   showWaitNotHideView();
   std::weak_ptr<TeacherMessageDetailViewController> weak =
       std::static_pointer_cast<TeacherMessageDetailViewController>(shared_from_this());

@@ -45,7 +45,9 @@ class HttpAttachmentCommands {
   // voice folder; the delegate hears downloadAudioFileSucceed (path, null) or
   // downloadAudioFileFailed (load or write failed).
   void downloadAudioFiel(kit::net::HttpRequest request);
-  // GETs `url` and stores the data as "<name>.spx" in the voice folder (the name
+  // GETs `url` (its text escaped first, keeping the escapes it holds, so an address
+  // with a space or a Chinese name still loads) and stores the data as
+  // "<name>.spx" in the voice folder (the name
   // reduced to one safe path component); `downFileSuccessedBlock` gets the path, or
   // nullopt when the load or the write failed.
   void downloadAudioFile(const std::string& name, const std::string& url,

@@ -2,8 +2,9 @@
 // What the request manager tells the one screen that set itself as its delegate:
 // the results of the chat attachment upload and of the voice and picture
 // downloads. Every operation is optional (an empty default); the manager holds the
-// delegate weakly and reads its slot at the moment it reports, so the screen that
-// set it last hears every report. Reports arrive on the main run loop.
+// delegate weakly, and a transfer reports to the delegate that held the slot when it
+// started, not to whoever set it since (see HttpAttachmentCommands.h). Reports arrive
+// on the main run loop.
 #include <string>
 
 #include "kit/foundation/Json.h"

@@ -145,6 +145,7 @@ void CheckCommentInfoViewController::requestData(bool refresh) {
   m_index0fMonth = refresh ? 1 : m_index0fMonth + 1;
   const int page = m_index0fMonth;
   auto self = std::static_pointer_cast<CheckCommentInfoViewController>(shared_from_this());
+  // A further page that failed is asked again by the next pull, not skipped.
   auto stepBack = [self, refresh, page] {
     if (!refresh && self->m_index0fMonth == page) self->m_index0fMonth = page - 1;
   };

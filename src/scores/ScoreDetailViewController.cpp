@@ -56,13 +56,12 @@ void ScoreDetailViewController::viewDidLoad() {
   }
 }
 
+// No waiting view: the list page fetches once, and its tip or its rows tell the outcome.
 void ScoreDetailViewController::requestResults() {
-  showWaitingView();
   auto self = std::static_pointer_cast<ScoreDetailViewController>(shared_from_this());
   HttpConnctionManager::sharedInstance().getStuResultList(
       scoreDto.scoreId, subjectId, classroomId,
       [self](const kit::Json& answer) {
-        self->removeWaitingView();
         if (DictStringForKey(answer, "ret").value_or("") != "0") {
           PubllicMaskViewHelper::showTipViewWith(DictStringForKey(answer, "msg"), self->view(), 1);
           return;
@@ -70,7 +69,6 @@ void ScoreDetailViewController::requestResults() {
         self->parseMessageReadStatus(&answer);
       },
       [self](auto&&...) {
-        self->removeWaitingView();
         PubllicMaskViewHelper::showTipViewWith(std::string(kRequestFailed), self->view(), 1);
       });
 }

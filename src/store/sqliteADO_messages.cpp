@@ -188,6 +188,7 @@ bool sqliteADO::updateMsgStatusToWithTimestamp(std::int32_t status, const std::s
 void sqliteADO::setMsgToReaded(const std::string& msgId) {
   store::run(false, [&](SqliteDataManager& db) {
     std::int64_t owner = store::loginId();
+    // One transaction: an insert that fails leaves the old mark, never none.
     return db.transaction([&] {
       return db.execute("delete from unreadMsgTable where msgId = ?  and userId = ?", {msgId, owner}) &&
              db.execute("INSERT INTO unreadMsgTable ('msgId','userId') VALUES (?,?)", {msgId, owner});

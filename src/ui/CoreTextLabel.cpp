@@ -228,6 +228,8 @@ kit::AttributedString CoreTextLabel::attributedStringByHTML(const std::string& h
     text = replaceAll(u"<(p|div)[^>]*>", u"{BR}{BR}", text);
     text = replaceAll(u"</(p|div)>", u"{BR}{BR}", text);
     text = replaceAll(u"<br[^>]*>", kBreakMark, text);
+    // Every tag but a, b, i, em and strong goes; the word boundary keeps "img", "body",
+    // "abbr" and "embed" from passing as one of those five by their first letters.
     text = replaceAll(u"</?(?!(?:a|b|i|em|strong)\\b)\\w+[^>]*>", u"", text);
     text = replaceAll(u"\\{BR\\}\\s*", kBreakMark, text);
     text = replaceAll(u"\\{BR\\}", u"\n", text);

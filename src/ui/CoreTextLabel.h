@@ -99,7 +99,8 @@ class CoreTextLabel : public kit::View {
   // The platform's values: 0 left, 1 centre, 2 right, 3 justified, 4 natural.
   int textAlignment() const { return m_textAlignment; }
   void setTextAlignment(int alignment) { m_textAlignment = alignment; }
-  // Whether the last sizing or drawing had to leave text out.
+  // Whether the last sizing or drawing had to leave text out (a last line drawn in full
+  // with nothing after it does not count).
   bool textIsTruncated() const { return m_textIsTruncated; }
 
   // --- Links -----------------------------------------------------------------------------------

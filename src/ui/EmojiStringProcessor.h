@@ -17,7 +17,7 @@ class EmojiStringProcessor {
   // `text` with each emoji code whose name is in the name table replaced (first
   // occurrence of its text, in the order the codes occur) by the name in square
   // brackets; sets `containEmoji` when anything was replaced. The name table is read
-  // afresh for each code.
+  // once per text.
   static std::string transformString(std::string_view text, bool* containEmoji = nullptr);
 
   // Transforms `rawstring`, gives the label the parsed result in the system font of

@@ -78,7 +78,9 @@ ImagePtr imageWithImage(const ImagePtr& sourceImage, Size target) {
   bool upOrDown = o == kit::Orientation::Up || o == kit::Orientation::Down;
   Size canvasSize = upOrDown ? target : Size{target.height, target.width};
   if (!upOrDown) {
-    // Centre the fill in the exchanged canvas.
+    // Centre the fill in the exchanged canvas: the picture is drawn upright, its offsets
+    // made for that canvas, rather than turned with offsets kept from the target's
+    // sides (which would put it off centre).
     double f = std::max(canvasSize.width / W, canvasSize.height / H);
     scaledW = W * f, scaledH = H * f;
     x = (canvasSize.width - scaledW) / 2, y = (canvasSize.height - scaledH) / 2;

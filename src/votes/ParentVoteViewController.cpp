@@ -104,6 +104,8 @@ void ParentVoteViewController::submitBrnAction() {
     PubllicMaskViewHelper::showTipViewWith(std::string(kChooseTip), view(), 1);
     return;
   }
+  // A waiting view that stays until the answer, taking the touches: a second "提交"
+  // would send the vote again.
   showWaitNotHideView();
   const std::string child = kit::UserDefaults::standard().stringForKey("KEY_CURRENT_CHILERENID").value_or("");
   auto self = std::static_pointer_cast<ParentVoteViewController>(shared_from_this());

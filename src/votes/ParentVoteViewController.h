@@ -60,6 +60,8 @@ class ParentVoteViewController : public SpeRefreshAndLoadViewController, public 
   void viewDidLoad() override;
 
   const std::vector<MessageDetailVoteJsonHomeAndSchoolDTO>& voteOptionArr() const { return m_options; }
+  // A copy: the page's marks do not reach the detail page's own records, which the
+  // detail page fetches again when it reappears.
   void setVoteOptionArr(std::vector<MessageDetailVoteJsonHomeAndSchoolDTO> options) { m_options = std::move(options); }
   const std::string& messageId() const { return m_messageId; }
   void setMessageId(std::string id) { m_messageId = std::move(id); }
@@ -94,7 +96,7 @@ class ParentVoteViewController : public SpeRefreshAndLoadViewController, public 
 
 // "谢谢参与投票" after a taken vote. Its "返回" and its back button pop to the first
 // parent notice detail of the stack (the vote page goes too); with none they do
-// nothing.
+// nothing. A plain base screen: the page has no list, so it needs no list screen.
 class ParentVoteResultViewController : public BaseViewController {
  public:
   static constexpr const char* kTitle = "消息";

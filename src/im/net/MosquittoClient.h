@@ -73,7 +73,9 @@ class MosquittoClient {
   virtual void disconnect();
 
   // --- Messages -------------------------------------------------------------------------
-  // Queues one PUBLISH; the message id libmosquitto assigned, or 0 when refused.
+  // Queues one PUBLISH; the message id libmosquitto assigned, or 0 when refused. A QoS 1
+  // or 2 publish that meets a connection just lost also gives its id: libmosquitto
+  // holds it for the next connection, so it is under way, not refused.
   virtual std::uint32_t publishData(std::string_view payload, const std::string& topic, unsigned qos, bool retain);
   void subscribe(const std::string& topic);
   void subscribe(const std::string& topic, int qos);

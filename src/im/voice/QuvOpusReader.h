@@ -15,7 +15,8 @@ int QuvOpusReaderOpen(const char* path);
 // data ended or failed) becomes silence, so a reused buffer never replays old audio.
 void QuvOpusReaderRead(void* buffer, std::int32_t size);
 // Moves by `offset` samples from the current position, clamped to the file (before
-// the start: 0; past the end: the last sample). 1 when the position was reached.
+// the start: 0; past the end: the last sample). 1 when the position was reached. A seek
+// clears the end mark, so reading goes on from there (a step back at the end replays).
 int QuvOpusReaderSeek(std::int64_t offset);
 // The total sample count (the low 32 bits).
 std::int32_t QuvOpusReaderTotal();
