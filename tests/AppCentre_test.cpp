@@ -436,6 +436,38 @@ TEST_F(AppCentreTest, FreeApplicationIsGrantedThroughTheAuthorisationPage) {
             InternalApplicationDetailViewController::kOpenTitle);
 }
 
+// A grant answer that carries no result code grants nothing: the authorisation page
+// shows the answer's text and stays, and the company page does not open.
+TEST_F(AppCentreTest, AGrantAnswerWithoutAResultCodeGrantsNothing) {
+  platform.registerCommand(standin::Service::Terminal, "appSimpleGrant", [](const standin::CommandRequest&) {
+    return standin::Reply(kit::Json{{"msg", "稍后再试"}});
+  });
+  auto detail = openDetail("104", "");
+  ASSERT_TRUE(tapActionOn(detail));
+  auto page = topAs<AuthorizationInfoViewController>();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(driver.tapText("确认授权"));
+  ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return driver.findByText("稍后再试") != nullptr; }, 10.0));
+  kit::testing::finishRequestsInFlight();
+  driver.advance(1.1);
+  driver.settle();
+  EXPECT_EQ(posted, 0);
+  EXPECT_EQ(navigation->topViewController(), page);
+  navigation->popToViewController(detail, false);
+  driver.settle();
+
+  platform.registerCommand(standin::Service::Terminal, "companyAppGrant", [](const standin::CommandRequest&) {
+    const std::string base = "http://127.0.0.1:" + std::to_string(standin::testPlatform().ports().content);
+    return standin::Reply(kit::Json{{"callbackurl", base + "/apps/105/page"}, {"accesstoken", "t"}});
+  });
+  auto company = openDetail("105", "");
+  ASSERT_TRUE(tapActionOn(company));
+  kit::testing::finishRequestsInFlight();
+  driver.settle();
+  EXPECT_EQ(navigation->topViewController(), company);
+  EXPECT_EQ(company->detail->appToken.value_or(""), "");
+}
+
 TEST_F(AppCentreTest, CompanyPageOpensWithItsAccessTokenOnlyAfterTheGrant) {
   auto detail = openDetail("105", "");
   EXPECT_EQ(InternalApplicationDetailViewController::actionTitle(*detail->detail), "打开");

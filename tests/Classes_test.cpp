@@ -41,6 +41,7 @@
 #include "classes/NewClassDetailViewController.h"
 #include "classes/SearchClassViewController.h"
 #include "contacts/ContactsViewController.h"
+#include "kit/foundation/Config.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
@@ -49,6 +50,7 @@
 #include "kit/sim/ScreenRegistry.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TextView.h"
 #include "platform/DataBaseModel.h"
@@ -1153,6 +1155,34 @@ TEST_F(ClassScreensTest, TheSchoolDetailJoinsAndLeavesClassesAndLeavesTheSchool)
                   .empty());
   EXPECT_EQ(top<SchoolDetailViewController>(), detail);
   store().execute("UPDATE standin_classrooms SET autoApprove = '0' WHERE id = ?", {std::stoll(m_secondClass)});
+}
+
+// The school's name runs across the screen above its card, whatever the screen's width.
+TEST_F(ClassScreensTest, TheSchoolsNameRunsAcrossTheScreenAboveItsCard) {
+  signIn(kNewParentAccount, standin::accounts::kPassword, false);
+  for (double width : {320.0, 375.0}) {
+    SCOPED_TRACE(width);
+    kit::Config::shared().set("device.screenWidth", width);
+    auto detail = std::make_shared<SchoolDetailViewController>(
+        kit::Json{{"schoolId", "1"}, {"schoolName", "示范小学"}, {"type", "1"}});
+    navigation()->pushViewController(detail, false);
+    m_driver.settle();
+    ASSERT_TRUE(waitForAppIdle());
+    auto name = std::dynamic_pointer_cast<kit::Label>(m_driver.findByText("示范小学"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->frame(), kit::Rect(0, 30, width, 30));
+    EXPECT_EQ(name->textAlignment(), kit::TextAlignment::Center);
+    // In the row itself, not in the 300-point card.
+    auto row = detail->tableView()->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(name->superview(), row->contentView());
+    const kit::Rect onScreen = name->convertRect(name->bounds(), nullptr);
+    EXPECT_EQ(onScreen.minX(), 0);
+    EXPECT_EQ(onScreen.width(), width);
+    navigation()->popViewController(false);
+    m_driver.settle();
+  }
+  kit::Config::shared().set("device.screenWidth", 320);
 }
 
 // Changing a class group on the class server refills the stored class groups, and

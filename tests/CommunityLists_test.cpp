@@ -19,6 +19,7 @@
 #include "classes/MyClassListDTO.h"
 #include "community/TogetherViewController.h"
 #include "community/TopicDetailViewController.h"
+#include "community/topicListDTO.h"
 #include "account/LoginViewController.h"
 #include "contacts/RecommendFriendViewController.h"
 #include "feed/ShareToClassZoneViewController.h"
@@ -312,6 +313,33 @@ class TopicListViewRecorder : public TopicListViewDelegate {
   std::vector<int> taps;
   std::shared_ptr<TopicListView> held;
 };
+
+// A topic's fields read as every record reads text: numbers as their decimal text
+// (a whole decimal without ".0"), a boolean as 1 or 0, anything else empty.
+TEST(TopicRecordTest, EachFieldReadsItsKeyAsText) {
+  const struct {
+    const char* name;
+    kit::Json value;
+    const char* text;
+  } cases[] = {
+      {"integer", 12, "12"},
+      {"whole decimal", 9999.0, "9999"},
+      {"boolean", true, "1"},
+      {"text", "评论多", "评论多"},
+      {"null", nullptr, ""},
+      {"array", kit::Json::array({1, 2}), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    topicListDTO topic;
+    topic.encodeFromDictionary(kit::Json{{"id", c.value}, {"commentNum", c.value}, {"clickNum", c.value}});
+    EXPECT_EQ(topic.topicId, c.text);
+    EXPECT_EQ(topic.topicCommentNum, c.text);
+    EXPECT_EQ(topic.topicClickNum, c.text);
+    // A missing key stores the empty text.
+    EXPECT_EQ(topic.topicCommentsUrl, "");
+  }
+}
 
 TEST_F(TopicListsTest, TheEmbeddedListAsksItsDelegateAndDoesNotKeepItAlive) {
   auto recorder = std::make_shared<TopicListViewRecorder>();

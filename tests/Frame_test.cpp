@@ -37,6 +37,8 @@
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/UserDefaults.h"
+#include "kit/image/ImageDownloadCache.h"
+#include "kit/image/TestPictures.h"
 #include "kit/net/Reachability.h"
 #include "im/net/QuvImKit.h"
 #include "im/net/TGSession.h"
@@ -49,6 +51,7 @@
 #include "kit/services/ServiceJournal.h"
 #include "kit/services/ShareService.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/ActivityIndicator.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Image.h"
@@ -997,6 +1000,39 @@ TEST_F(FrameTest, TheSideMenuOpensAndClosesByEachRoadAndItsRowsPushTheirScreens)
   container->updateSidesAcountName("赵明");
   m_driver.settle();
   EXPECT_NE(m_driver.findByText("赵明"), nullptr);
+
+  // The header's avatar comes through the image download cache, the cache "清空缓存"
+  // empties: no spinner turns over it, and the view's own loader is never asked.
+  standin::CommandOptions pictureAccess;
+  pictureAccess.access = standin::Access::Public;
+  platform().registerCommand(
+      standin::Service::Content, "/frame-avatar/",
+      [](const standin::CommandRequest&) { return standin::Reply::raw(kit::image::testing::pngOf(65, 65), "image/png"); },
+      pictureAccess);
+  const std::string avatarUrl =
+      "http://127.0.0.1:" + std::to_string(platform().ports().content) + "/frame-avatar/me.png";
+  auto& downloads = kit::image::ImageDownloadCache::shared();
+  downloads.clearMemory();
+  defaults().setString("userHeadImageUrl", avatarUrl);
+  kit::NotificationCenter::defaultCenter().post("UpdateUseImage");
+  m_driver.settle();
+  auto avatar = container->leftView->headerAvatar();
+  ASSERT_NE(avatar, nullptr);
+  EXPECT_TRUE(avatar->imageURL().empty());
+  auto spinnerTurns = [&] {
+    for (const auto& sub : avatar->subviews()) {
+      auto spinner = std::dynamic_pointer_cast<kit::ActivityIndicator>(sub);
+      if (spinner && spinner->isAnimating()) return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(spinnerTurns());
+  ASSERT_TRUE(m_driver.waitFor([&] { return downloads.memoryImage(avatarUrl) != nullptr; }));
+  ASSERT_TRUE(m_driver.waitFor([&] { return avatar->image() == downloads.memoryImage(avatarUrl); }));
+  EXPECT_FALSE(spinnerTurns());
+  downloads.clearMemory();
+  defaults().removeObjectForKey("userHeadImageUrl");
+  platform().removeCommand(standin::Service::Content, "/frame-avatar/");
 }
 
 // The group screens by finger from the side menu: the list, "创建" with its create

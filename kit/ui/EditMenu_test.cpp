@@ -30,6 +30,8 @@ struct EditMenuResponderStub : EditMenuResponder {
     return false;
   }
   void performMenuAction(const std::string& action) override { performed.push_back(action); }
+  void editMenuDidHide() override { ++hidden; }
+  int hidden = 0;
 };
 
 class EditMenuTest : public KeyWindowTest {
@@ -102,6 +104,44 @@ TEST_F(EditMenuTest, AnItemTapHidesTheMenuAndSendsItsActionOnce) {
   EXPECT_EQ(responder->performed, std::vector<std::string>{"copy:"});
   EXPECT_FALSE(menu.isMenuVisible());
   EXPECT_EQ(strip->superview(), nullptr);
+}
+
+// The menu goes by a touch beside it (which still reaches what lies there) and by
+// the next menu; each time its responder hears of it once.
+TEST_F(EditMenuTest, ATouchElsewhereOrTheNextMenuHidesItAndTellsItsResponder) {
+  int taps = 0;
+  auto beside = std::make_shared<Button>(Rect(20, 400, 100, 40));
+  beside->addAction(controlEvent::TouchUpInside, [&](Control&) { ++taps; });
+  window->addSubview(beside);
+  responder->allowed = {"copy:"};
+
+  ASSERT_TRUE(menu.showMenu(responder, true));
+  ASSERT_TRUE(window->sendTap(Point{70, 420}));
+  EXPECT_FALSE(menu.isMenuVisible());
+  EXPECT_EQ(responder->hidden, 1);
+  EXPECT_EQ(taps, 1);
+  EXPECT_TRUE(responder->performed.empty());
+
+  // A touch on the strip itself keeps it until the item acts.
+  ASSERT_TRUE(menu.showMenu(responder, true));
+  auto copy = item("复制");
+  ASSERT_TRUE(copy);
+  ASSERT_TRUE(window->sendTap(copy->convertToWindow(Point{copy->bounds().width() / 2, 2})));
+  EXPECT_EQ(responder->performed, std::vector<std::string>{"copy:"});
+  EXPECT_EQ(responder->hidden, 2);
+
+  // Another responder's menu takes the place of the first.
+  auto other = std::make_shared<EditMenuResponderStub>();
+  other->allowed = {"paste:"};
+  ASSERT_TRUE(menu.showMenu(responder, true));
+  ASSERT_TRUE(menu.showMenu(other, true));
+  EXPECT_EQ(responder->hidden, 3);
+  EXPECT_EQ(other->hidden, 0);
+  EXPECT_EQ(menu.visibleTitles(), std::vector<std::string>{"粘贴"});
+  menu.hideMenu(false);
+  EXPECT_EQ(other->hidden, 1);
+  menu.hideMenu(false);  // nothing shows: nobody is told again
+  EXPECT_EQ(other->hidden, 1);
 }
 
 TEST(PasteboardTest, KeepsTextInProcessOrInTheStoreGiven) {

@@ -72,10 +72,19 @@ bool MenuController::showMenu(const std::shared_ptr<EditMenuResponder>& responde
 
 void MenuController::hideMenu(bool animated) {
   (void)animated;
-  if (m_menuView) m_menuView->removeFromSuperview();
+  if (!m_menuView) return;
+  auto responder = m_responder.lock();
+  m_menuView->removeFromSuperview();
   m_menuView.reset();
   m_visibleTitles.clear();
   m_responder.reset();
+  // Told last, so that a responder that shows a menu again finds this one gone.
+  if (responder) responder->editMenuDidHide();
+}
+
+void MenuController::touchWentDown(const View& window, Point point) {
+  if (!m_menuView || m_menuView->superview().get() != &window) return;
+  if (!m_menuView->frame().contains(point)) hideMenu(true);
 }
 
 std::vector<std::string> MenuController::visibleTitles() const { return m_visibleTitles; }

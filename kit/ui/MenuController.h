@@ -3,7 +3,10 @@
 // view (the touch of a long press, say) for the responder that asked for it. An item
 // is shown only when that responder can become first responder and allows the
 // item's action; a tap on an item hides the menu and sends the action to the
-// responder. One menu at a time; main thread only.
+// responder. A finger put down anywhere else in the menu's window hides it (the
+// touch then goes on to what lies there), and so does a menu shown for another
+// responder; each way, the responder hears editMenuDidHide. One menu at a time;
+// main thread only.
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +29,9 @@ class EditMenuResponder {
   virtual bool canPerformAction(const std::string& action) const = 0;
   // The item with `action` was tapped.
   virtual void performMenuAction(const std::string& action) = 0;
+  // The menu shown for this responder has gone, whatever hid it (an item's tap, a
+  // touch elsewhere, the next menu, hideMenu).
+  virtual void editMenuDidHide() {}
 };
 
 struct MenuItem {
@@ -50,7 +56,12 @@ class MenuController {
   // when the responder cannot become first responder, allows none of the items, or
   // the target view is in no window.
   bool showMenu(const std::shared_ptr<EditMenuResponder>& responder, bool animated);
+  // Hides the strip, if one shows, and tells its responder.
   void hideMenu(bool animated);
+  // A finger went down at `point` (window coordinates) in `window`: outside the
+  // strip of a menu shown there, the menu hides. Called by the window before it
+  // hands the touch on.
+  void touchWentDown(const View& window, Point point);
   bool isMenuVisible() const { return m_menuView != nullptr; }
 
   // The strip while it is shown (tests and the driver find its items by title).

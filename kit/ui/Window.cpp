@@ -9,6 +9,7 @@
 #include "kit/ui/Control.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/LongPressGestureRecognizer.h"
+#include "kit/ui/MenuController.h"
 #include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
@@ -369,6 +370,8 @@ double windowAlong(Point delta, unsigned direction) {
 
 bool Window::touchDown(Point point, int tapCount) {
   if (m_touch) touchCancel();
+  // A touch beside the edit menu hides it, and goes on to what lies under it.
+  MenuController::sharedMenuController().touchWentDown(*this, point);
   layoutPass();
   auto target = hitTest(point);
   if (!target) return false;

@@ -50,6 +50,7 @@ std::shared_ptr<kit::TextField> passwordField(const char* placeholder) {
   field->setPlaceholder(placeholder);
   field->setSecureTextEntry(true);
   field->traits().autocorrectionType = kit::AutocorrectionType::No;
+  field->traits().spellCheckingType = kit::SpellCheckingType::No;
   field->setBackgroundColor(kit::Color::clear());
   field->setTextAlignment(kit::TextAlignment::Left);
   field->setContentVerticalAlignment(kit::ContentVerticalAlignment::Center);

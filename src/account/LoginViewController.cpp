@@ -278,8 +278,8 @@ std::shared_ptr<kit::TextField> LoginViewController::m_nameInput() {
     m_nameInputField->setFont(kit::Font::system(16));
     m_nameInputField->setTextColor(loginHexColor("#454545"));
     m_nameInputField->setTextAlignment(kit::TextAlignment::Left);
-    // No autocorrection (the platform's spell checking goes with it here).
     m_nameInputField->traits().autocorrectionType = kit::AutocorrectionType::No;
+    m_nameInputField->traits().spellCheckingType = kit::SpellCheckingType::No;
     m_nameInputField->setBackgroundColor(kit::Color::clear());
     m_nameInputField->setDelegate(std::dynamic_pointer_cast<kit::TextFieldDelegate>(shared_from_this()));
     accountNumberView()->addSubview(m_nameInputField);

@@ -117,6 +117,9 @@ TEST_F(LoginViewControllerTest, TheFormIsLaidOutAsTheScreenExpects) {
   EXPECT_EQ(login->forgetPwdBtn()->frame(), kit::Rect(240, 332, 60, 15));
   EXPECT_EQ(login->accuntNameHistoryView()->frame(), kit::Rect(0, 268, 320, 132));
   EXPECT_TRUE(login->m_classIdInput()->isSecureTextEntry());
+  // The account is typed as it is: no autocorrection, no spell checking.
+  EXPECT_EQ(login->m_nameInput()->traits().autocorrectionType, kit::AutocorrectionType::No);
+  EXPECT_EQ(login->m_nameInput()->traits().spellCheckingType, kit::SpellCheckingType::No);
   EXPECT_TRUE(login->rememberBtn()->isSelected());
   EXPECT_FALSE(login->teacherLoginSelectBtn()->isSelected());
   EXPECT_FALSE(login->parentLoginSelectBtn()->isSelected());

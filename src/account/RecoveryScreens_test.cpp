@@ -188,7 +188,24 @@ TEST_F(RecoveryScreensTest, VerificationStepIsLaidOutForTheRecovery) {
   EXPECT_EQ(verify->parentLoginSelectBtn()->frame(), kit::Rect(200, 170, 40, 40));
   EXPECT_EQ(verify->confirmBtn()->frame(), kit::Rect(22, 240, 275, 35));
   EXPECT_EQ(verify->sendTimeLabel()->frame(), kit::Rect(25, 180, 270, 40));
-  EXPECT_TRUE(verify->m_classIdInput()->isSecureTextEntry());
+  // Neither field checks spelling or corrects what is typed; only the code is hidden.
+  struct FieldCase {
+    const char* name;
+    std::shared_ptr<kit::TextField> field;
+    const char* placeholder;
+    bool secure;
+  } fields[] = {
+      {"telInput", verify->telInput(), "请输入手机号码", false},
+      {"m_classIdInput", verify->m_classIdInput(), "请输入验证码", true},
+  };
+  for (const FieldCase& f : fields) {
+    SCOPED_TRACE(f.name);
+    ASSERT_NE(f.field, nullptr);
+    EXPECT_EQ(f.field->placeholder(), f.placeholder);
+    EXPECT_EQ(f.field->isSecureTextEntry(), f.secure);
+    EXPECT_EQ(f.field->traits().spellCheckingType, kit::SpellCheckingType::No);
+    EXPECT_EQ(f.field->traits().autocorrectionType, kit::AutocorrectionType::No);
+  }
   EXPECT_EQ(verify->getVerifyCodeBtn()->currentTitle(), "获取验证码");
   EXPECT_NE(driver.findByText("请输入手机号码"), nullptr);
   EXPECT_NE(driver.findByText("下一步"), nullptr);
@@ -364,6 +381,28 @@ TEST_F(RecoveryScreensTest, TheCountdownEndsWhenTheScreenGoes) {
 // --- New password step --------------------------------------------------------------------------
 
 TEST_F(RecoveryScreensTest, NewPasswordChecksComeBeforeAnyRequest) {
+  {
+    // Both entries are hidden, and neither checks spelling nor corrects what is typed.
+    auto step = std::make_shared<InputCodeViewController>("13812345678");
+    show(step);
+    struct FieldCase {
+      const char* name;
+      std::shared_ptr<kit::TextField> field;
+      const char* placeholder;
+    } fields[] = {
+        {"passwordInput", step->passwordInput(), "请输入新密码"},
+        {"confirmInput", step->confirmInput(), "请再次输入新密码"},
+    };
+    for (const FieldCase& f : fields) {
+      SCOPED_TRACE(f.name);
+      ASSERT_NE(f.field, nullptr);
+      EXPECT_EQ(f.field->placeholder(), f.placeholder);
+      EXPECT_TRUE(f.field->isSecureTextEntry());
+      EXPECT_EQ(f.field->traits().spellCheckingType, kit::SpellCheckingType::No);
+      EXPECT_EQ(f.field->traits().autocorrectionType, kit::AutocorrectionType::No);
+    }
+    navigation->popToRootViewController(false);
+  }
   struct Case {
     const char* first;
     const char* second;

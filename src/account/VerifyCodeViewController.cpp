@@ -40,6 +40,7 @@ std::shared_ptr<kit::TextField> inputField(const char* placeholder) {
   field->setTextAlignment(kit::TextAlignment::Left);
   field->setContentVerticalAlignment(kit::ContentVerticalAlignment::Center);
   field->traits().autocorrectionType = kit::AutocorrectionType::No;
+  field->traits().spellCheckingType = kit::SpellCheckingType::No;
   return field;
 }
 

@@ -59,8 +59,8 @@ void FeedbackViewController::viewDidLoad() {
   input->setBackgroundColor(kit::Color::whiteColor());
   input->setTextColor(kit::Color::black());
   input->setFont(kit::Font::system(16));
-  // The platform layer has no spell checker; autocorrection is the one switch there is.
   input->traits().autocorrectionType = kit::AutocorrectionType::No;
+  input->traits().spellCheckingType = kit::SpellCheckingType::No;
   input->setDelegate(std::dynamic_pointer_cast<kit::TextViewDelegate>(shared_from_this()));
   inputBg->addSubview(input);
 
@@ -134,8 +134,9 @@ void FeedbackViewController::sendBtnClicked() {
 }
 
 void FeedbackViewController::didReceiveAnswer(const kit::Json& answer) {
-  const kit::Json ret = answer.is_object() ? answer.value("ret", kit::Json()) : kit::Json();
-  const bool ok = (ret.is_number() && ret.get<double>() == 0) || (ret.is_string() && ret.get<std::string>() == "0");
+  // Sent only when the answer says so: an answer without "ret" is not taken as 0, so
+  // a feedback the platform did not confirm is never reported as sent.
+  const bool ok = answer.is_object() && answer.contains("ret") && envelope::code(answer, "ret") == 0;
   if (!ok) {
     showTip(envelope::msg(answer));
     return;

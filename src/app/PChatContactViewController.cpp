@@ -19,11 +19,8 @@
 namespace hl {
 namespace {
 
-bool isSuccess(const kit::Json& answer) {
-  if (!answer.is_object() || !answer.contains("ret")) return false;
-  const kit::Json& ret = answer["ret"];
-  return (ret.is_number() && ret.get<double>() == 0) || (ret.is_string() && ret.get<std::string>() == "0");
-}
+// "ret" read as the envelope reads it: a number or a text, 0 when missing.
+bool isSuccess(const kit::Json& answer) { return answer.is_object() && envelope::retSucceeded(answer); }
 
 }  // namespace
 

@@ -258,6 +258,9 @@ class FeedbackLimitTest : public SettingsTest {
 };
 
 TEST_F(FeedbackLimitTest, TypingStopsAt255AndDeletingStaysAllowed) {
+  // The text is kept as typed: no autocorrection, no spell checking.
+  EXPECT_EQ(page->input->traits().autocorrectionType, kit::AutocorrectionType::No);
+  EXPECT_EQ(page->input->traits().spellCheckingType, kit::SpellCheckingType::No);
   int typed = 0;
   ASSERT_TRUE(driver.typeText(page->input, std::string(260, 'a'), &typed));
   EXPECT_EQ(length(), 255u);

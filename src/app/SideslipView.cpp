@@ -225,8 +225,10 @@ std::shared_ptr<kit::View> SideslipView::makeHeader() {
   m_avatar->setPlaceholderImage(kit::Image::named("defaultHeadImage"));
   m_avatar->setImage(kit::Image::named("defaultHeadImage"));
   const std::string url = kit::UserDefaults::standard().stringForKey("userHeadImageUrl").value_or("");
-  // Without an address the placeholder stays.
-  if (!url.empty()) m_avatar->setImageURL(url);
+  // Without an address the placeholder stays. The picture comes through the image
+  // download cache (no spinner over it, and "清空缓存" empties what it keeps), not
+  // through the view's own loader.
+  if (!url.empty()) m_avatar->setImageForAllSDK(url, kit::Image::named("defaultHeadImage"));
   header->addSubview(m_avatar);
 
   m_name = std::make_shared<kit::Label>(kit::Rect(m_avatar->frame().maxX() + 20, 55, 150, 20));

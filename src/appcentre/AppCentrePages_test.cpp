@@ -16,6 +16,7 @@
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 
 namespace hl {
@@ -60,6 +61,24 @@ TEST_F(AppCentrePagesTest, NewApplicationShowsItsSectionsAndLinksToTheStoreByApp
   EXPECT_TRUE(driver.findByText("12.7Mb"));
   EXPECT_TRUE(driver.findByText("好友动态"));
   EXPECT_DOUBLE_EQ(shown->heightForRowAtIndexPath(*table, kit::IndexPath::forRow(0, 2)), 220);
+
+  // The content texts (the introduction, the friends' state, the description) take
+  // any number of lines and wrap at words.
+  std::vector<std::shared_ptr<kit::Label>> contents;
+  for (const char* text : {"简介", "正在使用"}) {
+    for (const auto& view : driver.findAllByText(text)) contents.push_back(std::dynamic_pointer_cast<kit::Label>(view));
+  }
+  auto described = table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 2));
+  ASSERT_TRUE(described);
+  ASSERT_FALSE(described->contentView()->subviews().empty());
+  contents.push_back(std::dynamic_pointer_cast<kit::Label>(described->contentView()->subviews().back()));
+  ASSERT_EQ(contents.size(), 4u);
+  for (const auto& label : contents) {
+    ASSERT_TRUE(label);
+    SCOPED_TRACE(label->text());
+    EXPECT_EQ(label->numberOfLines(), 0);
+    EXPECT_EQ(label->lineBreakMode(), kit::LineBreak::WordWrap);
+  }
 
   auto cell = std::dynamic_pointer_cast<NewApplicationTableViewCell>(table->cellForRowAtIndexPath(kit::IndexPath::forRow(0, 0)));
   ASSERT_TRUE(cell && cell->downloadBtn);

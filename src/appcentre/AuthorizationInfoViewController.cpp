@@ -135,6 +135,8 @@ void AuthorizationInfoViewController::confirmBtnAction() {
       m_dto->appId.value_or(""),
       [screen](const kit::Json& answer) {
         PubllicMaskViewHelper::showTipViewWith(envelope::msg(answer), screen->view(), 1);
+        // Granted only when the answer says so: an answer without "ret" (which the
+        // envelope's reading would take as 0) is no grant, and the page stays.
         if (!answer.is_object() || !answer.contains("ret") || envelope::code(answer, "ret") != 0) return;
         kit::NotificationCenter::defaultCenter().post(InternalApplicationPurchaseSuccess);
         std::weak_ptr<kit::ViewController> weak = screen;

@@ -495,8 +495,9 @@ void InternalApplicationDetailViewController::companyGrant(const std::shared_ptr
   HttpConnctionManager::sharedInstance().companyAppGrant(
       dto->lastDataId.value_or(""),
       [dto, granted = std::move(granted)](const kit::Json& answer) {
-        // A failed or refused grant leaves the screen as it was.
-        if (!answer.is_object() || envelope::code(answer, "ret") != 0 || !answer.contains("ret")) return;
+        // A failed or refused grant leaves the screen as it was, and so does an answer
+        // without "ret": no grant is taken from an answer that does not say so.
+        if (!answer.is_object() || !answer.contains("ret") || envelope::code(answer, "ret") != 0) return;
         auto grant = GroupApplicationAuthorizationDTO::getDataFromDic(answer);
         if (!grant) return;
         dto->appToken = grant->accesstoken;

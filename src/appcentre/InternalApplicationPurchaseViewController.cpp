@@ -161,6 +161,8 @@ void InternalApplicationPurchaseViewController::getCode() {
       m_appInfo->lastDataId.value_or(""), phone,
       [screen](const kit::Json& answer) {
         screen->removeAllWaitingView();
+        // "Sent" only when the answer says so: an answer without "ret" is refused
+        // (its "msg", the button free again), not taken as 0.
         if (!answer.is_object() || !answer.contains("ret") || envelope::code(answer, "ret") != 0) {
           screen->enableCodeButton();
           screen->showTip(envelope::msg(answer));
@@ -241,7 +243,7 @@ void InternalApplicationPurchaseViewController::confirm() {
 
 void InternalApplicationPurchaseViewController::didReceivePayment(const kit::Json& answer) {
   removeAllWaitingView();
-  // 0 and "0" alike.
+  // 0 and "0" alike, by the text form of "ret": an answer without one is no payment.
   const bool paid = answer.is_object() && answer.contains("ret") && description::text(answer["ret"]) == "0";
   if (!paid) return showTip(envelope::msg(answer));
   const std::string openid = DictStringForKey(answer, "openid").value_or("");

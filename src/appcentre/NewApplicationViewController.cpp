@@ -33,6 +33,16 @@ std::shared_ptr<kit::Label> newApplicationLabel(kit::View& content, const kit::R
   return label;
 }
 
+// The row's content text (the introduction, a friend's state, the description): any
+// number of lines, wrapped at words, within its frame.
+std::shared_ptr<kit::Label> newApplicationContentLabel(kit::View& content, const kit::Rect& frame, double size,
+                                                       const char* hex, const std::string& text) {
+  auto label = newApplicationLabel(content, frame, size, hex, text);
+  label->setNumberOfLines(0);
+  label->setLineBreakMode(kit::LineBreak::WordWrap);
+  return label;
+}
+
 }  // namespace
 
 // --- The new application's row ------------------------------------------------------------------
@@ -67,7 +77,8 @@ void NewApplicationTableViewCell::newItem(const kit::IndexPath& indexPath, const
       newApplicationLabel(*content, kit::Rect(nameX, 22, (w - 84 - 10) - nameX, 20), 16, nullptr,
                           dto ? dto->appName.value_or("") : "");
       newApplicationLabel(*content, kit::Rect(nameX, 47, 100, 20), 12, nullptr, newApplicationValue(row, "cellSize"));
-      newApplicationLabel(*content, kit::Rect(nameX, 77, 200, 20), 12, nullptr, dto ? dto->appIntroduce.value_or("") : "");
+      newApplicationContentLabel(*content, kit::Rect(nameX, 77, 200, 20), 12, nullptr,
+                                 dto ? dto->appIntroduce.value_or("") : "");
       break;
     }
     case 1: {
@@ -79,8 +90,8 @@ void NewApplicationTableViewCell::newItem(const kit::IndexPath& indexPath, const
         picture->setImage(kit::Image::named(pictureName));
         content->addSubview(picture);
         newApplicationLabel(*content, kit::Rect(x + 58, 20, 95, 20), 14, "#a3a3a3", newApplicationValue(row, "cellName"));
-        newApplicationLabel(*content, kit::Rect(x + 58, 45, 50, 20), 12, "#a3a3a3",
-                            newApplicationValue(row, "cellContent"));
+        newApplicationContentLabel(*content, kit::Rect(x + 58, 45, 50, 20), 12, "#a3a3a3",
+                                   newApplicationValue(row, "cellContent"));
       }
       break;
     }
@@ -92,9 +103,8 @@ void NewApplicationTableViewCell::newItem(const kit::IndexPath& indexPath, const
         content->addSubview(image);
         x += 65 + 12;
       }
-      auto text = newApplicationLabel(*content, kit::Rect(20, 88, w - 40, 150), 14, "#676767",
-                                      newApplicationValue(row, "cellContent"));
-      text->setNumberOfLines(0);
+      newApplicationContentLabel(*content, kit::Rect(20, 88, w - 40, 150), 14, "#676767",
+                                 newApplicationValue(row, "cellContent"));
       break;
     }
   }

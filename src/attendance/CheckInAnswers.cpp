@@ -1,8 +1,7 @@
 #include "attendance/CheckInAnswers.h"
 
-#include <cstdlib>
-
 #include "platform/DataBaseModel.h"
+#include "platform/Envelope.h"
 
 namespace hl::checkin {
 namespace {
@@ -62,7 +61,7 @@ kit::Json readSwipes(const kit::Json& answer) {
 }
 
 long readRet(const kit::Json& answer) {
-  return std::strtol(DictStringForKey(answer, "ret").value_or("0").c_str(), nullptr, 10);
+  return static_cast<long>(envelope::code(answer, "ret"));
 }
 
 }  // namespace hl::checkin

@@ -49,9 +49,13 @@ void CommunicationActionProcessor::actionType(int type) {
   const bool missing = !telnum || telnum->empty();
   if (missing && !calledForShare) return;
   std::string url = actionInfos[static_cast<std::size_t>(type)].urlPrefix;
+  // "null" is what the servers send for no number, shared or not.
+  if (!missing && *telnum == "null") {
+    communicationActionAlert("号码未知", "", "确定");
+    return;
+  }
   if (!calledForShare) {
-    // "null" is what the servers send for no number; any other text that is not a
-    // number must not reach the address either.
+    // Any other text that is not a number must not reach the address either.
     if (!isDialable(*telnum)) {
       communicationActionAlert("号码未知", "", "确定");
       return;

@@ -6,7 +6,9 @@
 // The number usually comes from a server answer, so only a dialable number (digits,
 // with an optional leading "+") is put into an address; "null" and any other text
 // show "号码未知". A missing number (none or empty) does nothing, unless
-// `calledForShare` asks for the bare scheme.
+// `calledForShare` asks for the bare scheme. With `calledForShare` on, the number
+// never enters the address: "null" still shows "号码未知", anything else opens the
+// bare scheme.
 //
 // Made with create() (it is the composers' delegate, so it lives in a shared
 // pointer); owned by the row or screen that uses it; `vc` is weak. Main thread only.

@@ -58,6 +58,8 @@ TEST_F(CommunicationActionTest, OnlyADialableNumberReachesTheAddress) {
       {std::string(), false, 1, {}, {}},
       {std::nullopt, true, 1, {"tel://"}, {}},
       {std::string("null"), false, 1, {}, {"号码未知|"}},
+      {std::string("null"), true, 1, {}, {"号码未知|"}},
+      {std::string("13900000001"), true, 0, {"sms://"}, {}},
       {std::string("13900000001"), false, 1, {"tel://13900000001"}, {}},
       {std::string("+8613900000001"), false, 1, {"tel://+8613900000001"}, {}},
       {std::string("13900000001"), false, 0, {"sms://13900000001"}, {}},

@@ -176,6 +176,10 @@ void ChatBaseTableViewCell::showCopyMenu() {
   }
 }
 
+// However the menu goes (复制, a touch elsewhere, another row's menu), the row's blue
+// selection goes with it.
+void ChatBaseTableViewCell::editMenuDidHide() { setSelectionStyle(kit::CellSelectionStyle::None); }
+
 void ChatBaseTableViewCell::performMenuAction(const std::string& action) {
   (void)action;  // nothing is copied from a picture or a voice row
   resignFirstResponder();

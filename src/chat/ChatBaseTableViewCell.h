@@ -102,6 +102,7 @@ class ChatBaseTableViewCell : public kit::TableViewCell,
   bool canBecomeFirstResponder() const override { return true; }
   bool canPerformAction(const std::string& action) const override { return action == kCopyAction; }
   void performMenuAction(const std::string& action) override;
+  void editMenuDidHide() override;
 
  protected:
   virtual void build();

@@ -263,6 +263,35 @@ TEST_F(ChatBubbleCellsTest, CopyOnAPictureRowCopiesNothing) {
   EXPECT_EQ(cell->selectionStyle(), kit::CellSelectionStyle::None);
 }
 
+// The blue selection lasts as long as the row's menu: another row's long press or a
+// touch elsewhere takes both away.
+TEST_F(ChatBubbleCellsTest, ARowsBlueSelectionGoesWithItsMenu) {
+  auto& menu = kit::MenuController::sharedMenuController();
+  std::shared_ptr<ChatBaseTableViewCell> rows[2];
+  for (int i = 0; i < 2; ++i) {
+    auto cell = ChatBaseTableViewCell::create<ChatPictureTableViewCell>("PICTURE_CELL");
+    window->addSubview(cell);
+    cell->setFrame({0, 100.0 + 100 * i, 320, 80});
+    auto msg = message(false);
+    msg.m_strMediaPath = uploadPicture(i == 0 ? "s.png" : "t.png", 50, 50);
+    cell->setValueDataWithMsg(msg);
+    rows[i] = cell;
+  }
+  kit::UIDriver driver(window);
+  // Held beside the picture of row A, then of row B.
+  ASSERT_TRUE(driver.dragAt({rows[0]->convertPoint({250, 40}, nullptr)}, 1.0));
+  ASSERT_TRUE(menu.isMenuVisible());
+  EXPECT_EQ(rows[0]->selectionStyle(), kit::CellSelectionStyle::Blue);
+  ASSERT_TRUE(driver.dragAt({rows[1]->convertPoint({250, 40}, nullptr)}, 1.0));
+  ASSERT_TRUE(menu.isMenuVisible());
+  EXPECT_EQ(rows[0]->selectionStyle(), kit::CellSelectionStyle::None);
+  EXPECT_EQ(rows[1]->selectionStyle(), kit::CellSelectionStyle::Blue);
+  // A touch on the empty screen below the rows hides the menu and the selection.
+  ASSERT_TRUE(driver.tapAt(window, kit::Point{160, 450}));
+  EXPECT_FALSE(menu.isMenuVisible());
+  EXPECT_EQ(rows[1]->selectionStyle(), kit::CellSelectionStyle::None);
+}
+
 TEST_F(ChatBubbleCellsTest, VoiceBubblesHaveOneSizeAndTheirLength) {
   auto cell = ChatBaseTableViewCell::create<ChatAudioTableViewCell>("AUDIO_CELL");
   for (int seconds : {59, 2}) {

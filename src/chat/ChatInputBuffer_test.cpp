@@ -15,6 +15,10 @@
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/LongPressGestureRecognizer.h"
+#include "kit/ui/PanGestureRecognizer.h"
+#include "kit/ui/SwipeGestureRecognizer.h"
+#include "kit/ui/TapGestureRecognizer.h"
 #include "ui/EmojiTable.h"
 
 namespace hl {
@@ -291,6 +295,18 @@ TEST_F(ExpanedImageViewTest, ATapOnThePictureOrAroundItCloses) {
   // Around the picture, where only the closing button lies.
   ASSERT_TRUE(kit::UIDriver(window).tapAt(viewer, kit::Point{5, 5}));
   EXPECT_EQ(viewer->superview(), nullptr);
+}
+
+TEST_F(ExpanedImageViewTest, EveryRecogniserButAPanWorksTogetherWithOthers) {
+  auto viewer = ExpanedImageView::create({0, 20, 320, 548});
+  kit::TapGestureRecognizer tap;
+  kit::LongPressGestureRecognizer press;
+  kit::SwipeGestureRecognizer swipe;
+  kit::PanGestureRecognizer pan;
+  EXPECT_TRUE(viewer->shouldRecognizeSimultaneouslyWith(tap, pan));
+  EXPECT_TRUE(viewer->shouldRecognizeSimultaneouslyWith(press, tap));
+  EXPECT_TRUE(viewer->shouldRecognizeSimultaneouslyWith(swipe, press));
+  EXPECT_FALSE(viewer->shouldRecognizeSimultaneouslyWith(pan, tap));
 }
 
 TEST_F(ExpanedImageViewTest, APinchScalesWithinThreeScreensAndResetsWhenItEnds) {

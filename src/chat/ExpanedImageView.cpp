@@ -8,6 +8,7 @@
 #include "kit/ui/Color.h"
 #include "kit/ui/Device.h"
 #include "kit/ui/Image.h"
+#include "kit/ui/PanGestureRecognizer.h"
 #include "kit/ui/Screen.h"
 #include "kit/ui/ScrollView.h"
 #include "media/NSDataImage.h"
@@ -105,6 +106,12 @@ void ExpanedImageView::imageViewLoadedImage(LumoImageView& imageView) {
   if (auto jpeg = Image::dataWithImage(image); jpeg && !imageView.imageURL().empty()) {
     kit::UserDefaults::standard().setObject(imageView.imageURL(), kit::Json::binary({jpeg->begin(), jpeg->end()}));
   }
+}
+
+bool ExpanedImageView::shouldRecognizeSimultaneouslyWith(kit::GestureRecognizer& recognizer,
+                                                         kit::GestureRecognizer& other) {
+  (void)other;
+  return dynamic_cast<kit::PanGestureRecognizer*>(&recognizer) == nullptr;
 }
 
 void ExpanedImageView::scaGesture(double scale, bool ended) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/ui/GestureRecognizer.h"
 #include "kit/ui/View.h"
 #include "ui/LumoImageViewEx.h"
 
@@ -17,7 +18,10 @@ class ScrollView;
 
 namespace hl {
 
-class ExpanedImageView : public kit::View, public LumoImageViewExDelegate, public LumoImageViewDelegate {
+class ExpanedImageView : public kit::View,
+                         public LumoImageViewExDelegate,
+                         public LumoImageViewDelegate,
+                         public kit::GestureRecognizerDelegate {
  public:
   static std::shared_ptr<ExpanedImageView> create(const kit::Rect& frame);
   explicit ExpanedImageView(const kit::Rect& frame);
@@ -41,6 +45,9 @@ class ExpanedImageView : public kit::View, public LumoImageViewExDelegate, publi
   // A pinch by `scale` (ended: the finger lifted). No recognizer is attached to the
   // viewer, so nothing calls it.
   void scaGesture(double scale, bool ended);
+  // As the delegate of the viewer's recognisers: every recogniser but a pan works
+  // together with the others. No recogniser is attached, so nothing asks.
+  bool shouldRecognizeSimultaneouslyWith(kit::GestureRecognizer& recognizer, kit::GestureRecognizer& other) override;
 
   const std::shared_ptr<LumoImageViewEx>& expandImageview() const { return m_expandImageview; }
   kit::Size originalSize() const { return m_originalSize; }

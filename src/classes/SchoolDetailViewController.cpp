@@ -118,14 +118,15 @@ std::shared_ptr<kit::TableViewCell> SchoolDetailViewController::cellForRowAtInde
   const double w = kit::Screen::mainBounds().width();
   std::weak_ptr<SchoolDetailViewController> weak = shared_from(this);
   if (indexPath.section == 0) {
+    // The name runs across the screen above the card, centred on the screen.
     auto card = schoolDetailCard(100);
-    auto name = std::make_shared<kit::Label>(kit::Rect(0, 30, card->frame().width(), 30));
+    cell->contentView()->addSubview(card);
+    auto name = std::make_shared<kit::Label>(kit::Rect(0, 30, w, 30));
     name->setText(schoolText("schoolName"));
     name->setTextAlignment(kit::TextAlignment::Center);
     name->setFont(kit::Font::system(20));
     name->setTextColor(kit::Color::black());
-    card->addSubview(name);
-    cell->contentView()->addSubview(card);
+    cell->contentView()->addSubview(name);
   } else if (indexPath.section == 1) {
     const auto row = static_cast<std::size_t>(indexPath.row);
     const kit::Json room = row < m_classes.size() ? m_classes[row] : kit::Json::object();

@@ -1,30 +1,20 @@
 #include "community/topicListDTO.h"
 
+#include "platform/DataBaseModel.h"
+
 namespace hl {
-namespace {
-
-std::string textFor(const kit::Json& dictionary, const char* key) {
-  if (!dictionary.is_object() || !dictionary.contains(key)) return {};
-  const kit::Json& value = dictionary[key];
-  if (value.is_string()) return value.get<std::string>();
-  if (value.is_number_integer()) return std::to_string(value.get<long long>());
-  if (value.is_number()) return value.dump();
-  return {};
-}
-
-}  // namespace
 
 void topicListDTO::encodeFromDictionary(const kit::Json& dictionary) {
-  if (!dictionary.is_object()) return;
-  topicId = textFor(dictionary, "id");
-  topicName = textFor(dictionary, "name");
-  topicSummary = textFor(dictionary, "summary");
-  topicTime = textFor(dictionary, "time");
-  topicCommentNum = textFor(dictionary, "commentNum");
-  topicClickNum = textFor(dictionary, "clickNum");
-  topicPicUrl = textFor(dictionary, "picUrl");
-  topicDetailUrl = textFor(dictionary, "detailUrl");
-  topicCommentsUrl = textFor(dictionary, "commentsUrl");
+  // Every field as the records read text: "" where the key gives nothing.
+  topicId = DictStringForKey(dictionary, "id").value_or("");
+  topicName = DictStringForKey(dictionary, "name").value_or("");
+  topicSummary = DictStringForKey(dictionary, "summary").value_or("");
+  topicTime = DictStringForKey(dictionary, "time").value_or("");
+  topicCommentNum = DictStringForKey(dictionary, "commentNum").value_or("");
+  topicClickNum = DictStringForKey(dictionary, "clickNum").value_or("");
+  topicPicUrl = DictStringForKey(dictionary, "picUrl").value_or("");
+  topicDetailUrl = DictStringForKey(dictionary, "detailUrl").value_or("");
+  topicCommentsUrl = DictStringForKey(dictionary, "commentsUrl").value_or("");
 }
 
 }  // namespace hl

@@ -18,8 +18,8 @@ struct topicListDTO {
   std::string topicDetailUrl;    // "detailUrl"
   std::string topicCommentsUrl;  // "commentsUrl"
 
-  // Each field from its key: a text unchanged, a number as its decimal text,
-  // anything else "".
+  // Each field from its key by DictStringForKey: a text unchanged, a number as its
+  // decimal text (9999.0 as "9999", a boolean as "1" or "0"), anything else "".
   void encodeFromDictionary(const kit::Json& dictionary);
 };
 

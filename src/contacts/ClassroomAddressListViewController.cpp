@@ -15,19 +15,8 @@ namespace {
 
 constexpr const char* kClassBookCell = "cell";
 
-// `ret` read as a long integer: a number, or a text of digits.
-bool classBookSucceeded(const kit::Json& answer) {
-  if (!answer.is_object()) return false;
-  const auto ret = answer.find("ret");
-  if (ret == answer.end()) return false;
-  if (ret->is_number_integer()) return ret->get<long long>() == 0;
-  if (ret->is_number()) return ret->get<double>() == 0;
-  if (ret->is_string()) {
-    const std::string text = ret->get<std::string>();
-    return !text.empty() && text.find_first_not_of("0") == std::string::npos;
-  }
-  return false;
-}
+// `ret` read as a long integer, as the envelope reads it (0 when missing).
+bool classBookSucceeded(const kit::Json& answer) { return answer.is_object() && envelope::retSucceeded(answer); }
 
 }  // namespace
 

@@ -115,6 +115,8 @@ void DrelClassPlusHomePageViewController::viewDidLoad() {
   });
 
   setTitle("班级+");
+  // The tab base's skin picture stays hidden behind the lists and the no-class picture.
+  if (m_bgView) m_bgView->setHidden(true);
   if (m_rightBtn) {
     m_rightBtn->setFrame(kit::Rect(W - 60, 20, 60, 44));
     m_rightBtn->setBackgroundImage(nullptr);

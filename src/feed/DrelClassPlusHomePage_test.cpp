@@ -101,6 +101,9 @@ TEST(FeedPageLayoutTest, TheListsFollowTheScreenHeightAndTheSystem) {
     EXPECT_EQ(page->classroomAlbumCllectionView->frame(), c.list);
     EXPECT_EQ(page->noScoreDateView->frame(), c.list);
     EXPECT_EQ(page->nullDataImageView->frame(), c.noClass);
+    // No skin picture shows around the no-class picture or below the lists.
+    ASSERT_NE(page->m_bgView, nullptr);
+    EXPECT_TRUE(page->m_bgView->isHidden());
   }
 }
 

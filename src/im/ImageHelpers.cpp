@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "kit/image/Canvas.h"
 #include "kit/image/ImageOps.h"
 #include "kit/image/Images.h"
 #include "kit/ui/Screen.h"
@@ -27,10 +28,17 @@ kit::Size ImageFitSize(kit::Size size, kit::Size maxSize) {
 
 kit::ImagePtr ImageRedrawToSize(const kit::ImagePtr& image, kit::Size size) {
   if (!image) return nullptr;
-  kit::ImagePtr drawn = kit::image::redraw(*image, size, 1.0);
-  if (!drawn || !drawn->bitmap()) return nullptr;
-  // An opaque context: the copy of the pixels keeps their colour and drops alpha.
-  kit::BitmapPtr opaque = kit::image::dropAlpha(*drawn->bitmap());
+  const int width = static_cast<int>(std::lround(size.width));
+  const int height = static_cast<int>(std::lround(size.height));
+  if (width <= 0 || height <= 0) return nullptr;
+  kit::BitmapPtr source = kit::image::pixelsOf(*image);
+  // Copied onto an empty canvas, then taken as an opaque picture: each pixel keeps
+  // its colour times its alpha (over black), so soft edges fade to black instead of
+  // coming out at full colour.
+  kit::image::Canvas canvas(width, height);
+  if (source && source->orientation() != kit::Orientation::Up) source = kit::image::applyOrientation(*source);
+  if (source) canvas.drawBitmap(*source, 0, 0, width, height);
+  kit::BitmapPtr opaque = canvas.makeBitmap(true);
   return opaque ? kit::Image::withBitmap(opaque, size, 1.0) : nullptr;
 }
 

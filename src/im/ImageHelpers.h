@@ -13,7 +13,8 @@ namespace hl::im {
 // width. A size inside the box is kept, fractions included: nothing is enlarged.
 kit::Size ImageFitSize(kit::Size size, kit::Size maxSize);
 // The image drawn upright into an opaque picture of exactly `size` pixels (scale 1);
-// transparent parts come out black. Null for an empty size or no image.
+// each pixel comes out as its colour times its alpha, so transparent parts are black
+// and half-transparent ones half as bright. Null for an empty size or no image.
 kit::ImagePtr ImageRedrawToSize(const kit::ImagePtr& image, kit::Size size);
 // Whether the main screen's scale is above 1.5; read once.
 bool IsRetinaScreen();

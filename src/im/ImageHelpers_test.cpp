@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "kit/image/Images.h"
 
 namespace hl::im {
@@ -28,6 +30,22 @@ TEST(ImageHelpersTest, RedrawingATransparentImageGivesAnOpaqueOneOfThatSize) {
   EXPECT_FALSE(drawn->bitmap()->hasAlpha());
   EXPECT_EQ(drawn->bitmap()->pixel(5, 5).a, 255);
   EXPECT_FALSE(ImageRedrawToSize(clear, {0, 10}));
+
+  // An opaque picture keeps colour times alpha: soft edges fade to black.
+  const struct {
+    std::uint8_t alpha, red;
+  } cases[] = {{0, 0}, {128, 128}, {255, 255}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.alpha));
+    auto red = kit::image::makeImage(kit::Bitmap::filled(10, 10, {255, 0, 0, c.alpha}));
+    auto opaque = ImageRedrawToSize(red, {10, 10});
+    ASSERT_TRUE(opaque && opaque->bitmap());
+    const auto pixel = opaque->bitmap()->pixel(5, 5);
+    EXPECT_NEAR(pixel.r, c.red, 1);
+    EXPECT_EQ(pixel.g, 0);
+    EXPECT_EQ(pixel.b, 0);
+    EXPECT_EQ(pixel.a, 255);
+  }
 }
 
 TEST(ImageHelpersTest, PreloadingOperations) {

@@ -1,14 +1,13 @@
 #include "messages/ComposerAnswers.h"
 
+#include "platform/Envelope.h"
+
 namespace hl::composer {
 
 bool answerSucceeded(const kit::Json& answer) {
-  if (!answer.is_object()) return false;
-  auto ret = answer.find("ret");
-  if (ret == answer.end()) return false;
-  if (ret->is_number()) return ret->get<double>() == 0;
-  if (ret->is_string()) return ret->get<std::string>() == "0";
-  return false;
+  // Sent or saved only when the answer says so: an answer without "ret" is not taken
+  // as 0, so nothing is reported sent that the platform did not confirm.
+  return answer.is_object() && answer.contains("ret") && envelope::code(answer, "ret") == 0;
 }
 
 std::string answerText(const kit::Json& answer, const char* key) {

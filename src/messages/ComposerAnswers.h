@@ -9,7 +9,8 @@
 
 namespace hl::composer {
 
-// `ret` is 0 (a number, or the text "0").
+// `ret` is there and reads 0 as the envelope reads it (a number or a text); an
+// answer without `ret` is no success.
 bool answerSucceeded(const kit::Json& answer);
 // A text member (a number is written out); "" when missing or of another kind.
 std::string answerText(const kit::Json& answer, const char* key);

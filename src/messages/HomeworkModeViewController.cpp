@@ -1,7 +1,5 @@
 #include "messages/HomeworkModeViewController.h"
 
-#include <cstdlib>
-
 #include "kit/ui/Color.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/Font.h"
@@ -14,6 +12,7 @@
 #include "messages/TemplateDetailsViewController.h"
 #include "messages/TemplateSearchViewController.h"
 #include "platform/DataBaseModel.h"
+#include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
 #include "ui/PubllicMaskViewHelper.h"
 #include "ui/UIColorExpanded.h"
@@ -23,7 +22,7 @@ namespace {
 
 // `ret` read as a long, as the platform's answers were read (missing: 0).
 long homeworkModeRet(const kit::Json& answer) {
-  return std::strtol(DictStringForKey(answer, "ret").value_or("0").c_str(), nullptr, 10);
+  return static_cast<long>(envelope::code(answer, "ret"));
 }
 
 kit::Color homeworkModeColour(const char* hex) { return Expanded::colorWithHexString(hex).value_or(kit::Color::white(1)); }

@@ -1,12 +1,10 @@
 #include "messages/MailboxAnswers.h"
 
-#include <cstdlib>
+#include "platform/Envelope.h"
 
 namespace hl::mailbox {
 
-long answerRet(const kit::Json& answer) {
-  return std::strtol(DictStringForKey(answer, "ret").value_or("0").c_str(), nullptr, 10);
-}
+long answerRet(const kit::Json& answer) { return static_cast<long>(envelope::code(answer, "ret")); }
 
 bool retTextIsZero(const kit::Json& answer) { return DictStringForKey(answer, "ret").value_or("") == "0"; }
 

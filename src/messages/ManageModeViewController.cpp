@@ -1,9 +1,9 @@
 #include "messages/ManageModeViewController.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/DataBaseModel.h"
+#include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
 #include "ui/PubllicMaskViewHelper.h"
 
@@ -54,7 +54,7 @@ void ManageModeViewController::deleteCell(const std::string& templateId) {
 
 void ManageModeViewController::didDeleteTemplate(const std::string& templateId, const kit::Json& answer) {
   PubllicMaskViewHelper::showTipViewWith(DictStringForKey(answer, "msg"), view(), 1);
-  if (std::strtol(DictStringForKey(answer, "ret").value_or("0").c_str(), nullptr, 10) != 0) return;
+  if (static_cast<long>(envelope::code(answer, "ret")) != 0) return;
   auto row = std::find_if(templateListArr.begin(), templateListArr.end(),
                           [&](const TemplateListDTO& t) { return t.templateId == templateId; });
   if (row == templateListArr.end()) return;

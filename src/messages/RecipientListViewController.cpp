@@ -9,6 +9,7 @@
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
 #include "platform/DataBaseModel.h"
+#include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
 #include "ui/PubllicMaskViewHelper.h"
 
@@ -89,7 +90,7 @@ void RecipientListViewController::viewDidLoad() {
   showWaitNotHideView();
   auto done = [self](const kit::Json& answer) {
     self->removeWaitingView();
-    if (std::strtol(DictStringForKey(answer, "ret").value_or("0").c_str(), nullptr, 10) != 0) {
+    if (static_cast<long>(envelope::code(answer, "ret")) != 0) {
       self->requestFailed(DictStringForKey(answer, "msg").value_or(""));
       return;
     }

@@ -1,7 +1,5 @@
 #include "messages/TemplateSearchViewController.h"
 
-#include <cstdlib>
-
 #include "kit/foundation/Text.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
@@ -10,6 +8,7 @@
 #include "messages/HomeworkModeViewController.h"
 #include "messages/TemplateDetailsViewController.h"
 #include "platform/DataBaseModel.h"
+#include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
 #include "ui/PubllicMaskViewHelper.h"
 
@@ -17,7 +16,7 @@ namespace hl {
 namespace {
 
 long templateSearchRet(const kit::Json& answer) {
-  return std::strtol(DictStringForKey(answer, "ret").value_or("0").c_str(), nullptr, 10);
+  return static_cast<long>(envelope::code(answer, "ret"));
 }
 
 }  // namespace
