@@ -28,6 +28,7 @@
 #include "kit/ui/MessageComposeViewController.h"
 #include "store/sqliteADO.h"
 #include "community/TopicListViewController.h"
+#include "kit/ui/TextMeasure.h"
 #include "kit/foundation/Config.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/testing/UIDriver.h"
@@ -368,6 +369,51 @@ TEST_F(TopicListsTest, TheEmbeddedListAsksItsDelegateAndDoesNotKeepItAlive) {
   std::weak_ptr<TopicListViewRecorder> gone = recorder;
   recorder.reset();
   EXPECT_TRUE(gone.expired());
+  view->removeFromSuperview();
+}
+
+// Both topic lists show each row's two counts whole: the text's box fits the text and
+// lies inside the row, the page's 173-point rows included (they end inside the count
+// strip, whose icons keep their place at its top).
+TEST_F(TopicListsTest, TheCountsOfEveryRowAreWholeInsideTheRow) {
+  auto page = openList();
+  ASSERT_FALSE(page->topicListArr().empty());
+  auto view = std::make_shared<TopicListView>(kit::Rect(0, 64, 320, 455));
+  topicListDTO topic;
+  topic.topicId = "1";
+  topic.topicName = "甲";
+  topic.topicCommentNum = "12";
+  topic.topicClickNum = "345";
+  view->setTopicListDataArr({topic});
+  struct List {
+    const char* name;
+    std::shared_ptr<kit::TableView> table;
+    double rowHeight;
+  };
+  const std::vector<List> lists = {{"page", page->tableView(), 173}, {"embedded", view->topicListTableView(), 240}};
+  for (const List& list : lists) {
+    SCOPED_TRACE(list.name);
+    if (list.table == view->topicListTableView()) {
+      page->view()->addSubview(view);
+      list.table->reloadData();
+    }
+    driver.settle();
+    list.table->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<TopicListTableViewCell>(list.table->cellForRowAtIndexPath(kit::IndexPath{0, 0}));
+    ASSERT_TRUE(cell);
+    const kit::Rect row = list.table->convertRect(list.table->rectForRowAtIndexPath(kit::IndexPath{0, 0}), nullptr);
+    EXPECT_EQ(row.height(), list.rowHeight);
+    for (const auto& [icon, count] : {std::pair{cell->peopleCommentNumImage(), cell->peopleCommentNum()},
+                                      std::pair{cell->peopleReadNumImage(), cell->peopleReadNum()}}) {
+      SCOPED_TRACE(count->text());
+      EXPECT_EQ(icon->frame(), kit::Rect(40, 8, 20, 20));
+      const kit::Rect box = count->convertRect(count->bounds(), nullptr);
+      EXPECT_GE(box.height(), kit::measureText(count->text(), count->font(), kit::kUnboundedWidth).height);
+      EXPECT_GE(box.minY(), row.minY());
+      EXPECT_LE(box.maxY(), row.maxY() + 0.01);
+      EXPECT_GE(box.width(), kit::measureText(count->text(), count->font(), kit::kUnboundedWidth).width);
+    }
+  }
   view->removeFromSuperview();
 }
 

@@ -1470,6 +1470,98 @@ TEST_F(ParentMailboxTest, ANoticeDetailShowsOnlyTheAnswerToItsNewestRequest) {
   standin::installMessageCommands(platform);
 }
 
+// "回复" and "拨打电话" of the three details with the bar act on the sender their
+// detail names: while the detail is on its way, and after the server refused it, a
+// person sees both dimmed and a touch on them opens nothing; once a detail arrives
+// they are bright and "回复" opens the reply.
+TEST_F(ParentMailboxTest, ReplyAndCallShowInactiveUntilTheDetailArrives) {
+  struct Screen {
+    const char* name;
+    const char* command;
+    std::string signedIn;
+    std::function<std::shared_ptr<kit::ViewController>()> make;
+    std::function<std::shared_ptr<ParentDetailBottomView>(kit::ViewController&)> bar;
+    std::function<bool(kit::ViewController&)> hasDetail;
+  };
+  const auto office = [](kit::ViewController& s) -> OfficeMessageDetailViewController& {
+    return dynamic_cast<OfficeMessageDetailViewController&>(s);
+  };
+  const auto parent = [](kit::ViewController& s) -> ParentMessageDetailViewController& {
+    return dynamic_cast<ParentMessageDetailViewController&>(s);
+  };
+  const std::vector<Screen> screens = {
+      {"office", "getOfficeMessageDetail", teacher,
+       [] { return std::make_shared<OfficeMessageDetailViewController>("77", true, "1"); },
+       [&](kit::ViewController& s) { return office(s).bottomView(); },
+       [&](kit::ViewController& s) { return office(s).messageDetailHomeAndSchoolDto() != nullptr; }},
+      {"notice", "getMessageDetail", sun,
+       [] {
+         auto notice = std::make_shared<PNotificationDetailViewController>("2");
+         notice->setDataMarkId("77");
+         return notice;
+       },
+       [&](kit::ViewController& s) { return parent(s).bottomView(); },
+       [&](kit::ViewController& s) { return parent(s).messageDetailHomeAndSchoolDto() != nullptr; }},
+      {"homework", "getMessageDetail", sun,
+       [] {
+         auto homework = std::make_shared<PHomeworkDetailViewController>();
+         homework->setDataMarkId("77");
+         return homework;
+       },
+       [&](kit::ViewController& s) { return parent(s).bottomView(); },
+       [&](kit::ViewController& s) { return parent(s).messageDetailHomeAndSchoolDto() != nullptr; }},
+  };
+  const auto answering = [](kit::Json answer) {
+    return [answer](const standin::CommandRequest&) { return standin::Reply(answer); };
+  };
+  for (const Screen& c : screens) {
+    SCOPED_TRACE(c.name);
+    signIn(c.signedIn);
+    // On its way: the request waits at the server, then the server refuses it.
+    platform.registerCommand(standin::Service::Terminal, c.command,
+                             answering({{"ret", 1}, {"msg", "消息不存在"}}));
+    platform.holdRequests([&](const standin::ReceivedRequest& r) { return r.command == c.command; });
+    auto screen = c.make();
+    auto navigation = show(screen);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return platform.heldCount() == 1; }, 10.0));
+    auto bar = c.bar(*screen);
+    for (int phase = 0; phase < 2; ++phase) {
+      SCOPED_TRACE(phase == 0 ? "on its way" : "refused");
+      for (const auto& button : {bar->replyBtn(), bar->callPhoneBtn()}) {
+        SCOPED_TRACE(button->title());
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_LT(button->titleLabel()->textColor().alpha, 0.5);  // dimmed
+        EXPECT_FALSE(driver.tap(button));
+      }
+      EXPECT_EQ(navigation->topViewController(), screen);
+      if (phase == 0) {
+        platform.holdRequests({});
+        platform.releaseAllHeld();
+        ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return driver.findByText("消息不存在") != nullptr; }, 10.0));
+      }
+    }
+    EXPECT_FALSE(c.hasDetail(*screen));
+
+    // A detail arrives: both bright, and "回复" opens the reply.
+    platform.registerCommand(
+        standin::Service::Terminal, c.command,
+        answering({{"ret", 0},
+                   {"msg", ""},
+                   {"data", {{"sendUserId", zhao}, {"sendName", "赵老师"}, {"sendPhone", "13800000001"}}}}));
+    screen = c.make();
+    navigation = show(screen);
+    ASSERT_TRUE(kit::RunLoop::main().runUntil([&] { return c.hasDetail(*screen); }, 10.0));
+    bar = c.bar(*screen);
+    EXPECT_TRUE(bar->callPhoneBtn()->isEnabled());
+    EXPECT_EQ(bar->replyBtn()->titleLabel()->textColor(), kit::Color::whiteColor());
+    ASSERT_TRUE(driver.tap(bar->replyBtn())) << kit::testing::underFinger(bar->replyBtn());
+    EXPECT_NE(navigation->topViewController(), screen);
+    driver.advance(1.5);  // the tips go
+    window->setRootViewController(nullptr);
+  }
+  standin::installMessageCommands(platform);
+}
+
 TEST_F(ParentMailboxTest, TheWaitingViewGoesByItselfAndOnlyARetOfZeroDeletesARow) {
   signIn(sun);
   kit::Json rows = kit::Json::array();

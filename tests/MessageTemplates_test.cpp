@@ -7,16 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "PlatformCommandsSupport.h"
+#include "kit/render/Renderer.h"
 #include "kit/testing/UIDriver.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/MenuController.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Pasteboard.h"
+#include "kit/ui/SwipeGestureRecognizer.h"
+#include "kit/ui/TableView.h"
 #include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
 #include "messages/ChooseModeViewController.h"
@@ -327,6 +331,51 @@ TEST_F(MessageTemplatesTest, TheManagersTextsEndBeforeTheRowsMark) {
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->accessoryType(), kit::CellAccessoryType::None);
   EXPECT_EQ(plain->homeworkContent()->frame().width(), 300);
+}
+
+// A row swiped to its "删除" takes its "›" along to the left: the mark is drawn beside
+// the button, never over it, and comes back to the row's end when the row is put back.
+TEST_F(MessageTemplatesTest, ASwipedRowsMarkStaysClearOfItsDeleteButton) {
+  save("14", "甲", "甲内容");
+  auto manager = push(std::make_shared<ManageModeViewController>());
+  ASSERT_TRUE(driver.runUntil([&] { return manager->templateListArr.size() == 1; }, 10.0));
+  ASSERT_TRUE(settled(*manager));
+  driver.advance(1.5);  // the list's tips go
+  auto table = manager->tableView();
+  auto cell = table->cellForRowAtIndexPath(kit::IndexPath{0, 0});
+  ASSERT_TRUE(cell);
+  // The mark's grey pixels inside a stretch of the row (window points, drawn at 2
+  // pixels a point); the row, the red button and its white title have none.
+  const auto markPixels = [&](double left, double right) {
+    window->layoutPass();
+    kit::render::Renderer renderer;
+    kit::render::Options options;
+    options.drawStatusBar = false;
+    const kit::render::Picture shot = renderer.drawScreen(options);
+    const kit::Point top = cell->convertToWindow({0, 0});
+    int count = 0;
+    for (int y = static_cast<int>(top.y * 2); y < static_cast<int>((top.y + cell->bounds().height()) * 2); ++y) {
+      for (int x = static_cast<int>(left * 2); x < static_cast<int>(right * 2); ++x) {
+        const kit::Rgba p = shot.pixel(x, y);
+        count += std::abs(p.r - 199) < 12 && std::abs(p.g - 199) < 12 && std::abs(p.b - 204) < 12 ? 1 : 0;
+      }
+    }
+    return count;
+  };
+  const double width = table->bounds().width();
+  EXPECT_GT(markPixels(width - 33, width), 0) << "the mark at the row's end";
+
+  ASSERT_TRUE(driver.swipe(cell, kit::swipe::Left));
+  auto button = table->deleteConfirmationButton();
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->title(), "删除");
+  const double buttonLeft = button->convertToWindow({0, 0}).x;
+  EXPECT_EQ(markPixels(buttonLeft, width), 0) << "no mark over the delete button";
+  EXPECT_GT(markPixels(buttonLeft - 33, buttonLeft), 0) << "the mark moved aside with the row";
+
+  ASSERT_TRUE(driver.tapAt(table, kit::Point{40, table->contentOffset().y + 35}));  // a touch puts the row back
+  EXPECT_FALSE(table->deleteConfirmationButton());
+  EXPECT_GT(markPixels(width - 33, width), 0);
 }
 
 TEST_F(MessageTemplatesTest, ADeleteAnsweredAfterARefreshRemovesTheDeletedTemplate) {

@@ -20,6 +20,7 @@
 #include "classes/TeacherClassDetailViewController.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/testing/UnderFinger.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
@@ -217,7 +218,12 @@ TEST_F(TeacherMainPageTest, ARowAndTheBarButtonsOpenTheirScreens) {
   auto detail = std::dynamic_pointer_cast<TeacherClassDetailViewController>(navigation->topViewController());
   ASSERT_NE(detail, nullptr);
   EXPECT_EQ(detail->classData(), page->m_arrClassGroup[0]);
-  navigation->popViewController(false);
+  // The class page is left by its back arrow; the list itself, the root of its stack,
+  // has none (its bar holds the create and settings buttons).
+  EXPECT_TRUE(page->backBtn()->isHidden());
+  ASSERT_TRUE(driver.tap(detail->backBtn())) << kit::testing::underFinger(detail->backBtn());
+  driver.advance(1.0);
+  EXPECT_EQ(navigation->topViewController(), page);
   driver.advance(TeacherMainViewController::kEndRefreshDelay);  // the page fetched again on its return
 
   ASSERT_TRUE(driver.tap(page->createClassBtn()));

@@ -36,13 +36,16 @@ void ReaderViewController::setCameraOverlayView(std::shared_ptr<View> overlay) {
 void ReaderViewController::viewDidLoad() {
   ImagePickerController::viewDidLoad();
   m_session = std::make_shared<CaptureSession>();
-  if (auto input = CaptureDeviceInput::deviceInputWithDevice(CaptureDevice::defaultDeviceWithMediaType(MediaType::Video))) {
-    m_session->addInput(input);
-  } else {
+  const bool hasCamera = [&] {
+    auto input = CaptureDeviceInput::deviceInputWithDevice(CaptureDevice::defaultDeviceWithMediaType(MediaType::Video));
+    if (input) m_session->addInput(input);
+    return input != nullptr;
+  }();
+  if (!hasCamera) {
     // A device without a camera says so, as the picker's camera screen does.
     auto unavailable = std::make_shared<Label>(Rect(20, view()->bounds().midY() - 20, view()->bounds().width() - 40, 40));
     unavailable->setText(kNoCameraText);
-    unavailable->setTextColor(Color::white(0.75));
+    unavailable->setTextColor(Color::whiteColor());
     unavailable->setTextAlignment(TextAlignment::Center);
     unavailable->setFont(Font::system(17));
     view()->addSubview(unavailable);
@@ -53,6 +56,11 @@ void ReaderViewController::viewDidLoad() {
   m_preview->setVideoGravity(VideoGravity::ResizeAspectFill);
   m_preview->setFrame(view()->bounds());
   m_preview->setAutoresizingMask(autoresizing::FlexibleWidth | autoresizing::FlexibleHeight);
+  // The caller's overlay is drawn for a live picture, which is neither black nor white:
+  // its marks may be dark (a black "取消") or light (a white hint). Without a camera the
+  // picture is a mid grey that keeps both readable, not the black of a viewfinder
+  // waiting for its first frame.
+  if (!hasCamera) m_preview->setBackgroundColor(kNoCameraPictureColor);
   view()->insertSubview(m_preview, 0);
   if (m_overlay) view()->addSubview(m_overlay);
 }

@@ -22,6 +22,9 @@ class ReaderViewController : public ImagePickerController {
   ReaderViewController();
   ~ReaderViewController() override;
 
+  // What the live picture shows on a device without a camera.
+  static inline const Color kNoCameraPictureColor = Color::white(0.46);
+
   // The scanner's symbology settings (zbar's defaults until changed).
   ImageScanner& scanner() { return *m_scanner; }
   // The part of the picture searched, as fractions of its width and height.

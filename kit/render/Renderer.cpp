@@ -1062,7 +1062,9 @@ struct Renderer::Impl {
   void drawForeground(cairo_t* cr, const View& view, const Rect& b) {
     if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
       if (cell->accessoryView()) return;
-      const double cx = b.width() - 15, cy = b.height() / 2;
+      // The mark belongs to the row's own views: a row slid aside by a swipe (its bounds
+      // moved right) takes the mark along, clear of the delete button behind it.
+      const double cx = b.width() - 15 - cell->bounds().x(), cy = b.height() / 2;
       if (cell->accessoryType() == CellAccessoryType::DisclosureIndicator) {
         cairo_move_to(cr, cx - 8, cy - 6.5);
         cairo_line_to(cr, cx - 1.5, cy);

@@ -249,6 +249,29 @@ TEST_F(ImagePickerLibraryTest, AFreshSandboxOffersTheDemoPicturesFromItsAlbumFol
     EXPECT_EQ(std::filesystem::path(picture->path()).parent_path(), std::filesystem::path(PhotoLibrary::directory()));
   }
   EXPECT_EQ(PhotoLibrary::pictures().size(), pictures.size()) << "seeded once";
+
+  // In the grid they are photos, not blank frames: each tile shows colours of its own,
+  // at its top and at its foot, and no two tiles look alike.
+  present(false);
+  window->layoutPass();
+  render::Renderer renderer;
+  render::Options options;
+  options.scale = 1;
+  const render::Picture shot = renderer.drawScreen(options);
+  std::vector<std::pair<Rgba, Rgba>> looks;
+  for (std::size_t i = 1; i <= pictures.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto tile = driver.findByAccessibilityLabel("photo " + std::to_string(i));
+    ASSERT_TRUE(tile);
+    const Point top = tile->convertToWindow({tile->bounds().width() / 2, tile->bounds().height() * 0.2});
+    const Point foot = tile->convertToWindow({tile->bounds().width() / 2, tile->bounds().height() * 0.9});
+    const Rgba sky = shot.pixel(static_cast<int>(top.x), static_cast<int>(top.y));
+    const Rgba field = shot.pixel(static_cast<int>(foot.x), static_cast<int>(foot.y));
+    EXPECT_FALSE(sky.r > 235 && sky.g > 235 && sky.b > 235) << "not white";
+    EXPECT_NE(sky, field) << "a picture, not one flat colour";
+    for (const auto& [otherSky, otherField] : looks) EXPECT_FALSE(otherSky == sky && otherField == field);
+    looks.emplace_back(sky, field);
+  }
 }
 
 TEST_F(ImagePickerLibraryTest, TheGridShowsTheAlbumsPicturesAndATapPicksOneAndLeaves) {

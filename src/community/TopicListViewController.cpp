@@ -1,5 +1,6 @@
 #include "community/TopicListViewController.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "kit/ui/Device.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/Screen.h"
+#include "kit/ui/TextMeasure.h"
 #include "platform/DataBaseModel.h"
 #include "platform/Envelope.h"
 #include "platform/HttpConnctionManager.h"
@@ -126,7 +128,7 @@ void TopicListTableViewCell::creatTopicListCellItem(const topicListDTO& topic) {
   for (const auto& [icon, count] : {std::pair{m_commentImage, m_commentNum}, std::pair{m_readImage, m_readNum}}) {
     icon->setFrame(kit::Rect(40, 8, 20, 20));
     const double left = icon->frame().maxX() + 10;
-    count->setFrame(kit::Rect(left, 8, half - 10 - left, 20));
+    count->setFrame(kit::Rect(left, kTopicCountTop, half - 10 - left, 20));
   }
 
   m_title->setText(topic.topicName);
@@ -135,6 +137,24 @@ void TopicListTableViewCell::creatTopicListCellItem(const topicListDTO& topic) {
   m_time->setText(topic.topicTime);
   m_commentNum->setText(community::topicCountText("评论", topic.topicCommentNum));
   m_readNum->setText(community::topicCountText("阅读", topic.topicClickNum));
+  setNeedsLayout();
+}
+
+// The page's rows are 173 points high while the count strip, 36 high, starts at 147.5:
+// the row shows only its top 25.5 points. The icons keep their place (cut at the row's
+// foot); each count's text is lifted just enough to end at the foot, whole. The
+// taller rows of the embedded list leave the counts beside their icons.
+void TopicListTableViewCell::layoutSubviews() {
+  kit::TableViewCell::layoutSubviews();
+  const double rowHeight = bounds().height();
+  for (const auto& count : {m_commentNum, m_readNum}) {
+    const kit::View* strip = count->superviewPtr();
+    if (!strip) continue;
+    const kit::Rect frame = count->frame();
+    const double height = std::max(frame.height(), kit::measureText(count->text(), count->font(), kit::kUnboundedWidth).height);
+    const double top = std::min(kTopicCountTop, rowHeight - strip->frame().y() - height);
+    count->setFrame(kit::Rect(frame.x(), top, frame.width(), height));
+  }
 }
 
 std::shared_ptr<TopicListTableViewCell> TopicListTableViewCell::rowFor(kit::TableView& table,

@@ -47,6 +47,8 @@ class TopicListTableViewCell : public kit::TableViewCell {
 
   // Fills and lays out the row for `topic`.
   void creatTopicListCellItem(const topicListDTO& topic);
+  // Keeps the two counts whole inside the row (see the .cpp).
+  void layoutSubviews() override;
   // The row of topic `indexPath.section` in a list of one topic a section, reused
   // from `table` when it has one.
   static std::shared_ptr<TopicListTableViewCell> rowFor(kit::TableView& table, const std::vector<topicListDTO>& topics,
@@ -66,6 +68,7 @@ class TopicListTableViewCell : public kit::TableViewCell {
   const std::shared_ptr<kit::ImageView>& verticalLine() const { return m_verticalLine; }
 
  private:
+  static constexpr double kTopicCountTop = 8;  // a count's top in its half of the strip, beside its icon
   std::shared_ptr<kit::Label> m_title;
   std::shared_ptr<kit::Label> m_time;
   std::shared_ptr<LumoImageView> m_picture;

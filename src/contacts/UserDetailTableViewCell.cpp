@@ -185,6 +185,7 @@ void UserDetailTableViewCell::resetRow() {
   cellContent()->setHidden(false);
   cellContent()->setText("");
   cellName()->setText("");
+  setClipsToBounds(false);
 }
 
 // --- Modes -------------------------------------------------------------------------------------------------
@@ -247,6 +248,9 @@ void UserDetailTableViewCell::setAddChildrenUserImageViewItem(const PersonalDeta
   const ChildrenDetailModel* child =
       path.section >= 1 ? sortByFirstChat::safeObjectAtIndex(record.childrenListArr, static_cast<std::size_t>(path.section - 1))
                         : nullptr;
+  // The picture is taller than the 45-point row: the row cuts it at its edge, as the
+  // phone's rows cut what sticks out of them, rather than draw it over the next child.
+  setClipsToBounds(true);
   userImage()->setHidden(false);
   userImage()->setFrame(kit::Rect(18, 2, 50, 50));
   userImage()->setCornerRadius(24);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -18,7 +20,9 @@
 #include "kit/render/Renderer.h"
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/Button.h"
 #include "kit/ui/ImageView.h"
+#include "kit/ui/Label.h"
 #include "kit/ui/NavigationController.h"
 
 namespace hl {
@@ -95,9 +99,22 @@ TEST_F(ScanRootViewControllerTest, OpeningPresentsTheReaderWithItsOverlayAndSett
   EXPECT_EQ(scan->line()->superviewPtr(), frameImage.get());
 }
 
-// Without a camera (none, or pictures that cannot be read) the reader's viewfinder
-// stays dark, so the white hint over it and the reader's own "no camera" line show.
-TEST_F(ScanRootViewControllerTest, WithoutACameraTheHintAndTheNoCameraLineShowOnADarkViewfinder) {
+// The contrast of a text colour over a drawn pixel (1 to 21), as legibility guides
+// count it.
+double scanTextContrast(const kit::Color& text, const kit::Rgba& ground) {
+  auto luminance = [](double r, double g, double b) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+  };
+  const double a = luminance(text.red, text.green, text.blue);
+  const double b = luminance(ground.r / 255.0, ground.g / 255.0, ground.b / 255.0);
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// Without a camera (none, or pictures that cannot be read) every text over the
+// viewfinder reads on what is drawn beside it: the overlay's white hint and black
+// "取消" (the colours the scan screen gives them) and the reader's "no camera" line.
+TEST_F(ScanRootViewControllerTest, WithoutACameraEveryTextOverTheViewfinderReads) {
   struct ScanNoCameraCleanup {
     ~ScanNoCameraCleanup() { kit::Config::shared().reset(); }
   } cleanup;
@@ -115,15 +132,41 @@ TEST_F(ScanRootViewControllerTest, WithoutACameraTheHintAndTheNoCameraLineShowOn
     window->setRootViewController(navigation);
     navigation->pushViewController(std::make_shared<ScanRootViewController>(), false);
     settle();
-    EXPECT_TRUE(driver.findByText(kit::media::ReaderViewController::kNoCameraText));
+    auto cancel = std::dynamic_pointer_cast<kit::Button>(driver.find([](kit::View& v) {
+      auto* button = dynamic_cast<kit::Button*>(&v);
+      return button && button->title() == "取消";
+    }));
+    ASSERT_TRUE(cancel);
+    EXPECT_EQ(cancel->titleColor(), kit::Color::black());
     kit::render::Renderer renderer;
     kit::render::Options options;
     options.scale = 1;
     options.drawStatusBar = false;
     const kit::render::Picture shot = renderer.drawScreen(options);
-    const kit::Rgba ground = shot.pixel(160, 70);  // between the hint's two lines and the frame
-    EXPECT_LT(ground.r + ground.g + ground.b, 60) << "a dark viewfinder under the white hint";
-    ASSERT_TRUE(driver.tapText("取消"));
+    struct Text {
+      std::string text;
+      kit::Color colour;
+      kit::Point beside;  // a spot of the text's own box that no glyph covers
+    };
+    std::vector<Text> texts;
+    // The hint's lines run nearly across its box, the centred "no camera" line not: the
+    // spot is at the hint's very left, and a little way in for the line (clear of the
+    // frame picture's edge under it).
+    const std::vector<std::pair<const char*, double>> labels = {
+        {ScanRootViewController::kHint, 2}, {kit::media::ReaderViewController::kNoCameraText, 40}};
+    for (const auto& [text, inset] : labels) {
+      auto label = std::dynamic_pointer_cast<kit::Label>(driver.findByText(text));
+      ASSERT_TRUE(label) << text;
+      texts.push_back({text, label->textColor(), label->convertToWindow({inset, label->bounds().height() / 2})});
+    }
+    texts.push_back({"取消", cancel->titleLabel()->textColor(),
+                     cancel->convertToWindow({2, cancel->bounds().height() / 2})});
+    for (const Text& t : texts) {
+      SCOPED_TRACE(t.text);
+      const kit::Rgba ground = shot.pixel(static_cast<int>(t.beside.x), static_cast<int>(t.beside.y));
+      EXPECT_GE(scanTextContrast(t.colour, ground), 3.0);
+    }
+    ASSERT_TRUE(driver.tap(cancel));
     settle();
   }
 }

@@ -439,12 +439,14 @@ TEST_F(MailboxScreensTest, TheParentDetailsBarsRowsAndActions) {
   const double pictureRow = (screen.width() - 80) * 0.375 + 30;
   EXPECT_DOUBLE_EQ(notice->heightForRowAtIndexPath(table, kit::IndexPath::forRow(2, 0)), pictureRow);
 
-  // Before the answer: reply, call and vote do nothing.
+  // Before the answer: reply and call show inactive and take no tap; the vote bar is
+  // not shown.
   kit::Application& app = kit::Application::shared();
   const std::size_t opened = app.openedURLs().size();
-  ASSERT_TRUE(driver.tap(notice->bottomView()->replyBtn())) << kit::testing::underFinger(notice->bottomView()->replyBtn());
-  ASSERT_TRUE(driver.tap(notice->bottomView()->callPhoneBtn())) << kit::testing::underFinger(notice->bottomView()->callPhoneBtn());
-  EXPECT_FALSE(driver.tap(notice->joinVoteView()->joinVoteBtn()));  // the vote bar is not shown
+  EXPECT_FALSE(driver.tap(notice->bottomView()->replyBtn()));
+  EXPECT_FALSE(driver.tap(notice->bottomView()->callPhoneBtn()));
+  EXPECT_FALSE(notice->bottomView()->replyBtn()->isEnabled());
+  EXPECT_FALSE(driver.tap(notice->joinVoteView()->joinVoteBtn()));
   EXPECT_EQ(navigation->topViewController(), notice);
   EXPECT_EQ(app.openedURLs().size(), opened);
   EXPECT_TRUE(kit::AlertView::visibleAlerts().empty());

@@ -30,6 +30,7 @@ void OfficeMessageDetailViewController::viewDidLoad() {
   const double d = officeDetailGap();
   bottomView()->setFrame(kit::Rect(0, screen.height() - kBottomBarHeight - d, screen.width(), kBottomBarHeight));
   bottomView()->creatParentDetailBottomViewItem();
+  bottomView()->setReplyAndCallEnabled(messageDetailHomeAndSchoolDto() != nullptr);
   tableView()->setFrame(kit::Rect(0, 64, screen.width(), screen.height() - 64 - kBottomBarHeight - d));
 }
 
@@ -56,9 +57,13 @@ void OfficeMessageDetailViewController::fillHeader(CommentDetailTableViewCell& c
   }
 }
 
+void OfficeMessageDetailViewController::detailDidArrive() {
+  if (m_isShowBottomView) bottomView()->setReplyAndCallEnabled(true);
+}
+
 // "回复" waits for the detail: the reply is addressed to the sender the detail names,
 // and a composer opened before (or after a refused or failed detail) would have no
-// recipient and send a reply to nobody.
+// recipient and send a reply to nobody. The bar shows both buttons inactive until then.
 void OfficeMessageDetailViewController::replyBtnActionDelegate(kit::Button&) {
   const auto& detail = messageDetailHomeAndSchoolDto();
   if (!detail) return;

@@ -42,6 +42,7 @@ class OfficeMessageDetailViewController : public TeacherMessageDetailViewControl
   }
   void sendDetailRequest(Answer success, Failure failure) override;
   void fillHeader(CommentDetailTableViewCell& cell) override;
+  void detailDidArrive() override;
   double sectionHeaderHeight(Section) const override { return 0.0000001; }
   std::shared_ptr<kit::View> sectionHeaderView(Section) const override { return std::make_shared<kit::View>(); }
 

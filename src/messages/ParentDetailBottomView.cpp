@@ -89,6 +89,13 @@ std::shared_ptr<kit::Label> ParentDetailBottomView::childrenScoreProportionlabel
   return m_proportionLabel;
 }
 
+void ParentDetailBottomView::setReplyAndCallEnabled(bool enabled) {
+  for (const auto& button : {replyBtn(), callPhoneBtn()}) {
+    button->setTitleColor(kit::Color::white(1, 0.45), kit::controlState::Disabled);
+    button->setEnabled(enabled);
+  }
+}
+
 // --- Layouts -------------------------------------------------------------------------------------
 
 void ParentDetailBottomView::creatParentDetailBottomViewItem() {

@@ -38,6 +38,10 @@ class ParentDetailBottomView : public kit::View {
 
   bool isSelectDailyBtn() const { return m_isSelectDailyBtn; }
   void setIsSelectDailyBtn(bool daily);
+  // "回复" and "拨打电话" act on a loaded message: until one is there (and after its
+  // load was refused or failed) the owner shows them inactive, their titles dimmed,
+  // and a tap on them reaches nothing.
+  void setReplyAndCallEnabled(bool enabled);
 
   void replyBtnAction(kit::Button& button);
   void callPhoneBtnAction(kit::Button& button);

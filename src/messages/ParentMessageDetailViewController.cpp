@@ -70,6 +70,7 @@ std::shared_ptr<ParentDetailBottomView> ParentMessageDetailViewController::botto
     m_bottomView->setDelegate(std::static_pointer_cast<ParentDetailBottomViewDelegate>(
         std::static_pointer_cast<ParentMessageDetailViewController>(shared_from_this())));
     m_bottomView->creatParentDetailBottomViewItem();
+    m_bottomView->setReplyAndCallEnabled(m_detail != nullptr);
     view()->addSubview(m_bottomView);
   }
   return m_bottomView;
@@ -121,6 +122,7 @@ void ParentMessageDetailViewController::requestDetail() {
 
 void ParentMessageDetailViewController::parseDetailData(const kit::Json& answer) {
   m_detail = std::make_shared<MessageDetailHomeAndSchoolDTO>(mailbox::detailOf(answer));
+  bottomView()->setReplyAndCallEnabled(true);
 }
 
 // --- Table -----------------------------------------------------------------------------------

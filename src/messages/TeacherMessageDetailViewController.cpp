@@ -83,6 +83,7 @@ void TeacherMessageDetailViewController::parseHomeworkDetailData(const kit::Json
   if (answer == nullptr) return;
   m_detail = std::make_shared<MessageDetailHomeAndSchoolDTO>(mailbox::detailOf(*answer));
   spreadView()->creatSpreadLinkmanViewItem(m_detail->recvName);
+  detailDidArrive();
   tableView()->reloadData();
 }
 

@@ -107,6 +107,8 @@ class TeacherMessageDetailViewController : public SpeRefreshAndLoadViewControlle
   // Section headers: homework style ("状态", "内容"); others replace them.
   virtual double sectionHeaderHeight(Section kind) const;
   virtual std::shared_ptr<kit::View> sectionHeaderView(Section kind) const;
+  // A detail was taken in (messageDetailHomeAndSchoolDto() holds it).
+  virtual void detailDidArrive() {}
 
   std::shared_ptr<CommentDetailTableViewCell> detailCell(kit::TableView& table, const char* identifier);
 
