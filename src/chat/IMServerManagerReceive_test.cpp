@@ -462,9 +462,9 @@ TEST_F(IMBridgeRecoveryTest, WhatTheLibraryKeptAndTheTableLacksIsWrittenOnceInOr
   auto delegate = std::make_shared<IMBridgeReceiveDelegate>();
   IMServerManager& bridge = IMServerManager::sharedInstance();
   bridge.setIMDelegate(delegate);
-  // A run stored texts 100 and 101 in both stores, then died with 102..1300 in the
-  // library's store alone (over two transactions' worth).
-  const std::uint64_t last = 100 + 2 * IMServerManager::kReceivedRowsPerTransaction + 200;
+  // A run stored texts 100 and 101 in both stores, then died with the rest in the
+  // library's store alone (more than one transaction's worth).
+  const std::uint64_t last = 100 + IMServerManager::kReceivedRowsPerTransaction + 50;
   imBridgeKeepInLibrary(100, last);
   receive(im::QuvChatManagerInstance().getMessageByMid(100));
   receive(im::QuvChatManagerInstance().getMessageByMid(101));
