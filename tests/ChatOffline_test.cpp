@@ -5,6 +5,7 @@
 // service, its front and the real broker.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -207,6 +208,84 @@ TEST_F(ChatOfflineTest, ABacklogWhoseConnectionsAreDroppedHalfwayIsStoredWholeAn
     standin::testImFront()->dropConnections(standin::testImFront()->identificationOf(me));
   });
 }
+
+// The app's own end while it takes a backlog in: killed (-9) at its first stored row or
+// halfway, or quitting in the middle. The app runs as a process of its own
+// (hl-chat-app); each row counts the numbered texts in its message table after its
+// next start: all present, none twice, in order.
+struct ChatAppEndCase {
+  const char* name;
+  int row;            // makes the row's accounts its own
+  std::size_t endAt;  // the texts stored when the app ends
+  bool quits;         // quits (else killed)
+};
+
+class ChatAppEndTest : public ChatOfflineTest, public ::testing::WithParamInterface<ChatAppEndCase> {
+ protected:
+  void TearDown() override {
+    if (!IsSkipped()) m_app.stop();
+    ChatOfflineTest::TearDown();
+  }
+  // The app's last "stored" count, 0 before any.
+  std::size_t storedInThisRun() {
+    const auto lines = m_app.lines("stored ");
+    return lines.empty() ? 0 : std::stoul(lines.back().substr(7));
+  }
+  // Asks the app for its table until it holds `texts` of the peer's (or the time is
+  // out): the last "table" line.
+  std::string tableOnceWhole(std::size_t texts) {
+    std::string last;
+    const std::string whole = "table " + std::to_string(texts) + " ";
+    pump([&] {
+      const std::size_t asked = m_app.lines("table ").size();
+      m_app.say("table " + m_peer.account);
+      if (!pump([&] { return m_app.lines("table ").size() > asked; }, 10)) return false;
+      last = m_app.lines("table ").back();
+      return last.rfind(whole, 0) == 0;
+    }, 180);
+    return last;
+  }
+  testing::ImPeerProcess m_app;
+};
+
+TEST_P(ChatAppEndTest, TheBacklogIsStoredWholeOnceAndInOrderAfterTheNextStart) {
+  constexpr std::size_t kTexts = 600;
+  const ChatAppEndCase& c = GetParam();
+  const std::string me = newUser("1397700092" + std::to_string(c.row));
+  std::vector<std::string> written;
+  for (std::size_t i = 1; i <= kTexts; ++i) written.push_back("n " + std::to_string(i));
+  ASSERT_NO_FATAL_FAILURE(writeWhileAway("1397700093" + std::to_string(c.row), me, written));
+  m_peer.stop();
+
+  const std::string home = m_folder + "/app";
+  ASSERT_TRUE(m_app.startApp(me, m_folder + "/config.json", home));
+  ASSERT_TRUE(pump([&] { return storedInThisRun() >= c.endAt; }, 120)) << "the app stored nothing";
+  if (c.quits) {
+    const int status = m_app.quit();
+    ASSERT_TRUE(WIFEXITED(status)) << "the app did not end by itself: " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  } else {
+    m_app.kill();
+  }
+
+  // The next start.
+  ASSERT_TRUE(m_app.startApp(me, m_folder + "/config.json", home));
+  const std::string table = tableOnceWhole(kTexts);
+  // Time for a repeat to arrive, had one been sent.
+  pump([] { return false; }, 2);
+  const std::size_t asked = m_app.lines("table ").size();
+  m_app.say("table " + m_peer.account);
+  ASSERT_TRUE(pump([&] { return m_app.lines("table ").size() > asked; }, 30));
+  const std::string whole = "table " + std::to_string(kTexts) + " " + std::to_string(kTexts) + " 1";
+  EXPECT_EQ(table, whole);
+  EXPECT_EQ(m_app.lines("table ").back(), whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ChatAppEndTest,
+                         ::testing::Values(ChatAppEndCase{"KilledAtItsFirstStoredRow", 1, 1, false},
+                                           ChatAppEndCase{"KilledAtHalfTheBacklog", 2, 300, false},
+                                           ChatAppEndCase{"QuittingMidBacklog", 3, 150, true}),
+                         [](const ::testing::TestParamInfo<ChatAppEndCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace hl

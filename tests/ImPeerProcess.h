@@ -45,10 +45,61 @@ class ImPeerProcess {
 
   bool start(const std::string& userId, const std::string& configPath, const std::string& home) {
     account = "1062_" + userId;
+    return launch({HL_IM_PEER, "--home", home, account, DES3Util::encrypt(account)}, configPath);
+  }
+
+#ifdef HL_CHAT_APP
+  // hl-chat-app instead: the app's receiving end of the chat, signed in as `userId`.
+  bool startApp(const std::string& userId, const std::string& configPath, const std::string& home) {
+    account = "1062_" + userId;
+    return launch({HL_CHAT_APP, "--home", home, userId}, configPath);
+  }
+#endif
+
+  // Ends the process at once (SIGKILL), as a phone's system or a crash would.
+  void kill() {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    ::close(m_in);
+    if (m_reader.joinable()) m_reader.join();
+    ::close(m_out);
+  }
+
+  // Says "quit" and waits (up to a minute) for the process to end by itself: its wait
+  // status, or -1 when it had to be killed.
+  int quit() {
+    if (m_pid <= 0) return -1;
+    say("quit");
+    ::close(m_in);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 6000 && !ended; ++i) {
+      ended = ::waitpid(m_pid, &status, WNOHANG) == m_pid;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+      ::kill(m_pid, SIGKILL);
+      ::waitpid(m_pid, &status, 0);
+      status = -1;
+    }
+    m_pid = -1;
+    if (m_reader.joinable()) m_reader.join();
+    ::close(m_out);
+    return status;
+  }
+
+ private:
+  bool launch(std::vector<std::string> arguments, const std::string& configPath) {
+    {
+      std::lock_guard lock(m_mutex);
+      m_lines.clear();
+    }
     int in[2];
     int out[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) return false;
-    const std::string password = DES3Util::encrypt(account);
     // Everything the child needs is made before the fork: between fork and exec the
     // child of a process with threads may only make async-signal-safe calls. (Setting
     // its environment there allocates, and hangs the child for good when another
@@ -62,16 +113,16 @@ class ImPeerProcess {
     std::vector<char*> envp;
     for (std::string& variable : environment) envp.push_back(variable.data());
     envp.push_back(nullptr);
-    std::string program = HL_IM_PEER, homeFlag = "--home", homeFolder = home, accountArg = account,
-                passwordArg = password;
-    char* const argv[] = {program.data(), homeFlag.data(), homeFolder.data(), accountArg.data(), passwordArg.data(),
-                          nullptr};
+    const std::string program = arguments.front();
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     m_pid = ::fork();
     if (m_pid < 0) return false;
     if (m_pid == 0) {
       ::dup2(in[0], 0);
       ::dup2(out[1], 1);
-      ::execve(program.c_str(), argv, envp.data());
+      ::execve(program.c_str(), argv.data(), envp.data());
       ::_exit(127);
     }
     ::close(in[0]);
@@ -95,6 +146,7 @@ class ImPeerProcess {
     return true;
   }
 
+ public:
   void say(const std::string& line) {
     const std::string text = line + "\n";
     [[maybe_unused]] ssize_t written = ::write(m_in, text.data(), text.size());

@@ -372,7 +372,14 @@ void AppDelegate::willEnterForeground(kit::Application& app) {
 
 void AppDelegate::didBecomeActive(kit::Application& app) { app.setApplicationIconBadgeNumber(0); }
 
-void AppDelegate::willTerminate(kit::Application& app) { (void)app; }
+void AppDelegate::willTerminate(kit::Application& app) {
+  (void)app;
+  // No thread may write a store once the process has begun to end: the library's
+  // connection closes and its store writes what it holds, then the chat's store queue
+  // ends the batch it writes. What the chat table lacks then is written at the next
+  // start, from the library's store.
+  IMServerManager::sharedInstance().stopForExit();
+}
 
 void AppDelegate::getDissolutionGroups() {
   kit::Json form = {{"commandtype", "getDissolutionGroupId"},

@@ -15,6 +15,7 @@
 #include "kit/foundation/Dispatch.h"
 #include "kit/ui/Application.h"
 #include "im/net/QuvImKit.h"
+#include "im/store/MTDatabase.h"
 #include "im/store/QuvChatManager.h"
 #include "im/voice/HOZVoiceMsgEngine.h"
 #include "im/voice/QuvAQRecorder.h"
@@ -60,6 +61,17 @@ class IMBridgeConnectListener : public im::WexImKitConnectDelegate {
   std::uint64_t m_generation;
 };
 
+// The bridge as the kit's message listener.
+class IMBridgeListener : public im::WexImKitDelegate {
+ public:
+  void recevieMessage(const im::QuvMessagePtr& message) override {
+    IMServerManager::sharedInstance().recevieMessage(message);
+  }
+  void completionSendMessage(const im::QuvMessagePtr& message) override {
+    IMServerManager::sharedInstance().completionSendMessage(message);
+  }
+};
+
 }  // namespace
 
 IMServerManager::IMServerManager() {
@@ -102,6 +114,15 @@ void IMServerManager::loginIM() {
 void IMServerManager::answerLogin(std::int32_t code, std::uint64_t generation) {
   if (generation != m_loginGeneration) return;  // a logout or a newer login came first
   m_logined = code == 0;
+  if (code == 0) {
+    // The bridge hears the library from the accepted login on: a delivery taken in
+    // before the connection's report reaches the main thread is not missed.
+    if (!m_listener) {
+      m_listener = std::make_shared<IMBridgeListener>();
+      im::QuvImKitInstance().addMessageListener(m_listener);
+    }
+    recoverReceived();
+  }
   m_connectDelegate = std::make_shared<IMBridgeConnectListener>(generation);
   const kit::Config& config = kit::Config::shared();
   im::QuvImKitInstance().connectHost(config.string("servers.imBroker.host", "127.0.0.1"),
@@ -174,17 +195,6 @@ bool IMServerManager::sendMessage(ADTChatMessage& message) {
 }
 
 namespace {
-
-// The bridge as the kit's message listener.
-class IMBridgeListener : public im::WexImKitDelegate {
- public:
-  void recevieMessage(const im::QuvMessagePtr& message) override {
-    IMServerManager::sharedInstance().recevieMessage(message);
-  }
-  void completionSendMessage(const im::QuvMessagePtr& message) override {
-    IMServerManager::sharedInstance().completionSendMessage(message);
-  }
-};
 
 // The group a "我创建了新的群组" notice announces: the name after the one ":" (or
 // the one full-width "："); nothing when the record is no such notice.
@@ -282,58 +292,142 @@ void IMServerManager::recevieMessage(const im::QuvMessagePtr& message) {
   });
 }
 
+namespace {
+
+// The library id a received record carries (its local id), 0 when it has none.
+std::uint64_t imBridgeLibraryId(const ADTChatMessage& record) {
+  const std::string& id = record.m_idInDB.value_or("");
+  if (id.empty() || id.size() > 20 || id.find_first_not_of("0123456789") != std::string::npos) return 0;
+  try {
+    return std::stoull(id);
+  } catch (const std::out_of_range&) {
+    return 0;
+  }
+}
+
+}  // namespace
+
 void IMServerManager::storeReceivedBatch() {
-  if (m_receivedStoring || m_receivedWaiting.empty()) return;
+  if (m_stopped || m_receivedStoring) return;
   auto batch = std::make_shared<ReceivedBatch>();
+  // The rows belong to the account signed in when they arrived.
+  batch->owner = LoginUserUtil::loginUserId();
+  if (m_recoveryWanted) {
+    // What the library kept and the table lacks goes before anything received since:
+    // the library took it in first.
+    m_recoveryWanted = false;
+    batch->recovery = true;
+    m_receivedStoring = true;
+    m_receiveStoreQueue->async([batch, generation = m_receiveGeneration,
+                                ownImId = im::QuvImKitInstance().userIdf()] {
+      ReceivedBatch& b = *batch;
+      if (auto library = im::MTDatabase::instance()) {
+        std::uint64_t mark = 0;
+        sqliteADO::transactionForOwner(b.owner, [&mark] {
+          mark = sqliteADO::receivedImMark();
+          return true;
+        });
+        const std::vector<im::QuvMessagePtr> kept =
+            library->getReceivedMessagesAfter(mark, static_cast<std::int32_t>(kReceivedRowsPerTransaction));
+        b.more = kept.size() == kReceivedRowsPerTransaction;
+        for (const im::QuvMessagePtr& message : kept) {
+          if (!message) continue;
+          b.lastMid = std::max(b.lastMid, message->msgID);
+          if (auto record = chatRecordFromImMessage(*message, ownImId)) b.records.push_back(std::move(*record));
+        }
+        if (b.lastMid > mark) writeReceivedBatch(b);
+      }
+      kit::dispatch::main([batch, generation] {
+        IMServerManager::sharedInstance().announceReceivedBatch(*batch, generation);
+      });
+    });
+    return;
+  }
+  if (m_receivedWaiting.empty()) return;
   const std::size_t count = std::min(m_receivedWaiting.size(), kReceivedRowsPerTransaction);
   batch->records.assign(std::make_move_iterator(m_receivedWaiting.begin()),
                         std::make_move_iterator(m_receivedWaiting.begin() + static_cast<std::ptrdiff_t>(count)));
   m_receivedWaiting.erase(m_receivedWaiting.begin(), m_receivedWaiting.begin() + static_cast<std::ptrdiff_t>(count));
-  // The rows belong to the account signed in when they arrived.
-  batch->owner = LoginUserUtil::loginUserId();
+  for (const ADTChatMessage& record : batch->records) batch->lastMid = std::max(batch->lastMid, imBridgeLibraryId(record));
   m_receivedStoring = true;
   m_receiveStoreQueue->async([batch, generation = m_receiveGeneration] {
-    ReceivedBatch& b = *batch;
-    b.written.assign(b.records.size(), false);
-    const bool committed = sqliteADO::transactionForOwner(b.owner, [&b] {
-      for (std::size_t i = 0; i < b.records.size(); ++i) {
-        if (std::optional<ADTIMGroup> group = imBridgeCreatedGroup(b.records[i])) {
-          if (!sqliteADO::queryGroupWith(group->m_strGroupId) && sqliteADO::saveGroupToDB(*group)) {
-            b.createdGroups.push_back(std::move(*group));
-          }
-        }
-        // A row that fails (logged) does not undo the others.
-        b.written[i] = sqliteADO::insertMessage(b.records[i]);
-      }
-      return true;
-    });
-    if (!committed) {
-      b.written.assign(b.records.size(), false);
-      b.createdGroups.clear();
-    }
+    writeReceivedBatch(*batch);
     kit::dispatch::main([batch, generation] {
       IMServerManager::sharedInstance().announceReceivedBatch(*batch, generation);
     });
   });
 }
 
+void IMServerManager::writeReceivedBatch(ReceivedBatch& b) {
+  b.written.assign(b.records.size(), false);
+  b.present.assign(b.records.size(), false);
+  const bool committed = sqliteADO::transactionForOwner(b.owner, [&b] {
+    for (std::size_t i = 0; i < b.records.size(); ++i) {
+      // A message the table has (written by a run that died before its mark, or handed
+      // over by the library twice) is not written again.
+      if (const std::string& id = b.records[i].m_idInDB.value_or(""); !id.empty() && sqliteADO::hasMessageWithId(id)) {
+        b.present[i] = true;
+        continue;
+      }
+      if (std::optional<ADTIMGroup> group = imBridgeCreatedGroup(b.records[i])) {
+        if (!sqliteADO::queryGroupWith(group->m_strGroupId) && sqliteADO::saveGroupToDB(*group)) {
+          b.createdGroups.push_back(std::move(*group));
+        }
+      }
+      // A row that fails (logged) does not undo the others.
+      b.written[i] = sqliteADO::insertMessage(b.records[i]);
+    }
+    if (b.lastMid != 0) sqliteADO::setReceivedImMark(b.lastMid);
+    return true;
+  });
+  if (!committed) {
+    b.written.assign(b.records.size(), false);
+    b.present.assign(b.records.size(), false);
+    b.createdGroups.clear();
+    b.more = false;
+  }
+}
+
+void IMServerManager::recoverReceived() {
+  m_recoveryWanted = true;
+  storeReceivedBatch();
+}
+
+void IMServerManager::stopForExit() {
+  // The library first: its connection closes (nothing more arrives) and its store
+  // writes what it holds. Then the bridge's own queue.
+  im::QuvImKitInstance().stopForExit();
+  m_stopped = true;
+  // A batch being written is finished; nothing starts after it (its report, queued for
+  // a main run loop that no longer turns, is never read).
+  m_receiveStoreQueue->sync([] {});
+}
+
 void IMServerManager::announceReceivedBatch(const ReceivedBatch& batch, std::uint64_t generation) {
   if (generation != m_receiveGeneration) return;  // a reset came between
   m_receivedStoring = false;
-  kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
-  for (const ADTIMGroup& group : batch.createdGroups) center.post("keyforcreategroup", &group);
-  center.post("KEY_REFRESH_CHAT_NUM");
-  if (auto delegate = imDelegate()) delegate->onReceivedNewMessagesCallback(batch.records);
-  center.post("showUnreadNotification");
-  // One notification text a batch, for its newest stored message: a backlog is one
-  // alert, not thousands.
-  if (kit::Application::shared().state() == kit::ApplicationState::Background) {
-    for (std::size_t i = batch.records.size(); i-- > 0;) {
-      if (!batch.written[i]) continue;
-      prepareNotificationText(batch.records[i]);
-      break;
+  if (m_stopped) return;
+  // A message whose row was there already was announced when it was written.
+  std::vector<ADTChatMessage> fresh;
+  std::optional<std::size_t> newestWritten;
+  for (std::size_t i = 0; i < batch.records.size(); ++i) {
+    if (i < batch.present.size() && batch.present[i]) continue;
+    fresh.push_back(batch.records[i]);
+    if (i < batch.written.size() && batch.written[i]) newestWritten = i;
+  }
+  if (!fresh.empty() || !batch.createdGroups.empty()) {
+    kit::NotificationCenter& center = kit::NotificationCenter::defaultCenter();
+    for (const ADTIMGroup& group : batch.createdGroups) center.post("keyforcreategroup", &group);
+    center.post("KEY_REFRESH_CHAT_NUM");
+    if (auto delegate = imDelegate()) delegate->onReceivedNewMessagesCallback(fresh);
+    center.post("showUnreadNotification");
+    // One notification text a batch, for its newest stored message: a backlog is one
+    // alert, not thousands.
+    if (newestWritten && kit::Application::shared().state() == kit::ApplicationState::Background) {
+      prepareNotificationText(batch.records[*newestWritten]);
     }
   }
+  if (batch.recovery && batch.more) m_recoveryWanted = true;  // the rest of what was kept
   storeReceivedBatch();  // what arrived meanwhile
 }
 
@@ -514,6 +608,8 @@ void IMServerManager::reset() {
   m_receivedWaiting.clear();
   m_receivedFlushPosted = false;
   m_receivedStoring = false;
+  m_recoveryWanted = false;
+  m_stopped = false;
   m_conversation.reset();
   m_reachable = false;
   m_reachabilityKnown = false;

@@ -146,6 +146,20 @@ class IMServerManager {
   void recevieMessage(const im::QuvMessagePtr& message);
   // Whether received messages are waiting to be written or announced.
   bool isReceiving() const { return !m_receivedWaiting.empty() || m_receivedStoring || m_receivedFlushPosted; }
+  // What the library's store holds and the message table lacks — received messages
+  // the library took in (and acknowledged) that an earlier run never wrote here, as it
+  // died or quit first — is written, in the order the library took them in, before
+  // anything received later; the screens hear of it as of a received batch. Done at
+  // each accepted login (the library's store of the user is open then). The table
+  // keeps, with the rows of each batch, the newest library id it has copied, so a
+  // message is copied once, and one deleted here does not come back.
+  void recoverReceived();
+  // The process is ending (main thread): the library's connection closes and its
+  // store writes what it holds (QuvImKit::stopForExit); then nothing is written to the
+  // message table any more, a batch being written is finished first. What is not written yet stays in the
+  // library's store, and recoverReceived writes it at the next start.
+  void stopForExit();
+  bool isStopped() const { return m_stopped; }
   // A published message's outcome (main thread): state 1 sent or 2 failed, else
   // ignored. The delegate hears it when there is one; the table row gets the state,
   // and without a delegate a sent picture's row body becomes its remote address.
@@ -237,13 +251,20 @@ class IMServerManager {
     std::int64_t owner = 0;                // the login id the rows belong to
     std::vector<ADTChatMessage> records;   // in arrival order
     std::vector<bool> written;             // per record: a row was stored
+    std::vector<bool> present;             // per record: its row was there already
+    std::uint64_t lastMid = 0;             // the newest library id the batch covers
     std::vector<ADTIMGroup> createdGroups; // groups a notice of the batch saved
+    bool recovery = false;                 // copied from the library's store at a start
+    bool more = false;                     // a recovery batch that was full: more may wait
   };
 
   IMServerManager();
   // Hands the waiting records (up to kReceivedRowsPerTransaction) to the store queue,
   // unless a batch is being written.
   void storeReceivedBatch();
+  // Writes `batch` (store queue): each record whose library id has no row yet, and the
+  // newest library id as the table's mark, in one transaction.
+  static void writeReceivedBatch(ReceivedBatch& batch);
   // The store queue wrote `batch` (main thread): the screens are told once.
   void announceReceivedBatch(const ReceivedBatch& batch, std::uint64_t generation);
   void answerLogin(std::int32_t code, std::uint64_t generation);
@@ -269,6 +290,8 @@ class IMServerManager {
   std::vector<ADTChatMessage> m_receivedWaiting;
   bool m_receivedFlushPosted = false;
   bool m_receivedStoring = false;
+  bool m_recoveryWanted = false;  // recoverReceived asked while a batch was being written
+  bool m_stopped = false;         // stopForExit: the store is not touched any more
   std::uint64_t m_receiveGeneration = 0;  // a reset drops what an older batch reports
   std::shared_ptr<kit::dispatch::SerialQueue> m_receiveStoreQueue =
       std::make_shared<kit::dispatch::SerialQueue>("hl.chat.receive-store");

@@ -4,10 +4,14 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "chat/ChatNotificationTexts.h"
 #include "chat/IMServerManager.h"
 #include "im/net/QuvImKit.h"
+#include "im/store/MTDatabase.h"
+#include "im/store/QuvChatManager.h"
 #include "kit/foundation/Dispatch.h"
 #include "kit/foundation/Json.h"
 #include "kit/foundation/NotificationCenter.h"
@@ -404,6 +408,106 @@ TEST_F(IMBridgeReceiveTest, SendResultsReachTheScreenOrTheTable) {
   bridge.completionSendMessage(picture);
   EXPECT_EQ(delegate->statuses["77"], ADTChatMessage::kStatusFailed);
   EXPECT_EQ(sqliteADO::queryAllMessagesWithChatId("1062_8")->front().m_messageStatus, ADTChatMessage::kStatusFailed);
+}
+
+}  // namespace
+}  // namespace hl
+
+namespace hl {
+namespace {
+
+// The library's store of the signed-in user, holding received texts `first`..`last`
+// (library ids `first`..`last`, one a text) as the library writes them before it
+// acknowledges them.
+void imBridgeKeepInLibrary(std::uint64_t first, std::uint64_t last) {
+  if (!im::MTDatabase::instance()) {
+    im::MTDatabase::initDatabaseWithName("RIZERU7");
+    im::MTDatabase::databaseQueue()->waitIdle();
+  }
+  for (std::uint64_t id = first; id <= last; ++id) {
+    auto m = std::make_shared<im::QuvMessageText>(im::QuvNoNewId{});
+    m->chatType = 0;
+    m->fromid = "1062_8";
+    m->toid = "1062_7";
+    m->messageText = "kept " + std::to_string(id);
+    m->msgID = id;
+    m->mTime = 1425290400;
+    m->mDirect = 0;
+    im::QuvChatManagerInstance().addMessage(m, nullptr);
+  }
+  im::MTDatabase::databaseQueue()->waitIdle();
+}
+
+std::vector<std::string> imBridgeStoredBodies() {
+  std::vector<std::string> bodies;
+  for (const ADTChatMessage& row : sqliteADO::queryAllMessagesWithChatId("1062_8").value_or(std::vector<ADTChatMessage>{}))
+    bodies.push_back(row.m_strMessageBody);
+  return bodies;
+}
+
+class IMBridgeRecoveryTest : public IMBridgeReceiveTest {
+ protected:
+  void TearDown() override {
+    im::MTDatabase::databaseQueue()->waitIdle();
+    im::MTDatabase::destroy();
+    im::QuvChatManagerInstance().forgetConversations();
+    IMBridgeReceiveTest::TearDown();
+  }
+};
+
+// What the library took in (and so acknowledged) while the app died before writing it
+// to the message table is written at the next start, once, in the order taken, before
+// what arrives after; a row deleted from the table does not come back.
+TEST_F(IMBridgeRecoveryTest, WhatTheLibraryKeptAndTheTableLacksIsWrittenOnceInOrderAtTheNextStart) {
+  auto delegate = std::make_shared<IMBridgeReceiveDelegate>();
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  bridge.setIMDelegate(delegate);
+  // A run stored texts 100 and 101 in both stores, then died with the rest in the
+  // library's store alone (more than one transaction's worth).
+  const std::uint64_t last = 100 + IMServerManager::kReceivedRowsPerTransaction + 50;
+  imBridgeKeepInLibrary(100, last);
+  receive(im::QuvChatManagerInstance().getMessageByMid(100));
+  receive(im::QuvChatManagerInstance().getMessageByMid(101));
+  ASSERT_TRUE(sqliteADO::deleteAnMsgWith("100"));
+  delegate->received.clear();
+
+  // The next start: the recovery, and a text that arrives while it runs.
+  bridge.recoverReceived();
+  imBridgeKeepInLibrary(last + 1, last + 1);
+  bridge.recevieMessage(im::QuvChatManagerInstance().getMessageByMid(last + 1));
+  ASSERT_TRUE(settle());
+  std::vector<std::string> expected;
+  for (std::uint64_t id = 101; id <= last + 1; ++id) expected.push_back("kept " + std::to_string(id));
+  EXPECT_EQ(imBridgeStoredBodies(), expected);
+  ASSERT_EQ(delegate->received.size(), expected.size() - 1);  // 101 was told before
+  EXPECT_EQ(delegate->received.front().m_strMessageBody, "kept 102");
+  EXPECT_EQ(delegate->received.back().m_strMessageBody, "kept " + std::to_string(last + 1));
+
+  // Another start finds nothing to copy.
+  delegate->received.clear();
+  bridge.recoverReceived();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(imBridgeStoredBodies(), expected);
+  EXPECT_TRUE(delegate->received.empty());
+}
+
+// Once the app has begun to end, the bridge writes nothing (a batch being written is
+// finished first); what it held is written at the next start from the library's store.
+TEST_F(IMBridgeRecoveryTest, AfterTheStopForExitNothingIsWrittenAndTheNextStartWritesIt) {
+  IMServerManager& bridge = IMServerManager::sharedInstance();
+  imBridgeKeepInLibrary(200, 203);
+  receive(im::QuvChatManagerInstance().getMessageByMid(200));
+  bridge.recevieMessage(im::QuvChatManagerInstance().getMessageByMid(201));
+  bridge.stopForExit();
+  bridge.recevieMessage(im::QuvChatManagerInstance().getMessageByMid(202));
+  kit::RunLoop::main().runUntil([] { return false; }, 0.2);
+  EXPECT_EQ(imBridgeStoredBodies(), std::vector<std::string>{"kept 200"});
+
+  // The next start (a fresh bridge, the same stores).
+  bridge.reset();
+  bridge.recoverReceived();
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(imBridgeStoredBodies(), (std::vector<std::string>{"kept 200", "kept 201", "kept 202", "kept 203"}));
 }
 
 }  // namespace

@@ -208,9 +208,12 @@ bool SqliteDataManager::query(std::string_view sql, const SqlValues& values,
 }
 
 bool SqliteDataManager::exists(std::string_view sql, const SqlValues& values) {
-  bool found = false;
-  bool ok = query(sql, values, [&](const SqlRow&) { found = true; });
-  return ok && found;
+  // The first row answers: reading on to the end made every look-up of a large
+  // table (the time label of a minute that holds a whole backlog) read all of it.
+  auto guard = lock();
+  Statement statement = prepared(sql);
+  if (!statement.get() || !bind(statement.get(), values)) return false;
+  return sqlite3_step(statement.get()) == SQLITE_ROW;
 }
 
 std::vector<std::string> SqliteDataManager::columnsOf(const std::string& table) {

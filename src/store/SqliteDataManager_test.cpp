@@ -18,7 +18,7 @@ namespace {
 
 using testing::StoreTest;
 
-// The 23 tables with their columns in order, as the app has always created them.
+// The 24 tables with their columns in order, as the app has always created them.
 const std::vector<std::pair<std::string, std::string>> kSchema = {
     {"messageTable",
      "ID TEXT,m_chatId TEXT,m_strOppositeSideName TEXT,m_strMessageBody TEXT,m_isFromSelf INTEGER,m_messageStatus "
@@ -80,6 +80,7 @@ const std::vector<std::pair<std::string, std::string>> kSchema = {
     {"bPushModelTable",
      "BID INTEGER,type INTEGER,title TEXT,content TEXT,org TEXT,opentype INTEGER,time TEXT,icon TEXT,url TEXT,"
      "src_id TEXT,sub_id TEXT,sub_type TEXT,userid TEXT"},
+    {"imReceivedMarkTable", "loginUserId INTEGER,lastMid INTEGER"},
 };
 
 // Output of the sqlite3 command-line tool run on the database file.
@@ -106,7 +107,7 @@ class FreshStoreTest : public StoreTest {
   bool openOnSetUp() const override { return false; }
 };
 
-TEST_F(FreshStoreTest, FreshLaunchCreatesTheTwentyThreeTablesAndTheAddedColumn) {
+TEST_F(FreshStoreTest, FreshLaunchCreatesTheTwentyFourTablesAndTheAddedColumn) {
   ASSERT_NE(SqliteDataManager::sharedInstance(), nullptr);
   EXPECT_TRUE(sqliteADO::createTable());
   std::vector<std::string> expected;
@@ -126,13 +127,13 @@ TEST_F(StoreTest, SecondLaunchLogsTheFailedAlterAndStillCreatesTheLaterTables) {
                             "homeAndSchoolSendInfoTable", "chatConnectPeerTable", "bPushModelTable"}) {
     ASSERT_TRUE(SqliteDataManager::sharedInstance()->execSql(std::string("DROP TABLE ") + table));
   }
-  ASSERT_EQ(tableNames().size(), 17u);
+  ASSERT_EQ(tableNames().size(), 18u);
   clearLog();
   SqliteDataManager::resetSharedInstance();
   ASSERT_NE(SqliteDataManager::sharedInstance(), nullptr);
   EXPECT_TRUE(sqliteADO::createTable());
   EXPECT_TRUE(logged("数据库操作:ALTER TABLE 'userChildrenInfoTable' ADD zuv_type TEXT失败!====duplicate column name"));
-  EXPECT_EQ(tableNames().size(), 23u);
+  EXPECT_EQ(tableNames().size(), 24u);
   EXPECT_EQ(SqliteDataManager::sharedInstance()->columnsOf("userChildrenInfoTable").size(), 8u);
 }
 

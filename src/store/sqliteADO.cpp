@@ -96,6 +96,9 @@ const char* const kTablesAfterAlter[] = {
     "CREATE TABLE IF NOT EXISTS 'bPushModelTable' (BID INTEGER PRIMARY KEY AUTOINCREMENT, type INTEGER, "
     "title TEXT, content TEXT, org TEXT, opentype INTEGER, time TEXT, icon TEXT, url TEXT, src_id TEXT, "
     "sub_id TEXT, sub_type TEXT, userid TEXT)",
+    // The newest message of the instant-messaging library's store each account has
+    // copied into messageTable (its library id): written with the rows it covers.
+    "CREATE TABLE IF NOT EXISTS 'imReceivedMarkTable' (loginUserId INTEGER PRIMARY KEY, lastMid INTEGER)",
 };
 
 // What the chat's reads and writes look rows up by, so that a store holding years of

@@ -74,6 +74,13 @@ class sqliteADO {
   // Sets the minute bucket and time-label state, skips a received message whose
   // server id is already stored, and stores the message for the signed-in user.
   static bool insertMessage(ADTChatMessage message);
+  // The instant-messaging library's id of the newest received message copied into
+  // messageTable for the signed-in user (0: none yet), and setting it (inside the
+  // transaction that stores the rows it covers).
+  static std::uint64_t receivedImMark();
+  static bool setReceivedImMark(std::uint64_t mid);
+  // Whether the signed-in user has a message row of this local id.
+  static bool hasMessageWithId(const std::string& localId);
   static bool updateMsgStatusToWithCid(std::int32_t status, const std::string& withCid);
   // Every unread (status 3) message of the chat.
   static bool updateMsgStatusToWithChatid(std::int32_t status, const std::string& withChatid);

@@ -201,7 +201,7 @@ TEST_P(InjectionStoreTest, AnIdLikeSqlTouchesOnlyItsOwnRow) {
   SqliteDataManager::sharedInstance()->query(
       "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'", {},
       [&](const SqlRow& r) { tables = r.int64(0); });
-  EXPECT_EQ(tables, 23);
+  EXPECT_EQ(tables, 24);
 }
 
 TEST_P(InjectionStoreTest, ASearchTextLikeSqlFindsOnlyWhatContainsIt) {

@@ -113,6 +113,31 @@ bool sqliteADO::insertMessage(ADTChatMessage message) {
   });
 }
 
+std::uint64_t sqliteADO::receivedImMark() {
+  std::int64_t mark = 0;
+  store::run(false, [&](SqliteDataManager& db) {
+    return db.query("SELECT lastMid FROM imReceivedMarkTable WHERE loginUserId = ?", {store::loginId()},
+                    [&](const SqlRow& r) { mark = r.int64(0); });
+  });
+  return static_cast<std::uint64_t>(mark);
+}
+
+bool sqliteADO::setReceivedImMark(std::uint64_t mid) {
+  return store::run(false, [&](SqliteDataManager& db) {
+    // The mark only rises: a batch written late never takes it back.
+    return db.execute(
+        "INSERT INTO imReceivedMarkTable (loginUserId, lastMid) VALUES (?, ?) ON CONFLICT(loginUserId) DO UPDATE SET "
+        "lastMid = max(lastMid, excluded.lastMid)",
+        {store::loginId(), static_cast<std::int64_t>(mid)});
+  });
+}
+
+bool sqliteADO::hasMessageWithId(const std::string& localId) {
+  return store::run(false, [&](SqliteDataManager& db) {
+    return db.exists("SELECT 1 FROM messageTable WHERE ID = ? AND loginUserId = ?", {localId, store::loginId()});
+  });
+}
+
 bool sqliteADO::updateMsgStatusToWithCid(std::int32_t status, const std::string& withCid) {
   return store::run(false, [&](SqliteDataManager& db) {
     return db.execute("update messageTable set m_messageStatus = ? where ID = ? and loginUserId = ?",

@@ -34,6 +34,8 @@ MosquittoClient* mosquittoClientOf(void* self) { return static_cast<MosquittoCli
 constexpr int kMosquittoConnectReadMillis = 10000;
 // How long a disconnect may take to write what waits for a broker that takes nothing.
 constexpr int kMosquittoFlushMillis = 2000;
+// The most packets read in one pass of the loop after its first.
+constexpr int kMosquittoPacketsPerPass = 256;
 
 // Whether `accepted`'s peer is the socket `own` (the same loopback address and port).
 bool mosquittoIsPeer(int accepted, int own) {
@@ -56,6 +58,12 @@ bool mosquittoWriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Whether bytes wait on `socket` to be read.
+bool mosquittoHasBytes(int socket) {
+  pollfd p{socket, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
 }  // namespace
 
 MosquittoClient::MosquittoClient(const std::string& clientId) {
@@ -64,6 +72,12 @@ MosquittoClient::MosquittoClient(const std::string& clientId) {
   m_mosq = mosquitto_new(clientId.c_str(), m_cleanSession, this);
   if (!m_mosq) return;  // every operation then answers an error
   mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V31);
+  // Every packet is queued and written by the loop (or by a caller that finds it
+  // waiting): otherwise libmosquitto writes a delivery's acknowledgement while it reads
+  // the delivery, before the delegate has heard of it, and a receiver that dies in
+  // between loses what the sender was told it has. Now the acknowledgements of a
+  // pass go out after willAcknowledgeDeliveries.
+  mosquitto_threaded_set(m_mosq, true);
   mosquitto_reconnect_delay_set(m_mosq, 1, 1, false);
   mosquitto_connect_callback_set(m_mosq, &MosquittoClient::onConnect);
   mosquitto_disconnect_callback_set(m_mosq, &MosquittoClient::onDisconnect);
@@ -297,8 +311,20 @@ void MosquittoClient::loop() {
   if (mosquitto_socket(m_mosq) != socket) return;
   if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
     // A lost connection is closed and reported (didDisconnect) inside.
-    const int read = mosquitto_loop_read(m_mosq, 1);
+    int read = mosquitto_loop_read(m_mosq, 1);
+    // libmosquitto reads one packet a call: what has already arrived is read in the
+    // same pass (to a bound), so that its deliveries are kept together, once.
+    for (int more = 0; read == MOSQ_ERR_SUCCESS && more < kMosquittoPacketsPerPass && m_deliveredInPass &&
+                       mosquittoHasBytes(socket);
+         ++more)
+      read = mosquitto_loop_read(m_mosq, 1);
     reportAcceptedConnection();
+    // What was delivered in this pass is kept before its acknowledgements go out, also
+    // when the connection was lost meanwhile (libmosquitto acknowledges nothing then).
+    if (m_deliveredInPass) {
+      m_deliveredInPass = false;
+      if (auto delegate = this->delegate()) delegate->willAcknowledgeDeliveries();
+    }
     if (read != MOSQ_ERR_SUCCESS) return;
   }
   if (mosquitto_socket(m_mosq) >= 0 && mosquitto_want_write(m_mosq) &&
@@ -358,6 +384,7 @@ void MosquittoClient::onMessage(mosquitto*, void* self, const mosquitto_message*
   client->reportAcceptedConnection();
   auto delegate = client->delegate();
   if (!delegate || !message) return;
+  if (message->qos > 0) client->m_deliveredInPass = true;
   std::string_view payload(static_cast<const char*>(message->payload),
                            message->payload ? static_cast<std::size_t>(message->payloadlen) : 0);
   delegate->didReceiveMessage(payload, message->topic ? std::string(message->topic) : std::string(),

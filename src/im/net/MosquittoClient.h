@@ -40,6 +40,10 @@ class MosquittoClientDelegate {
   // `payload` points into libmosquitto's buffer: valid only during the call.
   // `messageId` is the delivery's packet identifier (0 at QoS 0).
   virtual void didReceiveMessage(std::string_view payload, const std::string& topic, std::uint32_t messageId) = 0;
+  // After a pass of the loop that delivered QoS 1 messages, before their
+  // acknowledgements go out (loop thread): what must outlive the process's death once
+  // the broker forgets it is made durable here.
+  virtual void willAcknowledgeDeliveries() {}
   // Optional ones (the session implements only didSeeLog).
   virtual void didSubscribe(std::uint32_t messageId, const std::vector<int>* grantedQos) {
     (void)messageId;
@@ -142,6 +146,7 @@ class MosquittoClient {
   std::atomic<bool> m_stopping{false};
   // The broker accepted the connection and the delegate has not been told yet.
   std::atomic<bool> m_acceptedUnreported{false};
+  bool m_deliveredInPass = false;  // loop thread
   int m_wake = -1;  // eventfd: the loop thread's wake-up
   bool m_cleanSession = true;
   std::uint16_t m_port = 1883;

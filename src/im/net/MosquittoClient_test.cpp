@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "im/ImTestSupport.h"
 #include "im/net/ImqConnect.h"
@@ -65,6 +73,63 @@ TEST(MosquittoClientConnect, LongClientIdTakesTwoLengthBytes) {
   int fd = broker.accept();
   ASSERT_GE(fd, 0);
   EXPECT_EQ(testing::netReadExactly(fd, 144), *rewritten);
+  client.disconnect();
+}
+
+// A receiver that keeps its deliveries when told they are about to be acknowledged,
+// holding the loop there until the test lets it go.
+class MosquittoKeepingReceiver : public MosquittoClientDelegate {
+ public:
+  void didConnect(std::int32_t) override {}
+  void didDisconnect(std::int32_t) override {}
+  void didPublish(std::uint32_t) override {}
+  void didReceiveMessage(std::string_view payload, const std::string&, std::uint32_t messageId) override {
+    std::lock_guard lock(mutex);
+    received.push_back(std::string(payload) + "#" + std::to_string(messageId));
+  }
+  void willAcknowledgeDeliveries() override {
+    std::unique_lock lock(mutex);
+    keeping = true;
+    changed.notify_all();
+    changed.wait(lock, [this] { return released; });
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> received;
+  bool keeping = false;
+  bool released = false;
+};
+
+// A QoS 1 delivery is acknowledged only once the receiver has kept it: a receiver that
+// dies before it kept a delivery has not acknowledged it, and the broker hands it over
+// again.
+TEST(MosquittoClientDeliveries, TheAcknowledgementGoesOutOnlyAfterTheReceiverKeptTheDelivery) {
+  LoopbackListener broker;
+  MosquittoClient client("t12");
+  auto receiver = std::make_shared<MosquittoKeepingReceiver>();
+  client.setDelegate(receiver);
+  client.setPort(broker.port());
+  ASSERT_EQ(client.connectToHost("127.0.0.1"), 0);
+  const int fd = broker.accept();
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(testing::netReadExactly(fd, 19).size(), 19u);  // the CONNECT
+  // CONNACK, then a QoS 1 PUBLISH on topic "a", packet identifier 7, payload "hi".
+  const std::string answer = bytesOf("20 02 00 00 32 07 00 01 61 00 07 68 69");
+  ASSERT_EQ(::write(fd, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
+  {
+    std::unique_lock lock(receiver->mutex);
+    ASSERT_TRUE(receiver->changed.wait_for(lock, std::chrono::seconds(20), [&] { return receiver->keeping; }));
+    EXPECT_EQ(receiver->received, std::vector<std::string>{"hi#7"});
+  }
+  // The receiver is keeping the delivery: nothing has gone back to the broker yet.
+  pollfd waiting{fd, POLLIN, 0};
+  EXPECT_EQ(::poll(&waiting, 1, 0), 0) << "acknowledged before it was kept";
+  {
+    std::lock_guard lock(receiver->mutex);
+    receiver->released = true;
+    receiver->changed.notify_all();
+  }
+  EXPECT_EQ(hexOf(testing::netReadExactly(fd, 4)), "40 02 00 07");  // PUBACK 7
   client.disconnect();
 }
 

@@ -151,6 +151,12 @@ void QuvImKit::announceSentMessage(const QuvMessagePtr& message) {
 }
 
 void QuvImKit::actionMessage(const std::string& action, const TGActionObject& Object) {
+  if (action == ActionMessage_KeepDeliveries) {
+    // The deliveries of the pass are in the store before the broker hears they were
+    // taken: a death after the acknowledgement finds them there at the next start.
+    if (MTDatabase::instance()) MTDatabase::dispatchOnDatabaseThread([] {}, true);
+    return;
+  }
   if (action == ActionMessage_RecieveMessage) {
     if (auto publish = std::get_if<TGReceivedPublish>(&Object))
       receiveMessage(publish->topic, publish->payload, publish->messageId, publish->connection);
@@ -366,6 +372,12 @@ void QuvImKit::logout(ResultBlock complition) {
         });
       },
       nullptr);
+}
+
+void QuvImKit::stopForExit() {
+  m_session->stopForExit();
+  sendFileDispatchQueue()->sync([] {});
+  MTDatabase::dispatchOnDatabaseThread([] {}, true);
 }
 
 // --- The server clock ---------------------------------------------------------------------

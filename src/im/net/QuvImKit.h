@@ -100,6 +100,10 @@ class QuvImKit {
   // Ends the user's IM login; the completion always gets 0. A login still waiting
   // for an earlier logout is dropped (its completion gets -1).
   void logout(ResultBlock complition);
+  // The process is ending: the connection closes, and what the library was writing to
+  // its store (received messages, sends' outcomes) is written before this returns.
+  // Nothing is announced any more.
+  void stopForExit();
   void requestTimeDifference();
   std::int32_t getStandardTime() const;
   std::string loginUrl() const;

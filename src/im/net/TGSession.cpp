@@ -326,6 +326,15 @@ void TGSession::clear() {
   });
 }
 
+void TGSession::stopForExit() {
+  networkDispatchQueue()->sync([this] {
+    QuvLog("TGSession stop for exit");
+    m_needsConnection = false;
+    m_runTimer->invalidate();
+    dropClient();
+  });
+}
+
 void TGSession::reconnect() {
   networkDispatchQueue()->sync([this] {
     QuvLog("TGSession reconnect");
@@ -430,6 +439,8 @@ void TGSession::didReceiveMessage(std::string_view payload, const std::string& t
   sendActionMessage(ActionMessage_RecieveMessage,
                     TGReceivedPublish{topic, payload, messageId, m_acceptedConnections.load()});
 }
+
+void TGSession::willAcknowledgeDeliveries() { sendActionMessage(ActionMessage_KeepDeliveries, std::int32_t{0}); }
 
 void TGSession::didSeeLog(const char* text) { QuvLog("%s", text); }
 

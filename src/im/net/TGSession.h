@@ -40,6 +40,9 @@ namespace hl::im {
 inline constexpr const char* ActionMessage_DidConnect = "ActionMessage_DidConnect";
 inline constexpr const char* ActionMessage_DidDisConnect = "ActionMessage_DidDisConnect";
 inline constexpr const char* ActionMessage_RecieveMessage = "ActionMessage_RecieveMessage";
+// The deliveries received so far are about to be acknowledged (code 0): the receiver
+// keeps them durably before it returns.
+inline constexpr const char* ActionMessage_KeepDeliveries = "ActionMessage_KeepDeliveries";
 
 // A publish the broker delivered: the topic it came on and its payload, both valid
 // only during the call.
@@ -76,6 +79,10 @@ class TGSession : public MosquittoClientDelegate,
   // --- Switching on and off -------------------------------------------------------------
   void go();
   void clear();
+  // The process is ending: the connection closes (what it received and kept is
+  // acknowledged first) and nothing connects again; what waits to be sent stays
+  // queued, neither sent nor failed.
+  void stopForExit();
   void reconnect();
   void suspendNetwork();
   void resumeNetwork();
@@ -115,6 +122,7 @@ class TGSession : public MosquittoClientDelegate,
   void didDisconnect(std::int32_t code) override;
   void didPublish(std::uint32_t messageId) override;
   void didReceiveMessage(std::string_view payload, const std::string& topic, std::uint32_t messageId) override;
+  void willAcknowledgeDeliveries() override;
   void didSeeLog(const char* text) override;
 
   void sendActionMessage(const std::string& name, const TGActionObject& object);

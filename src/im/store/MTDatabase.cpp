@@ -421,6 +421,20 @@ QuvMessagePtr MTDatabase::getMessageByMid(std::uint64_t mid) {
   return message;
 }
 
+std::vector<QuvMessagePtr> MTDatabase::getReceivedMessagesAfter(std::uint64_t mid, std::int32_t limit) {
+  std::vector<QuvMessagePtr> messages;
+  onQueue(
+      [&](MTSqlConnection& db) {
+        for (const MTSqlRow& row :
+             db.executeQuery("SELECT * FROM " + m_messageTableName + " WHERE mid > ? AND out = 0 ORDER BY mid LIMIT ?",
+                             {static_cast<std::int64_t>(mid), std::int64_t{limit}})) {
+          if (auto message = messageFromRow(row)) messages.push_back(std::move(message));
+        }
+      },
+      true);
+  return messages;
+}
+
 std::vector<QuvMessagePtr> MTDatabase::getMediaListByConversationId(const std::string& conversationId) {
   std::vector<QuvMessagePtr> messages;
   onQueue(

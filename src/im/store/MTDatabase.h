@@ -82,6 +82,10 @@ class MTDatabase : public std::enable_shared_from_this<MTDatabase> {
   std::vector<QuvMessagePtr> getMessageByConversationId(const std::string& conversationId, std::int32_t Limit,
                                                         std::uint64_t FistId);
   QuvMessagePtr getMessageByMid(std::uint64_t mid);
+  // Received messages (not sent by this user) with an id above `mid`, oldest first, at
+  // most `limit` (synchronous): what a reader of the store that keeps its own copy has
+  // still to take, after a death that came between the two.
+  std::vector<QuvMessagePtr> getReceivedMessagesAfter(std::uint64_t mid, std::int32_t limit);
   std::vector<QuvMessagePtr> getMediaListByConversationId(const std::string& conversationId);
   void updateMessageReadStateByConversationId(const std::string& conversationId);
   void deleteMessageByConversationId(const std::string& conversationId);
