@@ -531,7 +531,9 @@ TEST_F(AccountRecoveryTest, AResetFilesItsHistoryRowUnderTheLastUserOnlyWhenItIs
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lastAccount);
     sqliteADO::deleteAllUser();
-    if (c.earlierRowUserId) ASSERT_TRUE(sqliteADO::insertUserTB(account, "OldPass2024", c.earlierRowUserId, "1"));
+    if (c.earlierRowUserId) {
+      ASSERT_TRUE(sqliteADO::insertUserTB(account, "OldPass2024", c.earlierRowUserId, "1"));
+    }
     defaults().setString("account", c.lastAccount);
     defaults().setString("KEY_REMOTEID", "77");
     defaults().setString("KEY_IS_LOGINED", "1");

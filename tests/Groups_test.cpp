@@ -794,8 +794,8 @@ TEST_F(GroupsTest, TheListEditorAndPickerWaitingViewsHideByThemselvesWhileTheirR
     holdOnly("getClassOrgs");
     auto picker = std::make_shared<AddGroupMemberViewController>(info);
     navigation->pushViewController(picker, false);
-    ASSERT_TRUE(platform.waitForHeld(1));
     driver.settle();
+    ASSERT_TRUE(waitFor([&] { return platform.heldCount() >= 1; }));
     EXPECT_EQ(spinners(picker), 1u);
     EXPECT_TRUE(waitFor([&] { return spinners(picker) == 0; }));
     EXPECT_TRUE(picker->classArr().empty());

@@ -123,7 +123,7 @@ TEST_F(AppDelegateTest, TheFirstLaunchRunsTheSequenceAndEndsOnTheLoginScreen) {
   EXPECT_FALSE(defaults().hasKey("KEY_ZUV_NAME"));
 
   // The store, the emoji table and the push tokens.
-  EXPECT_EQ(tableCount(), 23);
+  EXPECT_EQ(tableCount(), 24);
   const auto& emoji = InputContentInChatViewManger::sharedInstance().Global_TopicEmoji();
   ASSERT_TRUE(emoji);
   EXPECT_EQ(emoji->value("(#微笑)", ""), "[微笑]");
@@ -177,7 +177,7 @@ TEST_F(AppDelegateTest, ALaterLaunchKeepsWhatTheUserChoseAndRegistersForTheLastR
   EXPECT_FALSE(defaults().boolForKey("KEY_IS_TOURIST"));
   EXPECT_TRUE(defaults().hasKey("RollCallMonthViewControllerPushed"));
   EXPECT_FALSE(defaults().boolForKey("RollCallMonthViewControllerPushed"));
-  EXPECT_EQ(tableCount(), 23);
+  EXPECT_EQ(tableCount(), 24);
   auto nav = std::dynamic_pointer_cast<ZQNavigationController>(delegate->window()->rootViewController());
   ASSERT_NE(nav, nullptr);
   auto login = std::dynamic_pointer_cast<LoginViewController>(nav->topViewController());
