@@ -403,8 +403,14 @@ TEST_F(ClassSpaceTest, TwoPraisesBringTheCountBackAndARefusedOneIsUndone) {
   platform.registerCommand(standin::Service::Terminal, "praiseTalk", [](const standin::CommandRequest&) {
     return standin::Reply(kit::Json{{"ret", -1}, {"msg", "不行"}});
   });
+  // The refusal is held until the row has shown the praise, so that the row's state
+  // between the tap and the answer is read whatever the machine's speed.
+  platform.holdRequests([](const standin::ReceivedRequest& r) { return r.command == "praiseTalk"; });
   ASSERT_TRUE(tapInPostRow(rowIndex, praiseOf));
   EXPECT_EQ(row->praiseCount, 3u);
+  ASSERT_TRUE(platform.waitForHeld(1));
+  platform.holdRequests({});
+  platform.releaseAllHeld();
   ASSERT_TRUE(waitFor([&] { return row->praiseCount == 2u; }));
   EXPECT_FALSE(row->isPraised);
   EXPECT_EQ(row->praiseCountLabel->text(), "赞(2)");
