@@ -35,6 +35,7 @@
 #include "store/LoginUserUtil.h"
 #include "store/SqliteDataManager.h"
 #include "store/sqliteADO.h"
+#include "tests/PeerCommandLine.h"
 
 namespace {
 
@@ -74,17 +75,9 @@ std::string chatAppTable(const std::string& peerAccount) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> words;
-  std::string home;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if ((arg == "--config" || arg == "--home") && i + 1 < argc) {
-      if (arg == "--home") home = argv[i + 1];
-      ++i;
-    } else {
-      words.push_back(arg);
-    }
-  }
+  const hl::peer::CommandLine line = hl::peer::readCommandLine(argc, argv);
+  const std::vector<std::string>& words = line.words;
+  std::string home = line.home;
   if (words.size() != 1 || home.empty()) {
     std::fprintf(stderr, "usage: hl-chat-app [--config FILE] --home DIR USER_ID\n");
     return 2;

@@ -38,6 +38,7 @@
 #include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/ui/Image.h"
+#include "tests/PeerCommandLine.h"
 
 namespace {
 
@@ -149,17 +150,9 @@ bool peerFollow(const std::string& line, PeerListener& listener) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> words;
-  std::string home;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if ((arg == "--config" || arg == "--home") && i + 1 < argc) {
-      if (arg == "--home") home = argv[i + 1];
-      ++i;
-    } else {
-      words.push_back(arg);
-    }
-  }
+  const hl::peer::CommandLine line = hl::peer::readCommandLine(argc, argv);
+  const std::vector<std::string>& words = line.words;
+  std::string home = line.home;
   if (words.size() != 2) {
     std::fprintf(stderr, "usage: hl-im-peer [--config FILE] [--home DIR] ACCOUNT PASSWORD\n");
     return 2;
