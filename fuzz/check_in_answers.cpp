@@ -12,6 +12,7 @@
 #include "attendance/CheckInAnswers.h"
 #include "attendance/CheckInDataModel.h"
 #include "kit/foundation/Json.h"
+#include "platform/DataBaseModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kit::Json answer = kit::Json::parse(reinterpret_cast<const char*>(data), reinterpret_cast<const char*>(data) + size,
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const kit::Json& day : month.days) lists += day.is_array() && !day.empty() ? 1 : 0;
   if (month.firsts.size() != lists) __builtin_trap();
   for (const kit::Json& first : month.firsts) {
-    const kit::Json found = hl::checkin::swipesOfDay(month.days, first.is_object() ? first.value("recordDay", "") : "");
+    const kit::Json found = hl::checkin::swipesOfDay(month.days, hl::DictStringForKey(first, "recordDay").value_or(""));
     if (!found.is_array()) __builtin_trap();
   }
   (void)hl::checkin::swipesOfDay(answer, "20150407");
