@@ -278,6 +278,44 @@ TEST(WebDocumentLimits, LongArticlesShowWhole) {
   }
 }
 
+// The pass before the parser reads no more start tags than their elements could be
+// kept, each counted with its inline style, class or id as the bound counts it (a
+// value that names one is no attribute), and so never stops before the bound does.
+TEST(WebDocumentLimits, TheTagPassStopsWhereTheElementsItReadCouldNotBeKept) {
+  WebPageLimits limits;
+  limits.maxNodes = 2000;
+  struct Case {
+    const char* shape;
+    const char* tag;
+    std::size_t nodes;
+  };
+  const std::size_t styled = kWebElementNodes + kWebInlineStyleNodes;
+  const std::vector<Case> cases = {
+      {"plain", "<div>", kWebElementNodes},
+      {"styled", "<div style='height:1px;background:red'>", styled},
+      {"styled in capitals, unquoted", "<DIV STYLE=height:1px>", styled},
+      {"styled after a slash", "<div/style=height:1px>", styled},
+      {"named", "<div id=a class=b>", kWebElementNodes + kWebClassOrIdNodes},
+      {"styled and named", "<div class=b style=\"x:y\">", styled + kWebClassOrIdNodes},
+      {"values that name a style and a class", "<div title='a style=b' data-x=\"class=c\">", kWebElementNodes},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    const BoundedPage bounded = boundWebPage("<body>" + webDocumentRepeat(std::string(c.tag) + "</div>", 3000), limits);
+    // Each at the top of the body (two elements around it), in eighths of a node; the
+    // page's own html, head and body take some three of them.
+    const double kept = static_cast<double>(webDocumentCount(bounded.html, "<div"));
+    EXPECT_NEAR(kept, limits.maxNodes * kWebNodeWeightUnit / double(c.nodes * kWebNodeWeightUnit + 2) - 3, 2);
+    const auto note = std::find_if(bounded.cuts.begin(), bounded.cuts.end(), [](const std::string& cut) {
+      return cut.starts_with("the page was cut at byte");
+    });
+    ASSERT_NE(note, bounded.cuts.end()) << "the parser is spared the rest";
+    const std::size_t read = std::stoul(note->substr(note->find(", after ") + 8));
+    EXPECT_GE(static_cast<double>(read), kept);
+    EXPECT_LE(read, (limits.maxNodes + 64 * kWebElementNodes) / c.nodes + 1);
+  }
+}
+
 // An element costs the engine as much as several words, more with a style of its own
 // or a class; a word of letters more than a Chinese character (it is measured on its
 // own and the space after it is a box too). The page bound counts each by that work.

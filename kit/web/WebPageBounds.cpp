@@ -132,8 +132,14 @@ std::string webBoundsTagName(const GumboElement& element) {
 }
 
 void webBoundsEscape(std::string& out, std::string_view text, bool attribute) {
-  for (char c : text) {
-    switch (c) {
+  // Runs of plain text are copied whole.
+  const char* special = attribute ? "&<>\"" : "&<>";
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t at = text.find_first_of(special, from);
+    out.append(text.substr(from, (at == std::string_view::npos ? text.size() : at) - from));
+    if (at == std::string_view::npos) break;
+    switch (text[at]) {
       case '&':
         out += "&amp;";
         break;
@@ -143,16 +149,10 @@ void webBoundsEscape(std::string& out, std::string_view text, bool attribute) {
       case '>':
         out += "&gt;";
         break;
-      case '"':
-        if (attribute) {
-          out += "&quot;";
-          break;
-        }
-        out += c;
-        break;
       default:
-        out += c;
+        out += "&quot;";
     }
+    from = at + 1;
   }
 }
 
@@ -229,15 +229,46 @@ bool webBoundsClosesParagraph(const std::string& name) {
                                "h6", "pre", "listing", "form", "table", "hr", "xmp"});
 }
 
-// Start tags read before the parser sees the page: more elements than these could
-// not be written within maxNodes, each being at least kWebElementNodes, so the
-// parser is spared the rest (a few more, for tags written as none: scripts).
-std::size_t webBoundsMostTags(const WebPageLimits& limits) { return limits.maxNodes / kWebElementNodes + 64; }
+// The nodes of start tags read before the parser sees the page: each tag counts the
+// least its element can count (kWebElementNodes, and its inline style, class or id;
+// its depth, tables and words only add to that), so elements past these could not be
+// written within maxNodes and the parser is spared them (64 plain tags more, for
+// tags written as none: scripts).
+std::size_t webBoundsMostTagNodes(const WebPageLimits& limits) { return limits.maxNodes + 64 * kWebElementNodes; }
+
+// What a start tag counts as by its attributes, read as the parser reads them: a
+// name, then a value after '=' (quoted, or up to a space or the tag's end).
+std::size_t webBoundsTagNodes(std::string_view tag, std::size_t from) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+  bool styled = false, named = false;
+  std::size_t i = from;
+  while (i < tag.size()) {
+    while (i < tag.size() && (space(tag[i]) || tag[i] == '/')) ++i;
+    if (i >= tag.size() || tag[i] == '>') break;
+    const std::size_t start = i++;  // a name may begin with '='
+    while (i < tag.size() && !space(tag[i]) && tag[i] != '/' && tag[i] != '>' && tag[i] != '=') ++i;
+    const std::string name = webBoundsLower(tag.substr(start, i - start));
+    while (i < tag.size() && space(tag[i])) ++i;
+    if (i < tag.size() && tag[i] == '=') {
+      ++i;
+      while (i < tag.size() && space(tag[i])) ++i;
+      if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+        const std::size_t close = tag.find(tag[i], i + 1);
+        i = close == std::string_view::npos ? tag.size() : close + 1;
+      } else {
+        while (i < tag.size() && !space(tag[i]) && tag[i] != '>') ++i;
+      }
+    }
+    if (name == "style") styled = true;
+    if (name == "class" || name == "id") named = true;
+  }
+  return kWebElementNodes + (styled ? kWebInlineStyleNodes : 0) + (named ? kWebClassOrIdNodes : 0);
+}
 
 class WebBoundsTagPass {
  public:
   WebBoundsTagPass(const WebPageLimits& limits)
-      : m_depthCap(static_cast<std::size_t>(limits.maxDepth) * 2), m_maxTags(webBoundsMostTags(limits)) {}
+      : m_depthCap(static_cast<std::size_t>(limits.maxDepth) * 2), m_mostNodes(webBoundsMostTagNodes(limits)) {}
 
   std::string run(std::string_view in) {
     std::string out;
@@ -280,10 +311,12 @@ class WebBoundsTagPass {
         out.append(tag);
         continue;
       }
-      if (++m_tags > m_maxTags) {
+      m_nodes += webBoundsTagNodes(tag, nameEnd - lt);
+      if (m_nodes > m_mostNodes) {
         m_cutAt = lt;
         break;
       }
+      ++m_tags;
       if (startTag(name)) {
         out.append(tag);
       } else {
@@ -304,6 +337,7 @@ class WebBoundsTagPass {
 
   std::size_t dropped() const { return m_dropped; }
   std::size_t cutAt() const { return m_cutAt; }
+  std::size_t tags() const { return m_tags; }
 
  private:
   // Past the tag's '>' (quoted attribute values may hold one).
@@ -399,7 +433,8 @@ class WebBoundsTagPass {
   }
 
   std::size_t m_depthCap;
-  std::size_t m_maxTags;
+  std::size_t m_mostNodes;
+  std::size_t m_nodes = 0;  // of the start tags read
   std::vector<Open> m_open;
   std::unordered_map<std::size_t, std::size_t> m_count;  // open elements by name
   std::size_t m_dangling = 0;  // formatting elements the parser may open again
@@ -832,7 +867,7 @@ BoundedPage boundWebPage(const std::string& html, const WebPageLimits& limits) {
   const std::string tagged = tags.run(source);
   if (tags.cutAt() != std::string_view::npos)
     page.cuts.push_back("the page was cut at byte " + std::to_string(tags.cutAt()) + ", after " +
-                        std::to_string(webBoundsMostTags(limits)) + " tags");
+                        std::to_string(tags.tags()) + " tags");
   if (tags.dropped())
     page.cuts.push_back(std::to_string(tags.dropped()) + " tags nested far too deep were left out");
   source = tagged;

@@ -487,6 +487,13 @@ void MTDatabase::addDeliveryKey(const std::string& key) {
   onQueue(
       [this, key](MTSqlConnection& db) {
         db.executeUpdate("INSERT OR IGNORE INTO " + m_deliveryTableName + " (key) VALUES (?)", {key});
+        // The oldest keys past those read back are let go in batches: a delete with
+        // each key dirtied two more pages of every received message's commit. The
+        // table holds at most a batch more than kMTDatabaseDeliveryKeys.
+        constexpr std::size_t kMTDatabaseDeliveryKeysTrimmedEvery = 256;
+        static std::size_t addedSinceTrim = 0;  // database queue only
+        if (++addedSinceTrim < kMTDatabaseDeliveryKeysTrimmedEvery) return;
+        addedSinceTrim = 0;
         db.executeUpdate("DELETE FROM " + m_deliveryTableName + " WHERE seq <= (SELECT max(seq) FROM " +
                              m_deliveryTableName + ") - ?",
                          {static_cast<std::int64_t>(kMTDatabaseDeliveryKeys)});

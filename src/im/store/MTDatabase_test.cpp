@@ -421,6 +421,16 @@ TEST_F(MTDatabaseTest, DeliveryKeysAreKeptOnceEachAndOnlyTheNewest) {
   ASSERT_EQ(keys.size(), kMTDatabaseDeliveryKeys);
   EXPECT_EQ(keys.front(), "k1");
   EXPECT_EQ(keys.back(), "last");
+  // The oldest are let go in batches of a few hundred as more come.
+  constexpr std::size_t more = 600;
+  for (std::size_t i = 0; i < more; ++i) store->addDeliveryKey("n" + std::to_string(i));
+  settle();
+  const auto held = rowsOf(pathOf("RIZERU25"), "SELECT count(*) FROM " + store->deliveryTableName());
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_LT(std::stoul(held[0][0]), kMTDatabaseDeliveryKeys + more) << "the table is trimmed as it grows";
+  keys = store->getDeliveryKeys();
+  ASSERT_EQ(keys.size(), kMTDatabaseDeliveryKeys);
+  EXPECT_EQ(keys.back(), "n" + std::to_string(more - 1));
 }
 
 // --- The connection's rows ------------------------------------------------------------------
