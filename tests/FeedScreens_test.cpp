@@ -678,9 +678,20 @@ TEST_F(FeedScreensTest, TouchingThePostDetailClosesTheKeyboardAndHidesTheComment
   ASSERT_TRUE(driver.tapAt(detail->commentView->view(), kit::Point{2, 2}));
   EXPECT_FALSE(detail->commentView->isHidden()) << "a touch on the bar keeps it";
   EXPECT_TRUE(kit::Keyboard::isVisible());
+  // The loading notice (a second) is gone: the touches fall on the page itself.
+  ASSERT_TRUE(waitFor([&] { return driver.findByText("正在加载.....") == nullptr; }));
+  ASSERT_TRUE(kit::Keyboard::isVisible());
+  ASSERT_FALSE(detail->hiddenKeyboardBtn()->isHidden());
+  // The first touch lands on the button spread under the keyboard: the keyboard goes,
+  // the bar stays.
   ASSERT_TRUE(driver.tapEmptySpot(detail->view()));
   EXPECT_FALSE(kit::Keyboard::isVisible());
+  EXPECT_TRUE(detail->hiddenKeyboardBtn()->isHidden());
+  EXPECT_FALSE(detail->commentView->isHidden()) << "the first touch only closes the keyboard";
+  // The next touch on the page hides the bar.
+  ASSERT_TRUE(driver.tapEmptySpot(detail->view()));
   EXPECT_TRUE(detail->commentView->isHidden());
+  EXPECT_FALSE(kit::Keyboard::isVisible());
 }
 
 TEST_F(FeedScreensTest, AVideoIsDownloadedOnceAndAFailedDownloadLeavesNothing) {

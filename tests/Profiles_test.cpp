@@ -29,6 +29,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/PhotoLibrary.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/ProgressHUD.h"
@@ -956,8 +957,18 @@ TEST_F(ProfilesTest, ATapBesideTheRowsEndsEditingAndTheUnusedBackPops) {
   EXPECT_FALSE(field->isFirstResponder());
   ASSERT_TRUE(driver.tap(field));
   ASSERT_TRUE(field->isFirstResponder());
-  // So does one on the page below the rows.
-  ASSERT_TRUE(driver.tapAt(editor->view(), kit::Point{160, 540}));
+  // So does one on the page below the rows, once the list is pushed up to show it
+  // above the keys (the list leaves room for them below its rows).
+  auto table = editor->editDetailTableView();
+  ASSERT_TRUE(driver.drag(table, kit::Point{0, -300}));
+  driver.advance(1.0);
+  ASSERT_TRUE(field->isFirstResponder());
+  auto last = editRow(editor, 3);  // "邮箱"
+  ASSERT_TRUE(last);
+  const kit::Rect lastRow = last->convertRect(last->bounds(), editor->view().get());
+  const kit::Point underRows{160, lastRow.maxY() + 10};
+  ASSERT_LT(underRows.y, kit::Keyboard::shownFrame().y());
+  ASSERT_TRUE(driver.tapAt(editor->view(), underRows));
   EXPECT_FALSE(field->isFirstResponder());
   EXPECT_TRUE(sent("updateUserInfo").empty()) << "nothing changed, nothing saved";
   EXPECT_EQ(editor->school(), "");

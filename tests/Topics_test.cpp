@@ -55,6 +55,28 @@ class CommentBarRecorder : public WriteCommentViewDelegate {
   int shares = 0;
 };
 
+// Keeps a comment bar on top of the keys, as the pages that hold one do.
+class TopicsBarLift {
+ public:
+  explicit TopicsBarLift(std::shared_ptr<kit::View> bar) : m_bar(std::move(bar)) {
+    auto& center = kit::NotificationCenter::defaultCenter();
+    center.addObserver(this, kit::Keyboard::WillShowNotification,
+                       [this](const kit::Notification& n) { place(kit::Keyboard::frameEnd(n).height()); });
+    center.addObserver(this, kit::Keyboard::WillHideNotification, [this](const kit::Notification&) { place(0); });
+  }
+  ~TopicsBarLift() { kit::NotificationCenter::defaultCenter().removeObserver(this); }
+  TopicsBarLift(const TopicsBarLift&) = delete;
+  TopicsBarLift& operator=(const TopicsBarLift&) = delete;
+
+ private:
+  void place(double keys) {
+    kit::Rect frame = m_bar->frame();
+    frame.origin.y = kit::Screen::mainBounds().height() - frame.height() - keys;
+    m_bar->setFrame(frame);
+  }
+  std::shared_ptr<kit::View> m_bar;
+};
+
 class TopicsTest : public CommandTableTest {
  protected:
   void SetUp() override {
@@ -222,6 +244,7 @@ TEST_F(TopicsTest, ThePlaceholderComesBackOnlyWhenTheInputIsEmpty) {
   };
   auto bar = WriteCommentView::initWithFrameForTopic(kit::Rect(0, 508, 320, 60));
   home->view()->addSubview(bar);
+  const TopicsBarLift lift(bar);
   // Another field on the screen: focusing it ends the bar's editing.
   auto other = std::make_shared<kit::TextField>(kit::Rect(20, 100, 280, 30));
   other->setPlaceholder("别处");
@@ -267,6 +290,7 @@ TEST_F(TopicsTest, ThePlainBarSendsTheTopicCommentItself) {
   bar->setDelegate(recorder);
   bar->setTopicId("801");
   home->view()->addSubview(bar);
+  const TopicsBarLift lift(bar);
 
   ASSERT_TRUE(driver.tap(bar->sendBtn()));
   EXPECT_TRUE(shows("评论不可为空"));

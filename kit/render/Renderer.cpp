@@ -1026,6 +1026,12 @@ struct Renderer::Impl {
       }
       // A composition shows where it is being typed, after the committed text.
       drawText(cr, textView->text() + textView->markedText(), style, Rect(5 - o.x, 8 - o.y, b.width() - 10, 1e5));
+    } else if (dynamic_cast<const KeyboardView*>(&view)) {
+      if (options.drawKeyboard) {
+        Window* window = view.windowPtr();
+        auto responder = window ? window->firstResponder() : nullptr;
+        drawKeyboard(cr, b, responder.get());
+      }
     } else if (auto* cell = dynamic_cast<const TableViewCell*>(&view)) {
       const bool marked = cell->isSelected() || cell->isHighlighted();
       if (marked && cell->selectionStyle() != CellSelectionStyle::None && !cell->selectedBackgroundView()) {
@@ -1301,12 +1307,13 @@ struct Renderer::Impl {
     cairo_fill(cr);
   }
 
-  void drawKeyboard(cairo_t* cr, const Rect& frame, const std::shared_ptr<View>& responder) {
-    cairo_rectangle(cr, frame.x(), frame.y(), frame.width(), frame.height());
-    cairo_set_source_rgba(cr, 0.82, 0.84, 0.86, 1);
+  // The keys (Keyboard::keys) in a keyboard `b` large; the return key reads as the
+  // focused field's.
+  void drawKeyboard(cairo_t* cr, const Rect& b, const View* responder) {
+    cairo_rectangle(cr, 0, 0, b.width(), b.height());
+    setColor(cr, Keyboard::backgroundColor());
     cairo_fill(cr);
-    const char* rows[3] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    const double keyW = frame.width() / 10, keyH = 42, gap = 3;
+    const double gap = 3;
     RendererTextStyle style;
     style.font = Font::system(20);
     style.alignment = TextAlignment::Center;
@@ -1320,24 +1327,11 @@ struct Renderer::Impl {
       else
         cairo_set_source_rgba(cr, 1, 1, 1, 1);
       cairo_fill(cr);
-      drawText(cr, title, style, r);
+      if (!title.empty()) drawText(cr, title, style, r);
     };
-    for (int row = 0; row < 3; ++row) {
-      std::string letters = rows[row];
-      double x = frame.x() + (frame.width() - keyW * static_cast<double>(letters.size())) / 2;
-      double y = frame.y() + 8 + row * (keyH + 8);
-      for (char ch : letters) {
-        key(Rect(x, y, keyW, keyH + 8), std::string(1, ch), false);
-        x += keyW;
-      }
-    }
-    const double y = frame.y() + 8 + 3 * (keyH + 8);
-    style.font = Font::system(15);
-    key(Rect(frame.x(), y, keyW * 2.5, keyH + 8), "123", true);
-    key(Rect(frame.x() + keyW * 2.5, y, keyW * 5, keyH + 8), "space", false);
     std::string returnTitle = "return";
     bool blue = false;
-    if (auto* field = dynamic_cast<const TextField*>(responder.get())) {
+    if (auto* field = dynamic_cast<const TextField*>(responder)) {
       switch (field->returnKeyType()) {
         case ReturnKeyType::Go:
           returnTitle = "Go", blue = true;
@@ -1361,9 +1355,49 @@ struct Renderer::Impl {
           break;
       }
     }
-    if (blue) style.color = Color::whiteColor();
-    key(Rect(frame.x() + keyW * 7.5, y, keyW * 2.5, keyH + 8), returnTitle, true,
-        blue ? Color::rgb255(0, 122, 255) : Color::clear());
+    for (const Keyboard::Key& k : Keyboard::keys(b.size)) {
+      switch (k.kind) {
+        case Keyboard::KeyKind::Character:
+          style.font = Font::system(20);
+          key(k.frame, k.text, false);
+          break;
+        case Keyboard::KeyKind::Numbers:
+          style.font = Font::system(15);
+          key(k.frame, k.text, true);
+          break;
+        case Keyboard::KeyKind::Space:
+          style.font = Font::system(15);
+          key(k.frame, "space", false);
+          break;
+        case Keyboard::KeyKind::Delete: {
+          key(k.frame, {}, true);
+          // A left-pointing tag with a cross in it.
+          const double cx = k.frame.midX(), cy = k.frame.midY(), w = 22, h = 16;
+          cairo_move_to(cr, cx - w / 2, cy);
+          cairo_line_to(cr, cx - w / 2 + 7, cy - h / 2);
+          cairo_line_to(cr, cx + w / 2, cy - h / 2);
+          cairo_line_to(cr, cx + w / 2, cy + h / 2);
+          cairo_line_to(cr, cx - w / 2 + 7, cy + h / 2);
+          cairo_close_path(cr);
+          cairo_move_to(cr, cx - 1, cy - 4);
+          cairo_line_to(cr, cx + 7, cy + 4);
+          cairo_move_to(cr, cx + 7, cy - 4);
+          cairo_line_to(cr, cx - 1, cy + 4);
+          cairo_set_source_rgba(cr, 0, 0, 0, 1);
+          cairo_set_line_width(cr, 1.5);
+          cairo_stroke(cr);
+          break;
+        }
+        case Keyboard::KeyKind::Return: {
+          style.font = Font::system(15);
+          const Color before = style.color;
+          if (blue) style.color = Color::whiteColor();
+          key(k.frame, returnTitle, true, blue ? Color::rgb255(0, 122, 255) : Color::clear());
+          style.color = before;
+          break;
+        }
+      }
+    }
   }
 };
 
@@ -1414,16 +1448,12 @@ Picture Renderer::drawScreen(const Options& options) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   cairo_paint(cr);
   cairo_scale(cr, s, s);
-  std::shared_ptr<View> responder;
+  // The keys (or an input view in their place) are views of the responder's window,
+  // drawn with it: a sheet's or an alert's window shows over them.
   for (const auto& window : windows) {
     if (!window->isShown() && window != app.keyWindow()) continue;
     m_impl->drawView(cr, *window);
-    if (auto r = window->firstResponder()) responder = r;
   }
-  // A responder's input view takes the keys' place; its window hosts and so has
-  // already drawn it, with the accessory bar above (the bar shows above the keys too).
-  if (options.drawKeyboard && Keyboard::isVisible() && responder && !responder->inputView())
-    m_impl->drawKeyboard(cr, Keyboard::shownFrame(), responder);
   if (options.drawStatusBar) m_impl->drawStatusBar(cr, screen.width());
   cairo_destroy(cr);
   return picture;

@@ -16,6 +16,7 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/Pasteboard.h"
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBarController.h"
@@ -67,13 +68,24 @@ std::shared_ptr<View> target(const UIDriver& driver, const std::string& argument
 }
 
 // Why a finger cannot reach `view`: an open alert or action sheet lies over its
-// window (their dimming takes every touch). Empty when nothing covers it.
+// window (their dimming takes every touch), or the on-screen keyboard over it.
+// Empty when nothing covers it.
 std::string scriptCovered(const View& view) {
   auto front = Application::shared().inputWindow();
   auto own = view.window();
-  if (!front || !own || front == own || !own->isShown()) return {};
-  UIDriver inFront(front);
-  return "behind an open alert or sheet (it shows: " + joined(inFront.visibleTexts()) + ")";
+  if (!front || !own || !own->isShown()) return {};
+  if (front != own) {
+    UIDriver inFront(front);
+    return "behind an open alert or sheet (it shows: " + joined(inFront.visibleTexts()) + ")";
+  }
+  // The keys lie over whatever their window shows below them.
+  if (auto keys = own->keyboardView()) {
+    own->layoutPass();
+    const Point at = view.convertToWindow({view.bounds().midX(), view.bounds().midY()});
+    auto hit = own->hitTest(at);
+    if (hit && (hit == keys || hit->isDescendantOf(keys.get()))) return "behind the keyboard";
+  }
+  return {};
 }
 
 // Scrolls each enclosing scroll view so that `view` is in sight, as a person pages
@@ -112,19 +124,22 @@ std::string_view ScriptRunner::stepsHelp() {
   tap TEXT          taps the front-most view showing TEXT (a label, a button's title,
                     a field's text or placeholder) at its centre; "#12" names a view
                     by tag, "@name" by accessibility label; fails when TEXT is not
-                    shown or an open alert or action sheet lies over it
+                    shown or an open alert or action sheet or the keyboard lies
+                    over it
   tap-if TEXT       the same, and nothing when TEXT is not shown
   tap-at X Y        taps the point X Y (points from the screen's top left) as a click
-                    would: an open alert or sheet takes it before the screen below
+                    would: an open alert or sheet takes it before the screen below,
+                    the on-screen keyboard's keys before what lies under them
   drag X Y DX DY    a finger put down at X Y moves by DX DY in a few steps and lifts,
                     as the window's mouse does: the views under it decide (a row's
                     swipe when mostly sideways, else the scroll view under it
                     scrolls, a paging one turns its page; else a pan)
   type TEXT         types TEXT into the focused field, one character at a time
   return            presses the return key of the focused field
-  tap-empty         touches an empty part of the screen shown (no control under
-                    the finger): screens that end editing on a touch put the
-                    keyboard away; fails when the screen has no such spot
+  tap-empty         touches an empty part of the screen shown (no control, row or
+                    tappable view under the finger; a list's or a scroll view's
+                    background will do): screens that end editing on a touch put
+                    the keyboard away; fails when the screen has no such spot
   tab N             taps button N (from 0) of the tab bar on screen, also inside a
                     side-menu container; fails when the bar is hidden or covered
   hold TEXT S       puts a finger where TEXT is shown, keeps it there for S seconds
@@ -138,7 +153,8 @@ std::string_view ScriptRunner::stepsHelp() {
   wait S            lets the app run for S seconds
   advance S         the same (moves the clock on when it is a manual one)
   expect TEXT [S]   waits up to S seconds (default 10) until TEXT is shown, whole or
-                    inside a longer text
+                    inside a longer text; "#12" and "@name" wait for the view of
+                    that tag or accessibility label (a picture with no text)
   expect-not TEXT [S]
                     fails when TEXT is shown; with S, waits up to S seconds for TEXT
                     to go and fails when it is still shown then
@@ -327,6 +343,7 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
     if (!view) return "not on screen (shown: " + joined(driver.visibleTexts()) + ")";
     if (std::string why = scriptCovered(*view); !why.empty()) return why;
     revealInScrollViews(*view);
+    if (std::string why = scriptCovered(*view); !why.empty()) return why;
     // A person taps where the text is shown, and whatever lies there takes it (a
     // clear button over a header's label, a tip still fading); the steps after it
     // say whether it did what the walk meant.
@@ -388,12 +405,17 @@ std::string ScriptRunner::step(const std::string& verb, const std::string& argum
       }
     }
     if (text.empty()) return "nothing to expect";
+    // "#12" and "@name" name a view as tap does (one that shows no text).
+    const bool named = text.size() > 1 && (text[0] == '#' || text[0] == '@');
     if (verb == "expect-not") {
-      auto gone = [&] { return driver.findByText(text) == nullptr; };
+      auto gone = [&] { return (named ? target(driver, text) : driver.findByText(text)) == nullptr; };
       if (!waitOnScreen(gone, limit.value_or(0))) return "on screen";
       return {};
     }
-    auto shown = [&] { return driver.findByText(text) != nullptr || driver.findByTextContaining(text) != nullptr; };
+    auto shown = [&] {
+      if (named) return target(driver, text) != nullptr;
+      return driver.findByText(text) != nullptr || driver.findByTextContaining(text) != nullptr;
+    };
     if (!waitOnScreen(shown, limit.value_or(m_defaultTimeout)))
       return "not on screen (shown: " + joined(driver.visibleTexts()) + ")";
     return {};

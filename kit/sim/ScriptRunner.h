@@ -6,10 +6,11 @@
 //   tap TEXT          taps the front-most view showing TEXT (a label, a button's
 //                     title, a field's text or placeholder); "#12" a view by tag,
 //                     "@name" by accessibility label; fails when an open alert or
-//                     sheet lies over it
+//                     sheet, or the on-screen keyboard, lies over it
 //   tap-if TEXT       the same, and nothing when TEXT is not shown (first-run screens)
 //   tap-at X Y        taps a point of the screen (points from the top left) as the
-//                     window's click does: an open alert or sheet takes it first
+//                     window's click does: an open alert or sheet takes it first,
+//                     then the keyboard's keys (they type)
 //   drag X Y DX DY    a finger put down at X Y moves by DX DY and lifts: the scroll
 //                     view under it scrolls (a paging one turns its page), else a pan
 //   hold TEXT S       touch down on the control showing TEXT, S seconds, touch up
@@ -24,7 +25,7 @@
 //   wait SECONDS      lets the run loop run for that long in real time
 //   advance SECONDS   moves the run loop's clock (a manual clock) or waits (a real one)
 //   expect TEXT [S]   waits up to S seconds (default 10) until TEXT is on screen,
-//                     whole or inside a longer text
+//                     whole or inside a longer text ("#12", "@name": a view)
 //   expect-not TEXT   fails when TEXT is on screen
 //   shoot NAME        writes DIR/NAME.png of the screen
 //   open NAME         presents the registered screen NAME (see ScreenRegistry)

@@ -11,10 +11,13 @@
 #include "kit/sim/DeveloperMenu.h"
 #include "kit/sim/ScreenRegistry.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/render/Renderer.h"
+#include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/ImagePickerController.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/Label.h"
 #include "kit/ui/LongPressGestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
@@ -22,6 +25,8 @@
 #include "kit/ui/ScrollView.h"
 #include "kit/ui/TabBar.h"
 #include "kit/ui/TabBarController.h"
+#include "kit/ui/TableView.h"
+#include "kit/ui/TableViewCell.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Window.h"
 
@@ -447,6 +452,168 @@ TEST_F(ScriptRunnerTest, TabTapsTheBarOnScreenInsideAContainerAndItsOwnBar) {
   result = runner.run("tab 0\n");
   EXPECT_NE(result.failure.find("behind an open alert"), std::string::npos) << result.failure;
   EXPECT_EQ(own->selectedIndex(), 1);
+}
+
+
+// A reply screen: a field at the top, a note that a long press opens a sheet, a list
+// under them that fills the rest (a few rows, then the list's own background) and a
+// send button along the bottom where the keyboard comes up. A touch on the screen
+// itself puts the keyboard away.
+class ScriptKeyboardScreen : public ViewController, public TableViewDataSource {
+ public:
+  void viewDidLoad() override {
+    view()->setBackgroundColor(Color::whiteColor());
+    // Nothing of the screen's own background shows between its parts.
+    field = std::make_shared<TextField>(Rect(0, 64, 320, 46));
+    field->setPlaceholder("回复");
+    field->setReturnKeyType(ReturnKeyType::Send);
+    field->addAction(controlEvent::EditingDidEndOnExit, [this](Control&) { returns.push_back(field->text()); });
+    view()->addSubview(field);
+    note = std::make_shared<Label>(Rect(0, 110, 320, 50));
+    note->setText("长按这里");
+    note->setUserInteractionEnabled(true);
+    note->addGestureRecognizer(std::make_shared<LongPressGestureRecognizer>([this](GestureRecognizer& r) {
+      if (r.state() != GestureState::Began) return;
+      auto sheet = std::make_shared<ActionSheet>("选择操作", std::weak_ptr<ActionSheetDelegate>(), "取消", "",
+                                                 std::vector<std::string>{"复制", "转发"});
+      sheet->setCompletion([this](ActionSheet& shown, int index) { picked.push_back(shown.buttonTitleAtIndex(index)); });
+      sheet->showInView(view());
+    }));
+    view()->addSubview(note);
+    list = std::make_shared<TableView>(Rect(0, 160, 320, 340));
+    list->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
+    view()->addSubview(list);
+    send = std::make_shared<Button>(Rect(0, 500, 320, 68));
+    send->setTitle("发作业");
+    send->addAction(controlEvent::TouchUpInside, [this](Control&) { ++sends; });
+    view()->addSubview(send);
+  }
+  int numberOfRowsInSection(TableView&, int) override { return 2; }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath& indexPath) override {
+    auto cell = std::make_shared<TableViewCell>(TableViewCellStyle::Default, "row");
+    cell->textLabel()->setText("第" + std::to_string(indexPath.row + 1) + "行");
+    return cell;
+  }
+  void touchesBegan(const Touch&) override { view()->endEditing(true); }
+
+  std::shared_ptr<TextField> field;
+  std::shared_ptr<Label> note;
+  std::shared_ptr<TableView> list;
+  std::shared_ptr<Button> send;
+  int sends = 0;
+  std::vector<std::string> returns;
+  std::vector<std::string> picked;
+};
+
+class ScriptKeyboardTest : public ScriptRunnerTest {
+ protected:
+  void SetUp() override {
+    ScriptRunnerTest::SetUp();
+    keys = std::make_shared<ScriptKeyboardScreen>();
+    auto navigation = std::dynamic_pointer_cast<NavigationController>(window->rootViewController());
+    navigation->pushViewController(keys, false);
+    UIDriver().settle();
+  }
+  void TearDown() override {
+    ActionSheet::removeAll();
+    ScriptRunnerTest::TearDown();
+  }
+  // The middle of a key on screen: a letter, or " " for space, "" for delete, "\n"
+  // for return.
+  static Point keyOnScreen(const std::string& which) {
+    const Rect frame = Keyboard::shownFrame();
+    for (const Keyboard::Key& key : Keyboard::keys(frame.size)) {
+      const bool match = which == "\n"  ? key.kind == Keyboard::KeyKind::Return
+                         : which.empty() ? key.kind == Keyboard::KeyKind::Delete
+                                         : key.kind != Keyboard::KeyKind::Numbers && key.text == which;
+      if (match) return {frame.x() + key.frame.midX(), frame.y() + key.frame.midY()};
+    }
+    ADD_FAILURE() << "no key " << which;
+    return {};
+  }
+  bool tapKey(UIDriver& driver, const std::string& which) {
+    return driver.tapAt(window, keyOnScreen(which));
+  }
+
+  std::shared_ptr<ScriptKeyboardScreen> keys;
+};
+
+TEST_F(ScriptKeyboardTest, TheKeysTypeIntoTheFocusedFieldAndNothingUnderThemIsTouched) {
+  UIDriver driver;
+  const Point overSend = keyOnScreen("\n");
+  ASSERT_GE(overSend.y, 500) << "the return key lies over the send button";
+  // With the keyboard down, the same spot is the send button's.
+  ASSERT_TRUE(driver.tapAt(window, overSend));
+  EXPECT_EQ(keys->sends, 1);
+
+  ASSERT_TRUE(driver.tap(keys->field));
+  ASSERT_TRUE(Keyboard::isVisible());
+  for (const char* key : {"h", "i", " ", "o", "k", "", "n"}) ASSERT_TRUE(tapKey(driver, key)) << key;
+  EXPECT_EQ(keys->field->text(), "hi on");
+  EXPECT_FALSE(driver.tap(keys->send)) << "the keys cover the button";
+  EXPECT_EQ(keys->field->text(), "hi on ") << "the finger fell on the space bar";
+  EXPECT_EQ(keys->sends, 1) << "nothing under the keys is touched";
+
+  // A script's finger is the same finger.
+  ScriptRunner runner(shots);
+  const Point a = keyOnScreen("a");
+  ScriptResult typed = runner.run("tap-at " + std::to_string(a.x) + " " + std::to_string(a.y) + "\n");
+  EXPECT_TRUE(typed.ok) << typed.failure;
+  EXPECT_EQ(keys->field->text(), "hi on a");
+  ScriptResult covered = runner.run("tap 发作业\n");
+  EXPECT_FALSE(covered.ok);
+  EXPECT_EQ(covered.failure, "line 1: tap 发作业: behind the keyboard");
+  EXPECT_EQ(keys->field->text(), "hi on a");
+
+  // Return is the field's return key (which puts this field's keyboard away).
+  ASSERT_TRUE(tapKey(driver, "\n"));
+  EXPECT_EQ(keys->returns, std::vector<std::string>{"hi on a"});
+  EXPECT_EQ(keys->sends, 1);
+}
+
+TEST_F(ScriptKeyboardTest, ASheetOpenedWithTheKeyboardUpShowsAboveItAndTakesTheTaps) {
+  UIDriver driver;
+  ASSERT_TRUE(driver.tap(keys->field));
+  ASSERT_TRUE(Keyboard::isVisible());
+  render::Renderer renderer;
+  render::Options options;
+  options.scale = 1;
+  const render::Picture before = renderer.drawScreen(options);
+
+  ASSERT_TRUE(driver.longPress(keys->note));
+  ASSERT_EQ(driver.actionSheets().size(), 1u);
+  // The sheet's buttons lie over the keys and are drawn over them.
+  std::shared_ptr<Button> copy;
+  for (auto& button : UIDriver(driver.actionSheets().front()->sheetWindow()).findAllOf<Button>())
+    if (button->currentTitle() == "复制") copy = button;
+  ASSERT_TRUE(copy);
+  const Rect onScreen = copy->convertRect(copy->bounds(), nullptr);
+  ASSERT_TRUE(Keyboard::shownFrame().contains({onScreen.midX(), onScreen.midY()}));
+  const render::Picture after = renderer.drawScreen(options);
+  const int x = static_cast<int>(onScreen.minX()) + 4, y = static_cast<int>(onScreen.midY());
+  EXPECT_NE(before.pixel(x, y), after.pixel(x, y)) << "the sheet is drawn over the keys";
+
+  // A finger there is the sheet's: the button, not a key.
+  ScriptRunner runner(shots);
+  ScriptResult result =
+      runner.run("tap-at " + std::to_string(onScreen.midX()) + " " + std::to_string(onScreen.midY()) + "\n");
+  EXPECT_TRUE(result.ok) << result.failure;
+  EXPECT_EQ(keys->picked, std::vector<std::string>{"复制"});
+  EXPECT_EQ(keys->field->text(), "");
+  EXPECT_TRUE(driver.actionSheets().empty());
+}
+
+TEST_F(ScriptKeyboardTest, TapEmptyTouchesTheListsBackgroundAndPutsTheKeyboardAway) {
+  UIDriver driver;
+  ASSERT_TRUE(driver.tap(keys->field));
+  ASSERT_TRUE(Keyboard::isVisible());
+  ScriptRunner runner(shots);
+  ScriptResult result = runner.run("tap-empty\n");
+  EXPECT_TRUE(result.ok) << result.failure;
+  EXPECT_FALSE(Keyboard::isVisible());
+  EXPECT_EQ(keys->sends, 0);
+  EXPECT_TRUE(keys->picked.empty());
+  EXPECT_FALSE(keys->list->indexPathForSelectedRow()) << "no row was touched";
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 #include "kit/ui/Application.h"
 #include "kit/ui/Button.h"
 #include "kit/ui/CollectionView.h"
+#include "kit/ui/CollectionViewCell.h"
 #include "kit/ui/Control.h"
 #include "kit/ui/ImageView.h"
 #include "kit/ui/Keyboard.h"
 #include "kit/ui/Label.h"
+#include "kit/ui/LongPressGestureRecognizer.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PickerView.h"
 #include "kit/ui/ProgressHUD.h"
@@ -24,6 +26,7 @@
 #include "kit/ui/TabBarController.h"
 #include "kit/ui/TableView.h"
 #include "kit/ui/TableViewCell.h"
+#include "kit/ui/TapGestureRecognizer.h"
 #include "kit/ui/TextField.h"
 #include "kit/ui/Toolbar.h"
 #include "kit/ui/TextView.h"
@@ -127,15 +130,35 @@ bool drawsNothing(const View& view) {
   return true;
 }
 
+// Whether a finger held still on `view` sets off a gesture of its own: a tap or a
+// long press (a swipe or a pan, such as a list's swipe to delete, needs a drag).
+bool takesStillFinger(const View& view) {
+  for (const auto& r : view.gestureRecognizers()) {
+    if (r && r->isEnabled() &&
+        (dynamic_cast<const TapGestureRecognizer*>(r.get()) || dynamic_cast<const LongPressGestureRecognizer*>(r.get())))
+      return true;
+  }
+  return false;
+}
+
+// A view that shows only its own colour where the finger is: a plain view, nothing
+// of its own drawn (a background a screen spreads behind its fields).
+bool plainBackground(const View& view) { return typeid(view) == typeid(View); }
+
 // Whether a touch on `target` lands on an empty part of `view`: `target` is the view
 // or lies inside it, and nothing drawn below the view on the way handles touches of
-// its own (a control, a table cell, a view with a gesture recogniser).
-bool emptyUpTo(const View* target, const View& view) {
+// its own (a control, a table or collection cell, a view a tap or a hold sets off).
+// The background of a list or a scroll view is empty. With `backgrounds`, a plain
+// background that a tap sets off (a screen's "put the keyboard away" backdrop) is
+// empty too when the finger lands on it and not on something it holds.
+bool emptyUpTo(const View* target, const View& view, bool backgrounds) {
   for (const View* v = target; v; v = v->superviewPtr()) {
     if (v == &view) return true;
     if (drawsNothing(*v)) continue;
-    if (dynamic_cast<const Control*>(v) || dynamic_cast<const TableViewCell*>(v) || !v->gestureRecognizers().empty())
+    if (dynamic_cast<const Control*>(v) || dynamic_cast<const TableViewCell*>(v) ||
+        dynamic_cast<const CollectionViewCell*>(v))
       return false;
+    if (takesStillFinger(*v) && !(backgrounds && v == target && plainBackground(*v))) return false;
   }
   return false;
 }
@@ -270,20 +293,25 @@ bool UIDriver::tapEmptySpot(const std::shared_ptr<View>& view) {
     return spots;
   };
   const std::vector<double> xs = nearestMiddleFirst(b.minX(), b.maxX());
-  for (double y : nearestMiddleFirst(b.minY(), b.maxY())) {
-    for (double x : xs) {
-      auto [w, at] = fingerOn(*view, Point{x, y});
-      if (!w) return false;
-      if (Keyboard::isVisible()) {
-        const Point onScreen{at.x + w->frame().x(), at.y + w->frame().y()};
-        if (keys.contains(onScreen)) continue;
+  const std::vector<double> ys = nearestMiddleFirst(b.minY(), b.maxY());
+  // A spot where nothing at all takes the finger first; else a backdrop that a tap
+  // sets off.
+  for (bool backgrounds : {false, true}) {
+    for (double y : ys) {
+      for (double x : xs) {
+        auto [w, at] = fingerOn(*view, Point{x, y});
+        if (!w) return false;
+        if (Keyboard::isVisible()) {
+          const Point onScreen{at.x + w->frame().x(), at.y + w->frame().y()};
+          if (keys.contains(onScreen)) continue;
+        }
+        if (at.x < 0 || at.y < 0 || at.x >= w->bounds().width() || at.y >= w->bounds().height()) continue;
+        auto target = w->hitTest(at);
+        if (!target || !emptyUpTo(target.get(), *view, backgrounds)) continue;
+        const bool taken = w->sendTap(at);
+        settle();
+        return taken;
       }
-      if (at.x < 0 || at.y < 0 || at.x >= w->bounds().width() || at.y >= w->bounds().height()) continue;
-      auto target = w->hitTest(at);
-      if (!target || !emptyUpTo(target.get(), *view)) continue;
-      const bool taken = w->sendTap(at);
-      settle();
-      return taken;
     }
   }
   return false;

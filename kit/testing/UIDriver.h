@@ -6,8 +6,9 @@
 // the visible alerts, action sheets, HUD texts and the navigation stack. Taps go
 // through the hit-testing of the window in front, as the
 // simulator window's clicks do, so a hidden, covered or disabled control is not
-// reached and an open alert takes what falls on its dimming; a tap on a control is
-// reported done only when it reached that control (tapAt taps a spot instead).
+// reached and an open alert takes what falls on its dimming, the on-screen keyboard
+// what falls on its keys; a tap on a control is reported done only when it reached
+// that control (tapAt taps a spot instead).
 // Time moves only when the test advances the main run loop's manual clock. Main
 // thread only.
 #include <functional>
@@ -86,9 +87,12 @@ class UIDriver {
   // around a pop-up, the cover over a list). False when nothing takes the touch.
   bool tapAt(const std::shared_ptr<View>& view, std::optional<Point> point = std::nullopt, int tapCount = 1);
   // Touches an empty part of `view` as a person does to put the keyboard away: the
-  // spot nearest its middle, on an 8-point grid and clear of the keyboard, where nothing drawn in `view` that handles touches lies under the
-  // finger (no control, table cell or view with a gesture recogniser; a button that
-  // draws nothing counts as empty and takes the touch). False when every spot is
+  // spot nearest its middle, on an 8-point grid and clear of the keyboard, where
+  // nothing drawn in `view` that handles touches lies under the finger (no control,
+  // table or collection cell, or view that a tap or a hold sets off; a list's or a
+  // scroll view's own background is empty, as is a button that draws nothing). When
+  // there is none, a plain backdrop that a tap sets off (one spread behind a
+  // screen's fields to put the keyboard away) will do. False when every spot is
   // taken.
   bool tapEmptySpot(const std::shared_ptr<View>& view);
   // Taps the (front-most) view showing `text`; false when there is none.

@@ -19,11 +19,21 @@
 
 namespace kit {
 
+namespace {
+
+// Every window alive, for the keyboard's coming and going.
+std::vector<Window*>& windowRegistry() {
+  static std::vector<Window*> windows;
+  return windows;
+}
+
+}  // namespace
+
 Window::Window() : Window(Screen::mainBounds()) {}
 
-Window::Window(const Rect& frame) : View(frame) {}
+Window::Window(const Rect& frame) : View(frame) { windowRegistry().push_back(this); }
 
-Window::~Window() = default;
+Window::~Window() { std::erase(windowRegistry(), this); }
 
 // --- Controllers ----------------------------------------------------------------------------
 
@@ -92,6 +102,7 @@ bool Window::makeFirstResponder(View* view) {
   }
   m_firstResponder = view->weak_from_this();
   installInputViews();
+  updateKeyboardView();
   return true;
 }
 
@@ -99,6 +110,36 @@ void Window::clearFirstResponder(View* view) {
   if (m_firstResponder.lock().get() != view) return;
   m_firstResponder.reset();
   removeInputViews();
+  updateKeyboardView();
+}
+
+// --- The keys ---------------------------------------------------------------------------------
+
+void Window::keyboardChanged() {
+  const std::vector<Window*> windows = windowRegistry();
+  for (Window* window : windows) window->updateKeyboardView();
+}
+
+void Window::updateKeyboardView() {
+  auto responder = m_firstResponder.lock();
+  if (!Keyboard::isVisible() || !responder || responder->inputView()) {
+    if (!m_keyboardView) return;
+    auto keys = std::move(m_keyboardView);
+    m_keyboardView.reset();
+    keys->removeFromSuperview();
+    return;
+  }
+  // The keyboard's frame is the screen's; the window may not sit at its origin.
+  const Rect screenKeys = Keyboard::shownFrame();
+  if (!m_keyboardView) m_keyboardView = std::make_shared<KeyboardView>();
+  m_keyboardView->setFrame(
+      Rect(screenKeys.x() - frame().x(), screenKeys.y() - frame().y(), screenKeys.width(), screenKeys.height()));
+  if (m_keyboardView->superviewPtr() != this) {
+    addSubview(m_keyboardView);
+  } else {
+    bringSubviewToFront(m_keyboardView.get());
+  }
+  if (m_inputHost) bringSubviewToFront(m_inputHost.get());
 }
 
 // --- Input views ------------------------------------------------------------------------------
@@ -150,8 +191,10 @@ void Window::removeInputViews() {
 }
 
 void Window::didAddSubview(View* subview) {
-  // Whatever the window gains while the input views are up (a presented screen, a
-  // HUD) goes under them, as it would go under the keyboard.
+  // Whatever the window gains while the keys or the input views are up (a presented
+  // screen, a HUD) goes under them.
+  if (m_keyboardView && subview != m_keyboardView.get() && subview != m_inputHost.get())
+    bringSubviewToFront(m_keyboardView.get());
   if (m_inputHost && subview != m_inputHost.get()) bringSubviewToFront(m_inputHost.get());
 }
 

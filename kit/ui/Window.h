@@ -6,7 +6,10 @@
 // window hosts them in front of everything else along the bottom of the screen: the
 // input view in the keyboard's frame, the accessory right above it. They are then
 // drawn and hit-tested like the window's other views, and handed back when the
-// responder resigns. Owned by the application (and usually by its delegate). Main
+// responder resigns. While the on-screen keyboard is up for its first responder (no
+// input view in its place), the window holds the keys (KeyboardView) in the
+// keyboard's frame in front of everything else the same way, so touches there type
+// and go no further. Owned by the application (and usually by its delegate). Main
 // thread only.
 #include <memory>
 #include <vector>
@@ -15,6 +18,7 @@
 
 namespace kit {
 
+class KeyboardView;
 class ViewController;
 
 class Window : public View {
@@ -51,6 +55,10 @@ class Window : public View {
   // shown (window coordinates; the accessory on top, the input view below); null
   // when there are none.
   std::shared_ptr<View> inputViewHost() const { return m_inputHost; }
+  // The keys while this window shows the keyboard; null otherwise.
+  std::shared_ptr<KeyboardView> keyboardView() const { return m_keyboardView; }
+  // The keyboard came up or went down: every window shows or drops its keys.
+  static void keyboardChanged();
 
   // --- A finger over time (window coordinates) --------------------------------------------
   // One finger at a time, as the phone's screen is used here. touchDown hit-tests the
@@ -114,6 +122,7 @@ class Window : public View {
   void clearFirstResponder(View* view);
   void installInputViews();
   void removeInputViews();
+  void updateKeyboardView();
   void rootAppear(const std::shared_ptr<ViewController>& controller, bool appearing);
   // The finger's progress (Window.cpp).
   struct TouchTrack;
@@ -126,6 +135,7 @@ class Window : public View {
   std::shared_ptr<ViewController> m_root;
   std::weak_ptr<View> m_firstResponder;
   std::shared_ptr<View> m_inputHost;
+  std::shared_ptr<KeyboardView> m_keyboardView;
   bool m_handingOver = false;
   bool m_shown = false;
   bool m_layoutScheduled = false;

@@ -487,7 +487,10 @@ TEST_F(KeyboardLiftTest, LiftDependsOnTheSpaceBelowTheField) {
   // A field high up that needs no lift: a tap on it ends the editing of the other.
   auto high = field(9, 300);
   high->setFrame(kit::Rect(20, high->frame().y(), 200, 30));
-  for (const Case& c : {Case{300, 0}, Case{216, 0}, Case{215, 1}, Case{100, 116}}) {
+  // The lowest field first, while the keyboard is still down: from then on the high
+  // field keeps the keyboard up, and the keys cover what lies less than 216 points
+  // above the foot of the screen.
+  for (const Case& c : {Case{100, 116}, Case{300, 0}, Case{216, 0}, Case{215, 1}}) {
     SCOPED_TRACE(c.spaceBelow);
     auto text = field(7, c.spaceBelow);
     text->setFrame(kit::Rect(230, text->frame().y(), 80, 30));  // beside the high field, clear of it

@@ -24,6 +24,7 @@
 #include "kit/ui/ActionSheet.h"
 #include "kit/ui/AlertView.h"
 #include "kit/ui/Application.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/NavigationController.h"
 #include "kit/ui/PhotoLibrary.h"
 #include "kit/ui/Window.h"
@@ -62,9 +63,13 @@ class GroupSendTest : public testing::ChatWindowTest {
     window->layoutIfNeeded();
     return screen;
   }
+  // Types into the text box, then touches the page beside the box to put the keyboard
+  // down: the keys cover the slots and the send button.
   void type(const std::shared_ptr<AskQuestionViewController>& screen, const std::string& text) {
     const auto& field = screen->m_sendView()->inputText();
     ASSERT_TRUE(driver.typeText(field, text));
+    ASSERT_TRUE(driver.tapAt(screen->m_sendView(), kBesideTheBox));
+    ASSERT_FALSE(field->isFirstResponder());
   }
   // "本机图片" and a tap on the library's one photo.
   void pickPicture(const std::shared_ptr<AskQuestionViewController>& screen) {
@@ -94,6 +99,9 @@ class GroupSendTest : public testing::ChatWindowTest {
     return sqliteADO::queryAllMessagesWithChatId(chat).value_or(std::vector<ADTChatMessage>{});
   }
 
+  // A spot of the composing page's background left of the box, above the keys.
+  static constexpr kit::Point kBesideTheBox{4, 100};
+
   ADTIMGroup group;
   ADTIMGroup other;
 };
@@ -115,8 +123,9 @@ TEST_F(GroupSendTest, ATouchOnTheBackgroundClosesTheKeyboard) {
   const auto& field = screen->m_sendView()->inputText();
   ASSERT_TRUE(driver.tap(field));
   ASSERT_TRUE(field->isFirstResponder());
-  const kit::Rect page = screen->m_sendView()->bounds();
-  ASSERT_TRUE(driver.tapAt(screen->m_sendView(), kit::Point{4, page.height() - 4}));
+  ASSERT_TRUE(kit::Keyboard::isVisible());
+  ASSERT_TRUE(driver.tapAt(screen->m_sendView(), kBesideTheBox));
+  EXPECT_FALSE(kit::Keyboard::isVisible());
   EXPECT_FALSE(field->isFirstResponder());
   ASSERT_TRUE(driver.tap(field));
   EXPECT_TRUE(field->isFirstResponder());

@@ -15,6 +15,7 @@
 #include "kit/render/Renderer.h"
 #include "kit/ui/Application.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/Keyboard.h"
 #include "kit/ui/GraphicsContext.h"
 #include "kit/ui/TextMeasure.h"
 #include "kit/ui/Window.h"
@@ -395,6 +396,10 @@ TEST_F(ChatMainViewTest, SendingATextAndPickingEmoji) {
   ADTIMGroup group;
   group.m_strGroupId = "g1";
   group.m_strGroupName = "一班";
+  // A touch on the peer's chat puts its keyboard down before the group's chat opens
+  // over it (a bar made while the keys are up lies under them).
+  ASSERT_TRUE(driver.tapEmptySpot(view));
+  ASSERT_FALSE(kit::Keyboard::isVisible());
   auto groupView = ChatMainView::createWithGroup({0, 0, 320, 568}, group);
   groupView->setM_delegate(recorder);
   window->addSubview(groupView);  // over the peer's view

@@ -4,9 +4,11 @@
 
 #include "chat/InputAndUploadView.h"
 #include "chat/InputContentInChatViewManger.h"
+#include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/testing/KeyWindowTest.h"
 #include "kit/testing/UIDriver.h"
+#include "kit/ui/Keyboard.h"
 
 namespace hl {
 namespace {
@@ -40,8 +42,19 @@ class InputAndUploadViewTest : public kit::KeyWindowTest {
     recorder = std::make_shared<BarRecorder>();
     bar->setM_delegate(recorder);
     window->addSubview(bar);
+    // The bar's owner keeps it on top of the keyboard, as the chat view does.
+    auto& center = kit::NotificationCenter::defaultCenter();
+    center.addObserver(this, kit::Keyboard::WillShowNotification,
+                       [this](const kit::Notification& n) { liftBar(kit::Keyboard::frameEnd(n).height()); });
+    center.addObserver(this, kit::Keyboard::WillHideNotification, [this](const kit::Notification&) { liftBar(0); });
+  }
+  void liftBar(double keyboard) {
+    kit::Rect frame = bar->frame();
+    frame.origin.y = 568 - frame.height() - keyboard;
+    bar->setFrame(frame);
   }
   void TearDown() override {
+    kit::NotificationCenter::defaultCenter().removeObserver(this);
     InputContentInChatViewManger::sharedInstance().clearInputConten();
     kit::RunLoop::main().setManualClock(false);
     KeyWindowTest::TearDown();

@@ -434,7 +434,8 @@ TEST_F(ClassEditingTest, TheStudentFormRisesWithTheKeyboardAndItsPickerClosesToA
   // A second tap on the field does not lift it again.
   ASSERT_TRUE(driver.tap(form->childName()));
   EXPECT_EQ(form->m_bgView->frame().y(), rest - 80);
-  ASSERT_TRUE(driver.tapAt(form->view(), kit::Point{300, 500}));
+  // A touch on the background between the form and the keys.
+  ASSERT_TRUE(driver.tapAt(form->view(), kit::Point{300, 300}));
   EXPECT_FALSE(form->childName()->isFirstResponder());
   EXPECT_EQ(form->m_bgView->frame().y(), rest);
   driver.advance(0.3);

@@ -475,6 +475,8 @@ void SendMoodViewController::insertVideoPreview(const kit::ImagePtr& still, cons
   videoPreview->userid = "1";
   videoPreview->setDelegate(std::dynamic_pointer_cast<ProfileButtonDelegate>(kit::shared_from(this)));
   videoPreview->setIsShowDeleteVideoBtn(true);
+  // A picture with no text: scripts wait for it by this name.
+  videoPreview->setAccessibilityLabel("videoPreview");
   videoPreview->setImage(still);
   videoPreview->setImageEdgeInsets(kit::EdgeInsets{20, 0, 0, 20});
   std::weak_ptr<kit::ViewController> weak = weak_from_this();

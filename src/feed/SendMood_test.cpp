@@ -342,14 +342,15 @@ TEST_F(SendMoodPanelTest, TheVideoPreviewSitsBelowTheTextWithItsStillInset) {
 }
 
 // A touch on the composer's background, or on the white strip beside the text input,
-// ends the editing of the text.
+// ends the editing of the text. Above the keys the background shows through the
+// clear picture strip beside its add tile.
 TEST_F(SendMoodPanelTest, ATouchOnTheBackgroundOrBesideTheTextEndsEditing) {
   struct Case {
     const char* name;
     kit::Point point;
     std::shared_ptr<kit::View> reached;
   };
-  for (const Case& c : {Case{"background", {160, 460}, composer->view()}, Case{"strip", {5, 100}, composer->textViewBGV}}) {
+  for (const Case& c : {Case{"background", {250, 300}, composer->imageContView}, Case{"strip", {5, 100}, composer->textViewBGV}}) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(driver.tap(composer->writePad));
     ASSERT_TRUE(composer->writePad->isFirstResponder());
@@ -481,7 +482,7 @@ TEST_F(SendMoodPanelTest, ATouchOnTheShareScreensBackgroundEndsEditing) {
   ASSERT_TRUE(share->shareContentInputText->isFirstResponder());
   ASSERT_TRUE(driver.tap(share->shareContentInputText));
   EXPECT_TRUE(share->shareContentInputText->isFirstResponder());
-  const kit::Point background{160, 500};
+  const kit::Point background{160, 330};  // below the class line, above the keys
   ASSERT_EQ(window->hitTest(background), share->view()) << "the touch lands on the background";
   ASSERT_TRUE(driver.tapAt(window, background));
   driver.settle();
