@@ -47,6 +47,20 @@ namespace {
 
 namespace profiles_dir = standin::directory;
 
+// The part of `view` that is drawn, in window points: its box cut by every ancestor
+// that clips.
+kit::Rect profilesShownRect(const kit::View& view) {
+  kit::Rect shown = view.convertRect(view.bounds(), nullptr);
+  for (const kit::View* up = view.superviewPtr(); up; up = up->superviewPtr()) {
+    if (!up->clipsToBounds()) continue;
+    const kit::Rect clip = up->convertRect(up->bounds(), nullptr);
+    const double left = std::max(shown.minX(), clip.minX()), right = std::min(shown.maxX(), clip.maxX());
+    const double top = std::max(shown.minY(), clip.minY()), bottom = std::min(shown.maxY(), clip.maxY());
+    shown = kit::Rect(left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
+  }
+  return shown;
+}
+
 struct ProfileNameRecorder : PersonalDetailViewControllerDelegate {
   void updateSidesAcountName(const std::string& name) override { names.push_back(name); }
   std::vector<std::string> names;
@@ -73,6 +87,9 @@ class ProfilesTest : public CommandTableTest {
       platform.store().execute("DELETE FROM standin_class_members WHERE classroomId = '1' AND userId = ?", {zhao});
     }
     platform.store().execute("UPDATE standin_users SET nickName = '李明家长', mail = '' WHERE id = ?", {li});
+    for (const std::string& child : addedChildren) {
+      platform.store().execute("DELETE FROM standin_children WHERE id = ?", {child});
+    }
     if (window) window->setRootViewController(nullptr);
     navigation.reset();
     home.reset();
@@ -90,6 +107,14 @@ class ProfilesTest : public CommandTableTest {
 
   // Friend requests made by the tests go; the demo's friendships stay.
   void forgetRequests() { platform.store().execute("DELETE FROM standin_friends WHERE state = 'waiting'"); }
+
+  // A child of `parentId` at the stand-in for this test only; TearDown takes it away.
+  void addChild(const std::string& parentId, const std::string& name) {
+    auto& store = platform.store();
+    ASSERT_TRUE(store.execute("INSERT INTO standin_children (parentId, name, school, ismale) VALUES (?, ?, '1', '0')",
+                              {parentId, name}));
+    addedChildren.push_back(std::to_string(store.lastInsertRowId()));
+  }
 
   std::string idOf(const std::string& account) {
     auto user = profiles_dir::userByAccount(platform.store(), account);
@@ -269,9 +294,66 @@ class ProfilesTest : public CommandTableTest {
   kit::UIDriver driver;
   std::string wang, li, zhao, tourist;
   bool joinedZhao = false;
+  std::vector<std::string> addedChildren;
 };
 
 // --- Another user's page ------------------------------------------------------------------------------------
+
+// The child rows of both profile pages (one row a child, 45 points high, with the
+// child's 50-point picture) keep what they draw inside their rows, as the phone's rows
+// cut what sticks out: no row draws over the next, and the picture still shows.
+TEST_F(ProfilesTest, TheChildRowsOfBothProfilePagesDrawNothingOverTheNextRow) {
+  // 李明家长 has 李明 and, for this test, 李华: the first child's row has a row below it.
+  addChild(li, "李华");
+  struct Page {
+    const char* name;
+    std::function<std::shared_ptr<kit::TableView>()> open;
+  };
+  const std::vector<Page> pages = {
+      {"own profile",
+       [&] {
+         signIn(li, false, "李明家长");
+         auto page = openOwnProfile(openSideMenu("李明家长"));
+         return page ? page->userDetailTableView() : nullptr;
+       }},
+      {"another user's page",
+       [&] {
+         signIn(wang, true, "王老师");
+         auto page = openFromMemberList<UserDetailViewController>(li);
+         return page ? page->userDetailTableView() : nullptr;
+       }},
+  };
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.name);
+    auto table = p.open();
+    ASSERT_NE(table, nullptr);
+    ASSERT_GE(table->numberOfSections(), 3) << "李明家长 has two children";
+    const double end = std::max(0.0, table->contentSize().height - table->bounds().height());
+    ASSERT_TRUE(driver.scrollTo(table, {0, end}));
+    for (int section = 1; section < table->numberOfSections(); ++section) {
+      SCOPED_TRACE(section);
+      const kit::IndexPath path = kit::IndexPath::forRow(0, section);
+      auto cell = std::dynamic_pointer_cast<UserDetailTableViewCell>(table->cellForRowAtIndexPath(path));
+      ASSERT_NE(cell, nullptr);
+      const kit::Rect row = table->convertRect(table->rectForRowAtIndexPath(path), nullptr);
+      EXPECT_EQ(row.height(), 45);
+      std::vector<std::shared_ptr<kit::View>> drawn = cell->subviews();
+      while (!drawn.empty()) {
+        auto view = drawn.back();
+        drawn.pop_back();
+        if (view->isHidden()) continue;
+        for (const auto& sub : view->subviews()) drawn.push_back(sub);
+        const kit::Rect shown = profilesShownRect(*view);
+        if (shown.width() <= 0 || shown.height() <= 0) continue;
+        EXPECT_GE(shown.minY(), row.minY() - 0.01);
+        EXPECT_LE(shown.maxY(), row.maxY() + 0.01);
+      }
+      const kit::Rect picture = profilesShownRect(*cell->userImage());
+      EXPECT_FALSE(cell->userImage()->isHidden());
+      EXPECT_GT(picture.height(), 40) << "the child's picture shows";
+    }
+  }
+}
 
 TEST_F(ProfilesTest, AParentAsksATeacherToBeAFriendAndTheTeacherSeesItWaiting) {
   signIn(li, false, "李明家长");
