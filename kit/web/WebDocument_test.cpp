@@ -20,6 +20,7 @@
 #include "kit/image/Images.h"
 #include "kit/ui/GraphicsContext.h"
 #include "kit/web/WebDocumentContainer.h"
+#include "kit/web/WebEngineBudget.h"
 #include "kit/web/WebPageBounds.h"
 
 namespace kit {
@@ -594,6 +595,51 @@ TEST(WebDocumentLimits, StylingStopsAtItsSteps) {
   EXPECT_TRUE(webDocumentCutNamed(page, "styling stopped after 20000 selector steps"));
   EXPECT_LE(page.selectorSteps(), limits.maxSelectorSteps + limits.maxSelectorStepsPerMatch);
   EXPECT_TRUE(page.elementBox("p"));
+}
+
+// The engine reads a rule's declarations again at every element the rule applies
+// to, and each selector of a list is a rule with the whole block: a matched rule
+// costs a step for each declaration after its first and one for every few bytes of
+// them. A long block over a list of selectors, or one that a stray "}" gives the
+// rest of the sheet as the engine reads it, stops at the pass's steps.
+TEST(WebDocumentLimits, DeclarationsCountWhereTheirRuleApplies) {
+  const auto steps = [](const std::string& rule) {
+    WebDocument page("<style>" + rule + "</style>" + webDocumentRepeat("<p>x</p>", 100), kBase);
+    page.layout({320, 480});
+    EXPECT_TRUE(page.cuts().empty()) << page.cuts().front();
+    return static_cast<double>(page.selectorSteps());
+  };
+  const double none = steps("");
+  // At each paragraph: the match's step, and a step for each 8 bytes ("color:red").
+  EXPECT_NEAR(steps("p{color:red}") - none, 100 * 2, 20);
+  // Twenty-one declarations of 209 bytes: twenty ";" and 26 steps of bytes.
+  EXPECT_NEAR(steps("p{" + webDocumentRepeat("color:red;", 20) + "color:red}") - none,
+              100 * (1 + 20 + 209 / kWebDeclarationBytesPerStep), 20);
+
+  WebPageLimits limits;
+  limits.maxSelectorSteps = 20'000;
+  std::string rules;
+  for (int i = 0; i < 150; ++i) rules += ".c" + std::to_string(i) + "{color:red}";
+  struct Case {
+    const char* shape;
+    std::string sheet;
+  };
+  const std::vector<Case> cases = {
+      {"a long block over a list of selectors",
+       webDocumentRepeat("p,", 100) + "p{" + webDocumentRepeat("color:red;", 200) + "}"},
+      {"a stray brace before a list", webDocumentRepeat("p,", 50) + "}" + webDocumentRepeat("p,", 50) + rules},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    const std::string html = "<style>" + c.sheet + "</style>" + webDocumentRepeat("<p>x</p>", 100);
+    EXPECT_TRUE(boundWebPage(html, limits).cuts.empty()) << "the page as written is within its bounds";
+    WebDocument page(html, kBase, limits);
+    page.layout({320, 480});
+    EXPECT_TRUE(webDocumentCutNamed(page, "styling stopped after 20000 selector steps"))
+        << (page.cuts().empty() ? "" : page.cuts()[0]);
+    EXPECT_LE(page.selectorSteps(), limits.maxSelectorSteps + limits.maxSelectorStepsPerMatch);
+    EXPECT_TRUE(page.elementBox("p"));
+  }
 }
 
 
