@@ -412,6 +412,9 @@ TEST(WebDocumentLimits, StyleSheetsAreBoundedByTheirSelectorParts) {
       {"inside a media rule",
        "<style>@media (min-width:1px){" + manyParts + "}</style><style>" + last + "</style>", ".c87 ", ".c88 "},
       {"one list of 4 000 selectors", "<style>" + list + last + "</style>", nullptr, "p,p"},
+      // The engine would read each stray "}" as a rule of the whole list after it.
+      {"a list broken by 2 000 stray braces", "<style>" + webDocumentRepeat("p,}", 2000) + "q{color:red}" + last + "</style>",
+       nullptr, "p,"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shape);
@@ -430,6 +433,34 @@ TEST(WebDocumentLimits, StyleSheetsAreBoundedByTheirSelectorParts) {
     ASSERT_TRUE(page->elementBox("#last"));
     EXPECT_NE(page->elementBox("#last")->height(), 37);
     EXPECT_GT(page->elementBox("#last")->height(), 0);
+  }
+}
+
+// A "}" that closes nothing is left out of the sheet; the rules around it keep
+// what they say, and a sheet without one is kept as written.
+TEST(WebDocumentLimits, StrayBracesAreLeftOutOfStyleSheets) {
+  struct Case {
+    std::string sheet;
+    const char* kept;
+  };
+  const std::vector<Case> cases = {
+      {"p{height:37px}", "<style>p{height:37px}</style>"},
+      {"@media (min-width:1px){p{height:37px}}", "<style>@media (min-width:1px){p{height:37px}}</style>"},
+      {"}p{height:37px}", "<style>p{height:37px}</style>"},
+      {"q{color:red}}}p{height:37px}}", "<style>q{color:red}p{height:37px}</style>"},
+      {"@media (min-width:1px){p{height:37px}}}", "<style>@media (min-width:1px){p{height:37px}}</style>"},
+      {"p,}q,}p{height:37px}", "<style>p,q,p{height:37px}</style>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sheet);
+    const std::string html = "<style>" + c.sheet + "</style><p id=last>x</p>";
+    const BoundedPage bounded = boundWebPage(html, WebPageLimits());
+    EXPECT_TRUE(bounded.cuts.empty()) << bounded.cuts.front();
+    EXPECT_NE(bounded.html.find(c.kept), std::string::npos) << bounded.html;
+    WebDocument page(html, kBase);
+    page.layout({320, 480});
+    ASSERT_TRUE(page.elementBox("#last"));
+    EXPECT_EQ(page.elementBox("#last")->height(), 37);
   }
 }
 
@@ -475,6 +506,41 @@ bool webDocumentCutNamed(const WebDocument& page, const std::string& words) {
   for (const std::string& cut : page.cuts())
     if (cut.find(words) != std::string::npos) return true;
   return false;
+}
+
+// A custom property's value is put in place of var() where it is used, and a value
+// that still holds a var() is no value: one that refers to itself, directly or
+// through another, would be put in place without end.
+TEST(WebDocumentLimits, StyleValuesThatReferToThemselvesAreLeftOut) {
+  struct Case {
+    const char* style;
+    int height;       // of #last; 0: whatever the text gives
+    const char* cut;  // what the log names, or nothing
+  };
+  const std::vector<Case> cases = {
+      {"p{--c:37px;height:var(--c)}", 37, nullptr},
+      {"div{--c:37px}p{height:var(--c)}", 37, nullptr},
+      {"div{--a:var(--b)}p{height:37px}", 37, nullptr},
+      {"div{--a:var(--a)}", 0, "refers to itself"},
+      {"div{--a:var(--b);--b:var(--a)}", 0, nullptr},
+      {"div{--a:var(--a)}p{height:var(--a)}", 0, "refers to itself"},
+      {"div{color:var(color)}", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    WebDocument page(std::string("<style>") + c.style + "</style><div><div><div><p id=last>x</p></div></div></div>",
+                     kBase);
+    page.layout({320, 480});
+    ASSERT_TRUE(page.elementBox("#last"));
+    if (c.height) {
+      EXPECT_EQ(page.elementBox("#last")->height(), c.height);
+    } else {
+      EXPECT_GT(page.elementBox("#last")->height(), 0);
+    }
+    if (c.cut) {
+      EXPECT_TRUE(webDocumentCutNamed(page, c.cut)) << (page.cuts().empty() ? "" : page.cuts()[0]);
+    }
+  }
 }
 
 // Each font the page makes costs the font library milliseconds: past the page's

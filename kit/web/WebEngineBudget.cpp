@@ -89,8 +89,15 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
         m_inheritedGeneration = m_budget.styleGeneration();
       }
       for (const auto& [key, found] : m_inherited)
-        if (key == name || std::strcmp(key, name) == 0) return found ? found : def;
+        if (key == name) return found ? found : def;
       const litehtml::tchar_t* found = Engine::get_style_property(name, true, nullptr);
+      // A value still holding a reference the engine could not resolve (one that
+      // names itself, or two that name each other) is no value: put in place of the
+      // reference, it would be substituted again without end.
+      if (found && std::strstr(found, "var(")) {
+        m_budget.noteUnresolvedValue();
+        found = nullptr;
+      }
       // The lookup may have read a style for the first time: keep what it found only
       // if nothing changed meanwhile.
       if (m_inheritedGeneration == m_budget.styleGeneration()) m_inherited.emplace_back(name, found);
@@ -146,7 +153,8 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
   WebEngineBudget& m_budget;
   // Inherited properties looked up at this element: name, and what was found (null:
   // nothing, the caller's default stands).
-  mutable std::vector<std::pair<const litehtml::tchar_t*, const litehtml::tchar_t*>> m_inherited;
+  // The name is kept as a copy: the engine asks with names of its own temporaries.
+  mutable std::vector<std::pair<std::string, const litehtml::tchar_t*>> m_inherited;
   mutable std::uint64_t m_inheritedGeneration = ~std::uint64_t{0};
 };
 
@@ -267,6 +275,12 @@ void WebEngineBudget::endPass() {
     m_cuts.push_back("styling stopped after " + std::to_string(m_limits.maxSelectorSteps) + " selector steps: " +
                      std::to_string(m_refused) + " matches of style rules were left undone");
   m_refused = 0;
+}
+
+void WebEngineBudget::noteUnresolvedValue() {
+  if (m_unresolvedNoted) return;
+  m_unresolvedNoted = true;
+  m_cuts.push_back("a style value that refers to itself, or to one that does, was left out");
 }
 
 std::vector<std::string> WebEngineBudget::takeCuts() {

@@ -131,6 +131,9 @@ class WebEngineBudget {
   // style added, a restyle after a tap); this count moves whenever one may have.
   std::uint64_t styleGeneration() const { return m_styleGeneration; }
   void stylesChanged() { ++m_styleGeneration; }
+  // An inherited lookup found a value still holding a var() reference and answered
+  // nothing: listed once a page.
+  void noteUnresolvedValue();
 
  private:
   void noteRuleLeftOut(const litehtml::css_selector& rule);
@@ -164,6 +167,7 @@ class WebEngineBudget {
   std::size_t m_hidden = 0;
   std::size_t m_flattened = 0;
   bool m_hiddenNoted = false;
+  bool m_unresolvedNoted = false;
   std::size_t m_flattenedNoted = 0;
   std::vector<std::string> m_cuts;
 };
