@@ -666,8 +666,8 @@ TEST(WebDocumentLimits, StylingStopsAtItsSteps) {
 // The engine reads a rule's declarations again at every element the rule applies
 // to, and each selector of a list is a rule with the whole block: a matched rule
 // costs a step for each declaration after its first and one for every few bytes of
-// them. A long block over a list of selectors, or one that a stray "}" gives the
-// rest of the sheet as the engine reads it, stops at the pass's steps.
+// them. A long block over a list of selectors, or a list that a stray "}" (left
+// out by the page bounds) joins to the rules after it, stops at the pass's steps.
 TEST(WebDocumentLimits, DeclarationsCountWhereTheirRuleApplies) {
   const auto steps = [](const std::string& rule) {
     WebDocument page("<style>" + rule + "</style>" + webDocumentRepeat("<p>x</p>", 100), kBase);
