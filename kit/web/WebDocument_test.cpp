@@ -20,6 +20,7 @@
 #include "kit/image/Images.h"
 #include "kit/ui/GraphicsContext.h"
 #include "kit/web/WebDocumentContainer.h"
+#include "kit/web/WebEngineBudget.h"
 #include "kit/web/WebPageBounds.h"
 
 namespace kit {
@@ -449,6 +450,9 @@ TEST(WebDocumentLimits, StyleSheetsAreBoundedByTheirSelectorParts) {
       {"inside a media rule",
        "<style>@media (min-width:1px){" + manyParts + "}</style><style>" + last + "</style>", ".c87 ", ".c88 "},
       {"one list of 4 000 selectors", "<style>" + list + last + "</style>", nullptr, "p,p"},
+      // The engine would read each stray "}" as a rule of the whole list after it.
+      {"a list broken by 2 000 stray braces", "<style>" + webDocumentRepeat("p,}", 2000) + "q{color:red}" + last + "</style>",
+       nullptr, "p,"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shape);
@@ -467,6 +471,34 @@ TEST(WebDocumentLimits, StyleSheetsAreBoundedByTheirSelectorParts) {
     ASSERT_TRUE(page->elementBox("#last"));
     EXPECT_NE(page->elementBox("#last")->height(), 37);
     EXPECT_GT(page->elementBox("#last")->height(), 0);
+  }
+}
+
+// A "}" that closes nothing is left out of the sheet; the rules around it keep
+// what they say, and a sheet without one is kept as written.
+TEST(WebDocumentLimits, StrayBracesAreLeftOutOfStyleSheets) {
+  struct Case {
+    std::string sheet;
+    const char* kept;
+  };
+  const std::vector<Case> cases = {
+      {"p{height:37px}", "<style>p{height:37px}</style>"},
+      {"@media (min-width:1px){p{height:37px}}", "<style>@media (min-width:1px){p{height:37px}}</style>"},
+      {"}p{height:37px}", "<style>p{height:37px}</style>"},
+      {"q{color:red}}}p{height:37px}}", "<style>q{color:red}p{height:37px}</style>"},
+      {"@media (min-width:1px){p{height:37px}}}", "<style>@media (min-width:1px){p{height:37px}}</style>"},
+      {"p,}q,}p{height:37px}", "<style>p,q,p{height:37px}</style>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sheet);
+    const std::string html = "<style>" + c.sheet + "</style><p id=last>x</p>";
+    const BoundedPage bounded = boundWebPage(html, WebPageLimits());
+    EXPECT_TRUE(bounded.cuts.empty()) << bounded.cuts.front();
+    EXPECT_NE(bounded.html.find(c.kept), std::string::npos) << bounded.html;
+    WebDocument page(html, kBase);
+    page.layout({320, 480});
+    ASSERT_TRUE(page.elementBox("#last"));
+    EXPECT_EQ(page.elementBox("#last")->height(), 37);
   }
 }
 
@@ -512,6 +544,41 @@ bool webDocumentCutNamed(const WebDocument& page, const std::string& words) {
   for (const std::string& cut : page.cuts())
     if (cut.find(words) != std::string::npos) return true;
   return false;
+}
+
+// A custom property's value is put in place of var() where it is used, and a value
+// that still holds a var() is no value: one that refers to itself, directly or
+// through another, would be put in place without end.
+TEST(WebDocumentLimits, StyleValuesThatReferToThemselvesAreLeftOut) {
+  struct Case {
+    const char* style;
+    int height;       // of #last; 0: whatever the text gives
+    const char* cut;  // what the log names, or nothing
+  };
+  const std::vector<Case> cases = {
+      {"p{--c:37px;height:var(--c)}", 37, nullptr},
+      {"div{--c:37px}p{height:var(--c)}", 37, nullptr},
+      {"div{--a:var(--b)}p{height:37px}", 37, nullptr},
+      {"div{--a:var(--a)}", 0, "refers to itself"},
+      {"div{--a:var(--b);--b:var(--a)}", 0, nullptr},
+      {"div{--a:var(--a)}p{height:var(--a)}", 0, "refers to itself"},
+      {"div{color:var(color)}", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    WebDocument page(std::string("<style>") + c.style + "</style><div><div><div><p id=last>x</p></div></div></div>",
+                     kBase);
+    page.layout({320, 480});
+    ASSERT_TRUE(page.elementBox("#last"));
+    if (c.height) {
+      EXPECT_EQ(page.elementBox("#last")->height(), c.height);
+    } else {
+      EXPECT_GT(page.elementBox("#last")->height(), 0);
+    }
+    if (c.cut) {
+      EXPECT_TRUE(webDocumentCutNamed(page, c.cut)) << (page.cuts().empty() ? "" : page.cuts()[0]);
+    }
+  }
 }
 
 // Each font the page makes costs the font library milliseconds: past the page's
@@ -632,6 +699,51 @@ TEST(WebDocumentLimits, StylingStopsAtItsSteps) {
   EXPECT_TRUE(webDocumentCutNamed(page, "styling stopped after 20000 selector steps"));
   EXPECT_LE(page.selectorSteps(), limits.maxSelectorSteps + limits.maxSelectorStepsPerMatch);
   EXPECT_TRUE(page.elementBox("p"));
+}
+
+// The engine reads a rule's declarations again at every element the rule applies
+// to, and each selector of a list is a rule with the whole block: a matched rule
+// costs a step for each declaration after its first and one for every few bytes of
+// them. A long block over a list of selectors, or a list that a stray "}" (left
+// out by the page bounds) joins to the rules after it, stops at the pass's steps.
+TEST(WebDocumentLimits, DeclarationsCountWhereTheirRuleApplies) {
+  const auto steps = [](const std::string& rule) {
+    WebDocument page("<style>" + rule + "</style>" + webDocumentRepeat("<p>x</p>", 100), kBase);
+    page.layout({320, 480});
+    EXPECT_TRUE(page.cuts().empty()) << page.cuts().front();
+    return static_cast<double>(page.selectorSteps());
+  };
+  const double none = steps("");
+  // At each paragraph: the match's step, and a step for each 8 bytes ("color:red").
+  EXPECT_NEAR(steps("p{color:red}") - none, 100 * 2, 20);
+  // Twenty-one declarations of 209 bytes: twenty ";" and 26 steps of bytes.
+  EXPECT_NEAR(steps("p{" + webDocumentRepeat("color:red;", 20) + "color:red}") - none,
+              100 * (1 + 20 + 209 / kWebDeclarationBytesPerStep), 20);
+
+  WebPageLimits limits;
+  limits.maxSelectorSteps = 20'000;
+  std::string rules;
+  for (int i = 0; i < 150; ++i) rules += ".c" + std::to_string(i) + "{color:red}";
+  struct Case {
+    const char* shape;
+    std::string sheet;
+  };
+  const std::vector<Case> cases = {
+      {"a long block over a list of selectors",
+       webDocumentRepeat("p,", 100) + "p{" + webDocumentRepeat("color:red;", 200) + "}"},
+      {"a stray brace before a list", webDocumentRepeat("p,", 50) + "}" + webDocumentRepeat("p,", 50) + rules},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    const std::string html = "<style>" + c.sheet + "</style>" + webDocumentRepeat("<p>x</p>", 100);
+    EXPECT_TRUE(boundWebPage(html, limits).cuts.empty()) << "the page as written is within its bounds";
+    WebDocument page(html, kBase, limits);
+    page.layout({320, 480});
+    EXPECT_TRUE(webDocumentCutNamed(page, "styling stopped after 20000 selector steps"))
+        << (page.cuts().empty() ? "" : page.cuts()[0]);
+    EXPECT_LE(page.selectorSteps(), limits.maxSelectorSteps + limits.maxSelectorStepsPerMatch);
+    EXPECT_TRUE(page.elementBox("p"));
+  }
 }
 
 

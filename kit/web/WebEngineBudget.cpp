@@ -55,12 +55,13 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
 
   int select(const litehtml::css_selector& selector, bool applyPseudo) override {
     if (!m_budget.enterMatch(selector, *this, applyPseudo)) return litehtml::select_no_match;
-    return m_budget.leaveMatch(selector, Engine::select(selector, applyPseudo));
+    return m_budget.leaveMatch(selector, Engine::select(selector, applyPseudo), applyPseudo);
   }
 
   // Each rule is tried only at the elements whose tag it could match.
   void apply_stylesheet(const litehtml::css& sheet) override {
     m_budget.stylesChanged();
+    const WebEngineBudget::Applying applying(m_budget);
     Engine::apply_stylesheet(m_budget.rulesFor(sheet, this->get_tagName()));
   }
 
@@ -88,8 +89,15 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
         m_inheritedGeneration = m_budget.styleGeneration();
       }
       for (const auto& [key, found] : m_inherited)
-        if (key == name || std::strcmp(key, name) == 0) return found ? found : def;
+        if (key == name) return found ? found : def;
       const litehtml::tchar_t* found = Engine::get_style_property(name, true, nullptr);
+      // A value still holding a reference the engine could not resolve (one that
+      // names itself, or two that name each other) is no value: put in place of the
+      // reference, it would be substituted again without end.
+      if (found && std::strstr(found, "var(")) {
+        m_budget.noteUnresolvedValue();
+        found = nullptr;
+      }
       // The lookup may have read a style for the first time: keep what it found only
       // if nothing changed meanwhile.
       if (m_inheritedGeneration == m_budget.styleGeneration()) m_inherited.emplace_back(name, found);
@@ -125,7 +133,10 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
     used.reserve(this->m_used_styles.size());
     for (const auto& rule : this->m_used_styles) used.push_back(rule->m_used);
     const std::size_t runOuts = m_budget.runOuts();
-    Engine::refresh_styles();
+    {
+      const WebEngineBudget::Applying applying(m_budget);
+      Engine::refresh_styles();
+    }
     if (m_budget.runOuts() == runOuts) return;
     this->m_style = std::move(kept);
     m_budget.stylesChanged();
@@ -142,7 +153,8 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
   WebEngineBudget& m_budget;
   // Inherited properties looked up at this element: name, and what was found (null:
   // nothing, the caller's default stands).
-  mutable std::vector<std::pair<const litehtml::tchar_t*, const litehtml::tchar_t*>> m_inherited;
+  // The name is kept as a copy: the engine asks with names of its own temporaries.
+  mutable std::vector<std::pair<std::string, const litehtml::tchar_t*>> m_inherited;
   mutable std::uint64_t m_inheritedGeneration = ~std::uint64_t{0};
 };
 
@@ -263,6 +275,12 @@ void WebEngineBudget::endPass() {
     m_cuts.push_back("styling stopped after " + std::to_string(m_limits.maxSelectorSteps) + " selector steps: " +
                      std::to_string(m_refused) + " matches of style rules were left undone");
   m_refused = 0;
+}
+
+void WebEngineBudget::noteUnresolvedValue() {
+  if (m_unresolvedNoted) return;
+  m_unresolvedNoted = true;
+  m_cuts.push_back("a style value that refers to itself, or to one that does, was left out");
 }
 
 std::vector<std::string> WebEngineBudget::takeCuts() {
@@ -394,7 +412,7 @@ bool WebEngineBudget::enterMatch(const litehtml::css_selector& selector, const l
   return true;
 }
 
-int WebEngineBudget::leaveMatch(const litehtml::css_selector& selector, int result) {
+int WebEngineBudget::leaveMatch(const litehtml::css_selector& selector, int result, bool applyPseudo) {
   if (!m_inPass) return result;
   if (--m_matchDepth > 0) return result;
   if (m_abandoned) {
@@ -407,7 +425,33 @@ int WebEngineBudget::leaveMatch(const litehtml::css_selector& selector, int resu
     ++m_refused;
     return litehtml::select_no_match;
   }
+  // A match the element applies is read into its style now: a match that leaves
+  // its pseudo-classes to be tried is tried again with them, and applied then.
+  const bool applied = m_applying > 0 && result != litehtml::select_no_match &&
+                       (applyPseudo || !(result & litehtml::select_match_pseudo_class)) && selector.is_media_valid();
+  if (!applied) return result;
+  const std::size_t steps = declarationStepsOf(selector);
+  m_passSteps += steps;
+  m_totalSteps += steps;
+  if (m_passSteps > m_limits.maxSelectorSteps) {
+    m_exhausted = true;
+    ++m_runOuts;
+    ++m_refused;
+    return litehtml::select_no_match;
+  }
   return result;
+}
+
+std::size_t WebEngineBudget::declarationStepsOf(const litehtml::css_selector& rule) {
+  auto known = m_declarationSteps.find(&rule);
+  if (known == m_declarationSteps.end()) {
+    // The engine splits the text at every ";" and reads each piece as a
+    // declaration, empty or not; the match's own step is the first one's.
+    const std::string& text = rule.m_style;
+    const auto declarations = static_cast<std::size_t>(std::count(text.begin(), text.end(), ';'));
+    known = m_declarationSteps.emplace(&rule, declarations + text.size() / kWebDeclarationBytesPerStep).first;
+  }
+  return known->second;
 }
 
 void WebEngineBudget::noteRuleLeftOut(const litehtml::css_selector& rule) {

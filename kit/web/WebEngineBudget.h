@@ -16,6 +16,12 @@
 //   pseudo-class with an argument (`:not(...)`, `:nth-child(...)`) is read again at
 //   every element, and each one nested in it again inside it, so it costs the
 //   length of each nested argument.
+// - Declarations by their length. The engine keeps a rule's declarations as the
+//   text the sheet gave them and reads that text again at every element the rule
+//   is applied to (and each element of a list of selectors is a rule of its own
+//   with the whole text): a matched rule costs a step for each declaration after
+//   its first (each ";") and one for each kWebDeclarationBytesPerStep bytes of
+//   them, at every element; once a pass's steps are spent, no more rules apply.
 // - Tables by their computed display. The engine measures a table's cells twice,
 //   so each table inside another doubles the work of what it holds; a table-like
 //   box (one the page's style makes a table, row or cell, or one the engine would
@@ -46,6 +52,10 @@
 #include "kit/web/WebPageBounds.h"
 
 namespace kit {
+
+// Bytes of a rule's declarations that cost one selector step wherever it applies,
+// past the step each declaration costs.
+constexpr std::size_t kWebDeclarationBytesPerStep = 8;
 
 class WebEngineBudget {
  public:
@@ -78,8 +88,23 @@ class WebEngineBudget {
   // A match of `selector` at `element` is about to be tried; false when it is not to
   // be (the answer is then "no match").
   bool enterMatch(const litehtml::css_selector& selector, const litehtml::element& element, bool applyPseudo);
-  // The match entered last ended with `result`; what it is to answer.
-  int leaveMatch(const litehtml::css_selector& selector, int result);
+  // The match entered last ended with `result`; what it is to answer. A match made
+  // while the element applies style sheets (see Applying) is read into its style:
+  // its declarations are counted, and past the pass's steps it is not made.
+  int leaveMatch(const litehtml::css_selector& selector, int result, bool applyPseudo);
+
+  // While one lives, an element applies style sheets: the rules it matches are
+  // read into its style (or its ::before and ::after).
+  class Applying {
+   public:
+    explicit Applying(WebEngineBudget& budget) : m_budget(budget) { ++m_budget.m_applying; }
+    ~Applying() { --m_budget.m_applying; }
+    Applying(const Applying&) = delete;
+    Applying& operator=(const Applying&) = delete;
+
+   private:
+    WebEngineBudget& m_budget;
+  };
 
   // How an element is shown, decided once each time its style is read, from what
   // its style says of its display, float and position.
@@ -106,11 +131,16 @@ class WebEngineBudget {
   // style added, a restyle after a tap); this count moves whenever one may have.
   std::uint64_t styleGeneration() const { return m_styleGeneration; }
   void stylesChanged() { ++m_styleGeneration; }
+  // An inherited lookup found a value still holding a var() reference and answered
+  // nothing: listed once a page.
+  void noteUnresolvedValue();
 
  private:
   void noteRuleLeftOut(const litehtml::css_selector& rule);
   // What trying the part `selector` at `element` costs.
   std::size_t stepsOf(const litehtml::css_selector& selector, const litehtml::element& element, bool applyPseudo);
+  // What reading the declarations of `rule` into an element's style costs.
+  std::size_t declarationStepsOf(const litehtml::css_selector& rule);
 
   WebPageLimits m_limits;
   std::uint64_t m_styleGeneration = 0;
@@ -118,6 +148,7 @@ class WebEngineBudget {
   std::size_t m_passSteps = 0;
   std::size_t m_totalSteps = 0;
   int m_matchDepth = 0;
+  int m_applying = 0;  // Applying scopes open
   std::size_t m_matchSteps = 0;
   bool m_abandoned = false;
   bool m_exhausted = false;
@@ -129,11 +160,14 @@ class WebEngineBudget {
   std::unordered_set<const litehtml::css_selector*> m_leftOut;
   // What the pseudo-classes of a part cost, by part (read once).
   std::unordered_map<const litehtml::css_selector*, std::size_t> m_pseudoSteps;
+  // What the declarations of a rule cost where it applies, by rule (read once).
+  std::unordered_map<const litehtml::css_selector*, std::size_t> m_declarationSteps;
   std::vector<std::string> m_leftOutTexts;
   std::size_t m_nodes = 0;
   std::size_t m_hidden = 0;
   std::size_t m_flattened = 0;
   bool m_hiddenNoted = false;
+  bool m_unresolvedNoted = false;
   std::size_t m_flattenedNoted = 0;
   std::vector<std::string> m_cuts;
 };

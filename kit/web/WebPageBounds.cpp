@@ -558,6 +558,10 @@ struct WebBoundsSheetFit {
   std::size_t parts = 0;  // of the rules kept
   int open = 0;           // grouping rules (@media) left open at the cut
   bool cut = false;
+  // Where a `}` closes nothing: the engine would read the text from there to the
+  // next `{` as a rule's selectors, and all the sheet after that `{` as its
+  // declarations, once for each such `}`. These are left out of the sheet.
+  std::vector<std::size_t> strays;
 };
 
 WebBoundsSheetFit webBoundsFitSheet(std::string_view css, std::size_t room) {
@@ -566,15 +570,27 @@ WebBoundsSheetFit webBoundsFitSheet(std::string_view css, std::size_t room) {
   std::size_t whole = 0;  // the end of the last whole rule
   int openAtWhole = 0;
   std::size_t at = 0;
+  std::size_t strayFrom = std::string_view::npos;  // where the text before a stray `}` starts
   while (at < css.size()) {
     const std::size_t start = webBoundsCssFind(css, at, "{};");
     if (start >= css.size()) break;
     if (css[start] == '}') {
-      if (depth > 0) --depth;
+      if (depth == 0) {  // closes nothing: left out
+        fit.strays.push_back(start);
+        if (strayFrom == std::string_view::npos) strayFrom = at;
+        at = start + 1;
+        continue;
+      }
+      --depth;
       at = start + 1;
       whole = at;
       openAtWhole = depth;
       continue;
+    }
+    // Left without its stray `}`, the text before it is part of this prelude.
+    if (strayFrom != std::string_view::npos) {
+      at = strayFrom;
+      strayFrom = std::string_view::npos;
     }
     if (css[start] == ';') {  // @import, @charset
       at = start + 1;
@@ -750,11 +766,13 @@ class WebBoundsWriter {
       }
       // The engine reads each part of each selector into objects of its own.
       int open = 0;
+      std::vector<std::size_t> strays;
       if (m_selectorsFull) {
         value = std::string_view();
       } else {
         const WebBoundsSheetFit fit = webBoundsFitSheet(value, m_limits.maxSelectorParts - m_selectorParts);
         m_selectorParts += fit.parts;
+        strays = fit.strays;
         if (fit.cut) {
           m_selectorsFull = true;
           value = value.substr(0, fit.bytes);
@@ -763,7 +781,13 @@ class WebBoundsWriter {
       }
       m_styleLeft += whole - value.size();
       m_styleBytes += value.size();
-      m_out += value;
+      std::size_t from = 0;
+      for (const std::size_t stray : strays) {
+        if (stray >= value.size()) break;
+        m_out += value.substr(from, stray - from);
+        from = stray + 1;
+      }
+      m_out += value.substr(from);
       m_out.append(static_cast<std::size_t>(open), '}');
       return;
     }
