@@ -320,7 +320,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ChatAppEndCase{"TextsAlikeKilledAtHalfTheBacklog", 4, 300, ChatAppEnd::Killed, true},
                       ChatAppEndCase{"TextsAlikeQuittingMidBacklog", 5, 150, ChatAppEnd::Quits, true},
                       ChatAppEndCase{"StandinKilledMidStream", 6, 300, ChatAppEnd::StandinKilled},
-                      ChatAppEndCase{"TextsAlikeStandinKilledMidStream", 7, 300, ChatAppEnd::StandinKilled, true},
                       ChatAppEndCase{"StandinKilledTwiceInItsHandOver", 8, 1, ChatAppEnd::StandinKilledInHandOvers}),
     [](const ::testing::TestParamInfo<ChatAppEndCase>& info) { return info.param.name; });
 

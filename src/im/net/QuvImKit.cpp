@@ -159,7 +159,7 @@ void QuvImKit::actionMessage(const std::string& action, const TGActionObject& Ob
   }
   if (action == ActionMessage_RecieveMessage) {
     if (auto publish = std::get_if<TGReceivedPublish>(&Object))
-      receiveMessage(publish->topic, publish->payload, publish->messageId);
+      receiveMessage(publish->topic, publish->payload, publish->messageId, publish->connection);
     return;
   }
   const std::int32_t* code = std::get_if<std::int32_t>(&Object);
@@ -593,7 +593,8 @@ void QuvImKit::failWaitingUploads() {
 
 // --- Receiving ----------------------------------------------------------------------------
 
-void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload, std::uint32_t messageId) {
+void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload, std::uint32_t messageId,
+                              std::uint64_t connection) {
   const auto limit = kit::Config::shared().integer("im.maxPayloadBytes", kQuvDefaultMaxPayloadBytes);
   if (limit >= 0 && payload.size() > static_cast<std::uint64_t>(limit)) {
     ++m_refusedMessages;
@@ -622,7 +623,7 @@ void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload, 
   }
   std::vector<std::string> keys;
   if (messageId != 0) {
-    keys = deliveryKeys(payload, messageId);
+    keys = deliveryKeys(payload, messageId, connection);
     if (!noteDelivery(keys)) {
       QuvLog("MQTT msg %u from %s dropped: a repeat of one already taken in", messageId,
              describeIdForLog(message->fromid).c_str());
@@ -638,11 +639,32 @@ void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload, 
       text->messageText->shrink_to_fit();
     }
   }
+  // Only the identifier's key goes into the store: a copy count is of this process's
+  // connections, and a new run counts afresh (texts alike after a restart are new).
+  if (keys.size() > 1) keys.resize(1);
   storeAndAnnounce(message, true, std::move(keys));
 }
 
-std::vector<std::string> QuvImKit::deliveryKeys(std::string_view payload, std::uint32_t messageId) {
-  return {imKitDeliveryKey(messageId, payload)};
+std::vector<std::string> QuvImKit::deliveryKeys(std::string_view payload, std::uint32_t messageId,
+                                                std::uint64_t connection) {
+  const std::string digest = imKitPayloadDigest(payload);
+  std::lock_guard lock(m_deliveriesMutex);
+  if (connection != m_copiesConnection) {
+    m_copiesConnection = connection;
+    m_copies.clear();
+    m_copiesOrder.clear();
+  }
+  // Every copy counts, a repeat too: a text written alike after it is the next copy.
+  auto [found, added] = m_copies.try_emplace(digest, 0);
+  const std::uint32_t copy = ++found->second;
+  if (added) {
+    m_copiesOrder.push_back(digest);
+    if (m_copiesOrder.size() > kQuvRecentDeliveries) {
+      m_copies.erase(m_copiesOrder.front());
+      m_copiesOrder.pop_front();
+    }
+  }
+  return {imKitDeliveryKey(messageId, payload), "c" + std::to_string(copy) + ":" + digest};
 }
 
 bool QuvImKit::noteDelivery(const std::vector<std::string>& keys) {
@@ -768,6 +790,9 @@ void reset() {
     kit.m_deliveryOrder.clear();
     kit.m_deliveriesStore.reset();
     kit.m_ownSends.clear();
+    kit.m_copies.clear();
+    kit.m_copiesOrder.clear();
+    kit.m_copiesConnection = 0;
   }
   std::lock_guard lock(kit.m_mutex);
   kit.m_badge = false;

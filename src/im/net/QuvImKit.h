@@ -45,8 +45,8 @@ inline constexpr std::int64_t kQuvDefaultMaxPayloadBytes = 4 * 1024 * 1024;
 // show. A longer text is kept up to this length.
 inline constexpr std::size_t kQuvMaxReceivedTextUnits = 3000;
 // How many of the latest deliveries a repeat is recognised against (the store keeps
-// a key of each), and how many own sends wait for their echo.
-inline constexpr std::size_t kQuvRecentDeliveries = kMTDatabaseDeliveryKeys;
+// their two keys each), and how many own sends wait for their echo.
+inline constexpr std::size_t kQuvRecentDeliveries = kMTDatabaseDeliveryKeys / 2;
 
 // The connect delegate (the chat bridge). Both operations are optional.
 class WexImKitConnectDelegate {
@@ -163,18 +163,21 @@ class QuvImKit {
   // writes its media, stores it and then announces it to the listeners.
   //
   // No id travels in a payload, and two texts sent alike in one second have the same
-  // bytes, so a repeat is told by what MQTT gives: a QoS 1 delivery's key is its packet
-  // identifier and its bytes. The broker hands a delivery whose acknowledgement was lost
-  // over again with the identifier it had (and the app's store holds what it
-  // acknowledged, so the app's own death or restart is one such case); a new text gets
-  // the session's next identifier, so texts alike, also after a reconnection or a
-  // restart, are each taken in. A delivery whose key was taken in already is a repeat.
-  // The keys are kept with the message in the user's store (the latest
-  // kMTDatabaseDeliveryKeys, far fewer than the identifiers a session goes through
-  // before it uses one again). A delivery without an identifier (QoS 0) is never a
-  // repeat. The echo of one's own send (the same bytes as a send of this user that is
-  // still waiting for it) is dropped once per send.
-  void receiveMessage(std::string_view topic, std::string_view payload, std::uint32_t messageId = 0);
+  // bytes, so a repeat is told by what MQTT gives. A QoS 1 delivery has two keys:
+  // - its packet identifier and bytes: the broker hands a delivery whose
+  //   acknowledgement was lost over again with the identifier it had;
+  // - its bytes and which copy of those bytes it is on its connection (`connection`
+  //   counts the client's accepted connections): a text handed over again under a new
+  //   identifier (the service handing a broker that died what it still held) is the
+  //   first copy of its bytes on the new connection, as the text taken before was on
+  //   its own, while texts written alike in one second are the first, second, … copy.
+  // A delivery whose key of either kind was taken in already is a repeat. The keys are
+  // kept with the message in the user's store, so that a repeat after a restart of the
+  // app is known too. A delivery without an identifier (QoS 0) is never a repeat. The
+  // echo of one's own send (the same bytes as a send of this user that is still
+  // waiting for it) is dropped once per send.
+  void receiveMessage(std::string_view topic, std::string_view payload, std::uint32_t messageId = 0,
+                      std::uint64_t connection = 0);
   // Publishes dropped for their size or for a topic that does not agree with their
   // sender or receiver.
   std::uint64_t refusedMessages() const { return m_refusedMessages.load(); }
@@ -217,7 +220,7 @@ class QuvImKit {
   void failWaitingUploads();
   void storeAndAnnounce(const QuvMessagePtr& message, bool received, std::vector<std::string> deliveryKeys = {});
   // The keys of a QoS 1 delivery (see receiveMessage()); counts the copy.
-  std::vector<std::string> deliveryKeys(std::string_view payload, std::uint32_t messageId);
+  std::vector<std::string> deliveryKeys(std::string_view payload, std::uint32_t messageId, std::uint64_t connection);
   // Remembers a delivery's keys; false when one was among the latest taken in already.
   bool noteDelivery(const std::vector<std::string>& keys);
   // Takes up the keys kept in the open store, once per store (m_deliveriesMutex held).
@@ -262,6 +265,11 @@ class QuvImKit {
   std::deque<std::string> m_deliveryOrder;  // oldest first
   std::weak_ptr<MTDatabase> m_deliveriesStore;  // whose kept keys are taken up
   std::deque<std::string> m_ownSends;           // digests of own sends, oldest first
+  // The copies of each payload delivered on the current connection (by digest), and
+  // the digests in the order they first came (the oldest are forgotten).
+  std::uint64_t m_copiesConnection = 0;
+  std::unordered_map<std::string, std::uint32_t> m_copies;
+  std::deque<std::string> m_copiesOrder;
 
   // --- Tables (send-file queue) ---------------------------------------------------------
   std::map<std::int32_t, QuvMessagePtr> m_sendMessage;

@@ -50,8 +50,9 @@ class QuvImKitRepeatsTest : public ::testing::Test {
     PayloadArray array{PayloadElement::unsignedInteger(1)};
     return {message.pickerToMutableArray(array).value_or(""), QuvMessageTopic(message, "t")};
   }
-  int deliver(const std::pair<std::string, std::string>& publish, std::uint32_t messageId) {
-    QuvImKitInstance().receiveMessage(publish.second, publish.first, messageId);
+  int deliver(const std::pair<std::string, std::string>& publish, std::uint32_t messageId,
+              std::uint64_t connection = 0) {
+    QuvImKitInstance().receiveMessage(publish.second, publish.first, messageId, connection);
     // With a store open, the listeners hear of a message once it is stored.
     MTDatabase::databaseQueue()->waitIdle();
     kit::RunLoop::main().drain();
@@ -87,22 +88,29 @@ TEST_F(QuvImKitRepeatsTest, TextsSentAlikeInOneSecondAreAllTakenIn) {
   EXPECT_EQ(counter->texts, std::vector<std::string>(5, "收到"));
 }
 
-// Texts alike are told apart by their identifiers alone, never by being alike: after a
-// reconnection the broker's redelivery (the identifier it had) is known, and a text
-// written alike with one taken in before, on this connection or the last, is taken in.
-TEST_F(QuvImKitRepeatsTest, ATextAlikeWithOneTakenBeforeIsTakenInUnderItsOwnIdentifier) {
+// The service hands a broker that died again what it still held, under new packet
+// identifiers: on the next connection the first copy of a text's bytes is the copy
+// taken in before, and so on, so a replay is known whatever its identifier, while texts
+// written alike are each taken in once.
+TEST_F(QuvImKitRepeatsTest, ATextHandedOverAgainUnderANewIdentifierIsKnown) {
   const auto hello = text("1062_8", 1700000400, "在吗");
   const auto same = text("1062_8", 1700000401, "好");
-  EXPECT_EQ(deliver(hello, 1), 1);
-  EXPECT_EQ(deliver(same, 2), 2);
-  EXPECT_EQ(deliver(same, 3), 3);
-  // The next connection: the broker hands the last again (its acknowledgement was lost),
-  // then the session's next texts, alike with those taken in.
-  EXPECT_EQ(deliver(same, 3), 3);
-  EXPECT_EQ(deliver(same, 4), 4);
-  EXPECT_EQ(deliver(hello, 5), 5);
-  EXPECT_EQ(deliver(same, 6), 6);
-  EXPECT_EQ(counter->texts, (std::vector<std::string>{"在吗", "好", "好", "好", "在吗", "好"}));
+  const auto other = text("1062_8", 1700000402, "明天见");
+  EXPECT_EQ(deliver(hello, 1, 1), 1);
+  EXPECT_EQ(deliver(same, 2, 1), 2);
+  EXPECT_EQ(deliver(same, 3, 1), 3);  // written alike in one second: a text of its own
+  // Connection 2: all three handed over again under new identifiers, then a new text.
+  EXPECT_EQ(deliver(same, 700, 2), 3);
+  EXPECT_EQ(deliver(hello, 701, 2), 3);
+  EXPECT_EQ(deliver(same, 702, 2), 3);
+  EXPECT_EQ(deliver(other, 703, 2), 4);
+  // Connection 3: the broker's own redelivery of the last (its identifier), and a third
+  // text written alike with the two, which follows them.
+  EXPECT_EQ(deliver(other, 703, 3), 4);
+  EXPECT_EQ(deliver(same, 9, 3), 4);
+  EXPECT_EQ(deliver(same, 10, 3), 4);
+  EXPECT_EQ(deliver(same, 11, 3), 5);
+  EXPECT_EQ(counter->texts, (std::vector<std::string>{"在吗", "好", "好", "明天见", "好"}));
 }
 
 // The keys of what was taken in are kept with the messages in the user's store: a
@@ -129,6 +137,32 @@ TEST_F(QuvImKitRepeatsTest, ARepeatAfterTheAppStartedAgainIsKnownFromTheStore) {
   EXPECT_EQ(deliver(first, 23), 3);  // the same words sent again
   MTDatabase::databaseQueue()->waitIdle();
   EXPECT_EQ(MTDatabase::instance()->getMessageByConversationId("u1062_8", -1, 0).size(), 3u);
+  MTDatabase::destroy();
+  QuvChatManagerInstance().forgetConversations();
+}
+
+// Texts alike that come after the app started again are each taken in: only the
+// broker's redelivery (the identifier it had) is known from the store.
+TEST_F(QuvImKitRepeatsTest, TextsAlikeAfterTheAppStartedAgainAreEachTakenIn) {
+  MTDatabase::destroy();
+  QuvChatManagerInstance().forgetConversations();
+  MTDatabase::initDatabaseWithName("RIZERU7002");
+  const auto same = text("1062_8", 1700000500, "好");
+  EXPECT_EQ(deliver(same, 41), 1);
+  EXPECT_EQ(deliver(same, 42), 2);
+  MTDatabase::databaseQueue()->waitIdle();
+  kit::RunLoop::main().drain();
+  MTDatabase::destroy();
+  QuvChatManagerInstance().forgetConversations();
+  quvimkit_testing::reset();
+  quvimkit_testing::setLoggedInUser("t", "1062_7");
+  QuvImKitInstance().addMessageListener(counter);
+  MTDatabase::initDatabaseWithName("RIZERU7002");
+  EXPECT_EQ(deliver(same, 42), 2);  // handed again: its acknowledgement was lost
+  EXPECT_EQ(deliver(same, 43), 3);
+  EXPECT_EQ(deliver(same, 44), 4);
+  MTDatabase::databaseQueue()->waitIdle();
+  EXPECT_EQ(MTDatabase::instance()->getMessageByConversationId("u1062_8", -1, 0).size(), 4u);
   MTDatabase::destroy();
   QuvChatManagerInstance().forgetConversations();
 }
