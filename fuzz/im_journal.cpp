@@ -1,7 +1,8 @@
 // Fuzzes the IM front's reading of its journal file (a file the stand-in itself
 // wrote, possibly cut short by a kill or damaged on disk): whatever the bytes, the
-// texts read each wait for a receiver, what was skipped lies within the bytes, and
-// the file read in other chunk sizes (as it comes from the disk) gives the same.
+// texts read each wait for a receiver, each sender's kept publishes stay within their
+// bound, what was skipped lies within the bytes, and the file read in other chunk
+// sizes (as it comes from the disk) gives the same.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -13,7 +14,8 @@ namespace {
 bool imJournalSame(const standin::ImJournal::Contents& a, const standin::ImJournal::Contents& b) {
   if (a.waiting.size() != b.waiting.size() || a.skippedBytes != b.skippedBytes ||
       a.skippedPlaces != b.skippedPlaces || a.skippedRecords != b.skippedRecords || a.known != b.known ||
-      a.framed != b.framed || a.lastSequence != b.lastSequence)
+      a.framed != b.framed || a.lastSequence != b.lastSequence || a.handOverPending != b.handOverPending ||
+      a.published != b.published)
     return false;
   for (std::size_t i = 0; i < a.waiting.size(); ++i) {
     const auto& x = a.waiting[i];
@@ -32,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (whole.skippedBytes > bytes.size() || whole.skippedPlaces > whole.skippedBytes) __builtin_trap();
   for (const auto& text : whole.waiting)
     if (text.receivers.empty() || text.sequence == 0 || text.sequence > whole.lastSequence) __builtin_trap();
+  for (const auto& [sender, keys] : whole.published)
+    if (keys.empty() || keys.size() > standin::ImJournal::kPublishedKept) __builtin_trap();
   // The chunk size comes from the input's first byte, so the fuzzer explores cuts.
   const std::size_t chunk = size > 0 ? 1 + static_cast<unsigned char>(bytes[0]) % 17 : 1;
   if (!imJournalSame(whole, standin::ImJournal::read(bytes, chunk))) __builtin_trap();

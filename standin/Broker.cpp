@@ -194,6 +194,11 @@ void Broker::keepSaveAfterDeath(bool keep) {
   m_keepSaveAfterDeath = keep;
 }
 
+void Broker::discardSaveAtNextStart() {
+  std::lock_guard lock(m_mutex);
+  m_discardSave = true;
+}
+
 int Broker::restarts() const {
   std::lock_guard lock(m_mutex);
   return m_restarts;
@@ -209,7 +214,12 @@ bool Broker::startLocked() {
   // A broker that did not stop by our hand left a save from its last stop, which
   // still holds what was delivered since and lacks what was taken since: it starts
   // empty instead, and the front hands it again what waits.
-  if (m_saveStale && m_keepSaveAfterDeath) {
+  if (m_discardSave) {
+    std::error_code error;
+    if (std::filesystem::remove(savePath(), error))
+      kit::log::print("standin: the broker's save was set aside: the IM front's journal holds what waits, and hands "
+                      "it to the broker");
+  } else if (m_saveStale && m_keepSaveAfterDeath) {
     if (std::filesystem::exists(m_folder + "/mosquitto.db"))
       kit::log::print("standin: the broker's save from before it died is kept (the IM front's journal was found "
                       "damaged); the front hands it again what its journal took since");
@@ -220,6 +230,7 @@ bool Broker::startLocked() {
                       "what waits");
   }
   m_saveStale = false;
+  m_discardSave = false;
   if (m_access == BrokerAccess::FrontOnly && !writePasswordFile()) {
     kit::log::error("standin: cannot write the broker's password file in " + m_folder);
     return false;
@@ -271,10 +282,11 @@ void Broker::stopLocked() {
 
 // --- Supervision ------------------------------------------------------------------------
 
-void Broker::watch(std::function<void()> restarted) {
+void Broker::watch(std::function<void()> restarted, std::function<void()> died) {
   std::lock_guard lock(m_mutex);
   if (m_watcher.joinable()) return;
   m_restarted = std::move(restarted);
+  m_died = std::move(died);
   m_watchWake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   m_watcher = std::thread([this] { watchLoop(); });
 }
@@ -320,6 +332,7 @@ void Broker::watchLoop() {
       m_saveStale = true;
       kit::log::warning("standin: the broker (process ", std::to_string(watched), ") ended ", brokerEnding(status),
                         "; starting it again on port ", std::to_string(m_port));
+      if (m_died) m_died();
       // A start that fails (the port taken meanwhile, say) is tried again after a
       // pause that doubles up to half a minute.
       for (auto pause = std::chrono::milliseconds(500); !startLocked();

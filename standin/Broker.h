@@ -56,8 +56,10 @@ class Broker {
 
   // From now on a broker that ends without stop() is started again (retried with a
   // growing pause while it fails); `restarted` is then called on the watcher's own
-  // thread. Once per Broker.
-  void watch(std::function<void()> restarted = {});
+  // thread. `died`, when given, is called on that thread before the broker is started
+  // again, its save not yet set aside (under the broker's lock: it must not call the
+  // broker). Once per Broker.
+  void watch(std::function<void()> restarted = {}, std::function<void()> died = {});
   // Times the watcher brought the broker back.
   int restarts() const;
   // While set, a broker that died keeps the save of its last stop and comes back with
@@ -65,6 +67,10 @@ class Broker {
   // better source of what waited before this run, and the front hands the broker again
   // only what its journal took since (ImFront::brokerRestarted()).
   void keepSaveAfterDeath(bool keep);
+  // The next start sets the save aside whatever it holds: the front's journal holds
+  // more than it (ImFront::journalSupersedesSave()).
+  void discardSaveAtNextStart();
+  std::string savePath() const { return m_folder + "/mosquitto.db"; }
 
   std::uint16_t port() const { return m_port; }
   pid_t pid() const;
@@ -102,7 +108,9 @@ class Broker {
   // it held, and is not taken up at the next start.
   bool m_saveStale = false;
   bool m_keepSaveAfterDeath = false;
+  bool m_discardSave = false;
   std::function<void()> m_restarted;
+  std::function<void()> m_died;
   std::thread m_watcher;
 };
 

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -267,6 +268,18 @@ ImFront::ImFront(StandinStore& store)
 ImFront::~ImFront() { stop(); }
 
 bool ImFront::start(std::uint16_t port, std::uint16_t brokerPort) {
+  // What the journal holds beyond the broker's save goes to the broker before any
+  // connection reaches it: connections wait for the replay lock.
+  std::unique_lock replayGuard(m_replayMutex);
+  if (!startListening(port, brokerPort)) return false;
+  if (m_handAtStart) {
+    m_handAtStart = false;
+    handOver();
+  }
+  return true;
+}
+
+bool ImFront::startListening(std::uint16_t port, std::uint16_t brokerPort) {
   std::lock_guard lock(m_mutex);
   if (m_listener >= 0) return true;
   m_brokerPort = brokerPort;
@@ -353,7 +366,43 @@ void ImFront::brokerRestarted() {
     std::lock_guard lock(m_mutex);
     m_sessionTopics.clear();
   }
-  replayJournal();
+  handOver();
+}
+
+void ImFront::brokerDied() { m_journal.handOverBegins(); }
+
+void ImFront::handOver() {
+  m_journal.handOverBegins();
+  if (replayJournal()) m_journal.handOverDone();
+}
+
+bool ImFront::journalSupersedesSave(const std::string& savePath) {
+  m_handAtStart = false;
+  if (!m_journal.isOpen() || m_journal.damaged()) return false;
+  const std::int64_t journalWritten = m_journal.modifiedAtOpenNanos();
+  if (journalWritten == 0) return false;  // a new journal: the save is all there is
+  struct stat save {};
+  if (m_journal.handOverPending()) {
+    kit::log::print("standin: IM front: a hand-over of its journal to the broker did not end; it is handed again");
+    m_handAtStart = true;
+  } else if (::stat(savePath.c_str(), &save) != 0) {
+    m_handAtStart = !m_journal.waiting().empty();
+  } else if (static_cast<std::int64_t>(save.st_mtim.tv_sec) * 1000000000 + save.st_mtim.tv_nsec < journalWritten) {
+    kit::log::print("standin: IM front: the broker's save is older than its journal (the broker ended unsaved); "
+                    "the journal is handed to it");
+    m_handAtStart = true;
+  }
+  return m_handAtStart;
+}
+
+void ImFront::forgetForRestart() {
+  std::lock_guard lock(m_mutex);
+  m_logins.clear();
+  m_forcedCodes.clear();
+  m_sessionTopics.clear();
+  m_acknowledgedPublishes.clear();
+  m_handAtStart = false;
+  m_journal.close();
 }
 
 bool ImFront::setJournalFolder(const std::string& folder) {
@@ -367,12 +416,12 @@ bool ImFront::setJournalFolder(const std::string& folder) {
 // connection of the front's own (a clean session): each text on each of its
 // receivers' replay topics. Called with the replay lock held, so no client's
 // connection reaches the broker meanwhile.
-void ImFront::replayJournal() {
-  if (!m_journal.isOpen()) return;
+bool ImFront::replayJournal() {
+  if (!m_journal.isOpen()) return false;
   // Beside a save the broker kept, only what that save cannot hold.
   const std::vector<ImJournal::Waiting> waiting =
       m_journal.damaged() ? m_journal.waitingSinceOpen() : m_journal.waiting();
-  if (waiting.empty()) return;
+  if (waiting.empty()) return true;
   std::set<std::string> receivers;
   for (const auto& text : waiting) receivers.insert(text.receivers.begin(), text.receivers.end());
   for (const auto& receiver : receivers) {
@@ -386,11 +435,11 @@ void ImFront::replayJournal() {
   std::uint16_t port;
   {
     std::lock_guard lock(m_mutex);
-    if (m_stopping) return;
+    if (m_stopping) return false;
     port = m_brokerPort;
   }
   const int fd = frontConnectLoopback(port);
-  if (fd < 0) return;
+  if (fd < 0) return false;
   {
     std::lock_guard lock(m_mutex);
     m_replaySocket = fd;
@@ -412,9 +461,16 @@ void ImFront::replayJournal() {
     }
   };
   std::uint16_t id = 0;
+  const std::size_t stopAfter = m_handOverStopAfter;
   for (const auto& text : waiting) {
     for (const auto& receiver : text.receivers) {
       if (!ok) break;
+      if (stopAfter > 0 && handed >= stopAfter) {
+        // Ended here, as by the stand-in's end: no word to the broker.
+        ok = false;
+        outstanding = 0;
+        break;
+      }
       id = static_cast<std::uint16_t>(id == 65535 ? 1 : id + 1);
       ok = frontWriteAll(fd, mqtt::publish(0x02, frontReplayTopic(receiver, text.topic), id, text.payload));
       ++outstanding;
@@ -438,6 +494,7 @@ void ImFront::replayJournal() {
                     " deliveries of texts its journal holds");
   else
     kit::log::error("standin: IM front: the broker did not take again what the journal holds");
+  return ok;
 }
 
 void ImFront::noteAcknowledged(const std::string& identification, std::string key) {
@@ -1001,8 +1058,12 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
     auto id = mqtt::ackMessageId(packet);
     auto found = id ? forwarded.find(*id) : forwarded.end();
     if (found == forwarded.end()) return;
-    if (journaled) m_journal.taken(found->second.topic, found->second.payload, found->second.receivers);
-    noteAcknowledged(me, std::move(found->second.key));
+    // The publish is kept as taken on file with its text: known after a restart of the
+    // stand-in too.
+    if (journaled)
+      m_journal.taken(found->second.topic, found->second.payload, found->second.receivers, me, found->second.key);
+    else
+      noteAcknowledged(me, std::move(found->second.key));
     forwarded.erase(found);
   };
   // The client acknowledged a delivery: in the journal before it goes on.
@@ -1045,7 +1106,7 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
         key = frontPublishKey(packet);
         // Sent again, marked as a duplicate, after the broker took it: acknowledged
         // here, routed once.
-        if ((packet.flags() & 0x08) && wasAcknowledged(me, key)) {
+        if ((packet.flags() & 0x08) && (journaled ? m_journal.wasPublished(me, key) : wasAcknowledged(me, key))) {
           kit::log::debug("standin: IM front: ", me, " sent again publish ", std::to_string(publish->messageId),
                           " that the broker took; acknowledged here");
           if (toClient.write(mqtt::puback(publish->messageId))) return true;

@@ -105,6 +105,17 @@ class ImFront {
   // session is made again before a publish goes to it, and what the journal holds
   // goes to it again, before any connection reaches the broker.
   void brokerRestarted();
+  // The broker ended by itself and is about to start again empty: on file at once that
+  // the journal is to be handed to it, so that a stand-in that ends before the
+  // hand-over is done hands it at its next start.
+  void brokerDied();
+  // After setJournalFolder(), before the broker's start: whether the journal holds
+  // more than the broker's save at `savePath` — a hand-over that did not end (the
+  // stand-in ended during it), or a save older than the journal's last write (the
+  // broker ended unsaved). The save is then to be set aside
+  // (Broker::discardSaveAtNextStart()), and start() hands the broker what the journal
+  // holds before any connection reaches it. A damaged or new journal never does.
+  bool journalSupersedesSave(const std::string& savePath);
   // Keeps the journal in `folder` (a file named after the store's session tag),
   // taking up what it holds from an earlier run. Before start(); without it, what
   // waits is only what the broker itself saved.
@@ -150,6 +161,12 @@ class ImFront {
   std::size_t liveConnections(const std::string& identification) const;
   // Connections closed for a publish the user may not make.
   std::size_t refusedPublishes() const { return m_refusedPublishes; }
+  // A hand-over of the journal ends after `deliveries` (0: never), unfinished, as when
+  // the stand-in ends during it.
+  void stopHandOverAfter(std::size_t deliveries) { m_handOverStopAfter = deliveries; }
+  // After stop(): forgets all a process's end forgets (logins, sessions known, the
+  // journal read) so that setJournalFolder() and start() begin as a new stand-in does.
+  void forgetForRestart();
 
   // Connections that may wait for their CONNECT at once.
   static constexpr std::size_t kAwaitingConnectLimit = 256;
@@ -157,6 +174,8 @@ class ImFront {
  private:
   struct Connection;
   struct Awaiting;
+  // start() without the hand-over: the listener and the accepting thread.
+  bool startListening(std::uint16_t port, std::uint16_t brokerPort);
   void acceptLoop();
   // Gives a connection whose CONNECT (`first`) has come a thread of its own.
   // `fromClient` holds what came after it.
@@ -180,8 +199,10 @@ class ImFront {
   // Connects to the broker as the identity's session, subscribes `topics` and leaves;
   // `slot` holds the socket meanwhile (for stop()).
   bool makeSession(int& slot, const std::string& identification, const std::vector<std::string>& topics);
-  // Hands the broker again what the journal holds.
-  void replayJournal();
+  // Hands the broker again what the journal holds; false when it did not take it all.
+  bool replayJournal();
+  // The journal's hand-over, begun on file and marked done once the broker took it all.
+  void handOver();
   // The broker acknowledged the identification's publish `key`; whether `key` is one.
   void noteAcknowledged(const std::string& identification, std::string key);
   bool wasAcknowledged(const std::string& identification, const std::string& key);
@@ -219,6 +240,8 @@ class ImFront {
   // the broker only outside it.
   std::shared_mutex m_replayMutex;
   int m_replaySocket = -1;  // under m_mutex
+  bool m_handAtStart = false;  // journalSupersedesSave() held
+  std::atomic<std::size_t> m_handOverStopAfter{0};
 };
 
 }  // namespace standin

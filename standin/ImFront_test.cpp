@@ -1240,10 +1240,16 @@ TEST_F(ImFrontTest, AClientThatConnectsAgainAtOnceIsHandedNothingTwice) {
 TEST_F(ImFrontTest, ADamagedJournalLosesNoTextThroughADeathOfTheBroker) {
   namespace fs = std::filesystem;
   // The journal's form: a 7-byte head, then records framed by a marker, the body's
-  // length and its CRC-32 (12 bytes).
-  auto firstRecordBytes = [](const std::string& bytes) {
-    return 12 + static_cast<std::size_t>(static_cast<unsigned char>(bytes[11])) +
-           (static_cast<std::size_t>(static_cast<unsigned char>(bytes[12])) << 8);
+  // length and its CRC-32 (12 bytes), then the body, whose first byte is its kind.
+  auto recordBytes = [](const std::string& bytes, std::size_t at) {
+    return 12 + static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 4])) +
+           (static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 5])) << 8);
+  };
+  // Where the first text's record is (a sender's publish is kept before its text).
+  auto firstTextAt = [&](const std::string& bytes) {
+    std::size_t at = 7;
+    while (bytes[at + 12] != 'T') at += recordBytes(bytes, at);
+    return at;
   };
   struct Case {
     const char* name;
@@ -1256,7 +1262,10 @@ TEST_F(ImFrontTest, ADamagedJournalLosesNoTextThroughADeathOfTheBroker) {
       {"a record cut short", [](std::string& bytes) { bytes.erase(bytes.size() / 2, 9); }},
       {"a huge length", [](std::string& bytes) { bytes.replace(7 + 4, 4, "\xf0\xff\xff\xff"); }},
       {"a repeated sequence",
-       [&](std::string& bytes) { bytes.insert(7 + firstRecordBytes(bytes), bytes.substr(7, firstRecordBytes(bytes))); }},
+       [&](std::string& bytes) {
+         const std::size_t at = firstTextAt(bytes);
+         bytes.insert(at + recordBytes(bytes, at), bytes.substr(at, recordBytes(bytes, at)));
+       }},
       {"cut in half", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }},
   };
   int account = 720;
@@ -1351,6 +1360,95 @@ TEST_F(ImFrontTest, ADamagedJournalLosesNoTextThroughADeathOfTheBroker) {
     std::error_code error;
     fs::remove_all(folder, error);
   }
+}
+
+// A stand-in that ends while it hands a broker that came back empty the journal (after
+// two of six texts, the broker saving those as it goes) hands the journal whole at its
+// next start, the broker's save set aside, before the receiver's connection reaches the
+// broker: each text once, in order, and the next text after them. A stand-in that ends
+// between texts, its broker saving all, hands nothing at its next start.
+TEST_F(ImFrontTest, AFrontThatEndedDuringAHandOverHandsTheJournalWholeAtItsNextStart) {
+  namespace fs = std::filesystem;
+  const std::string folder = (fs::temp_directory_path() / ("hl-journal-handover-" + std::to_string(::getpid()))).string();
+  const std::string userA = userNamed("741");
+  const std::string userB = userNamed("742");
+  std::mutex logMutex;
+  std::string log;
+  kit::log::setSink([&](const std::string& line) {
+    std::lock_guard lock(logMutex);
+    log += line + "\n";
+  });
+  std::vector<std::string> sent;
+  {
+    Broker broker(folder);
+    ASSERT_TRUE(broker.start());
+    auto sendAs = [&](ImFront& through, const std::vector<std::string>& texts) {
+      ImLogin a = through.createLogin(userA, kImAccountPrefix + userA);
+      int fa = imFrontRawSession(through, a);
+      ASSERT_GE(fa, 0);
+      const std::string toB = "u/m/" + through.identificationOf(userB) + "/" + a.identification;
+      for (const std::string& text : texts) {
+        sent.push_back(text);
+        ASSERT_TRUE(hl::im::testing::netWriteAll(
+            fa, imFrontRawPublishOf(toB, text, 1, static_cast<std::uint16_t>(sent.size()))));
+      }
+      EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4 * texts.size()).size(), 4 * texts.size());
+      ::close(fa);
+      ASSERT_TRUE(pumpUntil([&] { return through.liveConnections(a.identification) == 0; }));
+    };
+    // A stand-in's start: the journal read, the broker started with its save or without.
+    auto startFront = [&](ImFront& front) {
+      ASSERT_TRUE(front.setJournalFolder(folder));
+      broker.keepSaveAfterDeath(front.journalDamaged());
+      const bool supersedes = front.journalSupersedesSave(broker.savePath());
+      if (supersedes) broker.discardSaveAtNextStart();
+      ASSERT_TRUE(broker.start());
+      front.setBrokerLogin(broker.frontUser(), broker.frontPassword());
+      ASSERT_TRUE(front.start(0, broker.port()));
+    };
+    broker.stop();
+    {
+      ImFront first(store);
+      ASSERT_NO_FATAL_FAILURE(startFront(first));
+      ASSERT_NO_FATAL_FAILURE(sendAs(first, {"one", "two", "three", "four", "five", "six"}));
+      ASSERT_EQ(::kill(broker.pid(), SIGKILL), 0);
+      broker.stop();
+      ASSERT_TRUE(broker.start());
+      first.stopHandOverAfter(2);
+      first.brokerRestarted();
+      first.stop();  // the stand-in ends: its broker saves what it was handed
+    }
+    broker.stop();
+    {
+      ImFront second(store);
+      ASSERT_NO_FATAL_FAILURE(startFront(second));
+      second.stop();
+    }
+    broker.stop();
+    // Ended between texts this time: the broker's save holds all, nothing is handed.
+    ImFront third(store);
+    ASSERT_NO_FATAL_FAILURE(startFront(third));
+    ImLogin b = third.createLogin(userB, kImAccountPrefix + userB);
+    int fb = imFrontRawSession(third, b);
+    ASSERT_GE(fb, 0);
+    EXPECT_EQ(imFrontReadPublishes(fb, sent.size()), sent);
+    ASSERT_TRUE(pumpUntil([&] { return third.liveConnections(b.identification) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(sendAs(third, {"last"}));
+    EXPECT_EQ(imFrontReadPublishes(fb, 1), std::vector<std::string>{"last"});
+    ::close(fb);
+    third.stop();
+  }
+  kit::log::setSink(nullptr);
+  auto count = [&](const std::string& fragment) {
+    std::size_t n = 0;
+    for (std::size_t at = log.find(fragment); at != std::string::npos; at = log.find(fragment, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("a hand-over of its journal to the broker did not end; it is handed again"), 1u) << log;
+  EXPECT_EQ(count("the broker's save was set aside"), 1u) << log;
+  EXPECT_EQ(count("handed the broker again 6 deliveries"), 1u) << log;
+  std::error_code error;
+  fs::remove_all(folder, error);
 }
 
 // A text to an identity nobody has is taken (its sender hears so) and reaches no one:

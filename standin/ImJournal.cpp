@@ -21,7 +21,10 @@ namespace {
 // 'T', its sequence (8 bytes), its topic and payload (4-byte length each, then the
 // bytes), the count of its receivers (4 bytes) and each identification (4-byte
 // length, bytes). A body of a text a receiver took: 'D', the sequence, the
-// identification. Numbers little-endian. Sequences of texts grow through the file.
+// identification. A body of a publish the broker took from a sender: 'P', a sequence
+// of 0, the sender's identification and the publish's key. A hand-over to a broker
+// that came back empty: 'B' as it begins, 'F' once done, each with the next sequence.
+// Numbers little-endian. Sequences of texts grow through the file.
 constexpr std::string_view kJournalHead = "HLIMJ2\n";
 // The earlier form: the same bodies one after the other, without frames.
 constexpr std::string_view kJournalUnframedHead = "HLIMJ1\n";
@@ -124,6 +127,18 @@ class JournalTexts {
       if (!text.receivers.empty()) m_waiting[sequence] = std::move(text);
       return true;
     }
+    if (kind == 'P') {
+      std::string sender, key;
+      if (!cursor.field(sender) || !cursor.field(key)) return false;
+      auto& kept = m_published[sender];
+      kept.push_back(std::move(key));
+      if (kept.size() > ImJournal::kPublishedKept) kept.pop_front();
+      return true;
+    }
+    if (kind == 'B' || kind == 'F') {
+      m_handOverPending = kind == 'B';
+      return true;
+    }
     if (kind == 'D') {
       std::string receiver;
       if (!cursor.field(receiver)) return false;
@@ -138,6 +153,8 @@ class JournalTexts {
     return false;
   }
   std::uint64_t lastTaken() const { return m_lastTaken; }
+  bool handOverPending() const { return m_handOverPending; }
+  std::map<std::string, std::deque<std::string>> takePublished() { return std::move(m_published); }
   std::vector<ImJournal::Waiting> take() {
     std::vector<ImJournal::Waiting> out;
     out.reserve(m_waiting.size());
@@ -149,6 +166,8 @@ class JournalTexts {
  private:
   std::map<std::uint64_t, ImJournal::Waiting> m_waiting;
   std::uint64_t m_lastTaken = 0;
+  bool m_handOverPending = false;
+  std::map<std::string, std::deque<std::string>> m_published;
 };
 
 // Reads a journal fed chunk by chunk. Framed records are applied as soon as they are
@@ -173,6 +192,8 @@ class JournalReader {
     }
     m_contents.waiting = m_texts.take();
     m_contents.lastSequence = m_texts.lastTaken();
+    m_contents.handOverPending = m_texts.handOverPending();
+    m_contents.published = m_texts.takePublished();
     return std::move(m_contents);
   }
 
@@ -302,6 +323,20 @@ std::string ImJournal::framed(const std::string& body) {
   return record;
 }
 
+std::string ImJournal::publishedRecord(const std::string& sender, const std::string& key) {
+  std::string body(1, 'P');
+  journalPutNumber(body, 0, 8);
+  journalPutField(body, sender);
+  journalPutField(body, key);
+  return framed(body);
+}
+
+std::string ImJournal::handOverRecord(bool begins, std::uint64_t sequence) {
+  std::string body(1, begins ? 'B' : 'F');
+  journalPutNumber(body, sequence, 8);
+  return framed(body);
+}
+
 std::string ImJournal::takenRecord(std::uint64_t sequence, const std::string& topic, std::string_view payload,
                                    const std::vector<std::string>& receivers) {
   std::string body(1, 'T');
@@ -342,6 +377,10 @@ bool ImJournal::open(const std::string& path) {
     return false;
   }
   ::fchmod(fd, 0600);
+  struct stat before {};
+  m_modifiedAtOpen = ::fstat(fd, &before) == 0 && before.st_size > 0
+                         ? static_cast<std::int64_t>(before.st_mtim.tv_sec) * 1000000000 + before.st_mtim.tv_nsec
+                         : 0;
   JournalReader reader;
   std::size_t total = 0;
   std::vector<char> buffer(kJournalChunk);
@@ -361,6 +400,10 @@ bool ImJournal::open(const std::string& path) {
   m_path = path;
   m_fd = fd;
   adopt(std::move(contents.waiting));
+  m_published = std::move(contents.published);
+  // A damaged file may have lost the record that ended a hand-over: the broker's save
+  // is kept then, and nothing of the file is handed at start.
+  m_handOverPending = contents.handOverPending && !contents.damaged();
   // Sequences go on past every text the file names, taken by all or not.
   m_next = std::max(m_next, contents.lastSequence + 1);
   m_firstOfRun = m_next;
@@ -438,9 +481,17 @@ bool ImJournal::append(const std::string& record) {
   return true;
 }
 
-bool ImJournal::taken(const std::string& topic, std::string_view payload, const std::vector<std::string>& receivers) {
+bool ImJournal::taken(const std::string& topic, std::string_view payload, const std::vector<std::string>& receivers,
+                      const std::string& sender, const std::string& publishKey) {
   std::lock_guard lock(m_mutex);
   if (m_fd < 0) return false;
+  std::string published;
+  if (!sender.empty() && !publishKey.empty()) {
+    published = publishedRecord(sender, publishKey);
+    auto& kept = m_published[sender];
+    kept.push_back(publishKey);
+    if (kept.size() > kPublishedKept) kept.pop_front();
+  }
   std::vector<std::string> waitingFor;
   for (const auto& receiver : receivers) {
     auto early = m_early.find(deliveryKey(receiver, topic, payload));
@@ -449,10 +500,11 @@ bool ImJournal::taken(const std::string& topic, std::string_view payload, const 
     else
       waitingFor.push_back(receiver);
   }
-  if (waitingFor.empty()) return true;
+  if (waitingFor.empty()) return published.empty() || append(published);
   const std::uint64_t sequence = m_next++;
   const std::string record = takenRecord(sequence, topic, payload, waitingFor);
-  if (!append(record)) return false;
+  // One append: the publish is known as taken exactly when its text waits.
+  if (!append(published + record)) return false;
   for (const auto& receiver : waitingFor) m_byDelivery[deliveryKey(receiver, topic, payload)].push_back(sequence);
   m_entries[sequence] = Entry{topic, std::string(payload), std::move(waitingFor)};
   m_liveBytes += record.size();
@@ -514,6 +566,52 @@ std::vector<ImJournal::Waiting> ImJournal::waitingSinceOpen() const {
   return out;
 }
 
+bool ImJournal::wasPublished(const std::string& sender, const std::string& publishKey) const {
+  std::lock_guard lock(m_mutex);
+  auto kept = m_published.find(sender);
+  return kept != m_published.end() && std::find(kept->second.begin(), kept->second.end(), publishKey) != kept->second.end();
+}
+
+void ImJournal::handOverBegins() {
+  std::lock_guard lock(m_mutex);
+  if (m_fd < 0) return;
+  m_handOverPending = true;
+  append(handOverRecord(true, m_next));
+}
+
+void ImJournal::handOverDone() {
+  std::lock_guard lock(m_mutex);
+  if (m_fd < 0 || !m_handOverPending) return;
+  m_handOverPending = false;
+  append(handOverRecord(false, m_next));
+}
+
+bool ImJournal::handOverPending() const {
+  std::lock_guard lock(m_mutex);
+  return m_handOverPending;
+}
+
+std::int64_t ImJournal::modifiedAtOpenNanos() const {
+  std::lock_guard lock(m_mutex);
+  return m_modifiedAtOpen;
+}
+
+void ImJournal::close() {
+  std::lock_guard lock(m_mutex);
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+  m_path.clear();
+  m_next = m_firstOfRun = 1;
+  m_damaged = m_handOverPending = false;
+  m_modifiedAtOpen = 0;
+  m_entries.clear();
+  m_byDelivery.clear();
+  m_early.clear();
+  m_earlyOrder.clear();
+  m_published.clear();
+  m_fileBytes = m_liveBytes = 0;
+}
+
 bool ImJournal::damaged() const {
   std::lock_guard lock(m_mutex);
   return m_damaged;
@@ -522,8 +620,11 @@ bool ImJournal::damaged() const {
 bool ImJournal::rewrite() {
   const std::string fresh = m_path + ".new";
   std::string bytes(kJournalHead);
+  for (const auto& [sender, keys] : m_published)
+    for (const auto& key : keys) bytes += publishedRecord(sender, key);
   for (const auto& [sequence, entry] : m_entries)
     bytes += takenRecord(sequence, entry.topic, entry.payload, entry.receivers);
+  if (m_handOverPending) bytes += handOverRecord(true, m_next);
   int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0 || !journalWriteAll(fd, bytes) || ::rename(fresh.c_str(), m_path.c_str()) != 0) {
     if (fd >= 0) ::close(fd);

@@ -20,6 +20,12 @@
 // be read is written to a fresh journal. The file of an earlier version (records
 // without frames) is still read, and rewritten in the framed form.
 //
+// Beside the texts it keeps what a broker that came back empty must still be handed:
+// a hand-over begun is on file until it is done, so that a front that ends during one
+// hands all again at its next start. And it keeps the latest publishes of each sender
+// the broker took (a key of each), so that one a sender sends again, marked as a
+// duplicate, after the stand-in's own restart is acknowledged and not routed twice.
+//
 // Appends are written, not synced: they outlive the death of the broker or of the
 // stand-in itself (the system holds them), not a loss of the machine. Thread-safe.
 #include <cstddef>
@@ -55,7 +61,24 @@ class ImJournal {
 
   // The broker took a text on `topic` for `receivers`: on file before this returns.
   // False when it could not be written.
-  bool taken(const std::string& topic, std::string_view payload, const std::vector<std::string>& receivers);
+  // `sender` and `publishKey` (when given) name the sender's publish, kept for
+  // wasPublished() in the same append.
+  bool taken(const std::string& topic, std::string_view payload, const std::vector<std::string>& receivers,
+             const std::string& sender = {}, const std::string& publishKey = {});
+  // Whether the broker took `sender`'s publish `publishKey` (one of the latest
+  // kPublishedKept of that sender).
+  bool wasPublished(const std::string& sender, const std::string& publishKey) const;
+  static constexpr std::size_t kPublishedKept = 256;
+
+  // A broker that came back empty is handed again what waits: on file as it begins
+  // and as it is done. Until done, handOverPending() holds, in this run and the next.
+  void handOverBegins();
+  void handOverDone();
+  bool handOverPending() const;
+  // When the file read at open() was last written before it (0: it was made then).
+  std::int64_t modifiedAtOpenNanos() const;
+  // Closes the file; open() reads it again (a test's restart of the front).
+  void close();
   // `receiver` acknowledged a text of `topic` with `payload`: the oldest such text
   // waiting for it is taken. When none waits, the acknowledgement is kept a while:
   // a receiver online may acknowledge a text before its sender's connection has
@@ -80,6 +103,9 @@ class ImJournal {
     std::size_t skippedPlaces = 0; // runs of such bytes
     std::size_t skippedRecords = 0;  // sound frames whose contents made no sense
     std::uint64_t lastSequence = 0;  // of the last text read
+    bool handOverPending = false;    // a hand-over begun and not done
+    // By sender: the keys of the latest publishes the broker took, oldest first.
+    std::map<std::string, std::deque<std::string>> published;
     bool damaged() const { return !known || skippedBytes > 0 || skippedRecords > 0; }
   };
   // Reads journal bytes as open() reads a file, in chunks of `chunk` bytes (exposed
@@ -93,6 +119,8 @@ class ImJournal {
     std::vector<std::string> receivers;
   };
   static std::string deliveryKey(const std::string& receiver, const std::string& topic, std::string_view payload);
+  static std::string publishedRecord(const std::string& sender, const std::string& key);
+  static std::string handOverRecord(bool begins, std::uint64_t sequence);
   static std::string takenRecord(std::uint64_t sequence, const std::string& topic, std::string_view payload,
                                  const std::vector<std::string>& receivers);
   // The framed record of `body`.
@@ -111,6 +139,9 @@ class ImJournal {
   std::uint64_t m_next = 1;
   std::uint64_t m_firstOfRun = 1;  // the sequence of the first text taken since open()
   bool m_damaged = false;
+  bool m_handOverPending = false;
+  std::int64_t m_modifiedAtOpen = 0;
+  std::map<std::string, std::deque<std::string>> m_published;
   std::map<std::uint64_t, Entry> m_entries;
   // By receiver, topic and payload: the sequences waiting for it, oldest first.
   std::unordered_map<std::string, std::deque<std::uint64_t>> m_byDelivery;

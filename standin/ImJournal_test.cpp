@@ -150,6 +150,101 @@ TEST_F(ImJournalTest, TheFileStaysNearWhatWaitsThroughALongChat) {
   for (int i = 0; i < 100; ++i) EXPECT_EQ(waiting[static_cast<std::size_t>(i)].payload, "waiting " + std::to_string(i));
 }
 
+// A hand-over to a broker that came back empty is pending from its start until it is
+// done, for the journal's next owner too (a stand-in that ends meanwhile hands all
+// again at its next start), through a rewrite of the file; a damaged file never
+// claims one (its save is the better source then).
+TEST_F(ImJournalTest, AHandOverBegunIsPendingForTheNextOwnerUntilItIsDone) {
+  const std::string payload(200, 'x');
+  {
+    ImJournal journal;
+    ASSERT_TRUE(journal.open(path()));
+    EXPECT_FALSE(journal.handOverPending());
+    EXPECT_EQ(journal.modifiedAtOpenNanos(), 0);  // made now
+    ASSERT_TRUE(journal.taken("u/m/b/a", "waits", {"b"}));
+    journal.handOverBegins();
+    EXPECT_TRUE(journal.handOverPending());
+  }
+  {
+    ImJournal journal;
+    ASSERT_TRUE(journal.open(path()));
+    EXPECT_TRUE(journal.handOverPending());
+    EXPECT_GT(journal.modifiedAtOpenNanos(), 0);
+    // Rewritten meanwhile (texts passing through), still pending.
+    for (int i = 0; i < 8000; ++i) {
+      ASSERT_TRUE(journal.taken("u/m/c/a", payload + std::to_string(i), {"c"}));
+      journal.delivered("c", "u/m/c/a", payload + std::to_string(i));
+    }
+    EXPECT_LT(std::filesystem::file_size(path()), 1u << 20);
+  }
+  {
+    ImJournal journal;
+    ASSERT_TRUE(journal.open(path()));
+    EXPECT_TRUE(journal.handOverPending());
+    EXPECT_EQ(shown(journal.waiting()), std::vector<std::string>{"u/m/b/a|waits>b"});
+    journal.handOverDone();
+    EXPECT_FALSE(journal.handOverPending());
+    journal.handOverBegins();
+  }
+  // Damaged after its last hand-over began: the record of it is not trusted.
+  {
+    std::ofstream(path(), std::ios::binary | std::ios::app) << "damage";
+    ImJournal journal;
+    ASSERT_TRUE(journal.open(path()));
+    EXPECT_TRUE(journal.damaged());
+    EXPECT_FALSE(journal.handOverPending());
+  }
+  {
+    ImJournal journal;
+    ASSERT_TRUE(journal.open(path()));
+    EXPECT_FALSE(journal.handOverPending());
+    EXPECT_EQ(shown(journal.waiting()), std::vector<std::string>{"u/m/b/a|waits>b"});
+  }
+}
+
+// The broker's acknowledgement of a sender's publish is kept with its text, so that the
+// same publish sent again after the stand-in's restart is known: by sender, the latest
+// kPublishedKept, also for a text every receiver had taken before it was written, and
+// through a rewrite of the file.
+TEST_F(ImJournalTest, ThePublishesTheBrokerTookAreKnownToTheNextOwner) {
+  const std::string payload(200, 'x');
+  {
+    ImJournal journal;
+    ASSERT_TRUE(journal.open(path()));
+    ASSERT_TRUE(journal.taken("u/m/b/a", "one", {"b"}, "a", "key 1"));
+    journal.delivered("b", "u/m/b/c", "early");
+    ASSERT_TRUE(journal.taken("u/m/b/c", "early", {"b"}, "c", "key 1"));
+    EXPECT_TRUE(journal.wasPublished("a", "key 1"));
+    EXPECT_TRUE(journal.waiting().size() == 1);
+  }
+  {
+    ImJournal journal;
+    ASSERT_TRUE(journal.open(path()));
+    EXPECT_TRUE(journal.wasPublished("a", "key 1"));
+    EXPECT_TRUE(journal.wasPublished("c", "key 1"));
+    EXPECT_FALSE(journal.wasPublished("a", "key 2"));
+    EXPECT_FALSE(journal.wasPublished("b", "key 1"));
+    for (std::size_t i = 2; i <= ImJournal::kPublishedKept + 1; ++i) {
+      const std::string text = payload + std::to_string(i);
+      ASSERT_TRUE(journal.taken("u/m/b/a", text, {"b"}, "a", "key " + std::to_string(i)));
+      journal.delivered("b", "u/m/b/a", text);
+    }
+    for (int i = 0; i < 8000; ++i) {
+      ASSERT_TRUE(journal.taken("u/m/d/e", payload + std::to_string(i), {"d"}));
+      journal.delivered("d", "u/m/d/e", payload + std::to_string(i));
+    }
+    EXPECT_LT(std::filesystem::file_size(path()), 1u << 20);  // rewritten meanwhile
+  }
+  ImJournal journal;
+  ASSERT_TRUE(journal.open(path()));
+  EXPECT_FALSE(journal.damaged());
+  EXPECT_FALSE(journal.wasPublished("a", "key 1"));  // the oldest, forgotten
+  EXPECT_TRUE(journal.wasPublished("a", "key 2"));
+  EXPECT_TRUE(journal.wasPublished("a", "key " + std::to_string(ImJournal::kPublishedKept + 1)));
+  EXPECT_TRUE(journal.wasPublished("c", "key 1"));
+  EXPECT_EQ(shown(journal.waiting()), std::vector<std::string>{"u/m/b/a|one>b"});
+}
+
 // A damaged journal keeps every text its sound records hold: each damage costs the
 // records it touched, never those after it. The damaged file is set aside as it was
 // (never emptied), the log says what was skipped, and the fresh journal reads whole.

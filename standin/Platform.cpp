@@ -638,6 +638,21 @@ Platform& testPlatform() {
 ImFront* testImFront() { return g_testPlatformIm ? &g_testPlatformIm->front : nullptr; }
 ImHttpService* testImHttpService() { return g_testPlatformIm ? &g_testPlatformIm->http : nullptr; }
 
+void restartTestIm(const std::function<void()>& beforeStart) {
+  if (!g_testPlatformIm || !std::filesystem::exists(Broker::kExecutable)) return;
+  ImFront& front = g_testPlatformIm->front;
+  Broker& broker = sharedTestBroker();
+  front.stop();
+  front.forgetForRestart();
+  broker.stop();
+  if (beforeStart) beforeStart();
+  front.setJournalFolder(broker.folder());
+  broker.keepSaveAfterDeath(front.journalDamaged());
+  if (front.journalSupersedesSave(broker.savePath())) broker.discardSaveAtNextStart();
+  if (!broker.start()) kit::log::error("standin: the test broker did not start again");
+  if (!front.start(0, broker.port())) kit::log::error("standin: the test IM front did not start again");
+}
+
 void stopTestServers() {
   if (g_testPlatformIm) {
     g_testPlatformIm->front.stop();

@@ -229,6 +229,13 @@ class ImFront;
 class ImHttpService;
 ImFront* testImFront();
 ImHttpService* testImHttpService();
+// The test platform's IM front and broker end as the stand-in's process does when it
+// is killed (the front's connections cut, what it kept in memory gone, the broker
+// saving as it stops on its parent's death), then start again as the stand-in does:
+// the journal read, the broker's save set aside when the journal holds more, the
+// journal handed before any connection reaches the broker. `beforeStart` runs in
+// between (the next run's test hooks).
+void restartTestIm(const std::function<void()>& beforeStart = {});
 
 // Stops the process's shared servers: the test platform (when it was started) with
 // its IM service, the push channel and the test broker. A test executable calls it once its last test has run (see

@@ -100,18 +100,24 @@ int main(int argc, char** argv) {
   standin::Broker broker(brokerFolder.string());
   standin::ImFront front(platform.store());
   const auto frontPort = static_cast<std::uint16_t>(kit::Config::shared().integer("servers.imBroker.port", 0));
-  if (!broker.start()) {
-    kit::log::error("standin: the IM broker did not start; its log is in " + brokerFolder.string());
-    return 1;
-  }
-  front.setBrokerLogin(broker.frontUser(), broker.frontPassword());
-  // What the broker took and its receivers have not, beside the broker's own save.
+  std::error_code folderError;
+  std::filesystem::create_directories(brokerFolder, folderError);
+  // What the broker took and its receivers have not, beside the broker's own save:
+  // read before the broker starts, which takes up its save or not by what it says.
   if (!front.setJournalFolder(brokerFolder.string())) {
     kit::log::error("standin: the IM front cannot keep its journal in " + brokerFolder.string());
     return 1;
   }
   // A journal found damaged may lack texts the broker's save still holds.
   broker.keepSaveAfterDeath(front.journalDamaged());
+  // A stand-in that ended while it handed a broker the journal, or a broker that ended
+  // unsaved: the journal holds more than the save, and the front hands it at its start.
+  if (front.journalSupersedesSave(broker.savePath())) broker.discardSaveAtNextStart();
+  if (!broker.start()) {
+    kit::log::error("standin: the IM broker did not start; its log is in " + brokerFolder.string());
+    return 1;
+  }
+  front.setBrokerLogin(broker.frontUser(), broker.frontPassword());
   if (!front.start(frontPort, broker.port())) {
     kit::log::error("standin: the IM front cannot listen on port " + std::to_string(frontPort) +
                    " (servers.imBroker.port)");
@@ -119,7 +125,7 @@ int main(int argc, char** argv) {
   }
   // A broker that dies is started again on its port and folder, and the front makes
   // the receivers' sessions again. Stopped before the front goes (on any return).
-  broker.watch([&front] { front.brokerRestarted(); });
+  broker.watch([&front] { front.brokerRestarted(); }, [&front] { front.brokerDied(); });
   struct BrokerStopper {
     standin::Broker& broker;
     ~BrokerStopper() { broker.stop(); }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -210,20 +211,33 @@ TEST_F(ChatOfflineTest, ABacklogWhoseConnectionsAreDroppedHalfwayIsStoredWholeAn
 }
 
 // The app's own end while it takes a backlog in: killed (-9) at its first stored row or
-// halfway, or quitting in the middle. The app runs as a process of its own
-// (hl-chat-app); each row counts the numbered texts in its message table after its
-// next start: all present, none twice, in order.
+// halfway, or quitting in the middle; and the stand-in's end: killed while the app takes
+// the backlog, or twice while it hands a broker that came back empty what its journal
+// holds (the first time after the broker's death, the second at its own next start).
+// The app runs as a process of its own (hl-chat-app); each row counts the numbered
+// texts in its message table once it is through: all present, none twice, in order.
+// Texts written alike (all "n 7") must all be there too.
+enum class ChatAppEnd {
+  Killed,                    // the app, at `endAt` stored
+  Quits,                     // the app, at `endAt` stored
+  StandinKilled,             // the stand-in, at `endAt` stored by the app
+  StandinKilledInHandOvers,  // the stand-in, after 100 and then 300 texts handed again
+};
 struct ChatAppEndCase {
   const char* name;
   int row;            // makes the row's accounts its own
-  std::size_t endAt;  // the texts stored when the app ends
-  bool quits;         // quits (else killed)
+  std::size_t endAt;  // the texts the app stored when the end comes
+  ChatAppEnd end;
+  bool alike = false;  // every text "n 7"
 };
 
 class ChatAppEndTest : public ChatOfflineTest, public ::testing::WithParamInterface<ChatAppEndCase> {
  protected:
   void TearDown() override {
-    if (!IsSkipped()) m_app.stop();
+    if (!IsSkipped()) {
+      m_app.stop();
+      if (auto* front = standin::testImFront()) front->stopHandOverAfter(0);
+    }
     ChatOfflineTest::TearDown();
   }
   // The app's last "stored" count, 0 before any.
@@ -249,43 +263,65 @@ class ChatAppEndTest : public ChatOfflineTest, public ::testing::WithParamInterf
 };
 
 TEST_P(ChatAppEndTest, TheBacklogIsStoredWholeOnceAndInOrderAfterTheNextStart) {
-  constexpr std::size_t kTexts = 600;
-  const ChatAppEndCase& c = GetParam();
+  // HL_CHAT_END_TEXTS runs the rows by hand on a larger backlog (20 000, say); the
+  // ends then come at the same share of it.
+  const char* manual = std::getenv("HL_CHAT_END_TEXTS");
+  const std::size_t kTexts = manual && std::atoi(manual) >= 600 ? static_cast<std::size_t>(std::atoi(manual)) : 600;
+  const ChatAppEndCase& given = GetParam();
+  ChatAppEndCase c = given;
+  c.endAt = given.endAt <= 1 ? given.endAt : given.endAt * kTexts / 600;
   const std::string me = newUser("1397700092" + std::to_string(c.row));
   std::vector<std::string> written;
-  for (std::size_t i = 1; i <= kTexts; ++i) written.push_back("n " + std::to_string(i));
+  for (std::size_t i = 1; i <= kTexts; ++i) written.push_back(c.alike ? "n 7" : "n " + std::to_string(i));
   ASSERT_NO_FATAL_FAILURE(writeWhileAway("1397700093" + std::to_string(c.row), me, written));
   m_peer.stop();
+
+  if (c.end == ChatAppEnd::StandinKilledInHandOvers) {
+    standin::ImFront& front = *standin::testImFront();
+    front.stopHandOverAfter(kTexts / 6);
+    ASSERT_NO_FATAL_FAILURE(killBroker());
+    standin::restartTestIm([&] { front.stopHandOverAfter(kTexts / 2); });
+    standin::restartTestIm([&] { front.stopHandOverAfter(0); });
+    EXPECT_TRUE(logged("a hand-over of its journal to the broker did not end; it is handed again"));
+  }
 
   const std::string home = m_folder + "/app";
   ASSERT_TRUE(m_app.startApp(me, m_folder + "/config.json", home));
   ASSERT_TRUE(pump([&] { return storedInThisRun() >= c.endAt; }, 120)) << "the app stored nothing";
-  if (c.quits) {
+  if (c.end == ChatAppEnd::Quits) {
     const int status = m_app.quit();
     ASSERT_TRUE(WIFEXITED(status)) << "the app did not end by itself: " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-  } else {
+  } else if (c.end == ChatAppEnd::Killed) {
     m_app.kill();
+  } else if (c.end == ChatAppEnd::StandinKilled) {
+    standin::restartTestIm();
   }
-
   // The next start.
-  ASSERT_TRUE(m_app.startApp(me, m_folder + "/config.json", home));
+  if (c.end == ChatAppEnd::Quits || c.end == ChatAppEnd::Killed) {
+    ASSERT_TRUE(m_app.startApp(me, m_folder + "/config.json", home));
+  }
   const std::string table = tableOnceWhole(kTexts);
   // Time for a repeat to arrive, had one been sent.
   pump([] { return false; }, 2);
   const std::size_t asked = m_app.lines("table ").size();
   m_app.say("table " + m_peer.account);
   ASSERT_TRUE(pump([&] { return m_app.lines("table ").size() > asked; }, 30));
-  const std::string whole = "table " + std::to_string(kTexts) + " " + std::to_string(kTexts) + " 1";
+  const std::string whole = "table " + std::to_string(kTexts) + (c.alike ? " 1 0" : " " + std::to_string(kTexts) + " 1");
   EXPECT_EQ(table, whole);
   EXPECT_EQ(m_app.lines("table ").back(), whole);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, ChatAppEndTest,
-                         ::testing::Values(ChatAppEndCase{"KilledAtItsFirstStoredRow", 1, 1, false},
-                                           ChatAppEndCase{"KilledAtHalfTheBacklog", 2, 300, false},
-                                           ChatAppEndCase{"QuittingMidBacklog", 3, 150, true}),
-                         [](const ::testing::TestParamInfo<ChatAppEndCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ChatAppEndTest,
+    ::testing::Values(ChatAppEndCase{"KilledAtItsFirstStoredRow", 1, 1, ChatAppEnd::Killed},
+                      ChatAppEndCase{"KilledAtHalfTheBacklog", 2, 300, ChatAppEnd::Killed},
+                      ChatAppEndCase{"QuittingMidBacklog", 3, 150, ChatAppEnd::Quits},
+                      ChatAppEndCase{"TextsAlikeKilledAtHalfTheBacklog", 4, 300, ChatAppEnd::Killed, true},
+                      ChatAppEndCase{"TextsAlikeQuittingMidBacklog", 5, 150, ChatAppEnd::Quits, true},
+                      ChatAppEndCase{"StandinKilledMidStream", 6, 300, ChatAppEnd::StandinKilled},
+                      ChatAppEndCase{"StandinKilledTwiceInItsHandOver", 8, 1, ChatAppEnd::StandinKilledInHandOvers}),
+    [](const ::testing::TestParamInfo<ChatAppEndCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace hl

@@ -639,6 +639,9 @@ void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload, 
       text->messageText->shrink_to_fit();
     }
   }
+  // Only the identifier's key goes into the store: a copy count is of this process's
+  // connections, and a new run counts afresh (texts alike after a restart are new).
+  if (keys.size() > 1) keys.resize(1);
   storeAndAnnounce(message, true, std::move(keys));
 }
 

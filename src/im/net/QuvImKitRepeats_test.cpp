@@ -141,6 +141,32 @@ TEST_F(QuvImKitRepeatsTest, ARepeatAfterTheAppStartedAgainIsKnownFromTheStore) {
   QuvChatManagerInstance().forgetConversations();
 }
 
+// Texts alike that come after the app started again are each taken in: only the
+// broker's redelivery (the identifier it had) is known from the store.
+TEST_F(QuvImKitRepeatsTest, TextsAlikeAfterTheAppStartedAgainAreEachTakenIn) {
+  MTDatabase::destroy();
+  QuvChatManagerInstance().forgetConversations();
+  MTDatabase::initDatabaseWithName("RIZERU7002");
+  const auto same = text("1062_8", 1700000500, "好");
+  EXPECT_EQ(deliver(same, 41), 1);
+  EXPECT_EQ(deliver(same, 42), 2);
+  MTDatabase::databaseQueue()->waitIdle();
+  kit::RunLoop::main().drain();
+  MTDatabase::destroy();
+  QuvChatManagerInstance().forgetConversations();
+  quvimkit_testing::reset();
+  quvimkit_testing::setLoggedInUser("t", "1062_7");
+  QuvImKitInstance().addMessageListener(counter);
+  MTDatabase::initDatabaseWithName("RIZERU7002");
+  EXPECT_EQ(deliver(same, 42), 2);  // handed again: its acknowledgement was lost
+  EXPECT_EQ(deliver(same, 43), 3);
+  EXPECT_EQ(deliver(same, 44), 4);
+  MTDatabase::databaseQueue()->waitIdle();
+  EXPECT_EQ(MTDatabase::instance()->getMessageByConversationId("u1062_8", -1, 0).size(), 4u);
+  MTDatabase::destroy();
+  QuvChatManagerInstance().forgetConversations();
+}
+
 TEST_F(QuvImKitRepeatsTest, TheEchoOfOnesOwnSendIsNotTakenIn) {
   // The same words sent twice in one second: two sends, two echoes.
   auto sent = std::make_shared<QuvMessageText>(kQuvChatGroup, "1062300", "大家好");
