@@ -90,6 +90,12 @@ class ImFrontTest : public ::testing::Test {
     kit::RunLoop::main().reset();
   }
 
+  // Sends `texts` from `from` to `to` through `through`, on a raw session of their
+  // own with QoS 1, each noted in `sent` (whose size numbers the packets); waits for
+  // every acknowledgement and for the session to end at the front.
+  void sendTextsAs(ImFront& through, const std::string& from, const std::string& to,
+                   const std::vector<std::string>& texts, std::vector<std::string>& sent);
+
   // Beats of the manual clock until `condition` holds (the network works meanwhile).
   bool pumpUntil(const std::function<bool()>& condition, double realSeconds = 30) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
@@ -929,6 +935,22 @@ int imFrontRawSession(ImFront& front, const ImLogin& login, int bufferBytes = 0)
   return fd;
 }
 
+void ImFrontTest::sendTextsAs(ImFront& through, const std::string& from, const std::string& to,
+                              const std::vector<std::string>& texts, std::vector<std::string>& sent) {
+  ImLogin login = through.createLogin(from, kImAccountPrefix + from);
+  int fd = imFrontRawSession(through, login);
+  ASSERT_GE(fd, 0);
+  const std::string topic = "u/m/" + through.identificationOf(to) + "/" + login.identification;
+  for (const std::string& text : texts) {
+    sent.push_back(text);
+    ASSERT_TRUE(
+        hl::im::testing::netWriteAll(fd, imFrontRawPublishOf(topic, text, 1, static_cast<std::uint16_t>(sent.size()))));
+  }
+  EXPECT_EQ(hl::im::testing::netReadExactly(fd, 4 * texts.size()).size(), 4 * texts.size());
+  ::close(fd);
+  ASSERT_TRUE(pumpUntil([&] { return through.liveConnections(login.identification) == 0; }));
+}
+
 // Reads publishes from a raw connection until `count` are in (each QoS 1 one
 // acknowledged, as a client does, unless `unacknowledged` takes their identifiers) or
 // nothing comes for 30 s; their payloads.
@@ -1288,18 +1310,7 @@ TEST_F(ImFrontTest, ADamagedJournalLosesNoTextThroughADeathOfTheBroker) {
       ASSERT_TRUE(broker.start());
       // Six texts for B, who is away; the broker saves them as it stops.
       auto sendAs = [&](ImFront& through, const std::vector<std::string>& texts) {
-        ImLogin a = through.createLogin(userA, kImAccountPrefix + userA);
-        int fa = imFrontRawSession(through, a);
-        ASSERT_GE(fa, 0);
-        const std::string toB = "u/m/" + through.identificationOf(userB) + "/" + a.identification;
-        for (const std::string& text : texts) {
-          sent.push_back(text);
-          ASSERT_TRUE(hl::im::testing::netWriteAll(
-              fa, imFrontRawPublishOf(toB, text, 1, static_cast<std::uint16_t>(sent.size()))));
-        }
-        EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4 * texts.size()).size(), 4 * texts.size());
-        ::close(fa);
-        ASSERT_TRUE(pumpUntil([&] { return through.liveConnections(a.identification) == 0; }));
+        sendTextsAs(through, userA, userB, texts, sent);
       };
       {
         ImFront first(store);
@@ -1383,18 +1394,7 @@ TEST_F(ImFrontTest, AFrontThatEndedDuringAHandOverHandsTheJournalWholeAtItsNextS
     Broker broker(folder);
     ASSERT_TRUE(broker.start());
     auto sendAs = [&](ImFront& through, const std::vector<std::string>& texts) {
-      ImLogin a = through.createLogin(userA, kImAccountPrefix + userA);
-      int fa = imFrontRawSession(through, a);
-      ASSERT_GE(fa, 0);
-      const std::string toB = "u/m/" + through.identificationOf(userB) + "/" + a.identification;
-      for (const std::string& text : texts) {
-        sent.push_back(text);
-        ASSERT_TRUE(hl::im::testing::netWriteAll(
-            fa, imFrontRawPublishOf(toB, text, 1, static_cast<std::uint16_t>(sent.size()))));
-      }
-      EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4 * texts.size()).size(), 4 * texts.size());
-      ::close(fa);
-      ASSERT_TRUE(pumpUntil([&] { return through.liveConnections(a.identification) == 0; }));
+      sendTextsAs(through, userA, userB, texts, sent);
     };
     // A stand-in's start: the journal read, the broker started with its save or without.
     auto startFront = [&](ImFront& front) {
