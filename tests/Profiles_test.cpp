@@ -299,24 +299,26 @@ class ProfilesTest : public CommandTableTest {
 
 // --- Another user's page ------------------------------------------------------------------------------------
 
-// The child rows of both profile pages (one row a child, 45 points high, with the
-// child's 50-point picture) keep what they draw inside their rows, as the phone's rows
+// The child rows of both profile pages (one row a child with the child's 50-point
+// picture: 45 points high on the own profile, 53 on another user's page, where each
+// section's first row is 53) keep what they draw inside their rows, as the phone's rows
 // cut what sticks out: no row draws over the next, and the picture still shows.
 TEST_F(ProfilesTest, TheChildRowsOfBothProfilePagesDrawNothingOverTheNextRow) {
   // 李明家长 has 李明 and, for this test, 李华: the first child's row has a row below it.
   addChild(li, "李华");
   struct Page {
     const char* name;
+    double childRowHeight;
     std::function<std::shared_ptr<kit::TableView>()> open;
   };
   const std::vector<Page> pages = {
-      {"own profile",
+      {"own profile", 45,
        [&] {
          signIn(li, false, "李明家长");
          auto page = openOwnProfile(openSideMenu("李明家长"));
          return page ? page->userDetailTableView() : nullptr;
        }},
-      {"another user's page",
+      {"another user's page", 53,
        [&] {
          signIn(wang, true, "王老师");
          auto page = openFromMemberList<UserDetailViewController>(li);
@@ -336,7 +338,7 @@ TEST_F(ProfilesTest, TheChildRowsOfBothProfilePagesDrawNothingOverTheNextRow) {
       auto cell = std::dynamic_pointer_cast<UserDetailTableViewCell>(table->cellForRowAtIndexPath(path));
       ASSERT_NE(cell, nullptr);
       const kit::Rect row = table->convertRect(table->rectForRowAtIndexPath(path), nullptr);
-      EXPECT_EQ(row.height(), 45);
+      EXPECT_EQ(row.height(), p.childRowHeight);
       std::vector<std::shared_ptr<kit::View>> drawn = cell->subviews();
       while (!drawn.empty()) {
         auto view = drawn.back();
