@@ -1408,7 +1408,15 @@ TEST_F(ParentMailboxTest, AHomeworkAndANoticeFromMailboxToReadReplyVoteAndChat) 
   EXPECT_EQ(notice->tableView()->frame().size.height, screen.height() - 114);
 
   // Reply from the notice: the same conversation as from the homework.
-  driver.advance(1.0);  // the waiting view of the detail asked again goes
+  // The waiting view of the detail asked again goes by itself; on a busy machine its
+  // answer may come late, so the clock moves on until no waiting view is left.
+  ASSERT_TRUE(kit::RunLoop::main().runUntil(
+      [&] {
+        driver.advance(0.25);
+        return kit::ProgressHUD::allHUDsForView(notice->view()).empty() &&
+               kit::ProgressHUD::allHUDsForView(navigation->view()).empty();
+      },
+      10.0));
   ASSERT_TRUE(driver.tap(notice->bottomView()->replyBtn())) << kit::testing::underFinger(notice->bottomView()->replyBtn());
   chat = std::dynamic_pointer_cast<ChatMainViewController>(navigation->topViewController());
   ASSERT_TRUE(chat);
