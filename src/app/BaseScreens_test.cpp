@@ -670,6 +670,27 @@ TEST_F(BaseScreensTest, ShowErrorEndsTheSpinnerAndKeepsItsText) {
   EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{"通讯失败，请检查网络是否正常！"});
 }
 
+// A screen whose request's session has expired while its staying spinner shows: the
+// app returns to the login screen, no waiting view is left in the window, and the
+// login screen takes a finger's tap.
+TEST_F(BaseScreensTest, AnExpiredSessionLeavesNoSpinnerOverTheLoginScreen) {
+  auto waiting = std::make_shared<BaseViewController>();
+  push(waiting);
+  waiting->showWaitNotHideView();
+  ASSERT_EQ(baseWaitingViewsShown(driver), 1);
+  auto again = std::make_shared<kit::Button>(kit::Rect(60, 300, 200, 44));
+  int taps = 0;
+  again->addAction(kit::controlEvent::TouchUpInside, [&taps](kit::Control&) { ++taps; });
+  login->view()->addSubview(again);
+
+  post(TOKEN_OUTDATE);
+  driver.advance(kit::ViewController::kTransitionDuration + kit::ProgressHUD::kAnimationDuration);
+  EXPECT_EQ(top(), login);
+  EXPECT_EQ(baseWaitingViewsShown(driver), 0);
+  ASSERT_TRUE(driver.tap(again));
+  EXPECT_EQ(taps, 1);
+}
+
 // --- Tab pages and paged lists -------------------------------------------------------------------
 
 TEST_F(BaseScreensTest, TabPageContentAreaLeavesRoomForTheBar) {
