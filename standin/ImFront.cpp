@@ -191,6 +191,17 @@ std::string frontReplayTopic(const std::string& receiver, const std::string& top
   return "r/" + receiver + "/" + topic;
 }
 
+// A text as a receiver's session holds it, for what a receiver took: its own topic
+// (not a replay topic) and its payload's digest.
+std::string frontTextKey(std::string_view topic, std::string_view payload) {
+  std::string key(topic);
+  key.push_back('\0');
+  key += std::to_string(std::hash<std::string_view>{}(payload));
+  key.push_back(':');
+  key += std::to_string(payload.size());
+  return key;
+}
+
 // A publish of the client gone on to the broker and not yet acknowledged.
 struct FrontForwarded {
   std::string key;  // frontPublishKey()
@@ -356,6 +367,7 @@ void ImFront::brokerRestarted() {
   // acknowledgements first: what a client took is not handed again.
   {
     std::unique_lock lock(m_mutex);
+    m_brokerRestarting = true;
     m_refreshed.wait_for(lock, std::chrono::milliseconds(kFrontAckGraceMillis + 1000), [this] {
       return m_stopping || std::none_of(m_connections.begin(), m_connections.end(),
                                         [](const auto& connection) { return connection->inGrace && !connection->finished; });
@@ -366,10 +378,127 @@ void ImFront::brokerRestarted() {
     std::lock_guard lock(m_mutex);
     m_sessionTopics.clear();
   }
+  // Beside a save the broker kept, what receivers took from it since is taken off first.
+  if (m_journal.damaged()) dropTakenFromSave();
   handOver();
+  std::lock_guard lock(m_mutex);
+  m_brokerRestarting = false;
+  m_refreshed.notify_all();
 }
 
-void ImFront::brokerDied() { m_journal.handOverBegins(); }
+void ImFront::noteDelivered(const std::string& receiver, const std::string& topic, std::string_view payload) {
+  if (m_journal.delivered(receiver, topic, payload) || !m_journal.damaged()) return;
+  std::lock_guard lock(m_mutex);
+  ++m_takenFromSave[receiver][frontTextKey(topic, payload)];
+}
+
+void ImFront::dropTakenFromSave() {
+  std::map<std::string, std::map<std::string, std::size_t>> taken;
+  {
+    std::lock_guard lock(m_mutex);
+    taken = m_takenFromSave;
+  }
+  for (auto& [receiver, counts] : taken) {
+    bool live = false;
+    {
+      std::lock_guard lock(m_mutex);
+      for (const auto& other : m_connections)
+        live = live || (other->identification == receiver && other->broker >= 0 && !other->finished);
+    }
+    if (live) {
+      // A second connection under its client id would end it.
+      kit::log::print("standin: IM front: ", receiver, " is connected to the broker again; the texts it had taken "
+                      "are left on the broker's kept save");
+      continue;
+    }
+    auto sessionMutex = sessionLock(receiver);
+    std::lock_guard sessionGuard(*sessionMutex);
+    std::size_t dropped = 0;
+    const bool ok = dropTakenFromSession(receiver, std::move(counts), dropped);
+    kit::log::print("standin: IM front: took off the broker's kept save ", std::to_string(dropped), " texts ",
+                    receiver, " had taken", ok ? "" : "; the broker did not answer for the rest");
+  }
+}
+
+// Through a connection of the front's own under the receiver's session: the session
+// hands over from its start what waits for it, in order; what the receiver had taken
+// (by count, texts alike included) is acknowledged, and so are the group texts back
+// to their sender, which no connection passes on; the first text it had not taken
+// ends the reading, and it and all after it stay queued, in order, for the receiver.
+// The receiver took its texts in the order its session hands them, so those it took
+// are the first ones.
+bool ImFront::dropTakenFromSession(const std::string& receiver, std::map<std::string, std::size_t> counts,
+                                   std::size_t& dropped) {
+  std::size_t left = 0;
+  for (const auto& [key, count] : counts) left += count;
+  if (left == 0) return true;
+  std::uint16_t port;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_stopping) return false;
+    port = m_brokerPort;
+  }
+  const int fd = frontConnectLoopback(port);
+  if (fd < 0) return false;
+  {
+    std::lock_guard lock(m_mutex);
+    m_replaySocket = fd;
+    if (m_stopping) ::shutdown(fd, SHUT_RDWR);
+  }
+  mqtt::FrameReader reader(kFrontBrokerPacketLimit);
+  bool ok = frontWriteAll(fd, brokerConnect(receiver, 60));
+  if (ok) {
+    auto connack = frontReadPacket(fd, reader, kFrontSessionMillis);
+    ok = connack && connack->type() == mqtt::kConnack && connack->body().size() >= 2 && connack->body()[1] == 0;
+  }
+  const std::string replayHead = frontReplayTopic(receiver, "");
+  while (ok && left > 0) {
+    auto packet = frontReadPacket(fd, reader, kFrontSessionMillis);
+    if (!packet) {
+      ok = false;
+      break;
+    }
+    if (packet->type() != mqtt::kPublish) continue;
+    auto publish = mqtt::parsePublish(*packet);
+    if (!publish) {
+      ok = false;
+      break;
+    }
+    const std::string_view payload = mqtt::publishPayload(*packet, *publish);
+    std::string_view topic = publish->topic;
+    if (topic.size() > replayHead.size() && topic.substr(0, replayHead.size()) == replayHead)
+      topic.remove_prefix(replayHead.size());
+    const auto parts = frontSplitTopic(std::string(topic));
+    const bool echo = parts.size() == 4 && parts[3] == receiver;
+    auto count = counts.find(frontTextKey(topic, payload));
+    if (!echo) {
+      if (count == counts.end() || count->second == 0) break;
+      --count->second;
+      --left;
+      ++dropped;
+    }
+    if (publish->qos == 1) ok = frontWriteAll(fd, mqtt::puback(publish->messageId));
+  }
+  if (ok) {
+    frontWriteAll(fd, mqtt::disconnect());
+    ::shutdown(fd, SHUT_WR);
+    frontAwaitEnd(fd, kFrontSessionMillis, reader, {});
+  }
+  {
+    std::lock_guard lock(m_mutex);
+    m_replaySocket = -1;
+  }
+  ::close(fd);
+  return ok;
+}
+
+void ImFront::brokerDied() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_brokerRestarting = true;
+  }
+  m_journal.handOverBegins();
+}
 
 void ImFront::handOver() {
   m_journal.handOverBegins();
@@ -401,6 +530,8 @@ void ImFront::forgetForRestart() {
   m_forcedCodes.clear();
   m_sessionTopics.clear();
   m_acknowledgedPublishes.clear();
+  m_takenFromSave.clear();
+  m_brokerRestarting = false;
   m_handAtStart = false;
   m_journal.close();
 }
@@ -949,6 +1080,15 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
   // Nobody makes this identity's session meanwhile: the session lock is held until
   // the subscriptions are on their way; nor does the connection reach the broker
   // while it is handed again what the journal holds.
+  {
+    // Nor while a broker that died comes back, until it has been handed what it lacks.
+    std::unique_lock lock(m_mutex);
+    m_refreshed.wait(lock, [this] { return m_stopping || !m_brokerRestarting; });
+    if (m_stopping) {
+      lock.unlock();
+      return finish();
+    }
+  }
   std::shared_lock replayGuard(m_replayMutex);
   auto sessionMutex = sessionLock(connect->clientId);
   std::unique_lock sessionGuard(*sessionMutex);
@@ -1060,10 +1200,23 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
     if (found == forwarded.end()) return;
     // The publish is kept as taken on file with its text: known after a restart of the
     // stand-in too.
-    if (journaled)
-      m_journal.taken(found->second.topic, found->second.payload, found->second.receivers, me, found->second.key);
-    else
+    if (journaled) {
+      std::vector<std::string> tookAlready;
+      m_journal.taken(found->second.topic, found->second.payload, found->second.receivers, me, found->second.key,
+                      &tookAlready);
+      // An acknowledgement that came before the text was written here was of this run's text.
+      if (!tookAlready.empty() && m_journal.damaged()) {
+        std::lock_guard lock(m_mutex);
+        for (const auto& receiver : tookAlready) {
+          auto counts = m_takenFromSave.find(receiver);
+          if (counts == m_takenFromSave.end()) continue;
+          auto count = counts->second.find(frontTextKey(found->second.topic, found->second.payload));
+          if (count != counts->second.end() && count->second > 0) --count->second;
+        }
+      }
+    } else {
       noteAcknowledged(me, std::move(found->second.key));
+    }
     forwarded.erase(found);
   };
   // The client acknowledged a delivery: in the journal before it goes on.
@@ -1072,7 +1225,7 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
     auto id = mqtt::ackMessageId(packet);
     auto found = id ? delivering.find(*id) : delivering.end();
     if (found == delivering.end()) return;
-    m_journal.delivered(me, found->second.topic, found->second.payload);
+    noteDelivered(me, found->second.topic, found->second.payload);
     delivering.erase(found);
   };
   // One packet of the client, once the subscriptions are in place; false when the
@@ -1275,7 +1428,7 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
           // Queued for the session while the user was still in the group.
           auto parts = frontSplitTopic(publish->topic);
           if (parts.size() == 4 && parts[0] == "g" && !groups.count(parts[2])) {
-            if (journaled) m_journal.delivered(me, publish->topic, payload);
+            if (journaled) noteDelivered(me, publish->topic, payload);
             if ((publish->qos == 1 && !toBroker.write(mqtt::puback(publish->messageId))) ||
                 (leftGroups.insert(parts[2]).second &&
                  !toBroker.write(mqtt::unsubscribe(takeId(), {"g/m/" + parts[2] + "/+"})))) {

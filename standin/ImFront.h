@@ -65,6 +65,7 @@
 #include <set>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -107,7 +108,8 @@ class ImFront {
   void brokerRestarted();
   // The broker ended by itself and is about to start again empty: on file at once that
   // the journal is to be handed to it, so that a stand-in that ends before the
-  // hand-over is done hands it at its next start.
+  // hand-over is done hands it at its next start. New connections wait from now until
+  // brokerRestarted() is done.
   void brokerDied();
   // After setJournalFolder(), before the broker's start: whether the journal holds
   // more than the broker's save at `savePath` — a hand-over that did not end (the
@@ -122,7 +124,10 @@ class ImFront {
   bool setJournalFolder(const std::string& folder);
   // The journal read by setJournalFolder() was damaged (set aside, logged): the
   // broker's own save is then kept after a death (Broker::keepSaveAfterDeath()) and
-  // brokerRestarted() hands again only what the journal took since.
+  // brokerRestarted() hands again only what the journal took since. That save still
+  // holds what receivers took from it since it was written: brokerRestarted() first
+  // takes that off each receiver's session again (the front keeps, for this run, what
+  // each receiver took that the journal did not take in this run).
   bool journalDamaged() const { return m_journal.damaged(); }
   // The user and password the front logs in to the broker with (none: anonymous).
   void setBrokerLogin(std::string user, std::string password);
@@ -201,6 +206,14 @@ class ImFront {
   bool makeSession(int& slot, const std::string& identification, const std::vector<std::string>& topics);
   // Hands the broker again what the journal holds; false when it did not take it all.
   bool replayJournal();
+  // The receiver acknowledged a text: in the journal, and kept in m_takenFromSave
+  // while the journal is damaged and the text is not one it took in this run.
+  void noteDelivered(const std::string& receiver, const std::string& topic, std::string_view payload);
+  // After a death of the broker, which came back with the save it kept: acknowledges on
+  // each receiver's session the texts at its start that the receiver had taken.
+  void dropTakenFromSave();
+  bool dropTakenFromSession(const std::string& receiver, std::map<std::string, std::size_t> counts,
+                            std::size_t& dropped);
   // The journal's hand-over, begun on file and marked done once the broker took it all.
   void handOver();
   // The broker acknowledged the identification's publish `key`; whether `key` is one.
@@ -236,11 +249,19 @@ class ImFront {
   std::map<std::string, std::deque<std::string>> m_acknowledgedPublishes;
   std::atomic<std::size_t> m_refusedPublishes{0};
   ImJournal m_journal;
+  // While the journal is damaged: by receiver, the texts (topic and payload digest) it
+  // took that the journal did not take in this run, and how many of each — what the
+  // broker's kept save still hands it after a death. Forgotten at a restart, when the
+  // broker saves what it holds as it stops.
+  std::map<std::string, std::map<std::string, std::size_t>> m_takenFromSave;
   // Held by brokerRestarted() while the journal is handed again; connections reach
   // the broker only outside it.
   std::shared_mutex m_replayMutex;
   int m_replaySocket = -1;  // under m_mutex
   bool m_handAtStart = false;  // journalSupersedesSave() held
+  // Under m_mutex: from brokerDied() (or brokerRestarted()'s start) to brokerRestarted()'s
+  // end; new connections wait meanwhile before they reach the broker.
+  bool m_brokerRestarting = false;
   std::atomic<std::size_t> m_handOverStopAfter{0};
 };
 

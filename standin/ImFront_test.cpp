@@ -1373,6 +1373,76 @@ TEST_F(ImFrontTest, ADamagedJournalLosesNoTextThroughADeathOfTheBroker) {
   }
 }
 
+// Beside a damaged journal the broker keeps its save through a death, and that save
+// still holds what the receiver took from it since: the front takes those texts off the
+// receiver's session again (by count, texts alike included) before its connection
+// reaches the broker, which hands it the rest, then what the journal took since.
+TEST_F(ImFrontTest, TextsTakenFromAKeptSaveAreNotHandedAgainAfterADeathOfTheBroker) {
+  namespace fs = std::filesystem;
+  const std::string folder = (fs::temp_directory_path() / ("hl-journal-kept-" + std::to_string(::getpid()))).string();
+  const std::string userA = userNamed("750");
+  const std::string userB = userNamed("751");
+  std::mutex logMutex;
+  std::string log;
+  kit::log::setSink([&](const std::string& line) {
+    std::lock_guard lock(logMutex);
+    log += line + "\n";
+  });
+  std::vector<std::string> sent;
+  {
+    Broker broker(folder);
+    ASSERT_TRUE(broker.start());
+    {
+      ImFront first(store);
+      ASSERT_TRUE(first.setJournalFolder(folder));
+      first.setBrokerLogin(broker.frontUser(), broker.frontPassword());
+      ASSERT_TRUE(first.start(0, broker.port()));
+      ASSERT_NO_FATAL_FAILURE(sendTextsAs(first, userA, userB, {"好", "好", "好", "x", "好", "y"}, sent));
+    }
+    broker.stop();  // saves the six
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().filename().string().rfind("im-journal-", 0) != 0) continue;
+      std::fstream journal(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+      journal.seekp(static_cast<std::streamoff>(fs::file_size(entry.path()) / 2));
+      journal << "damage";
+    }
+    ASSERT_TRUE(broker.start());
+    ImFront second(store);
+    ASSERT_TRUE(second.setJournalFolder(folder));
+    ASSERT_TRUE(second.journalDamaged());
+    broker.keepSaveAfterDeath(true);
+    second.setBrokerLogin(broker.frontUser(), broker.frontPassword());
+    ASSERT_TRUE(second.start(0, broker.port()));
+
+    // B takes the first three, then goes; a text comes for it meanwhile.
+    ImLogin b = second.createLogin(userB, kImAccountPrefix + userB);
+    int fb = imFrontRawSession(second, b);
+    ASSERT_GE(fb, 0);
+    EXPECT_EQ(imFrontReadPublishes(fb, 3), (std::vector<std::string>{"好", "好", "好"}));
+    ASSERT_TRUE(hl::im::testing::netWriteAll(fb, mqtt::disconnect()));
+    ::close(fb);
+    ASSERT_TRUE(pumpUntil([&] { return second.liveConnections(b.identification) == 0; }));
+    ASSERT_NO_FATAL_FAILURE(sendTextsAs(second, userA, userB, {"after"}, sent));
+
+    // The broker dies and comes back with the save of the six.
+    ASSERT_EQ(::kill(broker.pid(), SIGKILL), 0);
+    broker.stop();
+    ASSERT_TRUE(broker.start());
+    second.brokerRestarted();
+    fb = imFrontRawSession(second, b);
+    ASSERT_GE(fb, 0);
+    EXPECT_EQ(imFrontReadPublishes(fb, 4), (std::vector<std::string>{"x", "好", "y", "after"}));
+    ASSERT_TRUE(pumpUntil([&] { return second.liveConnections(b.identification) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(sendTextsAs(second, userA, userB, {"last"}, sent));
+    EXPECT_EQ(imFrontReadPublishes(fb, 1), std::vector<std::string>{"last"});
+    ::close(fb);
+  }
+  kit::log::setSink(nullptr);
+  EXPECT_NE(log.find("took off the broker's kept save 3 texts"), std::string::npos) << log;
+  std::error_code error;
+  fs::remove_all(folder, error);
+}
+
 // A stand-in that ends while it hands a broker that came back empty the journal (after
 // two of six texts, the broker saving those as it goes) hands the journal whole at its
 // next start, the broker's save set aside, before the receiver's connection reaches the

@@ -482,7 +482,8 @@ bool ImJournal::append(const std::string& record) {
 }
 
 bool ImJournal::taken(const std::string& topic, std::string_view payload, const std::vector<std::string>& receivers,
-                      const std::string& sender, const std::string& publishKey) {
+                      const std::string& sender, const std::string& publishKey,
+                      std::vector<std::string>* tookAlready) {
   std::lock_guard lock(m_mutex);
   if (m_fd < 0) return false;
   std::string published;
@@ -495,10 +496,12 @@ bool ImJournal::taken(const std::string& topic, std::string_view payload, const 
   std::vector<std::string> waitingFor;
   for (const auto& receiver : receivers) {
     auto early = m_early.find(deliveryKey(receiver, topic, payload));
-    if (early != m_early.end() && early->second > 0)
+    if (early != m_early.end() && early->second > 0) {
       --early->second;  // it has taken it already
-    else
+      if (tookAlready) tookAlready->push_back(receiver);
+    } else {
       waitingFor.push_back(receiver);
+    }
   }
   if (waitingFor.empty()) return published.empty() || append(published);
   const std::uint64_t sequence = m_next++;
@@ -511,9 +514,9 @@ bool ImJournal::taken(const std::string& topic, std::string_view payload, const 
   return true;
 }
 
-void ImJournal::delivered(const std::string& receiver, const std::string& topic, std::string_view payload) {
+bool ImJournal::delivered(const std::string& receiver, const std::string& topic, std::string_view payload) {
   std::lock_guard lock(m_mutex);
-  if (m_fd < 0) return;
+  if (m_fd < 0) return false;
   std::string key = deliveryKey(receiver, topic, payload);
   auto found = m_byDelivery.find(key);
   if (found == m_byDelivery.end()) {
@@ -524,7 +527,7 @@ void ImJournal::delivered(const std::string& receiver, const std::string& topic,
       if (oldest != m_early.end() && --oldest->second <= 0) m_early.erase(oldest);
       m_earlyOrder.pop_front();
     }
-    return;
+    return false;
   }
   const std::uint64_t sequence = found->second.front();
   found->second.pop_front();
@@ -548,6 +551,7 @@ void ImJournal::delivered(const std::string& receiver, const std::string& topic,
     }
   }
   if (m_fileBytes > kJournalCompactBytes && m_fileBytes > 4 * m_liveBytes) rewrite();
+  return sequence >= m_firstOfRun;
 }
 
 std::vector<ImJournal::Waiting> ImJournal::waiting() const {

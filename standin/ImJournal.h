@@ -62,9 +62,11 @@ class ImJournal {
   // The broker took a text on `topic` for `receivers`: on file before this returns.
   // False when it could not be written.
   // `sender` and `publishKey` (when given) name the sender's publish, kept for
-  // wasPublished() in the same append.
+  // wasPublished() in the same append. `tookAlready`, when given, gets the receivers
+  // whose acknowledgement came before this (see delivered()).
   bool taken(const std::string& topic, std::string_view payload, const std::vector<std::string>& receivers,
-             const std::string& sender = {}, const std::string& publishKey = {});
+             const std::string& sender = {}, const std::string& publishKey = {},
+             std::vector<std::string>* tookAlready = nullptr);
   // Whether the broker took `sender`'s publish `publishKey` (one of the latest
   // kPublishedKept of that sender).
   bool wasPublished(const std::string& sender, const std::string& publishKey) const;
@@ -82,8 +84,9 @@ class ImJournal {
   // `receiver` acknowledged a text of `topic` with `payload`: the oldest such text
   // waiting for it is taken. When none waits, the acknowledgement is kept a while:
   // a receiver online may acknowledge a text before its sender's connection has
-  // written it here, and it then waits for the others only.
-  void delivered(const std::string& receiver, const std::string& topic, std::string_view payload);
+  // written it here, and it then waits for the others only. Whether the text taken
+  // is one taken on since open() (false: one from before, or none written yet).
+  bool delivered(const std::string& receiver, const std::string& topic, std::string_view payload);
   // What waits, oldest first.
   std::vector<Waiting> waiting() const;
 

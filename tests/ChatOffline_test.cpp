@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -217,11 +218,16 @@ TEST_F(ChatOfflineTest, ABacklogWhoseConnectionsAreDroppedHalfwayIsStoredWholeAn
 // The app runs as a process of its own (hl-chat-app); each row counts the numbered
 // texts in its message table once it is through: all present, none twice, in order.
 // Texts written alike (all "n 7") must all be there too.
+// And the broker's death after the stand-in found its journal damaged (the broker then
+// keeps its own save): the app goes on to hold the backlog once; the user's second
+// device, which signs in once the app has quit and the broker has died once more, is
+// handed none of it again (the two share the user's one queue at the broker).
 enum class ChatAppEnd {
   Killed,                    // the app, at `endAt` stored
   Quits,                     // the app, at `endAt` stored
   StandinKilled,             // the stand-in, at `endAt` stored by the app
   StandinKilledInHandOvers,  // the stand-in, after 100 and then 300 texts handed again
+  BrokerKilledAfterADamagedJournal,  // the broker, at `endAt` stored; then a second device
 };
 struct ChatAppEndCase {
   const char* name;
@@ -236,9 +242,32 @@ class ChatAppEndTest : public ChatOfflineTest, public ::testing::WithParamInterf
   void TearDown() override {
     if (!IsSkipped()) {
       m_app.stop();
-      if (auto* front = standin::testImFront()) front->stopHandOverAfter(0);
+      m_secondDevice.stop();
+      if (auto* front = standin::testImFront()) {
+        front->stopHandOverAfter(0);
+        // The next rows start from a sound journal, the broker's save set aside at a death.
+        if (front->journalDamaged()) standin::restartTestIm();
+      }
     }
     ChatOfflineTest::TearDown();
+  }
+  // Overwrites bytes in the middle of the stand-in's journal, as a bad disk would.
+  static void damageJournal() {
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(standin::sharedTestBroker().folder())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("im-journal-", 0) != 0 || name.find('.') != std::string::npos) continue;
+      std::fstream file(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(static_cast<std::streamoff>(fs::file_size(entry.path()) / 2));
+      file << std::string(64, 'x');
+    }
+  }
+  // Connections of `me` that resumed the user's session at the broker so far.
+  std::size_t resumptions(const std::string& me) {
+    const std::string resumed = standin::testImFront()->identificationOf(me) + " resumes its persistent session";
+    const auto lines = log();
+    return static_cast<std::size_t>(std::count_if(
+        lines.begin(), lines.end(), [&](const std::string& line) { return line.find(resumed) != std::string::npos; }));
   }
   // The app's last "stored" count, 0 before any.
   std::size_t storedInThisRun() {
@@ -260,6 +289,7 @@ class ChatAppEndTest : public ChatOfflineTest, public ::testing::WithParamInterf
     return last;
   }
   testing::ImPeerProcess m_app;
+  testing::ImPeerProcess m_secondDevice;  // the app's user on another device
 };
 
 TEST_P(ChatAppEndTest, TheBacklogIsStoredWholeOnceAndInOrderAfterTheNextStart) {
@@ -283,6 +313,10 @@ TEST_P(ChatAppEndTest, TheBacklogIsStoredWholeOnceAndInOrderAfterTheNextStart) {
     standin::restartTestIm([&] { front.stopHandOverAfter(kTexts / 2); });
     standin::restartTestIm([&] { front.stopHandOverAfter(0); });
     EXPECT_TRUE(logged("a hand-over of its journal to the broker did not end; it is handed again"));
+  } else if (c.end == ChatAppEnd::BrokerKilledAfterADamagedJournal) {
+    standin::restartTestIm(damageJournal);
+    ASSERT_TRUE(standin::testImFront()->journalDamaged());
+    EXPECT_TRUE(logged("is damaged"));
   }
 
   const std::string home = m_folder + "/app";
@@ -296,6 +330,8 @@ TEST_P(ChatAppEndTest, TheBacklogIsStoredWholeOnceAndInOrderAfterTheNextStart) {
     m_app.kill();
   } else if (c.end == ChatAppEnd::StandinKilled) {
     standin::restartTestIm();
+  } else if (c.end == ChatAppEnd::BrokerKilledAfterADamagedJournal) {
+    ASSERT_NO_FATAL_FAILURE(killBroker());
   }
   // The next start.
   if (c.end == ChatAppEnd::Quits || c.end == ChatAppEnd::Killed) {
@@ -310,6 +346,21 @@ TEST_P(ChatAppEndTest, TheBacklogIsStoredWholeOnceAndInOrderAfterTheNextStart) {
   const std::string whole = "table " + std::to_string(kTexts) + (c.alike ? " 1 0" : " " + std::to_string(kTexts) + " 1");
   EXPECT_EQ(table, whole);
   EXPECT_EQ(m_app.lines("table ").back(), whole);
+
+  if (c.end == ChatAppEnd::BrokerKilledAfterADamagedJournal) {
+    const int status = m_app.quit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    ASSERT_NO_FATAL_FAILURE(killBroker());
+    const std::size_t before = resumptions(me);
+    ASSERT_TRUE(m_secondDevice.startApp(me, m_folder + "/config.json", m_folder + "/second-device"));
+    ASSERT_TRUE(pump([&] { return resumptions(me) > before; }));
+    // Time for the backlog to arrive again, had the broker been handed it.
+    pump([] { return false; }, 3);
+    m_secondDevice.say("table " + m_peer.account);
+    ASSERT_TRUE(pump([&] { return m_secondDevice.has("table "); }, 30));
+    EXPECT_EQ(m_secondDevice.lines("table ").back(), "table 0 0 1") << "texts the app took came again";
+    EXPECT_TRUE(logged("took off the broker's kept save " + std::to_string(kTexts) + " texts "));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -320,7 +371,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ChatAppEndCase{"TextsAlikeKilledAtHalfTheBacklog", 4, 300, ChatAppEnd::Killed, true},
                       ChatAppEndCase{"TextsAlikeQuittingMidBacklog", 5, 150, ChatAppEnd::Quits, true},
                       ChatAppEndCase{"StandinKilledMidStream", 6, 300, ChatAppEnd::StandinKilled},
-                      ChatAppEndCase{"StandinKilledTwiceInItsHandOver", 8, 1, ChatAppEnd::StandinKilledInHandOvers}),
+                      ChatAppEndCase{"BrokerKilledAfterADamagedJournalWithASecondDevice", 7, 300,
+                                     ChatAppEnd::BrokerKilledAfterADamagedJournal},
+                      ChatAppEndCase{"StandinKilledTwiceInItsHandOver", 8, 1, ChatAppEnd::StandinKilledInHandOvers},
+                      ChatAppEndCase{"TextsAlikeBrokerKilledAfterADamagedJournalWithASecondDevice", 9, 300,
+                                     ChatAppEnd::BrokerKilledAfterADamagedJournal, true}),
     [](const ::testing::TestParamInfo<ChatAppEndCase>& info) { return info.param.name; });
 
 }  // namespace
