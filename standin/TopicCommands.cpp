@@ -348,8 +348,10 @@ std::string drawingTopicPage(std::size_t which) {
       break;
     case 1: stacked("background:url(" + pictures + "dot0.png)", 1500); break;
     case 2: stacked("background:url(" + pictures + "tile.png);background-size:1px 1px", 400); break;
-    default:
+    case 3:
       boxes = "<div style=\"height:1000000px;background:url(" + pictures + "tile.png);background-size:1px\"></div>";
+      break;
+    default: stacked("background:url(" + pictures + "tile.png);background-size:1px 300000px", 400);
   }
   const DrawingTopic& topic = kDrawingTopics[which];
   return std::string("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + topic.name +

@@ -36,9 +36,9 @@ kit::CommandLine standinCommandLine() {
                        "ports of the settings with a demo school, until SIGINT or SIGTERM.",
                        {
                            {"config", "FILE", "merges the settings in FILE over the built-in ones"},
-                           {"drawing-topics", "", "adds four topics whose pages draw the most backgrounds on\n"
-                                                  "one screen (nested, stacked and 1-pixel tiles of small\n"
-                                                  "pictures), for measuring a frame of a page"},
+                           {"drawing-topics", "", "adds five topics whose pages draw the most backgrounds on\n"
+                                                  "one screen (nested, stacked, 1-pixel and squeezed tiles of\n"
+                                                  "small pictures), for measuring a frame of a page"},
                            {"database", "FILE", "keeps the data in the SQLite file FILE (made with the demo\n"
                                                 "school on first start); without it the data lives in memory"},
                            {"log", "FILE", "appends every log line, with its time and level, to FILE"},

@@ -43,7 +43,7 @@ for i, (when, text) in enumerate(steps):
 for name, seconds in shots.items():
     print("shot %s: %.3f s" % (name, seconds))
 for name in ["backgrounds-topics", "backgrounds-nested", "backgrounds-nested-scrolled", "backgrounds-stacked",
-             "backgrounds-stacked-tiles", "backgrounds-tall-tiles"]:
+             "backgrounds-stacked-tiles", "backgrounds-tall-tiles", "backgrounds-squeezed-tiles"]:
     path = os.path.join(folder, name + ".png")
     with open(path, "rb") as f:
         head = f.read(24)
