@@ -1,9 +1,14 @@
 #include "standin/TopicCommands.h"
 
 #include <ctime>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "kit/foundation/Config.h"
+#include "kit/image/Bitmap.h"
+#include "kit/image/ImageCodec.h"
 #include "platform/CipherSettings.h"
 #include "platform/DES3Util.h"
 #include "platform/valueCheck.h"
@@ -173,6 +178,11 @@ Reply topicPages(const CommandRequest& r) {
                       403);
   }
   const std::string name = topicRowText(*row, "name");
+  if (which == "detail.html") {
+    // A topic given a page of its own (the drawing topics) shows it as it is.
+    auto stored = r.store.query("SELECT html FROM standin_topic_pages WHERE topicId = ?", {std::stoll(id)});
+    if (!stored.empty()) return Reply::raw(topicRowText(stored.front(), "html"), "text/html; charset=utf-8");
+  }
   std::string body = "<h1>" + topicHtmlEscape(name) + "</h1><p>" + kTopicSignedText + "</p>";
   if (which == "detail.html") {
     // A topic's article: its time and views, its summary set apart, and the
@@ -272,6 +282,8 @@ void prepare(StandinStore& store) {
   store.execute(
       "CREATE TABLE IF NOT EXISTS standin_topic_comments (id INTEGER PRIMARY KEY AUTOINCREMENT, topicId INTEGER NOT "
       "NULL, userId TEXT NOT NULL, content TEXT NOT NULL, commentId TEXT NOT NULL, createdAt INTEGER NOT NULL)");
+  // The whole page of a topic that has one of its own, in place of the article.
+  store.execute("CREATE TABLE IF NOT EXISTS standin_topic_pages (topicId INTEGER PRIMARY KEY, html TEXT NOT NULL)");
   auto count = store.query("SELECT COUNT(*) AS n FROM standin_topics");
   if (!count.empty() && topicRowText(count.front(), "n") != "0") return;
   store.execute("INSERT INTO standin_topics (id, name, time, clickNum, summary) VALUES (?, ?, ?, ?, ?)",
@@ -314,6 +326,69 @@ std::string detailUrl(const std::string& topicId) {
 
 std::string commentsUrl(const std::string& topicId) {
   return topicContentAddress() + kTopicPagesPath + topicId + "/comments.html";
+}
+
+namespace {
+
+// The drawing topics' pages, in the order of kDrawingTopics: every box shows its
+// background on the first screen.
+std::string drawingTopicPage(std::size_t which) {
+  const std::string pictures = "../pictures/";
+  std::string boxes;
+  const auto stacked = [&](const std::string& background, int count) {
+    for (int i = 0; i < count; ++i)
+      boxes += std::string("<div style=\"height:504px;margin-top:") + (i ? "-504px;" : "0;") + background +
+               "\"></div>";
+  };
+  switch (which) {
+    case 0:
+      for (int i = 0; i < 120; ++i)
+        boxes += "<div style=\"height:1000000px;background:url(" + pictures + "dot" + std::to_string(i % 4) + ".png)\">";
+      for (int i = 0; i < 120; ++i) boxes += "</div>";
+      break;
+    case 1: stacked("background:url(" + pictures + "dot0.png)", 1500); break;
+    case 2: stacked("background:url(" + pictures + "tile.png);background-size:1px 1px", 400); break;
+    case 3:
+      boxes = "<div style=\"height:1000000px;background:url(" + pictures + "tile.png);background-size:1px\"></div>";
+      break;
+    default: stacked("background:url(" + pictures + "tile.png);background-size:1px 300000px", 400);
+  }
+  const DrawingTopic& topic = kDrawingTopics[which];
+  return std::string("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>") + topic.name +
+         "</title></head>\n<body style=\"margin:0\"><p>" + topic.marker + "</p>" + boxes + "</body></html>\n";
+}
+
+// A picture of one colour as PNG, made once per path.
+Handler drawingTopicPicture(int side, kit::Rgba colour) {
+  auto png = std::make_shared<std::optional<std::string>>(kit::image::encodePNG(*kit::Bitmap::filled(side, side, colour)));
+  return [png](const CommandRequest&) {
+    if (!*png) return Reply::raw("not found", "text/plain", 404);
+    return Reply::raw(**png, "image/png");
+  };
+}
+
+}  // namespace
+
+void addDrawingTopics(Platform& platform) {
+  StandinStore& store = platform.store();
+  prepare(store);
+  // The last first: the list shows the newest first.
+  for (std::size_t which = std::size(kDrawingTopics); which-- > 0;) {
+    const DrawingTopic& topic = kDrawingTopics[which];
+    auto rows = store.query("SELECT id FROM standin_topics WHERE name = ?", {std::string(topic.name)});
+    std::string id = rows.empty() ? addTopic(store, topic.name, "一屏画出所有盒子的背景") : topicRowText(rows.front(), "id");
+    store.execute("INSERT OR REPLACE INTO standin_topic_pages (topicId, html) VALUES (?, ?)",
+                  {std::stoll(id), drawingTopicPage(which)});
+  }
+  static const kit::Rgba kDrawingDotColours[] = {{60, 140, 200, 255}, {200, 90, 60, 255}, {90, 170, 80, 255},
+                                                 {230, 190, 60, 255}};
+  const std::string folder = kDrawingPicturesPath;
+  for (int i = 0; i < 4; ++i) {
+    platform.registerCommand(Service::Content, folder + "dot" + std::to_string(i) + ".png",
+                             drawingTopicPicture(1, kDrawingDotColours[i]), publicCommand());
+  }
+  platform.registerCommand(Service::Content, folder + "tile.png", drawingTopicPicture(40, {60, 140, 200, 255}),
+                           publicCommand());
 }
 
 }  // namespace topics

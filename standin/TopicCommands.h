@@ -23,6 +23,10 @@ inline constexpr const char* kTopicTouristRefused = "游客不能评论";
 inline constexpr const char* kTopicUnknown = "话题不存在";
 inline constexpr const char* kTopicEmptyComment = "评论不能为空";
 
+// The pictures of the drawing topics' pages on the content server (addDrawingTopics):
+// "dot0.png" to "dot3.png", 1 × 1 of one colour each, and "tile.png", 40 × 40.
+inline constexpr const char* kDrawingPicturesPath = "/marlipo/topic/pictures/";
+
 // Below this path on the content server: "<id>.html", the page of an activity.
 inline constexpr const char* kActivityPagesPath = "/marlipo/activities/";
 
@@ -46,6 +50,29 @@ std::vector<std::string> commentsOf(StandinStore& store, const std::string& topi
 // The addresses of a topic's two pages on the content server of the settings.
 std::string detailUrl(const std::string& topicId);
 std::string commentsUrl(const std::string& topicId);
+
+// Tooling for measuring a frame of a web page (the stand-in's --drawing-topics): five
+// topics, newest of all and listed in this order, whose detail pages are the shapes
+// that draw the most backgrounds on one screen, each page's first line its marker:
+// 120 nested boxes 1 000 000 px tall, each with a 1 × 1 picture as background; 1 500
+// boxes of a 1 × 1 picture stacked over the same screen (negative margin-top); 400
+// such boxes of the 40 × 40 picture at background-size:1px 1px; one box 1 000 000 px
+// tall of the 40 × 40 picture at background-size:1px; and 400 stacked boxes of it
+// squeezed into a point across and stretched down past a tiling
+// (background-size:1px 300000px). Their pictures are served below
+// kDrawingPicturesPath. Topics already there (by name) are not added again.
+struct DrawingTopic {
+  const char* name;    // the topic's name in the list
+  const char* marker;  // the page's first line
+};
+inline constexpr DrawingTopic kDrawingTopics[] = {
+    {"绘制：120 层嵌套背景", "嵌套背景页"},
+    {"绘制：1 500 个叠放背景", "叠放背景页"},
+    {"绘制：400 个 1 像素平铺", "叠放平铺页"},
+    {"绘制：1 像素平铺的高盒子", "高盒平铺页"},
+    {"绘制：400 个窄长平铺", "窄长平铺页"},
+};
+void addDrawingTopics(Platform& platform);
 
 }  // namespace topics
 

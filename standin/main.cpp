@@ -26,6 +26,7 @@
 #include "standin/Platform.h"
 #include "standin/PushChannel.h"
 #include "standin/StandinCommands.h"
+#include "standin/TopicCommands.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ kit::CommandLine standinCommandLine() {
                        "ports of the settings with a demo school, until SIGINT or SIGTERM.",
                        {
                            {"config", "FILE", "merges the settings in FILE over the built-in ones"},
+                           {"drawing-topics", "", "adds five topics whose pages draw the most backgrounds on\n"
+                                                  "one screen (nested, stacked, 1-pixel and squeezed tiles of\n"
+                                                  "small pictures), for measuring a frame of a page"},
                            {"database", "FILE", "keeps the data in the SQLite file FILE (made with the demo\n"
                                                 "school on first start); without it the data lives in memory"},
                            {"log", "FILE", "appends every log line, with its time and level, to FILE"},
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
   platform.store().transaction([&] {
     standin::installCommands(platform);
     standin::installDemoSchool(platform);
+    if (cli.has("drawing-topics")) standin::topics::addDrawingTopics(platform);
     return true;
   });
   // The IM broker behind its front, started first: a failure then leaves nothing

@@ -102,11 +102,12 @@ for script in walk-gestures-teacher walk-gestures-parent; do
     --shots "$work/shots" >"$work/$script.log" 2>&1 || { grep -v "^操作数据成功" "$work/$script.log" | tail -40; echo "FAILED: $script"; exit 1; }
 done
 
-# Every script of scripts/ is walked by a test that checks its pictures: here, or
-# the two chat scripts by tests/chat/two_apps.
+# Every script of scripts/ is walked by a test that checks its pictures: here, the
+# two chat scripts by tests/chat/two_apps, or the web backgrounds' walk by
+# tests/web_backgrounds (its stand-in has the drawing topics).
 for script in "$source"/scripts/*.script; do
   name=$(basename "$script")
-  case " ${ran[*]} chat-parent.script chat-teacher.script " in
+  case " ${ran[*]} chat-parent.script chat-teacher.script walk-web-backgrounds.script " in
     *" $name "*) ;;
     *) echo "FAILED: $name is walked by no test"; exit 1 ;;
   esac

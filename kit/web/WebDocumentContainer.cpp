@@ -544,14 +544,42 @@ const WebDocumentContainer::Tiling* WebDocumentContainer::tiling(Picture& pictur
   for (const Tiling& made : picture.tilings)
     if (made.width == width && made.height == height && made.scale == scale) return &made;
   // A tiling some 64 device pixels each way at least (whole tiles), of a million
-  // pixels at most: a larger tile is drawn straight from the picture.
+  // pixels at most.
   constexpr double kWebTilingReach = 64;
   constexpr double kWebTilingMostPixels = 1 << 20;
-  const double across = std::ceil(kWebTilingReach / (width * scale)) * width;
-  const double down = std::ceil(kWebTilingReach / (height * scale)) * height;
-  const int pixelsAcross = std::max(1, static_cast<int>(std::lround(across * scale)));
-  const int pixelsDown = std::max(1, static_cast<int>(std::lround(down * scale)));
-  if (static_cast<double>(pixelsAcross) * pixelsDown > kWebTilingMostPixels) return nullptr;
+  const double tilesAcross = std::ceil(kWebTilingReach / (width * scale));
+  const double tilesDown = std::ceil(kWebTilingReach / (height * scale));
+  const double across = tilesAcross * width, down = tilesDown * height;
+  int pixelsAcross = std::max(1, static_cast<int>(std::lround(across * scale)));
+  int pixelsDown = std::max(1, static_cast<int>(std::lround(down * scale)));
+  // One tile's pixels each way: the device's.
+  int tileAcross = std::max(1, static_cast<int>(std::lround(width * scale)));
+  int tileDown = std::max(1, static_cast<int>(std::lround(height * scale)));
+  if (static_cast<double>(pixelsAcross) * pixelsDown > kWebTilingMostPixels) {
+    // A tile larger than a tiling, at least one way. A picture only stretched is
+    // drawn straight from its pixels: stretching reads a few of them for each pixel
+    // drawn. One it shrinks is not: the drawing library then reads a run of them
+    // for each pixel and walks to each from the pattern's first tile, so a picture
+    // squeezed into a point across and stretched a screen down
+    // (background-size:1px 300000px) held a frame for seconds. It is tiled with
+    // fewer pixels along the axes one tile of which reaches past the tiling, as
+    // many as the tiling may have, and the pattern stretches them as it repeats.
+    cairo_surface_t* own = picturePixels(picture);
+    if (!own) return nullptr;
+    if (cairo_image_surface_get_width(own) <= tileAcross && cairo_image_surface_get_height(own) <= tileDown)
+      return nullptr;
+    constexpr int kWebTilingLongestSide = 1 << 14;
+    if (tilesAcross == 1) pixelsAcross = tileAcross = std::min(tileAcross, kWebTilingLongestSide);
+    if (tilesDown == 1) pixelsDown = tileDown = std::min(tileDown, kWebTilingLongestSide);
+    const double over = static_cast<double>(pixelsAcross) * pixelsDown / kWebTilingMostPixels;
+    if (over > 1) {
+      // The other axis's tiling is a few dozen pixels: only one of one tile each way
+      // can be that large.
+      const double shrink = tilesAcross == 1 && tilesDown == 1 ? std::sqrt(over) : over;
+      if (tilesAcross == 1) pixelsAcross = tileAcross = std::max(1, static_cast<int>(tileAcross / shrink));
+      if (tilesDown == 1) pixelsDown = tileDown = std::max(1, static_cast<int>(tileDown / shrink));
+    }
+  }
   if (m_frameTilingsLeft == 0) {
     noteFrameCut();
     return nullptr;
@@ -574,8 +602,6 @@ const WebDocumentContainer::Tiling* WebDocumentContainer::tiling(Picture& pictur
   made.across = across, made.down = down;
   // One tile as the picture is drawn on its own (stretched into its box, its edge
   // pixels carried to the box's edges), then repeated across the tiling.
-  const int tileAcross = std::max(1, static_cast<int>(std::lround(width * scale)));
-  const int tileDown = std::max(1, static_cast<int>(std::lround(height * scale)));
   cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, tileAcross, tileDown);
   cairo_t* cr = cairo_create(tile);
   cairo_scale(cr, tileAcross / static_cast<double>(cairo_image_surface_get_width(pixels)),
@@ -590,8 +616,8 @@ const WebDocumentContainer::Tiling* WebDocumentContainer::tiling(Picture& pictur
   cairo_pattern_t* repeated = cairo_pattern_create_for_surface(tile);
   cairo_matrix_t matrix;
   // From the tiling's pixels to the tile's: 1 to 1 where the tile is whole pixels.
-  cairo_matrix_init_scale(&matrix, tileAcross * across / (width * pixelsAcross),
-                          tileDown * down / (height * pixelsDown));
+  cairo_matrix_init_scale(&matrix, tileAcross * across / (static_cast<double>(width) * pixelsAcross),
+                          tileDown * down / (static_cast<double>(height) * pixelsDown));
   cairo_pattern_set_matrix(repeated, &matrix);
   cairo_pattern_set_extend(repeated, CAIRO_EXTEND_REPEAT);
   cairo_pattern_set_filter(repeated, CAIRO_FILTER_GOOD);

@@ -1056,6 +1056,50 @@ TEST(WebDocumentLimits, AFramePaintsBackgroundsWithinItsBound) {
   }
 }
 
+// A picture squeezed into a point one way and stretched far past a tiling the other
+// is drawn as its tiles: at two pixels a point each tile is the picture's two halves
+// side by side, across or down, over the whole box and wherever the page is
+// scrolled to.
+TEST(WebDocumentLimits, APictureShrunkOneWayAndStretchedTheOtherIsDrawnAsItsTiles) {
+  const Rgba red{220, 30, 30, 255}, blue{30, 60, 220, 255};
+  struct Case {
+    const char* size;
+    bool halvesAcross;  // the picture's halves side by side (else one above the other)
+  };
+  for (const Case& c : {Case{"1px 300000px", true}, Case{"300000px 1px", false}}) {
+    SCOPED_TRACE(c.size);
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const Rgba& p = (c.halvesAcross ? x : y) < 20 ? red : blue;
+        pixels.insert(pixels.end(), {p.r, p.g, p.b, p.a});
+      }
+    WebDocument page(std::string("<body style='margin:0'><div style='height:1000000px;background:url(p.png);"
+                                 "background-size:") +
+                         c.size + "'></div></body>",
+                     kBase);
+    page.layout({320, 480});
+    const ImagePtr picture = image::makeImage(Bitmap::make(40, 40, std::move(pixels)));
+    for (const std::string& url : page.pendingImages()) page.setImage(url, picture);
+    page.layout({320, 480});
+    for (double y : {0.0, 1000.0, 299990.0}) {
+      SCOPED_TRACE(y);
+      WebDocumentCanvas canvas({320, 480}, 2);
+      canvas.scrollTo(y);
+      page.draw(canvas, Rect(0, y, 320, 480));
+      int wrong = 0;
+      for (int py = 0; py < canvas.pixelHeight(); py += 7)
+        for (int px = 0; px < canvas.pixelWidth(); ++px) {
+          // Each half of a tile is one device pixel: the first red, the second blue.
+          const bool first = (c.halvesAcross ? px : py) % 2 == 0;
+          wrong += canvas.pixel(px, py) != webDocumentOpaque(first ? red : blue);
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+    EXPECT_TRUE(page.cuts().empty()) << page.cuts().front();
+  }
+}
+
 // A tap restyles the elements it presses; a restyle that runs out of selector steps
 // keeps their last whole style, the default style sheet's included.
 TEST(WebDocumentLimits, ARestyleThatRunsOutKeepsTheLastWholeStyle) {
