@@ -1437,12 +1437,16 @@ TEST_F(ImFrontTest, TextsTakenFromAKeptSaveAreNotHandedAgainAfterADeathOfTheBrok
     second.setBrokerLogin(broker.frontUser(), broker.frontPassword());
     ASSERT_TRUE(second.start(0, broker.port()));
 
-    // B takes the first three, then goes; a text comes for it meanwhile.
+    // B takes the first three, then goes; a text comes for it meanwhile. It hangs up in
+    // order, reading to the end what it is still handed: a socket closed with bytes
+    // unread resets the connection, and the front would lose the acknowledgements it
+    // had not read yet.
     ImLogin b = second.createLogin(userB, kImAccountPrefix + userB);
     int fb = imFrontRawSession(second, b);
     ASSERT_GE(fb, 0);
     EXPECT_EQ(imFrontReadPublishes(fb, 3), (std::vector<std::string>{"好", "好", "好"}));
     ASSERT_TRUE(hl::im::testing::netWriteAll(fb, mqtt::disconnect()));
+    EXPECT_TRUE(hl::im::testing::netClosedByPeer(fb, 20));
     ::close(fb);
     ASSERT_TRUE(pumpUntil([&] { return second.liveConnections(b.identification) == 0; }));
     ASSERT_NO_FATAL_FAILURE(sendTextsAs(second, userA, userB, {"after"}, sent));
