@@ -1,8 +1,9 @@
 // Fuzzes the IM front's reading of its journal file (a file the stand-in itself
 // wrote, possibly cut short by a kill or damaged on disk): whatever the bytes, the
 // texts read each wait for a receiver, each sender's kept publishes stay within their
-// bound, what was skipped lies within the bytes, and the file read in other chunk
-// sizes (as it comes from the disk) gives the same.
+// bound, a mark of earlier damage comes only with its record, what was skipped lies
+// within the bytes, and the file read in other chunk sizes (as it comes from the disk)
+// gives the same.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -15,6 +16,7 @@ bool imJournalSame(const standin::ImJournal::Contents& a, const standin::ImJourn
   if (a.waiting.size() != b.waiting.size() || a.skippedBytes != b.skippedBytes ||
       a.skippedPlaces != b.skippedPlaces || a.skippedRecords != b.skippedRecords || a.known != b.known ||
       a.framed != b.framed || a.lastSequence != b.lastSequence || a.handOverPending != b.handOverPending ||
+      a.damagedAtAnEarlierOpen != b.damagedAtAnEarlierOpen || a.saveMayLackFrom != b.saveMayLackFrom ||
       a.published != b.published)
     return false;
   for (std::size_t i = 0; i < a.waiting.size(); ++i) {
@@ -34,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (whole.skippedBytes > bytes.size() || whole.skippedPlaces > whole.skippedBytes) __builtin_trap();
   for (const auto& text : whole.waiting)
     if (text.receivers.empty() || text.sequence == 0 || text.sequence > whole.lastSequence) __builtin_trap();
+  // A mark of damage found earlier is read from a record of its own, never made up.
+  if (!whole.damagedAtAnEarlierOpen && whole.saveMayLackFrom != 0) __builtin_trap();
   for (const auto& [sender, keys] : whole.published)
     if (keys.empty() || keys.size() > standin::ImJournal::kPublishedKept) __builtin_trap();
   // The chunk size comes from the input's first byte, so the fuzzer explores cuts.

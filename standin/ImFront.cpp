@@ -379,7 +379,7 @@ void ImFront::brokerRestarted() {
     m_sessionTopics.clear();
   }
   // Beside a save the broker kept, what receivers took from it since is taken off first.
-  if (m_journal.damaged()) dropTakenFromSave();
+  if (m_journal.damagedAtSomeOpen()) dropTakenFromSave();
   handOver();
   std::lock_guard lock(m_mutex);
   m_brokerRestarting = false;
@@ -387,7 +387,7 @@ void ImFront::brokerRestarted() {
 }
 
 void ImFront::noteDelivered(const std::string& receiver, const std::string& topic, std::string_view payload) {
-  if (m_journal.delivered(receiver, topic, payload) || !m_journal.damaged()) return;
+  if (m_journal.delivered(receiver, topic, payload) || !m_journal.damagedAtSomeOpen()) return;
   std::lock_guard lock(m_mutex);
   ++m_takenFromSave[receiver][frontTextKey(topic, payload)];
 }
@@ -507,21 +507,36 @@ void ImFront::handOver() {
 
 bool ImFront::journalSupersedesSave(const std::string& savePath) {
   m_handAtStart = false;
-  if (!m_journal.isOpen() || m_journal.damaged()) return false;
+  // Damaged at this open: the save is the better source of all that waited before.
+  if (!m_journal.isOpen() || m_journal.damagedAtThisOpen()) return false;
   const std::int64_t journalWritten = m_journal.modifiedAtOpenNanos();
   if (journalWritten == 0) return false;  // a new journal: the save is all there is
+  // Damaged at an earlier open: the save holds texts the journal lost, and is kept
+  // whatever it lacks; what it lacks is handed to it at start beside it.
+  const bool besideSave = m_journal.damagedAtSomeOpen();
+  std::uint64_t saveLacksFrom = m_journal.firstOfRun();
   struct stat save {};
   if (m_journal.handOverPending()) {
-    kit::log::print("standin: IM front: a hand-over of its journal to the broker did not end; it is handed again");
+    kit::log::print("standin: IM front: a hand-over of its journal to the broker did not end; it is handed again",
+                    besideSave ? " beside the broker's save, from the first text that save lacked" : "");
     m_handAtStart = true;
+    saveLacksFrom = m_journal.saveMayLackFromAtLastStart();
   } else if (::stat(savePath.c_str(), &save) != 0) {
     m_handAtStart = !m_journal.waiting().empty();
+    saveLacksFrom = 0;  // no save: all that waits
   } else if (static_cast<std::int64_t>(save.st_mtim.tv_sec) * 1000000000 + save.st_mtim.tv_nsec < journalWritten) {
     kit::log::print("standin: IM front: the broker's save is older than its journal (the broker ended unsaved); "
-                    "the journal is handed to it");
+                    "the journal is handed to it",
+                    besideSave ? " beside that save, from the first text the save lacked" : "");
     m_handAtStart = true;
+    saveLacksFrom = m_journal.saveMayLackFromAtLastStart();
   }
-  return m_handAtStart;
+  if (!besideSave) return m_handAtStart;
+  // On file before the broker starts: until this run's broker stops and saves, a start
+  // after a death of this stand-in, and every death of the broker, hand it that much.
+  m_journal.saveMayLackFrom(saveLacksFrom);
+  m_handAtStart = m_handAtStart && !m_journal.waitingSaveMayLack().empty();
+  return false;
 }
 
 void ImFront::forgetForRestart() {
@@ -551,7 +566,7 @@ bool ImFront::replayJournal() {
   if (!m_journal.isOpen()) return false;
   // Beside a save the broker kept, only what that save cannot hold.
   const std::vector<ImJournal::Waiting> waiting =
-      m_journal.damaged() ? m_journal.waitingSinceOpen() : m_journal.waiting();
+      m_journal.damagedAtSomeOpen() ? m_journal.waitingSaveMayLack() : m_journal.waiting();
   if (waiting.empty()) return true;
   std::set<std::string> receivers;
   for (const auto& text : waiting) receivers.insert(text.receivers.begin(), text.receivers.end());
@@ -1205,7 +1220,7 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
       m_journal.taken(found->second.topic, found->second.payload, found->second.receivers, me, found->second.key,
                       &tookAlready);
       // An acknowledgement that came before the text was written here was of this run's text.
-      if (!tookAlready.empty() && m_journal.damaged()) {
+      if (!tookAlready.empty() && m_journal.damagedAtSomeOpen()) {
         std::lock_guard lock(m_mutex);
         for (const auto& receiver : tookAlready) {
           auto counts = m_takenFromSave.find(receiver);

@@ -116,19 +116,26 @@ class ImFront {
   // stand-in ended during it), or a save older than the journal's last write (the
   // broker ended unsaved). The save is then to be set aside
   // (Broker::discardSaveAtNextStart()), and start() hands the broker what the journal
-  // holds before any connection reaches it. A damaged or new journal never does.
+  // holds before any connection reaches it. A new journal, or one damaged at this open,
+  // never does. One damaged at an earlier open never does either: the save holds texts
+  // it lost, and is kept; in those two cases start() hands the broker, beside its save,
+  // what the journal took since the save was last whole (a hand-over cut short may then
+  // hand its first texts twice).
   bool journalSupersedesSave(const std::string& savePath);
   // Keeps the journal in `folder` (a file named after the store's session tag),
   // taking up what it holds from an earlier run. Before start(); without it, what
   // waits is only what the broker itself saved.
   bool setJournalFolder(const std::string& folder);
-  // The journal read by setJournalFolder() was damaged (set aside, logged): the
-  // broker's own save is then kept after a death (Broker::keepSaveAfterDeath()) and
-  // brokerRestarted() hands again only what the journal took since. That save still
-  // holds what receivers took from it since it was written: brokerRestarted() first
-  // takes that off each receiver's session again (the front keeps, for this run, what
-  // each receiver took that the journal did not take in this run).
-  bool journalDamaged() const { return m_journal.damaged(); }
+  // The journal read by setJournalFolder() was damaged at this open: set aside, logged.
+  bool journalDamagedAtThisOpen() const { return m_journal.damagedAtThisOpen(); }
+  // The journal was found damaged at this open or an earlier one (a mark it keeps), so
+  // it may lack texts for good: the broker's own save is then kept after a death
+  // (Broker::keepSaveAfterDeath()) and brokerRestarted() hands again only what the
+  // journal took since this run's start (or since the save was last whole, see
+  // journalSupersedesSave()). That save still holds what receivers took from it since
+  // it was written: brokerRestarted() first takes that off each receiver's session
+  // again (the front keeps, for this run, what each receiver took that the save held).
+  bool journalDamagedAtSomeOpen() const { return m_journal.damagedAtSomeOpen(); }
   // The user and password the front logs in to the broker with (none: anonymous).
   void setBrokerLogin(std::string user, std::string password);
 
@@ -207,7 +214,7 @@ class ImFront {
   // Hands the broker again what the journal holds; false when it did not take it all.
   bool replayJournal();
   // The receiver acknowledged a text: in the journal, and kept in m_takenFromSave
-  // while the journal is damaged and the text is not one it took in this run.
+  // while the journal is damaged at some open and the text is one the save held.
   void noteDelivered(const std::string& receiver, const std::string& topic, std::string_view payload);
   // After a death of the broker, which came back with the save it kept: acknowledges on
   // each receiver's session the texts at its start that the receiver had taken.
@@ -249,10 +256,10 @@ class ImFront {
   std::map<std::string, std::deque<std::string>> m_acknowledgedPublishes;
   std::atomic<std::size_t> m_refusedPublishes{0};
   ImJournal m_journal;
-  // While the journal is damaged: by receiver, the texts (topic and payload digest) it
-  // took that the journal did not take in this run, and how many of each — what the
-  // broker's kept save still hands it after a death. Forgotten at a restart, when the
-  // broker saves what it holds as it stops.
+  // While the journal is damaged at some open: by receiver, the texts (topic and
+  // payload digest) it took that the broker's kept save holds (none of the journal's
+  // waitingSaveMayLack()), and how many of each — what that save still hands it after a
+  // death. Forgotten at a restart, when the broker saves what it holds as it stops.
   std::map<std::string, std::map<std::string, std::size_t>> m_takenFromSave;
   // Held by brokerRestarted() while the journal is handed again; connections reach
   // the broker only outside it.

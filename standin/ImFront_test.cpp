@@ -983,6 +983,29 @@ std::vector<std::string> imFrontReadPublishes(int fd, std::size_t count,
   return payloads;
 }
 
+// The payloads handed on `fd` (each acknowledged) up to the first `last`, that one included.
+std::vector<std::string> imFrontReadPublishesUntil(int fd, const std::string& last) {
+  std::vector<std::string> payloads;
+  mqtt::FrameReader reader(1 << 24);
+  char buffer[65536];
+  while (payloads.empty() || payloads.back() != last) {
+    if (auto packet = reader.next()) {
+      if (packet->type() != mqtt::kPublish) continue;
+      auto publish = mqtt::parsePublish(*packet);
+      if (!publish) break;
+      payloads.emplace_back(mqtt::publishPayload(*packet, *publish));
+      if (publish->qos == 1 && !hl::im::testing::netWriteAll(fd, mqtt::puback(publish->messageId))) break;
+      continue;
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 30000) <= 0) break;
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  }
+  return payloads;
+}
+
 // More texts wait for an offline receiver than the broker's default queue holds (1 000):
 // every one the broker acknowledged to the sender arrives, in order, when it connects.
 TEST_F(ImFrontTest, AllOfALongBacklogForAnOfflineIdentityArrives) {
@@ -1337,8 +1360,8 @@ TEST_F(ImFrontTest, ADamagedJournalLosesNoTextThroughADeathOfTheBroker) {
       ASSERT_TRUE(broker.start());
       ImFront second(store);
       ASSERT_TRUE(second.setJournalFolder(folder));
-      EXPECT_EQ(second.journalDamaged(), c.damage != nullptr);
-      broker.keepSaveAfterDeath(second.journalDamaged());
+      EXPECT_EQ(second.journalDamagedAtThisOpen(), c.damage != nullptr);
+      broker.keepSaveAfterDeath(second.journalDamagedAtSomeOpen());
       second.setBrokerLogin(broker.frontUser(), broker.frontPassword());
       ASSERT_TRUE(second.start(0, broker.port()));
       ASSERT_NO_FATAL_FAILURE(sendAs(second, {"after 1", "after 2"}));
@@ -1409,17 +1432,21 @@ TEST_F(ImFrontTest, TextsTakenFromAKeptSaveAreNotHandedAgainAfterADeathOfTheBrok
     ASSERT_TRUE(broker.start());
     ImFront second(store);
     ASSERT_TRUE(second.setJournalFolder(folder));
-    ASSERT_TRUE(second.journalDamaged());
+    ASSERT_TRUE(second.journalDamagedAtThisOpen());
     broker.keepSaveAfterDeath(true);
     second.setBrokerLogin(broker.frontUser(), broker.frontPassword());
     ASSERT_TRUE(second.start(0, broker.port()));
 
-    // B takes the first three, then goes; a text comes for it meanwhile.
+    // B takes the first three, then goes; a text comes for it meanwhile. It hangs up in
+    // order, reading to the end what it is still handed: a socket closed with bytes
+    // unread resets the connection, and the front would lose the acknowledgements it
+    // had not read yet.
     ImLogin b = second.createLogin(userB, kImAccountPrefix + userB);
     int fb = imFrontRawSession(second, b);
     ASSERT_GE(fb, 0);
     EXPECT_EQ(imFrontReadPublishes(fb, 3), (std::vector<std::string>{"好", "好", "好"}));
     ASSERT_TRUE(hl::im::testing::netWriteAll(fb, mqtt::disconnect()));
+    EXPECT_TRUE(hl::im::testing::netClosedByPeer(fb, 20));
     ::close(fb);
     ASSERT_TRUE(pumpUntil([&] { return second.liveConnections(b.identification) == 0; }));
     ASSERT_NO_FATAL_FAILURE(sendTextsAs(second, userA, userB, {"after"}, sent));
@@ -1441,6 +1468,129 @@ TEST_F(ImFrontTest, TextsTakenFromAKeptSaveAreNotHandedAgainAfterADeathOfTheBrok
   EXPECT_NE(log.find("took off the broker's kept save 3 texts"), std::string::npos) << log;
   std::error_code error;
   fs::remove_all(folder, error);
+}
+
+// A journal found damaged stays marked at every later start: the texts lost with its
+// damaged bytes wait only in the broker's save, which is then kept however the stand-in
+// ended. Six texts for B, who is away, saved by the broker; the journal damaged; the
+// next run (which sets the damaged file aside) takes two more and ends as the row says;
+// in the run after, which takes one more, the broker dies and comes back. B is handed
+// every text, in order, then the next one once. The ends: a clean stop (the broker
+// saves all it holds); the broker killed and not back before the stand-in ended (its
+// save lacks that run's texts, handed beside it at the next start and at the death);
+// the stand-in ending while it hands a broker that died that run's texts (the save
+// holds the first one handed, which may then come twice).
+TEST_F(ImFrontTest, AJournalOnceDamagedLosesNoTextThroughLaterStartsAndADeathOfTheBroker) {
+  namespace fs = std::filesystem;
+  enum class End { Clean, BrokerKilledFirst, InAHandOver };
+  struct Case {
+    const char* name;
+    End end;
+    const char* logged;  // at the last run's start
+  };
+  const Case cases[] = {
+      {"a clean stop", End::Clean, nullptr},
+      {"the broker killed, then the stand-in's end", End::BrokerKilledFirst,
+       "the broker ended unsaved); the journal is handed to it beside that save"},
+      {"the stand-in's end during a hand-over", End::InAHandOver,
+       "did not end; it is handed again beside the broker's save"},
+  };
+  int account = 760;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder =
+        (fs::temp_directory_path() / ("hl-journal-marked-" + std::to_string(::getpid()) + "-" + std::to_string(account)))
+            .string();
+    const std::string userA = userNamed(std::to_string(account++));
+    const std::string userB = userNamed(std::to_string(account++));
+    std::mutex logMutex;
+    std::string log;
+    kit::log::setSink([&](const std::string& line) {
+      std::lock_guard lock(logMutex);
+      log += line + "\n";
+    });
+    std::vector<std::string> sent;
+    {
+      Broker broker(folder);
+      // A stand-in's start: the journal read, the broker started with its save or without.
+      auto startFront = [&](ImFront& front) {
+        ASSERT_TRUE(front.setJournalFolder(folder));
+        broker.keepSaveAfterDeath(front.journalDamagedAtSomeOpen());
+        if (front.journalSupersedesSave(broker.savePath())) broker.discardSaveAtNextStart();
+        ASSERT_TRUE(broker.start());
+        front.setBrokerLogin(broker.frontUser(), broker.frontPassword());
+        ASSERT_TRUE(front.start(0, broker.port()));
+      };
+      auto sendAs = [&](ImFront& through, const std::vector<std::string>& texts) {
+        sendTextsAs(through, userA, userB, texts, sent);
+      };
+      ASSERT_TRUE(broker.start());  // makes the folder
+      broker.stop();
+      {
+        ImFront first(store);
+        ASSERT_NO_FATAL_FAILURE(startFront(first));
+        ASSERT_NO_FATAL_FAILURE(sendAs(first, {"t1", "t2", "t3", "t4", "t5", "t6"}));
+      }
+      broker.stop();  // saves the six
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("im-journal-", 0) != 0) continue;
+        std::fstream journal(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+        journal.seekp(static_cast<std::streamoff>(fs::file_size(entry.path()) / 2));
+        journal << "damage";
+      }
+      {
+        ImFront second(store);
+        ASSERT_NO_FATAL_FAILURE(startFront(second));
+        ASSERT_TRUE(second.journalDamagedAtThisOpen());
+        ASSERT_NO_FATAL_FAILURE(sendAs(second, {"t7", "t8"}));
+        if (c.end != End::Clean) {
+          ASSERT_EQ(::kill(broker.pid(), SIGKILL), 0);
+        }
+        if (c.end == End::InAHandOver) {
+          broker.stop();
+          ASSERT_TRUE(broker.start());
+          second.stopHandOverAfter(1);
+          second.brokerRestarted();
+        }
+        second.stop();
+      }
+      broker.stop();  // saves what it holds, if it runs
+
+      ImFront third(store);
+      ASSERT_NO_FATAL_FAILURE(startFront(third));
+      EXPECT_FALSE(third.journalDamagedAtThisOpen());
+      EXPECT_TRUE(third.journalDamagedAtSomeOpen());
+      ASSERT_NO_FATAL_FAILURE(sendAs(third, {"t9"}));
+      ASSERT_EQ(::kill(broker.pid(), SIGKILL), 0);
+      broker.stop();
+      ASSERT_TRUE(broker.start());
+      third.brokerRestarted();
+
+      ImLogin b = third.createLogin(userB, kImAccountPrefix + userB);
+      int fb = imFrontRawSession(third, b);
+      ASSERT_GE(fb, 0);
+      auto handed = imFrontReadPublishesUntil(fb, "t9");
+      if (c.end == End::InAHandOver && handed.size() > 7 && handed[7] == "t7")
+        handed.erase(handed.begin() + 7);  // the save's copy, handed before the end
+      EXPECT_EQ(handed, sent) << [&] {
+        std::lock_guard lock(logMutex);
+        return log;
+      }();
+      // Nothing comes twice: the next text sent is the next one B is handed.
+      ASSERT_TRUE(pumpUntil([&] { return third.liveConnections(b.identification) == 1; }));
+      ASSERT_NO_FATAL_FAILURE(sendAs(third, {"last"}));
+      EXPECT_EQ(imFrontReadPublishes(fb, 1), std::vector<std::string>{"last"});
+      ::close(fb);
+    }
+    kit::log::setSink(nullptr);
+    if (c.logged) {
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+    EXPECT_EQ(log.find("the broker's save was set aside"), std::string::npos) << log;
+    EXPECT_NE(log.find("the broker's save from before it died is kept"), std::string::npos) << log;
+    std::error_code error;
+    fs::remove_all(folder, error);
+  }
 }
 
 // A stand-in that ends while it hands a broker that came back empty the journal (after
@@ -1469,7 +1619,7 @@ TEST_F(ImFrontTest, AFrontThatEndedDuringAHandOverHandsTheJournalWholeAtItsNextS
     // A stand-in's start: the journal read, the broker started with its save or without.
     auto startFront = [&](ImFront& front) {
       ASSERT_TRUE(front.setJournalFolder(folder));
-      broker.keepSaveAfterDeath(front.journalDamaged());
+      broker.keepSaveAfterDeath(front.journalDamagedAtSomeOpen());
       const bool supersedes = front.journalSupersedesSave(broker.savePath());
       if (supersedes) broker.discardSaveAtNextStart();
       ASSERT_TRUE(broker.start());

@@ -24,7 +24,9 @@ namespace {
 // identification. A body of a publish the broker took from a sender: 'P', a sequence
 // of 0, the sender's identification and the publish's key. A hand-over to a broker
 // that came back empty: 'B' as it begins, 'F' once done, each with the next sequence.
-// Numbers little-endian. Sequences of texts grow through the file.
+// A journal found damaged at some open: 'M', with the sequence of the first text the
+// broker's save may lack (see ImJournal::damagedAtSomeOpen()); the last one stands,
+// and a rewrite keeps it. Numbers little-endian. Sequences of texts grow through the file.
 constexpr std::string_view kJournalHead = "HLIMJ2\n";
 // The earlier form: the same bodies one after the other, without frames.
 constexpr std::string_view kJournalUnframedHead = "HLIMJ1\n";
@@ -139,6 +141,11 @@ class JournalTexts {
       m_handOverPending = kind == 'B';
       return true;
     }
+    if (kind == 'M') {
+      m_damagedBefore = true;
+      m_saveMayLackFrom = sequence;
+      return true;
+    }
     if (kind == 'D') {
       std::string receiver;
       if (!cursor.field(receiver)) return false;
@@ -154,6 +161,8 @@ class JournalTexts {
   }
   std::uint64_t lastTaken() const { return m_lastTaken; }
   bool handOverPending() const { return m_handOverPending; }
+  bool damagedBefore() const { return m_damagedBefore; }
+  std::uint64_t saveMayLackFrom() const { return m_saveMayLackFrom; }
   std::map<std::string, std::deque<std::string>> takePublished() { return std::move(m_published); }
   std::vector<ImJournal::Waiting> take() {
     std::vector<ImJournal::Waiting> out;
@@ -167,6 +176,8 @@ class JournalTexts {
   std::map<std::uint64_t, ImJournal::Waiting> m_waiting;
   std::uint64_t m_lastTaken = 0;
   bool m_handOverPending = false;
+  bool m_damagedBefore = false;
+  std::uint64_t m_saveMayLackFrom = 0;
   std::map<std::string, std::deque<std::string>> m_published;
 };
 
@@ -193,6 +204,8 @@ class JournalReader {
     m_contents.waiting = m_texts.take();
     m_contents.lastSequence = m_texts.lastTaken();
     m_contents.handOverPending = m_texts.handOverPending();
+    m_contents.damagedAtAnEarlierOpen = m_texts.damagedBefore();
+    m_contents.saveMayLackFrom = m_texts.saveMayLackFrom();
     m_contents.published = m_texts.takePublished();
     return std::move(m_contents);
   }
@@ -337,6 +350,12 @@ std::string ImJournal::handOverRecord(bool begins, std::uint64_t sequence) {
   return framed(body);
 }
 
+std::string ImJournal::damagedRecord(std::uint64_t saveMayLackFrom) {
+  std::string body(1, 'M');
+  journalPutNumber(body, saveMayLackFrom, 8);
+  return framed(body);
+}
+
 std::string ImJournal::takenRecord(std::uint64_t sequence, const std::string& topic, std::string_view payload,
                                    const std::vector<std::string>& receivers) {
   std::string body(1, 'T');
@@ -407,6 +426,11 @@ bool ImJournal::open(const std::string& path) {
   // Sequences go on past every text the file names, taken by all or not.
   m_next = std::max(m_next, contents.lastSequence + 1);
   m_firstOfRun = m_next;
+  // Found damaged at an earlier open: the mark holds, and until the front says what the
+  // broker's save holds (saveMayLackFrom()), the save is taken to be whole as of now.
+  m_damagedAtSomeOpen = contents.damagedAtAnEarlierOpen;
+  m_saveMayLackFrom = m_firstOfRun;
+  m_saveMayLackFromAtLastStart = contents.damagedAtAnEarlierOpen ? contents.saveMayLackFrom : m_firstOfRun;
   bool upgrade = false;  // written afresh: damaged, or of the earlier form
   if (total == 0) {
     if (!journalWriteAll(fd, kJournalHead)) {
@@ -426,7 +450,9 @@ bool ImJournal::open(const std::string& path) {
       m_fd = -1;
       return false;
     }
-    m_damaged = true;
+    // The mark goes into the fresh journal and stays: texts this file held may be
+    // missing from it for good, in this run and every later one.
+    m_damagedAtThisOpen = m_damagedAtSomeOpen = true;
     std::string what = std::to_string(contents.skippedBytes) + " bytes in " +
                        std::to_string(contents.skippedPlaces) + " places were no sound record";
     if (contents.skippedRecords > 0)
@@ -551,7 +577,7 @@ bool ImJournal::delivered(const std::string& receiver, const std::string& topic,
     }
   }
   if (m_fileBytes > kJournalCompactBytes && m_fileBytes > 4 * m_liveBytes) rewrite();
-  return sequence >= m_firstOfRun;
+  return sequence >= m_saveMayLackFrom;
 }
 
 std::vector<ImJournal::Waiting> ImJournal::waiting() const {
@@ -562,10 +588,10 @@ std::vector<ImJournal::Waiting> ImJournal::waiting() const {
   return out;
 }
 
-std::vector<ImJournal::Waiting> ImJournal::waitingSinceOpen() const {
+std::vector<ImJournal::Waiting> ImJournal::waitingSaveMayLack() const {
   std::lock_guard lock(m_mutex);
   std::vector<Waiting> out;
-  for (auto it = m_entries.lower_bound(m_firstOfRun); it != m_entries.end(); ++it)
+  for (auto it = m_entries.lower_bound(m_saveMayLackFrom); it != m_entries.end(); ++it)
     out.push_back(Waiting{it->first, it->second.topic, it->second.payload, it->second.receivers});
   return out;
 }
@@ -605,8 +631,8 @@ void ImJournal::close() {
   if (m_fd >= 0) ::close(m_fd);
   m_fd = -1;
   m_path.clear();
-  m_next = m_firstOfRun = 1;
-  m_damaged = m_handOverPending = false;
+  m_next = m_firstOfRun = m_saveMayLackFrom = m_saveMayLackFromAtLastStart = 1;
+  m_damagedAtThisOpen = m_damagedAtSomeOpen = m_handOverPending = false;
   m_modifiedAtOpen = 0;
   m_entries.clear();
   m_byDelivery.clear();
@@ -616,9 +642,31 @@ void ImJournal::close() {
   m_fileBytes = m_liveBytes = 0;
 }
 
-bool ImJournal::damaged() const {
+bool ImJournal::damagedAtThisOpen() const {
   std::lock_guard lock(m_mutex);
-  return m_damaged;
+  return m_damagedAtThisOpen;
+}
+
+bool ImJournal::damagedAtSomeOpen() const {
+  std::lock_guard lock(m_mutex);
+  return m_damagedAtSomeOpen;
+}
+
+std::uint64_t ImJournal::firstOfRun() const {
+  std::lock_guard lock(m_mutex);
+  return m_firstOfRun;
+}
+
+std::uint64_t ImJournal::saveMayLackFromAtLastStart() const {
+  std::lock_guard lock(m_mutex);
+  return m_saveMayLackFromAtLastStart;
+}
+
+void ImJournal::saveMayLackFrom(std::uint64_t sequence) {
+  std::lock_guard lock(m_mutex);
+  if (m_fd < 0 || !m_damagedAtSomeOpen) return;
+  m_saveMayLackFrom = sequence;
+  append(damagedRecord(sequence));
 }
 
 bool ImJournal::rewrite() {
@@ -629,6 +677,7 @@ bool ImJournal::rewrite() {
   for (const auto& [sequence, entry] : m_entries)
     bytes += takenRecord(sequence, entry.topic, entry.payload, entry.receivers);
   if (m_handOverPending) bytes += handOverRecord(true, m_next);
+  if (m_damagedAtSomeOpen) bytes += damagedRecord(m_saveMayLackFrom);
   int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0 || !journalWriteAll(fd, bytes) || ::rename(fresh.c_str(), m_path.c_str()) != 0) {
     if (fd >= 0) ::close(fd);

@@ -17,7 +17,8 @@
 // record. A file found damaged (bytes that are no record, a record cut short, a head
 // that is no journal's) is never truncated or emptied: it is set aside beside the
 // journal as "<name>.damaged-<time>", the log says what was skipped, and what could
-// be read is written to a fresh journal. The file of an earlier version (records
+// be read is written to a fresh journal, with a mark that every later open reads: a
+// journal once damaged may lack texts for good. The file of an earlier version (records
 // without frames) is still read, and rewritten in the framed form.
 //
 // Beside the texts it keeps what a broker that came back empty must still be handed:
@@ -85,17 +86,33 @@ class ImJournal {
   // waiting for it is taken. When none waits, the acknowledgement is kept a while:
   // a receiver online may acknowledge a text before its sender's connection has
   // written it here, and it then waits for the others only. Whether the text taken
-  // is one taken on since open() (false: one from before, or none written yet).
+  // is one the broker's save may lack (see waitingSaveMayLack(); false: one from
+  // before, or none written yet).
   bool delivered(const std::string& receiver, const std::string& topic, std::string_view payload);
   // What waits, oldest first.
   std::vector<Waiting> waiting() const;
 
-  // What waits from the first text this run took on (sequence order): the texts a
-  // broker's save from before this run cannot hold.
-  std::vector<Waiting> waitingSinceOpen() const;
-  // The file read at open() was damaged (set aside, see above): texts it held may be
-  // missing here, and the broker's own save is the better source of what waited then.
-  bool damaged() const;
+  // The file read at this open() was damaged: it was set aside and logged (see above).
+  bool damagedAtThisOpen() const;
+  // The journal was found damaged at this open() or at an earlier one (a mark on file,
+  // kept through rewrites, says so): texts it held then may be missing from it for good,
+  // and the broker's own save is the better source of what waited before. This, not
+  // damagedAtThisOpen(), governs the save: the front keeps it through deaths, and hands
+  // the broker again only what the save may lack (waitingSaveMayLack()).
+  bool damagedAtSomeOpen() const;
+  // The sequence of the first text taken on since this open().
+  std::uint64_t firstOfRun() const;
+  // Beside a journal damaged at some open: the broker's save, as this run starts, may
+  // lack the texts from `sequence` on (firstOfRun() when it is whole, saved as the
+  // broker last stopped; saveMayLackFromAtLastStart() when it is older than the last
+  // run's texts). On file at once, for a later start. Nothing for a sound journal.
+  void saveMayLackFrom(std::uint64_t sequence);
+  // What the last run's start took the save to lack from (firstOfRun() without a mark).
+  std::uint64_t saveMayLackFromAtLastStart() const;
+  // What waits from that first text on (sequence order): the texts the broker's save
+  // may not hold (by default those taken on since this open()). delivered() says
+  // whether the text a receiver took is one of them.
+  std::vector<Waiting> waitingSaveMayLack() const;
 
   // What journal bytes hold: the texts waiting, and what a reader had to skip.
   struct Contents {
@@ -107,8 +124,11 @@ class ImJournal {
     std::size_t skippedRecords = 0;  // sound frames whose contents made no sense
     std::uint64_t lastSequence = 0;  // of the last text read
     bool handOverPending = false;    // a hand-over begun and not done
+    bool damagedAtAnEarlierOpen = false;  // a mark of damage found by an earlier open
+    std::uint64_t saveMayLackFrom = 0;    // the last such mark's sequence
     // By sender: the keys of the latest publishes the broker took, oldest first.
     std::map<std::string, std::deque<std::string>> published;
+    // These bytes are damaged (whatever an earlier open found).
     bool damaged() const { return !known || skippedBytes > 0 || skippedRecords > 0; }
   };
   // Reads journal bytes as open() reads a file, in chunks of `chunk` bytes (exposed
@@ -124,6 +144,7 @@ class ImJournal {
   static std::string deliveryKey(const std::string& receiver, const std::string& topic, std::string_view payload);
   static std::string publishedRecord(const std::string& sender, const std::string& key);
   static std::string handOverRecord(bool begins, std::uint64_t sequence);
+  static std::string damagedRecord(std::uint64_t saveMayLackFrom);
   static std::string takenRecord(std::uint64_t sequence, const std::string& topic, std::string_view payload,
                                  const std::vector<std::string>& receivers);
   // The framed record of `body`.
@@ -141,7 +162,10 @@ class ImJournal {
   int m_fd = -1;
   std::uint64_t m_next = 1;
   std::uint64_t m_firstOfRun = 1;  // the sequence of the first text taken since open()
-  bool m_damaged = false;
+  std::uint64_t m_saveMayLackFrom = 1;             // see saveMayLackFrom()
+  std::uint64_t m_saveMayLackFromAtLastStart = 1;  // the file's mark, read at open()
+  bool m_damagedAtThisOpen = false;
+  bool m_damagedAtSomeOpen = false;
   bool m_handOverPending = false;
   std::int64_t m_modifiedAtOpen = 0;
   std::map<std::string, std::deque<std::string>> m_published;

@@ -191,7 +191,7 @@ TEST_F(ImJournalTest, AHandOverBegunIsPendingForTheNextOwnerUntilItIsDone) {
     std::ofstream(path(), std::ios::binary | std::ios::app) << "damage";
     ImJournal journal;
     ASSERT_TRUE(journal.open(path()));
-    EXPECT_TRUE(journal.damaged());
+    EXPECT_TRUE(journal.damagedAtThisOpen());
     EXPECT_FALSE(journal.handOverPending());
   }
   {
@@ -237,7 +237,7 @@ TEST_F(ImJournalTest, ThePublishesTheBrokerTookAreKnownToTheNextOwner) {
   }
   ImJournal journal;
   ASSERT_TRUE(journal.open(path()));
-  EXPECT_FALSE(journal.damaged());
+  EXPECT_FALSE(journal.damagedAtSomeOpen());
   EXPECT_FALSE(journal.wasPublished("a", "key 1"));  // the oldest, forgotten
   EXPECT_TRUE(journal.wasPublished("a", "key 2"));
   EXPECT_TRUE(journal.wasPublished("a", "key " + std::to_string(ImJournal::kPublishedKept + 1)));
@@ -310,11 +310,11 @@ TEST_F(ImJournalTest, EachDamageCostsOnlyTheRecordsItTouches) {
     {
       ImJournal journal;
       ASSERT_TRUE(journal.open(path()));
-      EXPECT_TRUE(journal.damaged());
+      EXPECT_TRUE(journal.damagedAtThisOpen());
       EXPECT_EQ(shown(journal.waiting()), c.kept);
       // Texts taken now follow those read, after the damaged file.
       ASSERT_TRUE(journal.taken("u/m/b/a", "after", {"b"}));
-      EXPECT_EQ(journal.waitingSinceOpen().size(), 1u);
+      EXPECT_EQ(journal.waitingSaveMayLack().size(), 1u);
     }
     kit::log::setSink(nullptr);
     const auto aside = setAside();
@@ -326,11 +326,74 @@ TEST_F(ImJournalTest, EachDamageCostsOnlyTheRecordsItTouches) {
     EXPECT_EQ(log.find("text 1"), std::string::npos) << "no text in the log";
     ImJournal again;
     ASSERT_TRUE(again.open(path()));
-    EXPECT_FALSE(again.damaged());
+    EXPECT_FALSE(again.damagedAtThisOpen());
+    EXPECT_TRUE(again.damagedAtSomeOpen());  // the mark holds
     auto expected = c.kept;
     expected.push_back("u/m/b/a|after>b");
     EXPECT_EQ(shown(again.waiting()), expected);
   }
+}
+
+// A journal found damaged may lack texts for good: the fresh journal carries a mark
+// that every later open reads, through rewrites of the file, with the first text the
+// broker's save may lack as the last start said it; the texts from there on are what
+// waitingSaveMayLack() gives, and a receiver's taking of one of them is told apart
+// from the taking of an older one.
+TEST_F(ImJournalTest, AJournalOnceFoundDamagedStaysMarkedThroughReopensAndRewrites) {
+  const std::string payload(200, 'x');
+  {
+    ImJournal journal;
+    ASSERT_TRUE(journal.open(path()));
+    ASSERT_TRUE(journal.taken("u/m/b/a", "one", {"b"}));
+    ASSERT_TRUE(journal.taken("u/m/b/a", "two", {"b"}));
+    journal.saveMayLackFrom(1);  // a sound journal keeps no mark
+    EXPECT_FALSE(journal.damagedAtSomeOpen());
+  }
+  EXPECT_FALSE(ImJournal::read(contentsOf(path())).damagedAtAnEarlierOpen);
+  std::ofstream(path(), std::ios::binary | std::ios::app) << "damage";
+  {
+    ImJournal journal;
+    ASSERT_TRUE(journal.open(path()));
+    EXPECT_TRUE(journal.damagedAtThisOpen());
+    EXPECT_TRUE(journal.damagedAtSomeOpen());
+    EXPECT_EQ(journal.firstOfRun(), 3u);
+  }
+  {
+    ImJournal journal;
+    ASSERT_TRUE(journal.open(path()));
+    EXPECT_FALSE(journal.damagedAtThisOpen());
+    EXPECT_TRUE(journal.damagedAtSomeOpen());
+    EXPECT_EQ(journal.saveMayLackFromAtLastStart(), 3u);
+    journal.saveMayLackFrom(journal.firstOfRun());
+    ASSERT_TRUE(journal.taken("u/m/b/a", "three", {"b"}));
+    EXPECT_EQ(shown(journal.waitingSaveMayLack()), std::vector<std::string>{"u/m/b/a|three>b"});
+    EXPECT_FALSE(journal.delivered("b", "u/m/b/a", "one"));  // one the save held
+    // Rewritten meanwhile (texts passing through): the mark and its sequence stay.
+    for (int i = 0; i < 8000; ++i) {
+      ASSERT_TRUE(journal.taken("u/m/c/a", payload + std::to_string(i), {"c"}));
+      EXPECT_TRUE(journal.delivered("c", "u/m/c/a", payload + std::to_string(i)));
+    }
+    EXPECT_LT(std::filesystem::file_size(path()), 1u << 20);
+  }
+  const auto contents = ImJournal::read(contentsOf(path()));
+  EXPECT_FALSE(contents.damaged());
+  EXPECT_TRUE(contents.damagedAtAnEarlierOpen);
+  EXPECT_EQ(contents.saveMayLackFrom, 3u);
+  {
+    // The broker's save is older than the last run's texts: from where that run began.
+    ImJournal journal;
+    ASSERT_TRUE(journal.open(path()));
+    EXPECT_TRUE(journal.damagedAtSomeOpen());
+    EXPECT_GT(journal.firstOfRun(), 8000u);
+    EXPECT_EQ(shown(journal.waitingSaveMayLack()), std::vector<std::string>{});
+    journal.saveMayLackFrom(journal.saveMayLackFromAtLastStart());
+    EXPECT_EQ(shown(journal.waitingSaveMayLack()), std::vector<std::string>{"u/m/b/a|three>b"});
+    EXPECT_EQ(shown(journal.waiting()), (std::vector<std::string>{"u/m/b/a|two>b", "u/m/b/a|three>b"}));
+  }
+  ImJournal again;
+  ASSERT_TRUE(again.open(path()));
+  EXPECT_TRUE(again.damagedAtSomeOpen());
+  EXPECT_EQ(again.saveMayLackFromAtLastStart(), 3u);
 }
 
 // The bytes are read in chunks as they come from the disk: any chunk size reads the
@@ -373,7 +436,7 @@ TEST_F(ImJournalTest, AJournalOfTheEarlierFormIsReadAndRewritten) {
   {
     ImJournal journal;
     ASSERT_TRUE(journal.open(path()));
-    EXPECT_FALSE(journal.damaged());
+    EXPECT_FALSE(journal.damagedAtSomeOpen());
     EXPECT_EQ(shown(journal.waiting()), std::vector<std::string>{"u/m/b/a|old two>b"});
     ASSERT_TRUE(journal.taken("u/m/b/a", "new", {"b"}));
   }

@@ -589,7 +589,7 @@ void testPlatformStartIm(Platform& platform) {
     brokerPort = broker.port();
     g_testPlatformIm->front.setBrokerLogin(broker.frontUser(), broker.frontPassword());
     g_testPlatformIm->front.setJournalFolder(broker.folder());
-    broker.keepSaveAfterDeath(g_testPlatformIm->front.journalDamaged());
+    broker.keepSaveAfterDeath(g_testPlatformIm->front.journalDamagedAtSomeOpen());
   }
   if (!g_testPlatformIm->front.start(0, brokerPort)) kit::log::error("standin: the test IM front did not start");
   // As in the stand-in's executable: a live connection of someone who joins or leaves
@@ -647,7 +647,7 @@ void restartTestIm(const std::function<void()>& beforeStart) {
   broker.stop();
   if (beforeStart) beforeStart();
   front.setJournalFolder(broker.folder());
-  broker.keepSaveAfterDeath(front.journalDamaged());
+  broker.keepSaveAfterDeath(front.journalDamagedAtSomeOpen());
   if (front.journalSupersedesSave(broker.savePath())) broker.discardSaveAtNextStart();
   if (!broker.start()) kit::log::error("standin: the test broker did not start again");
   if (!front.start(0, broker.port())) kit::log::error("standin: the test IM front did not start again");

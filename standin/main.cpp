@@ -113,10 +113,12 @@ int main(int argc, char** argv) {
     kit::log::error("standin: the IM front cannot keep its journal in " + brokerFolder.string());
     return 1;
   }
-  // A journal found damaged may lack texts the broker's save still holds.
-  broker.keepSaveAfterDeath(front.journalDamaged());
+  // A journal found damaged, at this start or an earlier one, may lack texts the
+  // broker's save still holds.
+  broker.keepSaveAfterDeath(front.journalDamagedAtSomeOpen());
   // A stand-in that ended while it handed a broker the journal, or a broker that ended
-  // unsaved: the journal holds more than the save, and the front hands it at its start.
+  // unsaved: the journal holds more than the save, and the front hands it at its start
+  // (beside the save, whatever it lacks, when the journal was once found damaged).
   if (front.journalSupersedesSave(broker.savePath())) broker.discardSaveAtNextStart();
   if (!broker.start()) {
     kit::log::error("standin: the IM broker did not start; its log is in " + brokerFolder.string());

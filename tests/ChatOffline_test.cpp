@@ -221,7 +221,10 @@ TEST_F(ChatOfflineTest, ABacklogWhoseConnectionsAreDroppedHalfwayIsStoredWholeAn
 // And the broker's death after the stand-in found its journal damaged (the broker then
 // keeps its own save): the app goes on to hold the backlog once; the user's second
 // device, which signs in once the app has quit and the broker has died once more, is
-// handed none of it again (the two share the user's one queue at the broker).
+// handed none of it again (the two share the user's one queue at the broker). Also
+// after a clean restart of the stand-in since the damaged start: the journal stays
+// marked as damaged, and the broker's save, which alone holds the texts lost with the
+// damaged bytes, is kept still.
 enum class ChatAppEnd {
   Killed,                    // the app, at `endAt` stored
   Quits,                     // the app, at `endAt` stored
@@ -235,6 +238,7 @@ struct ChatAppEndCase {
   std::size_t endAt;  // the texts the app stored when the end comes
   ChatAppEnd end;
   bool alike = false;  // every text "n 7"
+  bool restartedSinceDamage = false;  // a clean restart of the stand-in after the damaged start
 };
 
 class ChatAppEndTest : public ChatOfflineTest, public ::testing::WithParamInterface<ChatAppEndCase> {
@@ -245,20 +249,30 @@ class ChatAppEndTest : public ChatOfflineTest, public ::testing::WithParamInterf
       m_secondDevice.stop();
       if (auto* front = standin::testImFront()) {
         front->stopHandOverAfter(0);
-        // The next rows start from a sound journal, the broker's save set aside at a death.
-        if (front->journalDamaged()) standin::restartTestIm();
+        // The next rows start from a sound journal, the broker's save set aside at a death:
+        // a journal once found damaged stays so until it is removed.
+        if (front->journalDamagedAtSomeOpen()) standin::restartTestIm(removeJournal);
       }
     }
     ChatOfflineTest::TearDown();
   }
+  // The stand-in's journal files (not those set aside).
+  static std::vector<std::filesystem::path> journalFiles() {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(standin::sharedTestBroker().folder())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("im-journal-", 0) == 0 && name.find('.') == std::string::npos) found.push_back(entry.path());
+    }
+    return found;
+  }
+  static void removeJournal() {
+    for (const auto& path : journalFiles()) std::filesystem::remove(path);
+  }
   // Overwrites bytes in the middle of the stand-in's journal, as a bad disk would.
   static void damageJournal() {
-    namespace fs = std::filesystem;
-    for (const auto& entry : fs::directory_iterator(standin::sharedTestBroker().folder())) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind("im-journal-", 0) != 0 || name.find('.') != std::string::npos) continue;
-      std::fstream file(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
-      file.seekp(static_cast<std::streamoff>(fs::file_size(entry.path()) / 2));
+    for (const auto& path : journalFiles()) {
+      std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+      file.seekp(static_cast<std::streamoff>(std::filesystem::file_size(path) / 2));
       file << std::string(64, 'x');
     }
   }
@@ -315,8 +329,14 @@ TEST_P(ChatAppEndTest, TheBacklogIsStoredWholeOnceAndInOrderAfterTheNextStart) {
     EXPECT_TRUE(logged("a hand-over of its journal to the broker did not end; it is handed again"));
   } else if (c.end == ChatAppEnd::BrokerKilledAfterADamagedJournal) {
     standin::restartTestIm(damageJournal);
-    ASSERT_TRUE(standin::testImFront()->journalDamaged());
+    ASSERT_TRUE(standin::testImFront()->journalDamagedAtThisOpen());
     EXPECT_TRUE(logged("is damaged"));
+    if (c.restartedSinceDamage) {
+      // The texts lost with the damaged bytes wait only in the broker's save, kept still.
+      standin::restartTestIm();
+      ASSERT_FALSE(standin::testImFront()->journalDamagedAtThisOpen());
+      ASSERT_TRUE(standin::testImFront()->journalDamagedAtSomeOpen());
+    }
   }
 
   const std::string home = m_folder + "/app";
@@ -375,7 +395,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      ChatAppEnd::BrokerKilledAfterADamagedJournal},
                       ChatAppEndCase{"StandinKilledTwiceInItsHandOver", 8, 1, ChatAppEnd::StandinKilledInHandOvers},
                       ChatAppEndCase{"TextsAlikeBrokerKilledAfterADamagedJournalWithASecondDevice", 9, 300,
-                                     ChatAppEnd::BrokerKilledAfterADamagedJournal, true}),
+                                     ChatAppEnd::BrokerKilledAfterADamagedJournal, true},
+                      ChatAppEndCase{"BrokerKilledAfterADamagedJournalAndACleanRestartWithASecondDevice", 0, 300,
+                                     ChatAppEnd::BrokerKilledAfterADamagedJournal, false, true}),
     [](const ::testing::TestParamInfo<ChatAppEndCase>& info) { return info.param.name; });
 
 }  // namespace
