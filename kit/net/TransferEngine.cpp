@@ -40,6 +40,10 @@ struct EngineTransfer {
   // Answers are kept in memory: past this many bytes the transfer stops and fails.
   std::size_t maxBodyBytes = 0;
   bool tooLarge = false;
+  // A GET or POST with none of the options only some transfers set (a form of parts,
+  // progress, public addresses only, an overall time limit): every option it sets, the
+  // next plain transfer sets again, so its handle needs no reset between them.
+  bool plain = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   ~EngineTransfer() {
@@ -250,15 +254,20 @@ void TransferEngine::process(std::function<void()> job) {
 std::size_t TransferEngine::activeTransfers() const { return m_state->active.load(); }
 
 bool TransferEngine::State::begin(EngineTransfer& t) {
+  const HttpRequest& r = t.request;
+  t.plain = !r.multipart && !t.progress && !r.publicAddressesOnly && r.overallTimeout <= 0 &&
+            (r.method == "GET" || r.method == "POST");
   if (idleHandles.empty()) {
     t.easy = curl_easy_init();
   } else {
     t.easy = idleHandles.back();
     idleHandles.pop_back();
+    // An idle handle holds a plain transfer's options (or none): any other transfer
+    // starts from the defaults.
+    if (!t.plain) curl_easy_reset(t.easy);
   }
   if (!t.easy) return false;
   CURL* e = t.easy;
-  const HttpRequest& r = t.request;
   curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
   curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -341,8 +350,14 @@ void TransferEngine::State::finish(std::uint64_t id, std::optional<HttpResponse>
     curl_multi_remove_handle(multi, transfer->easy);
     if (idleHandles.size() < kIdleHandlesKept) {
       // Every option back to its default before the transfer's header list and form
-      // parts go; the connections stay with the multi handle.
-      curl_easy_reset(transfer->easy);
+      // parts go, unless the next plain transfer sets them all again (the error buffer,
+      // which goes with the transfer, is let go of at once); the connections stay with
+      // the multi handle.
+      if (transfer->plain) {
+        curl_easy_setopt(transfer->easy, CURLOPT_ERRORBUFFER, nullptr);
+      } else {
+        curl_easy_reset(transfer->easy);
+      }
       idleHandles.push_back(transfer->easy);
       transfer->easy = nullptr;
     }
