@@ -222,7 +222,7 @@ double chatE2ePercentile(std::vector<double> values, double p) {
   return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
-void BM_ChatEndToEnd(benchmark::State& state) {
+void BM_Pair_ChatEndToEnd(benchmark::State& state) {
   const bench::ImBenchWorld world("hl-chat-e2e");
   standin::Platform& platform = *world.platform;
   standin::ImFront& front = *world.front;
@@ -322,6 +322,6 @@ void BM_ChatEndToEnd(benchmark::State& state) {
   bridge.reset();
   hl::SqliteDataManager::resetSharedInstance();
 }
-BENCHMARK(BM_ChatEndToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kChatE2eTexts);
+BENCHMARK(BM_Pair_ChatEndToEnd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kChatE2eTexts);
 
 }  // namespace

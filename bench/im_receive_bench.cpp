@@ -63,7 +63,7 @@ class ImReceiveBare {
   std::unordered_map<std::string, int> m_unread;
 };
 
-void BM_ImReceiveMessage(benchmark::State& state) {
+void BM_Pair_ImReceiveMessage(benchmark::State& state) {
   std::string root = (std::filesystem::temp_directory_path() / "hl-im-receive-bench-XXXXXX").string();
   if (!mkdtemp(root.data())) std::abort();
   kit::paths::setHome(root);
@@ -115,6 +115,6 @@ void BM_ImReceiveMessage(benchmark::State& state) {
   bench::restoreLog();
   std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_ImReceiveMessage)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pair_ImReceiveMessage)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -37,7 +37,7 @@ std::shared_ptr<hl::im::QuvMessageText> imStoreReceived(int n) {
   return message;
 }
 
-void BM_ImStoreReceivedMessage(benchmark::State& state) {
+void BM_Pair_ImStoreReceivedMessage(benchmark::State& state) {
   std::string root = (std::filesystem::temp_directory_path() / "hl-im-store-bench-XXXXXX").string();
   if (!mkdtemp(root.data())) std::abort();
   kit::paths::setHome(root);
@@ -83,6 +83,6 @@ void BM_ImStoreReceivedMessage(benchmark::State& state) {
   bench::restoreLog();
   std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_ImStoreReceivedMessage)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Pair_ImStoreReceivedMessage)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

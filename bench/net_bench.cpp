@@ -14,11 +14,13 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "Pair.h"
@@ -87,13 +89,29 @@ class BareClient {
 
   // POSTs a signed body; true when the answer deciphers to a JSON object.
   bool post(const std::string& body) {
+    std::optional<kit::Json> envelope = answer(body);
+    return envelope && envelope->is_object();
+  }
+
+  // POSTs a signed body; the answer deciphered and parsed (a discarded value when it
+  // is no JSON), nothing when the transfer failed or the answer is no success (status
+  // 2xx) of a type the manager's answer reader takes: what that reader also checks.
+  std::optional<kit::Json> answer(const std::string& body) {
     m_answer.clear();
     curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, body.c_str());
     curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    if (curl_easy_perform(m_curl) != CURLE_OK) return false;
-    kit::Json envelope = kit::Json::parse(hl::DES3Util::decrypt(m_answer).value_or(""), nullptr, false);
-    benchmark::DoNotOptimize(envelope);
-    return envelope.is_object();
+    if (curl_easy_perform(m_curl) != CURLE_OK) return std::nullopt;
+    long status = 0;
+    char* type = nullptr;
+    curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(m_curl, CURLINFO_CONTENT_TYPE, &type);
+    if (status < 200 || status > 299 || !type) return std::nullopt;
+    const std::string_view mime = std::string_view(type).substr(0, std::string_view(type).find(';'));
+    static constexpr std::string_view kAnswerTypes[] = {"application/json", "text/json", "text/javascript",
+                                                        "text/plain"};
+    if (std::find(std::begin(kAnswerTypes), std::end(kAnswerTypes), mime) == std::end(kAnswerTypes))
+      return std::nullopt;
+    return kit::Json::parse(hl::DES3Util::decrypt(m_answer).value_or(""), nullptr, false);
   }
 
  private:
@@ -106,7 +124,9 @@ class BareClient {
 // The same easy handle on a worker thread. The calling thread signs the form, hands
 // the body over (mutex and condition variable: the worker sleeps while idle) and blocks
 // on an eventfd until the worker has the answer deciphered and parsed: no polling, no
-// sleeps on either side.
+// sleeps on either side. The parsed answer comes back to the calling thread, which
+// looks at it and lets it go, as the manager's caller gets the answer on the main
+// run loop.
 class BareThreadedClient {
  public:
   BareThreadedClient() : m_done(eventfd(0, EFD_CLOEXEC)), m_worker([this] { work(); }) {}
@@ -129,8 +149,13 @@ class BareThreadedClient {
     m_wake.notify_one();
     std::uint64_t count = 0;
     if (read(m_done, &count, sizeof count) != sizeof count) return false;
-    std::lock_guard lock(m_mutex);
-    return m_ok;
+    std::optional<kit::Json> answer;
+    {
+      std::lock_guard lock(m_mutex);
+      answer = std::move(m_answer);
+      m_answer.reset();
+    }
+    return answer && answer->is_object();
   }
 
  private:
@@ -143,18 +168,18 @@ class BareThreadedClient {
       std::string body = std::move(*m_body);
       m_body.reset();
       lock.unlock();
-      const bool ok = client.post(body);
+      std::optional<kit::Json> answer = client.answer(body);
       lock.lock();
-      m_ok = ok;
+      m_answer = std::move(answer);
       const std::uint64_t one = 1;
-      if (write(m_done, &one, sizeof one) != sizeof one) m_ok = false;
+      if (write(m_done, &one, sizeof one) != sizeof one) m_answer.reset();
     }
   }
 
   std::mutex m_mutex;
   std::condition_variable m_wake;
   std::optional<std::string> m_body;
-  bool m_ok = false;
+  std::optional<kit::Json> m_answer;
   bool m_stopping = false;
   int m_done;
   std::thread m_worker;

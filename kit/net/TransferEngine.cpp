@@ -1,7 +1,9 @@
 #include "kit/net/TransferEngine.h"
 
 #include <curl/curl.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -38,6 +40,10 @@ struct EngineTransfer {
   // Answers are kept in memory: past this many bytes the transfer stops and fails.
   std::size_t maxBodyBytes = 0;
   bool tooLarge = false;
+  // A GET or POST with none of the options only some transfers set (a form of parts,
+  // progress, public addresses only, an overall time limit): every option it sets, the
+  // next plain transfer sets again, so its handle needs no reset between them.
+  bool plain = false;
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
   ~EngineTransfer() {
@@ -159,7 +165,12 @@ struct TransferEngine::State {
 
   std::thread network;
   std::thread::id networkId;
+  // Wakes the network thread's wait (new work, a cancel, stopping). An eventfd of its
+  // own rather than curl_multi_wakeup: libcurl's is a socket pair, each wake-up a
+  // socket write and two reads where this is one write and one read.
+  int wake = -1;
 
+  void wakeNetwork() const;
   void runNetwork();
   bool begin(EngineTransfer& transfer);
   void finish(std::uint64_t id, std::optional<HttpResponse> response, std::optional<Error> error);
@@ -170,9 +181,19 @@ TransferEngine& TransferEngine::shared() {
   return engine;
 }
 
+void TransferEngine::State::wakeNetwork() const {
+  if (wake < 0) {
+    curl_multi_wakeup(multi);
+    return;
+  }
+  const std::uint64_t one = 1;
+  (void)!::write(wake, &one, sizeof one);
+}
+
 TransferEngine::TransferEngine() : m_state(std::make_unique<State>()) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   m_state->multi = curl_multi_init();
+  m_state->wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   m_state->network = std::thread([s = m_state.get()] { s->runNetwork(); });
   std::lock_guard lock(m_state->mutex);
   m_state->networkId = m_state->network.get_id();
@@ -183,9 +204,10 @@ TransferEngine::~TransferEngine() {
     std::lock_guard lock(m_state->mutex);
     m_state->stopping = true;
   }
-  curl_multi_wakeup(m_state->multi);
+  m_state->wakeNetwork();
   m_state->network.join();
   curl_multi_cleanup(m_state->multi);
+  if (m_state->wake >= 0) ::close(m_state->wake);
   curl_global_cleanup();
 }
 
@@ -202,7 +224,7 @@ std::uint64_t TransferEngine::submit(HttpRequest request, Done done, Progress pr
     m_state->inbox.push_back(std::move(transfer));
   }
   m_state->active++;
-  curl_multi_wakeup(m_state->multi);
+  m_state->wakeNetwork();
   return id;
 }
 
@@ -211,7 +233,7 @@ void TransferEngine::cancel(std::uint64_t id) {
     std::lock_guard lock(m_state->mutex);
     m_state->cancels.push_back(id);
   }
-  curl_multi_wakeup(m_state->multi);
+  m_state->wakeNetwork();
 }
 
 void TransferEngine::process(std::function<void()> job) {
@@ -225,22 +247,27 @@ void TransferEngine::process(std::function<void()> job) {
   if (job) {
     job();
   } else {
-    curl_multi_wakeup(m_state->multi);
+    m_state->wakeNetwork();
   }
 }
 
 std::size_t TransferEngine::activeTransfers() const { return m_state->active.load(); }
 
 bool TransferEngine::State::begin(EngineTransfer& t) {
+  const HttpRequest& r = t.request;
+  t.plain = !r.multipart && !t.progress && !r.publicAddressesOnly && r.overallTimeout <= 0 &&
+            (r.method == "GET" || r.method == "POST");
   if (idleHandles.empty()) {
     t.easy = curl_easy_init();
   } else {
     t.easy = idleHandles.back();
     idleHandles.pop_back();
+    // An idle handle holds a plain transfer's options (or none): any other transfer
+    // starts from the defaults.
+    if (!t.plain) curl_easy_reset(t.easy);
   }
   if (!t.easy) return false;
   CURL* e = t.easy;
-  const HttpRequest& r = t.request;
   curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
   curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -314,20 +341,27 @@ void TransferEngine::State::finish(std::uint64_t id, std::optional<HttpResponse>
   if (it == running.end()) return;
   std::unique_ptr<EngineTransfer> transfer = std::move(it->second);
   running.erase(it);
+  active--;
+  // The answer goes on first: the caller waits for it, while the handle's clearing
+  // below waits for nobody (the next transfer begins on this thread, after it).
+  Done done = std::move(transfer->done);
+  if (done) done(std::move(response), std::move(error));
   if (transfer->easy) {
     curl_multi_remove_handle(multi, transfer->easy);
     if (idleHandles.size() < kIdleHandlesKept) {
       // Every option back to its default before the transfer's header list and form
-      // parts go; the connections stay with the multi handle.
-      curl_easy_reset(transfer->easy);
+      // parts go, unless the next plain transfer sets them all again (the error buffer,
+      // which goes with the transfer, is let go of at once); the connections stay with
+      // the multi handle.
+      if (transfer->plain) {
+        curl_easy_setopt(transfer->easy, CURLOPT_ERRORBUFFER, nullptr);
+      } else {
+        curl_easy_reset(transfer->easy);
+      }
       idleHandles.push_back(transfer->easy);
       transfer->easy = nullptr;
     }
   }
-  active--;
-  Done done = std::move(transfer->done);
-  transfer.reset();
-  if (done) done(std::move(response), std::move(error));
 }
 
 void TransferEngine::State::runNetwork() {
@@ -388,8 +422,14 @@ void TransferEngine::State::runNetwork() {
       }
     }
     // Sleeps until a transfer's socket is ready, curl's own next time-out, or a
-    // curl_multi_wakeup (new work, a cancel, stopping): no interval of its own.
-    curl_multi_poll(multi, nullptr, 0, kNetworkIdleWaitMillis, nullptr);
+    // wake-up (new work, a cancel, stopping): no interval of its own. The wake-up is
+    // taken back before the work is looked at again, so none is lost.
+    curl_waitfd woken{wake, CURL_WAIT_POLLIN, 0};
+    curl_multi_poll(multi, wake >= 0 ? &woken : nullptr, wake >= 0 ? 1 : 0, kNetworkIdleWaitMillis, nullptr);
+    if (woken.revents) {
+      std::uint64_t count = 0;
+      (void)!::read(wake, &count, sizeof count);
+    }
   }
   // Shutting down: transfers still in flight end without a report.
   for (auto& [id, transfer] : running) {

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -11,7 +12,6 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/NotificationCenter.h"
 #include "kit/foundation/RunLoop.h"
-#include "kit/foundation/Text.h"
 #include "kit/foundation/UserDefaults.h"
 #include "kit/net/FormEncoding.h"
 #include "kit/web/WebView.h"
@@ -116,6 +116,13 @@ std::optional<std::int64_t> platformPortOf(const std::string& url) {
   return port;
 }
 
+// Whether the listed host `listed` (any case) is `host` (lower case, as hostOf gives it).
+bool platformHostIs(std::string_view listed, std::string_view host) {
+  return listed.size() == host.size() && std::equal(listed.begin(), listed.end(), host.begin(), [](char a, char b) {
+           return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+         });
+}
+
 kit::Json queryOf(const std::string& url) {
   kit::Json query = kit::Json::object();
   std::size_t mark = url.find('?');
@@ -162,12 +169,16 @@ void HttpConnctionManager::cancelAllReq() { operationQueue().cancelAllOperations
 bool HttpConnctionManager::isPlatformURL(const std::string& url) {
   std::optional<std::string> host = HttpClient::hostOf(url);
   if (!host) return false;
-  kit::Json hosts = kit::Config::shared().value("platform.hosts");
-  if (!hosts.is_array()) return false;
-  bool platformHost = false;
-  for (const auto& h : hosts) {
-    if (h.is_string() && kit::text::toLowerAscii(h.get<std::string>()) == *host) platformHost = true;
-  }
+  // Read in place: every signed request asks, and a copy of the list cost more than
+  // the check.
+  const kit::Json& settings = kit::Config::shared().all();
+  const auto platform = settings.find("platform");
+  if (platform == settings.end() || !platform->is_object()) return false;
+  const auto hosts = platform->find("hosts");
+  if (hosts == platform->end() || !hosts->is_array()) return false;
+  const bool platformHost = std::any_of(hosts->begin(), hosts->end(), [&](const kit::Json& h) {
+    return h.is_string() && platformHostIs(h.get_ref<const std::string&>(), *host);
+  });
   if (!platformHost) return false;
   // Only the platform's servers on it: another port of the same host is another
   // program's.

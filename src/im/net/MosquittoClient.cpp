@@ -241,17 +241,29 @@ std::uint32_t MosquittoClient::publishData(std::string_view payload, const std::
   int messageId = 0;
   int rc = mosquitto_publish(m_mosq, &messageId, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
                              static_cast<int>(qos), retain);
-  // libmosquitto writes at once unless the loop thread is inside a callback or the
-  // socket is full; either way the loop sends the rest when woken. A publish written
-  // whole leaves the loop asleep: waking it would cost this thread a wake-up for
-  // nothing.
-  if (mosquitto_want_write(m_mosq)) wakeLoop();
+  // libmosquitto (threaded) only queues the packet. It is written here, on the
+  // publishing thread, unless the loop thread is inside a read pass or the socket is
+  // full; then the loop, woken, writes it: a text waits for no thread switch.
+  if (mosquitto_want_write(m_mosq) && !writeHere()) wakeLoop();
   if (rc == MOSQ_ERR_SUCCESS) return static_cast<std::uint32_t>(messageId);
   // A QoS 1 or 2 publish that could not be written because the connection is gone
   // (lost a moment ago, its loss not yet reported) stays in libmosquitto's outgoing
   // queue and goes out on the next connection: it is under way, not refused.
   const bool heldForNextConnection = rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST || rc == MOSQ_ERR_ERRNO;
   return qos > 0 && heldForNextConnection ? static_cast<std::uint32_t>(messageId) : 0;
+}
+
+bool MosquittoClient::writeHere() {
+  // A callback of the loop thread that publishes: the pass writes at its end.
+  const std::thread::id loopThread = m_loopThread.load();
+  if (loopThread == std::thread::id() || loopThread == std::this_thread::get_id()) return false;
+  std::unique_lock pass(m_passMutex, std::try_to_lock);
+  // Taken only while the loop runs (it lets go of the id under this lock as it ends)
+  // and waits: never inside a pass, whose acknowledgements must wait.
+  if (!pass.owns_lock() || m_loopThread.load() == std::thread::id() || mosquitto_socket(m_mosq) < 0) return false;
+  // A failure closes the connection; its loss is reported by the loop (onDisconnect).
+  mosquitto_loop_write(m_mosq, 1);
+  return !mosquitto_want_write(m_mosq);
 }
 
 void MosquittoClient::subscribe(const std::string& topic) { subscribe(topic, 1); }
@@ -281,7 +293,10 @@ void MosquittoClient::startThread() {
   if (m_thread.joinable()) return;
   m_stopping = false;
   m_thread = std::thread([this] {
+    m_loopThread = std::this_thread::get_id();
     while (!m_stopping) loop();
+    std::lock_guard pass(m_passMutex);
+    m_loopThread = std::thread::id();
   });
 }
 
@@ -305,6 +320,15 @@ void MosquittoClient::loop() {
   if (fds[0].revents & POLLIN) {
     std::uint64_t count;
     (void)!::read(m_wake, &count, sizeof count);
+  }
+  // The socket is this thread's until the pass ends: a publishing thread writes only
+  // while the loop waits (writeHere), so the acknowledgements a pass queues go out
+  // only once its deliveries are kept, and no two threads close the connection.
+  std::unique_lock pass(m_passMutex);
+  if (const int lost = m_lostWhileWriting.exchange(kNoDisconnect); lost != kNoDisconnect) {
+    reportAcceptedConnection();
+    if (auto delegate = this->delegate()) delegate->didDisconnect(lost);
+    return;
   }
   if (socket < 0 || m_stopping) return;
   // A socket replaced meanwhile (a reconnect) is left to the next pass.
@@ -369,6 +393,13 @@ void MosquittoClient::reportAcceptedConnection() {
 
 void MosquittoClient::onDisconnect(mosquitto*, void* self, int code) {
   MosquittoClient* client = mosquittoClientOf(self);
+  // Lost while a publishing thread wrote (writeHere): told by the loop thread.
+  const std::thread::id loopThread = client->m_loopThread.load();
+  if (loopThread != std::thread::id() && loopThread != std::this_thread::get_id()) {
+    client->m_lostWhileWriting = code;
+    client->wakeLoop();
+    return;
+  }
   // An acceptance read in the same pass is told first: the events keep their order.
   client->reportAcceptedConnection();
   if (auto delegate = client->delegate()) delegate->didDisconnect(code);

@@ -92,8 +92,10 @@ class MosquittoClient {
   // --- The loop thread ------------------------------------------------------------------
   // Starts the thread unless one runs: until stopping, loop(). The loop waits with
   // poll() on the handle's socket and on a wake-up of its own (written by every call
-  // that gives libmosquitto something to send, and by stopThread), never on a timer,
-  // so a delivery is read as soon as it arrives and a publish goes out at once. poll,
+  // that gives libmosquitto something to send and cannot write it itself, and by
+  // stopThread), never on a timer, so a delivery is read as soon as it arrives and a
+  // publish goes out at once (a publish is written by its caller while the loop
+  // waits, without waking it). poll,
   // unlike libmosquitto's select-based wait, takes sockets numbered past 1 023 (a
   // process with many connections open).
   void startThread();
@@ -138,6 +140,10 @@ class MosquittoClient {
   int connectRewritten();
   // Wakes the loop thread out of its wait (it then writes what libmosquitto queued).
   void wakeLoop();
+  // Writes what libmosquitto queued on the calling thread, when the loop thread waits
+  // (not inside a pass, whose acknowledgements wait for willAcknowledgeDeliveries);
+  // true when nothing is left for the loop to write.
+  bool writeHere();
   // didConnect(0) for an acceptance that libmosquitto has finished handling, once.
   void reportAcceptedConnection();
 
@@ -147,6 +153,14 @@ class MosquittoClient {
   // The broker accepted the connection and the delegate has not been told yet.
   std::atomic<bool> m_acceptedUnreported{false};
   bool m_deliveredInPass = false;  // loop thread
+  // Held by the loop thread through each pass (from its wait's end); a publishing
+  // thread that takes it (never waiting) may write what is queued.
+  std::mutex m_passMutex;
+  std::atomic<std::thread::id> m_loopThread{};
+  // A connection lost while another thread wrote: reported by the loop thread, as
+  // every other event is (kNoDisconnect: none).
+  static constexpr int kNoDisconnect = -1000;
+  std::atomic<int> m_lostWhileWriting{kNoDisconnect};
   int m_wake = -1;  // eventfd: the loop thread's wake-up
   bool m_cleanSession = true;
   std::uint16_t m_port = 1883;

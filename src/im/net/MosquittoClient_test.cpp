@@ -80,7 +80,11 @@ TEST(MosquittoClientConnect, LongClientIdTakesTwoLengthBytes) {
 // holding the loop there until the test lets it go.
 class MosquittoKeepingReceiver : public MosquittoClientDelegate {
  public:
-  void didConnect(std::int32_t) override {}
+  void didConnect(std::int32_t code) override {
+    std::lock_guard lock(mutex);
+    connected = code == 0;
+    changed.notify_all();
+  }
   void didDisconnect(std::int32_t) override {}
   void didPublish(std::uint32_t) override {}
   void didReceiveMessage(std::string_view payload, const std::string&, std::uint32_t messageId) override {
@@ -96,6 +100,7 @@ class MosquittoKeepingReceiver : public MosquittoClientDelegate {
   std::mutex mutex;
   std::condition_variable changed;
   std::vector<std::string> received;
+  bool connected = false;
   bool keeping = false;
   bool released = false;
 };
@@ -130,6 +135,55 @@ TEST(MosquittoClientDeliveries, TheAcknowledgementGoesOutOnlyAfterTheReceiverKep
     receiver->changed.notify_all();
   }
   EXPECT_EQ(hexOf(testing::netReadExactly(fd, 4)), "40 02 00 07");  // PUBACK 7
+  client.disconnect();
+}
+
+// A publish made by another thread while a delivery is being kept is not written with
+// the delivery's acknowledgement ahead of it: both wait for the keeping to end, then go
+// out in their order. A publish made while the loop waits goes out at once.
+TEST(MosquittoClientDeliveries, APublishDuringTheKeepingCarriesNoAcknowledgementOutEarly) {
+  LoopbackListener broker;
+  MosquittoClient client("t12");
+  auto receiver = std::make_shared<MosquittoKeepingReceiver>();
+  client.setDelegate(receiver);
+  client.setPort(broker.port());
+  ASSERT_EQ(client.connectToHost("127.0.0.1"), 0);
+  const int fd = broker.accept();
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(testing::netReadExactly(fd, 19).size(), 19u);  // the CONNECT
+  const std::string connack = bytesOf("20 02 00 00");
+  ASSERT_EQ(::write(fd, connack.data(), connack.size()), static_cast<ssize_t>(connack.size()));
+  {
+    std::unique_lock lock(receiver->mutex);
+    ASSERT_TRUE(receiver->changed.wait_for(lock, std::chrono::seconds(20), [&] { return receiver->connected; }));
+  }
+  // While the loop waits: a QoS 1 PUBLISH on topic "b", payload "x", out at once.
+  const std::uint32_t first = client.publishData("x", "b", 1, false);
+  ASSERT_NE(first, 0u);
+  const std::string published = testing::netReadExactly(fd, 8);
+  EXPECT_EQ(hexOf(published.substr(0, 5)), "32 06 00 01 62");
+  EXPECT_EQ(published.substr(7), "x");
+
+  // A delivery, held by its receiver while it keeps it; meanwhile another publish.
+  const std::string delivery = bytesOf("32 07 00 01 61 00 07 68 69");
+  ASSERT_EQ(::write(fd, delivery.data(), delivery.size()), static_cast<ssize_t>(delivery.size()));
+  {
+    std::unique_lock lock(receiver->mutex);
+    ASSERT_TRUE(receiver->changed.wait_for(lock, std::chrono::seconds(20), [&] { return receiver->keeping; }));
+  }
+  const std::uint32_t second = client.publishData("y", "b", 1, false);
+  ASSERT_NE(second, 0u);
+  pollfd waiting{fd, POLLIN, 0};
+  EXPECT_EQ(::poll(&waiting, 1, 0), 0) << "written while a delivery was being kept";
+  {
+    std::lock_guard lock(receiver->mutex);
+    receiver->released = true;
+    receiver->changed.notify_all();
+  }
+  EXPECT_EQ(hexOf(testing::netReadExactly(fd, 4)), "40 02 00 07");  // PUBACK 7 first
+  const std::string after = testing::netReadExactly(fd, 8);
+  EXPECT_EQ(hexOf(after.substr(0, 5)), "32 06 00 01 62");
+  EXPECT_EQ(after.substr(7), "y");
   client.disconnect();
 }
 

@@ -527,15 +527,16 @@ void QuvImKit::sendRealMessage(const QuvMessagePtr& message) {
   message->setMStatus(0);
   PayloadArray array{PayloadElement::unsignedInteger(1)};
   std::optional<std::string> payload = message->pickerToMutableArray(array);
-  // The payload as it goes out (the message's elements are written straight into its
-  // bytes, so they are read back for the log).
-  std::optional<PayloadElement> sent = payload ? unpackPayload(*payload) : std::nullopt;
-  QuvLog("sendMessage:%s", sent ? describePayloadForLog(*sent).c_str() : describePayloadForLog(array).c_str());
   if (!payload) {
+    QuvLog("sendMessage:%s", describePayloadForLog(array).c_str());
     // A media file that cannot be read: the send fails as a refused publish does.
     completeSend(0, message, true);
     return;
   }
+  // The payload as it goes out, read back for the log line (the message's elements
+  // are written straight into its bytes) once it is handed over: the text does not
+  // wait for its log line.
+  std::string logged = *payload;
   // Its echo, should the broker hand it back, is not taken in as a new message.
   noteOwnSend(*payload);
   HOZRequest request;
@@ -544,12 +545,16 @@ void QuvImKit::sendRealMessage(const QuvMessagePtr& message) {
   const std::int32_t token = m_session->performRpc(
       std::move(request), [this, message](std::int32_t done, std::int64_t, const std::optional<TGRPCError>& error) {
         const bool failed = error.has_value();
-        // Always queued: a publish refused at once completes inside performRpc, before
-        // its token is kept below.
-        sendFileDispatchQueue()->async([this, done, message, failed] { completeSend(done, message, failed); });
+        // A publish refused at once completes inside performRpc, on this queue, before
+        // its token is kept below: queued then. The broker's acknowledgement (on the
+        // MQTT thread) is taken there when the queue is idle, without a thread switch.
+        sendFileDispatchQueue()->asyncOrHere(
+            [this, done, message, failed] { completeSend(done, message, failed); });
       });
   m_sendMessage[token] = message;
   m_pendingPublishes = m_sendMessage.size();
+  std::optional<PayloadElement> sent = unpackPayload(logged);
+  QuvLog("sendMessage:%s", sent ? describePayloadForLog(*sent).c_str() : describePayloadForLog(array).c_str());
 }
 
 void QuvImKit::completeSend(std::int32_t token, const QuvMessagePtr& message, bool failed) {

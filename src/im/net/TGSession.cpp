@@ -508,7 +508,9 @@ void TGSession::sendIfAny() {
 void TGSession::didPublish(std::uint32_t messageId) {
   QuvLog("didPublish %d", static_cast<int>(messageId));
   auto self = shared_from_this();
-  dispatchOnNetworkQueue([self, messageId] {
+  // Taken on the MQTT thread when the network queue is idle: the sender hears of the
+  // acknowledgement without a thread switch.
+  networkDispatchQueue()->asyncOrHere([self, messageId] {
     auto running = self->m_runningDic.find(messageId);
     if (running == self->m_runningDic.end()) {
       self->m_successDic[messageId] = true;
