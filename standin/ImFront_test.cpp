@@ -31,6 +31,7 @@
 #include "kit/foundation/Log.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/net/Reachability.h"
+#include "kit/testing/LogLines.h"
 #include "standin/Broker.h"
 #include "platform/DES3Util.h"
 #include "standin/Directory.h"
@@ -718,12 +719,7 @@ TEST_F(ImFrontTest, OnlyTheFrontConnectsToTheStandinsBroker) {
 TEST_F(ImFrontTest, AKilledBrokerIsStartedAgainAndTheChatGoesOn) {
   namespace fs = std::filesystem;
   const std::string folder = (fs::temp_directory_path() / ("hl-broker-killed-" + std::to_string(::getpid()))).string();
-  std::mutex logMutex;
-  std::string log;
-  kit::log::setSink([&](const std::string& line) {
-    std::lock_guard lock(logMutex);
-    log += line + "\n";
-  });
+  kit::testing::LogLines log("");
   {
     Broker broker(folder);
     ASSERT_TRUE(broker.start());
@@ -760,12 +756,9 @@ TEST_F(ImFrontTest, AKilledBrokerIsStartedAgainAndTheChatGoesOn) {
     // Reaped: no zombie of it is left to this process.
     int status = 0;
     EXPECT_EQ(::waitpid(killed, &status, WNOHANG), -1);
-    {
-      std::lock_guard lock(logMutex);
-      EXPECT_NE(log.find("the broker (process " + std::to_string(killed) + ") ended killed by signal 9"),
-                std::string::npos) << log;
-      EXPECT_NE(log.find("the broker is back on port " + std::to_string(port)), std::string::npos) << log;
-    }
+    EXPECT_NE(log.text().find("the broker (process " + std::to_string(killed) + ") ended killed by signal 9"),
+              std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("the broker is back on port " + std::to_string(port)), std::string::npos) << log.text();
 
     ASSERT_TRUE(pumpUntil(bothLive));
     publish(*sa, ra, "u/m/" + b.identification + "/" + a.identification, "after");
@@ -780,7 +773,6 @@ TEST_F(ImFrontTest, AKilledBrokerIsStartedAgainAndTheChatGoesOn) {
     front.setBrokerPort(test_support::testBroker().port());
     front.setBrokerLogin("", "");
   }
-  kit::log::setSink(nullptr);
   std::error_code error;
   fs::remove_all(folder, error);
 }
@@ -791,12 +783,7 @@ TEST_F(ImFrontTest, AKilledBrokerIsStartedAgainAndTheChatGoesOn) {
 // is logged with the user's platform session state and whether it takes over a live
 // chat connection, never with a password, digest or session id.
 TEST_F(ImFrontTest, EachImLoginIsLoggedWithThePlatformSessionOfItsUserAndNoSecret) {
-  std::mutex logMutex;
-  std::string log;
-  kit::log::setSink([&](const std::string& line) {
-    std::lock_guard lock(logMutex);
-    log += line + "\n";
-  });
+  kit::testing::LogLines log("");
   kit::Config::shared().set("servers.imHttp.port", 0);
   ImHttpService service(store, front);
   ASSERT_TRUE(service.start());
@@ -810,10 +797,7 @@ TEST_F(ImFrontTest, EachImLoginIsLoggedWithThePlatformSessionOfItsUserAndNoSecre
     EXPECT_TRUE(answer && answer->status == 200);
     return answer ? kit::Json::parse(answer->body, nullptr, false) : kit::Json();
   };
-  auto logged = [&] {
-    std::lock_guard lock(logMutex);
-    return log;
-  };
+  auto logged = [&] { return log.text(); };
 
   kit::Json first = login();
   ASSERT_TRUE(first.contains("sessionid"));
@@ -828,27 +812,18 @@ TEST_F(ImFrontTest, EachImLoginIsLoggedWithThePlatformSessionOfItsUserAndNoSecre
   EXPECT_NE(logged().find("IM login of " + account + ": signed in on the platform; takes over a live chat connection\n"),
             std::string::npos)
       << logged();
-  kit::log::setSink(nullptr);
   service.stop();
   for (const std::string& secret : {password, digest, first["sessionid"].get<std::string>(),
                                     second.value("sessionid", std::string("-"))})
-    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    EXPECT_EQ(log.text().find(secret), std::string::npos) << secret;
 }
 
 // Whoever signs in to the chat as a user takes the messages that waited for him: each
 // connection that resumes a persistent session is logged with whether the user also
 // holds a platform session, so that a queue drained by an intruder shows.
 TEST_F(ImFrontTest, EachResumedSessionIsLoggedWithThePlatformSessionOfItsUser) {
-  std::mutex logMutex;
-  std::string log;
-  kit::log::setSink([&](const std::string& line) {
-    std::lock_guard lock(logMutex);
-    log += line + "\n";
-  });
-  auto logged = [&] {
-    std::lock_guard lock(logMutex);
-    return log;
-  };
+  kit::testing::LogLines log("");
+  auto logged = [&] { return log.text(); };
   ImLogin a = front.createLogin(userNamed("691"), "691");
   SessionRecord& ra = newRecord();
   auto sa = startSession(a.identification, a.sessionId, ra);
@@ -882,8 +857,7 @@ TEST_F(ImFrontTest, EachResumedSessionIsLoggedWithThePlatformSessionOfItsUser) {
     return logged().find(resumed + ", what waited for it goes to this connection; signed in on the platform\n") !=
            std::string::npos;
   })) << logged();
-  kit::log::setSink(nullptr);
-  for (const std::string& secret : {a.sessionId, intruder.sessionId}) EXPECT_EQ(log.find(secret), std::string::npos);
+  for (const std::string& secret : {a.sessionId, intruder.sessionId}) EXPECT_EQ(log.text().find(secret), std::string::npos);
 }
 
 // --- The client's own resources ----------------------------------------------------------------
@@ -1321,12 +1295,7 @@ TEST_F(ImFrontTest, ADamagedJournalLosesNoTextThroughADeathOfTheBroker) {
             .string();
     const std::string userA = userNamed(std::to_string(account++));
     const std::string userB = userNamed(std::to_string(account++));
-    std::mutex logMutex;
-    std::string log;
-    kit::log::setSink([&](const std::string& line) {
-      std::lock_guard lock(logMutex);
-      log += line + "\n";
-    });
+    kit::testing::LogLines log("");
     std::vector<std::string> sent;
     {
       Broker broker(folder);
@@ -1381,15 +1350,14 @@ TEST_F(ImFrontTest, ADamagedJournalLosesNoTextThroughADeathOfTheBroker) {
       EXPECT_EQ(imFrontReadPublishes(fb, 1), std::vector<std::string>{"last"});
       ::close(fb);
     }
-    kit::log::setSink(nullptr);
     bool setAside = false;
     for (const auto& entry : fs::directory_iterator(folder))
       setAside = setAside || entry.path().filename().string().find(".damaged-") != std::string::npos;
     EXPECT_EQ(setAside, c.damage != nullptr);
     if (c.damage) {
-      EXPECT_NE(log.find("is damaged"), std::string::npos) << log;
-      EXPECT_NE(log.find("set aside as " + folder), std::string::npos) << log;
-      EXPECT_NE(log.find("the broker's save from before it died is kept"), std::string::npos) << log;
+      EXPECT_NE(log.text().find("is damaged"), std::string::npos) << log.text();
+      EXPECT_NE(log.text().find("set aside as " + folder), std::string::npos) << log.text();
+      EXPECT_NE(log.text().find("the broker's save from before it died is kept"), std::string::npos) << log.text();
     }
     std::error_code error;
     fs::remove_all(folder, error);
@@ -1405,12 +1373,7 @@ TEST_F(ImFrontTest, TextsTakenFromAKeptSaveAreNotHandedAgainAfterADeathOfTheBrok
   const std::string folder = (fs::temp_directory_path() / ("hl-journal-kept-" + std::to_string(::getpid()))).string();
   const std::string userA = userNamed("750");
   const std::string userB = userNamed("751");
-  std::mutex logMutex;
-  std::string log;
-  kit::log::setSink([&](const std::string& line) {
-    std::lock_guard lock(logMutex);
-    log += line + "\n";
-  });
+  kit::testing::LogLines log("");
   std::vector<std::string> sent;
   {
     Broker broker(folder);
@@ -1464,8 +1427,7 @@ TEST_F(ImFrontTest, TextsTakenFromAKeptSaveAreNotHandedAgainAfterADeathOfTheBrok
     EXPECT_EQ(imFrontReadPublishes(fb, 1), std::vector<std::string>{"last"});
     ::close(fb);
   }
-  kit::log::setSink(nullptr);
-  EXPECT_NE(log.find("took off the broker's kept save 3 texts"), std::string::npos) << log;
+  EXPECT_NE(log.text().find("took off the broker's kept save 3 texts"), std::string::npos) << log.text();
   std::error_code error;
   fs::remove_all(folder, error);
 }
@@ -1503,12 +1465,7 @@ TEST_F(ImFrontTest, AJournalOnceDamagedLosesNoTextThroughLaterStartsAndADeathOfT
             .string();
     const std::string userA = userNamed(std::to_string(account++));
     const std::string userB = userNamed(std::to_string(account++));
-    std::mutex logMutex;
-    std::string log;
-    kit::log::setSink([&](const std::string& line) {
-      std::lock_guard lock(logMutex);
-      log += line + "\n";
-    });
+    kit::testing::LogLines log("");
     std::vector<std::string> sent;
     {
       Broker broker(folder);
@@ -1572,22 +1529,18 @@ TEST_F(ImFrontTest, AJournalOnceDamagedLosesNoTextThroughLaterStartsAndADeathOfT
       auto handed = imFrontReadPublishesUntil(fb, "t9");
       if (c.end == End::InAHandOver && handed.size() > 7 && handed[7] == "t7")
         handed.erase(handed.begin() + 7);  // the save's copy, handed before the end
-      EXPECT_EQ(handed, sent) << [&] {
-        std::lock_guard lock(logMutex);
-        return log;
-      }();
+      EXPECT_EQ(handed, sent) << log.text();
       // Nothing comes twice: the next text sent is the next one B is handed.
       ASSERT_TRUE(pumpUntil([&] { return third.liveConnections(b.identification) == 1; }));
       ASSERT_NO_FATAL_FAILURE(sendAs(third, {"last"}));
       EXPECT_EQ(imFrontReadPublishes(fb, 1), std::vector<std::string>{"last"});
       ::close(fb);
     }
-    kit::log::setSink(nullptr);
     if (c.logged) {
-      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+      EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
     }
-    EXPECT_EQ(log.find("the broker's save was set aside"), std::string::npos) << log;
-    EXPECT_NE(log.find("the broker's save from before it died is kept"), std::string::npos) << log;
+    EXPECT_EQ(log.text().find("the broker's save was set aside"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("the broker's save from before it died is kept"), std::string::npos) << log.text();
     std::error_code error;
     fs::remove_all(folder, error);
   }
@@ -1603,12 +1556,7 @@ TEST_F(ImFrontTest, AFrontThatEndedDuringAHandOverHandsTheJournalWholeAtItsNextS
   const std::string folder = (fs::temp_directory_path() / ("hl-journal-handover-" + std::to_string(::getpid()))).string();
   const std::string userA = userNamed("741");
   const std::string userB = userNamed("742");
-  std::mutex logMutex;
-  std::string log;
-  kit::log::setSink([&](const std::string& line) {
-    std::lock_guard lock(logMutex);
-    log += line + "\n";
-  });
+  kit::testing::LogLines log("");
   std::vector<std::string> sent;
   {
     Broker broker(folder);
@@ -1658,15 +1606,14 @@ TEST_F(ImFrontTest, AFrontThatEndedDuringAHandOverHandsTheJournalWholeAtItsNextS
     ::close(fb);
     third.stop();
   }
-  kit::log::setSink(nullptr);
-  auto count = [&](const std::string& fragment) {
+  auto count = [text = log.text()](const std::string& fragment) {
     std::size_t n = 0;
-    for (std::size_t at = log.find(fragment); at != std::string::npos; at = log.find(fragment, at + 1)) ++n;
+    for (std::size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(count("a hand-over of its journal to the broker did not end; it is handed again"), 1u) << log;
-  EXPECT_EQ(count("the broker's save was set aside"), 1u) << log;
-  EXPECT_EQ(count("handed the broker again 6 deliveries"), 1u) << log;
+  EXPECT_EQ(count("a hand-over of its journal to the broker did not end; it is handed again"), 1u) << log.text();
+  EXPECT_EQ(count("the broker's save was set aside"), 1u) << log.text();
+  EXPECT_EQ(count("handed the broker again 6 deliveries"), 1u) << log.text();
   std::error_code error;
   fs::remove_all(folder, error);
 }
@@ -1674,12 +1621,7 @@ TEST_F(ImFrontTest, AFrontThatEndedDuringAHandOverHandsTheJournalWholeAtItsNextS
 // A text to an identity nobody has is taken (its sender hears so) and reaches no one:
 // the front's log says so, without the text; a text to someone real says nothing.
 TEST_F(ImFrontTest, ATextToAnIdentityNobodyHasIsLogged) {
-  std::mutex logMutex;
-  std::string log;
-  kit::log::setSink([&](const std::string& line) {
-    std::lock_guard lock(logMutex);
-    log += line + "\n";
-  });
+  kit::testing::LogLines log("");
   const std::string userA = userNamed("741"), userB = userNamed("742");
   ImLogin a = front.createLogin(userA, kImAccountPrefix + userA);
   const std::string nobody = front.identificationOf("999999998");
@@ -1691,11 +1633,10 @@ TEST_F(ImFrontTest, ATextToAnIdentityNobodyHasIsLogged) {
       fa, imFrontRawPublishOf("u/m/" + front.identificationOf(userB) + "/" + a.identification, "hello", 1, 2)));
   EXPECT_EQ(hl::im::testing::netReadExactly(fa, 8), std::string("\x40\x02\x00\x01\x40\x02\x00\x02", 8));
   ::close(fa);
-  kit::log::setSink(nullptr);
-  EXPECT_NE(log.find(a.identification + " sent a text to " + nobody + ", an identity nobody has"), std::string::npos)
-      << log;
-  EXPECT_EQ(log.find("sent a text to " + front.identificationOf(userB)), std::string::npos) << log;
-  EXPECT_EQ(log.find("secret words"), std::string::npos);
+  EXPECT_NE(log.text().find(a.identification + " sent a text to " + nobody + ", an identity nobody has"), std::string::npos)
+      << log.text();
+  EXPECT_EQ(log.text().find("sent a text to " + front.identificationOf(userB)), std::string::npos) << log.text();
+  EXPECT_EQ(log.text().find("secret words"), std::string::npos);
 }
 
 class ImFrontConnectWaiter : public hl::im::MosquittoClientDelegate {
@@ -1756,12 +1697,7 @@ TEST_F(ImFrontTest, TwoHundredConnectionsLeaveNoThreadOrSocketBehind) {
 // waiting is closed, so a client that speaks is still served; the flood is logged
 // once, not per socket.
 TEST_F(ImFrontTest, AFloodOfIdleSocketsIsBoundedAndAClientStillGetsIn) {
-  std::mutex logMutex;
-  std::vector<std::string> lines;
-  kit::log::setSink([&](const std::string& line) {
-    std::lock_guard lock(logMutex);
-    lines.push_back(line);
-  });
+  kit::testing::LogLines log("");
   ImLogin login = front.createLogin(userNamed("645"), "645");
   const std::size_t threads = imFrontCountEntries("/proc/self/task");
   constexpr std::size_t kBeyond = 40;
@@ -1784,8 +1720,7 @@ TEST_F(ImFrontTest, AFloodOfIdleSocketsIsBoundedAndAClientStillGetsIn) {
   EXPECT_EQ(::recv(idle.back(), &byte, 1, MSG_DONTWAIT), -1);
   EXPECT_EQ(errno, EAGAIN);
   for (int fd : idle) ::close(fd);
-  kit::log::setSink(nullptr);
-  std::lock_guard lock(logMutex);
+  const std::vector<std::string> lines = log.lines();
   const auto floods = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
     return line.find("wait for their CONNECT") != std::string::npos;
   });

@@ -27,6 +27,13 @@ class LogLines {
     std::lock_guard lock(m_mutex);
     return m_lines;
   }
+  // The lines kept, each ended by a newline.
+  std::string text() const {
+    std::lock_guard lock(m_mutex);
+    std::string joined;
+    for (const std::string& line : m_lines) joined += line + "\n";
+    return joined;
+  }
   void clear() {
     std::lock_guard lock(m_mutex);
     m_lines.clear();
