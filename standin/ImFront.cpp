@@ -420,6 +420,43 @@ void ImFront::dropTakenFromSave() {
   }
 }
 
+int ImFront::openReplayConnection(const std::string& connect, mqtt::FrameReader& reader) {
+  std::uint16_t port;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_stopping) return -1;
+    port = m_brokerPort;
+  }
+  const int fd = frontConnectLoopback(port);
+  if (fd < 0) return -1;
+  {
+    std::lock_guard lock(m_mutex);
+    m_replaySocket = fd;
+    if (m_stopping) ::shutdown(fd, SHUT_RDWR);
+  }
+  bool ok = frontWriteAll(fd, connect);
+  if (ok) {
+    auto connack = frontReadPacket(fd, reader, kFrontSessionMillis);
+    ok = connack && connack->type() == mqtt::kConnack && connack->body().size() >= 2 && connack->body()[1] == 0;
+  }
+  if (ok) return fd;
+  closeReplayConnection(fd, false, reader);
+  return -1;
+}
+
+void ImFront::closeReplayConnection(int fd, bool ok, mqtt::FrameReader& reader) {
+  if (ok) {
+    frontWriteAll(fd, mqtt::disconnect());
+    ::shutdown(fd, SHUT_WR);
+    frontAwaitEnd(fd, kFrontSessionMillis, reader, {});
+  }
+  {
+    std::lock_guard lock(m_mutex);
+    m_replaySocket = -1;
+  }
+  ::close(fd);
+}
+
 // Through a connection of the front's own under the receiver's session: the session
 // hands over from its start what waits for it, in order; what the receiver had taken
 // (by count, texts alike included) is acknowledged, and so are the group texts back
@@ -432,25 +469,10 @@ bool ImFront::dropTakenFromSession(const std::string& receiver, std::map<std::st
   std::size_t left = 0;
   for (const auto& [key, count] : counts) left += count;
   if (left == 0) return true;
-  std::uint16_t port;
-  {
-    std::lock_guard lock(m_mutex);
-    if (m_stopping) return false;
-    port = m_brokerPort;
-  }
-  const int fd = frontConnectLoopback(port);
-  if (fd < 0) return false;
-  {
-    std::lock_guard lock(m_mutex);
-    m_replaySocket = fd;
-    if (m_stopping) ::shutdown(fd, SHUT_RDWR);
-  }
   mqtt::FrameReader reader(kFrontBrokerPacketLimit);
-  bool ok = frontWriteAll(fd, brokerConnect(receiver, 60));
-  if (ok) {
-    auto connack = frontReadPacket(fd, reader, kFrontSessionMillis);
-    ok = connack && connack->type() == mqtt::kConnack && connack->body().size() >= 2 && connack->body()[1] == 0;
-  }
+  const int fd = openReplayConnection(brokerConnect(receiver, 60), reader);
+  if (fd < 0) return false;
+  bool ok = true;
   const std::string replayHead = frontReplayTopic(receiver, "");
   while (ok && left > 0) {
     auto packet = frontReadPacket(fd, reader, kFrontSessionMillis);
@@ -479,16 +501,7 @@ bool ImFront::dropTakenFromSession(const std::string& receiver, std::map<std::st
     }
     if (publish->qos == 1) ok = frontWriteAll(fd, mqtt::puback(publish->messageId));
   }
-  if (ok) {
-    frontWriteAll(fd, mqtt::disconnect());
-    ::shutdown(fd, SHUT_WR);
-    frontAwaitEnd(fd, kFrontSessionMillis, reader, {});
-  }
-  {
-    std::lock_guard lock(m_mutex);
-    m_replaySocket = -1;
-  }
-  ::close(fd);
+  closeReplayConnection(fd, ok, reader);
   return ok;
 }
 
@@ -578,26 +591,14 @@ bool ImFront::replayJournal() {
     if (!makeSession(m_replaySocket, receiver, sessionTopics(receiver, *userId)))
       kit::log::print("standin: IM front: the broker did not take the session of ", receiver);
   }
-  std::uint16_t port;
-  {
-    std::lock_guard lock(m_mutex);
-    if (m_stopping) return false;
-    port = m_brokerPort;
-  }
-  const int fd = frontConnectLoopback(port);
-  if (fd < 0) return false;
-  {
-    std::lock_guard lock(m_mutex);
-    m_replaySocket = fd;
-    if (m_stopping) ::shutdown(fd, SHUT_RDWR);
-  }
   mqtt::FrameReader reader(kFrontBrokerPacketLimit);
-  std::size_t handed = 0, outstanding = 0;
-  bool ok = frontWriteAll(fd, brokerConnect("front-replay", 60, true));
-  if (ok) {
-    auto connack = frontReadPacket(fd, reader, kFrontSessionMillis);
-    ok = connack && connack->type() == mqtt::kConnack && connack->body().size() >= 2 && connack->body()[1] == 0;
+  const int fd = openReplayConnection(brokerConnect("front-replay", 60, true), reader);
+  if (fd < 0) {
+    kit::log::error("standin: IM front: the broker did not take again what the journal holds");
+    return false;
   }
+  std::size_t handed = 0, outstanding = 0;
+  bool ok = true;
   // A few hundred out at a time: their acknowledgements never fill the socket.
   auto awaitAcks = [&](std::size_t most) {
     while (ok && outstanding > most) {
@@ -625,16 +626,7 @@ bool ImFront::replayJournal() {
     }
   }
   awaitAcks(0);
-  if (ok) {
-    frontWriteAll(fd, mqtt::disconnect());
-    ::shutdown(fd, SHUT_WR);
-    frontAwaitEnd(fd, kFrontSessionMillis, reader, {});
-  }
-  {
-    std::lock_guard lock(m_mutex);
-    m_replaySocket = -1;
-  }
-  ::close(fd);
+  closeReplayConnection(fd, ok, reader);
   if (ok)
     kit::log::print("standin: IM front: handed the broker again ", std::to_string(handed),
                     " deliveries of texts its journal holds");

@@ -211,6 +211,11 @@ class ImFront {
   // Connects to the broker as the identity's session, subscribes `topics` and leaves;
   // `slot` holds the socket meanwhile (for stop()).
   bool makeSession(int& slot, const std::string& identification, const std::vector<std::string>& topics);
+  // A connection of the front's own to the broker on the replay socket (which stop()
+  // ends), `connect` sent and accepted: its descriptor, or -1 (nothing left open).
+  int openReplayConnection(const std::string& connect, mqtt::FrameReader& reader);
+  // Ends it: DISCONNECT and the broker's end awaited when `ok`, then closed.
+  void closeReplayConnection(int fd, bool ok, mqtt::FrameReader& reader);
   // Hands the broker again what the journal holds; false when it did not take it all.
   bool replayJournal();
   // The receiver acknowledged a text: in the journal, and kept in m_takenFromSave
