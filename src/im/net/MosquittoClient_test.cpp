@@ -105,19 +105,29 @@ class MosquittoKeepingReceiver : public MosquittoClientDelegate {
   bool released = false;
 };
 
+// A client whose delegate keeps each delivery until released, connected to a loopback
+// listener that stands for the broker; its CONNECT has been read.
+class MosquittoClientDeliveries : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    client.setDelegate(receiver);
+    client.setPort(broker.port());
+    ASSERT_EQ(client.connectToHost("127.0.0.1"), 0);
+    fd = broker.accept();
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(testing::netReadExactly(fd, 19).size(), 19u);  // the CONNECT
+  }
+
+  LoopbackListener broker;
+  MosquittoClient client{"t12"};
+  std::shared_ptr<MosquittoKeepingReceiver> receiver = std::make_shared<MosquittoKeepingReceiver>();
+  int fd = -1;
+};
+
 // A QoS 1 delivery is acknowledged only once the receiver has kept it: a receiver that
 // dies before it kept a delivery has not acknowledged it, and the broker hands it over
 // again.
-TEST(MosquittoClientDeliveries, TheAcknowledgementGoesOutOnlyAfterTheReceiverKeptTheDelivery) {
-  LoopbackListener broker;
-  MosquittoClient client("t12");
-  auto receiver = std::make_shared<MosquittoKeepingReceiver>();
-  client.setDelegate(receiver);
-  client.setPort(broker.port());
-  ASSERT_EQ(client.connectToHost("127.0.0.1"), 0);
-  const int fd = broker.accept();
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(testing::netReadExactly(fd, 19).size(), 19u);  // the CONNECT
+TEST_F(MosquittoClientDeliveries, TheAcknowledgementGoesOutOnlyAfterTheReceiverKeptTheDelivery) {
   // CONNACK, then a QoS 1 PUBLISH on topic "a", packet identifier 7, payload "hi".
   const std::string answer = bytesOf("20 02 00 00 32 07 00 01 61 00 07 68 69");
   ASSERT_EQ(::write(fd, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
@@ -141,16 +151,7 @@ TEST(MosquittoClientDeliveries, TheAcknowledgementGoesOutOnlyAfterTheReceiverKep
 // A publish made by another thread while a delivery is being kept is not written with
 // the delivery's acknowledgement ahead of it: both wait for the keeping to end, then go
 // out in their order. A publish made while the loop waits goes out at once.
-TEST(MosquittoClientDeliveries, APublishDuringTheKeepingCarriesNoAcknowledgementOutEarly) {
-  LoopbackListener broker;
-  MosquittoClient client("t12");
-  auto receiver = std::make_shared<MosquittoKeepingReceiver>();
-  client.setDelegate(receiver);
-  client.setPort(broker.port());
-  ASSERT_EQ(client.connectToHost("127.0.0.1"), 0);
-  const int fd = broker.accept();
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(testing::netReadExactly(fd, 19).size(), 19u);  // the CONNECT
+TEST_F(MosquittoClientDeliveries, APublishDuringTheKeepingCarriesNoAcknowledgementOutEarly) {
   const std::string connack = bytesOf("20 02 00 00");
   ASSERT_EQ(::write(fd, connack.data(), connack.size()), static_cast<ssize_t>(connack.size()));
   {
