@@ -209,6 +209,7 @@ void TGSession::checkIfNeedToConnect() {
   if (!m_mqttClient->host()) {
     m_mqttClient->setUsername(m_userId.value_or(""));
     m_mqttClient->setPassword(m_sessionId);
+    m_connectingSessionId = m_sessionId;
     code = m_mqttClient->connectToHost(m_host);
   } else {
     code = m_mqttClient->reconnect();
@@ -394,6 +395,13 @@ void TGSession::didConnect(std::int32_t code) {
   if (code == 0) ++m_acceptedConnections;
   auto self = shared_from_this();
   dispatchOnNetworkQueue([self, code] {
+    if (code != 0 && code != kSessionServerUnavailable && self->m_connectingSessionId != self->m_sessionId) {
+      // The refusal of a connection made with the session id before a login again (the
+      // service no longer knows it): it ends nothing, and the next beat connects afresh
+      // with the new one.
+      QuvLog("didConnect %d: a refusal of the session before", code);
+      return;
+    }
     if (code == kSessionServerUnavailable) {
       self->m_connectBackoff = self->m_connectBackoff == 0 ? kSessionFirstBackoff
                                                           : std::min(self->m_connectBackoff * 2, kSessionLongestBackoff);

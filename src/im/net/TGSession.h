@@ -178,6 +178,8 @@ class TGSession : public MosquittoClientDelegate,
   std::int32_t m_networkStatus = -1;
   std::optional<std::string> m_userId;
   std::optional<std::string> m_sessionId;
+  // The session id the client's last connection to a new host carried (network queue).
+  std::optional<std::string> m_connectingSessionId;
   std::string m_host;
   std::int32_t m_port = 2443;
   mutable std::mutex m_actionMutex;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <mutex>
@@ -375,6 +376,32 @@ TEST_F(TGSessionTest, AfterServerUnavailableTheWaitDoublesUpToAMinuteAndAnAccept
   idle();
   refuse();
   EXPECT_EQ(beatsToNextTry(), 1);
+}
+
+// A login again while a connection made with the session id before is under way: the
+// broker's refusal of that connection ends nothing and is not told; the next beat
+// connects afresh with the new session id, and a refusal of that one is told.
+TEST_F(TGSessionTest, ARefusalOfTheSessionBeforeALoginAgainEndsNothing) {
+  idle();
+  session->go();
+  beats(1);
+  EXPECT_EQ(takeLog().back(), "connect t12/abcdefgh@broker.test:2443");
+  session->setSessionId("ijklmnop");
+  session->go();
+  session->didConnect(4);
+  idle();
+  session->didDisconnect(5);
+  idle();
+  EXPECT_TRUE(session->needsConnection());
+  beats(1);
+  EXPECT_EQ(takeLog(), SessionLog{"connect t12/ijklmnop@broker.test:2443"});
+  session->didConnect(4);
+  idle();
+  EXPECT_FALSE(session->needsConnection());
+  std::lock_guard lock(mutex);
+  const std::string told = std::string(ActionMessage_DidConnect) + " ";
+  EXPECT_EQ(std::count_if(events.begin(), events.end(), [&](const std::string& e) { return e.rfind(told, 0) == 0; }), 1);
+  EXPECT_EQ(std::count(events.begin(), events.end(), told + "4"), 1);
 }
 
 // --- The publish queue, as a table --------------------------------------------------------
