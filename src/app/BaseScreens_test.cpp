@@ -670,6 +670,41 @@ TEST_F(BaseScreensTest, ShowErrorEndsTheSpinnerAndKeepsItsText) {
   EXPECT_EQ(driver.hudTexts(), std::vector<std::string>{"通讯失败，请检查网络是否正常！"});
 }
 
+// Each way an answer ends a staying spinner gives the screen back to the finger: while
+// the spinner shows, it takes a tap meant for the screen's button; once the answer has
+// ended it (and a tip has had its second), the tap reaches the button.
+TEST_F(BaseScreensTest, EveryAnswerThatEndsAStayingSpinnerGivesTheScreenBackToTheFinger) {
+  struct Case {
+    const char* name;
+    void (*end)(BaseViewController&);
+  };
+  const Case cases[] = {
+      {"success", [](BaseViewController& screen) { screen.removeWaitingView(); }},
+      {"refusal",
+       [](BaseViewController& screen) {
+         screen.showMsg("消息不存在");
+         screen.removeWaitingView();
+       }},
+      {"transport failure", [](BaseViewController& screen) { screen.showError(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<BaseViewController>();
+    push(screen);
+    auto button = std::make_shared<kit::Button>(kit::Rect(60, 300, 200, 44));
+    int taps = 0;
+    button->addAction(kit::controlEvent::TouchUpInside, [&taps](kit::Control&) { ++taps; });
+    screen->view()->addSubview(button);
+    screen->showWaitNotHideView();
+    EXPECT_FALSE(driver.tap(button));
+    c.end(*screen);
+    driver.advance(1.0 + kit::ProgressHUD::kAnimationDuration);
+    EXPECT_EQ(baseWaitingViewsShown(driver), 0);
+    EXPECT_TRUE(driver.tap(button));
+    EXPECT_EQ(taps, 1);
+  }
+}
+
 // A screen whose request's session has expired while its staying spinner shows: the
 // app returns to the login screen, no waiting view is left in the window, and the
 // login screen takes a finger's tap.
