@@ -3,7 +3,8 @@
 // the receiving identity's client, connected through the stand-in's IM front as a
 // second device would be, has it. One text at a time, each waited for; p50 and p99.
 // Baseline: two bare libmosquitto clients, one subscribed with QoS 1, the other
-// publishing a payload of the same size with QoS 1, straight to the same broker.
+// publishing a payload of the same size with QoS 1, straight to the same broker; each
+// with a persistent session, as the front keeps one for every identity it connects.
 // Printed beside it: another such pair through a bare relay of the front's shape,
 // what the front's two extra hand-overs cost before anything of ours.
 #include <arpa/inet.h>
@@ -160,12 +161,13 @@ class ChatE2eRelay {
 };
 
 // A bare publisher and a bare subscriber (QoS 1) on `port`, the subscriber's arrivals
-// timed; each text sent one at a time and waited for.
+// timed; each text sent one at a time and waited for. Both keep a persistent session
+// (clean session off), as the two identities of ours do at the broker.
 class ChatE2eBarePair {
  public:
   ChatE2eBarePair(int port, const std::string& name, const std::string& topic) : m_topic(topic) {
-    m_in = mosquitto_new((name + "-in").c_str(), true, &m_arrivals);
-    m_out = mosquitto_new((name + "-out").c_str(), true, nullptr);
+    m_in = mosquitto_new((name + "-in").c_str(), false, &m_arrivals);
+    m_out = mosquitto_new((name + "-out").c_str(), false, nullptr);
     mosquitto_message_callback_set(m_in, [](mosquitto*, void* self, const mosquitto_message*) {
       static_cast<ChatE2eArrivals*>(self)->arrived();
     });
