@@ -83,7 +83,7 @@ class ChatE2eReceiver : public hl::im::MosquittoClientDelegate {
   void didConnect(std::int32_t code) override { connected = code == 0 ? 1 : -1; }
   void didDisconnect(std::int32_t) override {}
   void didPublish(std::uint32_t) override {}
-  void didReceiveMessage(std::string_view, const std::string&, std::uint32_t) override { arrivals.arrived(); }
+  void didReceiveMessage(std::string_view, const std::string&, std::uint32_t, bool) override { arrivals.arrived(); }
   std::atomic<int> connected{0};
   ChatE2eArrivals arrivals;
 };

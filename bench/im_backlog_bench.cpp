@@ -104,7 +104,7 @@ class BacklogDevice : public hl::im::MosquittoClientDelegate {
     ++acknowledged;
     changed.notify_all();
   }
-  void didReceiveMessage(std::string_view, const std::string&, std::uint32_t) override {}
+  void didReceiveMessage(std::string_view, const std::string&, std::uint32_t, bool) override {}
   bool waitFor(const std::function<bool()>& done, int seconds) {
     std::unique_lock lock(mutex);
     return changed.wait_for(lock, std::chrono::seconds(seconds), done);

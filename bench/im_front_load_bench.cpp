@@ -109,7 +109,7 @@ class FrontLoadDevice : public hl::im::MosquittoClientDelegate {
   void didConnect(std::int32_t code) override { connected = code == 0 ? 1 : -1; }
   void didDisconnect(std::int32_t) override {}
   void didPublish(std::uint32_t) override {}
-  void didReceiveMessage(std::string_view payload, const std::string&, std::uint32_t) override {
+  void didReceiveMessage(std::string_view payload, const std::string&, std::uint32_t, bool) override {
     m_arrivals.arrived(payload);
   }
   std::atomic<int> connected{0};

@@ -40,7 +40,7 @@ class MqttBenchAcks : public hl::im::MosquittoClientDelegate {
   void didConnect(std::int32_t code) override { note(m_connected, code == 0 ? 1 : 0); }
   void didDisconnect(std::int32_t) override {}
   void didPublish(std::uint32_t) override { note(m_acks, 1); }
-  void didReceiveMessage(std::string_view, const std::string&, std::uint32_t) override {}
+  void didReceiveMessage(std::string_view, const std::string&, std::uint32_t, bool) override {}
 
   void note(int& counter, int add) {
     std::lock_guard lock(m_mutex);

@@ -1418,10 +1418,14 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
             break;
           }
           const std::string_view payload = mqtt::publishPayload(*packet, *publish);
-          // Handed again after the broker died: under the text's own topic.
+          // Handed again from the journal: under the text's own topic, marked with the
+          // retain flag (which nothing else reaching a client carries: retained publishes
+          // are refused), so that the client knows it may have taken this text already
+          // and only then tells it by which copy of its bytes it is.
           if (publish->topic.size() > replayHead.size() && publish->topic.rfind(replayHead, 0) == 0) {
             publish->topic.erase(0, replayHead.size());
-            rewritten = mqtt::publish(packet->flags(), publish->topic, publish->messageId, payload);
+            rewritten = mqtt::publish(static_cast<std::uint8_t>(packet->flags() | mqtt::kPublishRetain), publish->topic,
+                                      publish->messageId, payload);
             out = rewritten;
           }
           if (isEcho(publish->topic)) {

@@ -929,7 +929,8 @@ void ImFrontTest::sendTextsAs(ImFront& through, const std::string& from, const s
 // acknowledged, as a client does, unless `unacknowledged` takes their identifiers) or
 // nothing comes for 30 s; their payloads.
 std::vector<std::string> imFrontReadPublishes(int fd, std::size_t count,
-                                              std::vector<std::uint16_t>* unacknowledged = nullptr) {
+                                              std::vector<std::uint16_t>* unacknowledged = nullptr,
+                                              std::vector<bool>* retained = nullptr) {
   std::vector<std::string> payloads;
   mqtt::FrameReader reader(1 << 24);
   char buffer[65536];
@@ -941,6 +942,7 @@ std::vector<std::string> imFrontReadPublishes(int fd, std::size_t count,
       std::string_view body = packet->body();
       const std::size_t head = 2 + publish->topic.size() + (publish->qos > 0 ? 2 : 0);
       payloads.emplace_back(body.substr(head));
+      if (retained) retained->push_back(publish->retain);
       if (publish->qos == 1 && unacknowledged) {
         unacknowledged->push_back(publish->messageId);
       } else if (publish->qos == 1 && !hl::im::testing::netWriteAll(fd, mqtt::puback(publish->messageId))) {
@@ -1145,7 +1147,10 @@ TEST_F(ImFrontTest, AfterTheBrokerDiesEachReceiverIsHandedAgainOnlyWhatItHadNotT
   ImLogin c = front.createLogin(userC, kImAccountPrefix + userC);
   int fc = imFrontRawSession(front, c);
   ASSERT_GE(fc, 0);
-  EXPECT_EQ(imFrontReadPublishes(fc, 2), (std::vector<std::string>{"to the class", "to C"}));
+  // Marked as handed again (the retain flag): the client may have taken them before.
+  std::vector<bool> handedAgain;
+  EXPECT_EQ(imFrontReadPublishes(fc, 2, nullptr, &handedAgain), (std::vector<std::string>{"to the class", "to C"}));
+  EXPECT_EQ(handedAgain, (std::vector<bool>{true, true}));
   ::close(fc);
   // B is handed nothing again: the first it gets is a text sent now.
   fb = imFrontRawSession(front, b);
@@ -1157,7 +1162,9 @@ TEST_F(ImFrontTest, AfterTheBrokerDiesEachReceiverIsHandedAgainOnlyWhatItHadNotT
       fa, imFrontRawPublishOf("u/m/" + b.identification + "/" + a.identification, "after", 1, 3)));
   EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4), std::string("\x40\x02\x00\x03", 4));
   ::close(fa);
-  EXPECT_EQ(imFrontReadPublishes(fb, 1), std::vector<std::string>{"after"});
+  handedAgain.clear();
+  EXPECT_EQ(imFrontReadPublishes(fb, 1, nullptr, &handedAgain), std::vector<std::string>{"after"});
+  EXPECT_EQ(handedAgain, std::vector<bool>{false});
   ::close(fb);
 }
 
@@ -1648,7 +1655,7 @@ class ImFrontConnectWaiter : public hl::im::MosquittoClientDelegate {
   }
   void didDisconnect(std::int32_t) override {}
   void didPublish(std::uint32_t) override {}
-  void didReceiveMessage(std::string_view, const std::string&, std::uint32_t) override {}
+  void didReceiveMessage(std::string_view, const std::string&, std::uint32_t, bool) override {}
   bool waitConnected() {
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_code == 0; });

@@ -26,6 +26,9 @@ enum PacketType : std::uint8_t {
   kDisconnect = 14,
 };
 
+// A PUBLISH's flags (the low half of its first byte).
+inline constexpr std::uint8_t kPublishRetain = 0x01;
+
 struct Packet {
   std::string bytes;  // the whole packet, header included
   std::size_t bodyOffset = 0;

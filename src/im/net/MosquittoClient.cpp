@@ -419,7 +419,7 @@ void MosquittoClient::onMessage(mosquitto*, void* self, const mosquitto_message*
   std::string_view payload(static_cast<const char*>(message->payload),
                            message->payload ? static_cast<std::size_t>(message->payloadlen) : 0);
   delegate->didReceiveMessage(payload, message->topic ? std::string(message->topic) : std::string(),
-                              message->qos > 0 ? static_cast<std::uint32_t>(message->mid) : 0u);
+                              message->qos > 0 ? static_cast<std::uint32_t>(message->mid) : 0u, message->retain);
 }
 
 void MosquittoClient::onSubscribe(mosquitto*, void* self, int messageId, int, const int*) {

@@ -38,8 +38,12 @@ class MosquittoClientDelegate {
   virtual void didDisconnect(std::int32_t code) = 0;
   virtual void didPublish(std::uint32_t messageId) = 0;
   // `payload` points into libmosquitto's buffer: valid only during the call.
-  // `messageId` is the delivery's packet identifier (0 at QoS 0).
-  virtual void didReceiveMessage(std::string_view payload, const std::string& topic, std::uint32_t messageId) = 0;
+  // `messageId` is the delivery's packet identifier (0 at QoS 0). `handedAgain`: the
+  // delivery carries the retain flag, which the service sets on nothing it passes on
+  // but a text it hands over again from its journal (after a broker died, or at its
+  // own start), which the client may have taken before.
+  virtual void didReceiveMessage(std::string_view payload, const std::string& topic, std::uint32_t messageId,
+                                 bool handedAgain) = 0;
   // After a pass of the loop that delivered QoS 1 messages, before their
   // acknowledgements go out (loop thread): what must outlive the process's death once
   // the broker forgets it is made durable here.

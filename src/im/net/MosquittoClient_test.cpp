@@ -87,7 +87,7 @@ class MosquittoKeepingReceiver : public MosquittoClientDelegate {
   }
   void didDisconnect(std::int32_t) override {}
   void didPublish(std::uint32_t) override {}
-  void didReceiveMessage(std::string_view payload, const std::string&, std::uint32_t messageId) override {
+  void didReceiveMessage(std::string_view payload, const std::string&, std::uint32_t messageId, bool) override {
     std::lock_guard lock(mutex);
     received.push_back(std::string(payload) + "#" + std::to_string(messageId));
   }

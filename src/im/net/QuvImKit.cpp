@@ -159,7 +159,8 @@ void QuvImKit::actionMessage(const std::string& action, const TGActionObject& Ob
   }
   if (action == ActionMessage_RecieveMessage) {
     if (auto publish = std::get_if<TGReceivedPublish>(&Object))
-      receiveMessage(publish->topic, publish->payload, publish->messageId, publish->connection);
+      receiveMessage(publish->topic, publish->payload, publish->messageId, publish->connection,
+                     publish->handedAgain);
     return;
   }
   const std::int32_t* code = std::get_if<std::int32_t>(&Object);
@@ -599,7 +600,7 @@ void QuvImKit::failWaitingUploads() {
 // --- Receiving ----------------------------------------------------------------------------
 
 void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload, std::uint32_t messageId,
-                              std::uint64_t connection) {
+                              std::uint64_t connection, bool handedAgain) {
   const auto limit = kit::Config::shared().integer("im.maxPayloadBytes", kQuvDefaultMaxPayloadBytes);
   if (limit >= 0 && payload.size() > static_cast<std::uint64_t>(limit)) {
     ++m_refusedMessages;
@@ -629,7 +630,7 @@ void QuvImKit::receiveMessage(std::string_view topic, std::string_view payload, 
   std::vector<std::string> keys;
   if (messageId != 0) {
     keys = deliveryKeys(payload, messageId, connection);
-    if (!noteDelivery(keys)) {
+    if (!noteDelivery(keys, handedAgain)) {
       QuvLog("MQTT msg %u from %s dropped: a repeat of one already taken in", messageId,
              describeIdForLog(message->fromid).c_str());
       return;
@@ -672,11 +673,12 @@ std::vector<std::string> QuvImKit::deliveryKeys(std::string_view payload, std::u
   return {imKitDeliveryKey(messageId, payload), "c" + std::to_string(copy) + ":" + digest};
 }
 
-bool QuvImKit::noteDelivery(const std::vector<std::string>& keys) {
+bool QuvImKit::noteDelivery(const std::vector<std::string>& keys, bool handedAgain) {
   std::lock_guard lock(m_deliveriesMutex);
   loadDeliveriesLocked();
-  for (const std::string& key : keys)
-    if (m_recentDeliveries.count(key)) return false;
+  const std::size_t checked = handedAgain ? keys.size() : std::min<std::size_t>(keys.size(), 1);
+  for (std::size_t k = 0; k < checked; ++k)
+    if (m_recentDeliveries.count(keys[k])) return false;
   for (const std::string& key : keys) {
     m_recentDeliveries.insert(key);
     m_deliveryOrder.push_back(key);

@@ -167,17 +167,20 @@ class QuvImKit {
   // - its packet identifier and bytes: the broker hands a delivery whose
   //   acknowledgement was lost over again with the identifier it had;
   // - its bytes and which copy of those bytes it is on its connection (`connection`
-  //   counts the client's accepted connections): a text handed over again under a new
-  //   identifier (the service handing a broker that died what it still held) is the
-  //   first copy of its bytes on the new connection, as the text taken before was on
-  //   its own, while texts written alike in one second are the first, second, … copy.
-  // A delivery whose key of either kind was taken in already is a repeat. The keys are
-  // kept with the message in the user's store, so that a repeat after a restart of the
-  // app is known too. A delivery without an identifier (QoS 0) is never a repeat. The
-  // echo of one's own send (the same bytes as a send of this user that is still
-  // waiting for it) is dropped once per send.
+  //   counts the client's accepted connections): a text the service hands over again
+  //   under a new identifier from its journal (after its broker died, or at its own
+  //   start; it marks such a delivery, `handedAgain`) is the first copy of its bytes
+  //   on the new connection, as the text taken before was on its own, while texts
+  //   written alike in one second are the first, second, … copy.
+  // A delivery whose identifier key was taken in already is a repeat; one handed over
+  // again is also a repeat when its copy key was. A text written alike with an earlier
+  // one and not handed over again is never taken for it, whatever the connection.
+  // The identifier keys are kept with the message in the user's store, so that a
+  // repeat after a restart of the app is known too. A delivery without an identifier
+  // (QoS 0) is never a repeat. The echo of one's own send (the same bytes as a send of
+  // this user that is still waiting for it) is dropped once per send.
   void receiveMessage(std::string_view topic, std::string_view payload, std::uint32_t messageId = 0,
-                      std::uint64_t connection = 0);
+                      std::uint64_t connection = 0, bool handedAgain = false);
   // Publishes dropped for their size or for a topic that does not agree with their
   // sender or receiver.
   std::uint64_t refusedMessages() const { return m_refusedMessages.load(); }
@@ -221,8 +224,10 @@ class QuvImKit {
   void storeAndAnnounce(const QuvMessagePtr& message, bool received, std::vector<std::string> deliveryKeys = {});
   // The keys of a QoS 1 delivery (see receiveMessage()); counts the copy.
   std::vector<std::string> deliveryKeys(std::string_view payload, std::uint32_t messageId, std::uint64_t connection);
-  // Remembers a delivery's keys; false when one was among the latest taken in already.
-  bool noteDelivery(const std::vector<std::string>& keys);
+  // Remembers a delivery's keys (its identifier key first, then its copy key); false
+  // when its identifier key, or for a delivery handed over again either key, was among
+  // the latest taken in already.
+  bool noteDelivery(const std::vector<std::string>& keys, bool handedAgain);
   // Takes up the keys kept in the open store, once per store (m_deliveriesMutex held).
   void loadDeliveriesLocked();
   // Remembers an own send until its echo, if any, comes.

@@ -1,7 +1,8 @@
 // The kit's receive road takes each message in once: a QoS 1 delivery made again (the
-// same packet identifier and bytes), also after a restart of the app, and the echo of
-// one's own send are dropped; texts sent alike in one second all come. A received
-// text is kept to the longest the chat keeps.
+// same packet identifier and bytes), also after a restart of the app, a text the
+// service hands over again from its journal, and the echo of one's own send are
+// dropped; texts sent alike in one second all come, whatever connection brings them.
+// A received text is kept to the longest the chat keeps.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -51,8 +52,8 @@ class QuvImKitRepeatsTest : public ::testing::Test {
     return {message.pickerToMutableArray(array).value_or(""), QuvMessageTopic(message, "t")};
   }
   int deliver(const std::pair<std::string, std::string>& publish, std::uint32_t messageId,
-              std::uint64_t connection = 0) {
-    QuvImKitInstance().receiveMessage(publish.second, publish.first, messageId, connection);
+              std::uint64_t connection = 0, bool handedAgain = false) {
+    QuvImKitInstance().receiveMessage(publish.second, publish.first, messageId, connection, handedAgain);
     // With a store open, the listeners hear of a message once it is stored.
     MTDatabase::databaseQueue()->waitIdle();
     kit::RunLoop::main().drain();
@@ -89,9 +90,9 @@ TEST_F(QuvImKitRepeatsTest, TextsSentAlikeInOneSecondAreAllTakenIn) {
 }
 
 // The service hands a broker that died again what it still held, under new packet
-// identifiers: on the next connection the first copy of a text's bytes is the copy
-// taken in before, and so on, so a replay is known whatever its identifier, while texts
-// written alike are each taken in once.
+// identifiers and marked as handed again: on the next connection the first copy of a
+// text's bytes is the copy taken in before, and so on, so a replay is known whatever
+// its identifier, while texts written alike are each taken in once.
 TEST_F(QuvImKitRepeatsTest, ATextHandedOverAgainUnderANewIdentifierIsKnown) {
   const auto hello = text("1062_8", 1700000400, "在吗");
   const auto same = text("1062_8", 1700000401, "好");
@@ -99,18 +100,32 @@ TEST_F(QuvImKitRepeatsTest, ATextHandedOverAgainUnderANewIdentifierIsKnown) {
   EXPECT_EQ(deliver(hello, 1, 1), 1);
   EXPECT_EQ(deliver(same, 2, 1), 2);
   EXPECT_EQ(deliver(same, 3, 1), 3);  // written alike in one second: a text of its own
-  // Connection 2: all three handed over again under new identifiers, then a new text.
-  EXPECT_EQ(deliver(same, 700, 2), 3);
-  EXPECT_EQ(deliver(hello, 701, 2), 3);
-  EXPECT_EQ(deliver(same, 702, 2), 3);
-  EXPECT_EQ(deliver(other, 703, 2), 4);
-  // Connection 3: the broker's own redelivery of the last (its identifier), and a third
-  // text written alike with the two, which follows them.
-  EXPECT_EQ(deliver(other, 703, 3), 4);
-  EXPECT_EQ(deliver(same, 9, 3), 4);
-  EXPECT_EQ(deliver(same, 10, 3), 4);
-  EXPECT_EQ(deliver(same, 11, 3), 5);
-  EXPECT_EQ(counter->texts, (std::vector<std::string>{"在吗", "好", "好", "明天见", "好"}));
+  // Connection 2: all three handed over again under new identifiers, then a third
+  // text written alike with the two, and another new text.
+  EXPECT_EQ(deliver(same, 700, 2, true), 3);
+  EXPECT_EQ(deliver(hello, 701, 2, true), 3);
+  EXPECT_EQ(deliver(same, 702, 2, true), 3);
+  EXPECT_EQ(deliver(same, 703, 2), 4);
+  EXPECT_EQ(deliver(other, 704, 2), 5);
+  // Connection 3: the broker's own redelivery of the last (its identifier), and the
+  // journal's hand-over of the third, which the app had taken before.
+  EXPECT_EQ(deliver(other, 704, 3), 5);
+  EXPECT_EQ(deliver(same, 9, 3, true), 5);
+  EXPECT_EQ(counter->texts, (std::vector<std::string>{"在吗", "好", "好", "好", "明天见"}));
+}
+
+// A connection lost and made again (the network changed) brings texts alike with those
+// of the connection before: each is a text of its own, though its copy of the bytes on
+// the new connection was taken in on the old one; only the broker's redelivery (the
+// identifier it had) is a repeat.
+TEST_F(QuvImKitRepeatsTest, TextsAlikeAfterAReconnectionAreEachTakenIn) {
+  const auto same = text("1062_8", 1700000600, "收到");
+  EXPECT_EQ(deliver(same, 31, 1), 1);
+  EXPECT_EQ(deliver(same, 32, 1), 2);
+  EXPECT_EQ(deliver(same, 32, 2), 2);  // its acknowledgement was lost with the connection
+  EXPECT_EQ(deliver(same, 33, 2), 3);
+  EXPECT_EQ(deliver(same, 34, 2), 4);
+  EXPECT_EQ(counter->texts, std::vector<std::string>(4, "收到"));
 }
 
 // The keys of what was taken in are kept with the messages in the user's store: a

@@ -442,10 +442,11 @@ void TGSession::didDisconnect(std::int32_t code) {
   });
 }
 
-void TGSession::didReceiveMessage(std::string_view payload, const std::string& topic, std::uint32_t messageId) {
+void TGSession::didReceiveMessage(std::string_view payload, const std::string& topic, std::uint32_t messageId,
+                                  bool handedAgain) {
   QuvLog("didReceiveMessage %s: %d", topic.c_str(), static_cast<int>(payload.size()));
   sendActionMessage(ActionMessage_RecieveMessage,
-                    TGReceivedPublish{topic, payload, messageId, m_acceptedConnections.load()});
+                    TGReceivedPublish{topic, payload, messageId, m_acceptedConnections.load(), handedAgain});
 }
 
 void TGSession::willAcknowledgeDeliveries() { sendActionMessage(ActionMessage_KeepDeliveries, std::int32_t{0}); }

@@ -51,6 +51,7 @@ struct TGReceivedPublish {
   std::string_view payload;
   std::uint32_t messageId = 0;  // the packet identifier (0 at QoS 0)
   std::uint64_t connection = 0;  // counts the accepted connections: the one it came on
+  bool handedAgain = false;      // see MosquittoClientDelegate::didReceiveMessage()
 };
 
 // A code (connect and disconnect events) or a received publish.
@@ -121,7 +122,8 @@ class TGSession : public MosquittoClientDelegate,
   void didConnect(std::int32_t code) override;
   void didDisconnect(std::int32_t code) override;
   void didPublish(std::uint32_t messageId) override;
-  void didReceiveMessage(std::string_view payload, const std::string& topic, std::uint32_t messageId) override;
+  void didReceiveMessage(std::string_view payload, const std::string& topic, std::uint32_t messageId,
+                         bool handedAgain) override;
   void willAcknowledgeDeliveries() override;
   void didSeeLog(const char* text) override;
 
