@@ -387,9 +387,31 @@ void ImFront::brokerRestarted() {
 }
 
 void ImFront::noteDelivered(const std::string& receiver, const std::string& topic, std::string_view payload) {
-  if (m_journal.delivered(receiver, topic, payload) || !m_journal.damagedAtSomeOpen()) return;
+  const bool savedSinceItWasTaken = m_journal.delivered(receiver, topic, payload);
   std::lock_guard lock(m_mutex);
+  // Acknowledged at last (a redelivery by the broker): nothing the journal hands again.
+  if (auto counts = m_mayHaveTaken.find(receiver); counts != m_mayHaveTaken.end()) {
+    auto count = counts->second.find(frontTextKey(topic, payload));
+    if (count != counts->second.end() && --count->second == 0) counts->second.erase(count);
+  }
+  if (savedSinceItWasTaken || !m_journal.damagedAtSomeOpen()) return;
   ++m_takenFromSave[receiver][frontTextKey(topic, payload)];
+}
+
+void ImFront::noteMayHaveTaken(const std::string& receiver,
+                               const std::vector<std::pair<std::string, std::string>>& texts) {
+  std::lock_guard lock(m_mutex);
+  for (const auto& [topic, payload] : texts) ++m_mayHaveTaken[receiver][frontTextKey(topic, payload)];
+}
+
+bool ImFront::takeMayHaveTaken(const std::string& receiver, std::string_view topic, std::string_view payload) {
+  std::lock_guard lock(m_mutex);
+  auto counts = m_mayHaveTaken.find(receiver);
+  if (counts == m_mayHaveTaken.end()) return false;
+  auto count = counts->second.find(frontTextKey(topic, payload));
+  if (count == counts->second.end()) return false;
+  if (--count->second == 0) counts->second.erase(count);
+  return true;
 }
 
 void ImFront::dropTakenFromSave() {
@@ -559,6 +581,8 @@ void ImFront::forgetForRestart() {
   m_sessionTopics.clear();
   m_acknowledgedPublishes.clear();
   m_takenFromSave.clear();
+  m_mayHaveTaken.clear();
+  m_mayHaveTakenBeforeRun.clear();
   m_brokerRestarting = false;
   m_handAtStart = false;
   m_journal.close();
@@ -583,6 +607,17 @@ bool ImFront::replayJournal() {
   if (waiting.empty()) return true;
   std::set<std::string> receivers;
   for (const auto& text : waiting) receivers.insert(text.receivers.begin(), text.receivers.end());
+  {
+    // What waited before this run may have been handed then: its clients may have it.
+    std::lock_guard lock(m_mutex);
+    const std::uint64_t firstOfRun = m_journal.firstOfRun();
+    for (const auto& text : waiting) {
+      if (text.sequence >= firstOfRun) continue;
+      for (const auto& receiver : text.receivers)
+        if (m_mayHaveTakenBeforeRun.emplace(text.sequence, receiver).second)
+          ++m_mayHaveTaken[receiver][frontTextKey(text.topic, text.payload)];
+    }
+  }
   for (const auto& receiver : receivers) {
     auto userId = userIdOf(receiver);
     if (!userId) continue;
@@ -1418,14 +1453,16 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
             break;
           }
           const std::string_view payload = mqtt::publishPayload(*packet, *publish);
-          // Handed again from the journal: under the text's own topic, marked with the
-          // retain flag (which nothing else reaching a client carries: retained publishes
-          // are refused), so that the client knows it may have taken this text already
-          // and only then tells it by which copy of its bytes it is.
+          // Handed again from the journal: under the text's own topic; one the client may
+          // have taken already is marked with the retain flag (which nothing else reaching
+          // a client carries: retained publishes are refused), so that the client tells
+          // it by which copy of its bytes it is. One it never had comes as a new text.
           if (publish->topic.size() > replayHead.size() && publish->topic.rfind(replayHead, 0) == 0) {
             publish->topic.erase(0, replayHead.size());
-            rewritten = mqtt::publish(static_cast<std::uint8_t>(packet->flags() | mqtt::kPublishRetain), publish->topic,
-                                      publish->messageId, payload);
+            const bool mayHaveIt = takeMayHaveTaken(me, publish->topic, payload);
+            rewritten = mqtt::publish(
+                static_cast<std::uint8_t>(mayHaveIt ? packet->flags() | mqtt::kPublishRetain : packet->flags()),
+                publish->topic, publish->messageId, payload);
             out = rewritten;
           }
           if (isEcho(publish->topic)) {
@@ -1496,6 +1533,15 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
     }
   }
 
+  // What the client was handed and has not acknowledged it may have taken all the same:
+  // should the journal hand it again, it goes marked.
+  auto noteUnacknowledged = [&] {
+    if (!journaled || delivering.empty()) return;
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (auto& [id, delivery] : delivering) texts.emplace_back(std::move(delivery.topic), std::move(delivery.payload));
+    delivering.clear();
+    noteMayHaveTaken(me, texts);
+  };
   if (ending == Ending::BrokerGone) {
     // The client's acknowledgements of what it was handed still come for a while:
     // each goes in the journal, so that a broker that comes back empty is not handed
@@ -1532,6 +1578,8 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
           if (fromClient.failed()) break;
         }
       }
+      // Before the broker that comes back is handed the journal.
+      noteUnacknowledged();
       std::lock_guard lock(m_mutex);
       c.inGrace = false;
       m_refreshed.notify_all();
@@ -1564,6 +1612,7 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
     frontAwaitEnd(broker, kFrontSessionMillis, fromBroker, brokerTook);
     toClient.drain(kFrontSessionMillis);
   }
+  noteUnacknowledged();
   finish();
 }
 

@@ -221,6 +221,12 @@ class ImFront {
   // The receiver acknowledged a text: in the journal, and kept in m_takenFromSave
   // while the journal is damaged at some open and the text is one the save held.
   void noteDelivered(const std::string& receiver, const std::string& topic, std::string_view payload);
+  // A connection of `receiver` ended with these texts handed to its client and not
+  // acknowledged: the client may have taken them (see m_mayHaveTaken).
+  void noteMayHaveTaken(const std::string& receiver, const std::vector<std::pair<std::string, std::string>>& texts);
+  // Whether a text the journal hands `receiver` again may be one its client took (then
+  // it goes marked as handed again); counts that hand-over off.
+  bool takeMayHaveTaken(const std::string& receiver, std::string_view topic, std::string_view payload);
   // After a death of the broker, which came back with the save it kept: acknowledges on
   // each receiver's session the texts at its start that the receiver had taken.
   void dropTakenFromSave();
@@ -266,6 +272,14 @@ class ImFront {
   // waitingSaveMayLack()), and how many of each — what that save still hands it after a
   // death. Forgotten at a restart, when the broker saves what it holds as it stops.
   std::map<std::string, std::map<std::string, std::size_t>> m_takenFromSave;
+  // By receiver: the texts (topic and payload digest) the journal may hand again that
+  // its client may have taken, and how many of each: handed to it and not acknowledged
+  // when a connection ended, or waiting in the journal since before this run (nothing
+  // tells what was handed then). Only these go marked as handed again; a text the
+  // client was never handed comes as a new one, even when one alike was taken before.
+  std::map<std::string, std::map<std::string, std::size_t>> m_mayHaveTaken;
+  // The texts from before this run, by sequence and receiver, already counted above.
+  std::set<std::pair<std::uint64_t, std::string>> m_mayHaveTakenBeforeRun;
   // Held by brokerRestarted() while the journal is handed again; connections reach
   // the broker only outside it.
   std::shared_mutex m_replayMutex;

@@ -1147,10 +1147,10 @@ TEST_F(ImFrontTest, AfterTheBrokerDiesEachReceiverIsHandedAgainOnlyWhatItHadNotT
   ImLogin c = front.createLogin(userC, kImAccountPrefix + userC);
   int fc = imFrontRawSession(front, c);
   ASSERT_GE(fc, 0);
-  // Marked as handed again (the retain flag): the client may have taken them before.
+  // Never handed to C before: new texts to its client, not marked as handed again.
   std::vector<bool> handedAgain;
   EXPECT_EQ(imFrontReadPublishes(fc, 2, nullptr, &handedAgain), (std::vector<std::string>{"to the class", "to C"}));
-  EXPECT_EQ(handedAgain, (std::vector<bool>{true, true}));
+  EXPECT_EQ(handedAgain, (std::vector<bool>{false, false}));
   ::close(fc);
   // B is handed nothing again: the first it gets is a text sent now.
   fb = imFrontRawSession(front, b);
@@ -1212,6 +1212,54 @@ TEST_F(ImFrontTest, AcknowledgementsSentAfterTheBrokerDiedAreKeptAndNothingComes
   EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4), std::string("\x40\x02\x00\x06", 4));
   ::close(fa);
   EXPECT_EQ(imFrontReadPublishes(fb, 1), std::vector<std::string>{"after"});
+  ::close(fb);
+}
+
+// The receiver acknowledges only part of what it was handed before the broker dies and
+// it hangs up: the rest, which its client may have taken all the same, comes again
+// after the broker's return marked as handed again (the retain flag); a new text not.
+TEST_F(ImFrontTest, WhatAClientDidNotAcknowledgeComesAgainMarkedAsHandedAgain) {
+  const std::string userA = userNamed("747"), userB = userNamed("748");
+  ImLogin a = front.createLogin(userA, kImAccountPrefix + userA);
+  ImLogin b = front.createLogin(userB, kImAccountPrefix + userB);
+  const std::string toB = "u/m/" + b.identification + "/" + a.identification;
+  int fb = imFrontRawSession(front, b);
+  ASSERT_GE(fb, 0);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 1; }));
+  int fa = imFrontRawSession(front, a);
+  ASSERT_GE(fa, 0);
+  std::vector<std::string> sent;
+  for (std::uint16_t i = 1; i <= 4; ++i) {
+    sent.push_back("half " + std::to_string(i));
+    ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(toB, sent.back(), 1, i)));
+  }
+  ASSERT_EQ(hl::im::testing::netReadExactly(fa, 16).size(), 16u);
+  ::close(fa);
+  std::vector<std::uint16_t> ids;
+  ASSERT_EQ(imFrontReadPublishes(fb, sent.size(), &ids), sent);
+
+  standin::Broker& broker = standin::test_support::testBroker();
+  ASSERT_EQ(::kill(broker.pid(), SIGKILL), 0);
+  broker.stop();
+  ASSERT_TRUE(hl::im::testing::netWriteAll(fb, mqtt::puback(ids[0]) + mqtt::puback(ids[1])));
+  ::close(fb);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 0; }));
+  ASSERT_TRUE(broker.start());
+  front.brokerRestarted();
+
+  fb = imFrontRawSession(front, b);
+  ASSERT_GE(fb, 0);
+  std::vector<bool> handedAgain;
+  EXPECT_EQ(imFrontReadPublishes(fb, 2, nullptr, &handedAgain), (std::vector<std::string>{"half 3", "half 4"}));
+  EXPECT_EQ(handedAgain, (std::vector<bool>{true, true}));
+  fa = imFrontRawSession(front, a);
+  ASSERT_GE(fa, 0);
+  ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(toB, "half 3", 1, 5)));
+  EXPECT_EQ(hl::im::testing::netReadExactly(fa, 4), std::string("\x40\x02\x00\x05", 4));
+  ::close(fa);
+  handedAgain.clear();
+  EXPECT_EQ(imFrontReadPublishes(fb, 1, nullptr, &handedAgain), std::vector<std::string>{"half 3"});
+  EXPECT_EQ(handedAgain, std::vector<bool>{false});
   ::close(fb);
 }
 
