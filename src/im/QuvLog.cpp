@@ -178,17 +178,21 @@ void QuvLogLine(std::string message) {
 }
 
 void QuvLog(const char* format, ...) {
+  // Most lines fit the buffer on the stack and are formatted once; a longer one is
+  // formatted again at its length.
+  char buffer[256];
   va_list args;
   va_start(args, format);
   va_list copy;
   va_copy(copy, args);
-  int length = std::vsnprintf(nullptr, 0, format, copy);
+  const int length = std::vsnprintf(buffer, sizeof buffer, format, copy);
   va_end(copy);
   std::string message;
-  if (length > 0) {
-    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(buffer.data(), buffer.size(), format, args);
-    message.assign(buffer.data(), static_cast<std::size_t>(length));
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof buffer) {
+    message.assign(buffer, static_cast<std::size_t>(length));
+  } else if (length > 0) {
+    message.resize(static_cast<std::size_t>(length));
+    std::vsnprintf(message.data(), message.size() + 1, format, args);
   }
   va_end(args);
   QuvLogLine(std::move(message));

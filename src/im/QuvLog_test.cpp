@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "im/ImTestSupport.h"
 #include "kit/foundation/RunLoop.h"
@@ -54,6 +55,23 @@ TEST_F(QuvLogTest, LinesKeepTheirOrderAndChineseIsUtf8) {
   ASSERT_NE(first, std::string::npos);
   ASSERT_NE(second, std::string::npos);
   EXPECT_LT(first, second);
+}
+
+// Lines of every length come whole, those around and past the room kept on the stack
+// for formatting included.
+TEST_F(QuvLogTest, LinesOfAnyLengthComeWhole) {
+  std::vector<std::string> expected;
+  for (std::size_t length : {0u, 1u, 250u, 251u, 252u, 4000u}) {  // 255, 256 and 257 bytes formatted
+    const std::string word(length, 'w');
+    QuvLog("%zu:%s.", length, word.c_str());
+    expected.push_back(std::to_string(length) + ":" + word + ".");
+  }
+  quvlog_testing::flush();
+  const std::string current = testing::readFile(logPath(0));
+  for (const std::string& line : expected) {
+    EXPECT_NE(current.find(" " + line + "\n"), std::string::npos) << line.size();
+    EXPECT_NE(std::find(lines().begin(), lines().end(), line), lines().end()) << line.size();
+  }
 }
 
 TEST_F(QuvLogTest, LinesReachTheFileOnTheirOwnSoonAfter) {

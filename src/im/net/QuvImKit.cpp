@@ -45,9 +45,9 @@ std::string imKitPayloadDigest(std::string_view payload) {
   return text;
 }
 
-// The key of a QoS 1 delivery: its packet identifier and its bytes.
-std::string imKitDeliveryKey(std::uint32_t messageId, std::string_view payload) {
-  return std::to_string(messageId) + ":" + imKitPayloadDigest(payload);
+// The key of a QoS 1 delivery: its packet identifier and its bytes (their digest).
+std::string imKitDeliveryKey(std::uint32_t messageId, const std::string& digest) {
+  return std::to_string(messageId) + ":" + digest;
 }
 
 // The login fields as the log shows them: no digest and no device token.
@@ -670,7 +670,7 @@ std::vector<std::string> QuvImKit::deliveryKeys(std::string_view payload, std::u
       m_copiesOrder.pop_front();
     }
   }
-  return {imKitDeliveryKey(messageId, payload), "c" + std::to_string(copy) + ":" + digest};
+  return {imKitDeliveryKey(messageId, digest), "c" + std::to_string(copy) + ":" + digest};
 }
 
 bool QuvImKit::noteDelivery(const std::vector<std::string>& keys, bool handedAgain) {

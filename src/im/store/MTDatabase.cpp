@@ -134,6 +134,7 @@ MTDatabase::MTDatabase(const std::optional<std::string>& name)
   m_updateMessageSql = "REPLACE INTO " + m_messageTableName +
                        " (mid ,uid ,read_state,send_state,date,data,out) VALUES (?,?,?,?,?,?,?)";
   m_updateMediaSql = "REPLACE INTO " + m_mediaTableName + " (mid, uid, date, data ) VALUES (?,?,?,?)";
+  m_addDeliveryKeySql = "INSERT OR IGNORE INTO " + m_deliveryTableName + " (key, seq) VALUES (?,?)";
 }
 
 MTDatabase::~MTDatabase() = default;
@@ -205,11 +206,45 @@ void MTDatabase::upgradeTables() {
                          " (mid BIGINTEGER PRIMARY KEY NOT NULL,uid TEXT, date INTEGER, data BLOB)");
         // Index names are shared by the whole file: the media table's has its own.
         db.executeUpdate("CREATE INDEX IF NOT EXISTS media_uid ON " + m_mediaTableName + " (uid)");
-        // The deliveries taken in, in the order taken (seq), each key once.
-        db.executeUpdate("CREATE TABLE IF NOT EXISTS " + m_deliveryTableName +
-                         " (seq INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL)");
+        upgradeDeliveryTable(db);
       },
       true);
+}
+
+void MTDatabase::upgradeDeliveryTable(MTSqlConnection& db) {
+  // The deliveries taken in, each key once, in the order taken (seq). One b-tree keyed
+  // by the key: a received message's commit writes one page of it, where a table in
+  // seq order with an index of its keys wrote two.
+  const std::string& table = m_deliveryTableName;
+  bool keyed = false;
+  bool present = false;
+  for (const MTSqlRow& row : db.executeQuery("SELECT sql FROM sqlite_master WHERE type='table' AND name=?", {table})) {
+    present = true;
+    keyed = row.stringForColumn("sql").value_or("").find("WITHOUT ROWID") != std::string::npos;
+  }
+  const std::string create =
+      "CREATE TABLE IF NOT EXISTS " + table + " (key TEXT PRIMARY KEY NOT NULL, seq INTEGER NOT NULL) WITHOUT ROWID";
+  if (present && !keyed) {
+    // A table of the earlier shape (seq the row id, the key indexed): its keys move over.
+    const std::string earlier = table + "_earlier";
+    // All of it or none: a failed step leaves the earlier table as it was.
+    db.beginTransaction();
+    const std::string copy = "INSERT OR IGNORE INTO " + table + " (key, seq) SELECT key, seq FROM " + earlier;
+    const bool moved = db.executeUpdate("DROP TABLE IF EXISTS " + earlier) &&
+                       db.executeUpdate("ALTER TABLE " + table + " RENAME TO " + earlier) &&
+                       db.executeUpdate(create) && db.executeUpdate(copy) && db.executeUpdate("DROP TABLE " + earlier);
+    if (moved) {
+      db.commit();
+    } else {
+      db.executeUpdate("ROLLBACK TRANSACTION");
+    }
+  } else {
+    db.executeUpdate(create);
+  }
+  m_lastDeliverySeq = 0;
+  m_deliveryKeysSinceTrim = 0;
+  for (const MTSqlRow& row : db.executeQuery("SELECT max(seq) AS seq FROM " + table))
+    m_lastDeliverySeq = row.longLongIntForColumn("seq");
 }
 
 void MTDatabase::closeDatabase() {
@@ -246,6 +281,11 @@ void MTDatabase::dropDatabase(bool wholeFile) {
 }
 
 void MTDatabase::onQueue(const std::function<void(MTSqlConnection&)>& work, bool synchronous) {
+  // On the queue (a transaction's statements, say) the work runs here, as it stands.
+  if (isCurrentQueueDatabaseQueue()) {
+    if (m_database) work(*m_database);
+    return;
+  }
   auto self = shared_from_this();
   dispatchOnDatabaseThread(
       [self, work] {
@@ -486,17 +526,16 @@ std::vector<std::string> MTDatabase::getDeliveryKeys() {
 void MTDatabase::addDeliveryKey(const std::string& key) {
   onQueue(
       [this, key](MTSqlConnection& db) {
-        db.executeUpdate("INSERT OR IGNORE INTO " + m_deliveryTableName + " (key) VALUES (?)", {key});
+        if (!db.executeUpdate(m_addDeliveryKeySql, {key, m_lastDeliverySeq + 1}) || db.changes() == 0) return;
+        ++m_lastDeliverySeq;
         // The oldest keys past those read back are let go in batches: a delete with
-        // each key dirtied two more pages of every received message's commit. The
-        // table holds at most a batch more than kMTDatabaseDeliveryKeys.
+        // each key dirtied more pages of every received message's commit. The table
+        // holds at most a batch more than kMTDatabaseDeliveryKeys.
         constexpr std::size_t kMTDatabaseDeliveryKeysTrimmedEvery = 256;
-        static std::size_t addedSinceTrim = 0;  // database queue only
-        if (++addedSinceTrim < kMTDatabaseDeliveryKeysTrimmedEvery) return;
-        addedSinceTrim = 0;
-        db.executeUpdate("DELETE FROM " + m_deliveryTableName + " WHERE seq <= (SELECT max(seq) FROM " +
-                             m_deliveryTableName + ") - ?",
-                         {static_cast<std::int64_t>(kMTDatabaseDeliveryKeys)});
+        if (++m_deliveryKeysSinceTrim < kMTDatabaseDeliveryKeysTrimmedEvery) return;
+        m_deliveryKeysSinceTrim = 0;
+        db.executeUpdate("DELETE FROM " + m_deliveryTableName + " WHERE seq <= ?",
+                         {m_lastDeliverySeq - static_cast<std::int64_t>(kMTDatabaseDeliveryKeys)});
       },
       false);
 }

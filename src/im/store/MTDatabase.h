@@ -119,6 +119,9 @@ class MTDatabase : public std::enable_shared_from_this<MTDatabase> {
   // The table names of a schema version.
   static std::string tableName(const char* kind, std::int32_t version);
   void openConnection();
+  // Makes the deliveries' table, or brings one of an earlier shape to the current one,
+  // and reads its newest sequence number. On the database queue.
+  void upgradeDeliveryTable(MTSqlConnection& db);
   QuvConversationPtr conversationFromRow(const MTSqlRow& row) const;
   QuvMessagePtr messageFromRow(const MTSqlRow& row) const;
   // Calls `work` with the connection on the database queue (inline there).
@@ -134,6 +137,11 @@ class MTDatabase : public std::enable_shared_from_this<MTDatabase> {
   std::string m_updateConversationSql;
   std::string m_updateMessageSql;
   std::string m_updateMediaSql;
+  std::string m_addDeliveryKeySql;
+  // The newest delivery key's sequence number, and the keys added since the oldest
+  // were last let go (database queue only).
+  std::int64_t m_lastDeliverySeq = 0;
+  std::size_t m_deliveryKeysSinceTrim = 0;
   std::mutex m_conversationsMutex;
   std::map<std::string, QuvConversationPtr> m_conversationsById;
   std::function<void()> m_cleanupEverythingBlock;

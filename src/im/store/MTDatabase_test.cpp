@@ -51,7 +51,6 @@ TEST_F(MTDatabaseTest, FirstOpenForUserEightMakesItsFileWithTheTablesAndIndexes)
       {"table", "media_v30", "media_v30"},
       {"table", "message_v30", "message_v30"},
       {"index", "sqlite_autoindex_converstion_v30_1", "converstion_v30"},
-      {"index", "sqlite_autoindex_delivery_v30_1", "delivery_v30"},
       {"index", "sqlite_autoindex_media_v30_1", "media_v30"},
       {"index", "sqlite_autoindex_message_v30_1", "message_v30"},
       {"index", "uid", "message_v30"},
@@ -67,6 +66,11 @@ TEST_F(MTDatabaseTest, FirstOpenForUserEightMakesItsFileWithTheTablesAndIndexes)
     EXPECT_NE(schema.find("CREATE INDEX uid ON message_v30 (uid)"), std::string::npos) << schema;
     EXPECT_NE(schema.find("CREATE INDEX media_uid ON media_v30 (uid)"), std::string::npos) << schema;
   }
+  // The delivery keys are one b-tree keyed by the key (no index of their own).
+  const auto delivery = rowsOf(pathOf("RIZERU8"), "SELECT sql FROM sqlite_master WHERE name='delivery_v30'");
+  ASSERT_EQ(delivery.size(), 1u);
+  EXPECT_EQ(delivery[0][0],
+            "CREATE TABLE delivery_v30 (key TEXT PRIMARY KEY NOT NULL, seq INTEGER NOT NULL) WITHOUT ROWID");
 }
 
 TEST_F(MTDatabaseTest, TablesOfTheNeighbouringVersionsGoAndOlderOnesStay) {
@@ -431,6 +435,30 @@ TEST_F(MTDatabaseTest, DeliveryKeysAreKeptOnceEachAndOnlyTheNewest) {
   keys = store->getDeliveryKeys();
   ASSERT_EQ(keys.size(), kMTDatabaseDeliveryKeys);
   EXPECT_EQ(keys.back(), "n" + std::to_string(more - 1));
+}
+
+// A store whose delivery keys are in a table of the earlier shape (the sequence number
+// the row id, the key indexed) keeps them, oldest first, and goes on after the newest.
+TEST_F(MTDatabaseTest, DeliveryKeysOfTheEarlierTableShapeAreKept) {
+  const std::string path = pathOf("RIZERU26");
+  std::string sql = "BEGIN; CREATE TABLE delivery_v30 (seq INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL);";
+  for (int i = 1; i <= 3000; ++i) sql += "INSERT INTO delivery_v30 (key) VALUES ('old" + std::to_string(i) + "');";
+  sql += "COMMIT;";
+  ASSERT_TRUE(execIn(path, sql));
+  auto store = open("RIZERU26");
+  auto keys = store->getDeliveryKeys();
+  ASSERT_EQ(keys.size(), kMTDatabaseDeliveryKeys);
+  EXPECT_EQ(keys.front(), "old" + std::to_string(3000 - kMTDatabaseDeliveryKeys + 1));
+  EXPECT_EQ(keys.back(), "old3000");
+  store->addDeliveryKey("old3000");  // kept once, where it was
+  store->addDeliveryKey("new");
+  keys = store->getDeliveryKeys();
+  ASSERT_EQ(keys.size(), kMTDatabaseDeliveryKeys);
+  EXPECT_EQ(keys[keys.size() - 2], "old3000");
+  EXPECT_EQ(keys.back(), "new");
+  const auto tables = rowsOf(path, "SELECT name, sql FROM sqlite_master WHERE name LIKE 'delivery%'");
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_NE(tables[0][1].find("WITHOUT ROWID"), std::string::npos) << tables[0][1];
 }
 
 // --- The connection's rows ------------------------------------------------------------------

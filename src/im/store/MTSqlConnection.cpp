@@ -237,6 +237,8 @@ std::vector<MTSqlRow> MTSqlConnection::executeQuery(const std::string& sql, cons
   return rows;
 }
 
+int MTSqlConnection::changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+
 bool MTSqlConnection::beginTransaction() { return executeUpdate("BEGIN EXCLUSIVE TRANSACTION"); }
 
 bool MTSqlConnection::commit() { return executeUpdate("COMMIT TRANSACTION"); }

@@ -83,6 +83,10 @@ class MTSqlConnection {
   bool executeQuery(const std::string& sql, const std::vector<MTSqlValue>& arguments,
                     const std::function<void(const MTSqlRow&)>& row);
 
+  // The rows the last finished update changed (0 for an INSERT OR IGNORE that kept
+  // what was there).
+  int changes() const;
+
   bool beginTransaction();  // exclusive
   bool commit();
 
