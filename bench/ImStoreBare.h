@@ -16,7 +16,7 @@ class ImStoreBare {
  public:
   explicit ImStoreBare(const std::string& path) {
     sqlite3_open(path.c_str(), &m_db);
-    for (const char* sql : {"PRAGMA encoding=\"UTF-8\"", "PRAGMA synchronous=NORMAL", "PRAGMA journal_mode=MEMORY",
+    for (const char* sql : {"PRAGMA encoding=\"UTF-8\"", "PRAGMA synchronous=NORMAL", "PRAGMA journal_mode=WAL",
                             "PRAGMA temp_store=MEMORY",
                             "CREATE TABLE IF NOT EXISTS converstion_v30 (conversationid TEXT PRIMARY KEY NOT NULL, date "
                             "INTEGER, last_mid BIGINTEGER,unreadcount INTEGER)",

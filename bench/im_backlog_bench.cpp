@@ -132,7 +132,7 @@ class BacklogBare {
   explicit BacklogBare(const std::string& path) {
     sqlite3_open(path.c_str(), &m_db);
     for (const char* sql :
-         {"PRAGMA synchronous=NORMAL", "PRAGMA journal_mode=MEMORY", "PRAGMA temp_store=MEMORY",
+         {"PRAGMA synchronous=NORMAL", "PRAGMA journal_mode=WAL", "PRAGMA temp_store=MEMORY",
           "CREATE TABLE c (conversationid TEXT PRIMARY KEY NOT NULL, date INTEGER, last_mid BIGINTEGER, unreadcount "
           "INTEGER)",
           "CREATE TABLE m (mid BIGINTEGER PRIMARY KEY NOT NULL, uid TEXT, read_state INTEGER, send_state INTEGER, "

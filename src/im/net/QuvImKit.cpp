@@ -679,10 +679,9 @@ bool QuvImKit::noteDelivery(const std::vector<std::string>& keys, bool handedAga
   const std::size_t checked = handedAgain ? keys.size() : std::min<std::size_t>(keys.size(), 1);
   for (std::size_t k = 0; k < checked; ++k)
     if (m_recentDeliveries.count(keys[k])) return false;
-  for (const std::string& key : keys) {
-    m_recentDeliveries.insert(key);
-    m_deliveryOrder.push_back(key);
-  }
+  // A copy key may be known already (a text alike, not handed over again): kept once.
+  for (const std::string& key : keys)
+    if (m_recentDeliveries.insert(key).second) m_deliveryOrder.push_back(key);
   while (m_deliveryOrder.size() > kMTDatabaseDeliveryKeys) {
     m_recentDeliveries.erase(m_deliveryOrder.front());
     m_deliveryOrder.pop_front();

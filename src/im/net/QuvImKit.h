@@ -17,10 +17,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "im/QuvMessage.h"
@@ -266,7 +266,7 @@ class QuvImKit {
 
   // --- Recent deliveries (m_deliveriesMutex; loop thread and send-file queue) ---------------
   std::mutex m_deliveriesMutex;
-  std::set<std::string> m_recentDeliveries;
+  std::unordered_set<std::string> m_recentDeliveries;
   std::deque<std::string> m_deliveryOrder;  // oldest first
   std::weak_ptr<MTDatabase> m_deliveriesStore;  // whose kept keys are taken up
   std::deque<std::string> m_ownSends;           // digests of own sends, oldest first

@@ -155,6 +155,12 @@ void MTDatabase::openConnection() {
     const std::string aside = mtDatabaseAsideName(m_databasePath);
     std::filesystem::rename(m_databasePath, aside, error);
     if (error) break;
+    // Its log goes with it: left here, it would be read into the new file.
+    for (const char* companion : {"-wal", "-shm"}) {
+      std::error_code ignored;
+      if (std::filesystem::exists(m_databasePath + companion, ignored))
+        std::filesystem::rename(m_databasePath + companion, aside + companion, ignored);
+    }
     QuvLog("MTDatabase: the unreadable file was moved aside as %s",
            std::filesystem::path(aside).filename().string().c_str());
   }
@@ -173,7 +179,12 @@ void MTDatabase::initDatabase() {
         db.setLogsErrors(true);
         sqlite3_exec(db.handle(), "PRAGMA encoding=\"UTF-8\"", nullptr, nullptr, nullptr);
         sqlite3_exec(db.handle(), "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-        sqlite3_exec(db.handle(), "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
+        // A write-ahead log, not a rollback journal in memory: the app killed in the
+        // middle of a commit (a backlog is committed batch by batch, and what is kept
+        // here was acknowledged to the broker) leaves the file as it was before that
+        // commit. With the journal in memory it left a file that no longer opened,
+        // and every conversation in it was set aside.
+        sqlite3_exec(db.handle(), "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         sqlite3_exec(db.handle(), "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
         self->upgradeTables();
         // Ids made after the clock was set back must not meet a stored message's id
@@ -266,6 +277,9 @@ void MTDatabase::dropDatabase(bool wholeFile) {
           self->m_database.reset();
           std::error_code error;
           std::filesystem::remove(self->m_databasePath, error);
+          // Its write-ahead log too, or the new file would take it up.
+          std::filesystem::remove(self->m_databasePath + "-wal", error);
+          std::filesystem::remove(self->m_databasePath + "-shm", error);
           self->initDatabase();
         } else if (self->m_database) {
           self->m_database->executeUpdate("DROP TABLE IF EXISTS " + self->m_messageTableName);
