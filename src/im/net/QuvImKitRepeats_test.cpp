@@ -5,6 +5,7 @@
 // A received text is kept to the longest the chat keeps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "im/store/MTDatabase.h"
 #include "im/store/QuvChatManager.h"
 #include "kit/foundation/Log.h"
+#include "kit/foundation/Paths.h"
 #include "kit/foundation/RunLoop.h"
 #include "kit/foundation/Text.h"
 
@@ -50,6 +52,16 @@ class QuvImKitRepeatsTest : public ::testing::Test {
     message.mTime = time;
     PayloadArray array{PayloadElement::unsignedInteger(1)};
     return {message.pickerToMutableArray(array).value_or(""), QuvMessageTopic(message, "t")};
+  }
+  // The user's store `name` opened empty (a file left by an earlier run of the test, or
+  // by its repetition, removed first).
+  static void openEmptyStore(const std::string& name) {
+    MTDatabase::destroy();
+    QuvChatManagerInstance().forgetConversations();
+    const std::string path = kit::paths::join(MTDatabase::documentsPath(), name + ".db");
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix, ignored);
+    MTDatabase::initDatabaseWithName(name);
   }
   int deliver(const std::pair<std::string, std::string>& publish, std::uint32_t messageId,
               std::uint64_t connection = 0, bool handedAgain = false) {
@@ -131,9 +143,7 @@ TEST_F(QuvImKitRepeatsTest, TextsAlikeAfterAReconnectionAreEachTakenIn) {
 // The keys of what was taken in are kept with the messages in the user's store: a
 // delivery handed over again after the app started anew is known.
 TEST_F(QuvImKitRepeatsTest, ARepeatAfterTheAppStartedAgainIsKnownFromTheStore) {
-  MTDatabase::destroy();
-  QuvChatManagerInstance().forgetConversations();
-  MTDatabase::initDatabaseWithName("RIZERU7001");
+  openEmptyStore("RIZERU7001");
   const auto first = text("1062_8", 1700000300, "在吗");
   const auto second = text("1062_8", 1700000301, "在吗");
   EXPECT_EQ(deliver(first, 21), 1);
@@ -159,9 +169,7 @@ TEST_F(QuvImKitRepeatsTest, ARepeatAfterTheAppStartedAgainIsKnownFromTheStore) {
 // Texts alike that come after the app started again are each taken in: only the
 // broker's redelivery (the identifier it had) is known from the store.
 TEST_F(QuvImKitRepeatsTest, TextsAlikeAfterTheAppStartedAgainAreEachTakenIn) {
-  MTDatabase::destroy();
-  QuvChatManagerInstance().forgetConversations();
-  MTDatabase::initDatabaseWithName("RIZERU7002");
+  openEmptyStore("RIZERU7002");
   const auto same = text("1062_8", 1700000500, "好");
   EXPECT_EQ(deliver(same, 41), 1);
   EXPECT_EQ(deliver(same, 42), 2);
