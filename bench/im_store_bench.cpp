@@ -66,8 +66,10 @@ void BM_Pair_ImStoreReceivedMessage(benchmark::State& state) {
         [&]() -> double {
           auto message = imStoreReceived(n++);
           const int unread = n;
-          const std::string archive = hl::im::QuvArchiveMessage(*message);
-          const double seconds = bench::timed([&] { bare.store(*message, archive, unread); });
+          // The stored bytes are made in the timed part, as ours makes them in its
+          // transaction.
+          const double seconds =
+              bench::timed([&] { bare.store(*message, hl::im::QuvArchiveMessage(*message), unread); });
           bareSeconds.push_back(seconds);
           return seconds;
         });

@@ -523,12 +523,15 @@ TEST_F(ImKitTest, TwoUsersOnOneDeviceEachSeeTheirOwnStore) {
   stored.get_future().wait();
   ASSERT_EQ(logoutAndWait(), 0);
   im::MTDatabase::databaseQueue()->waitIdle();
-  const std::string fileA = documentsFile("RIZERU" + a.userId + ".db");
-  const auto sizeA = std::filesystem::file_size(fileA);
-  const auto timeA = std::filesystem::last_write_time(fileA);
 
   ASSERT_EQ(loginAndWait(b.account, b.password), 0);
   EXPECT_EQ(storePath(), documentsFile("RIZERU" + b.userId + ".db"));
+  // A's store was closed for B's (its log written into its file then): from here on
+  // nothing of B's touches it.
+  im::MTDatabase::databaseQueue()->waitIdle();
+  const std::string fileA = documentsFile("RIZERU" + a.userId + ".db");
+  const auto sizeA = std::filesystem::file_size(fileA);
+  const auto timeA = std::filesystem::last_write_time(fileA);
   EXPECT_EQ(conversationsNow(), 0u);
   EXPECT_EQ(manager.getConversation("friend", im::kQuvChatSingle)->lastMid, 0u);
   ASSERT_EQ(logoutAndWait(), 0);
