@@ -25,7 +25,9 @@ class ImStoreBare {
                             "CREATE INDEX IF NOT EXISTS uid ON message_v30 (uid)",
                             "CREATE TABLE IF NOT EXISTS media_v30 (mid BIGINTEGER PRIMARY KEY NOT NULL,uid TEXT, date "
                             "INTEGER, data BLOB)",
-                            "CREATE INDEX IF NOT EXISTS media_uid ON media_v30 (uid)"})
+                            "CREATE INDEX IF NOT EXISTS media_uid ON media_v30 (uid)",
+                            "CREATE TABLE IF NOT EXISTS delivery_v30 (key TEXT PRIMARY KEY NOT NULL, seq INTEGER NOT "
+                            "NULL) WITHOUT ROWID"})
       sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
     sqlite3_prepare_v2(m_db, "REPLACE INTO converstion_v30 (conversationid, date, last_mid, unreadcount) VALUES (?,?,?,?)",
                        -1, &m_conversation, nullptr);
@@ -33,11 +35,13 @@ class ImStoreBare {
                        "REPLACE INTO message_v30 (mid ,uid ,read_state,send_state,date,data,out) VALUES (?,?,?,?,?,?,?)",
                        -1, &m_message, nullptr);
     sqlite3_prepare_v2(m_db, "REPLACE INTO media_v30 (mid, uid, date, data ) VALUES (?,?,?,?)", -1, &m_media, nullptr);
+    sqlite3_prepare_v2(m_db, "INSERT OR IGNORE INTO delivery_v30 (key, seq) VALUES (?,?)", -1, &m_delivery, nullptr);
   }
   ~ImStoreBare() {
     sqlite3_finalize(m_conversation);
     sqlite3_finalize(m_message);
     sqlite3_finalize(m_media);
+    sqlite3_finalize(m_delivery);
     sqlite3_close(m_db);
   }
 
@@ -46,10 +50,11 @@ class ImStoreBare {
     store(message.dbConversationId(), static_cast<sqlite3_int64>(message.msgID), message.mTime, message.mStatus,
           message.mDirect, archive, unread);
   }
-  // The rows of one message: its conversation, the message and its media row, in one
-  // exclusive transaction.
+  // The rows of one message: its conversation, the message and its media row, and
+  // with a `deliveryKey` the key a received one is known by again, in one exclusive
+  // transaction.
   void store(const std::string& key, sqlite3_int64 mid, sqlite3_int64 time, int status, int direct,
-             std::string_view data, int unread) {
+             std::string_view data, int unread, std::string_view deliveryKey = {}) {
     sqlite3_exec(m_db, "BEGIN EXCLUSIVE TRANSACTION", nullptr, nullptr, nullptr);
     sqlite3_bind_text(m_conversation, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int64(m_conversation, 2, time);
@@ -69,6 +74,11 @@ class ImStoreBare {
     sqlite3_bind_int64(m_media, 3, time);
     sqlite3_bind_blob(m_media, 4, data.data(), static_cast<int>(data.size()), SQLITE_TRANSIENT);
     step(m_media);
+    if (!deliveryKey.empty()) {
+      sqlite3_bind_text(m_delivery, 1, deliveryKey.data(), static_cast<int>(deliveryKey.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(m_delivery, 2, ++m_deliveries);
+      step(m_delivery);
+    }
     sqlite3_exec(m_db, "COMMIT TRANSACTION", nullptr, nullptr, nullptr);
   }
 
@@ -82,6 +92,8 @@ class ImStoreBare {
   sqlite3_stmt* m_conversation = nullptr;
   sqlite3_stmt* m_message = nullptr;
   sqlite3_stmt* m_media = nullptr;
+  sqlite3_stmt* m_delivery = nullptr;
+  sqlite3_int64 m_deliveries = 0;
 };
 
 }  // namespace bench

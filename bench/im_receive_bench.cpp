@@ -45,17 +45,25 @@ std::string imReceivePayload(int n) {
 
 // A careful hand-written receiver: msgpack-cxx unpacks the payload, the sender names
 // the conversation, and bare SQLite writes the same rows as the store (its
-// conversation with the unread count, the message and its media row, the payload as
-// their bytes) in one exclusive transaction.
+// conversation with the unread count, the message and its media row holding the
+// message's stored bytes, made from the unpacked fields as the store makes them, and
+// the key the delivery is known by again: its identifier and the payload's digest) in
+// one exclusive transaction.
 class ImReceiveBare {
  public:
   explicit ImReceiveBare(const std::string& path) : m_store(path) {}
   void receive(const std::string& payload, sqlite3_int64 mid) {
     msgpack::object_handle handle = msgpack::unpack(payload.data(), payload.size());
-    const msgpack::object& array = handle.get();
-    const std::string from(array.via.array.ptr[3].via.str.ptr, array.via.array.ptr[3].via.str.size);
-    const std::string key = "u" + from;
-    m_store.store(key, mid, 1'700'000'000, 1, 0, payload, ++m_unread[key]);
+    const msgpack::object* element = handle.get().via.array.ptr;
+    auto bytes = [&](int i) { return std::string(element[i].via.str.ptr, element[i].via.str.size); };
+    hl::im::QuvMessageText message(element[2].as<std::int32_t>(), bytes(4), bytes(5));
+    message.fromid = bytes(3);
+    message.mTime = static_cast<std::int64_t>(element[6].as<double>());
+    const std::string key = "u" + *message.fromid;
+    std::uint64_t digest = 14695981039346656037ull;
+    for (unsigned char byte : payload) digest = (digest ^ byte) * 1099511628211ull;
+    m_store.store(key, mid, message.mTime, 1, 0, hl::im::QuvArchiveMessage(message), ++m_unread[key],
+                  std::to_string(mid) + ":" + std::to_string(digest));
   }
 
  private:
