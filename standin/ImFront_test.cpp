@@ -97,6 +97,19 @@ class ImFrontTest : public ::testing::Test {
   void sendTextsAs(ImFront& through, const std::string& from, const std::string& to,
                    const std::vector<std::string>& texts, std::vector<std::string>& sent);
 
+  // A (user `tagA`) sends B (user `tagB`) `count` texts ("<word> 1", …) while B is
+  // connected; B reads them without acknowledging any (their packet identifiers in
+  // `ids`), and the broker is killed. B's connection stays open (`fb`).
+  struct HandedThenBrokerKilled {
+    ImLogin a, b;
+    std::string toB;
+    std::vector<std::string> sent;
+    std::vector<std::uint16_t> ids;
+    int fb = -1;
+  };
+  void handToBThenKillTheBroker(const std::string& tagA, const std::string& tagB, const std::string& word,
+                                std::uint16_t count, HandedThenBrokerKilled& out);
+
   // Beats of the manual clock until `condition` holds (the network works meanwhile).
   bool pumpUntil(const std::function<bool()>& condition, double realSeconds = 30) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
@@ -959,6 +972,29 @@ std::vector<std::string> imFrontReadPublishes(int fd, std::size_t count,
   return payloads;
 }
 
+void ImFrontTest::handToBThenKillTheBroker(const std::string& tagA, const std::string& tagB, const std::string& word,
+                                          std::uint16_t count, HandedThenBrokerKilled& out) {
+  const std::string userA = userNamed(tagA), userB = userNamed(tagB);
+  out.a = front.createLogin(userA, kImAccountPrefix + userA);
+  out.b = front.createLogin(userB, kImAccountPrefix + userB);
+  out.toB = "u/m/" + out.b.identification + "/" + out.a.identification;
+  out.fb = imFrontRawSession(front, out.b);
+  ASSERT_GE(out.fb, 0);
+  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(out.b.identification) == 1; }));
+  int fa = imFrontRawSession(front, out.a);
+  ASSERT_GE(fa, 0);
+  for (std::uint16_t i = 1; i <= count; ++i) {
+    out.sent.push_back(word + " " + std::to_string(i));
+    ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(out.toB, out.sent.back(), 1, i)));
+  }
+  ASSERT_EQ(hl::im::testing::netReadExactly(fa, 4u * count).size(), 4u * count);
+  ::close(fa);
+  ASSERT_EQ(imFrontReadPublishes(out.fb, out.sent.size(), &out.ids), out.sent);
+  standin::Broker& broker = standin::test_support::testBroker();
+  ASSERT_EQ(::kill(broker.pid(), SIGKILL), 0);
+  broker.stop();
+}
+
 // The payloads handed on `fd` (each acknowledged) up to the first `last`, that one included.
 std::vector<std::string> imFrontReadPublishesUntil(int fd, const std::string& last) {
   std::vector<std::string> payloads;
@@ -1172,28 +1208,11 @@ TEST_F(ImFrontTest, AfterTheBrokerDiesEachReceiverIsHandedAgainOnlyWhatItHadNotT
 // still reads those acknowledgements and journals them before it lets the connection
 // go, so the broker that comes back is handed none of them again.
 TEST_F(ImFrontTest, AcknowledgementsSentAfterTheBrokerDiedAreKeptAndNothingComesTwice) {
-  const std::string userA = userNamed("743"), userB = userNamed("744");
-  ImLogin a = front.createLogin(userA, kImAccountPrefix + userA);
-  ImLogin b = front.createLogin(userB, kImAccountPrefix + userB);
-  const std::string toB = "u/m/" + b.identification + "/" + a.identification;
-  int fb = imFrontRawSession(front, b);
-  ASSERT_GE(fb, 0);
-  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 1; }));
-  int fa = imFrontRawSession(front, a);
-  ASSERT_GE(fa, 0);
-  std::vector<std::string> sent;
-  for (std::uint16_t i = 1; i <= 5; ++i) {
-    sent.push_back("held " + std::to_string(i));
-    ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(toB, sent.back(), 1, i)));
-  }
-  ASSERT_EQ(hl::im::testing::netReadExactly(fa, 20).size(), 20u);
-  ::close(fa);
-  std::vector<std::uint16_t> ids;
-  ASSERT_EQ(imFrontReadPublishes(fb, sent.size(), &ids), sent);
-
+  HandedThenBrokerKilled given;
+  ASSERT_NO_FATAL_FAILURE(handToBThenKillTheBroker("743", "744", "held", 5, given));
+  auto& [a, b, toB, sent, ids, fb] = given;
+  int fa = -1;
   standin::Broker& broker = standin::test_support::testBroker();
-  ASSERT_EQ(::kill(broker.pid(), SIGKILL), 0);
-  broker.stop();
   std::string acks;
   for (std::uint16_t id : ids) acks += mqtt::puback(id);
   ASSERT_TRUE(hl::im::testing::netWriteAll(fb, acks));
@@ -1219,28 +1238,11 @@ TEST_F(ImFrontTest, AcknowledgementsSentAfterTheBrokerDiedAreKeptAndNothingComes
 // it hangs up: the rest, which its client may have taken all the same, comes again
 // after the broker's return marked as handed again (the retain flag); a new text not.
 TEST_F(ImFrontTest, WhatAClientDidNotAcknowledgeComesAgainMarkedAsHandedAgain) {
-  const std::string userA = userNamed("747"), userB = userNamed("748");
-  ImLogin a = front.createLogin(userA, kImAccountPrefix + userA);
-  ImLogin b = front.createLogin(userB, kImAccountPrefix + userB);
-  const std::string toB = "u/m/" + b.identification + "/" + a.identification;
-  int fb = imFrontRawSession(front, b);
-  ASSERT_GE(fb, 0);
-  ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 1; }));
-  int fa = imFrontRawSession(front, a);
-  ASSERT_GE(fa, 0);
-  std::vector<std::string> sent;
-  for (std::uint16_t i = 1; i <= 4; ++i) {
-    sent.push_back("half " + std::to_string(i));
-    ASSERT_TRUE(hl::im::testing::netWriteAll(fa, imFrontRawPublishOf(toB, sent.back(), 1, i)));
-  }
-  ASSERT_EQ(hl::im::testing::netReadExactly(fa, 16).size(), 16u);
-  ::close(fa);
-  std::vector<std::uint16_t> ids;
-  ASSERT_EQ(imFrontReadPublishes(fb, sent.size(), &ids), sent);
-
+  HandedThenBrokerKilled given;
+  ASSERT_NO_FATAL_FAILURE(handToBThenKillTheBroker("747", "748", "half", 4, given));
+  auto& [a, b, toB, sent, ids, fb] = given;
+  int fa = -1;
   standin::Broker& broker = standin::test_support::testBroker();
-  ASSERT_EQ(::kill(broker.pid(), SIGKILL), 0);
-  broker.stop();
   ASSERT_TRUE(hl::im::testing::netWriteAll(fb, mqtt::puback(ids[0]) + mqtt::puback(ids[1])));
   ::close(fb);
   ASSERT_TRUE(pumpUntil([&] { return front.liveConnections(b.identification) == 0; }));
