@@ -407,7 +407,7 @@ void ImFront::noteMayHaveTaken(const std::string& receiver,
 bool ImFront::takeMayHaveTaken(const std::string& receiver, std::string_view topic, std::string_view payload) {
   std::lock_guard lock(m_mutex);
   auto counts = m_mayHaveTaken.find(receiver);
-  if (counts == m_mayHaveTaken.end()) return false;
+  if (counts == m_mayHaveTaken.end() || counts->second.empty()) return false;
   auto count = counts->second.find(frontTextKey(topic, payload));
   if (count == counts->second.end()) return false;
   if (--count->second == 0) counts->second.erase(count);
@@ -582,7 +582,6 @@ void ImFront::forgetForRestart() {
   m_acknowledgedPublishes.clear();
   m_takenFromSave.clear();
   m_mayHaveTaken.clear();
-  m_mayHaveTakenBeforeRun.clear();
   m_brokerRestarting = false;
   m_handAtStart = false;
   m_journal.close();
@@ -592,7 +591,13 @@ bool ImFront::setJournalFolder(const std::string& folder) {
   std::string tag;
   for (char ch : m_sessionTag)
     if (std::isalnum(static_cast<unsigned char>(ch))) tag.push_back(ch);
-  return m_journal.open(folder + "/im-journal-" + tag);
+  if (!m_journal.open(folder + "/im-journal-" + tag)) return false;
+  // What waited at this start may have been handed before it (nothing tells what was):
+  // however it comes again, from the broker's save or from the journal, it goes marked.
+  std::lock_guard lock(m_mutex);
+  for (const auto& text : m_journal.waiting())
+    for (const auto& receiver : text.receivers) ++m_mayHaveTaken[receiver][frontTextKey(text.topic, text.payload)];
+  return true;
 }
 
 // What the journal holds goes to the receivers' sessions, made first, through a
@@ -607,17 +612,6 @@ bool ImFront::replayJournal() {
   if (waiting.empty()) return true;
   std::set<std::string> receivers;
   for (const auto& text : waiting) receivers.insert(text.receivers.begin(), text.receivers.end());
-  {
-    // What waited before this run may have been handed then: its clients may have it.
-    std::lock_guard lock(m_mutex);
-    const std::uint64_t firstOfRun = m_journal.firstOfRun();
-    for (const auto& text : waiting) {
-      if (text.sequence >= firstOfRun) continue;
-      for (const auto& receiver : text.receivers)
-        if (m_mayHaveTakenBeforeRun.emplace(text.sequence, receiver).second)
-          ++m_mayHaveTaken[receiver][frontTextKey(text.topic, text.payload)];
-    }
-  }
   for (const auto& receiver : receivers) {
     auto userId = userIdOf(receiver);
     if (!userId) continue;
@@ -1453,13 +1447,16 @@ void ImFront::serve(const std::shared_ptr<Connection>& connection, const mqtt::P
             break;
           }
           const std::string_view payload = mqtt::publishPayload(*packet, *publish);
-          // Handed again from the journal: under the text's own topic; one the client may
-          // have taken already is marked with the retain flag (which nothing else reaching
-          // a client carries: retained publishes are refused), so that the client tells
-          // it by which copy of its bytes it is. One it never had comes as a new text.
-          if (publish->topic.size() > replayHead.size() && publish->topic.rfind(replayHead, 0) == 0) {
-            publish->topic.erase(0, replayHead.size());
-            const bool mayHaveIt = takeMayHaveTaken(me, publish->topic, payload);
+          // Handed again from the journal: under the text's own topic. One the client may
+          // have taken already (m_mayHaveTaken), from the journal or from the broker's
+          // save, is marked with the retain flag (which nothing else reaching a client
+          // carries: retained publishes are refused), so that the client tells it by which
+          // copy of its bytes it is. One it never had comes as a new text.
+          const bool replayed =
+              publish->topic.size() > replayHead.size() && publish->topic.rfind(replayHead, 0) == 0;
+          if (replayed) publish->topic.erase(0, replayHead.size());
+          const bool mayHaveIt = publish->qos == 1 && takeMayHaveTaken(me, publish->topic, payload);
+          if (replayed || mayHaveIt) {
             rewritten = mqtt::publish(
                 static_cast<std::uint8_t>(mayHaveIt ? packet->flags() | mqtt::kPublishRetain : packet->flags()),
                 publish->topic, publish->messageId, payload);

@@ -272,14 +272,14 @@ class ImFront {
   // waitingSaveMayLack()), and how many of each — what that save still hands it after a
   // death. Forgotten at a restart, when the broker saves what it holds as it stops.
   std::map<std::string, std::map<std::string, std::size_t>> m_takenFromSave;
-  // By receiver: the texts (topic and payload digest) the journal may hand again that
-  // its client may have taken, and how many of each: handed to it and not acknowledged
-  // when a connection ended, or waiting in the journal since before this run (nothing
-  // tells what was handed then). Only these go marked as handed again; a text the
-  // client was never handed comes as a new one, even when one alike was taken before.
+  // By receiver: the texts (topic and payload digest) that may come again that its
+  // client may have taken, and how many of each: handed to it and not acknowledged
+  // when a connection ended, or waiting in the journal at this start (nothing tells
+  // what was handed before it). Only these go marked as handed again, whether the
+  // broker hands them again (from its save, under new identifiers) or the journal
+  // does; a text the client was never handed comes as a new one, even when one alike
+  // was taken before.
   std::map<std::string, std::map<std::string, std::size_t>> m_mayHaveTaken;
-  // The texts from before this run, by sequence and receiver, already counted above.
-  std::set<std::pair<std::uint64_t, std::string>> m_mayHaveTakenBeforeRun;
   // Held by brokerRestarted() while the journal is handed again; connections reach
   // the broker only outside it.
   std::shared_mutex m_replayMutex;

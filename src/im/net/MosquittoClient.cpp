@@ -35,7 +35,7 @@ constexpr int kMosquittoConnectReadMillis = 10000;
 // How long a disconnect may take to write what waits for a broker that takes nothing.
 constexpr int kMosquittoFlushMillis = 2000;
 // The most packets read in one pass of the loop after its first.
-constexpr int kMosquittoPacketsPerPass = 1024;
+constexpr int kMosquittoPacketsPerPass = 256;
 
 // Whether `accepted`'s peer is the socket `own` (the same loopback address and port).
 bool mosquittoIsPeer(int accepted, int own) {
