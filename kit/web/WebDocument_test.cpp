@@ -412,6 +412,12 @@ TEST(WebDocumentLimits, StyleSheetsAreBoundedByTheirSelectorParts) {
       {"li:nth-child(2n+1)", 6},
       {"/* a > b */ p", 4},
       {"", 0},
+      // The engine splits a list at every comma, in parentheses too, and keeps
+      // quotes as they stand.
+      {"a(b c,d e", 12},
+      {"p:is(a, b > c)", 14},
+      {"a'>b>c'", 12},
+      {"a[b,c>d", 14},
   };
   for (const Count& c : counts) EXPECT_EQ(webSelectorParts(c.selectors), c.parts) << c.selectors;
 
@@ -453,6 +459,10 @@ TEST(WebDocumentLimits, StyleSheetsAreBoundedByTheirSelectorParts) {
       // The engine would read each stray "}" as a rule of the whole list after it.
       {"a list broken by 2 000 stray braces", "<style>" + webDocumentRepeat("p,}", 2000) + "q{color:red}" + last + "</style>",
        nullptr, "p,"},
+      {"the same in a parenthesis left open",
+       "<style>p(" + webDocumentRepeat("}p>p,", 2000) + "q{color:red}" + last + "</style>", nullptr, "p("},
+      {"the same in a quote left open",
+       "<style>p\"" + webDocumentRepeat("}p>p,", 2000) + "q{color:red}" + last + "</style>", nullptr, "p\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shape);
@@ -488,6 +498,14 @@ TEST(WebDocumentLimits, StrayBracesAreLeftOutOfStyleSheets) {
       {"q{color:red}}}p{height:37px}}", "<style>q{color:red}p{height:37px}</style>"},
       {"@media (min-width:1px){p{height:37px}}}", "<style>@media (min-width:1px){p{height:37px}}</style>"},
       {"p,}q,}p{height:37px}", "<style>p,q,p{height:37px}</style>"},
+      // The engine takes every brace where it stands, in parentheses, quotes and
+      // declarations too, and drops comments before it reads anything.
+      {"p(}q,}p{height:37px}", "<style>p(q,p{height:37px}</style>"},
+      {"a[title=\"}\"],p{height:37px}", "<style>a[title=\"\"],p{height:37px}</style>"},
+      {"@media (min-width:1px){q{color:red;x:{}p{height:37px}}",
+       "<style>@media (min-width:1px){q{color:red;x:}p{height:37px}}</style>"},
+      {"/* } */p{height:37px}/* { */", "<style>p{height:37px}</style>"},
+      {"p{height:37px", "<style>p{height:37px}</style>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sheet);
@@ -820,7 +838,7 @@ TEST(WebDocumentLimits, CostlyShapesStayWithinTheirCountedWork) {
        "was left out"},
       {"nested negations", "<style>" + webDocumentRepeat("p:not(", 1300) + "{color:red}</style>" +
                                webDocumentRepeat("<p>x</p>", 3000),
-       "was left out"},
+       "selector parts"},
       {"a compound of many tests",
        "<style>p" +
            webDocumentRepeat("[a]", static_cast<int>((limits.maxSelectorParts - kWebCompoundSelectorParts) /

@@ -446,18 +446,9 @@ class WebBoundsTagPass {
 
 // --- Style sheets ----------------------------------------------------------------------------
 
-// The end of a quoted string starting at `at` (its quote), or the text's end.
-std::size_t webBoundsStringEnd(std::string_view css, std::size_t at) {
-  const char quote = css[at];
-  for (std::size_t i = at + 1; i < css.size(); ++i) {
-    if (css[i] == '\\') {
-      ++i;
-    } else if (css[i] == quote) {
-      return i + 1;
-    }
-  }
-  return css.size();
-}
+// The engine reads a style sheet as raw text: it drops the comments first, then
+// takes each brace, comma, bracket and parenthesis where it stands, inside quotes as
+// well. What it will read as selectors is found here the same way.
 
 // Where the comment starting at `at` ("/*") ends.
 std::size_t webBoundsCommentEnd(std::string_view css, std::size_t at) {
@@ -465,53 +456,29 @@ std::size_t webBoundsCommentEnd(std::string_view css, std::size_t at) {
   return end == std::string_view::npos ? css.size() : end + 2;
 }
 
-// The first of `stops` at `at` or after it, outside strings, comments, brackets and
-// parentheses; the text's end if none.
+bool webBoundsCommentAt(std::string_view css, std::size_t at) {
+  return css[at] == '/' && at + 1 < css.size() && css[at + 1] == '*';
+}
+
+// The first of `stops` at `at` or after it, outside comments; the text's end if none.
 std::size_t webBoundsCssFind(std::string_view css, std::size_t at, std::string_view stops) {
-  int nesting = 0;
   while (at < css.size()) {
-    const char c = css[at];
-    if (c == '"' || c == '\'') {
-      at = webBoundsStringEnd(css, at);
-      continue;
-    }
-    if (c == '/' && at + 1 < css.size() && css[at + 1] == '*') {
+    if (webBoundsCommentAt(css, at)) {
       at = webBoundsCommentEnd(css, at);
       continue;
     }
-    if (c == '\\') {
-      at += 2;
-      continue;
-    }
-    if (nesting == 0 && stops.find(c) != std::string_view::npos) return at;
-    if (c == '(' || c == '[') ++nesting;
-    if ((c == ')' || c == ']') && nesting > 0) --nesting;
+    if (stops.find(css[at]) != std::string_view::npos) return at;
     ++at;
   }
   return css.size();
-}
-
-// Past the block whose "{" is at `at`: its matching "}" (or the text's end).
-std::size_t webBoundsBlockEnd(std::string_view css, std::size_t at) {
-  int depth = 0;
-  while (at < css.size()) {
-    at = webBoundsCssFind(css, at, "{}");
-    if (at >= css.size()) break;
-    depth += css[at] == '{' ? 1 : -1;
-    ++at;
-    if (depth == 0) return at;
-  }
-  return css.size();
-}
-
-bool webBoundsSelectorName(char c) {
-  return webBoundsLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '*' || c == '|' ||
-         static_cast<unsigned char>(c) >= 0x80;
 }
 
 }  // namespace
 
 std::size_t webSelectorParts(std::string_view selectors) {
+  // As the engine reads a list: split at every comma (in parentheses and brackets
+  // too), then each selector at its combinators, except within matched parentheses
+  // or brackets, which stay with the compound they are in.
   std::size_t compounds = 0, tests = 0;
   int parentheses = 0;
   bool inCompound = false;
@@ -524,27 +491,37 @@ std::size_t webSelectorParts(std::string_view selectors) {
   };
   for (std::size_t i = 0; i < selectors.size(); ++i) {
     const char c = selectors[i];
-    if (c == '"' || c == '\'') {
-      i = webBoundsStringEnd(selectors, i) - 1;
-    } else if (c == '/' && i + 1 < selectors.size() && selectors[i + 1] == '*') {
+    if (webBoundsCommentAt(selectors, i)) {
       i = webBoundsCommentEnd(selectors, i) - 1;
-    } else if (c == '\\') {
-      ++i;
-      if (parentheses == 0 && !inCompound) test();
+    } else if (c == ',') {
+      parentheses = 0;
+      inCompound = false;
     } else if (c == '(') {
       ++parentheses;
     } else if (c == ')') {
       if (parentheses > 0) --parentheses;
     } else if (c == '[') {
       test();
-      i = webBoundsCssFind(selectors, i + 1, "]");
+      // To its matching "]"; unmatched, to the end of this selector of the list.
+      int brackets = 1;
+      std::size_t j = i + 1;
+      for (; j < selectors.size() && selectors[j] != ','; ++j) {
+        if (webBoundsCommentAt(selectors, j)) {
+          j = webBoundsCommentEnd(selectors, j) - 1;
+        } else if (selectors[j] == '[') {
+          ++brackets;
+        } else if (selectors[j] == ']' && --brackets == 0) {
+          break;
+        }
+      }
+      i = j < selectors.size() && selectors[j] == ',' ? j - 1 : j;
     } else if (c == '.' || c == '#' || c == ':') {
       if (c == ':' && i + 1 < selectors.size() && selectors[i + 1] == ':') ++i;
       test();
-    } else if (webBoundsSelectorName(c)) {
-      if (parentheses == 0 && !inCompound) test();
-    } else if (parentheses == 0) {
-      inCompound = false;  // a combinator, a comma or a space
+    } else if (std::isspace(static_cast<unsigned char>(c)) || c == '>' || c == '+' || c == '~') {
+      if (parentheses == 0) inCompound = false;  // a combinator
+    } else if (parentheses == 0 && !inCompound) {
+      test();  // a name, or anything else the engine keeps in the compound
     }
   }
   return compounds * kWebCompoundSelectorParts + (tests > compounds ? tests - compounds : 0) * kWebFurtherTestSelectorParts;
@@ -552,90 +529,157 @@ std::size_t webSelectorParts(std::string_view selectors) {
 
 namespace {
 
-// What of a style sheet fits within `room` selector parts: whole rules, in order.
+// What of a style sheet fits within `room` selector parts: whole rules, in order,
+// written out again so that the engine reads them as they were counted.
+//
+// The engine finds a rule's selectors up to the next "{" and its declarations up to
+// the next "}", wherever they stand, and a grouping rule (@media) up to its matching
+// "}". A "}" that closes nothing would make it read the text from there to the next
+// "{" as one more rule, once for each such "}"; a "{" inside declarations would move
+// where a grouping rule ends. So the sheet given to it has neither: a stray "}" is
+// left out (the text around it stays one rule's selectors), so is a "{" among
+// declarations, and a rule or group the sheet leaves open is closed. Comments are
+// left out too: the engine drops them before anything else.
 struct WebBoundsSheetFit {
-  std::size_t bytes = 0;  // kept from the sheet's start
+  std::string sheet;      // what the engine is given
+  std::size_t bytes = 0;  // of the sheet read (all of it unless cut)
   std::size_t parts = 0;  // of the rules kept
-  int open = 0;           // grouping rules (@media) left open at the cut
   bool cut = false;
-  // Where a `}` closes nothing: the engine would read the text from there to the
-  // next `{` as a rule's selectors, and all the sheet after that `{` as its
-  // declarations, once for each such `}`. These are left out of the sheet.
-  std::vector<std::size_t> strays;
 };
 
-WebBoundsSheetFit webBoundsFitSheet(std::string_view css, std::size_t room) {
-  WebBoundsSheetFit fit;
-  int depth = 0;  // grouping rules open
-  std::size_t whole = 0;  // the end of the last whole rule
-  int openAtWhole = 0;
-  std::size_t at = 0;
-  std::size_t strayFrom = std::string_view::npos;  // where the text before a stray `}` starts
-  while (at < css.size()) {
-    const std::size_t start = webBoundsCssFind(css, at, "{};");
-    if (start >= css.size()) break;
-    if (css[start] == '}') {
-      if (depth == 0) {  // closes nothing: left out
-        fit.strays.push_back(start);
-        if (strayFrom == std::string_view::npos) strayFrom = at;
-        at = start + 1;
-        continue;
-      }
-      --depth;
-      at = start + 1;
-      whole = at;
-      openAtWhole = depth;
-      continue;
+class WebBoundsSheetWriter {
+ public:
+  WebBoundsSheetWriter(std::string_view css, std::size_t room) : m_css(css), m_room(room) {}
+
+  WebBoundsSheetFit fit() && {
+    rules(0, m_css.size());
+    if (!m_fit.cut) m_fit.bytes = m_css.size();
+    // Nor may what was left out join "</" and "style" into the end of the sheet.
+    std::string& sheet = m_fit.sheet;
+    for (std::size_t end = sheet.find("</"); end != std::string::npos; end = sheet.find("</", end + 2)) {
+      if (webBoundsLower(std::string_view(sheet).substr(end + 2, 5)) == "style") sheet.insert(end + 1, " ");
     }
-    // Left without its stray `}`, the text before it is part of this prelude.
-    if (strayFrom != std::string_view::npos) {
-      at = strayFrom;
-      strayFrom = std::string_view::npos;
-    }
-    if (css[start] == ';') {  // @import, @charset
-      at = start + 1;
-      whole = at;
-      openAtWhole = depth;
-      continue;
-    }
-    std::string_view prelude = css.substr(at, start - at);
-    while (!prelude.empty() && (std::isspace(static_cast<unsigned char>(prelude.front())) || prelude.front() == '/')) {
-      if (prelude.front() == '/' && prelude.size() > 1 && prelude[1] == '*') {
-        prelude.remove_prefix(std::min(prelude.size(), webBoundsCommentEnd(prelude, 0)));
-      } else if (prelude.front() == '/') {
-        break;
-      } else {
-        prelude.remove_prefix(1);
-      }
-    }
-    if (!prelude.empty() && prelude.front() == '@') {
-      const std::string name = webBoundsLower(prelude.substr(1, prelude.find_first_of(" \t\r\n({") - 1));
-      if (name == "media" || name == "supports" || name == "document" || name == "-moz-document" ||
-          name == "layer") {
-        ++depth;  // rules inside
-        at = start + 1;
-        continue;
-      }
-      at = webBoundsBlockEnd(css, start);  // declarations or keyframes: no selectors
-      whole = at;
-      openAtWhole = depth;
-      continue;
-    }
-    const std::size_t parts = webSelectorParts(prelude);
-    if (fit.parts + parts > room) {
-      fit.cut = true;
-      fit.bytes = whole;
-      fit.open = openAtWhole;
-      return fit;
-    }
-    fit.parts += parts;
-    at = webBoundsBlockEnd(css, start);
-    whole = at;
-    openAtWhole = depth;
+    return std::move(m_fit);
   }
-  fit.bytes = css.size();
-  return fit;
-}
+
+ private:
+  // The rules in [at, to).
+  void rules(std::size_t at, std::size_t to) {
+    std::size_t strayFrom = std::string_view::npos;  // selectors before a stray "}"
+    std::size_t open = std::string_view::npos;       // the next "{", once found
+    while (!m_fit.cut) {
+      const std::size_t from = skipSpace(at, to);
+      if (from >= to) return;
+      if (m_css[from] == '@') {
+        strayFrom = std::string_view::npos;  // the text before a stray "}" makes no rule
+        at = atRule(from, to);
+        continue;
+      }
+      if (open == std::string_view::npos || open < from) open = find(from, to, "{");
+      const std::size_t close = find(from, to, "}");
+      if (close < open) {  // a stray
+        if (strayFrom == std::string_view::npos) strayFrom = from;
+        at = close + 1;
+        continue;
+      }
+      const std::size_t start = strayFrom == std::string_view::npos ? from : strayFrom;
+      strayFrom = std::string_view::npos;
+      if (open >= to) {  // no rule: nothing the engine reads
+        put(start, to, false);
+        return;
+      }
+      const std::size_t parts = webSelectorParts(m_css.substr(start, open - start));
+      if (!fits(parts, start)) return;
+      const std::size_t end = std::min(close, to);
+      put(start, open, false);
+      m_fit.sheet += '{';
+      put(open + 1, end, false);
+      m_fit.sheet += '}';
+      at = end + 1;
+    }
+  }
+
+  // The at-rule at `from`: a statement (@import), a group whose rules are read as
+  // the sheet's, or a block of its own (@font-face, @keyframes); returns its end.
+  std::size_t atRule(std::size_t from, std::size_t to) {
+    const std::size_t stop = find(from, to, "{;");
+    if (stop >= to || m_css[stop] == ';') {
+      put(from, std::min(stop + 1, to), false);
+      return stop + 1;
+    }
+    const std::size_t close = matching(stop, to);
+    const std::string_view prelude = m_css.substr(from + 1, stop - from - 1);
+    const std::string name = webBoundsLower(prelude.substr(0, prelude.find_first_of(" \t\r\n\f(/")));
+    if (name == "media" || name == "supports" || name == "document" || name == "-moz-document" || name == "layer") {
+      put(from, stop, false);
+      m_fit.sheet += '{';
+      rules(stop + 1, close);
+      m_fit.sheet += '}';  // closed even where the sheet was cut inside it
+    } else {  // declarations or keyframes: no selectors
+      put(from, stop, false);
+      m_fit.sheet += '{';
+      put(stop + 1, close, close < to);
+      m_fit.sheet += '}';
+    }
+    return close + 1;
+  }
+
+  bool fits(std::size_t parts, std::size_t at) {
+    if (m_fit.parts + parts > m_room) {
+      m_fit.cut = true;
+      m_fit.bytes = at;
+      return false;
+    }
+    m_fit.parts += parts;
+    return true;
+  }
+
+  // [at, to) without its comments, and without its braces unless `braces`.
+  void put(std::size_t at, std::size_t to, bool braces) {
+    for (; at < to; ++at) {
+      const char c = m_css[at];
+      if (webBoundsCommentAt(m_css, at)) {
+        at = webBoundsCommentEnd(m_css, at) - 1;
+        continue;
+      }
+      if (!braces && (c == '{' || c == '}')) continue;
+      // What was left out must not join a "/" and a "*" into a comment.
+      if (c == '*' && !m_fit.sheet.empty() && m_fit.sheet.back() == '/') m_fit.sheet += ' ';
+      m_fit.sheet += c;
+    }
+  }
+
+  std::size_t skipSpace(std::size_t at, std::size_t to) const {
+    while (at < to) {
+      if (webBoundsCommentAt(m_css, at)) {
+        at = webBoundsCommentEnd(m_css, at);
+      } else if (std::isspace(static_cast<unsigned char>(m_css[at]))) {
+        ++at;
+      } else {
+        break;
+      }
+    }
+    return at;
+  }
+
+  std::size_t find(std::size_t at, std::size_t to, std::string_view stops) const {
+    return std::min(webBoundsCssFind(m_css.substr(0, to), at, stops), to);
+  }
+
+  // The "}" matching the "{" at `at`, or `to`.
+  std::size_t matching(std::size_t at, std::size_t to) const {
+    int depth = 0;
+    for (; (at = find(at, to, "{}")) < to; ++at) {
+      depth += m_css[at] == '{' ? 1 : -1;
+      if (depth == 0) return at;
+    }
+    return to;
+  }
+
+  std::string_view m_css;
+  std::size_t m_room;
+  WebBoundsSheetFit m_fit;
+};
 
 bool webBoundsHasAttribute(const GumboElement& element, const char* name) {
   return gumbo_get_attribute(&element.attributes, name) != nullptr;
@@ -765,30 +809,16 @@ class WebBoundsWriter {
         value = kept;
       }
       // The engine reads each part of each selector into objects of its own.
-      int open = 0;
-      std::vector<std::size_t> strays;
-      if (m_selectorsFull) {
-        value = std::string_view();
-      } else {
-        const WebBoundsSheetFit fit = webBoundsFitSheet(value, m_limits.maxSelectorParts - m_selectorParts);
+      std::size_t kept = 0;
+      if (!m_selectorsFull) {
+        WebBoundsSheetFit fit = WebBoundsSheetWriter(value, m_limits.maxSelectorParts - m_selectorParts).fit();
         m_selectorParts += fit.parts;
-        strays = fit.strays;
-        if (fit.cut) {
-          m_selectorsFull = true;
-          value = value.substr(0, fit.bytes);
-          open = fit.open;
-        }
+        m_selectorsFull = fit.cut;
+        kept = fit.bytes;
+        m_out += fit.sheet;
       }
-      m_styleLeft += whole - value.size();
-      m_styleBytes += value.size();
-      std::size_t from = 0;
-      for (const std::size_t stray : strays) {
-        if (stray >= value.size()) break;
-        m_out += value.substr(from, stray - from);
-        from = stray + 1;
-      }
-      m_out += value.substr(from);
-      m_out.append(static_cast<std::size_t>(open), '}');
+      m_styleLeft += whole - kept;
+      m_styleBytes += kept;
       return;
     }
     if (raw) {
