@@ -309,7 +309,7 @@ TEST_F(CameraRoadsTest, EveryRoadGivesTheAnswerOfTheOneCameraSetting) {
        }},
       {"拍视频",
        [&](bool take) {
-         feedComposerChoosing("拍视频");
+         auto composer = feedComposerChoosing("拍视频");
          if (!take) return true;
          auto recorder = std::dynamic_pointer_cast<ClassVideoViewController>(navigation->topViewController());
          if (!recorder || !recorder->videoBtn) return false;
@@ -319,8 +319,9 @@ TEST_F(CameraRoadsTest, EveryRoadGivesTheAnswerOfTheOneCameraSetting) {
            driver.advance(1.5);
            recording = recorder->movieFileOutput && recorder->movieFileOutput->isRecording();
          });
-         driver.advance(0.5);
-         return held && recording;
+         // The recording is made ready on a worker, then shown in the composer: the
+         // composers of later roads would take it too.
+         return held && recording && driver.waitFor([&] { return composer->videoPreview != nullptr; });
        }},
       {"QR scanner",
        [&](bool take) {
