@@ -122,9 +122,11 @@ if [ -n "$missing" ]; then
   exit 1
 fi
 
-python3 - "$work/shots" <<'PY'
-import struct, sys, os
+python3 - "$work/shots" "$source/tests" <<'PY'
+import sys
 folder = sys.argv[1]
+sys.path.insert(0, sys.argv[2])
+import screenshots
 want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home", "teacher-classes", "scan-reader", "scan-joining",
         "home-school-teacher", "home-school-composer", "home-school-history", "home-school-parent",
         "home-school-children", "home-school-second-child", "home-school-mailbox", "home-school-parent-read",
@@ -150,13 +152,7 @@ want = ["login", "login-typed", "parent-home", "parent-messages", "teacher-home"
         "gestures-vote-swiped", "gestures-vote-deleted", "gestures-video-in-composer", "gestures-video-playing", "gestures-bubble-held",
         "gestures-voice-sent", "gestures-post-commenting", "gestures-post-bar-hidden", "gestures-friend-swiped",
         "gestures-friend-deleted"]
-for name in want:
-    path = os.path.join(folder, name + ".png")
-    with open(path, "rb") as f:
-        head = f.read(24)
-    assert head[:8] == b"\x89PNG\r\n\x1a\n", path + ": not a PNG"
-    w, h = struct.unpack(">II", head[16:24])
-    assert (w, h) == (640, 1136), "%s: %dx%d" % (path, w, h)
+screenshots.check(folder, want)
 print("screenshots ok:", ", ".join(want))
 PY
 # HL_DEMO_SHOTS=DIR keeps the screenshots.

@@ -15,9 +15,11 @@ mkdir -p "$work/home"
 HOME="$work/home" "$app" --config "$work/config.json" --script "$source/scripts/walk-web-backgrounds.script" \
   --shots "$work/shots" >"$work/app.log" 2>&1 || { tail -40 "$work/app.log"; echo "FAILED: the walk"; exit 1; }
 
-python3 - "$work/shots" "$work/home" <<'PY'
-import datetime, os, re, struct, sys
+python3 - "$work/shots" "$work/home" "$source/tests" <<'PY'
+import datetime, os, re, sys
 folder, home = sys.argv[1], sys.argv[2]
+sys.path.insert(0, sys.argv[3])
+import screenshots
 # Each shot's time: from the line naming its step to the line naming its file; and each
 # page's, from the tap on its topic to the step after the one that found its text.
 steps, shots = [], {}
@@ -42,14 +44,8 @@ for i, (when, text) in enumerate(steps):
             print("page %s: shown %.3f s after its tap" % (text[4:], (steps[shown + 1][0] - when).total_seconds()))
 for name, seconds in shots.items():
     print("shot %s: %.3f s" % (name, seconds))
-for name in ["backgrounds-topics", "backgrounds-nested", "backgrounds-nested-scrolled", "backgrounds-stacked",
-             "backgrounds-stacked-tiles", "backgrounds-tall-tiles", "backgrounds-squeezed-tiles"]:
-    path = os.path.join(folder, name + ".png")
-    with open(path, "rb") as f:
-        head = f.read(24)
-    assert head[:8] == b"\x89PNG\r\n\x1a\n", path + ": not a PNG"
-    w, h = struct.unpack(">II", head[16:24])
-    assert (w, h) == (640, 1136), "%s: %dx%d" % (path, w, h)
+screenshots.check(folder, ["backgrounds-topics", "backgrounds-nested", "backgrounds-nested-scrolled", "backgrounds-stacked",
+                           "backgrounds-stacked-tiles", "backgrounds-tall-tiles", "backgrounds-squeezed-tiles"])
 print("web backgrounds ok")
 PY
 # Every picture the walk asked for has a file.
