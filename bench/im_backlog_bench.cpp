@@ -7,7 +7,8 @@
 // batches (BEGIN ... COMMIT of 512 rows, the store's pragmas). Bound: ours at least
 // 0.8 of the bare rate. Printed beside it: a bare libmosquitto client taking the same
 // backlog straight from the broker and storing it the same way, what the broker's
-// delivery alone allows.
+// delivery alone allows, and a bare client taking it through the front as the app
+// does.
 //
 // The app's road (BM_ImBacklogApp, 1 000 and 10 000 texts): the same kind of backlog
 // taken in by the chat bridge, which stores each text in the app's message table and
@@ -18,6 +19,10 @@
 // 1 ms timer on the main run loop, less the tick): no turn over 100 ms.
 #include <benchmark/benchmark.h>
 #include <mosquitto.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -56,6 +61,7 @@
 #include "standin/Broker.h"
 #include "standin/Directory.h"
 #include "standin/ImFront.h"
+#include "standin/MqttFrames.h"
 #include "standin/Platform.h"
 #include "store/LoginUserUtil.h"
 #include "store/SqliteDataManager.h"
@@ -316,6 +322,103 @@ class BacklogBareDelivery {
   std::size_t m_written = 0;
 };
 
+// The same backlog taken as the app takes it, through the front under a receiver's
+// login, by a bare client on a socket of its own: the service's CONNECT, then each
+// PUBLISH kept as it is read, the acknowledgements of a read written together, and
+// the texts written by BacklogBare in batches of kBacklogBatch (each text's
+// conversation its topic's last part). The seconds from the CONNACK to the last batch
+// written; nullopt on failure.
+std::optional<double> backlogThroughFront(std::uint16_t port, const standin::ImLogin& login, BacklogBare& store,
+                                          std::size_t texts) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return std::nullopt;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return std::nullopt;
+  const auto writeAll = [fd](std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  };
+  // "IMQ", level 3, a user name and password, a persistent session; three zero bytes.
+  std::string body;
+  const auto text = [&body](std::string_view value) {
+    body.push_back(static_cast<char>(value.size() >> 8));
+    body.push_back(static_cast<char>(value.size() & 0xFF));
+    body.append(value);
+  };
+  text("IMQ");
+  body.push_back(3);
+  body.push_back(static_cast<char>(standin::mqtt::kConnectUsername | standin::mqtt::kConnectPassword));
+  body.push_back(0);
+  body.push_back(60);
+  text(login.identification);
+  text(login.identification);
+  text(login.sessionId);
+  body.append(3, '\0');
+  std::string connect(1, '\x10');
+  for (std::size_t left = body.size();;) {
+    const auto digit = static_cast<char>(left % 128);
+    left /= 128;
+    connect.push_back(left ? static_cast<char>(digit | 0x80) : digit);
+    if (!left) break;
+  }
+  if (!writeAll(connect + body)) return std::nullopt;
+
+  standin::mqtt::FrameReader reader;
+  std::optional<BacklogClock::time_point> connected;
+  std::vector<std::pair<std::string, std::string>> rows;
+  rows.reserve(texts);
+  std::size_t written = 0;
+  char buffer[1 << 16];
+  while (rows.size() < texts) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 30'000) <= 0) return std::nullopt;
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return std::nullopt;
+    reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    std::string acks;
+    while (auto packet = reader.next()) {
+      if (packet->type() == standin::mqtt::kConnack) {
+        if (packet->body().size() < 2 || packet->body()[1] != 0) return std::nullopt;
+        connected = BacklogClock::now();
+        continue;
+      }
+      if (packet->type() != standin::mqtt::kPublish) continue;
+      const auto publish = standin::mqtt::parsePublish(*packet);
+      if (!publish) return std::nullopt;
+      if (publish->qos > 0) acks += standin::mqtt::puback(publish->messageId);
+      if (rows.size() < texts) {
+        rows.emplace_back(publish->topic.substr(publish->topic.rfind('/') + 1),
+                          std::string(standin::mqtt::publishPayload(*packet, *publish)));
+      }
+    }
+    if (reader.failed() || (!acks.empty() && !writeAll(acks))) return std::nullopt;
+    if (rows.size() - written >= kBacklogBatch || rows.size() == texts) {
+      for (std::size_t start = written; start < rows.size(); start += kBacklogBatch)
+        store.writeBatch(rows, start, std::min(rows.size(), start + kBacklogBatch));
+      written = rows.size();
+    }
+  }
+  const auto done = BacklogClock::now();
+  writeAll(standin::mqtt::disconnect());
+  if (!connected) return std::nullopt;
+  return std::chrono::duration<double>(done - *connected).count();
+}
+
 // What is wrong with the kit's conversation list, or nothing when it holds exactly the
 // senders' conversations, each with all its texts counted and its sender's newest
 // text as its last, the one told of a text last first (as the texts were announced).
@@ -368,7 +471,7 @@ void BM_ImOfflineBacklog(benchmark::State& state) {
   const std::string receiverIdentification = front.identificationOf(*receiver);
 
   // The senders' devices, connected through the front.
-  std::vector<std::string> senderAccounts;
+  std::vector<std::string> senderAccounts, senderIdentifications;
   std::vector<std::string> topics;
   std::vector<std::shared_ptr<BacklogDevice>> delegates;
   std::vector<std::unique_ptr<hl::im::MosquittoClient>> devices;
@@ -388,6 +491,7 @@ void BM_ImOfflineBacklog(benchmark::State& state) {
         delegate->connected != 1)
       return state.SkipWithError("a sender did not connect");
     senderAccounts.push_back(account);
+    senderIdentifications.push_back(login.identification);
     topics.push_back("u/m/" + receiverIdentification + "/" + login.identification);
     delegates.push_back(delegate);
     devices.push_back(std::move(device));
@@ -417,7 +521,7 @@ void BM_ImOfflineBacklog(benchmark::State& state) {
   kit.connectHost(config.string("servers.imBroker.host", "127.0.0.1"),
                   static_cast<std::int32_t>(config.integer("servers.imBroker.port", 0)), connection);
 
-  double ours = 0, bare = 0, bareDelivered = 0, fromLogin = 0;
+  double ours = 0, bare = 0, bareDelivered = 0, bareThroughFront = 0, fromLogin = 0;
   for (auto _ : state) {
     // Ours: log in, connect, take the backlog in.
     // The session connects at its connect beat after the login; the backlog follows
@@ -449,25 +553,52 @@ void BM_ImOfflineBacklog(benchmark::State& state) {
     std::optional<double> seconds = delivery.receive(deliveredStore);
     if (!seconds) return state.SkipWithError("the bare backlog did not arrive");
     bareDelivered = *seconds;
+
+    // Bare, as the app takes it: the same backlog queued by the same senders for a
+    // receiver of its own, taken through the front under that receiver's login.
+    auto bareUser = standin::directory::createUser(platform.store(), "1398" + tag + "02", "secret",
+                                                   standin::directory::kParentType, "B");
+    if (!bareUser) return state.SkipWithError("no bare receiver");
+    const std::string bareAccount = std::string(standin::kImAccountPrefix) + *bareUser;
+    const standin::ImLogin bareLogin = front.createLogin(*bareUser, bareAccount);
+    for (std::size_t n = 0; n < kBacklogTexts; ++n) {
+      const std::size_t s = n % kBacklogSenders;
+      const std::string payload = backlogPayload(n, senderAccounts[s], bareAccount);
+      const std::string topic = "u/m/" + front.identificationOf(*bareUser) + "/" + senderIdentifications[s];
+      if (payload.empty() || devices[s]->publishData(payload, topic, 1, false) == 0)
+        return state.SkipWithError("a text was not sent to the bare receiver");
+    }
+    for (auto& delegate : delegates) {
+      if (!delegate->waitFor([&] { return delegate->acknowledged == 2 * kBacklogTexts / kBacklogSenders; }, 300))
+        return state.SkipWithError("the broker did not acknowledge every text to the bare receiver");
+    }
+    BacklogBare throughFrontStore(kit::paths::join(home, "bare-front-backlog.db"));
+    seconds = backlogThroughFront(front.port(), bareLogin, throughFrontStore, kBacklogTexts);
+    if (!seconds) return state.SkipWithError("the bare receiver's backlog did not arrive through the front");
+    bareThroughFront = *seconds;
   }
 
   const double oursRate = static_cast<double>(kBacklogTexts) / ours;
   const double bareRate = static_cast<double>(kBacklogTexts) / bare;
   const double deliveredRate = static_cast<double>(kBacklogTexts) / bareDelivered;
-  char text[400];
+  const double throughFrontRate = static_cast<double>(kBacklogTexts) / bareThroughFront;
+  char text[600];
   std::snprintf(text, sizeof text,
                 "%zu texts in %.0f ms from the connection: %.0f a second (bare batched: %.0f a second, %.0f ms), "
                 "%.2fx: %s; %.0f ms from the login; bare libmosquitto taking the same backlog straight from the "
                 "broker and storing it in batches: %.0f a second (%.0f ms), %.2fx the bare batched rate, ours %.2fx "
-                "its rate",
+                "its rate; a bare client taking it through the front as the app does: %.0f a second (%.0f ms), "
+                "%.2fx the bare batched rate, ours %.2fx its rate",
                 kBacklogTexts, ours * 1e3, oursRate, bareRate, bare * 1e3, oursRate / bareRate,
                 oursRate >= kBacklogBound * bareRate ? "met" : "BELOW", fromLogin * 1e3, deliveredRate,
-                bareDelivered * 1e3, deliveredRate / bareRate, oursRate / deliveredRate);
+                bareDelivered * 1e3, deliveredRate / bareRate, oursRate / deliveredRate, throughFrontRate,
+                bareThroughFront * 1e3, throughFrontRate / bareRate, oursRate / throughFrontRate);
   bench::recordFigure("IM offline backlog", text);
   bench::recordBound("IM offline backlog", ">= 0.8x the bare batched rate");
   state.counters["texts_per_second"] = oursRate;
   state.counters["bare_texts_per_second"] = bareRate;
   state.counters["bare_delivered_texts_per_second"] = deliveredRate;
+  state.counters["bare_through_front_texts_per_second"] = throughFrontRate;
 
   kit.removeMessageListener(counter);
   kit.logout(nullptr);
