@@ -473,6 +473,16 @@ std::size_t webBoundsCssFind(std::string_view css, std::size_t at, std::string_v
   return css.size();
 }
 
+// The engine fails on a media query ending in an open parenthesis (nothing is
+// left of the feature it takes from it): one left open at a query's end, from `at`
+// on, is closed, which the engine reads as it reads any feature it does not know.
+void webBoundsCloseMediaQueries(std::string& queries, std::size_t at) {
+  for (at = queries.find('(', at); at != std::string::npos; at = queries.find('(', at + 1)) {
+    const std::size_t next = queries.find_first_not_of(" \t\r\n", at + 1);
+    if (next == std::string::npos || queries[next] == ',') queries.insert(at + 1, ")");
+  }
+}
+
 }  // namespace
 
 std::size_t webSelectorParts(std::string_view selectors) {
@@ -497,9 +507,10 @@ std::size_t webSelectorParts(std::string_view selectors) {
       parentheses = 0;
       inCompound = false;
     } else if (c == '(') {
+      if (parentheses == 0 && !inCompound) test();  // a compound of its own: "()" too
       ++parentheses;
-    } else if (c == ')') {
-      if (parentheses > 0) --parentheses;
+    } else if (c == ')' && parentheses > 0) {
+      --parentheses;
     } else if (c == '[') {
       test();
       // To its matching "]"; unmatched, to the end of this selector of the list.
@@ -610,13 +621,18 @@ class WebBoundsSheetWriter {
     const std::size_t close = matching(stop, to);
     const std::string_view prelude = m_css.substr(from + 1, stop - from - 1);
     const std::string name = webBoundsLower(prelude.substr(0, prelude.find_first_of(" \t\r\n\f(/")));
-    if (name == "media" || name == "supports" || name == "document" || name == "-moz-document" || name == "layer") {
-      put(from, stop, false);
+    const std::size_t written = m_fit.sheet.size();
+    put(from, stop, false);
+    // The engine reads the rules of any at-rule whose text, as written, begins
+    // "@media" ("@media2{" too), after its queries.
+    const bool media = m_fit.sheet.compare(written, 6, "@media") == 0;
+    if (media) webBoundsCloseMediaQueries(m_fit.sheet, written + 6);
+    if (media || name == "media" || name == "supports" || name == "document" || name == "-moz-document" ||
+        name == "layer") {
       m_fit.sheet += '{';
       rules(stop + 1, close);
       m_fit.sheet += '}';  // closed even where the sheet was cut inside it
     } else {  // declarations or keyframes: no selectors
-      put(from, stop, false);
       m_fit.sheet += '{';
       put(stop + 1, close, close < to);
       m_fit.sheet += '}';
@@ -790,7 +806,10 @@ class WebBoundsWriter {
       m_out += ' ';
       m_out += attribute->name;
       m_out += "=\"";
-      webBoundsEscape(m_out, attribute->value ? attribute->value : "", true);
+      std::string value = attribute->value ? attribute->value : "";
+      if (element.tag == GUMBO_TAG_STYLE && std::string_view(attribute->name) == "media")
+        webBoundsCloseMediaQueries(value, 0);
+      webBoundsEscape(m_out, value, true);
       m_out += '"';
     }
     m_out += '>';
