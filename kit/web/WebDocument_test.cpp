@@ -422,6 +422,7 @@ TEST(WebDocumentLimits, StyleSheetsAreBoundedByTheirSelectorParts) {
       {"() ()", 8},
       {") ) )", 12},
       {"(a) (b)", 8},
+      {"a:not([) b c", 16},
   };
   for (const Count& c : counts) EXPECT_EQ(webSelectorParts(c.selectors), c.parts) << c.selectors;
 
@@ -474,6 +475,8 @@ TEST(WebDocumentLimits, StyleSheetsAreBoundedByTheirSelectorParts) {
        nullptr, "p,"},
       {"a selector of parentheses", "<style>" + webDocumentRepeat("() ", 2000) + "q{color:red}" + last + "</style>",
        nullptr, "() ()"},
+      {"a bracket inside parentheses",
+       "<style>a:not([) " + webDocumentRepeat("p ", 2000) + "q{color:red}" + last + "</style>", nullptr, "p p"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shape);

@@ -513,6 +513,8 @@ std::size_t webSelectorParts(std::string_view selectors) {
       --parentheses;
     } else if (c == '[') {
       test();
+      // The engine takes no bracket inside parentheses: there it is theirs.
+      if (parentheses > 0) continue;
       // To its matching "]"; unmatched, to the end of this selector of the list.
       int brackets = 1;
       std::size_t j = i + 1;
