@@ -551,7 +551,8 @@ namespace {
 // "{" as one more rule, once for each such "}"; a "{" inside declarations would move
 // where a grouping rule ends. So the sheet given to it has neither: a stray "}" is
 // left out (the text around it stays one rule's selectors), so is a "{" among
-// declarations, and a rule or group the sheet leaves open is closed. Comments are
+// declarations within a group (outside one it is kept: content:"{"), and a rule or
+// group the sheet leaves open is closed. Comments are
 // left out too: the engine drops them before anything else.
 struct WebBoundsSheetFit {
   std::string sheet;      // what the engine is given
@@ -565,7 +566,7 @@ class WebBoundsSheetWriter {
   WebBoundsSheetWriter(std::string_view css, std::size_t room) : m_css(css), m_room(room) {}
 
   WebBoundsSheetFit fit() && {
-    rules(0, m_css.size());
+    rules(0, m_css.size(), false);
     if (!m_fit.cut) m_fit.bytes = m_css.size();
     // Nor may what was left out join "</" and "style" into the end of the sheet.
     std::string& sheet = m_fit.sheet;
@@ -576,8 +577,8 @@ class WebBoundsSheetWriter {
   }
 
  private:
-  // The rules in [at, to).
-  void rules(std::size_t at, std::size_t to) {
+  // The rules in [at, to), of a group or not.
+  void rules(std::size_t at, std::size_t to, bool group) {
     std::size_t strayFrom = std::string_view::npos;  // selectors before a stray "}"
     std::size_t open = std::string_view::npos;       // the next "{", once found
     while (!m_fit.cut) {
@@ -606,7 +607,7 @@ class WebBoundsSheetWriter {
       const std::size_t end = std::min(close, to);
       put(start, open, false);
       m_fit.sheet += '{';
-      put(open + 1, end, false);
+      put(open + 1, end, !group);  // no "}" in it
       m_fit.sheet += '}';
       at = end + 1;
     }
@@ -632,7 +633,7 @@ class WebBoundsSheetWriter {
     if (media || name == "media" || name == "supports" || name == "document" || name == "-moz-document" ||
         name == "layer") {
       m_fit.sheet += '{';
-      rules(stop + 1, close);
+      rules(stop + 1, close, true);
       m_fit.sheet += '}';  // closed even where the sheet was cut inside it
     } else {  // declarations or keyframes: no selectors
       m_fit.sheet += '{';
