@@ -520,6 +520,7 @@ TEST(WebDocumentLimits, StrayBracesAreLeftOutOfStyleSheets) {
        "<style>@media (min-width:1px){q{color:red;x:}p{height:37px}}</style>"},
       {"/* } */p{height:37px}/* { */", "<style>p{height:37px}</style>"},
       {"p{height:37px", "<style>p{height:37px}</style>"},
+      {"@media{q{}@media{p{height:37px}", "<style>@media{q{}@media{p{height:37px}}}</style>"},
       {"#last::before{content:'{'}p{height:37px}", "<style>#last::before{content:'{'}p{height:37px}</style>"},
       // A media query left open at its end is closed: the engine fails on it.
       {"@media screen and ({p{height:37px}}", "<style>@media screen and (){p{height:37px}}</style>"},

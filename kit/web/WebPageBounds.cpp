@@ -11,6 +11,7 @@
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace kit {
 
@@ -685,19 +686,29 @@ class WebBoundsSheetWriter {
     return std::min(webBoundsCssFind(m_css.substr(0, to), at, stops), to);
   }
 
-  // The "}" matching the "{" at `at`, or `to`.
-  std::size_t matching(std::size_t at, std::size_t to) const {
-    int depth = 0;
-    for (; (at = find(at, to, "{}")) < to; ++at) {
-      depth += m_css[at] == '{' ? 1 : -1;
-      if (depth == 0) return at;
+  // The "}" matching the "{" at `at`, or `to`. The sheet's braces are matched in
+  // one pass, the first time: groups nested a thousand deep would each look
+  // through the rest of the sheet.
+  std::size_t matching(std::size_t at, std::size_t to) {
+    if (m_matches.empty()) {
+      m_matches.assign(m_css.size(), std::string_view::npos);
+      std::vector<std::size_t> open;
+      for (std::size_t i = 0; (i = find(i, m_css.size(), "{}")) < m_css.size(); ++i) {
+        if (m_css[i] == '{') {
+          open.push_back(i);
+        } else if (!open.empty()) {
+          m_matches[open.back()] = i;
+          open.pop_back();
+        }
+      }
     }
-    return to;
+    return std::min(m_matches[at], to);
   }
 
   std::string_view m_css;
   std::size_t m_room;
   WebBoundsSheetFit m_fit;
+  std::vector<std::size_t> m_matches;  // of each "{": its "}", or npos
 };
 
 bool webBoundsHasAttribute(const GumboElement& element, const char* name) {
