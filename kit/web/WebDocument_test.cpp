@@ -477,6 +477,9 @@ TEST(WebDocumentLimits, StyleSheetsAreBoundedByTheirSelectorParts) {
        nullptr, "() ()"},
       {"a bracket inside parentheses",
        "<style>a:not([) " + webDocumentRepeat("p ", 2000) + "q{color:red}" + last + "</style>", nullptr, "p p"},
+      // The engine reads all the text within an SVG sheet as one.
+      {"an SVG sheet split by an element",
+       "<svg><style>" + webDocumentRepeat("p,", 2000) + "<g></g>q{color:red}" + last + "</style></svg>", nullptr, "p,p"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shape);
@@ -540,6 +543,14 @@ TEST(WebDocumentLimits, StrayBracesAreLeftOutOfStyleSheets) {
   for (const char* media : {"screen and (", "(min-width:1px), ( "}) {
     SCOPED_TRACE(media);
     WebDocument page(std::string("<style media='") + media + "'>p{height:37px}</style><p id=last>x</p>", kBase);
+    page.layout({320, 480});
+    ASSERT_TRUE(page.elementBox("#last"));
+    EXPECT_EQ(page.elementBox("#last")->height(), 37);
+  }
+  // An SVG sheet is read as it is, and what looks like a tag in it stays text.
+  for (const char* sheet : {"p{height:37px}", "&lt;p id=last&gt;{}p{height:37px}", "<![CDATA[<p id=last>{}p{height:37px}]]>"}) {
+    SCOPED_TRACE(sheet);
+    WebDocument page(std::string("<svg><style>") + sheet + "</style></svg><p id=last>x</p>", kBase);
     page.layout({320, 480});
     ASSERT_TRUE(page.elementBox("#last"));
     EXPECT_EQ(page.elementBox("#last")->height(), 37);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace kit {
@@ -715,6 +716,29 @@ bool webBoundsHasAttribute(const GumboElement& element, const char* name) {
   return gumbo_get_attribute(&element.attributes, name) != nullptr;
 }
 
+// The text of all of `element`'s descendants, in order, as the engine takes a
+// style sheet's (iterative: they may nest as deep as the page is long).
+std::string webBoundsTextWithin(const GumboNode* element) {
+  std::string text;
+  std::vector<std::pair<const GumboNode*, unsigned>> stack{{element, 0}};
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    const GumboVector& children = node->v.element.children;
+    if (next >= children.length) {
+      stack.pop_back();
+      continue;
+    }
+    const auto* child = static_cast<const GumboNode*>(children.data[next++]);
+    if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) {
+      stack.push_back({child, 0});
+    } else if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_CDATA ||
+               child->type == GUMBO_NODE_WHITESPACE) {
+      text += child->v.text.text ? child->v.text.text : "";
+    }
+  }
+  return text;
+}
+
 // Writes the parsed tree out again within the limits. Iterative: a page may nest as
 // deep as it is long.
 class WebBoundsWriter {
@@ -770,6 +794,14 @@ class WebBoundsWriter {
             break;
           }
           startTag(name, element);
+          if (element.tag == GUMBO_TAG_STYLE && element.tag_namespace != GUMBO_NAMESPACE_HTML) {
+            // A sheet in SVG or MathML is text as any other there, its "<" a tag's
+            // start: the engine reads all of the text within it as one sheet, which
+            // is written so, bounded as the others, with nothing but text in it.
+            styleSheet(webBoundsTextWithin(child), true);
+            m_out += "</" + name + ">";
+            break;
+          }
           if (!webBoundsIsVoid(element.tag))
             stack.push_back({child, 0, std::move(name), depth + 1, tables + (table ? 1 : 0)});
           break;
@@ -830,28 +862,11 @@ class WebBoundsWriter {
   }
 
   void text(const GumboNode* parent, std::string_view value) {
-    const bool raw = parent && parent->type == GUMBO_NODE_ELEMENT && webBoundsIsRawText(parent->v.element.tag);
+    // Raw text stays so only in HTML: elsewhere entities are read and "<" starts a tag.
+    const bool raw = parent && parent->type == GUMBO_NODE_ELEMENT && webBoundsIsRawText(parent->v.element.tag) &&
+                     parent->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
     if (raw && parent->v.element.tag == GUMBO_TAG_STYLE) {
-      // Every rule is compared with every element: the sheets are bounded together.
-      const std::size_t room = m_limits.maxStyleBytes - m_styleBytes;
-      const std::size_t whole = value.size();
-      if (value.size() > room) {
-        std::string_view kept = value.substr(0, webCharacterStart(value, room));
-        const std::size_t lastRule = kept.rfind('}');
-        kept = lastRule == std::string_view::npos ? std::string_view() : kept.substr(0, lastRule + 1);
-        value = kept;
-      }
-      // The engine reads each part of each selector into objects of its own.
-      std::size_t kept = 0;
-      if (!m_selectorsFull) {
-        WebBoundsSheetFit fit = WebBoundsSheetWriter(value, m_limits.maxSelectorParts - m_selectorParts).fit();
-        m_selectorParts += fit.parts;
-        m_selectorsFull = fit.cut;
-        kept = fit.bytes;
-        m_out += fit.sheet;
-      }
-      m_styleLeft += whole - kept;
-      m_styleBytes += kept;
+      styleSheet(value, false);
       return;
     }
     if (raw) {
@@ -868,6 +883,34 @@ class WebBoundsWriter {
       return;
     }
     webBoundsEscape(m_out, value, false);
+  }
+
+  // A style sheet's text, written `escaped` where it is not raw text.
+  void styleSheet(std::string_view value, bool escaped) {
+    // Every rule is compared with every element: the sheets are bounded together.
+    const std::size_t room = m_limits.maxStyleBytes - m_styleBytes;
+    const std::size_t whole = value.size();
+    if (value.size() > room) {
+      std::string_view kept = value.substr(0, webCharacterStart(value, room));
+      const std::size_t lastRule = kept.rfind('}');
+      kept = lastRule == std::string_view::npos ? std::string_view() : kept.substr(0, lastRule + 1);
+      value = kept;
+    }
+    // The engine reads each part of each selector into objects of its own.
+    std::size_t kept = 0;
+    if (!m_selectorsFull) {
+      WebBoundsSheetFit fit = WebBoundsSheetWriter(value, m_limits.maxSelectorParts - m_selectorParts).fit();
+      m_selectorParts += fit.parts;
+      m_selectorsFull = fit.cut;
+      kept = fit.bytes;
+      if (escaped) {
+        webBoundsEscape(m_out, fit.sheet, false);
+      } else {
+        m_out += fit.sheet;
+      }
+    }
+    m_styleLeft += whole - kept;
+    m_styleBytes += kept;
   }
 
   struct WordCount {
