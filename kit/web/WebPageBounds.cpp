@@ -570,10 +570,12 @@ class WebBoundsSheetWriter {
   WebBoundsSheetFit fit() && {
     rules(0, m_css.size(), false);
     if (!m_fit.cut) m_fit.bytes = m_css.size();
-    // Nor may what was left out join "</" and "style" into the end of the sheet.
+    // Nor may what was left out join "</" and "style" into the end of the sheet. A
+    // backslash keeps them apart without a space, which would split the compound
+    // they are in into two the count did not see.
     std::string& sheet = m_fit.sheet;
     for (std::size_t end = sheet.find("</"); end != std::string::npos; end = sheet.find("</", end + 2)) {
-      if (webBoundsLower(std::string_view(sheet).substr(end + 2, 5)) == "style") sheet.insert(end + 1, " ");
+      if (webBoundsLower(std::string_view(sheet).substr(end + 2, 5)) == "style") sheet.insert(end + 1, "\\");
     }
     return std::move(m_fit);
   }
