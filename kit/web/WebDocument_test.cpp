@@ -527,6 +527,7 @@ TEST(WebDocumentLimits, StrayBracesAreLeftOutOfStyleSheets) {
       {"#last::before{content:'{'}p{height:37px}", "<style>#last::before{content:'{'}p{height:37px}</style>"},
       // Nor does what is left out make the sheet's end, or split a compound doing so.
       {"q<}/style{color:red}p{height:37px}", "<style>q<\\/style{color:red}p{height:37px}</style>"},
+      {"q/}*q//**/*q{color:red}p{height:37px}", "<style>q/\\*q/\\*q{color:red}p{height:37px}</style>"},
       // A media query left open at its end is closed: the engine fails on it.
       {"@media screen and ({p{height:37px}}", "<style>@media screen and (){p{height:37px}}</style>"},
   };

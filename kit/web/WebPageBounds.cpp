@@ -666,8 +666,9 @@ class WebBoundsSheetWriter {
         continue;
       }
       if (!braces && (c == '{' || c == '}')) continue;
-      // What was left out must not join a "/" and a "*" into a comment.
-      if (c == '*' && !m_fit.sheet.empty() && m_fit.sheet.back() == '/') m_fit.sheet += ' ';
+      // What was left out must not join a "/" and a "*" into a comment (nor may
+      // what keeps them apart be a space: the compound would count as two).
+      if (c == '*' && !m_fit.sheet.empty() && m_fit.sheet.back() == '/') m_fit.sheet += '\\';
       m_fit.sheet += c;
     }
   }
