@@ -418,6 +418,11 @@ TEST(WebDocumentLimits, StyleSheetsAreBoundedByTheirSelectorParts) {
       {"p:is(a, b > c)", 14},
       {"a'>b>c'", 12},
       {"a[b,c>d", 14},
+      // A parenthesis starts a compound as a name does.
+      {"() ()", 8},
+      {") ) )", 12},
+      {"(a) (b)", 8},
+      {"a:not([) b c", 16},
   };
   for (const Count& c : counts) EXPECT_EQ(webSelectorParts(c.selectors), c.parts) << c.selectors;
 
@@ -463,6 +468,18 @@ TEST(WebDocumentLimits, StyleSheetsAreBoundedByTheirSelectorParts) {
        "<style>p(" + webDocumentRepeat("}p>p,", 2000) + "q{color:red}" + last + "</style>", nullptr, "p("},
       {"the same in a quote left open",
        "<style>p\"" + webDocumentRepeat("}p>p,", 2000) + "q{color:red}" + last + "</style>", nullptr, "p\""},
+      // The engine reads the rules of any at-rule whose name begins "media".
+      {"the same in an at-rule read as a media rule",
+       "<style>@media2{" + webDocumentRepeat("{", 500) + webDocumentRepeat("}p,", 500) + "q{color:red}}" + last +
+           "</style>",
+       nullptr, "p,"},
+      {"a selector of parentheses", "<style>" + webDocumentRepeat("() ", 2000) + "q{color:red}" + last + "</style>",
+       nullptr, "() ()"},
+      {"a bracket inside parentheses",
+       "<style>a:not([) " + webDocumentRepeat("p ", 2000) + "q{color:red}" + last + "</style>", nullptr, "p p"},
+      // The engine reads all the text within an SVG sheet as one.
+      {"an SVG sheet split by an element",
+       "<svg><style>" + webDocumentRepeat("p,", 2000) + "<g></g>q{color:red}" + last + "</style></svg>", nullptr, "p,p"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shape);
@@ -506,6 +523,13 @@ TEST(WebDocumentLimits, StrayBracesAreLeftOutOfStyleSheets) {
        "<style>@media (min-width:1px){q{color:red;x:}p{height:37px}}</style>"},
       {"/* } */p{height:37px}/* { */", "<style>p{height:37px}</style>"},
       {"p{height:37px", "<style>p{height:37px}</style>"},
+      {"@media{q{}@media{p{height:37px}", "<style>@media{q{}@media{p{height:37px}}}</style>"},
+      {"#last::before{content:'{'}p{height:37px}", "<style>#last::before{content:'{'}p{height:37px}</style>"},
+      // Nor does what is left out make the sheet's end, or split a compound doing so.
+      {"q<}/style{color:red}p{height:37px}", "<style>q<\\/style{color:red}p{height:37px}</style>"},
+      {"q/}*q//**/*q{color:red}p{height:37px}", "<style>q/\\*q/\\*q{color:red}p{height:37px}</style>"},
+      // A media query left open at its end is closed: the engine fails on it.
+      {"@media screen and ({p{height:37px}}", "<style>@media screen and (){p{height:37px}}</style>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sheet);
@@ -514,6 +538,22 @@ TEST(WebDocumentLimits, StrayBracesAreLeftOutOfStyleSheets) {
     EXPECT_TRUE(bounded.cuts.empty()) << bounded.cuts.front();
     EXPECT_NE(bounded.html.find(c.kept), std::string::npos) << bounded.html;
     WebDocument page(html, kBase);
+    page.layout({320, 480});
+    ASSERT_TRUE(page.elementBox("#last"));
+    EXPECT_EQ(page.elementBox("#last")->height(), 37);
+  }
+  // So is one in a sheet's media attribute.
+  for (const char* media : {"screen and (", "(min-width:1px), ( "}) {
+    SCOPED_TRACE(media);
+    WebDocument page(std::string("<style media='") + media + "'>p{height:37px}</style><p id=last>x</p>", kBase);
+    page.layout({320, 480});
+    ASSERT_TRUE(page.elementBox("#last"));
+    EXPECT_EQ(page.elementBox("#last")->height(), 37);
+  }
+  // An SVG sheet is read as it is, and what looks like a tag in it stays text.
+  for (const char* sheet : {"p{height:37px}", "&lt;p id=last&gt;{}p{height:37px}", "<![CDATA[<p id=last>{}p{height:37px}]]>"}) {
+    SCOPED_TRACE(sheet);
+    WebDocument page(std::string("<svg><style>") + sheet + "</style></svg><p id=last>x</p>", kBase);
     page.layout({320, 480});
     ASSERT_TRUE(page.elementBox("#last"));
     EXPECT_EQ(page.elementBox("#last")->height(), 37);

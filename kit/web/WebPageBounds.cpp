@@ -11,6 +11,8 @@
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace kit {
 
@@ -473,6 +475,16 @@ std::size_t webBoundsCssFind(std::string_view css, std::size_t at, std::string_v
   return css.size();
 }
 
+// The engine fails on a media query ending in an open parenthesis (nothing is
+// left of the feature it takes from it): one left open at a query's end, from `at`
+// on, is closed, which the engine reads as it reads any feature it does not know.
+void webBoundsCloseMediaQueries(std::string& queries, std::size_t at) {
+  for (at = queries.find('(', at); at != std::string::npos; at = queries.find('(', at + 1)) {
+    const std::size_t next = queries.find_first_not_of(" \t\r\n", at + 1);
+    if (next == std::string::npos || queries[next] == ',') queries.insert(at + 1, ")");
+  }
+}
+
 }  // namespace
 
 std::size_t webSelectorParts(std::string_view selectors) {
@@ -497,11 +509,14 @@ std::size_t webSelectorParts(std::string_view selectors) {
       parentheses = 0;
       inCompound = false;
     } else if (c == '(') {
+      if (parentheses == 0 && !inCompound) test();  // a compound of its own: "()" too
       ++parentheses;
-    } else if (c == ')') {
-      if (parentheses > 0) --parentheses;
+    } else if (c == ')' && parentheses > 0) {
+      --parentheses;
     } else if (c == '[') {
       test();
+      // The engine takes no bracket inside parentheses: there it is theirs.
+      if (parentheses > 0) continue;
       // To its matching "]"; unmatched, to the end of this selector of the list.
       int brackets = 1;
       std::size_t j = i + 1;
@@ -538,7 +553,8 @@ namespace {
 // "{" as one more rule, once for each such "}"; a "{" inside declarations would move
 // where a grouping rule ends. So the sheet given to it has neither: a stray "}" is
 // left out (the text around it stays one rule's selectors), so is a "{" among
-// declarations, and a rule or group the sheet leaves open is closed. Comments are
+// declarations within a group (outside one it is kept: content:"{"), and a rule or
+// group the sheet leaves open is closed. Comments are
 // left out too: the engine drops them before anything else.
 struct WebBoundsSheetFit {
   std::string sheet;      // what the engine is given
@@ -552,19 +568,21 @@ class WebBoundsSheetWriter {
   WebBoundsSheetWriter(std::string_view css, std::size_t room) : m_css(css), m_room(room) {}
 
   WebBoundsSheetFit fit() && {
-    rules(0, m_css.size());
+    rules(0, m_css.size(), false);
     if (!m_fit.cut) m_fit.bytes = m_css.size();
-    // Nor may what was left out join "</" and "style" into the end of the sheet.
+    // Nor may what was left out join "</" and "style" into the end of the sheet. A
+    // backslash keeps them apart without a space, which would split the compound
+    // they are in into two the count did not see.
     std::string& sheet = m_fit.sheet;
     for (std::size_t end = sheet.find("</"); end != std::string::npos; end = sheet.find("</", end + 2)) {
-      if (webBoundsLower(std::string_view(sheet).substr(end + 2, 5)) == "style") sheet.insert(end + 1, " ");
+      if (webBoundsLower(std::string_view(sheet).substr(end + 2, 5)) == "style") sheet.insert(end + 1, "\\");
     }
     return std::move(m_fit);
   }
 
  private:
-  // The rules in [at, to).
-  void rules(std::size_t at, std::size_t to) {
+  // The rules in [at, to), of a group or not.
+  void rules(std::size_t at, std::size_t to, bool group) {
     std::size_t strayFrom = std::string_view::npos;  // selectors before a stray "}"
     std::size_t open = std::string_view::npos;       // the next "{", once found
     while (!m_fit.cut) {
@@ -593,7 +611,7 @@ class WebBoundsSheetWriter {
       const std::size_t end = std::min(close, to);
       put(start, open, false);
       m_fit.sheet += '{';
-      put(open + 1, end, false);
+      put(open + 1, end, !group);  // no "}" in it
       m_fit.sheet += '}';
       at = end + 1;
     }
@@ -610,13 +628,18 @@ class WebBoundsSheetWriter {
     const std::size_t close = matching(stop, to);
     const std::string_view prelude = m_css.substr(from + 1, stop - from - 1);
     const std::string name = webBoundsLower(prelude.substr(0, prelude.find_first_of(" \t\r\n\f(/")));
-    if (name == "media" || name == "supports" || name == "document" || name == "-moz-document" || name == "layer") {
-      put(from, stop, false);
+    const std::size_t written = m_fit.sheet.size();
+    put(from, stop, false);
+    // The engine reads the rules of any at-rule whose text, as written, begins
+    // "@media" ("@media2{" too), after its queries.
+    const bool media = m_fit.sheet.compare(written, 6, "@media") == 0;
+    if (media) webBoundsCloseMediaQueries(m_fit.sheet, written + 6);
+    if (media || name == "media" || name == "supports" || name == "document" || name == "-moz-document" ||
+        name == "layer") {
       m_fit.sheet += '{';
-      rules(stop + 1, close);
+      rules(stop + 1, close, true);
       m_fit.sheet += '}';  // closed even where the sheet was cut inside it
     } else {  // declarations or keyframes: no selectors
-      put(from, stop, false);
       m_fit.sheet += '{';
       put(stop + 1, close, close < to);
       m_fit.sheet += '}';
@@ -643,8 +666,9 @@ class WebBoundsSheetWriter {
         continue;
       }
       if (!braces && (c == '{' || c == '}')) continue;
-      // What was left out must not join a "/" and a "*" into a comment.
-      if (c == '*' && !m_fit.sheet.empty() && m_fit.sheet.back() == '/') m_fit.sheet += ' ';
+      // What was left out must not join a "/" and a "*" into a comment (nor may
+      // what keeps them apart be a space: the compound would count as two).
+      if (c == '*' && !m_fit.sheet.empty() && m_fit.sheet.back() == '/') m_fit.sheet += '\\';
       m_fit.sheet += c;
     }
   }
@@ -666,23 +690,56 @@ class WebBoundsSheetWriter {
     return std::min(webBoundsCssFind(m_css.substr(0, to), at, stops), to);
   }
 
-  // The "}" matching the "{" at `at`, or `to`.
-  std::size_t matching(std::size_t at, std::size_t to) const {
-    int depth = 0;
-    for (; (at = find(at, to, "{}")) < to; ++at) {
-      depth += m_css[at] == '{' ? 1 : -1;
-      if (depth == 0) return at;
+  // The "}" matching the "{" at `at`, or `to`. The sheet's braces are matched in
+  // one pass, the first time: groups nested a thousand deep would each look
+  // through the rest of the sheet.
+  std::size_t matching(std::size_t at, std::size_t to) {
+    if (m_matches.empty()) {
+      m_matches.assign(m_css.size(), std::string_view::npos);
+      std::vector<std::size_t> open;
+      for (std::size_t i = 0; (i = find(i, m_css.size(), "{}")) < m_css.size(); ++i) {
+        if (m_css[i] == '{') {
+          open.push_back(i);
+        } else if (!open.empty()) {
+          m_matches[open.back()] = i;
+          open.pop_back();
+        }
+      }
     }
-    return to;
+    return std::min(m_matches[at], to);
   }
 
   std::string_view m_css;
   std::size_t m_room;
   WebBoundsSheetFit m_fit;
+  std::vector<std::size_t> m_matches;  // of each "{": its "}", or npos
 };
 
 bool webBoundsHasAttribute(const GumboElement& element, const char* name) {
   return gumbo_get_attribute(&element.attributes, name) != nullptr;
+}
+
+// The text of all of `element`'s descendants, in order, as the engine takes a
+// style sheet's (iterative: they may nest as deep as the page is long).
+std::string webBoundsTextWithin(const GumboNode* element) {
+  std::string text;
+  std::vector<std::pair<const GumboNode*, unsigned>> stack{{element, 0}};
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    const GumboVector& children = node->v.element.children;
+    if (next >= children.length) {
+      stack.pop_back();
+      continue;
+    }
+    const auto* child = static_cast<const GumboNode*>(children.data[next++]);
+    if (child->type == GUMBO_NODE_ELEMENT || child->type == GUMBO_NODE_TEMPLATE) {
+      stack.push_back({child, 0});
+    } else if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_CDATA ||
+               child->type == GUMBO_NODE_WHITESPACE) {
+      text += child->v.text.text ? child->v.text.text : "";
+    }
+  }
+  return text;
 }
 
 // Writes the parsed tree out again within the limits. Iterative: a page may nest as
@@ -740,6 +797,14 @@ class WebBoundsWriter {
             break;
           }
           startTag(name, element);
+          if (element.tag == GUMBO_TAG_STYLE && element.tag_namespace != GUMBO_NAMESPACE_HTML) {
+            // A sheet in SVG or MathML is text as any other there, its "<" a tag's
+            // start: the engine reads all of the text within it as one sheet, which
+            // is written so, bounded as the others, with nothing but text in it.
+            styleSheet(webBoundsTextWithin(child), true);
+            m_out += "</" + name + ">";
+            break;
+          }
           if (!webBoundsIsVoid(element.tag))
             stack.push_back({child, 0, std::move(name), depth + 1, tables + (table ? 1 : 0)});
           break;
@@ -790,35 +855,21 @@ class WebBoundsWriter {
       m_out += ' ';
       m_out += attribute->name;
       m_out += "=\"";
-      webBoundsEscape(m_out, attribute->value ? attribute->value : "", true);
+      std::string value = attribute->value ? attribute->value : "";
+      if (element.tag == GUMBO_TAG_STYLE && std::string_view(attribute->name) == "media")
+        webBoundsCloseMediaQueries(value, 0);
+      webBoundsEscape(m_out, value, true);
       m_out += '"';
     }
     m_out += '>';
   }
 
   void text(const GumboNode* parent, std::string_view value) {
-    const bool raw = parent && parent->type == GUMBO_NODE_ELEMENT && webBoundsIsRawText(parent->v.element.tag);
+    // Raw text stays so only in HTML: elsewhere entities are read and "<" starts a tag.
+    const bool raw = parent && parent->type == GUMBO_NODE_ELEMENT && webBoundsIsRawText(parent->v.element.tag) &&
+                     parent->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
     if (raw && parent->v.element.tag == GUMBO_TAG_STYLE) {
-      // Every rule is compared with every element: the sheets are bounded together.
-      const std::size_t room = m_limits.maxStyleBytes - m_styleBytes;
-      const std::size_t whole = value.size();
-      if (value.size() > room) {
-        std::string_view kept = value.substr(0, webCharacterStart(value, room));
-        const std::size_t lastRule = kept.rfind('}');
-        kept = lastRule == std::string_view::npos ? std::string_view() : kept.substr(0, lastRule + 1);
-        value = kept;
-      }
-      // The engine reads each part of each selector into objects of its own.
-      std::size_t kept = 0;
-      if (!m_selectorsFull) {
-        WebBoundsSheetFit fit = WebBoundsSheetWriter(value, m_limits.maxSelectorParts - m_selectorParts).fit();
-        m_selectorParts += fit.parts;
-        m_selectorsFull = fit.cut;
-        kept = fit.bytes;
-        m_out += fit.sheet;
-      }
-      m_styleLeft += whole - kept;
-      m_styleBytes += kept;
+      styleSheet(value, false);
       return;
     }
     if (raw) {
@@ -835,6 +886,34 @@ class WebBoundsWriter {
       return;
     }
     webBoundsEscape(m_out, value, false);
+  }
+
+  // A style sheet's text, written `escaped` where it is not raw text.
+  void styleSheet(std::string_view value, bool escaped) {
+    // Every rule is compared with every element: the sheets are bounded together.
+    const std::size_t room = m_limits.maxStyleBytes - m_styleBytes;
+    const std::size_t whole = value.size();
+    if (value.size() > room) {
+      std::string_view kept = value.substr(0, webCharacterStart(value, room));
+      const std::size_t lastRule = kept.rfind('}');
+      kept = lastRule == std::string_view::npos ? std::string_view() : kept.substr(0, lastRule + 1);
+      value = kept;
+    }
+    // The engine reads each part of each selector into objects of its own.
+    std::size_t kept = 0;
+    if (!m_selectorsFull) {
+      WebBoundsSheetFit fit = WebBoundsSheetWriter(value, m_limits.maxSelectorParts - m_selectorParts).fit();
+      m_selectorParts += fit.parts;
+      m_selectorsFull = fit.cut;
+      kept = fit.bytes;
+      if (escaped) {
+        webBoundsEscape(m_out, fit.sheet, false);
+      } else {
+        m_out += fit.sheet;
+      }
+    }
+    m_styleLeft += whole - kept;
+    m_styleBytes += kept;
   }
 
   struct WordCount {
