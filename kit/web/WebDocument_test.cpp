@@ -613,7 +613,13 @@ TEST(WebDocumentLimits, StyleValuesThatReferToThemselvesAreLeftOut) {
     int height;       // of #last; 0: whatever the text gives
     const char* cut;  // what the log names, or nothing
   };
+  // Each value twice the one before: the last would be millions of bytes.
+  std::string doubling = "p{--v0:" + std::string(64, 'x');
+  for (int i = 1; i <= 16; ++i)
+    doubling += ";--v" + std::to_string(i) + ":var(--v" + std::to_string(i - 1) + ") var(--v" + std::to_string(i - 1) + ")";
+  doubling += ";color:var(--v16);height:37px}";
   const std::vector<Case> cases = {
+      {doubling.c_str(), 37, "styling stopped"},
       {"p{--c:37px;height:var(--c)}", 37, nullptr},
       {"div{--c:37px}p{height:var(--c)}", 37, nullptr},
       {"div{--a:var(--b)}p{height:37px}", 37, nullptr},

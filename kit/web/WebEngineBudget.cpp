@@ -82,25 +82,14 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
   const litehtml::tchar_t* get_style_property(const litehtml::tchar_t* name, bool inherited,
                                               const litehtml::tchar_t* def) const override {
     if (inherited && name) {
-      // What the lookup through the elements around finds, kept while no style
-      // has changed: the values are the strings of those elements' own styles.
-      if (m_inheritedGeneration != m_budget.styleGeneration()) {
-        m_inherited.clear();
-        m_inheritedGeneration = m_budget.styleGeneration();
-      }
-      for (const auto& [key, found] : m_inherited)
-        if (key == name) return found ? found : def;
-      const litehtml::tchar_t* found = Engine::get_style_property(name, true, nullptr);
-      // A value still holding a reference the engine could not resolve (one that
-      // names itself, or two that name each other) is no value: put in place of the
-      // reference, it would be substituted again without end.
-      if (found && std::strstr(found, "var(")) {
-        m_budget.noteUnresolvedValue();
-        found = nullptr;
-      }
-      // The lookup may have read a style for the first time: keep what it found only
-      // if nothing changed meanwhile.
-      if (m_inheritedGeneration == m_budget.styleGeneration()) m_inherited.emplace_back(name, found);
+      // The engine looks a custom property up only to put its value in place of a
+      // var() in the value it reads (the lookup it starts, not those it makes
+      // through the elements around): that value is paid for as it is put in.
+      const bool custom = name[0] == '-' && name[1] == '-';
+      const bool substitution = custom && m_budget.enterLookup();
+      const litehtml::tchar_t* found = inheritedProperty(name);
+      if (custom) m_budget.leaveLookup();
+      if (substitution && found && !m_budget.substitute(std::strlen(found))) found = nullptr;
       return found ? found : def;
     }
     const litehtml::tchar_t* value = Engine::get_style_property(name, inherited, def);
@@ -150,6 +139,31 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
   }
 
  private:
+  // The inherited property `name` as the lookup through the elements around finds
+  // it; null for none.
+  const litehtml::tchar_t* inheritedProperty(const litehtml::tchar_t* name) const {
+    // What it finds is kept while no style has changed: the values are the strings
+    // of those elements' own styles.
+    if (m_inheritedGeneration != m_budget.styleGeneration()) {
+      m_inherited.clear();
+      m_inheritedGeneration = m_budget.styleGeneration();
+    }
+    for (const auto& [key, found] : m_inherited)
+      if (key == name) return found;
+    const litehtml::tchar_t* found = Engine::get_style_property(name, true, nullptr);
+    // A value still holding a reference the engine could not resolve (one that
+    // names itself, or two that name each other) is no value: put in place of the
+    // reference, it would be substituted again without end.
+    if (found && std::strstr(found, "var(")) {
+      m_budget.noteUnresolvedValue();
+      found = nullptr;
+    }
+    // The lookup may have read a style for the first time: keep what it found only
+    // if nothing changed meanwhile.
+    if (m_inheritedGeneration == m_budget.styleGeneration()) m_inherited.emplace_back(name, found);
+    return found;
+  }
+
   WebEngineBudget& m_budget;
   // Inherited properties looked up at this element: name, and what was found (null:
   // nothing, the caller's default stands).
@@ -275,6 +289,22 @@ void WebEngineBudget::endPass() {
     m_cuts.push_back("styling stopped after " + std::to_string(m_limits.maxSelectorSteps) + " selector steps: " +
                      std::to_string(m_refused) + " matches of style rules were left undone");
   m_refused = 0;
+}
+
+bool WebEngineBudget::substitute(std::size_t bytes) {
+  // As a declaration's own bytes are: a value made of others put in place twice
+  // over, again and again, doubles at each step.
+  const std::size_t steps = 1 + bytes / kWebDeclarationBytesPerStep;
+  m_totalSteps += steps;
+  if (!m_inPass) return true;
+  if (m_exhausted || m_passSteps + steps > m_limits.maxSelectorSteps) {
+    m_exhausted = true;
+    ++m_runOuts;
+    ++m_refused;
+    return false;
+  }
+  m_passSteps += steps;
+  return true;
 }
 
 void WebEngineBudget::noteUnresolvedValue() {

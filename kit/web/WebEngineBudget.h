@@ -22,6 +22,8 @@
 //   with the whole text): a matched rule costs a step for each declaration after
 //   its first (each ";") and one for each kWebDeclarationBytesPerStep bytes of
 //   them, at every element; once a pass's steps are spent, no more rules apply.
+//   A custom property's value put in place of a var() costs as its bytes do (a
+//   value made of others, each put in twice, doubles at every step).
 // - Tables by their computed display. The engine measures a table's cells twice,
 //   so each table inside another doubles the work of what it holds; a table-like
 //   box (one the page's style makes a table, row or cell, or one the engine would
@@ -134,6 +136,13 @@ class WebEngineBudget {
   // An inherited lookup found a value still holding a var() reference and answered
   // nothing: listed once a page.
   void noteUnresolvedValue();
+  // A custom property's value, `bytes` long, is to be put in place of a var():
+  // false (and the pass's steps spent) once it would take the pass past its steps.
+  bool substitute(std::size_t bytes);
+  // Lookups of a custom property, the engine's own through the elements around
+  // nested in the one it starts: true for that one.
+  bool enterLookup() { return m_lookups++ == 0; }
+  void leaveLookup() { --m_lookups; }
 
  private:
   void noteRuleLeftOut(const litehtml::css_selector& rule);
@@ -149,6 +158,7 @@ class WebEngineBudget {
   std::size_t m_totalSteps = 0;
   int m_matchDepth = 0;
   int m_applying = 0;  // Applying scopes open
+  int m_lookups = 0;   // custom property lookups under way
   std::size_t m_matchSteps = 0;
   bool m_abandoned = false;
   bool m_exhausted = false;
