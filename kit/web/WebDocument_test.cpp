@@ -768,7 +768,8 @@ TEST(WebDocumentLimits, StylingStopsAtItsSteps) {
 // The engine reads a rule's declarations again at every element the rule applies
 // to, and each selector of a list is a rule with the whole block: a matched rule
 // costs a step for each declaration after its first and one for every few bytes of
-// them. A long block over a list of selectors, or a list that a stray "}" (left
+// them, more for a value of many words; an inline style costs the same where it is
+// read. A long block over a list of selectors, or a list that a stray "}" (left
 // out by the page bounds) joins to the rules after it, stops at the pass's steps.
 TEST(WebDocumentLimits, DeclarationsCountWhereTheirRuleApplies) {
   const auto steps = [](const std::string& rule) {
@@ -791,15 +792,22 @@ TEST(WebDocumentLimits, DeclarationsCountWhereTheirRuleApplies) {
   struct Case {
     const char* shape;
     std::string sheet;
+    std::string body = webDocumentRepeat("<p>x</p>", 100);
   };
   const std::vector<Case> cases = {
       {"a long block over a list of selectors",
        webDocumentRepeat("p,", 100) + "p{" + webDocumentRepeat("color:red;", 200) + "}"},
       {"a stray brace before a list", webDocumentRepeat("p,", 50) + "}" + webDocumentRepeat("p,", 50) + rules},
+      // Each word of a border is read into four properties.
+      {"a border of many words", "p{border:" + webDocumentRepeat("1px ", 300) + "}"},
+      // A background's position is built word by word, copied whole at each.
+      {"a background position of many words", "p{background:" + webDocumentRepeat("1 ", 500) + "}"},
+      {"an inline style of many words", "",
+       "<p style='border:" + webDocumentRepeat("1px ", 1000) + "'>x</p>" + webDocumentRepeat("<p>x</p>", 99)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shape);
-    const std::string html = "<style>" + c.sheet + "</style>" + webDocumentRepeat("<p>x</p>", 100);
+    const std::string html = "<style>" + c.sheet + "</style>" + c.body;
     EXPECT_TRUE(boundWebPage(html, limits).cuts.empty()) << "the page as written is within its bounds";
     WebDocument page(html, kBase, limits);
     page.layout({320, 480});

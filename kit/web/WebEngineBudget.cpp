@@ -74,9 +74,27 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
   // The style is read again: how the element is shown is decided again.
   void parse_styles(bool isReparse) override {
     box.decided = false;
-    // An inline style is added to the element's own as it is read.
-    if (this->get_attr("style")) m_budget.stylesChanged();
+    // An inline style is added to the element's own as it is read, and costs what
+    // a rule's declarations cost: past the steps of the pass that first reads it,
+    // it is left out for good (a restyle keeps those it read).
+    auto inlineStyle = this->m_attrs.find("style");
+    if (inlineStyle == this->m_attrs.end()) {
+      Engine::parse_styles(isReparse);
+      return;
+    }
+    m_budget.stylesChanged();
+    if (!m_inlineStyleRead) {
+      m_inlineStyleRead = true;
+      m_inlineStyleLeftOut = !m_budget.readDeclarations(inlineStyle->second);
+    }
+    if (!m_inlineStyleLeftOut) {
+      Engine::parse_styles(isReparse);
+      return;
+    }
+    std::string text = std::move(inlineStyle->second);
+    this->m_attrs.erase(inlineStyle);
     Engine::parse_styles(isReparse);
+    this->m_attrs["style"] = std::move(text);
   }
 
   const litehtml::tchar_t* get_style_property(const litehtml::tchar_t* name, bool inherited,
@@ -165,6 +183,8 @@ class WebBudgetedElement final : public Engine, public WebBudgetedNode {
   }
 
   WebEngineBudget& m_budget;
+  bool m_inlineStyleRead = false;     // its inline style was paid for or left out
+  bool m_inlineStyleLeftOut = false;  // ... left out
   // Inherited properties looked up at this element: name, and what was found (null:
   // nothing, the caller's default stands).
   // The name is kept as a copy: the engine asks with names of its own temporaries.
@@ -271,6 +291,37 @@ std::shared_ptr<litehtml::element> webBudgetMake(const std::shared_ptr<litehtml:
 }
 
 }  // namespace
+
+std::size_t webDeclarationSteps(std::string_view text) {
+  // The engine splits the text at every ";" and reads each piece as a
+  // declaration, empty or not; the match's own step is the first one's.
+  std::size_t steps = static_cast<std::size_t>(std::count(text.begin(), text.end(), ';')) +
+                      text.size() / kWebDeclarationBytesPerStep;
+  // A shorthand reads each word of its value into several properties (a border's
+  // into four), and the engine builds a background's position word by word, the
+  // whole of it copied at each: a value of many words costs each word past its
+  // fourth, and their number squared.
+  std::size_t words = 0;
+  bool inWord = false;
+  const auto endDeclaration = [&] {
+    if (words > kWebPlainValueWords) steps += (words - kWebPlainValueWords) * kWebValueWordSteps;
+    steps += words * words / kWebValueWordsSquaredPerStep;
+    words = 0;
+  };
+  for (char c : text) {
+    if (c == ';') {
+      endDeclaration();
+      inWord = false;
+    } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+      inWord = false;
+    } else if (!inWord) {
+      inWord = true;
+      ++words;
+    }
+  }
+  endDeclaration();
+  return steps;
+}
 
 // --- Passes --------------------------------------------------------------------------------
 
@@ -477,11 +528,23 @@ std::size_t WebEngineBudget::declarationStepsOf(const litehtml::css_selector& ru
   if (known == m_declarationSteps.end()) {
     // The engine splits the text at every ";" and reads each piece as a
     // declaration, empty or not; the match's own step is the first one's.
-    const std::string& text = rule.m_style;
-    const auto declarations = static_cast<std::size_t>(std::count(text.begin(), text.end(), ';'));
-    known = m_declarationSteps.emplace(&rule, declarations + text.size() / kWebDeclarationBytesPerStep).first;
+    known = m_declarationSteps.emplace(&rule, webDeclarationSteps(rule.m_style)).first;
   }
   return known->second;
+}
+
+bool WebEngineBudget::readDeclarations(std::string_view text) {
+  const std::size_t steps = webDeclarationSteps(text);
+  m_totalSteps += steps;
+  if (!m_inPass) return true;
+  if (m_exhausted || m_passSteps + steps > m_limits.maxSelectorSteps) {
+    m_exhausted = true;
+    ++m_runOuts;
+    ++m_refused;
+    return false;
+  }
+  m_passSteps += steps;
+  return true;
 }
 
 void WebEngineBudget::noteRuleLeftOut(const litehtml::css_selector& rule) {

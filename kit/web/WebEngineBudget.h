@@ -22,6 +22,8 @@
 //   with the whole text): a matched rule costs a step for each declaration after
 //   its first (each ";") and one for each kWebDeclarationBytesPerStep bytes of
 //   them, at every element; once a pass's steps are spent, no more rules apply.
+//   A value of many words costs more for each (a shorthand reads each into several
+//   properties). An inline style costs as a rule's declarations do, where it is read.
 //   A custom property's value put in place of a var() costs as its bytes do (a
 //   value made of others, each put in twice, doubles at every step).
 // - Tables by their computed display. The engine measures a table's cells twice,
@@ -46,6 +48,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -58,6 +61,16 @@ namespace kit {
 // Bytes of a rule's declarations that cost one selector step wherever it applies,
 // past the step each declaration costs.
 constexpr std::size_t kWebDeclarationBytesPerStep = 8;
+// Words of one declaration's value read as any declaration's bytes are; each past
+// them costs kWebValueWordSteps steps more, and the declaration one more step for
+// each kWebValueWordsSquaredPerStep of its words' number squared.
+constexpr std::size_t kWebPlainValueWords = 4;
+constexpr std::size_t kWebValueWordSteps = 8;
+constexpr std::size_t kWebValueWordsSquaredPerStep = 64;
+
+// What reading `text`, a rule's declarations or an inline style, into an element's
+// style costs in selector steps.
+std::size_t webDeclarationSteps(std::string_view text);
 
 class WebEngineBudget {
  public:
@@ -139,6 +152,9 @@ class WebEngineBudget {
   // A custom property's value, `bytes` long, is to be put in place of a var():
   // false (and the pass's steps spent) once it would take the pass past its steps.
   bool substitute(std::size_t bytes);
+  // An inline style, `text`, is to be read into its element's style: false (and the
+  // pass's steps spent) once it would take the pass past its steps.
+  bool readDeclarations(std::string_view text);
   // Lookups of a custom property, the engine's own through the elements around
   // nested in the one it starts: true for that one.
   bool enterLookup() { return m_lookups++ == 0; }
