@@ -767,7 +767,7 @@ TEST(WebDocumentLimits, StylingStopsAtItsSteps) {
 
 // The engine reads a rule's declarations again at every element the rule applies
 // to, and each selector of a list is a rule with the whole block: a matched rule
-// costs a step for each declaration after its first and one for every few bytes of
+// costs a few steps for each declaration after its first and one for every few bytes of
 // them, more for a value of many words; an inline style costs the same where it is
 // read. A long block over a list of selectors, or a list that a stray "}" (left
 // out by the page bounds) joins to the rules after it, stops at the pass's steps.
@@ -783,7 +783,7 @@ TEST(WebDocumentLimits, DeclarationsCountWhereTheirRuleApplies) {
   EXPECT_NEAR(steps("p{color:red}") - none, 100 * 2, 20);
   // Twenty-one declarations of 209 bytes: twenty ";" and 26 steps of bytes.
   EXPECT_NEAR(steps("p{" + webDocumentRepeat("color:red;", 20) + "color:red}") - none,
-              100 * (1 + 20 + 209 / kWebDeclarationBytesPerStep), 20);
+              100 * (1 + 20 * kWebDeclarationSteps + 209 / kWebDeclarationBytesPerStep), 20);
 
   WebPageLimits limits;
   limits.maxSelectorSteps = 20'000;

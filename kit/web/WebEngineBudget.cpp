@@ -295,7 +295,7 @@ std::shared_ptr<litehtml::element> webBudgetMake(const std::shared_ptr<litehtml:
 std::size_t webDeclarationSteps(std::string_view text) {
   // The engine splits the text at every ";" and reads each piece as a
   // declaration, empty or not; the match's own step is the first one's.
-  std::size_t steps = static_cast<std::size_t>(std::count(text.begin(), text.end(), ';')) +
+  std::size_t steps = static_cast<std::size_t>(std::count(text.begin(), text.end(), ';')) * kWebDeclarationSteps +
                       text.size() / kWebDeclarationBytesPerStep;
   // A shorthand reads each word of its value into several properties (a border's
   // into four), and the engine builds a background's position word by word, the

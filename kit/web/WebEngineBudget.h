@@ -19,8 +19,8 @@
 // - Declarations by their length. The engine keeps a rule's declarations as the
 //   text the sheet gave them and reads that text again at every element the rule
 //   is applied to (and each element of a list of selectors is a rule of its own
-//   with the whole text): a matched rule costs a step for each declaration after
-//   its first (each ";") and one for each kWebDeclarationBytesPerStep bytes of
+//   with the whole text): a matched rule costs kWebDeclarationSteps for each
+//   declaration after its first (each ";") and one for each kWebDeclarationBytesPerStep bytes of
 //   them, at every element; once a pass's steps are spent, no more rules apply.
 //   A value of many words costs more for each (a shorthand reads each into several
 //   properties). An inline style costs as a rule's declarations do, where it is read.
@@ -61,6 +61,9 @@ namespace kit {
 // Bytes of a rule's declarations that cost one selector step wherever it applies,
 // past the step each declaration costs.
 constexpr std::size_t kWebDeclarationBytesPerStep = 8;
+// What reading one declaration costs past its bytes (its name looked for among
+// those the engine knows, its value split and added to the element's style).
+constexpr std::size_t kWebDeclarationSteps = 3;
 // Words of one declaration's value read as any declaration's bytes are; each past
 // them costs kWebValueWordSteps steps more, and the declaration one more step for
 // each kWebValueWordsSquaredPerStep of its words' number squared.
