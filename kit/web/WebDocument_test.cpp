@@ -229,6 +229,22 @@ TEST(WebDocumentLimits, AnOrdinaryPageIsLaidOutWhole) {
   EXPECT_TRUE(page.cuts().empty());
   EXPECT_TRUE(page.elementBox("p.note"));
   EXPECT_EQ(page.pendingImages(), std::vector<std::string>{"http://127.0.0.1:8080/dir/a.png"});
+  // A cell spans at most 1000 columns, as browsers read its span.
+  struct Span {
+    const char* written;
+    const char* kept;
+  };
+  for (const Span& span : std::vector<Span>{{"7", "7"},
+                                             {" 1000", " 1000"},
+                                             {"1001", "1000"},
+                                             {"+1000000x", "1000"},
+                                             {"99999999999", "1000"},
+                                             {"-99999999999", "1"},
+                                             {"x", "x"}}) {
+    SCOPED_TRACE(span.written);
+    const std::string spanned = boundWebPage(std::string("<table><tr><td colspan='") + span.written + "'>x</table>").html;
+    EXPECT_NE(spanned.find(std::string("colspan=\"") + span.kept + "\""), std::string::npos) << spanned;
+  }
 }
 
 // Long articles as people read them show whole within the bounds: a Chinese one of

@@ -158,6 +158,20 @@ void webBoundsEscape(std::string& out, std::string_view text, bool attribute) {
   }
 }
 
+// A cell's column span as browsers read it, at most 1000: the engine reads the
+// number as written and makes every row of its table as many cells wide as the
+// widest, so one cell spanning a million columns took seconds.
+std::string webBoundsColumnSpan(const std::string& value) {
+  std::size_t at = 0;
+  while (at < value.size() && std::isspace(static_cast<unsigned char>(value[at]))) ++at;
+  const bool negative = at < value.size() && value[at] == '-';
+  if (at < value.size() && (value[at] == '+' || value[at] == '-')) ++at;
+  std::size_t end = at;
+  while (end < value.size() && value[end] >= '0' && value[end] <= '9') ++end;
+  if (end - at <= 4 && (end == at || std::stoi(value.substr(at, end - at)) <= 1000)) return value;
+  return negative ? "1" : "1000";
+}
+
 bool webBoundsAttributeName(std::string_view name) {
   if (name.empty()) return false;
   for (char c : name) {
@@ -858,6 +872,8 @@ class WebBoundsWriter {
       std::string value = attribute->value ? attribute->value : "";
       if (element.tag == GUMBO_TAG_STYLE && std::string_view(attribute->name) == "media")
         webBoundsCloseMediaQueries(value, 0);
+      if ((element.tag == GUMBO_TAG_TD || element.tag == GUMBO_TAG_TH) && std::string_view(attribute->name) == "colspan")
+        value = webBoundsColumnSpan(value);
       webBoundsEscape(m_out, value, true);
       m_out += '"';
     }
