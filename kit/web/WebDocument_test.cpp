@@ -816,6 +816,7 @@ TEST(WebDocumentLimits, DeclarationsCountWhereTheirRuleApplies) {
       {"a stray brace before a list", webDocumentRepeat("p,", 50) + "}" + webDocumentRepeat("p,", 50) + rules},
       // Each word of a border is read into four properties.
       {"a border of many words", "p{border:" + webDocumentRepeat("1px ", 300) + "}"},
+      {"a block of borders", "p{" + webDocumentRepeat("border:1px 1px 1px 1px;", 30) + "}"},
       // A background's position is built word by word, copied whole at each.
       {"a background position of many words", "p{background:" + webDocumentRepeat("1 ", 500) + "}"},
       {"an inline style of many words", "",

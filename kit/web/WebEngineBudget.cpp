@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 #include <type_traits>
 
 namespace litehtml {
@@ -290,6 +291,23 @@ std::shared_ptr<litehtml::element> webBudgetMake(const std::shared_ptr<litehtml:
   return std::make_shared<WebBudgetedElement<Engine>>(document, budget);
 }
 
+// Whether the declaration named `name` is a shorthand the engine reads into
+// several properties, each through the whole of its reading again.
+bool webBudgetShorthand(std::string_view name) {
+  while (!name.empty() && std::isspace(static_cast<unsigned char>(name.front()))) name.remove_prefix(1);
+  while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.remove_suffix(1);
+  for (const char* shorthand : {"border", "background", "font", "list-style", "margin", "padding", "border-width",
+                                "border-style", "border-color"}) {
+    const std::string_view known = shorthand;
+    if (name.size() == known.size() &&
+        std::equal(name.begin(), name.end(), known.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) == b;
+        }))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::size_t webDeclarationSteps(std::string_view text) {
@@ -299,27 +317,34 @@ std::size_t webDeclarationSteps(std::string_view text) {
                       text.size() / kWebDeclarationBytesPerStep;
   // A shorthand reads each word of its value into several properties (a border's
   // into four), and the engine builds a background's position word by word, the
-  // whole of it copied at each: a value of many words costs each word past its
-  // fourth, and their number squared.
-  std::size_t words = 0;
-  bool inWord = false;
-  const auto endDeclaration = [&] {
-    if (words > kWebPlainValueWords) steps += (words - kWebPlainValueWords) * kWebValueWordSteps;
-    steps += words * words / kWebValueWordsSquaredPerStep;
-    words = 0;
-  };
-  for (char c : text) {
-    if (c == ';') {
-      endDeclaration();
-      inWord = false;
-    } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
-      inWord = false;
-    } else if (!inWord) {
-      inWord = true;
-      ++words;
+  // whole of it copied at each: each word of a shorthand's value costs steps, as
+  // does each of another's past its fourth, and their number squared.
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    std::size_t to = text.find(';', from);
+    if (to == std::string_view::npos) to = text.size();
+    const std::string_view declaration = text.substr(from, to - from);
+    const std::size_t colon = declaration.find(':');
+    std::size_t words = 0;
+    bool inWord = false;
+    for (std::size_t i = colon == std::string_view::npos ? 0 : colon + 1; i < declaration.size(); ++i) {
+      const char c = declaration[i];
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+        inWord = false;
+      } else if (!inWord) {
+        inWord = true;
+        ++words;
+      }
     }
+    const bool shorthand = colon != std::string_view::npos && webBudgetShorthand(declaration.substr(0, colon));
+    if (shorthand) {
+      steps += words * kWebShorthandWordSteps;
+    } else if (words > kWebPlainValueWords) {
+      steps += (words - kWebPlainValueWords) * kWebValueWordSteps;
+    }
+    steps += words * words / kWebValueWordsSquaredPerStep;
+    from = to + 1;
   }
-  endDeclaration();
   return steps;
 }
 

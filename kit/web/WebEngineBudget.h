@@ -65,10 +65,12 @@ constexpr std::size_t kWebDeclarationBytesPerStep = 8;
 // those the engine knows, its value split and added to the element's style).
 constexpr std::size_t kWebDeclarationSteps = 3;
 // Words of one declaration's value read as any declaration's bytes are; each past
-// them costs kWebValueWordSteps steps more, and the declaration one more step for
-// each kWebValueWordsSquaredPerStep of its words' number squared.
+// them costs kWebValueWordSteps steps more (each word of a shorthand's: border,
+// background, font, margin..., kWebShorthandWordSteps), and the declaration one
+// more step for each kWebValueWordsSquaredPerStep of its words' number squared.
 constexpr std::size_t kWebPlainValueWords = 4;
 constexpr std::size_t kWebValueWordSteps = 8;
+constexpr std::size_t kWebShorthandWordSteps = 16;
 constexpr std::size_t kWebValueWordsSquaredPerStep = 64;
 
 // What reading `text`, a rule's declarations or an inline style, into an element's
