@@ -370,7 +370,10 @@ void WebEngineBudget::endPass() {
 bool WebEngineBudget::substitute(std::size_t bytes) {
   // As a declaration's own bytes are: a value made of others put in place twice
   // over, again and again, doubles at each step.
-  const std::size_t steps = 1 + bytes / kWebDeclarationBytesPerStep;
+  return spendOutsideMatch(1 + bytes / kWebDeclarationBytesPerStep);
+}
+
+bool WebEngineBudget::spendOutsideMatch(std::size_t steps) {
   m_totalSteps += steps;
   if (!m_inPass) return true;
   if (m_exhausted || m_passSteps + steps > m_limits.maxSelectorSteps) {
@@ -558,19 +561,7 @@ std::size_t WebEngineBudget::declarationStepsOf(const litehtml::css_selector& ru
   return known->second;
 }
 
-bool WebEngineBudget::readDeclarations(std::string_view text) {
-  const std::size_t steps = webDeclarationSteps(text);
-  m_totalSteps += steps;
-  if (!m_inPass) return true;
-  if (m_exhausted || m_passSteps + steps > m_limits.maxSelectorSteps) {
-    m_exhausted = true;
-    ++m_runOuts;
-    ++m_refused;
-    return false;
-  }
-  m_passSteps += steps;
-  return true;
-}
+bool WebEngineBudget::readDeclarations(std::string_view text) { return spendOutsideMatch(webDeclarationSteps(text)); }
 
 void WebEngineBudget::noteRuleLeftOut(const litehtml::css_selector& rule) {
   if (m_leftOut.insert(&rule).second) m_leftOutTexts.push_back(webBudgetRuleText(rule));

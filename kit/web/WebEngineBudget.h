@@ -171,6 +171,9 @@ class WebEngineBudget {
   std::size_t stepsOf(const litehtml::css_selector& selector, const litehtml::element& element, bool applyPseudo);
   // What reading the declarations of `rule` into an element's style costs.
   std::size_t declarationStepsOf(const litehtml::css_selector& rule);
+  // Spends `steps` of the pass on work outside a match: false (the rest refused)
+  // once they would take the pass past its steps.
+  bool spendOutsideMatch(std::size_t steps);
 
   WebPageLimits m_limits;
   std::uint64_t m_styleGeneration = 0;
