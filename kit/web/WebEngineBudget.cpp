@@ -553,11 +553,8 @@ int WebEngineBudget::leaveMatch(const litehtml::css_selector& selector, int resu
 
 std::size_t WebEngineBudget::declarationStepsOf(const litehtml::css_selector& rule) {
   auto known = m_declarationSteps.find(&rule);
-  if (known == m_declarationSteps.end()) {
-    // The engine splits the text at every ";" and reads each piece as a
-    // declaration, empty or not; the match's own step is the first one's.
+  if (known == m_declarationSteps.end())
     known = m_declarationSteps.emplace(&rule, webDeclarationSteps(rule.m_style)).first;
-  }
   return known->second;
 }
 
